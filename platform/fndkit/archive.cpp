@@ -1,0 +1,264 @@
+#include "fndkit/archive.h"
+
+#include <bit>
+#include <cmath>
+
+static_assert(std::endian::native == std::endian::little, "archives are written little-endian");
+
+namespace {
+// Object tags.
+constexpr uint8_t kTagNull = 0;
+constexpr uint8_t kTagNewClass = 1;  // class name, then the body
+constexpr uint8_t kTagKnownClass = 2;  // class index, then the body
+constexpr uint8_t kTagBackRef = 3;  // index of an object read before
+constexpr size_t kChunk = 64 * 1024;
+}  // namespace
+
+int64_t TXVersionThousandths(double version) {
+  if (!std::isfinite(version)) return INT64_MIN;
+  if (version > 1e12) return INT64_MAX;
+  if (version < -1e12) return INT64_MIN + 1;
+  return static_cast<int64_t>(std::llround(version * 1000.0));
+}
+
+void TXArchive::SetFailed(const char* why) {
+  if (!m_failed) m_error = why;
+  m_failed = true;
+}
+
+// ---------------------------------------------------------------- output
+
+TXArchiveOut::TXArchiveOut(TXVirtualOutputStream& stream, const TXArchiveHeader& header) : m_stream(stream) {
+  m_header = header;
+  *this << header.GetVersionText() << header.GetFormatName() << header.GetVersionNumber();
+}
+
+TXArchiveOut::TXArchiveOut(TXVirtualOutputStream& stream, double version) : m_stream(stream) {
+  m_header = TXArchiveHeader(TXString(), TXString(), version);
+}
+
+TXArchiveOut::~TXArchiveOut() { Flush(); }
+
+bool TXArchiveOut::Flush() {
+  if (!m_buffer.empty()) {
+    if (!m_failed && !m_stream.Write(m_buffer.data(), m_buffer.size())) SetFailed("write to the stream failed");
+    m_buffer.clear();
+  }
+  return !m_failed;
+}
+
+void TXArchiveOut::WriteRaw(const void* data, size_t n) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  m_buffer.insert(m_buffer.end(), p, p + n);
+  if (m_buffer.size() >= kChunk) Flush();
+}
+
+void TXArchiveOut::WriteBytes(const void* data, uint32_t n) {
+  *this << n;
+  WriteRaw(data, n);
+}
+
+TXArchiveOut& TXArchiveOut::operator<<(const TXString& s) {
+  if (s.str().size() > UINT32_MAX) {
+    SetFailed("string too long");
+    return *this;
+  }
+  WriteBytes(s.c_str(), static_cast<uint32_t>(s.str().size()));
+  return *this;
+}
+
+void TXArchiveOut::WriteObject(const TXFirst* object) {
+  if (!object) {
+    *this << kTagNull;
+    return;
+  }
+  auto found = m_objects.find(object);
+  if (found != m_objects.end()) {
+    *this << kTagBackRef << found->second;
+    return;
+  }
+  const TXRuntimeClass* rc = object->GetRuntimeClass();
+  auto cls = m_classes.find(rc);
+  if (cls == m_classes.end()) {
+    uint32_t index = static_cast<uint32_t>(m_classes.size());
+    m_classes.emplace(rc, index);
+    *this << kTagNewClass << TXString(rc->m_lpszClassName);
+  } else {
+    *this << kTagKnownClass << cls->second;
+  }
+  // Registered before its body, so that back pointers inside the body refer
+  // to it.
+  m_objects.emplace(object, static_cast<uint32_t>(m_objects.size()));
+  if (const_cast<TXFirst*>(object)->SerializeOut(*this).Failed()) SetFailed("an object failed to write");
+}
+
+// ---------------------------------------------------------------- input
+
+TXArchiveIn::TXArchiveIn(TXVirtualInputStream& stream, const TXArchiveHeader& expected) : m_stream(stream) {
+  TXString versionText, formatName;
+  double number = 0;
+  *this >> versionText >> formatName >> number;
+  m_header = TXArchiveHeader(versionText, formatName, number);
+  if (m_failed) return;
+  if (formatName != expected.GetFormatName()) {
+    SetFailed("the stream is of another format");
+    return;
+  }
+  int64_t v = TXVersionThousandths(number);
+  if (v < 1000 || v > TXVersionThousandths(expected.GetVersionNumber()))
+    SetFailed("the stream's version is not one this reader knows");
+}
+
+TXArchiveIn::TXArchiveIn(TXVirtualInputStream& stream, double version) : m_stream(stream) {
+  m_header = TXArchiveHeader(TXString(), TXString(), version);
+}
+
+bool TXArchiveIn::Fill(size_t need) {
+  // Keep the unread tail, then top up from the stream in chunks.
+  if (m_pos > 0) {
+    m_buffer.erase(m_buffer.begin(), m_buffer.begin() + static_cast<ptrdiff_t>(m_pos));
+    m_end -= m_pos;
+    m_pos = 0;
+  }
+  while (m_end < need) {
+    size_t want = std::max(kChunk, need - m_end);
+    m_buffer.resize(m_end + want);
+    size_t got = m_stream.Read(m_buffer.data() + m_end, want);
+    m_end += got;
+    m_buffer.resize(m_end);
+    if (got == 0) return false;
+  }
+  return true;
+}
+
+bool TXArchiveIn::ReadRaw(void* data, size_t n) {
+  if (m_failed) return false;
+  if (m_end - m_pos < n) {
+    if (n > GetRemaining() || !Fill(n)) {
+      SetFailed("read past the end of the stream");
+      return false;
+    }
+  }
+  if (n) std::memcpy(data, m_buffer.data() + m_pos, n);
+  m_pos += n;
+  return true;
+}
+
+uint32_t TXArchiveIn::ReadCount(uint32_t minElementBytes) {
+  uint32_t n = 0;
+  *this >> n;
+  if (m_failed) return 0;
+  if (n > kMaxCount || static_cast<uint64_t>(n) * std::max<uint32_t>(minElementBytes, 1) > GetRemaining()) {
+    SetFailed("a stored count is larger than the stream");
+    return 0;
+  }
+  return n;
+}
+
+bool TXArchiveIn::ReadBytes(std::vector<uint8_t>& out) {
+  out.clear();
+  uint32_t n = 0;
+  *this >> n;
+  if (m_failed) return false;
+  if (n > GetRemaining()) {
+    SetFailed("a stored length is larger than the stream");
+    return false;
+  }
+  out.resize(n);
+  return ReadRaw(out.data(), n);
+}
+
+TXArchiveIn& TXArchiveIn::operator>>(TXString& s) {
+  s.Empty();
+  uint32_t n = 0;
+  *this >> n;
+  if (m_failed) return *this;
+  if (n > GetRemaining()) {
+    SetFailed("a stored length is larger than the stream");
+    return *this;
+  }
+  std::string& t = s.str();
+  t.resize(n);
+  if (!ReadRaw(t.data(), n)) t.clear();
+  return *this;
+}
+
+TXFirst* TXArchiveIn::ReadObject(const TXRuntimeClass* expected, bool owned) {
+  m_lastNull = false;
+  uint8_t tag = 0;
+  *this >> tag;
+  if (m_failed) return nullptr;
+  if (tag == kTagNull) {
+    m_lastNull = true;
+    return nullptr;
+  }
+  if (tag == kTagBackRef) {
+    uint32_t index = 0;
+    *this >> index;
+    if (m_failed) return nullptr;
+    if (owned) {
+      SetFailed("an owned link refers to an object read before");
+      return nullptr;
+    }
+    if (index >= m_objects.size() || !m_objects[index]) {
+      SetFailed("a back-reference to an unknown object");
+      return nullptr;
+    }
+    TXFirst* object = m_objects[index];
+    if (expected && !object->IsKindOf(expected)) {
+      SetFailed("an object of the wrong class");
+      return nullptr;
+    }
+    return object;
+  }
+
+  const TXRuntimeClass* rc = nullptr;
+  if (tag == kTagNewClass) {
+    TXString name;
+    *this >> name;
+    if (m_failed) return nullptr;
+    rc = TXRuntimeClass::FromName(name);
+    if (!rc) {
+      SetFailed("an unknown class");
+      return nullptr;
+    }
+    m_classes.push_back(rc);
+  } else if (tag == kTagKnownClass) {
+    uint32_t index = 0;
+    *this >> index;
+    if (m_failed) return nullptr;
+    if (index >= m_classes.size()) {
+      SetFailed("an unknown class index");
+      return nullptr;
+    }
+    rc = m_classes[index];
+  } else {
+    SetFailed("a damaged object tag");
+    return nullptr;
+  }
+  if (expected && !rc->IsDerivedFrom(expected)) {
+    SetFailed("an object of the wrong class");
+    return nullptr;
+  }
+  if (m_depth >= kMaxDepth) {
+    SetFailed("objects nested too deeply");
+    return nullptr;
+  }
+  TXFirst* object = rc->CreateObject();
+  if (!object) {
+    SetFailed("a class that cannot be created");
+    return nullptr;
+  }
+  size_t slot = m_objects.size();
+  m_objects.push_back(object);
+  ++m_depth;
+  TXSuccess r = object->SerializeIn(*this);
+  --m_depth;
+  if (r.Failed() || m_failed) {
+    SetFailed("an object failed to read");
+    m_objects[slot] = nullptr;
+    delete object;
+    return nullptr;
+  }
+  return object;
+}
