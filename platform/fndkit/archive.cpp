@@ -11,7 +11,7 @@ constexpr uint8_t kTagNull = 0;
 constexpr uint8_t kTagNewClass = 1;  // class name, then the body
 constexpr uint8_t kTagKnownClass = 2;  // class index, then the body
 constexpr uint8_t kTagBackRef = 3;  // index of an object read before
-constexpr size_t kChunk = 64 * 1024;
+constexpr size_t kChunk = TXArchive::kChunkBytes;
 }  // namespace
 
 int64_t TXVersionThousandths(double version) {
@@ -48,8 +48,15 @@ bool TXArchiveOut::Flush() {
 }
 
 void TXArchiveOut::WriteRaw(const void* data, size_t n) {
+  if (m_buffer.capacity() == 0) m_buffer.reserve(kChunk + 64);
   const auto* p = static_cast<const uint8_t*>(data);
-  m_buffer.insert(m_buffer.end(), p, p + n);
+  if (n <= 16 && m_buffer.size() + n <= m_buffer.capacity()) {
+    size_t old = m_buffer.size();
+    m_buffer.resize(old + n);
+    std::memcpy(m_buffer.data() + old, p, n);
+  } else {
+    m_buffer.insert(m_buffer.end(), p, p + n);
+  }
   if (m_buffer.size() >= kChunk) Flush();
 }
 
@@ -72,9 +79,9 @@ void TXArchiveOut::WriteObject(const TXFirst* object) {
     *this << kTagNull;
     return;
   }
-  auto found = m_objects.find(object);
-  if (found != m_objects.end()) {
-    *this << kTagBackRef << found->second;
+  uint32_t seen = m_objects.FindOrInsert(object, m_objects.Size());
+  if (seen != UINT32_MAX) {
+    *this << kTagBackRef << seen;
     return;
   }
   const TXRuntimeClass* rc = object->GetRuntimeClass();
@@ -86,10 +93,36 @@ void TXArchiveOut::WriteObject(const TXFirst* object) {
   } else {
     *this << kTagKnownClass << cls->second;
   }
-  // Registered before its body, so that back pointers inside the body refer
-  // to it.
-  m_objects.emplace(object, static_cast<uint32_t>(m_objects.size()));
+  // Registered (above) before its body, so that back pointers inside the
+  // body refer to it.
   if (const_cast<TXFirst*>(object)->SerializeOut(*this).Failed()) SetFailed("an object failed to write");
+}
+
+uint32_t TXArchiveOut::ObjectIndex::FindOrInsert(const void* p, uint32_t next) {
+  if ((m_size + 1) * 2 > m_slots.size()) Grow();
+  size_t mask = m_slots.size() - 1;
+  // Objects allocated one after the other land in neighbouring slots (the
+  // table stays cache-friendly); the folded high bits spread strided layouts.
+  uintptr_t a = reinterpret_cast<uintptr_t>(p);
+  for (size_t i = ((a >> 4) ^ (a >> 17) ^ (a >> 31)) & mask;; i = (i + 1) & mask) {
+    auto& slot = m_slots[i];
+    if (slot.first == p) return slot.second;
+    if (!slot.first) {
+      slot = {p, next};
+      ++m_size;
+      return UINT32_MAX;
+    }
+  }
+}
+
+void TXArchiveOut::ObjectIndex::Grow() {
+  std::vector<std::pair<const void*, uint32_t>> old;
+  old.swap(m_slots);
+  m_bits = old.empty() ? 6 : m_bits + 1;
+  m_slots.assign(size_t{1} << m_bits, {nullptr, 0});
+  m_size = 0;
+  for (auto& [p, index] : old)
+    if (p) FindOrInsert(p, index);
 }
 
 // ---------------------------------------------------------------- input

@@ -63,6 +63,7 @@ class TXArchiveHeader {
 
 class TXArchive {
  public:
+  static constexpr size_t kChunkBytes = 64 * 1024;  // buffered between stream calls
   static constexpr uint32_t kMaxCount = 1'000'000;
   static constexpr int kMaxDepth = 256;
 
@@ -129,15 +130,35 @@ class TXArchiveOut : public TXArchive {
   template <class T>
   TXArchiveOut& Put(T v) {
     static_assert(std::is_arithmetic_v<T>);
-    uint8_t b[sizeof(T)];
-    std::memcpy(b, &v, sizeof(T));  // little-endian host (checked in archive.cpp)
-    WriteRaw(b, sizeof(T));
+    // Little-endian host (checked in archive.cpp): the bytes are the value's.
+    size_t old = m_buffer.size();
+    if (old + sizeof(T) <= m_buffer.capacity() && old + sizeof(T) < kChunkBytes) {
+      m_buffer.resize(old + sizeof(T));
+      std::memcpy(m_buffer.data() + old, &v, sizeof(T));
+    } else {
+      WriteRaw(&v, sizeof(T));
+    }
     return *this;
   }
 
+  // Open-addressing table of the objects written so far (pointer -> index):
+  // one entry per object, no allocation per insert.
+  class ObjectIndex {
+   public:
+    // The index of p, or inserts p with `next` and answers UINT32_MAX.
+    uint32_t FindOrInsert(const void* p, uint32_t next);
+    uint32_t Size() const { return m_size; }
+
+   private:
+    void Grow();
+    std::vector<std::pair<const void*, uint32_t>> m_slots;
+    uint32_t m_size = 0;
+    int m_bits = 0;
+  };
+
   TXVirtualOutputStream& m_stream;
   std::vector<uint8_t> m_buffer;
-  std::unordered_map<const TXFirst*, uint32_t> m_objects;
+  ObjectIndex m_objects;
   std::unordered_map<const TXRuntimeClass*, uint32_t> m_classes;
 };
 
