@@ -56,9 +56,9 @@ std::string FormatArgs(std::string_view fmt, const FormatArg* args, size_t count
       out.append(fmt.substr(i));
       break;
     }
-    char spec = fmt[j];
-    if (spec == 'l' && j + 1 < fmt.size() && (fmt[j + 1] == 'd' || fmt[j + 1] == 'u')) spec = fmt[++j];
-    if (std::string_view("sbdluxc").find(spec) == std::string_view::npos) {
+    char conv = fmt[j];
+    if (conv == 'l' && j + 1 < fmt.size() && (fmt[j + 1] == 'd' || fmt[j + 1] == 'u')) conv = fmt[++j];
+    if (std::string_view("sbdluxc").find(conv) == std::string_view::npos) {
       out.append(fmt.substr(i, j - i + 1));  // unknown conversion: kept as written
       i = j;
       continue;
@@ -68,7 +68,7 @@ std::string FormatArgs(std::string_view fmt, const FormatArg* args, size_t count
     const FormatArg& a = args[next++];
     char buf[64];
     std::string_view digits;
-    switch (spec) {
+    switch (conv) {
       case 's':
       case 'b':
         if (a.kind == FormatArg::kText) {
@@ -91,9 +91,9 @@ std::string FormatArgs(std::string_view fmt, const FormatArg* args, size_t count
         std::to_chars_result r{};
         if (a.kind == FormatArg::kDouble) {
           r = std::to_chars(buf, buf + sizeof buf, a.d);
-        } else if (spec == 'x') {
+        } else if (conv == 'x') {
           r = std::to_chars(buf, buf + sizeof buf, a.u, 16);
-        } else if (spec == 'u') {
+        } else if (conv == 'u') {
           r = std::to_chars(buf, buf + sizeof buf, a.kind == FormatArg::kInt ? static_cast<uint32_t>(a.i) : a.u);
           if (a.kind == FormatArg::kInt && a.i >= 0) r = std::to_chars(buf, buf + sizeof buf, a.u);
         } else if (a.kind == FormatArg::kUInt) {
