@@ -1,0 +1,3 @@
+#include "calcweave/block_descr.h"
+
+TXBlockDescr::~TXBlockDescr() = default;

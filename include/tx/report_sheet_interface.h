@@ -1,0 +1,49 @@
+#pragma once
+// The report's view of its owners in the user document engine: the report
+// sheet that owns a report, and the document engine that owns the sheets.
+//
+// The document engine implements both; a report receives its sheet in
+// InitNew, LoadFromStorage or MakeCopy and reaches the rest through it:
+//
+//   TXString name = sheet->GetSheetName();
+//   _TXAlerterManager* alerters = sheet->GetAlerterManager();
+//
+// Operations keep the engine's slot order (operation numbers in comments).
+
+#include <cstdint>
+
+#include "fndkit/containers.h"
+#include "fndkit/success.h"
+#include "fndkit/tx_string.h"
+
+class TXDocEngineInterface;
+class _TXAlerterManager;
+class _TXNumberFmtManager;
+class COleDocument;
+
+class TXReportSheetInterface {
+ public:
+  virtual ~TXReportSheetInterface() = default;
+  // 0: the sheet's name.
+  virtual TXString GetSheetName() = 0;
+  // 3: the document engine that owns the sheet.
+  virtual TXDocEngineInterface* GetDocEngine() = 0;
+  // 4, 5: the document's alerter and number-format managers (not owned by the report).
+  virtual _TXAlerterManager* GetAlerterManager() = 0;
+  virtual _TXNumberFmtManager* GetNumberFmtManager() = 0;
+  // 6: the sheet's number, 0 or more; negative means none.
+  virtual int GetSheetNumber() = 0;
+};
+
+// The document engine (`_TXUserDocEngine`) as reports use it.
+class TXDocEngineInterface {
+ public:
+  virtual ~TXDocEngineInterface() = default;
+  // Removes the variables (32-bit references) from the report of every sheet
+  // that has one (each report's RemoveVariables) and, when every sheet had a
+  // report, lets the data manager refresh. Success.
+  virtual TXSuccess RemoveVariablesFromReports(const TXArrayULong& variables) = 0;
+  // The MFC document (the user document) that the document's embedded OLE
+  // items are loaded into.
+  virtual COleDocument* GetOleDocument() = 0;
+};

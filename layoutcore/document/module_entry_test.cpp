@@ -1,0 +1,239 @@
+// The module entry and the REPORT component, called directly and through the
+// module loader as the program does.
+#include <gtest/gtest.h>
+
+#include "eventwire/agent_registration.h"
+#include "eventwire/bus.h"
+#include "eventwire/bus_client.h"
+#include "layoutcore/charts/shared_graphic_contexts.h"
+#include "layoutcore/document/module_entry.h"
+#include "layoutcore/document/number_format_context.h"
+#include "layoutcore/document/process_registries.h"
+#include "layoutcore/document/report.h"
+#include "modloader/module_loader.h"
+#include "tx/report_msg.h"
+
+namespace {
+
+using txlayoutcore::GetDynamicProcessMessage;
+using txlayoutcore::InitDynamicAgent;
+using txlayoutcore::ReleaseDynamicAgent;
+
+// A number format stand-in that counts its deletions.
+struct CountedFormat : TXFirst {
+  explicit CountedFormat(int* deleted) : m_deleted(deleted) {}
+  ~CountedFormat() override { ++*m_deleted; }
+  int* m_deleted;
+};
+
+class ModuleEntryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TXBus::ResetForTests();
+    TermSharedGraphicContexts();
+    reg.m_strEngineName = "REPORT";
+    reg.m_pAgent = &agent;
+  }
+  void TearDown() override {
+    TXBus::ResetForTests();
+    TermSharedGraphicContexts();
+    Set_GblNumberFormatContext(nullptr);
+  }
+
+  // Fills the registration as the loader does and initialises the component.
+  int Init(uint32_t type) {
+    reg.m_nComponentType = type;
+    reg.m_pfnProcedure = GetDynamicProcessMessage(type);
+    return InitDynamicAgent(&reg, type);
+  }
+
+  TXDynamicAgent agent;
+  TXDynamicAgentRegistration reg;
+};
+
+TEST_F(ModuleEntryTest, OnlyTheLowSixteenBitsOfTheComponentTypeCount) {
+  struct Case {
+    uint32_t type;
+    int init;
+    bool procedure;
+  } cases[] = {
+      {0, 0, false}, {5, 0, false}, {0xFFFF, 0, false}, {0x10000, 0, false}, {0x10005, 0, false},
+      {1, 1, true},  {0x10001, 1, true}, {0xFFFF0001u, 1, true},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    EXPECT_EQ(Init(c.type), c.init) << std::hex << c.type;
+    EXPECT_EQ(GetDynamicProcessMessage(c.type) != nullptr, c.procedure) << std::hex << c.type;
+    if (c.init) {
+      EXPECT_NE(TXBus::GetEngineId("REPORT"), 0u);
+      EXPECT_EQ(agent.GetAgentName(), "report");
+      EXPECT_EQ(GetSharedGraphicContextCount(), 2);
+      EXPECT_EQ(ReleaseDynamicAgent(&reg, c.type), 1);
+    } else {
+      EXPECT_EQ(TXBus::GetEngineId("REPORT"), 0u) << "the bus was touched";
+      EXPECT_TRUE(agent.GetAgentName().IsEmpty());
+      EXPECT_EQ(ReleaseDynamicAgent(&reg, c.type), 0);
+    }
+    agent = TXDynamicAgent();
+  }
+}
+
+TEST_F(ModuleEntryTest, ProceduresFollowTheComponentTable) {
+  TXDynamicProcessMessage procs[4];
+  for (uint32_t t = 1; t <= 4; ++t) {
+    procs[t - 1] = GetDynamicProcessMessage(t);
+    ASSERT_NE(procs[t - 1], nullptr);
+    EXPECT_EQ(GetDynamicProcessMessage(t | 0x20000), procs[t - 1]);
+  }
+  EXPECT_NE(procs[0], procs[1]);
+  EXPECT_NE(procs[1], procs[2]);
+  EXPECT_NE(procs[2], procs[3]);
+}
+
+TEST_F(ModuleEntryTest, ManagerComponentsHoldTheirPlacesAndReleaseAlways) {
+  for (uint32_t t = 2; t <= 4; ++t) {
+    EXPECT_EQ(Init(t), 0) << t;  // not built yet: their initialisation answers failure
+    EXPECT_EQ(ReleaseDynamicAgent(&reg, t), 1) << t;  // even never initialised
+  }
+}
+
+TEST_F(ModuleEntryTest, ReportCommandsCreateReleaseAndRefuseTheRest) {
+  TXDynamicProcessMessage proc = GetDynamicProcessMessage(1);
+  TXBusClient owner;
+  TXReportMsg create(&owner);
+  create.m_nCommand = TXMsg::kCmdNew;
+  ASSERT_TRUE(proc(create, &reg).Succeeded());
+  TXReportInterface* report = create.GetReport();
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->GetOwner(), &owner);
+  EXPECT_NE(dynamic_cast<_TXReport*>(report), nullptr);
+
+  int sentinel = 0;
+  for (uint32_t command : {3u, 4u, 5u, 0u, 6u, 99u}) {
+    for (uint32_t type = 1; type <= 4; ++type) {
+      TXMsg msg(&owner, "REPORT");
+      msg.m_nCommand = command;
+      msg.SetResult(&sentinel);
+      EXPECT_TRUE(GetDynamicProcessMessage(type)(msg, &reg).Failed()) << command << " " << type;
+      EXPECT_EQ(msg.GetResult(), &sentinel);
+    }
+  }
+
+  TXReportMsg release(&owner);
+  release.m_nCommand = TXMsg::kCmdRelease;
+  release.SetReport(report);
+  EXPECT_TRUE(proc(release, &reg).Succeeded());  // deleted (ASan checks it happened once)
+  EXPECT_EQ(release.GetReport(), nullptr);
+  EXPECT_TRUE(proc(release, &reg).Succeeded());  // an empty slot is no error
+}
+
+TEST_F(ModuleEntryTest, ReleaseFreesTheNumberFormatContextAndUnregisters) {
+  ASSERT_EQ(Init(1), 1);
+  int deleted = 0;
+  auto* context = new TXNumberFormatContext();
+  context->AddFormat(new CountedFormat(&deleted));
+  context->AddFormat(new CountedFormat(&deleted));
+  Set_GblNumberFormatContext(context);
+
+  EXPECT_EQ(ReleaseDynamicAgent(&reg, 1), 1);
+  EXPECT_EQ(deleted, 2);
+  EXPECT_EQ(Get_GblNumberFormatContext(), nullptr);
+  EXPECT_EQ(GetSharedGraphicContextCount(), 0);
+  TXReportMsg msg(nullptr);
+  msg.m_nCommand = TXMsg::kCmdNew;
+  EXPECT_TRUE(TXBus::SendMessage(msg).Failed());  // no receiver any more
+}
+
+TEST_F(ModuleEntryTest, ReleaseWithoutNumberFormatContextStillUnregisters) {
+  ASSERT_EQ(Init(1), 1);
+  ASSERT_EQ(Get_GblNumberFormatContext(), nullptr);
+  EXPECT_EQ(ReleaseDynamicAgent(&reg, 1), 1);
+  EXPECT_EQ(GetSharedGraphicContextCount(), 0);
+  TXReportMsg msg(nullptr);
+  msg.m_nCommand = TXMsg::kCmdNew;
+  EXPECT_TRUE(TXBus::SendMessage(msg).Failed());
+}
+
+TEST_F(ModuleEntryTest, FailedUnregistrationAnswersZeroButReleasesAllTheSame) {
+  InitSharedGraphicContexts();
+  auto* context = new TXNumberFormatContext();
+  Set_GblNumberFormatContext(context);
+  EXPECT_EQ(ReleaseDynamicAgent(&reg, 1), 0);  // never registered
+  EXPECT_EQ(GetSharedGraphicContextCount(), 0);
+  EXPECT_EQ(Get_GblNumberFormatContext(), nullptr);
+}
+
+TEST_F(ModuleEntryTest, RegistrationOrNamingFailureFailsTheInit) {
+  // The engine is taken by another receiver: registration fails.
+  TXBus::RegisterHandler("REPORT", [](TXMsg&) { return TXSuccess::Success(); });
+  EXPECT_EQ(Init(1), 0);
+  TXBus::ResetForTests();
+  // The agent already carries another name: naming fails.
+  ASSERT_TRUE(agent.SetAgentName("other").Succeeded());
+  EXPECT_EQ(Init(1), 0);
+}
+
+// The program's road: the loader opens liblayoutcore and routes "REPORT".
+TEST_F(ModuleEntryTest, LoaderServesReportThroughTheModule) {
+  TXBusClient owner;
+  {
+    TXModuleLoader loader;
+    ASSERT_TRUE(loader.ParseConfiguration("REPORT layoutcore agent 1\n").Succeeded());
+    ASSERT_TRUE(loader.Start().Succeeded()) << (loader.GetErrors().empty() ? "" : loader.GetErrors()[0].str());
+    EXPECT_TRUE(loader.IsServed("REPORT"));
+    EXPECT_EQ(loader.GetAgentName("REPORT"), "report");
+
+    TXReportMsg create(&owner);
+    create.m_nCommand = TXMsg::kCmdNew;
+    ASSERT_TRUE(TXBus::SendMessage(create).Succeeded());
+    TXReportInterface* report = create.GetReport();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->GetOwner(), &owner);
+    EXPECT_EQ(report->GetGridWidth(), 270);
+
+    TXReportMsg probe(&owner);
+    probe.m_nCommand = TXMsg::kCmdProbe;
+    EXPECT_TRUE(TXBus::SendMessage(probe).Failed());
+
+    TXReportMsg release(&owner);
+    release.m_nCommand = TXMsg::kCmdRelease;
+    release.SetReport(report);
+    ASSERT_TRUE(TXBus::SendMessage(release).Succeeded());
+    EXPECT_EQ(release.GetReport(), nullptr);
+  }
+  EXPECT_EQ(TXBus::GetEngineId("REPORT"), 0u);
+  EXPECT_EQ(GetSharedGraphicContextCount(), 0);
+}
+
+// The managers are configured but not built: the loader reports each, and
+// REPORT is served all the same.
+TEST_F(ModuleEntryTest, LoaderReportsTheManagersThatAreNotBuiltYet) {
+  TXModuleLoader loader;
+  ASSERT_TRUE(loader.ParseConfiguration("REPORT layoutcore agent 1\n"
+                                        "TEMPLATEMGR layoutcore agent 2\n"
+                                        "ALERTERMGR layoutcore agent 3\n"
+                                        "NUMBERFMTMGR layoutcore agent 4\n")
+                  .Succeeded());
+  EXPECT_TRUE(loader.Start().Failed());
+  EXPECT_EQ(loader.GetErrors().size(), 3u);
+  EXPECT_TRUE(loader.IsServed("REPORT"));
+  EXPECT_FALSE(loader.IsServed("ALERTERMGR"));
+  EXPECT_EQ(TXBus::GetEngineId("NUMBERFMTMGR"), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShippedModuleConfiguration, ServesReport) {
+  TXBus::ResetForTests();
+  {
+    TXModuleLoader loader;
+    ASSERT_TRUE(loader.LoadConfiguration(TXModuleLoader::DefaultConfigurationPath()).Succeeded());
+    loader.Start();  // modules of folders not built here may be missing
+    EXPECT_TRUE(loader.IsServed("REPORT"));
+  }
+  TXBus::ResetForTests();
+}
+
+}  // namespace

@@ -1,0 +1,764 @@
+#include "layoutcore/document/report.h"
+
+#include <algorithm>
+
+#include "calcweave/report_calculator.h"
+#include "calcweave/variable_dictionary_registry.h"
+#include "layoutcore/document/alerter_manager.h"
+#include "layoutcore/document/current_ole_document.h"
+#include "layoutcore/document/number_fmt_manager.h"
+#include "layoutcore/document/page_cap_fmt.h"
+#include "layoutcore/document/page_setup_record.h"
+#include "layoutcore/document/process_registries.h"
+#include "layoutcore/document/report_fmt.h"
+#include "layoutcore/document/report_page_fmt.h"
+#include "layoutcore/document/report_services.h"
+#include "layoutcore/document/report_style_description.h"
+#include "eventwire/bus.h"
+#include "layoutcore/formatdlg/user_action_undo.h"
+#include "layoutcore/interact/block_dialog_service.h"
+#include "layoutcore/interact/report_controller.h"
+#include "layoutcore/interact/selection_controller.h"
+#include "layoutcore/interact/structure_node.h"
+#include "layoutcore/model/cell_style_dict.h"
+#include "layoutcore/render/fit_block_content.h"
+#include "layoutcore/render/picture_cache.h"
+#include "tx/archive_versions.h"
+#include "tx/drill_interfaces.h"
+#include "tx/report_sheet_interface.h"
+#include "tx/report_storage.h"
+
+TX_IMPLEMENT_DYNAMIC(TXReportInterface, TXBusObject)
+TXReportInterface::~TXReportInterface() = default;
+
+// The report's record names no base class and states the stored size of the
+// original object; archives create reports by name through it.
+TXFirst* _TXReport::CreateObject() { return new _TXReport(); }
+const TXRuntimeClass* _TXReport::GetThisClass() {
+  static const TXRuntimeClass rc{"_TXReport", 180, &_TXReport::CreateObject, nullptr};
+  return &rc;
+}
+const TXRuntimeClass* _TXReport::GetRuntimeClass() const { return GetThisClass(); }
+static const txinternal::RuntimeClassRegistrar tx_registrar__TXReport(_TXReport::GetThisClass());
+
+namespace {
+
+// Change levels the report raises.
+constexpr int kLevelFormatting = 2;
+constexpr int kLevelPageSetup = 3;
+constexpr int kLevelData = 6;
+
+// A user action's name: the command's resource text, else its first usable
+// command-table text; "!" marks a text that is not a name.
+TXString ActionName(uint32_t commandId) {
+  TXReportServices& s = TXGetReportServices();
+  TXString name = s.GetResourceText(commandId);
+  if (!name.IsEmpty()) return name;
+  for (int kind = 0; kind < 3; ++kind) {
+    TXString text = s.GetCommandText(commandId, kind);
+    if (!text.IsEmpty() && text.GetAt(0) != '!') return text;
+  }
+  return TXString("#Action ?");
+}
+
+}  // namespace
+
+_TXReport::_TXReport() : _TXReport(nullptr) {}
+
+_TXReport::_TXReport(const TXBusClient* owner) : TXReportInterface(owner) { InitFields(); }
+
+_TXReport::~_TXReport() {
+  ReleaseOwned();
+  // A deleted report must not stay registered as the one being read.
+  if (Get_GblReportInLoad() == this) Set_GblReportInLoad(nullptr);
+}
+
+void _TXReport::ReleaseOwned() {
+  for (TXReportController* c : m_controllers) delete c;
+  m_controllers.clear();
+  if (m_pDrillObject) ExitDrill(0);
+  delete m_pFormatRoot;
+  m_pFormatRoot = nullptr;
+  delete m_pCalculator;
+  m_pCalculator = nullptr;
+  delete m_pStyleDescription;
+  m_pStyleDescription = nullptr;
+  delete m_pStyleDict;
+  m_pStyleDict = nullptr;
+  delete m_pUserAction;
+  m_pUserAction = nullptr;
+  delete m_pLayoutDevice;
+  m_pLayoutDevice = nullptr;
+  delete m_pAuxList;
+  m_pAuxList = nullptr;
+  m_pDialogs.reset();
+}
+
+int _TXReport::InitFields() {
+  // Whatever the report still owns is released first, so that resetting the
+  // fields never loses an object.
+  ReleaseOwned();
+  m_nModified = 1;
+  m_nLaidOutDataVersion = 0;
+  m_strText1.Empty();
+  m_nShort1 = 0;
+  m_strText2.Empty();
+  m_pSheet = nullptr;
+  m_pDataManager = nullptr;
+  m_nTemplateFlags = 1;
+  m_pNumberFmtManager = nullptr;
+  m_pAlerterManager = nullptr;
+  m_nOptionWord = 1;
+  m_nAlerterVersion = 0;
+  m_nUserActionsEnabled = 1;
+  m_nWord1 = 0;
+  m_nWord2 = 0;
+  m_nSnapToGrid = 0;
+  m_nGridWidth = kDefaultGridSize;
+  m_nGridHeight = kDefaultGridSize;
+  m_nGridShown = 0;
+  m_nDisplayFlag3 = 0;
+  m_pDrillObject = nullptr;
+  m_nHasDrill = 0;
+  m_nDocBuildingMode = 0;
+  m_nDisplayFlag4 = 1;
+  return kDefaultGridSize;
+}
+
+void _TXReport::RaiseChangeLevel(int level) {
+  if (m_pFormatRoot) m_pFormatRoot->PropagateChangeLevel(level);
+}
+
+// ---------------------------------------------------------------------------
+// Stored form
+
+TXSuccess _TXReport::SerializeOut(TXArchiveOut& ar) {
+  if (TXReportInterface::SerializeOut(ar).Failed()) return TXSuccess();
+  ar.WriteObject(m_pFormatRoot);
+  ar.WriteObject(m_pStyleDict);
+  ar << m_strText1;
+  ar.WriteShort(m_nShort1);
+  ar << m_strText2;
+  ar.WriteObject(m_pStyleDescription);
+  m_nHasDrill = m_pDrillObject ? 1 : 0;
+  for (int v : {m_nHasDrill, m_nTemplateFlags, m_nOptionWord, m_nSnapToGrid, m_nGridShown, m_nDisplayFlag3,
+                m_nDisplayFlag4})
+    ar.WriteShort(v);
+  ar << m_nGridWidth << m_nGridHeight;
+  return TXSuccess::From(ar.IsOk());
+}
+
+TXSuccess _TXReport::SerializeIn(TXArchiveIn& ar) {
+  if (TXReportInterface::SerializeIn(ar).Failed()) return TXSuccess();
+  // Everything is read into locals first: a damaged stream leaves the report
+  // as it was.
+  TXReportFmt* root = nullptr;
+  TXCellStyleDict* dict = nullptr;
+  TXReportStyleDescription* description = nullptr;
+  TXString text1, text2;
+  uint16_t short1 = 0;
+  uint16_t words[7] = {};
+  int32_t gridWidth = 0, gridHeight = 0;
+  ar.ReadObjectAs(root, true);
+  ar.ReadObjectAs(dict, true);
+  ar >> text1 >> short1 >> text2;
+  ar.ReadObjectAs(description, true);
+  for (uint16_t& w : words) ar >> w;
+  ar >> gridWidth >> gridHeight;
+  if (!ar.IsValid()) {
+    delete root;
+    delete dict;
+    delete description;
+    return TXSuccess();
+  }
+  delete m_pFormatRoot;
+  m_pFormatRoot = root;
+  delete m_pStyleDict;
+  m_pStyleDict = dict;
+  if (m_pStyleDict) m_pStyleDict->SetReport(this);
+  m_strText1 = text1;
+  m_nShort1 = short1;
+  m_strText2 = text2;
+  delete m_pStyleDescription;
+  m_pStyleDescription = description;
+  m_nHasDrill = words[0];
+  m_nTemplateFlags = words[1];
+  m_nOptionWord = words[2];
+  m_nSnapToGrid = words[3];
+  m_nGridShown = words[4];
+  m_nDisplayFlag3 = words[5];
+  m_nDisplayFlag4 = words[6];
+  m_nGridWidth = gridWidth;
+  m_nGridHeight = gridHeight;
+  return TXSuccess::Success();
+}
+
+TXSuccess _TXReport::SaveToStorage(TXReportStorage* storage) {
+  if (!storage) return TXSuccess();
+  std::unique_ptr<TXStorageOutputStream> stream = storage->OpenStreamForWrite(kStreamName);
+  if (!stream) return TXSuccess();
+  bool ok;
+  {
+    TXArchiveOut ar(*stream, TXMakeReportFormatHeader());
+    ok = SerializeOut(ar).Succeeded();
+    ok = ar.Flush() && ok;
+  }
+  ok = stream->Close() && ok;
+  if (!ok) return TXSuccess();  // still modified: the stored form is not this report
+  if (m_pFormatRoot && m_pFormatRoot->GetPageFormat() &&
+      !storage->WritePageSetup(m_pFormatRoot->GetPageFormat()->GetPageSetup()))
+    return TXSuccess();
+  m_nModified = 0;
+  return TXSuccess::Success();
+}
+
+TXSuccess _TXReport::LoadFromStorage(TXReportStorage* storage, TXDataManager* dataManager,
+                                     TXReportSheetInterface* sheet) {
+  if (!storage || !dataManager) return TXSuccess();
+  std::unique_ptr<TXVirtualInputStream> stream = storage->OpenStreamForRead(kStreamName);
+  if (!stream) return TXSuccess();
+  if (CheckBeforeLoad().Failed()) return TXSuccess();
+  TXArchiveIn ar(*stream, TXMakeReportFormatHeader());
+  if (!ar.IsValid()) return TXSuccess();  // refused before anything changed
+
+  m_pSheet = sheet;
+  if (TXDocEngineInterface* engine = GetDocEngine()) TXCurrentOleDocument = engine->GetOleDocument();
+  m_nLaidOutDataVersion = 0;
+  Set_GblReportInLoad(this);
+  m_pDataManager = dataManager;
+  TXVariableDictionnary* dictionary = GetVariableDictionary();
+  TXSetVariableDictionary(dictionary);
+  TXGetReportServices().SetCurrentDictionary(dictionary);
+  if (SerializeIn(ar).Failed()) return TXSuccess();
+
+  TXPageSetupRecord pageSetup;
+  if (m_pFormatRoot && m_pFormatRoot->GetPageFormat()) {
+    pageSetup = m_pFormatRoot->GetPageFormat()->GetPageSetup();
+    if (storage->ReadPageSetup(pageSetup)) SetPageSetup(pageSetup);
+  }
+
+  delete m_pCalculator;
+  m_pCalculator = new TXReportCalculator();
+  if (Rebuild(dataManager).Failed()) return TXSuccess();
+
+  m_nModified = 0;
+  if (m_nHasDrill) AttachDrill(0);
+
+  TXDocEngineInterface* engine = GetDocEngine();
+  if (engine && dictionary) {
+    TXArrayULong removed;
+    TXGetReportServices().GetRemovedVariables(dictionary, removed);
+    engine->RemoveVariablesFromReports(removed);
+  }
+  if (m_pFormatRoot) m_pFormatRoot->AfterLoad();
+  return TXSuccess::Success();
+}
+
+// ---------------------------------------------------------------------------
+// Building, copying, computing
+
+TXSuccess _TXReport::InitNew(TXDataManager* dataManager, TXReportSheetInterface* sheet) {
+  m_pSheet = sheet;
+  delete m_pFormatRoot;
+  m_pFormatRoot = new TXReportFmt();
+  auto* pageFmt = new TXReportPageFmt();
+  m_pFormatRoot->SetPageFormat(pageFmt);
+  delete m_pCalculator;
+  m_pCalculator = new TXReportCalculator();
+  if (CheckBeforeLoad().Failed()) return TXSuccess();
+
+  delete m_pStyleDict;
+  m_pStyleDict = new TXCellStyleDict(this);
+  delete m_pStyleDescription;
+  m_pStyleDescription = new TXReportStyleDescription();
+  TXSuccess result = m_pStyleDescription->LoadStyles();
+  if (result.Failed() || !dataManager) return result;
+
+  m_pDataManager = dataManager;
+  result = m_pFormatRoot->Init(this);
+  if (result.Failed()) return result;
+  pageFmt->InitDefaults();
+  result = InitCalculator(dataManager);
+  if (result.Failed()) return result;
+  SetGridWidth(kDataGridSize);
+  SetGridHeight(kDataGridSize);
+  return result;
+}
+
+int _TXReport::GetReportNumber() { return m_pSheet ? m_pSheet->GetSheetNumber() : -1; }
+
+TXSuccess _TXReport::InitCalculator(TXDataManager* dataManager) {
+  if (!dataManager) return TXSuccess();
+  m_pDataManager = dataManager;
+  if (!m_pCalculator || !m_pFormatRoot) return TXSuccess();
+  TXString name;
+  if (m_pSheet) {
+    m_pAlerterManager = m_pSheet->GetAlerterManager();
+    if (m_pAlerterManager) m_nAlerterVersion = m_pAlerterManager->GetVersion();
+    m_pNumberFmtManager = m_pSheet->GetNumberFmtManager();
+    name = m_pSheet->GetSheetName();
+  }
+  int number = GetReportNumber();
+  if (number < 0) return TXSuccess();
+  TXSuccess r = m_pCalculator->Init(dataManager, m_pFormatRoot->BuildCalcStructure(), name,
+                                    TXString::FromLong(number));
+  if (r.Succeeded()) r = m_pCalculator->RegisterDocumentVariables(this);
+  return r;
+}
+
+TXSuccess _TXReport::Compute() {
+  if (!m_pFormatRoot || !m_pCalculator) return TXSuccess();
+  TXBlockDescr* structure = m_pFormatRoot->BuildCalcStructure();
+  int number = GetReportNumber();
+  if (!structure || number < 0) return TXSuccess();
+  TXString name = m_pSheet ? m_pSheet->GetSheetName() : TXString();
+  TXSuccess r = m_pCalculator->Init(m_pDataManager, structure, name, TXString::FromLong(number));
+  if (r.Succeeded()) r = m_pCalculator->RegisterDocumentVariables(this);
+  if (r.Succeeded()) r = m_pCalculator->Compute();
+  return r;
+}
+
+TXSuccess _TXReport::Rebuild(TXDataManager* dataManager) {
+  if (!m_pFormatRoot || !m_pCalculator) return TXSuccess();
+  TXSuccess r = InitCalculator(dataManager);
+  if (r.Failed()) return r;
+  if (m_pStyleDict) m_pStyleDict->SetReport(this);
+  // The root is the only block of the tree until the collectors exist.
+  m_pFormatRoot->SetReport(this);
+  Compute();
+  FitAllViews();
+  return TXSuccess::Success();
+}
+
+TXReportInterface* _TXReport::MakeCopy(TXReportSheetInterface* newSheet) {
+  if (!newSheet || !m_pFormatRoot) return nullptr;
+  auto copy = std::make_unique<_TXReport>(GetOwner());
+  copy->m_pDataManager = m_pDataManager;
+  copy->m_pFormatRoot = m_pFormatRoot->Clone(copy.get());
+  if (!copy->m_pFormatRoot) return nullptr;
+  if (m_pStyleDict) copy->m_pStyleDict = m_pStyleDict->CreateNew(copy.get());
+  if (m_pStyleDescription) copy->m_pStyleDescription = m_pStyleDescription->Clone();
+  copy->m_pAlerterManager = newSheet->GetAlerterManager();
+  copy->m_pNumberFmtManager = newSheet->GetNumberFmtManager();
+  copy->m_nOptionWord = m_nOptionWord;
+  copy->m_nAlerterVersion = m_nAlerterVersion;
+  copy->m_nModified = 1;
+  copy->m_strText1 = m_strText1;
+  copy->m_nShort1 = m_nShort1;
+  copy->m_strText2 = m_strText2;
+  copy->m_nWord1 = m_nWord1;
+  copy->m_nWord2 = m_nWord2;
+  copy->m_nSnapToGrid = m_nSnapToGrid;
+  copy->m_nGridShown = m_nGridShown;
+  copy->m_nDisplayFlag3 = m_nDisplayFlag3;
+  copy->m_nDisplayFlag4 = m_nDisplayFlag4;
+  copy->m_nGridWidth = m_nGridWidth;
+  copy->m_nGridHeight = m_nGridHeight;
+  copy->m_nTemplateFlags = m_nTemplateFlags;
+  copy->m_pSheet = newSheet;
+  copy->m_nHasDrill = 0;
+
+  // The copy's calculator is set up with this report's sheet name and number.
+  copy->m_pCalculator = new TXReportCalculator();
+  int number = GetReportNumber();
+  if (number < 0) return nullptr;
+  TXString name = m_pSheet ? m_pSheet->GetSheetName() : TXString();
+  TXSuccess r = copy->m_pCalculator->Init(copy->m_pDataManager, copy->m_pFormatRoot->BuildCalcStructure(), name,
+                                          TXString::FromLong(number));
+  if (r.Succeeded()) r = copy->m_pCalculator->RegisterDocumentVariables(this);
+  if (r.Failed()) return nullptr;
+
+  if (m_pDrillObject) copy->AttachDrill(0);
+  copy->RaiseChangeLevel(kLevelData);
+  return copy.release();
+}
+
+// ---------------------------------------------------------------------------
+// Controllers and views
+
+TXSuccess _TXReport::CreateController(TXReportController** out, int value, int flag, int displayMode) {
+  auto controller = std::make_unique<TXReportController>();
+  if (controller->Init(this).Failed()) return TXSuccess();
+  controller->SetOutputMode(value);
+  controller->SetPageGridMode(!flag);
+  controller->SetDisplayMode(displayMode);
+  m_controllers.push_back(controller.get());
+  if (out) *out = controller.get();
+  controller.release();
+  return TXSuccess::Success();
+}
+
+TXSuccess _TXReport::RemoveChild(TXReportController* controller) {
+  auto it = std::find(m_controllers.begin(), m_controllers.end(), controller);
+  if (it == m_controllers.end()) return TXSuccess();
+  m_controllers.erase(it);
+  delete controller;
+  if (m_controllers.empty()) {
+    delete m_pAuxList;
+    m_pAuxList = nullptr;
+  }
+  return TXSuccess::Success();
+}
+
+TXReportController* _TXReport::GetControllerAt(int index) {
+  return index >= 0 && index < GetControllerCount() ? m_controllers[static_cast<size_t>(index)] : nullptr;
+}
+
+TXSuccess _TXReport::DeleteControllerAt(int index) {
+  TXReportController* c = GetControllerAt(index);
+  return c ? RemoveChild(c) : TXSuccess();
+}
+
+int _TXReport::GetActiveControllerWord() {
+  for (TXReportController* c : m_controllers)
+    if (c->IsActive()) return c->GetFirstWord();
+  return -1;
+}
+
+int _TXReport::GetActiveControllerValue() {
+  for (TXReportController* c : m_controllers)
+    if (c->IsActive()) return c->GetPageGridMode();
+  return -1;
+}
+
+void _TXReport::GetSelectionRect(TXFirst* item, RECT* out) {
+  if (!out) return;
+  *out = RECT{};
+  for (TXReportController* c : m_controllers) {
+    if (!c->ShowsItem(item)) continue;
+    std::vector<TXFirst*> selected;
+    if (c->GetSelection()->CollectSelectedObjects(selected)) *out = c->GetSelection()->GetEntryRect(0);
+    return;
+  }
+}
+
+TXSuccess _TXReport::FitAllViews() {
+  for (TXReportController* c : m_controllers) {
+    TXSuccess r = FitBlockContent(c);
+    if (r.Failed()) return r;
+  }
+  return TXSuccess::Success();
+}
+
+TXPictureCache* _TXReport::GetAuxList() {
+  if (!m_pAuxList) m_pAuxList = new TXPictureCache(5, 0);
+  return m_pAuxList;
+}
+
+TXSuccess _TXReport::UpdateLayout(TXFirst* /*device*/) {
+  if (!m_pFormatRoot) return TXSuccess();
+  TXReportServices& s = TXGetReportServices();
+  TXVariableDictionnary* dictionary = GetVariableDictionary();
+  int dataVersion = dictionary ? s.GetDataVersion(dictionary) : m_nLaidOutDataVersion;
+  int alerterVersion = m_pAlerterManager ? m_pAlerterManager->GetVersion() : m_nAlerterVersion;
+  bool changed = dataVersion != m_nLaidOutDataVersion || alerterVersion != m_nAlerterVersion;
+  m_nLaidOutDataVersion = dataVersion;
+  m_nAlerterVersion = alerterVersion;
+  if (changed) RaiseChangeLevel(kLevelData);
+  return TXSuccess::Success();
+}
+
+// ---------------------------------------------------------------------------
+// Settings
+
+void _TXReport::SetSnapToGrid(int value) {
+  if (value == m_nSnapToGrid) return;
+  m_nSnapToGrid = value;
+  m_nModified = 1;
+}
+
+void _TXReport::SetGridWidth(int32_t value) {
+  if (value == m_nGridWidth) return;
+  m_nGridWidth = value;
+  RaiseChangeLevel(kLevelFormatting);
+}
+
+void _TXReport::SetGridHeight(int32_t value) {
+  if (value == m_nGridHeight) return;
+  m_nGridHeight = value;
+  RaiseChangeLevel(kLevelFormatting);
+}
+
+void _TXReport::SetGridShown(int value) {
+  if (value == m_nGridShown) return;
+  m_nGridShown = value;
+  RaiseChangeLevel(kLevelFormatting);
+}
+
+void _TXReport::SetDisplayFlag3(int value) {
+  if (value == m_nDisplayFlag3) return;
+  m_nDisplayFlag3 = value;
+  RaiseChangeLevel(kLevelFormatting);
+}
+
+void _TXReport::SetOptionWord(int value) {
+  if (value == m_nOptionWord) return;
+  m_nOptionWord = value;
+  RaiseChangeLevel(kLevelFormatting);
+}
+
+void _TXReport::PropagateChangeLevel(int level) { RaiseChangeLevel(level); }
+
+// ---------------------------------------------------------------------------
+// Page format
+
+TXSuccess _TXReport::SetPageSetup(const TXPageSetupRecord& record) {
+  if (!m_pFormatRoot || !m_pFormatRoot->GetPageFormat()) return TXSuccess();
+  m_pFormatRoot->GetPageFormat()->SetPageSetup(record);
+  RaiseChangeLevel(kLevelPageSetup);
+  return TXSuccess::Success();
+}
+
+TXPageSetupRecord* _TXReport::GetPageSetup() {
+  if (!m_pFormatRoot || !m_pFormatRoot->GetPageFormat()) return nullptr;
+  return &m_pFormatRoot->GetPageFormat()->GetPageSetup();
+}
+
+TXSuccess _TXReport::EnsurePageCaptions() {
+  if (!m_pFormatRoot) return TXSuccess();
+  if (!m_pFormatRoot->GetPageFormat()) m_pFormatRoot->SetPageFormat(new TXReportPageFmt());
+  TXReportPageFmt* pageFmt = m_pFormatRoot->GetPageFormat();
+  if (!pageFmt->GetPageHeader()) pageFmt->SetPageHeader(new TXPageCapFmt(TXPageCapFmt::kPageHeader));
+  if (!pageFmt->GetPageFooter()) pageFmt->SetPageFooter(new TXPageCapFmt(TXPageCapFmt::kPageFooter));
+  return TXSuccess::Success();
+}
+
+// ---------------------------------------------------------------------------
+// Data, variables, number formats
+
+TXVariableDictionnary* _TXReport::GetVariableDictionary() {
+  return m_pDataManager ? TXGetReportServices().GetDictionary(m_pDataManager) : nullptr;
+}
+
+TXDocEngineInterface* _TXReport::GetDocEngine() { return m_pSheet ? m_pSheet->GetDocEngine() : nullptr; }
+
+TXSuccess _TXReport::RemoveVariables(const TXArrayULong& variables) {
+  if (!m_pFormatRoot) return TXSuccess();
+  TXSuccess r = m_pFormatRoot->RemoveVariables(variables);
+  if (!variables.IsEmpty()) RaiseChangeLevel(kLevelData);
+  return r;
+}
+
+TXSuccess _TXReport::RemoveVariablesFromDocument(const TXArrayULong& variables) {
+  TXDocEngineInterface* engine = GetDocEngine();
+  if (!engine) return TXSuccess();
+  return engine->RemoveVariablesFromReports(variables);
+}
+
+TXNumberFormatList* _TXReport::GetNumberFormatList() {
+  return m_pNumberFmtManager ? &m_pNumberFmtManager->GetList() : nullptr;
+}
+
+int _TXReport::GetNumberFormatIndex(TXNumberFormat* format) {
+  if (!format) return -1;
+  if (TXNumberFormatList* list = GetNumberFormatList()) {
+    int i = list->Find(format);
+    if (i >= 0) return i;
+  }
+  _TXNumberFmtManager* manager = m_pSheet ? m_pSheet->GetNumberFmtManager() : nullptr;
+  return manager ? manager->AddFormat(format) : -1;
+}
+
+// ---------------------------------------------------------------------------
+// Drill and analysis
+
+TXAnalysisLink* _TXReport::GetAnalysisObject() {
+  if (TXAnalysisLink* link = Get_GblAnalysisLink()) return link;
+  TXMsg msg(nullptr, kTXAnalysisEngineName);
+  msg.m_nCommand = TXMsg::kCmdSpecific;
+  if (TXBus::SendMessage(msg).Succeeded()) Set_GblAnalysisLink(static_cast<TXAnalysisLink*>(msg.GetResult()));
+  return Get_GblAnalysisLink();
+}
+
+bool _TXReport::IsDrillAvailable(int* byAnalysis) {
+  if (GetAnalysisObject()) {
+    if (byAnalysis) *byAnalysis = 1;
+    return true;
+  }
+  if (byAnalysis) *byAnalysis = 0;
+  return TXBus::GetEngineId(TXDrillDownMsg::kEngineName) != 0;
+}
+
+bool _TXReport::AttachDrill(int argument) {
+  TXVariableDictionnary* dictionary = GetVariableDictionary();
+  if (m_pDrillObject || !dictionary) return false;
+  TXDrillDownMsg msg(nullptr);
+  msg.m_nCommand = TXMsg::kCmdNew;
+  msg.m_pDictionary = dictionary;
+  msg.m_pReport = this;
+  if (TXBus::SendMessage(msg).Succeeded()) SetDrillObject(msg.GetDrillObject());
+  if (!m_pDrillObject) return false;
+  m_pDrillObject->Activate(argument);
+  return true;
+}
+
+TXSuccess _TXReport::StartDrill() {
+  if (m_controllers.empty()) return TXSuccess();
+  return TXSuccess::From(AttachDrill(0) || m_pDrillObject);
+}
+
+TXSuccess _TXReport::ExitDrill(int /*flag*/) {
+  if (!m_pDrillObject) return TXSuccess::Success();
+  TXDrillDownMsg msg(nullptr);
+  msg.m_nCommand = TXMsg::kCmdRelease;
+  msg.SetResult(m_pDrillObject);
+  m_pDrillObject = nullptr;
+  return TXBus::SendMessage(msg);
+}
+
+void _TXReport::NotifyDrill() {
+  if (m_pDrillObject) m_pDrillObject->Refresh();
+}
+
+void _TXReport::PostRefreshToViews() {
+  TXAnalysisLink* link = GetAnalysisObject();
+  if (!link) return;
+  TXReportServices& s = TXGetReportServices();
+  if (s.IsInterfaceThread()) {
+    link->SetReportData(GetVariableDictionary(), this);
+    return;
+  }
+  for (TXReportController* c : m_controllers)
+    if (c->HasWindow()) {
+      s.PostToView(c, kRefreshViewsMessage);
+      return;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// User actions and structure
+
+void _TXReport::RunUserAction(uint32_t commandId) {
+  if (!m_nUserActionsEnabled || m_pUserAction) return;
+  m_pUserAction = new TXUserActionUndo(m_pFormatRoot, ActionName(commandId));
+}
+
+void _TXReport::EndUserAction(int keep) {
+  if (keep && m_pUserAction) {
+    for (TXReportController* c : m_controllers)
+      if (c->HasView()) {
+        c->AdoptUserAction(m_pUserAction);
+        m_pUserAction = nullptr;
+        return;
+      }
+  }
+  delete m_pUserAction;
+  m_pUserAction = nullptr;
+}
+
+TXStructureNode* _TXReport::BuildStructureTree() {
+  if (!m_pFormatRoot) return nullptr;
+  auto node = std::make_unique<TXStructureNode>();
+  TXReportFmt* copy = m_pFormatRoot->Clone(this);
+  if (!copy || node->Build(copy, nullptr, 1).Failed()) {
+    delete copy;
+    return nullptr;
+  }
+  node->AdoptFormat(copy);
+  return node.release();
+}
+
+TXStructureNode* _TXReport::CreateStructureNode(TXFirst* format) {
+  auto node = std::make_unique<TXStructureNode>();
+  if (node->Build(format, nullptr, 1).Failed()) return nullptr;
+  return node.release();
+}
+
+TXSuccess _TXReport::ApplyStructure(TXStructureNode* tree, int relayout) {
+  if (!tree) return TXSuccess();
+  RunUserAction(kActionApplyStructure);
+  for (TXReportController* c : m_controllers) c->GetSelection()->Clear();
+  // Applying a tree's edits to the blocks comes with the restructuring work;
+  // the root itself has nothing to apply.
+  TXSuccess r = TXSuccess::From(m_pFormatRoot != nullptr);
+  if (r.Succeeded()) {
+    RaiseChangeLevel(kLevelData);
+    if (relayout) r = UpdateLayout(nullptr);
+  }
+  EndUserAction(r.Succeeded());
+  return r;
+}
+
+TXSuccess _TXReport::ReplaceFromStructure(TXStructureNode* tree, int relayout) {
+  if (!tree) return TXSuccess();
+  auto* format = dynamic_cast<TXReportFmt*>(tree->GetFormat());
+  if (!format) return TXSuccess();
+  RunUserAction(kActionReplaceFromStructure);
+  for (TXReportController* c : m_controllers) c->GetSelection()->Clear();
+  TXReportFmt* clone = format->Clone(this);
+  TXSuccess r = TXSuccess::From(clone != nullptr);
+  if (r.Succeeded()) {
+    delete m_pFormatRoot;
+    m_pFormatRoot = clone;
+    RaiseChangeLevel(kLevelData);
+    if (relayout) r = UpdateLayout(nullptr);
+  }
+  EndUserAction(1);
+  return r;
+}
+
+TXSuccess _TXReport::RemoveAllBlocks() {
+  std::unique_ptr<TXStructureNode> tree(BuildStructureTree());
+  if (!tree) return TXSuccess();
+  while (tree->GetChildCount() > 0) tree->RemoveChild(tree->GetChild(0));
+  ReplaceFromStructure(tree.get(), 1);
+  return TXSuccess::Success();
+}
+
+TXSuccess _TXReport::ConvertBlock(TXStructureNode* node, int newKind) {
+  if (!node || !node->GetFormat()) return TXSuccess();
+  if (node->GetBlockKind() == newKind) return TXSuccess::Success();
+  // Building the new block needs the block formats; until they exist no
+  // conversion can be made.
+  return TXSuccess();
+}
+
+// ---------------------------------------------------------------------------
+// Operations whose work belongs to later parts of the report model. They
+// answer failure (never a success that did nothing) until then.
+
+TXCellFmt* _TXReport::FindOleObjectCell(TXOleClientItem*) { return nullptr; }
+TXSuccess _TXReport::BuildDefaultReport(const TXString&, TXFirst*) { return TXSuccess(); }
+TXSuccess _TXReport::SaveAsTemplate(const TXString&) { return TXSuccess(); }
+
+TXWOBTableBlockFmt* _TXReport::BuildTableBlock(const TXArrayULong&, const TXArrayULong&, POINT, TXFirst*,
+                                               TXFirst*, TXFirst*, int) {
+  return nullptr;
+}
+TXWOBMatrixBlockFmt* _TXReport::BuildCrosstabBlock(const TXArrayULong&, const TXArrayULong&, const TXArrayULong&,
+                                                   POINT, TXFirst*, TXFirst*, TXFirst*) {
+  return nullptr;
+}
+TXGraphBlockFmt* _TXReport::BuildChartBlock(const TXArrayULong&, POINT, TXFirst*, TXFirst*) { return nullptr; }
+
+TXSuccess _TXReport::ExportThroughController(const std::function<TXSuccess(TXReportController*)>& writer) {
+  for (TXReportController* c : m_controllers)
+    if (c->HasWindow() && c->GetDisplayMode() == 0) return writer(c);
+  TXReportController* temporary = nullptr;
+  if (CreateController(&temporary, 0, 0, 0).Failed()) return TXSuccess();
+  // Stands for the hidden window the windowing layer gives it.
+  temporary->SetHasWindow(true);
+  TXSuccess r = UpdateLayout(nullptr);
+  if (r.Succeeded()) r = writer(temporary);
+  RemoveChild(temporary);
+  return r;
+}
+
+TXSuccess _TXReport::SaveAsRtf(const TXString& file) {
+  return ExportThroughController([&](TXReportController* c) { return c->ExportRtfOrText(file, 1); });
+}
+
+TXSuccess _TXReport::SaveAsText(const TXString& file) {
+  return ExportThroughController([&](TXReportController* c) { return c->ExportRtfOrText(file, 0); });
+}
+
+TXSuccess _TXReport::SaveAsHtml(const TXString& file, TXFirst* options) {
+  return ExportThroughController([&](TXReportController* c) { return c->ExportHtml(file, options); });
+}
+
+TXSuccess _TXReport::CreateDialogs() {
+  if (!m_pDialogs) m_pDialogs = std::make_unique<TXBlockDialogService>();
+  return TXSuccess::Success();
+}
+
+void _TXReport::DeleteDialogs() { m_pDialogs.reset(); }

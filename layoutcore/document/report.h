@@ -1,0 +1,214 @@
+#pragma once
+// _TXReport: the root object of one report, behind TXReportInterface.
+//
+// The "REPORT" engine creates it for the sender of command 1; the document
+// engine then builds it empty or reads it from the sheet's storage, and
+// hands it back with command 2:
+//
+//   _TXReport* r = new _TXReport(client);
+//   r->InitNew(dataManager, sheet);                  // or LoadFromStorage
+//   r->SaveToStorage(storage);                       // stream "Data ReportFmt"
+//
+// The report owns its format root, cell-style dictionary, style description,
+// calculator, controllers, open user action, layout device and drawing aid
+// list; it does not own its sheet, data manager, managers or drill object.
+//
+// Stored form (no version gate): the base part, the format root, the style
+// dictionary and the style description as objects, with text 1, short 1 and
+// text 2 between the last two; then has drill, template flags, option word,
+// snap-to-grid, grid-shown, display flag 3 and display flag 4 as 16 bits
+// each; then grid width and height as 32 bits each.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "fndkit/archive.h"
+#include "tx/report_interface.h"
+
+class TXCellStyleDict;
+class TXReportStyleDescription;
+class TXUserActionUndo;
+class TXBlockDialogService;
+class TXPictureCache;
+class _TXAlerterManager;
+class _TXNumberFmtManager;
+
+class _TXReport : public TXReportInterface {
+  TX_DECLARE_DYNCREATE(_TXReport)
+ public:
+  static constexpr int32_t kDefaultGridSize = 270;
+  static constexpr int32_t kDataGridSize = 454;
+  static constexpr const char* kStreamName = "Data ReportFmt";
+  static constexpr uint32_t kActionApplyStructure = 21100;
+  static constexpr uint32_t kActionReplaceFromStructure = 21099;
+  static constexpr uint32_t kRefreshViewsMessage = 5125;
+
+  _TXReport();
+  explicit _TXReport(const TXBusClient* owner);
+  ~_TXReport() override;
+  _TXReport(const _TXReport&) = delete;
+  _TXReport& operator=(const _TXReport&) = delete;
+
+  TXSuccess SerializeIn(TXArchiveIn& ar) override;
+  TXSuccess SerializeOut(TXArchiveOut& ar) override;
+
+  TXCellFmt* FindOleObjectCell(TXOleClientItem* item) override;
+  void GetSelectionRect(TXFirst* item, RECT* out) override;
+  TXSuccess RemoveAllBlocks() override;
+  TXSuccess InitNew(TXDataManager* dataManager, TXReportSheetInterface* sheet) override;
+  TXReportInterface* MakeCopy(TXReportSheetInterface* newSheet) override;
+  TXReportSheetInterface* GetReportSheet() override { return m_pSheet; }
+  int GetReportNumber() override;
+  TXSuccess CreateController(TXReportController** out, int value, int flag, int displayMode) override;
+  TXSuccess RemoveChild(TXReportController* controller) override;
+  TXSuccess SetPageSetup(const TXPageSetupRecord& record) override;
+  TXPageSetupRecord* GetPageSetup() override;
+  TXAnalysisLink* GetAnalysisObject() override;
+  bool IsDrillAvailable(int* byAnalysis) override;
+  TXSuccess StartDrill() override;
+  TXSuccess ConvertBlock(TXStructureNode* node, int newKind) override;
+  void PropagateChangeLevel(int level) override;
+  TXSuccess UpdateLayout(TXFirst* device) override;
+  TXSuccess BuildDefaultReport(const TXString& mode, TXFirst* templ) override;
+  TXSuccess EnsurePageCaptions() override;
+  TXDataManager* GetDataManager() override { return m_pDataManager; }
+  TXVariableDictionnary* GetVariableDictionary() override;
+  TXReportCalculator* GetCalculator() override { return m_pCalculator; }
+  TXDocEngineInterface* GetDocEngine() override;
+  TXStructureNode* BuildStructureTree() override;
+  TXStructureNode* CreateStructureNode(TXFirst* format) override;
+  TXSuccess ApplyStructure(TXStructureNode* tree, int relayout) override;
+  TXSuccess ReplaceFromStructure(TXStructureNode* tree, int relayout) override;
+  TXSuccess ExitDrill(int flag) override;
+  TXDrillObject* GetDrillObject() override { return m_pDrillObject; }
+  void SetDrillObject(TXDrillObject* drill) override { m_pDrillObject = drill; }
+  TXSuccess SaveToStorage(TXReportStorage* storage) override;
+  TXSuccess LoadFromStorage(TXReportStorage* storage, TXDataManager* dataManager,
+                            TXReportSheetInterface* sheet) override;
+  TXSuccess RemoveVariables(const TXArrayULong& variables) override;
+  TXSuccess RemoveVariablesFromDocument(const TXArrayULong& variables) override;
+  int IsModified() override { return m_nModified; }
+  TXSuccess SaveAsTemplate(const TXString& file) override;
+  TXSuccess SaveAsRtf(const TXString& file) override;
+  TXSuccess SaveAsText(const TXString& file) override;
+  TXSuccess SaveAsHtml(const TXString& file, TXFirst* options) override;
+  TXSuccess CreateDialogs() override;
+  void DeleteDialogs() override;
+  int GetSnapToGrid() override { return m_nSnapToGrid; }
+  int32_t GetGridWidth() override { return m_nGridWidth; }
+  int32_t GetGridHeight() override { return m_nGridHeight; }
+  void SetSnapToGrid(int value) override;
+  void SetGridWidth(int32_t value) override;
+  void SetGridHeight(int32_t value) override;
+  void SetGridShown(int value) override;
+  int GetGridShown() override { return m_nGridShown; }
+  void SetDisplayFlag3(int value) override;
+  int GetDisplayFlag3() override { return m_nDisplayFlag3; }
+  int GetActiveControllerWord() override;
+  int GetActiveControllerValue() override;
+  void RunUserAction(uint32_t commandId) override;
+  void EndUserAction(int keep) override;
+  void SetDocumentBuildingMode(int mode) override { m_nDocBuildingMode = mode; }
+  int GetDocumentBuildingMode() override { return m_nDocBuildingMode; }
+  int GetOptionWord() override { return m_nOptionWord; }
+  void SetOptionWord(int value) override;
+  void SetModified(int value) override { m_nModified = value; }
+  int GetControllerCount() override { return static_cast<int>(m_controllers.size()); }
+  TXReportController* GetControllerAt(int index) override;
+  TXSuccess DeleteControllerAt(int index) override;
+  TXSuccess Compute() override;
+  TXSuccess FitAllViews() override;
+  TXReportFmt* GetFormatRoot() override { return m_pFormatRoot; }
+  TXNumberFormatList* GetNumberFormatList() override;
+  int GetNumberFormatIndex(TXNumberFormat* format) override;
+  TXWOBTableBlockFmt* BuildTableBlock(const TXArrayULong& sectionVariables, const TXArrayULong& tableVariables,
+                                      POINT position, TXFirst* anchor, TXFirst* rowCaption,
+                                      TXFirst* columnCaption, int firstBreak) override;
+  TXWOBMatrixBlockFmt* BuildCrosstabBlock(const TXArrayULong& rows, const TXArrayULong& columns,
+                                          const TXArrayULong& body, POINT position, TXFirst* rowCaption,
+                                          TXFirst* columnCaption, TXFirst* templ) override;
+  TXGraphBlockFmt* BuildChartBlock(const TXArrayULong& variables, POINT position, TXFirst* rowCaption,
+                                   TXFirst* columnCaption) override;
+  TXSuccess CheckBeforeLoad() override { return TXSuccess::Success(); }
+  TXSuccess InitCalculator(TXDataManager* dataManager) override;
+  TXSuccess Rebuild(TXDataManager* dataManager) override;
+  int InitFields() override;
+  void NotifyDrill() override;
+
+  // Non-slot operations.
+  // Display flag 4 (stored; 1 initially).
+  int GetStoredFlag() const { return m_nDisplayFlag4; }
+  void SetStoredFlag(int value) { m_nDisplayFlag4 = value; }
+  // Asks "DRILLDOWN" for a drill object when none is present and the report
+  // has a dictionary; activates it with `argument`. True when one came back.
+  bool AttachDrill(int argument);
+  // Hands the analysis module the report's data, on the interface thread.
+  void PostRefreshToViews();
+  // The drawing aid list, created on first use.
+  TXPictureCache* GetAuxList();
+
+  // Stored fields without an interface slot.
+  const TXString& GetText1() const { return m_strText1; }
+  void SetText1(const TXString& s) { m_strText1 = s; }
+  const TXString& GetText2() const { return m_strText2; }
+  void SetText2(const TXString& s) { m_strText2 = s; }
+  int GetShort1() const { return m_nShort1; }
+  void SetShort1(int v) { m_nShort1 = v; }
+  int GetTemplateFlags() const { return m_nTemplateFlags; }
+  void SetTemplateFlags(int v) { m_nTemplateFlags = v; }
+  int GetHasDrill() const { return m_nHasDrill; }
+  int GetLaidOutDataVersion() const { return m_nLaidOutDataVersion; }
+  int GetAlerterVersion() const { return m_nAlerterVersion; }
+  TXCellStyleDict* GetStyleDictionary() const { return m_pStyleDict; }
+  TXReportStyleDescription* GetStyleDescription() const { return m_pStyleDescription; }
+  _TXAlerterManager* GetAlerterManager() const { return m_pAlerterManager; }
+  _TXNumberFmtManager* GetNumberFmtManager() const { return m_pNumberFmtManager; }
+  TXUserActionUndo* GetUserAction() const { return m_pUserAction; }
+  void SetUserActionsEnabled(int enabled) { m_nUserActionsEnabled = enabled; }
+  TXBlockDialogService* GetDialogs() const { return m_pDialogs.get(); }
+
+ private:
+  // Deletes what the report owns (controllers first), leaving null fields.
+  void ReleaseOwned();
+  // Runs an export through the first controller with a window in display
+  // mode 0, or through a temporary one laid out for it.
+  TXSuccess ExportThroughController(const std::function<TXSuccess(TXReportController*)>& writer);
+  // Raises a change level on the format root, when there is one.
+  void RaiseChangeLevel(int level);
+
+  std::vector<TXReportController*> m_controllers;  // owned
+  TXReportFmt* m_pFormatRoot = nullptr;            // owned
+  int m_nModified = 1;
+  int m_nLaidOutDataVersion = 0;
+  TXCellStyleDict* m_pStyleDict = nullptr;  // owned
+  TXString m_strText1;
+  int m_nShort1 = 0;
+  TXString m_strText2;
+  TXReportSheetInterface* m_pSheet = nullptr;
+  TXDataManager* m_pDataManager = nullptr;
+  TXReportStyleDescription* m_pStyleDescription = nullptr;  // owned
+  int m_nTemplateFlags = 1;
+  _TXNumberFmtManager* m_pNumberFmtManager = nullptr;
+  _TXAlerterManager* m_pAlerterManager = nullptr;
+  int m_nOptionWord = 1;
+  int m_nAlerterVersion = 0;
+  TXUserActionUndo* m_pUserAction = nullptr;  // owned
+  int m_nUserActionsEnabled = 1;
+  TXReportCalculator* m_pCalculator = nullptr;  // owned
+  int m_nWord1 = 0;
+  int m_nWord2 = 0;
+  int m_nSnapToGrid = 0;
+  int32_t m_nGridWidth = kDefaultGridSize;
+  int32_t m_nGridHeight = kDefaultGridSize;
+  int m_nGridShown = 0;
+  int m_nDisplayFlag3 = 0;
+  TXDrillObject* m_pDrillObject = nullptr;
+  int m_nHasDrill = 0;
+  int m_nDocBuildingMode = 0;
+  int m_nDisplayFlag4 = 1;
+  TXFirst* m_pLayoutDevice = nullptr;     // owned
+  TXPictureCache* m_pAuxList = nullptr;   // owned
+  std::unique_ptr<TXBlockDialogService> m_pDialogs;
+};

@@ -1,0 +1,132 @@
+#pragma once
+// Recording fakes of the report's neighbours: a storage in memory, a report
+// sheet, a document engine, the drill module and the dataforge services.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "eventwire/bus.h"
+#include "layoutcore/document/alerter_manager.h"
+#include "layoutcore/document/number_fmt_manager.h"
+#include "layoutcore/document/page_setup_record.h"
+#include "layoutcore/document/report_services.h"
+#include "tx/drill_interfaces.h"
+#include "tx/report_sheet_interface.h"
+#include "tx/report_storage.h"
+
+// Streams by name in memory. A write can be made to fail (`failWrites`) or
+// the close to fail (`failClose`); a failed stream keeps its previous bytes.
+class MemoryStorage : public TXReportStorage {
+ public:
+  std::map<std::string, std::vector<uint8_t>> streams;
+  std::optional<TXPageSetupRecord> pageSetup;
+  bool failOpen = false;
+  bool failWrites = false;
+  bool failClose = false;
+  std::vector<std::string> log;
+
+  std::unique_ptr<TXVirtualInputStream> OpenStreamForRead(const TXString& name) override {
+    log.push_back("read " + name.str());
+    auto it = streams.find(name.str());
+    if (it == streams.end()) return nullptr;
+    return std::make_unique<TXMemoryInputStream>(it->second);
+  }
+
+  class Out : public TXStorageOutputStream {
+   public:
+    Out(MemoryStorage& s, std::string name) : m_s(s), m_name(std::move(name)) {}
+    bool Write(const void* data, size_t n) override {
+      if (m_s.failWrites) m_ok = false;
+      if (!m_ok) return false;
+      const auto* p = static_cast<const uint8_t*>(data);
+      m_bytes.insert(m_bytes.end(), p, p + n);
+      return true;
+    }
+    bool Close() override {
+      if (!m_ok || m_s.failClose) return false;
+      m_s.streams[m_name] = m_bytes;
+      return true;
+    }
+
+   private:
+    MemoryStorage& m_s;
+    std::string m_name;
+    std::vector<uint8_t> m_bytes;
+    bool m_ok = true;
+  };
+
+  std::unique_ptr<TXStorageOutputStream> OpenStreamForWrite(const TXString& name) override {
+    log.push_back("write " + name.str());
+    if (failOpen) return nullptr;
+    return std::make_unique<Out>(*this, name.str());
+  }
+  bool ReadPageSetup(TXPageSetupRecord& record) override {
+    if (!pageSetup) return false;
+    record = *pageSetup;
+    return true;
+  }
+  bool WritePageSetup(const TXPageSetupRecord& record) override {
+    pageSetup = record;
+    return true;
+  }
+};
+
+class FakeEngine : public TXDocEngineInterface {
+ public:
+  std::vector<std::vector<uint32_t>> removals;
+  TXSuccess RemoveVariablesFromReports(const TXArrayULong& variables) override {
+    removals.push_back(variables.items());
+    return TXSuccess::Success();
+  }
+  COleDocument* GetOleDocument() override { return reinterpret_cast<COleDocument*>(&oleDocumentByte); }
+  int oleDocumentByte = 0;
+};
+
+class FakeSheet : public TXReportSheetInterface {
+ public:
+  TXString name = "Sales";
+  int number = 2;
+  FakeEngine* engine = nullptr;
+  _TXAlerterManager alerters;
+  _TXNumberFmtManager numberFormats;
+
+  TXString GetSheetName() override { return name; }
+  TXDocEngineInterface* GetDocEngine() override { return engine; }
+  _TXAlerterManager* GetAlerterManager() override { return &alerters; }
+  _TXNumberFmtManager* GetNumberFmtManager() override { return &numberFormats; }
+  int GetSheetNumber() override { return number; }
+};
+
+class FakeDrill : public TXDrillObject {
+ public:
+  std::vector<int> activations;
+  int refreshes = 0;
+  void Activate(int argument) override { activations.push_back(argument); }
+  void Refresh() override { ++refreshes; }
+};
+
+// A dictionary and data manager that are only addresses; the services table
+// answers for them.
+struct FakeData {
+  int dictionaryByte = 0;
+  int dataManagerByte = 0;
+  int dataVersion = 7;
+  std::vector<uint32_t> removed;
+  std::vector<TXVariableDictionnary*> madeCurrent;
+
+  TXVariableDictionnary* Dictionary() { return reinterpret_cast<TXVariableDictionnary*>(&dictionaryByte); }
+  TXDataManager* DataManager() { return reinterpret_cast<TXDataManager*>(&dataManagerByte); }
+
+  void Install() {
+    TXReportServices& s = TXGetReportServices();
+    s.GetDictionary = [this](TXDataManager* dm) { return dm == DataManager() ? Dictionary() : nullptr; };
+    s.GetDataVersion = [this](TXVariableDictionnary*) { return dataVersion; };
+    s.GetRemovedVariables = [this](TXVariableDictionnary*, TXArrayULong& out) {
+      out.RemoveAll();
+      for (uint32_t v : removed) out.Add(v);
+    };
+    s.SetCurrentDictionary = [this](TXVariableDictionnary* d) { madeCurrent.push_back(d); };
+  }
+};

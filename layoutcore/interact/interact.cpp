@@ -1,0 +1,51 @@
+#include "layoutcore/formatdlg/user_action_undo.h"
+#include "layoutcore/interact/block_dialog_service.h"
+#include "layoutcore/interact/report_controller.h"
+#include "layoutcore/interact/selection_controller.h"
+
+#include <algorithm>
+
+TXSelectionController::~TXSelectionController() = default;
+
+void TXSelectionController::Add(TXFirst* object, const RECT& rect) { m_entries.push_back({object, rect}); }
+
+bool TXSelectionController::CollectSelectedObjects(std::vector<TXFirst*>& out) const {
+  out.clear();
+  for (const Entry& e : m_entries) out.push_back(e.object);
+  return !out.empty();
+}
+
+RECT TXSelectionController::GetEntryRect(int index) const {
+  if (index < 0 || index >= GetCount()) return RECT{};
+  return m_entries[static_cast<size_t>(index)].rect;
+}
+
+bool TXSelectionController::IsSelected(const TXFirst* object) const {
+  return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.object == object; });
+}
+
+TXReportController::TXReportController() : m_pSelection(std::make_unique<TXSelectionController>()) {}
+TXReportController::~TXReportController() = default;
+
+TXSuccess TXReportController::Init(_TXReport* report) {
+  if (!report) return TXSuccess();
+  m_pReport = report;
+  return TXSuccess::Success();
+}
+
+bool TXReportController::ShowsItem(const TXFirst* item) const {
+  return std::find(m_items.begin(), m_items.end(), item) != m_items.end();
+}
+
+bool TXReportController::AdoptUserAction(TXUserActionUndo* action) {
+  if (!HasView() || !action) return false;
+  m_actions.emplace_back(action);
+  return true;
+}
+
+TXSuccess TXReportController::ExportRtfOrText(const TXString&, int) { return TXSuccess(); }
+TXSuccess TXReportController::ExportHtml(const TXString&, TXFirst*) { return TXSuccess(); }
+
+TXUserActionUndo::~TXUserActionUndo() = default;
+
+TXBlockDialogService::~TXBlockDialogService() = default;

@@ -1,0 +1,39 @@
+#pragma once
+// TXSelectionController: the selection of one report view: selected
+// entries, each a model object (cell or block format) with its rectangle.
+//
+// This first form keeps the entries in selection order; hit paths, drag
+// trackers and the selection commands come with the interaction work.
+
+#include <vector>
+
+#include "fndkit/containers.h"
+#include "fndkit/first.h"
+#include "win32/win_types.h"
+
+class TXSelectionController {
+ public:
+  TXSelectionController() = default;
+  ~TXSelectionController();
+
+  // Selects one more entry (a model object and its rectangle).
+  void Add(TXFirst* object, const RECT& rect);
+  // The number of selected entries.
+  int GetCount() const { return static_cast<int>(m_entries.size()); }
+  // Empties `out` and appends the selected objects in order; true when at
+  // least one entry is selected.
+  bool CollectSelectedObjects(std::vector<TXFirst*>& out) const;
+  // The entry's rectangle; a zero rectangle when there is no such entry.
+  RECT GetEntryRect(int index) const;
+  // True when the object is selected.
+  bool IsSelected(const TXFirst* object) const;
+  // Empties the selection.
+  void Clear() { m_entries.clear(); }
+
+ private:
+  struct Entry {
+    TXFirst* object;
+    RECT rect;
+  };
+  std::vector<Entry> m_entries;
+};
