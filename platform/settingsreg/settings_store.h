@@ -1,0 +1,97 @@
+#pragma once
+// TXSettingsStore: the one text file that holds the preferences and registry
+// values of the process, and the tree of sections read from it.
+//
+// The file is <folder>/settings.conf, where the folder is $TX_CONFIG_HOME when
+// set (tests point it at a temporary folder), else $XDG_CONFIG_HOME/deskapp,
+// else ~/.config/deskapp. It is read on first use; every change writes it
+// again (a temporary file beside it, renamed over it). The format:
+//
+//   [Preferences/User Format]
+//   Format 1 = b:0a1b2c
+//   [Application]
+//   NoThreads = s:
+//   KeepScriptingLoaded = l:1
+//
+// A section line names the path of the section; values are "name = s:text",
+// "l:number" or "b:hex". Backslash escapes (\\, \n, \r, \t, \xHH) keep any
+// byte in names and texts. A damaged file is read as far as it is sound: a
+// line that does not parse is skipped and reported (GetProblems and the call
+// log), and before the file is first rewritten the damaged original is kept
+// beside it as settings.conf.damaged.
+//
+// Section and value names are matched ignoring ASCII case and keep the case
+// they were created with. Most callers use TXRegisterySection instead.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "fndkit/success.h"
+#include "fndkit/tx_string.h"
+
+namespace txsettings {
+
+struct Value {
+  enum class Type { kString, kLong, kBinary };
+  Type type = Type::kString;
+  TXString text;
+  int64_t number = 0;
+  std::vector<uint8_t> bytes;
+};
+
+struct Section {
+  TXString name;
+  std::vector<std::pair<TXString, Value>> values;  // in the order they were first set
+  std::vector<std::unique_ptr<Section>> children;
+
+  Section* FindChild(const TXString& name) const;
+  Value* FindValue(const TXString& name);
+};
+
+}  // namespace txsettings
+
+class TXSettingsStore {
+ public:
+  // The store of the process (loaded on first use).
+  static TXSettingsStore& Get();
+
+  // The settings file's path as the environment says now.
+  static TXString GetFilePath();
+
+  // Runs `f` on the root of the tree under the store's lock; with `write`,
+  // the file is written afterwards when `f` answers success.
+  template <class F>
+  TXSuccess With(bool write, F&& f) {
+    std::lock_guard lock(m_mutex);
+    Load();
+    TXSuccess r = f(m_root);
+    if (write && r.Succeeded()) r = Save();
+    return r;
+  }
+
+  // What was wrong with the file when it was read ("line 3: ...").
+  std::vector<TXString> GetProblems();
+  // Lines such as "read <path>", "write <path>", "damaged <path> line 3: ...".
+  std::vector<TXString> GetCallLog();
+  void ClearCallLog();
+
+  // Forgets everything read; the next use reads the file again (the folder
+  // is looked up again too). Clears the call log.
+  static void ResetForTests();
+
+ private:
+  TXSettingsStore() = default;
+  void Load();
+  TXSuccess Save();
+  void Parse(const std::string& text);
+
+  std::mutex m_mutex;
+  bool m_loaded = false;
+  bool m_keepDamaged = false;  // the file read was damaged and not yet kept aside
+  TXString m_path;
+  txsettings::Section m_root;
+  std::vector<TXString> m_problems;
+  std::vector<TXString> m_log;
+};
