@@ -24,6 +24,12 @@ using LPARAM = intptr_t;
 using LRESULT = intptr_t;
 using COLORREF = uint32_t;
 using ATOM = uint16_t;
+using UINT_PTR = uintptr_t;
+using LONG_PTR = intptr_t;
+using DWORD_PTR = uintptr_t;
+using LPVOID = void*;
+using LPCSTR = const char*;
+using LPSTR = char*;
 
 #ifndef TRUE
 #define TRUE 1
@@ -82,5 +88,7 @@ TX_DECLARE_HANDLE(HICON);
 TX_DECLARE_HANDLE(HCURSOR);
 TX_DECLARE_HANDLE(HACCEL);
 TX_DECLARE_HANDLE(HGLOBAL);
+TX_DECLARE_HANDLE(HDWP);
+TX_DECLARE_HANDLE(HHOOK);
 using HMODULE = HINSTANCE;
 using HANDLE = void*;

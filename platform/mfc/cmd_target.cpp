@@ -1,0 +1,23 @@
+#include "mfc/cmd_target.h"
+
+IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
+
+BOOL CCmdTarget::OnCommand(UINT) { return FALSE; }
+
+BOOL CCmdTarget::OnUpdateCommand(CCmdUI*) { return FALSE; }
+
+BOOL CCmdTarget::RouteCommand(UINT id) {
+  // A chain is short; the bound stops a chain that loops back on itself.
+  int hops = 0;
+  for (CCmdTarget* t = this; t && hops < 64; t = t->GetNextCommandTarget(), ++hops)
+    if (t->OnCommand(id)) return TRUE;
+  return FALSE;
+}
+
+BOOL CCmdTarget::RouteUpdateCommand(CCmdUI* ui) {
+  if (!ui) return FALSE;
+  int hops = 0;
+  for (CCmdTarget* t = this; t && hops < 64; t = t->GetNextCommandTarget(), ++hops)
+    if (t->OnUpdateCommand(ui)) return TRUE;
+  return FALSE;
+}

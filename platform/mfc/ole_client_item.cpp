@@ -1,0 +1,111 @@
+#include "mfc/ole_client_item.h"
+
+#include <algorithm>
+
+IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
+IMPLEMENT_DYNAMIC(COleDocument, CDocument)
+IMPLEMENT_SERIAL(COleClientItem, CCmdTarget, 1)
+
+namespace {
+// Native data read from an archive is outside input: a count larger than
+// this is refused before anything is allocated.
+constexpr uint32_t kMaxNative = 1u << 30;
+}  // namespace
+
+COleDocument::~COleDocument() {
+  // Items remove themselves as they go.
+  while (!m_items.empty()) delete m_items.back();
+}
+
+void COleDocument::AddItem(COleClientItem* item) {
+  if (item && std::find(m_items.begin(), m_items.end(), item) == m_items.end()) m_items.push_back(item);
+}
+
+void COleDocument::RemoveItem(COleClientItem* item) { std::erase(m_items, item); }
+
+COleClientItem::COleClientItem(COleDocument* document) { SetDocument(document); }
+
+COleClientItem::~COleClientItem() {
+  if (m_pDocument) m_pDocument->RemoveItem(this);
+}
+
+void COleClientItem::SetDocument(COleDocument* document) {
+  if (m_pDocument == document) return;
+  if (m_pDocument) m_pDocument->RemoveItem(this);
+  m_pDocument = document;
+  if (!document) return;
+  document->AddItem(this);
+  if (m_strItemName.IsEmpty()) m_strItemName = TXString::Formatted("Embedding %u", document->GetNextItemNumber());
+}
+
+void COleClientItem::SetNativeData(std::vector<uint8_t> bytes) {
+  m_native = std::move(bytes);
+  if (m_nItemState == emptyState) m_nItemState = loadedState;
+}
+
+BOOL COleClientItem::GetExtent(SIZE* extent) const {
+  if (!extent || (m_extent.cx == 0 && m_extent.cy == 0)) return FALSE;
+  *extent = m_extent;
+  return TRUE;
+}
+
+void COleClientItem::SetItemRects(const RECT* position, const RECT* clip) {
+  if (position) m_position = *position;
+  if (clip) m_clip = *clip;
+}
+
+BOOL COleClientItem::CreateCloneFrom(const COleClientItem* source) {
+  if (!source || source == this || source->m_nItemState == emptyState) return FALSE;
+  m_native = source->m_native;
+  m_extent = source->m_extent;
+  m_nItemState = loadedState;
+  return TRUE;
+}
+
+void COleClientItem::Release(DWORD) { m_nItemState = emptyState; }
+
+void COleClientItem::Delete(BOOL autoDelete) {
+  Release(OLECLOSE_NOSAVE);
+  if (m_pDocument) m_pDocument->RemoveItem(this);
+  m_pDocument = nullptr;
+  if (autoDelete) delete this;
+}
+
+BOOL COleClientItem::DoVerb(LONG verb) {
+  m_verbs.push_back(verb);
+  return FALSE;
+}
+
+void COleClientItem::OnChange(OLE_NOTIFICATION, DWORD) {}
+
+void COleClientItem::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << m_strItemName << static_cast<DWORD>(m_nItemState) << m_extent.cx << m_extent.cy;
+    WriteItem(ar);
+  } else {
+    TXString name;
+    DWORD state = 0;
+    LONG cx = 0, cy = 0;
+    ar >> name >> state >> cx >> cy;
+    if (state > activeUIState) throw CArchiveException(CArchiveException::generic);
+    m_strItemName = name;
+    m_extent = SIZE{cx, cy};
+    if (auto* doc = dynamic_cast<COleDocument*>(ar.m_pDocument)) SetDocument(doc);
+    ReadItem(ar);
+    // A loaded item is never active: nothing runs it.
+    m_nItemState = state == emptyState ? emptyState : loadedState;
+  }
+}
+
+void COleClientItem::ReadItem(CArchive& ar) {
+  DWORD n = 0;
+  ar >> n;
+  if (n > kMaxNative || n > ar.Remaining()) throw CArchiveException(CArchiveException::endOfFile);
+  m_native.assign(n, 0);
+  if (n) ar.Read(m_native.data(), n);
+}
+
+void COleClientItem::WriteItem(CArchive& ar) {
+  ar << static_cast<DWORD>(m_native.size());
+  if (!m_native.empty()) ar.Write(m_native.data(), static_cast<UINT>(m_native.size()));
+}

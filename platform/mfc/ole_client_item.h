@@ -1,0 +1,77 @@
+#pragma once
+// COleClientItem: an embedded or linked object, kept as inert bytes with its
+// cached extent and never activated or run. It belongs to a COleDocument,
+// has an item name ("Embedding N", unique in its document), a state, and
+// serialises as its name, state, extent and native bytes; a subclass that
+// keeps the native data elsewhere (in a storage) overrides ReadItem and
+// WriteItem.
+//
+// Verbs are recorded (GetVerbLog) and answered FALSE: nothing runs.
+
+#include <cstdint>
+#include <vector>
+
+#include "fndkit/tx_string.h"
+#include "mfc/archive.h"
+#include "mfc/cmd_target.h"
+#include "mfc/document.h"
+
+inline constexpr DWORD OLECLOSE_SAVEIFDIRTY = 0;
+inline constexpr DWORD OLECLOSE_NOSAVE = 1;
+inline constexpr DWORD OLECLOSE_PROMPTSAVE = 2;
+
+class COleClientItem : public CCmdTarget {
+  DECLARE_SERIAL(COleClientItem)
+ public:
+  enum ItemState { emptyState = 0, loadedState = 1, openState = 2, activeState = 3, activeUIState = 4 };
+  enum OLE_NOTIFICATION { OLE_CHANGED = 0, OLE_SAVED = 1, OLE_CLOSED = 2, OLE_RENAMED = 3, OLE_CHANGED_STATE = 4,
+                          OLE_CHANGED_ASPECT = 5 };
+
+  explicit COleClientItem(COleDocument* document = nullptr);
+  // Leaves its document.
+  ~COleClientItem() override;
+
+  COleDocument* GetDocument() const { return m_pDocument; }
+  // Joins a document (leaving the previous one) and takes a fresh name when
+  // it has none.
+  void SetDocument(COleDocument* document);
+  const TXString& GetItemName() const { return m_strItemName; }
+  ItemState GetItemState() const { return m_nItemState; }
+
+  void SetNativeData(std::vector<uint8_t> bytes);
+  const std::vector<uint8_t>& GetNativeData() const { return m_native; }
+  void SetExtent(SIZE extent) { m_extent = extent; }
+  // FALSE when the extent is unknown (empty).
+  BOOL GetExtent(SIZE* extent) const;
+  void SetItemRects(const RECT* position, const RECT* clip);
+  RECT GetItemPosition() const { return m_position; }
+
+  // Copies native bytes, extent and state from another item into this one
+  // (whose document and name stay). FALSE for a null or empty source.
+  BOOL CreateCloneFrom(const COleClientItem* source);
+  // Back to the empty state; the data stays for a later reload.
+  virtual void Release(DWORD closeOption = OLECLOSE_NOSAVE);
+  // Release, leave the document and, with autoDelete, delete this item.
+  virtual void Delete(BOOL autoDelete = TRUE);
+  virtual BOOL DoVerb(LONG verb);
+  const std::vector<LONG>& GetVerbLog() const { return m_verbs; }
+  virtual void OnChange(OLE_NOTIFICATION notification, DWORD param);
+
+  void Serialize(CArchive& ar) override;
+  // The native data: inline in the archive in this base class.
+  virtual void ReadItem(CArchive& ar);
+  virtual void WriteItem(CArchive& ar);
+  virtual void CommitItem(BOOL success) { (void)success; }
+
+ protected:
+  COleDocument* m_pDocument = nullptr;
+  TXString m_strItemName;
+  ItemState m_nItemState = emptyState;
+
+ private:
+  std::vector<uint8_t> m_native;
+  SIZE m_extent;
+  RECT m_position;
+  RECT m_clip;
+  std::vector<LONG> m_verbs;
+};

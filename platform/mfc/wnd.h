@@ -1,0 +1,86 @@
+#pragma once
+// CWnd: a class-library object bound to a window handle, whose window
+// procedure is the virtual WindowProc. WM_COMMAND reaches OnCommand (and the
+// command chain); WM_NCDESTROY unbinds the object and calls PostNcDestroy,
+// where self-deleting windows delete themselves.
+//
+//   class CCanvas : public CWnd {
+//     LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override { ...; return CWnd::WindowProc(msg, w, l); }
+//     void PostNcDestroy() override { delete this; }
+//   };
+//   auto* c = new CCanvas;
+//   c->CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, 100}, parent, 7);
+
+#include "fndkit/tx_string.h"
+#include "mfc/cmd_target.h"
+#include "win32/window.h"
+
+class CWnd : public CCmdTarget {
+  DECLARE_DYNAMIC(CWnd)
+ public:
+  CWnd() = default;
+  // Destroys the window if it still exists.
+  ~CWnd() override;
+
+  // The object bound to the handle, null when none is.
+  static CWnd* FromHandle(HWND hwnd);
+  HWND GetSafeHwnd() const { return m_hWnd; }
+
+  // A null class name uses the library's own window class. Answers FALSE
+  // when the window could not be made.
+  virtual BOOL CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect,
+                        CWnd* parent, UINT id, LPVOID param = nullptr);
+  virtual BOOL DestroyWindow();
+  // Binds to an existing window and routes its messages through WindowProc
+  // (the old procedure answers Default()). FALSE when already bound.
+  BOOL SubclassWindow(HWND hwnd);
+  HWND UnsubclassWindow();
+
+  virtual LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam);
+  // The previous procedure's handling of the message being processed.
+  LRESULT Default();
+  virtual void PostNcDestroy() {}
+
+  // Thin wrappers over the handle.
+  BOOL ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }
+  void MoveWindow(const RECT& r, BOOL repaint = TRUE) {
+    ::MoveWindow(m_hWnd, r.left, r.top, r.right - r.left, r.bottom - r.top, repaint);
+  }
+  void GetClientRect(RECT* r) const { ::GetClientRect(m_hWnd, r); }
+  void GetWindowRect(RECT* r) const { ::GetWindowRect(m_hWnd, r); }
+  void SetWindowText(const TXString& text) { ::SetWindowText(m_hWnd, text.c_str()); }
+  TXString GetWindowText() const;
+  BOOL EnableWindow(BOOL enable = TRUE) { return ::EnableWindow(m_hWnd, enable); }
+  BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
+  BOOL IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
+  CWnd* SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
+  CWnd* GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
+  int GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
+  LRESULT SendMessage(UINT msg, WPARAM w = 0, LPARAM l = 0);
+  BOOL PostMessage(UINT msg, WPARAM w = 0, LPARAM l = 0);
+  UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs);
+  BOOL KillTimer(UINT_PTR id);
+  void Invalidate(BOOL erase = TRUE) { ::InvalidateRect(m_hWnd, nullptr, erase); }
+  void UpdateWindow() { ::UpdateWindow(m_hWnd); }
+  // Accepts dropped files (the flag is kept; drops come through widgetkit).
+  void DragAcceptFiles(BOOL accept = TRUE) { m_acceptFiles = accept != FALSE; }
+  bool AcceptsFiles() const { return m_acceptFiles; }
+
+  HWND m_hWnd = nullptr;
+
+  // Forgets every handle binding (after the window system was reset under
+  // the objects' feet).
+  static void ResetForTests();
+
+ private:
+  friend LRESULT TXMfcWndProc(HWND, UINT, WPARAM, LPARAM);
+  WNDPROC m_superProc = nullptr;
+  bool m_acceptFiles = false;
+  struct Current {
+    UINT msg;
+    WPARAM w;
+    LPARAM l;
+  } m_current{};
+};
+
+LRESULT TXMfcWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

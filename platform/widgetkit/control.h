@@ -1,0 +1,161 @@
+#pragma once
+// Dialog controls as state records: what a control shows and holds (text,
+// check state, items, selection, value), whether it is enabled and shown.
+// A dialog makes its controls from its template (dialog_template.h) and code
+// binds them by id (TXDialog::BindControl). Setting state from code fires no
+// notification; the driver (dialog_driver.h) acts as the user and fires the
+// codes a real control would.
+//
+// One class serves every kind; the operations of a kind answer failure
+// (or an empty value) on a control of another kind.
+
+#include <cstdint>
+#include <vector>
+
+#include "fndkit/tx_string.h"
+#include "win32/win_types.h"
+
+enum class TXControlKind {
+  Static,
+  Group,
+  Button,
+  Check,
+  Radio,
+  Edit,
+  Combo,
+  List,
+  CheckList,
+  ListView,
+  Tree,
+  Tab,
+  Spin,
+  Slider,
+  Picture,  // owner-drawn host or latching picture button
+};
+
+// Notification codes controls fire (with the control id and an item value).
+namespace TXNotify {
+inline constexpr UINT kTextChanged = 200;
+inline constexpr UINT kFocusIn = 201;
+inline constexpr UINT kFocusOut = 202;
+inline constexpr UINT kKey = 205;  // also a spin field's change
+inline constexpr UINT kButton = 300;
+inline constexpr UINT kRadio = 400;
+inline constexpr UINT kCheck = 500;
+inline constexpr UINT kListDoubleClick = 603;
+inline constexpr UINT kComboSelection = 700;
+inline constexpr UINT kListKey = 1006;
+inline constexpr UINT kSelectionChanged = 1302;
+inline constexpr UINT kRowActivated = 1304;
+inline constexpr UINT kLabelEditEnded = 1308;
+inline constexpr UINT kListViewKey = 1310;
+inline constexpr UINT kCheckState = 1500;
+inline constexpr UINT kPictureRelease = 1700;
+inline constexpr UINT kPicturePress = 1701;
+inline constexpr UINT kPictureClick = 1702;
+}  // namespace TXNotify
+
+// Check states.
+inline constexpr int kTXUnchecked = 0;
+inline constexpr int kTXChecked = 1;
+inline constexpr int kTXIndeterminate = 2;
+
+class TXControl {
+ public:
+  TXControl(int id, TXControlKind kind, TXString text = {});
+
+  int GetId() const { return m_id; }
+  TXControlKind GetKind() const { return m_kind; }
+  bool IsKind(TXControlKind k) const { return m_kind == k; }
+  // A list-like kind: combo, list, check list, list view, tab.
+  bool HasItems() const;
+
+  const TXString& GetText() const { return m_text; }
+  void SetText(const TXString& text) { m_text = text; }
+  bool IsEnabled() const { return m_enabled; }
+  void Enable(bool on) { m_enabled = on; }
+  bool IsVisible() const { return m_visible; }
+  void Show(bool on) { m_visible = on; }
+  int GetHelpId() const { return m_helpId; }
+  void SetHelpId(int id) { m_helpId = id; }
+  // The first radio of a group carries the group mark.
+  bool IsGroupStart() const { return m_groupStart; }
+  void SetGroupStart(bool on) { m_groupStart = on; }
+
+  // Check boxes and radios. A three-state box takes 0, 1 and 2; a plain one
+  // 0 and 1 (2 is refused).
+  void SetThreeState(bool on) { m_threeState = on; }
+  bool IsThreeState() const { return m_threeState; }
+  bool SetCheck(int state);
+  int GetCheck() const { return m_check; }
+
+  // Edit fields. The limit (0: none) and the allowed characters (empty: all)
+  // apply to what the user types, not to SetText.
+  void SetLimitText(int limit) { m_limit = limit < 0 ? 0 : limit; }
+  int GetLimitText() const { return m_limit; }
+  void SetAllowedChars(const TXString& chars) { m_allowed = chars; }
+  // What typing `typed` leaves in the field.
+  TXString FilterTyped(const TXString& typed) const;
+  void SetSel(int start, int end);
+  void GetSel(int* start, int* end) const;
+  bool GetModify() const { return m_modified; }
+  void SetModify(bool on) { m_modified = on; }
+
+  // Items of combos, lists, check lists, list views and tabs.
+  int AddString(const TXString& text);  // answers the index, -1 for a non-list
+  int InsertString(int index, const TXString& text);  // -1 or past the end appends
+  bool DeleteString(int index);
+  void ResetContent();
+  int GetCount() const { return static_cast<int>(m_items.size()); }
+  TXString GetItemText(int index) const;
+  bool SetItemData(int index, intptr_t data);
+  intptr_t GetItemData(int index) const;  // 0 for a bad index
+  // -1 clears the selection; a bad index is refused.
+  bool SetCurSel(int index);
+  int GetCurSel() const { return m_curSel; }
+  // First item from `start + 1` (wrapping) whose text begins with `prefix`,
+  // without case; -1 when none.
+  int FindString(int start, const TXString& prefix) const;
+  int FindStringExact(int start, const TXString& text) const;
+  // Per-item check state of check lists and list views.
+  bool SetItemCheck(int index, int state);
+  int GetItemCheck(int index) const;
+
+  // Spin fields (double value) and sliders (whole positions).
+  void SetRange(double low, double high);
+  void GetRange(double* low, double* high) const;
+  void SetStep(double step) { m_step = step; }
+  double GetStep() const { return m_step; }
+  // Clamped to the range.
+  void SetValue(double value);
+  double GetValue() const { return m_value; }
+
+ private:
+  struct Item {
+    TXString text;
+    intptr_t data = 0;
+    int check = 0;
+  };
+  bool ValidIndex(int i) const { return i >= 0 && i < GetCount(); }
+
+  int m_id;
+  TXControlKind m_kind;
+  TXString m_text;
+  bool m_enabled = true;
+  bool m_visible = true;
+  bool m_groupStart = false;
+  int m_helpId = 0;
+  bool m_threeState = false;
+  int m_check = 0;
+  int m_limit = 0;
+  TXString m_allowed;
+  int m_selStart = 0;
+  int m_selEnd = 0;
+  bool m_modified = false;
+  std::vector<Item> m_items;
+  int m_curSel = -1;
+  double m_low = 0;
+  double m_high = 100;
+  double m_step = 1;
+  double m_value = 0;
+};

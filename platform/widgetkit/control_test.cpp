@@ -1,0 +1,125 @@
+#include "widgetkit/control.h"
+
+#include <gtest/gtest.h>
+
+#include "widgetkit/widgetkit.h"
+#include "win32/win32.h"
+
+namespace {
+
+TEST(ControlTest, CheckStatesRespectThreeStateMode) {
+  TXControl box(1000, TXControlKind::Check);
+  EXPECT_FALSE(box.SetCheck(2));
+  box.SetThreeState(true);
+  EXPECT_TRUE(box.SetCheck(2));
+  EXPECT_FALSE(box.SetCheck(3));
+  TXControl edit(1, TXControlKind::Edit);
+  EXPECT_FALSE(edit.SetCheck(1));
+}
+
+TEST(ControlTest, ListsKeepSelectionAndDataAcrossEdits) {
+  TXControl list(1050, TXControlKind::List);
+  list.AddString("Beta");
+  list.InsertString(0, "alpha");
+  list.AddString("Gamma");
+  list.SetItemData(2, 77);
+  ASSERT_TRUE(list.SetCurSel(1));
+  list.InsertString(0, "first");
+  EXPECT_EQ(list.GetCurSel(), 2);  // still "Beta"
+  list.DeleteString(2);
+  EXPECT_EQ(list.GetCurSel(), -1);
+  EXPECT_EQ(list.GetItemData(2), 77);
+  EXPECT_EQ(list.GetItemData(9), 0);
+  EXPECT_FALSE(list.SetCurSel(9));
+
+  struct Find {
+    int start;
+    const char* text;
+    bool exact;
+    int expected;
+  };
+  // Items now: first, alpha, Gamma.
+  for (const Find& f : {Find{-1, "AL", false, 1}, Find{1, "f", false, 0}, Find{-1, "gamma", true, 2},
+                        Find{-1, "Gam", true, -1}, Find{-1, "zz", false, -1}}) {
+    EXPECT_EQ(f.exact ? list.FindStringExact(f.start, f.text) : list.FindString(f.start, f.text), f.expected)
+        << f.text;
+  }
+  TXControl empty(1, TXControlKind::Combo);
+  EXPECT_EQ(empty.FindString(-1, "a"), -1);
+  TXControl button(1, TXControlKind::Button);
+  EXPECT_EQ(button.AddString("x"), -1);
+}
+
+TEST(ControlTest, TypedTextIsFilteredSpinValuesClamped) {
+  TXControl edit(17506, TXControlKind::Edit);
+  edit.SetAllowedChars("0123456789.");
+  edit.SetLimitText(4);
+  EXPECT_EQ(edit.FilterTyped("1a2.3b45"), "12.3");
+  TXControl spin(1, TXControlKind::Spin);
+  spin.SetRange(10, 1);
+  spin.SetValue(12.5);
+  EXPECT_EQ(spin.GetValue(), 10);
+}
+
+// Controls worked by the driver inside a running dialog.
+class Recorder : public TXDialog {
+ public:
+  Recorder() : TXDialog(nullptr, 4000) {}
+  BOOL OnNotify(UINT id, UINT code, LPARAM item) override {
+    events.push_back({id, code, item});
+    return FALSE;
+  }
+  struct Event {
+    UINT id, code;
+    LPARAM item;
+    bool operator==(const Event&) const = default;
+  };
+  std::vector<Event> events;
+  std::vector<int> radios;
+};
+
+TEST(ControlTest, DriverFiresTheCodesControlsFire) {
+  TXWin32::ResetForTests();
+  TXWidgetKit::ResetForTests();
+  TXUserAgent::Get().SetLogSink([](const TXString&) {});
+  TXDialogTemplates::Register({4000,
+                               "",
+                               {{1, TXControlKind::Button},
+                                {10, TXControlKind::Radio, "", TXControlTemplate::kGroupStart},
+                                {11, TXControlKind::Radio},
+                                {12, TXControlKind::Radio, "", TXControlTemplate::kGroupStart},
+                                {20, TXControlKind::Combo},
+                                {21, TXControlKind::List},
+                                {22, TXControlKind::CheckList},
+                                {23, TXControlKind::Spin},
+                                {24, TXControlKind::Edit, "", TXControlTemplate::kHidden},
+                                {25, TXControlKind::Picture}}});
+  Recorder dlg;
+  TXUserAgent::Get().ScriptDialog(4000, [&](TXDialogDriver& d) {
+    for (int id : {20, 21, 22}) d.Find(id)->AddString("a"), d.Find(id)->AddString("b");
+    d.Click(12);
+    d.Click(10);
+    d.Click(11);
+    for (int id : {10, 11, 12}) dlg.radios.push_back(d.Find(id)->GetCheck());
+    d.Select(20, 1);
+    d.Select(21, 0);
+    d.DoubleClick(21, 1);
+    d.CheckItem(22, 1, 1);
+    d.SetValue(23, 3.5);
+    EXPECT_FALSE(d.SetText(24, "hidden"));
+    d.Click(25);
+    d.Focus(20);
+    d.Focus(21);
+    EXPECT_FALSE(d.Select(20, 5));
+    d.PressOK();
+  });
+  EXPECT_EQ(dlg.DoModal(), 1);
+  EXPECT_EQ(dlg.radios, (std::vector<int>{0, 1, 1}));  // 12 is its own group
+  using E = Recorder::Event;
+  EXPECT_EQ(dlg.events, (std::vector<E>{{12, 400, 0},  {10, 400, 0},  {11, 400, 0},   {20, 700, 1},
+                                        {21, 1302, 0}, {21, 603, 1},  {22, 1500, 1},  {23, 205, 0},
+                                        {25, 1701, 0}, {25, 1700, 0}, {20, 201, 0},   {20, 202, 0},
+                                        {21, 201, 0},  {1, 300, 0}}));
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include "widgetkit/dialog_driver.h"
+
+#include "widgetkit/control.h"
+#include "widgetkit/dialog.h"
+#include "widgetkit/property_sheet.h"
+
+TXControl* TXDialogDriver::Find(int id, TXDialog** owner) {
+  if (auto* sheet = dynamic_cast<TXPropertySheet*>(&m_dialog)) {
+    if (TXPropertyPage* page = sheet->GetActivePage()) {
+      if (TXControl* c = page->GetControl(id)) {
+        if (owner) *owner = page;
+        return c;
+      }
+    }
+  }
+  if (owner) *owner = &m_dialog;
+  return m_dialog.GetControl(id);
+}
+
+bool TXDialogDriver::Usable(TXControl* c) const {
+  return c && c->IsEnabled() && c->IsVisible() && !m_dialog.IsEnded();
+}
+
+bool TXDialogDriver::SetText(int id, const TXString& text) {
+  TXDialog* owner = nullptr;
+  TXControl* c = Find(id, &owner);
+  if (!Usable(c) || !(c->IsKind(TXControlKind::Edit) || c->IsKind(TXControlKind::Combo))) return false;
+  c->SetText(c->FilterTyped(text));
+  c->SetModify(true);
+  owner->Notify(static_cast<UINT>(id), TXNotify::kTextChanged);
+  return true;
+}
+
+bool TXDialogDriver::Click(int id) {
+  TXDialog* owner = nullptr;
+  TXControl* c = Find(id, &owner);
+  if (!Usable(c)) return false;
+  UINT uid = static_cast<UINT>(id);
+  switch (c->GetKind()) {
+    case TXControlKind::Button:
+      owner->Notify(uid, TXNotify::kButton);
+      return true;
+    case TXControlKind::Check: {
+      int next = c->IsThreeState() ? (c->GetCheck() + 1) % 3 : (c->GetCheck() ? 0 : 1);
+      c->SetCheck(next);
+      owner->Notify(uid, TXNotify::kCheck);
+      return true;
+    }
+    case TXControlKind::Radio: {
+      // The group runs from the nearest group mark at or before the radio to
+      // the next mark or non-radio.
+      const auto& all = owner->GetControls();
+      size_t at = 0;
+      while (at < all.size() && all[at].get() != c) ++at;
+      size_t first = at;
+      while (first > 0 && !all[first]->IsGroupStart() && all[first - 1]->IsKind(TXControlKind::Radio)) --first;
+      for (size_t i = first; i < all.size() && all[i]->IsKind(TXControlKind::Radio); ++i) {
+        if (i > first && all[i]->IsGroupStart()) break;
+        all[i]->SetCheck(0);
+      }
+      c->SetCheck(1);
+      owner->Notify(uid, TXNotify::kRadio);
+      return true;
+    }
+    case TXControlKind::Picture:
+      owner->Notify(uid, TXNotify::kPicturePress);
+      c->SetCheck(c->GetCheck() ? 0 : 1);
+      owner->Notify(uid, TXNotify::kPictureRelease);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TXDialogDriver::SetCheck(int id, int state) {
+  TXDialog* owner = nullptr;
+  TXControl* c = Find(id, &owner);
+  if (!Usable(c) || !c->IsKind(TXControlKind::Check) || !c->SetCheck(state)) return false;
+  owner->Notify(static_cast<UINT>(id), TXNotify::kCheck);
+  return true;
+}
+
+bool TXDialogDriver::Select(int id, int index) {
+  TXDialog* owner = nullptr;
+  TXControl* c = Find(id, &owner);
+  if (!Usable(c) || !c->HasItems() || index < 0 || !c->SetCurSel(index)) return false;
+  UINT code = c->IsKind(TXControlKind::Combo) ? TXNotify::kComboSelection : TXNotify::kSelectionChanged;
+  owner->Notify(static_cast<UINT>(id), code, index);
+  return true;
+}
+
+bool TXDialogDriver::DoubleClick(int id, int index) {
+  TXDialog* owner = nullptr;
+  TXControl* c = Find(id, &owner);
+  if (!Usable(c) || !(c->IsKind(TXControlKind::List) || c->IsKind(TXControlKind::ListView))) return false;
+  if (!c->SetCurSel(index) || index < 0) return false;
+  UINT code = c->IsKind(TXControlKind::List) ? TXNotify::kListDoubleClick : TXNotify::kRowActivated;
+  owner->Notify(static_cast<UINT>(id), code, index);
+  return true;
+}
+
+bool TXDialogDriver::CheckItem(int id, int index, int state) {
+  TXDialog* owner = nullptr;
+  TXControl* c = Find(id, &owner);
+  if (!Usable(c) || !(c->IsKind(TXControlKind::CheckList) || c->IsKind(TXControlKind::ListView))) return false;
+  if (!c->SetItemCheck(index, state)) return false;
+  owner->Notify(static_cast<UINT>(id), TXNotify::kCheckState, index);
+  return true;
+}
+
+bool TXDialogDriver::SetValue(int id, double value) {
+  TXDialog* owner = nullptr;
+  TXControl* c = Find(id, &owner);
+  if (!Usable(c) || !(c->IsKind(TXControlKind::Spin) || c->IsKind(TXControlKind::Slider))) return false;
+  c->SetValue(value);
+  owner->Notify(static_cast<UINT>(id), TXNotify::kKey);
+  return true;
+}
+
+bool TXDialogDriver::Focus(int id) {
+  TXDialog* owner = nullptr;
+  TXControl* c = Find(id, &owner);
+  if (!Usable(c)) return false;
+  if (m_focus != 0 && m_focus != id) {
+    TXDialog* old = nullptr;
+    if (Find(m_focus, &old)) old->Notify(static_cast<UINT>(m_focus), TXNotify::kFocusOut);
+  }
+  m_focus = id;
+  owner->Notify(static_cast<UINT>(id), TXNotify::kFocusIn);
+  return true;
+}
+
+bool TXDialogDriver::PressButton(int id) {
+  // The dialog's (or sheet's) own buttons, never a page's.
+  if (m_dialog.IsEnded()) return false;
+  TXControl* c = m_dialog.GetControl(id);
+  if (c && !Usable(c)) return false;
+  m_dialog.Notify(static_cast<UINT>(id), TXNotify::kButton);
+  return true;
+}
+
+bool TXDialogDriver::PressApply() {
+  TXControl* c = m_dialog.GetControl(TXPropertySheet::kApplyId);
+  if (!Usable(c)) return false;
+  return PressButton(TXPropertySheet::kApplyId);
+}
+
+bool TXDialogDriver::SelectPage(int index) {
+  auto* sheet = dynamic_cast<TXPropertySheet*>(&m_dialog);
+  if (!sheet || m_dialog.IsEnded()) return false;
+  return sheet->SetActivePage(index);
+}
+
+bool TXDialogDriver::IsEnded() const { return m_dialog.IsEnded(); }
+
+int TXDialogDriver::GetResult() const { return m_dialog.GetResult(); }

@@ -1,0 +1,68 @@
+#pragma once
+// Works a live dialog or property sheet the way a user would: types into
+// fields, clicks buttons and boxes, picks items and tabs, and presses OK,
+// Cancel and Apply, firing the notification codes a real control fires
+// (control.h, TXNotify). Scripts of the user agent receive one:
+//
+//   TXUserAgent::Get().ScriptDialog(20540, [](TXDialogDriver& d) {
+//     d.Click(1000);     // a check box: next state, code 500
+//     d.PressOK();       // button 1, code 300
+//   });
+//
+// An action on a missing, disabled or hidden control, or on an ended
+// dialog, does nothing and answers false, as a user could not do it. On a
+// property sheet a control id is looked up on the active page first, then
+// on the sheet.
+
+#include "fndkit/tx_string.h"
+#include "win32/win_types.h"
+
+class TXControl;
+class TXDialog;
+
+class TXDialogDriver {
+ public:
+  explicit TXDialogDriver(TXDialog& dialog) : m_dialog(dialog) {}
+
+  TXDialog& GetDialog() { return m_dialog; }
+  // The control, and in `owner` the dialog or page that holds it.
+  TXControl* Find(int id, TXDialog** owner = nullptr);
+
+  // Edit fields and editable combos: the typed text (filtered by the
+  // field's allowed characters and limit) replaces the content; code 200.
+  bool SetText(int id, const TXString& text);
+  // Buttons 300; check boxes take their next state (three-state boxes cycle
+  // 0, 1, 2) then 500; radios check themselves and clear their group, 400;
+  // picture buttons latch: 1701, then 1700.
+  bool Click(int id);
+  // A check box set straight to a state, then 500.
+  bool SetCheck(int id, int state);
+  // Combos 700; lists, check lists, list views and tabs 1302.
+  bool Select(int id, int index);
+  // Lists 603, list views 1304 (after selecting the item).
+  bool DoubleClick(int id, int index);
+  // Check lists and list views: one item's check state, 1500 with the item.
+  bool CheckItem(int id, int index, int state);
+  // Spin fields and sliders: the value (clamped), then 205.
+  bool SetValue(int id, double value);
+  // 202 to the control that had the focus, 201 to this one.
+  bool Focus(int id);
+
+  // Buttons 1, 2 and 12321 with code 300. Enter and Escape work without a
+  // button, so OK and Cancel need no control (but a disabled one refuses).
+  bool PressOK() { return PressButton(1); }
+  bool PressCancel() { return PressButton(2); }
+  bool PressApply();
+  // Property sheets: the tab's page becomes active unless the current page
+  // vetoes leaving it.
+  bool SelectPage(int index);
+
+  bool IsEnded() const;
+  int GetResult() const;
+
+ private:
+  bool PressButton(int id);
+  bool Usable(TXControl* c) const;
+  TXDialog& m_dialog;
+  int m_focus = 0;
+};

@@ -1,0 +1,55 @@
+#pragma once
+// Drag and drop: drop targets registered per window, and a drag loop that
+// runs a test's script of drag-over, leave and drop steps instead of
+// following a mouse. Without a script the drag ends at once with no drop
+// (DROPEFFECT_NONE), as when the user lets go outside every target.
+//
+//   TXDragDrop::RegisterDropTarget(canvas, &target);
+//   TXDragDrop::ScriptDrag({{TXDragStep::Over, canvas, {10, 10}},
+//                           {TXDragStep::Drop, canvas, {12, 10}}});
+//   DWORD effect = TXDragDrop::DoDragDrop(data, DROPEFFECT_COPY | DROPEFFECT_MOVE);
+//
+// A step over a window reaches the target registered for it or its nearest
+// ancestor; entering a new target first leaves the old one. A target's
+// answer is narrowed to the effects the source allows.
+
+#include <vector>
+
+#include "widgetkit/data_object.h"
+#include "win32/win_types.h"
+
+inline constexpr DWORD DROPEFFECT_NONE = 0;
+inline constexpr DWORD DROPEFFECT_COPY = 1;
+inline constexpr DWORD DROPEFFECT_MOVE = 2;
+inline constexpr DWORD DROPEFFECT_LINK = 4;
+
+class TXDropTarget {
+ public:
+  virtual ~TXDropTarget() = default;
+  // Points are in the window's client coordinates; `keys` are MK_ flags.
+  virtual DWORD OnDragEnter(HWND window, const TXDataObject& data, DWORD keys, POINT point) = 0;
+  virtual DWORD OnDragOver(HWND window, const TXDataObject& data, DWORD keys, POINT point) = 0;
+  virtual void OnDragLeave(HWND window) = 0;
+  virtual DWORD OnDrop(HWND window, const TXDataObject& data, DWORD effect, POINT point) = 0;
+};
+
+struct TXDragStep {
+  enum Kind { Over, Leave, Drop, Cancel };
+  Kind kind = Over;
+  HWND window = nullptr;
+  POINT point;
+  DWORD keys = 0;
+};
+
+class TXDragDrop {
+ public:
+  // Not owned. False for a bad window or one that has a target already.
+  static bool RegisterDropTarget(HWND window, TXDropTarget* target);
+  static bool RevokeDropTarget(HWND window);
+  // The steps the next drag follows (one script per drag).
+  static void ScriptDrag(std::vector<TXDragStep> steps);
+  // Runs the drag; answers the effect of the drop, DROPEFFECT_NONE when
+  // nothing was dropped.
+  static DWORD DoDragDrop(const TXDataObject& data, DWORD allowedEffects);
+  static void ResetForTests();
+};

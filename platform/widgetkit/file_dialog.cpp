@@ -1,0 +1,25 @@
+#include "widgetkit/file_dialog.h"
+
+#include "widgetkit/user_agent.h"
+#include "win32/win_messages.h"
+
+int TXFileDialog::DoModal() {
+  TXQuestion q;
+  q.kind = TXQuestionKind::FileDialog;
+  q.templateId = m_id;
+  q.className = m_open ? "open" : "save";
+  q.caption = m_title;
+  // The text lists what the chooser offers: folder, name, then the entries.
+  q.text = m_folder + "|" + m_fileName;
+  for (const Entry& e : m_entries) q.text += ("|" + e.label + " (" + e.type + ")").str();
+  q.defaultAnswer = IDCANCEL;
+  q.choices = {IDOK, IDCANCEL};
+  TXString path;
+  int answer = TXUserAgent::Get().Ask(q, nullptr, &path);
+  if (answer != IDOK || path.IsEmpty()) {
+    m_path.Empty();
+    return IDCANCEL;
+  }
+  m_path = path;
+  return IDOK;
+}

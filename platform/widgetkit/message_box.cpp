@@ -1,0 +1,59 @@
+#include "widgetkit/message_box.h"
+
+#include "widgetkit/resource_texts.h"
+#include "widgetkit/user_agent.h"
+#include "win32/message_box.h"
+
+namespace {
+
+std::vector<int> Buttons(UINT style) {
+  switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+      return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE:
+      return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL:
+      return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO:
+      return {IDYES, IDNO};
+    case MB_RETRYCANCEL:
+      return {IDRETRY, IDCANCEL};
+    default:
+      return {IDOK};
+  }
+}
+
+int AskBox(UINT textId, const TXString& text, const TXString& caption, UINT style) {
+  TXQuestion q;
+  q.kind = TXQuestionKind::MessageBox;
+  q.templateId = static_cast<int>(textId);
+  q.text = text;
+  q.caption = caption;
+  q.style = style;
+  q.defaultAnswer = TXMessageBoxDefaultAnswer(style);
+  q.choices = Buttons(style);
+  return TXUserAgent::Get().Ask(q);
+}
+
+}  // namespace
+
+int TXMessageBox(const TXString& text, const TXString& caption, UINT style, HWND) {
+  return AskBox(0, text, caption, style);
+}
+
+int TXMessageBoxById(UINT textId, UINT captionId, UINT style, HWND) {
+  return AskBox(textId, TXResourceTexts::Get(textId), captionId ? TXResourceTexts::Get(captionId) : TXString(),
+                style);
+}
+
+int TXQuestionBox(const TXString& text, const TXString& caption, int defaultAnswer, UINT textId, HWND) {
+  TXQuestion q;
+  q.kind = TXQuestionKind::MessageBox;
+  q.templateId = static_cast<int>(textId);
+  q.text = text;
+  q.caption = caption;
+  q.style = MB_YESNO | MB_ICONQUESTION;
+  q.defaultAnswer = defaultAnswer == kTXStay ? kTXStay : kTXGoAhead;
+  q.choices = {kTXGoAhead, kTXStay};
+  return TXUserAgent::Get().Ask(q);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// widgetkit's message and question boxes, answered by the user agent
+// (user_agent.h). A box by text id takes its text (and caption) from the
+// resource texts (resource_texts.h) and records the id as the question's
+// template id, so tests can script and assert boxes by id.
+//
+//   if (TXQuestionBox(TXResourceTexts::Get(20684), TXResourceTexts::Get(20685)) == kTXGoAhead) ...
+
+#include "fndkit/tx_string.h"
+#include "win32/win_messages.h"
+#include "win32/win_types.h"
+
+// Answers of a question box.
+inline constexpr int kTXGoAhead = 2;
+inline constexpr int kTXStay = 4;
+
+// Answers the button (IDOK, IDYES, ...); the default is the style's default
+// button.
+int TXMessageBox(const TXString& text, const TXString& caption = {}, UINT style = MB_OK | MB_ICONERROR,
+                 HWND owner = nullptr);
+// captionId 0: no caption.
+int TXMessageBoxById(UINT textId, UINT captionId = 0, UINT style = MB_OK | MB_ICONERROR, HWND owner = nullptr);
+// Answers kTXGoAhead or kTXStay; without a display, `defaultAnswer`.
+int TXQuestionBox(const TXString& text, const TXString& caption, int defaultAnswer = kTXGoAhead, UINT textId = 0,
+                  HWND owner = nullptr);

@@ -1,0 +1,28 @@
+#include "win32/message_box.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+std::atomic<TXMessageBoxHandler> g_handler{nullptr};
+}
+
+int TXMessageBoxDefaultAnswer(UINT type) {
+  static constexpr int kButtons[][3] = {
+      {IDOK, 0, 0},     {IDOK, IDCANCEL, 0},     {IDABORT, IDRETRY, IDIGNORE},
+      {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, 0}, {IDRETRY, IDCANCEL, 0}};
+  UINT kind = type & MB_TYPEMASK;
+  if (kind > 5) kind = 0;
+  UINT def = (type & MB_DEFMASK) >> 8;
+  if (def > 2 || kButtons[kind][def] == 0) def = 0;
+  return kButtons[kind][def];
+}
+
+int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  if (TXMessageBoxHandler h = g_handler.load()) return h(owner, text, caption, type);
+  int answer = TXMessageBoxDefaultAnswer(type);
+  std::fprintf(stderr, "message box (no display): %s: %s -> %d\n", caption ? caption : "", text ? text : "", answer);
+  return answer;
+}
+
+TXMessageBoxHandler TXSetMessageBoxHandler(TXMessageBoxHandler handler) { return g_handler.exchange(handler); }

@@ -1,0 +1,303 @@
+#include "win32/message_queue.h"
+
+#include <chrono>
+
+#include "win32/input_state.h"
+#include "win32/win_state.h"
+
+namespace txwin32 {
+
+namespace {
+
+// Ends the queue of a thread that ends: sends still waiting for it are
+// released with 0 (nobody will ever serve them) and its posts dropped, so a
+// later thread that gets the same kernel id starts clean.
+struct QueueGuard {
+  DWORD thread = 0;
+  ~QueueGuard() {
+    if (!thread) return;
+    std::lock_guard lk(S().mu);
+    auto it = S().queues.find(thread);
+    if (it == S().queues.end()) return;
+    for (auto& p : it->second->sends) {
+      p->done = true;
+      if (p->sender) p->sender->cv.notify_all();
+    }
+    it->second->sends.clear();
+    it->second->posted.clear();
+    it->second->ended = true;
+  }
+};
+
+thread_local QueueGuard t_guard;
+
+}  // namespace
+
+Queue& QueueOf(DWORD thread) {
+  auto& q = S().queues[thread];
+  if (!q) {
+    q = std::make_unique<Queue>();
+    q->thread = thread;
+  }
+  if (thread == GetCurrentThreadId()) {
+    t_guard.thread = thread;
+    q->ended = false;  // a new thread under a reused id
+  }
+  return *q;
+}
+
+void WakeAll() {
+  for (auto& [id, q] : S().queues) {
+    ++q->version;
+    q->cv.notify_all();
+  }
+}
+
+}  // namespace txwin32
+
+using namespace txwin32;
+
+namespace {
+
+thread_local int t_inSend = 0;
+
+bool InRange(UINT msg, UINT lo, UINT hi) { return (lo == 0 && hi == 0) || (msg >= lo && msg <= hi); }
+
+const HWND kThreadOnly = reinterpret_cast<HWND>(static_cast<intptr_t>(-1));
+
+// Lock held.
+bool WindowMatches(HWND target, HWND filter) {
+  if (!filter) return true;
+  if (filter == kThreadOnly) return target == nullptr;
+  return target && IsSelfOrDescendant(target, filter);
+}
+
+// Serves the sends other threads handed to this one; answers whether any ran.
+bool ServiceSends() {
+  bool any = false;
+  for (;;) {
+    std::shared_ptr<PendingSend> p;
+    WNDPROC proc = nullptr;
+    {
+      std::lock_guard lk(S().mu);
+      Queue& q = QueueOf(GetCurrentThreadId());
+      if (q.sends.empty()) return any;
+      p = q.sends.front();
+      q.sends.pop_front();
+      if (Window* w = Find(p->hwnd)) proc = w->proc;
+    }
+    any = true;
+    LRESULT r = 0;
+    if (proc) {
+      ++t_inSend;
+      r = proc(p->hwnd, p->msg, p->wParam, p->lParam);
+      --t_inSend;
+    }
+    std::lock_guard lk(S().mu);
+    p->result = r;
+    p->done = true;
+    if (p->sender) p->sender->cv.notify_all();
+  }
+}
+
+// One retrieval attempt; `version` receives the queue version seen, so that
+// a waiting GetMessage misses no wake-up.
+bool PeekOnce(MSG* out, HWND hwnd, UINT lo, UINT hi, UINT flags, uint64_t* version, bool* badFilter) {
+  ServiceSends();
+  std::lock_guard lk(S().mu);
+  Queue& q = QueueOf(GetCurrentThreadId());
+  if (version) *version = q.version;
+  if (hwnd && hwnd != kThreadOnly && !Find(hwnd)) {
+    if (badFilter) *badFilter = true;
+    return false;
+  }
+  for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+    if (InRange(it->message, lo, hi) && WindowMatches(it->hwnd, hwnd)) {
+      *out = *it;
+      if (flags & PM_REMOVE) q.posted.erase(it);
+      return true;
+    }
+  }
+  DWORD self = GetCurrentThreadId();
+  if (InRange(WM_PAINT, lo, hi)) {
+    for (auto& [key, w] : S().windows) {
+      if (w->thread == self && w->hasUpdate && !w->destroying && WindowMatches(ToHandle(key), hwnd)) {
+        *out = MSG{ToHandle(key), WM_PAINT, 0, 0, NowLocked(), {}};
+        return true;
+      }
+    }
+  }
+  if (InRange(WM_TIMER, lo, hi)) {
+    DWORD now = NowLocked();
+    Timer* best = nullptr;
+    for (auto& t : S().timers) {
+      if (t.thread != self || static_cast<int32_t>(now - t.due) < 0 || !WindowMatches(t.hwnd, hwnd)) continue;
+      if (!best || static_cast<int32_t>(t.due - best->due) < 0) best = &t;
+    }
+    if (best) {
+      *out = MSG{best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), now, {}};
+      if (flags & PM_REMOVE) best->due = now + best->elapse;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Lock held: the time until the calling thread's next timer is due.
+std::chrono::milliseconds NextTimerWait() {
+  DWORD self = GetCurrentThreadId();
+  DWORD now = NowLocked();
+  int32_t best = 1000;
+  for (auto& t : S().timers)
+    if (t.thread == self) best = std::min(best, std::max<int32_t>(0, static_cast<int32_t>(t.due - now)));
+  return std::chrono::milliseconds(best);
+}
+
+MSG MakeMsg(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  MSG m{hwnd, msg, wParam, lParam, NowLocked(), {}};
+  return m;
+}
+
+}  // namespace
+
+BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  POINT pt;
+  GetCursorPos(&pt);
+  std::lock_guard lk(S().mu);
+  DWORD thread = GetCurrentThreadId();
+  TXPostRecord rec{hwnd, msg, wParam, lParam, thread, false};
+  if (hwnd) {
+    Window* w = Find(hwnd);
+    if (!w || w->destroying) {
+      S().postLog.push_back(rec);
+      return FALSE;
+    }
+    thread = w->thread;
+  }
+  rec.accepted = true;
+  S().postLog.push_back(rec);
+  Queue& q = QueueOf(thread);
+  MSG m = MakeMsg(hwnd, msg, wParam, lParam);
+  m.pt = pt;
+  q.posted.push_back(m);
+  ++q.version;
+  q.cv.notify_all();
+  return TRUE;
+}
+
+BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
+  std::lock_guard lk(S().mu);
+  auto it = S().queues.find(threadId);
+  S().postLog.push_back({nullptr, msg, wParam, lParam, GetCurrentThreadId(), it != S().queues.end()});
+  if (it == S().queues.end()) return FALSE;
+  it->second->posted.push_back(MakeMsg(nullptr, msg, wParam, lParam));
+  ++it->second->version;
+  it->second->cv.notify_all();
+  return TRUE;
+}
+
+void PostQuitMessage(int exitCode) {
+  PostMessage(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0);
+}
+
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  WNDPROC proc = nullptr;
+  DWORD owner = 0;
+  DWORD self = GetCurrentThreadId();
+  auto p = std::make_shared<PendingSend>();
+  {
+    std::lock_guard lk(S().mu);
+    Window* w = Find(hwnd);
+    if (!w) return 0;
+    proc = w->proc;
+    owner = w->thread;
+    if (owner != self) {
+      if (QueueOf(owner).ended) return 0;  // its thread is gone
+      p->hwnd = hwnd;
+      p->msg = msg;
+      p->wParam = wParam;
+      p->lParam = lParam;
+      p->sender = &QueueOf(self);
+      Queue& target = QueueOf(owner);
+      target.sends.push_back(p);
+      ++target.version;
+      target.cv.notify_all();
+    }
+  }
+  if (owner == self) return proc ? proc(hwnd, msg, wParam, lParam) : 0;
+  std::unique_lock lk(S().mu);
+  Queue& mine = QueueOf(self);
+  while (!p->done) {
+    if (!mine.sends.empty()) {
+      // Serve sends addressed to us, so two threads sending to each other
+      // do not wait for ever.
+      lk.unlock();
+      ServiceSends();
+      lk.lock();
+      continue;
+    }
+    mine.cv.wait(lk);
+  }
+  return p->result;
+}
+
+BOOL InSendMessage() { return t_inSend > 0 ? TRUE : FALSE; }
+
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
+  if (!msg) return FALSE;
+  return PeekOnce(msg, hwnd, filterMin, filterMax, removeFlags, nullptr, nullptr) ? TRUE : FALSE;
+}
+
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+  if (!msg) return -1;
+  for (;;) {
+    uint64_t seen = 0;
+    bool bad = false;
+    if (PeekOnce(msg, hwnd, filterMin, filterMax, PM_REMOVE, &seen, &bad)) return msg->message == WM_QUIT ? 0 : 1;
+    if (bad) return -1;
+    std::unique_lock lk(S().mu);
+    Queue& q = QueueOf(GetCurrentThreadId());
+    auto changed = [&] { return q.version != seen || !q.sends.empty(); };
+    if (S().testClock)
+      q.cv.wait(lk, changed);
+    else
+      q.cv.wait_for(lk, NextTimerWait(), changed);
+  }
+}
+
+BOOL TranslateMessage(const MSG* msg) { return (msg && msg->message == WM_KEYDOWN) ? TRUE : FALSE; }
+
+LRESULT DispatchMessage(const MSG* msg) {
+  if (!msg) return 0;
+  if (msg->message == WM_TIMER && msg->lParam) {
+    auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+    proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
+    return 0;
+  }
+  if (!msg->hwnd) return 0;
+  WNDPROC proc = nullptr;
+  {
+    std::lock_guard lk(S().mu);
+    Window* w = Find(msg->hwnd);
+    if (!w) return 0;
+    proc = w->proc;
+  }
+  LRESULT r = proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  if (msg->message == WM_PAINT) ValidateRect(msg->hwnd, nullptr);
+  return r;
+}
+
+int TXQueuedMessageCount() {
+  std::lock_guard lk(S().mu);
+  return static_cast<int>(QueueOf(GetCurrentThreadId()).posted.size());
+}
+
+std::vector<TXPostRecord> TXPostLog::Get() {
+  std::lock_guard lk(S().mu);
+  return S().postLog;
+}
+
+void TXPostLog::Clear() {
+  std::lock_guard lk(S().mu);
+  S().postLog.clear();
+}

@@ -1,0 +1,11 @@
+#include "win32/win32.h"
+
+#include "win32/win_state.h"
+
+void TXWin32::ResetForTests() {
+  txwin32::ResetWindowState();
+  TXWinClock::UseTestClock(false);
+  TXClipboard::ResetForTests();
+  TXInputState::ResetForTests();
+  TXWin32System::ResetForTests();
+}
