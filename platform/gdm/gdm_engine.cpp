@@ -1,0 +1,27 @@
+#include "gdm/gdm_engine.h"
+
+#include <memory>
+
+#include "gdm/general_data_manager.h"
+
+TXSuccess TXGdmEngine::Command(int32_t command, TXStorage* storage, void* /*documentEngine*/,
+                               TXGeneralDataManager*& manager) {
+  switch (command) {
+    case 1:
+    case 5: {
+      if (!storage) return TXSuccess();
+      auto gdm = std::make_unique<TXGeneralDataManager>();
+      gdm->SetStorage(storage);
+      if (command == 5 && !gdm->LoadData().Succeeded()) return TXSuccess();
+      manager = gdm.release();
+      return TXSuccess::Success();
+    }
+    case 2:
+      if (!manager) return TXSuccess();
+      delete manager;
+      manager = nullptr;
+      return TXSuccess::Success();
+    default:
+      return TXSuccess();
+  }
+}

@@ -1,0 +1,302 @@
+#include "gdm/general_data_manager.h"
+
+#include <ctime>
+#include <mutex>
+
+#include "dataforge/frame.h"
+#include "dataforge/requests.h"
+#include "fndkit/archive.h"
+#include "storecon/storage.h"
+
+namespace {
+std::mutex g_mu;
+std::function<int64_t()> g_clock;
+std::vector<TXString> g_log;
+
+void Log(const TXString& line) {
+  std::lock_guard lock(g_mu);
+  g_log.push_back(line);
+}
+
+int64_t Now() {
+  std::lock_guard lock(g_mu);
+  return g_clock ? g_clock() : static_cast<int64_t>(std::time(nullptr));
+}
+
+const TXArchiveHeader& Header() {
+  static const TXArchiveHeader h("V1.0.0", "GDM Data", 1.0);
+  return h;
+}
+
+constexpr const char* kStreamName = "GDMData";
+}  // namespace
+
+TXGeneralDataManager::TXGeneralDataManager()
+    : m_dict(std::make_unique<TXVariableDictionnary>()), m_holder(m_dict.get()) {
+  m_dataManager.SetDictionary(m_dict.get());
+}
+
+TXGeneralDataManager::~TXGeneralDataManager() = default;
+
+void TXGeneralDataManager::SetClockForTests(std::function<int64_t()> clock) {
+  std::lock_guard lock(g_mu);
+  g_clock = std::move(clock);
+}
+
+std::vector<TXString> TXGeneralDataManager::GetCallLog() {
+  std::lock_guard lock(g_mu);
+  return g_log;
+}
+
+void TXGeneralDataManager::ResetForTests() {
+  std::lock_guard lock(g_mu);
+  g_log.clear();
+  g_clock = nullptr;
+}
+
+TXDataProvider* TXGeneralDataManager::GetProvider(int i) const {
+  if (i < 0 || i >= GetProviderCount()) return nullptr;
+  return m_providers[static_cast<size_t>(i)].get();
+}
+
+TXDataProvider* TXGeneralDataManager::FindProvider(const TXString& name) const {
+  for (auto& p : m_providers)
+    if (p->GetName() == name) return p.get();
+  return nullptr;
+}
+
+TXDataProvider* TXGeneralDataManager::AddProvider(std::unique_ptr<TXDataProvider> provider) {
+  if (!provider) return nullptr;
+  int32_t n = m_nextFrame;
+  if (provider->GetName().IsEmpty()) provider->SetName(TXString::Formatted("Query %d", n));
+  if (FindProvider(provider->GetName())) return nullptr;
+  provider->SetFrameName(TXString::Formatted("DP%d", n));
+  ++m_nextFrame;
+  m_providers.push_back(std::move(provider));
+  return m_providers.back().get();
+}
+
+TXSuccess TXGeneralDataManager::PrepareRefresh() { return TXSuccess::Success(); }
+
+TXSuccess TXGeneralDataManager::Refresh(bool& changed) {
+  changed = false;
+  m_lastError.Empty();
+  bool ok = true;
+  TXString firstError;
+  for (auto& p : m_providers) {
+    bool one = false;
+    if (!RefreshProvider(p.get(), one).Succeeded()) {
+      if (ok) firstError = m_lastError;
+      ok = false;
+    }
+    changed = changed || one;
+  }
+  m_lastError = firstError;
+  return TXSuccess::From(ok);
+}
+
+TXSuccess TXGeneralDataManager::RefreshProvider(TXDataProvider* provider, bool& changed) {
+  changed = false;
+  if (!provider) return TXSuccess();
+  TXProviderResult result;
+  TXString error;
+  if (!provider->Fetch(result, error).Succeeded()) {
+    provider->SetLastError(error);
+    m_lastError = TXString::Formatted("%b: %b", provider->GetName(), error);
+    Log(TXString::Formatted("refresh-failed %b %b", provider->GetFrameName(), error));
+    return TXSuccess();
+  }
+  provider->SetResult(std::move(result));
+  provider->SetLastError("");
+  int64_t now = Now();
+  int64_t days = now >= 0 ? now / 86400 : (now - 86399) / 86400;
+  // Day numbers count from 1899-12-30; 1970-01-01 is day 25569.
+  provider->SetLastExecution(static_cast<int32_t>(days + 25569), static_cast<int32_t>(now - days * 86400));
+  TXSuccess r = Publish(*provider);
+  if (!r.Succeeded()) return r;
+  changed = true;
+  Log(TXString::Formatted("refresh %b %u rows", provider->GetFrameName(), static_cast<unsigned>(provider->GetRowCount())));
+  return TXSuccess::Success();
+}
+
+TXVariable TXGeneralDataManager::VariableForColumn(const TXDataProvider& provider, const TXString& column) const {
+  // A provider variable remembers its source column as its definition.
+  for (TXVariable v : m_dict->GetVariables()) {
+    const TXVariableEntry* e = m_dict->GetEntry(v);
+    if (e->GetKind() == kTXKindProvider && e->m_providerFrameName == provider.GetFrameName() &&
+        e->m_definition == column)
+      return v;
+  }
+  return kTXNoVariable;
+}
+
+TXSuccess TXGeneralDataManager::Publish(TXDataProvider& provider) {
+  const TXProviderResult& res = provider.GetResult();
+  std::vector<TXVariable> vars;
+  for (size_t c = 0; c < res.m_columnNames.size(); ++c) {
+    const TXString& column = res.m_columnNames[c];
+    int32_t type = res.m_columnTypes[c];
+    int32_t role = type == kTXDataNumber ? kTXRoleMeasure : kTXRoleDimension;
+    TXVariable v = VariableForColumn(provider, column);
+    if (!v) {
+      // The column's name, or, when another provider has it, the name
+      // qualified by this provider's.
+      TXString name = column;
+      for (int k = 1; m_dict->NameExists(name); ++k)
+        name = k == 1 ? TXString::Formatted("%b (%b)", column, provider.GetName())
+                      : TXString::Formatted("%b (%b) %d", column, provider.GetName(), k);
+      v = m_dict->AddProviderVariable(name, role, type, provider.GetFrameName());
+      if (!v) {
+        m_lastError = TXString::Formatted("%b: no variable for column \"%b\"", provider.GetName(), column);
+        return TXSuccess();
+      }
+      m_dict->GetEntry(v)->m_definition = column;
+    } else {
+      TXVariableEntry* e = m_dict->GetEntry(v);
+      if (e->m_dataType != type) {
+        e->m_dataType = type;
+        e->m_role = role;
+      }
+      e->m_valid = true;
+    }
+    vars.push_back(v);
+  }
+  TXLocalResultStore* store = GetStore();
+  TXFrame* frame = store->FindFrame(provider.GetFrameName());
+  if (!frame) frame = store->CreateFrame(TXFrameRequest(provider.GetFrameName()));
+  if (!frame) {
+    m_lastError = TXString::Formatted("%b: %b", provider.GetName(), store->GetLastError());
+    return TXSuccess();
+  }
+  // Columns of variables the source no longer gives go; columns others
+  // added to the frame (the calculator's) stay.
+  std::vector<TXString> keep;
+  for (TXVariable v : vars) keep.push_back(m_dict->GetColumnName(v, 0));
+  for (TXVariable v : m_dict->GetVariables()) {
+    TXVariableEntry* e = m_dict->GetEntry(v);
+    if (e->GetKind() != kTXKindProvider || e->m_providerFrameName != provider.GetFrameName() ||
+        std::find(vars.begin(), vars.end(), v) != vars.end())
+      continue;
+    e->m_valid = false;
+    frame->RemoveColumn(std::string_view(m_dict->GetColumnName(v, 0)));
+  }
+  const int64_t rows = static_cast<int64_t>(res.m_rows.size());
+  if (!frame->SetRowCount(rows).Succeeded()) {
+    m_lastError = TXString::Formatted("%b: %b", provider.GetName(), frame->GetLastError());
+    return TXSuccess();
+  }
+  for (size_t c = 0; c < vars.size(); ++c) {
+    TXString name = keep[c];
+    TXColumn* col = frame->FindColumn(name);
+    if (!col) col = frame->CreateColumn(TXColumnRequest(name, kTXColumnTypeAnyValue, 0, 0, 1, 0));
+    if (!col) {
+      m_lastError = TXString::Formatted("%b: %b", provider.GetName(), frame->GetLastError());
+      return TXSuccess();
+    }
+    for (int64_t r = 0; r < rows; ++r) col->SetValue(r, res.m_rows[static_cast<size_t>(r)][c]);
+  }
+  // Setting the row count of a provider frame puts every frame derived from
+  // it out of date, even when the count is unchanged.
+  frame->SetRowCount(rows);
+  m_dict->RaiseDataVersion();
+  return TXSuccess::Success();
+}
+
+void TXGeneralDataManager::Clear() {
+  m_providers.clear();
+  m_nextFrame = 1;
+  TXLocalResultStore* store = GetStore();
+  while (store->GetFrameCount() > 0) store->DeleteFrame(store->GetFrame(store->GetFrameCount() - 1));
+}
+
+TXSuccess TXGeneralDataManager::SaveData() {
+  if (!m_storage) {
+    m_lastError = "no storage to save into";
+    return TXSuccess();
+  }
+  TXStorageStream* stream = m_storage->OpenOrCreateStream(kStreamName);
+  if (!stream) {
+    m_lastError = "cannot open the data stream";
+    return TXSuccess();
+  }
+  TXVirtualOutputStream* out = stream->GetOutputStream();
+  bool ok = out != nullptr;
+  if (ok) {
+    TXArchiveOut ar(*out, Header());
+    m_dict->SerializeOut(ar);
+    ar << m_nextFrame << static_cast<uint32_t>(m_providers.size());
+    for (auto& p : m_providers) {
+      ar << TXString(p->GetTypeCode());
+      p->SerializeOut(ar);
+    }
+    ok = ar.Flush() && ar.IsOk();
+    stream->ReleaseOutputStream(out);
+  }
+  m_storage->CloseStream(stream);
+  if (!ok) {
+    m_lastError = "cannot write the data stream";
+    return TXSuccess();
+  }
+  Log(TXString::Formatted("save %u providers", static_cast<unsigned>(m_providers.size())));
+  return TXSuccess::Success();
+}
+
+TXSuccess TXGeneralDataManager::LoadData() {
+  if (!m_storage) {
+    m_lastError = "no storage to load from";
+    return TXSuccess();
+  }
+  if (!m_storage->HasStream(kStreamName)) return TXSuccess::Success();
+  TXStorageStream* stream = m_storage->OpenStream(kStreamName);
+  if (!stream) {
+    m_lastError = "cannot open the data stream";
+    return TXSuccess();
+  }
+  TXVirtualInputStream* in = stream->GetInputStream();
+  bool ok = in != nullptr;
+  Clear();
+  if (ok) {
+    TXArchiveIn ar(*in, Header());
+    ok = ar.IsValid() && m_dict->SerializeIn(ar).Succeeded();
+    int32_t next = 1;
+    ar >> next;
+    uint32_t n = ar.ReadCount(16);
+    for (uint32_t i = 0; ok && i < n && ar.IsValid(); ++i) {
+      TXString code;
+      ar >> code;
+      std::unique_ptr<TXDataProvider> p = TXDataProvider::Create(code);
+      if (!p) {
+        ar.SetFailed("unknown provider type");
+        break;
+      }
+      if (!p->SerializeIn(ar)) break;
+      if (FindProvider(p->GetName()) || p->GetFrameName().IsEmpty()) {
+        ar.SetFailed("damaged provider list");
+        break;
+      }
+      m_providers.push_back(std::move(p));
+    }
+    ok = ok && ar.IsValid() && next >= 1;
+    if (ok) m_nextFrame = next;
+    stream->ReleaseInputStream(in);
+  }
+  m_storage->CloseStream(stream);
+  if (ok) {
+    for (auto& p : m_providers) {
+      if (!Publish(*p).Succeeded()) {
+        ok = false;
+        break;
+      }
+    }
+  }
+  if (!ok) {
+    Clear();
+    m_dict = std::make_unique<TXVariableDictionnary>();
+    m_holder = TXDictionaryHolder(m_dict.get());
+    m_dataManager.SetDictionary(m_dict.get());
+    m_lastError = "the document's data is damaged";
+    return TXSuccess();
+  }
+  Log(TXString::Formatted("load %u providers", static_cast<unsigned>(m_providers.size())));
+  return TXSuccess::Success();
+}

@@ -1,0 +1,107 @@
+#pragma once
+// TXGeneralDataManager: the data of one document: its variable dictionary,
+// its local result store and its data providers, saved in and loaded from the
+// document's "GDM" storage, and refreshed from the providers' sources.
+//
+// Each provider's last result is a frame of the store (named by the provider,
+// "DP1", "DP2", ...) with one column per variable; each result column is a
+// dictionary variable (numbers measures, texts and dates dimensions) whose
+// column is named by the dictionary. A refresh that succeeds replaces the
+// frame's rows, raises the dictionary's data version and puts every frame
+// derived from the provider frame out of date; one that fails keeps the
+// previous results and says why (GetLastError).
+//
+//   TXGeneralDataManager gdm;
+//   auto p = std::make_unique<TXTextFileProvider>();
+//   p->SetPath("sales.txt");
+//   TXDataProvider* dp = gdm.AddProvider(std::move(p));
+//   bool changed = false;
+//   if (gdm.Refresh(changed).Failed()) log(gdm.GetLastError());
+//   TXVariableDictionnary* dict = gdm.GetDictionaryHolder()->GetDictionary();
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "dataforge/data_manager.h"
+#include "dataforge/dictionary/variable_dictionnary.h"
+#include "gdm/data_provider.h"
+
+class TXStorage;
+
+class TXDictionaryHolder {
+ public:
+  explicit TXDictionaryHolder(TXVariableDictionnary* dict) : m_dict(dict) {}
+  TXVariableDictionnary* GetDictionary() const { return m_dict; }
+
+ private:
+  TXVariableDictionnary* m_dict;
+};
+
+class TXGeneralDataManager {
+ public:
+  TXGeneralDataManager();
+  ~TXGeneralDataManager();
+  TXGeneralDataManager(const TXGeneralDataManager&) = delete;
+  TXGeneralDataManager& operator=(const TXGeneralDataManager&) = delete;
+
+  TXDictionaryHolder* GetDictionaryHolder() { return &m_holder; }
+  // The data manager handed to reports: the dictionary and the store holder.
+  TXDataManager* GetDataManager() { return &m_dataManager; }
+  TXLocalResultStore* GetStore() { return m_dataManager.GetStoreHolder()->GetStore(); }
+
+  // The document's "GDM" storage (not owned; the document closes it).
+  void SetStorage(TXStorage* storage) { m_storage = storage; }
+  TXStorage* GetStorage() const { return m_storage; }
+  // Writes the dictionary, the providers and their last results into the
+  // stream "GDMData" of the storage. Failure without a storage or when the
+  // stream cannot be written.
+  TXSuccess SaveData();
+  // Reads them back and fills the provider frames; a storage without the
+  // stream is a document without data (success). A damaged stream fails and
+  // leaves this manager empty. Loading replaces the dictionary object: load
+  // before handing the dictionary out (the engine's command 5 does).
+  TXSuccess LoadData();
+
+  // Providers, in the order they were added.
+  int GetProviderCount() const { return static_cast<int>(m_providers.size()); }
+  TXDataProvider* GetProvider(int i) const;
+  // By name (plain text comparison); null when none.
+  TXDataProvider* FindProvider(const TXString& name) const;
+  // Adds a provider: an empty name becomes "Query <n>"; the frame name is
+  // "DP<n>". Answers the provider (owned here), null for a taken name.
+  TXDataProvider* AddProvider(std::unique_ptr<TXDataProvider> provider);
+
+  // Nothing to prepare for the file and SQLite sources; answers success.
+  TXSuccess PrepareRefresh();
+  // Refreshes every provider (see the file comment). `changed` is set when
+  // at least one provider's results were replaced. Failure when any
+  // provider failed.
+  TXSuccess Refresh(bool& changed);
+  TXSuccess RefreshProvider(TXDataProvider* provider, bool& changed);
+  // Sources are read on the calling thread.
+  bool CanRefreshInBackground() const { return false; }
+
+  const TXString& GetLastError() const { return m_lastError; }
+
+  // The clock of the last-execution stamps (seconds since 1970, UTC).
+  static void SetClockForTests(std::function<int64_t()> clock);
+  // Lines such as "refresh DP1 12 rows", "refresh-failed DP2 <why>",
+  // "save 2 providers", "load 2 providers".
+  static std::vector<TXString> GetCallLog();
+  static void ResetForTests();
+
+ private:
+  TXSuccess Publish(TXDataProvider& provider);
+  TXVariable VariableForColumn(const TXDataProvider& provider, const TXString& column) const;
+  void Clear();
+
+  std::unique_ptr<TXVariableDictionnary> m_dict;
+  TXDictionaryHolder m_holder;
+  TXDataManager m_dataManager;
+  TXStorage* m_storage = nullptr;
+  std::vector<std::unique_ptr<TXDataProvider>> m_providers;
+  int32_t m_nextFrame = 1;
+  TXString m_lastError;
+};
