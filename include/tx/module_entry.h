@@ -1,8 +1,8 @@
 #pragma once
 // The entry interface of a module that the module loader opens.
 //
-// ELF has no export ordinals, so each module exports one table,
-// `TXModuleEntries`, that maps the ordinals of its entry operations to the
+// ELF has no export ordinals, so each module exports one operation,
+// `TXModuleEntries`, answering the table that maps the ordinals of its entry operations to the
 // operations. A module declares it once, in one .cpp:
 //
 //   TX_MODULE_ENTRIES(
@@ -61,8 +61,14 @@ struct TXModuleEntryTable {
 #define TX_MODULE_ENTRY(ordinal, fn) \
   TXModuleEntry { static_cast<uint16_t>(ordinal), reinterpret_cast<void (*)()>(&fn) }
 
-#define TX_MODULE_ENTRIES(...)                                                     \
-  static const TXModuleEntry tx_module_entry_list[] = {__VA_ARGS__};               \
-  extern "C" __attribute__((visibility("default"))) const TXModuleEntryTable       \
-      TXModuleEntries = {sizeof(tx_module_entry_list) / sizeof(TXModuleEntry),     \
-                         tx_module_entry_list};
+// The table is reached through a function rather than a data symbol: every
+// module defines the same name, and functions of one name in several loaded
+// modules are resolved per module by the loader's lookup.
+#define TX_MODULE_ENTRIES(...)                                                      \
+  extern "C" __attribute__((visibility("default"))) const TXModuleEntryTable*       \
+  TXModuleEntries() {                                                               \
+    static const TXModuleEntry entries[] = {__VA_ARGS__};                           \
+    static const TXModuleEntryTable table = {sizeof(entries) / sizeof(TXModuleEntry), \
+                                             entries};                              \
+    return &table;                                                                  \
+  }

@@ -1,6 +1,7 @@
 #include "modloader/module_loader.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -25,19 +26,31 @@ struct TXModuleLoader::Module {
   TXString name;
   Kind kind = Kind::kAgent;
   void* handle = nullptr;
+  void* base = nullptr;  // where the module's file is mapped
   std::vector<Served> served;
   TXBusContext context;
   TXBusEndpointList endpoints;  // owned: deleted by Stop
   bool failed = false;
 
+  // A symbol the module itself defines; dlsym also searches the libraries the
+  // module links, whose entries are not the module's.
+  void* OwnSymbol(const char* symbol) const {
+    void* p = dlsym(handle, symbol);
+    Dl_info info{};
+    if (!p || !dladdr(p, &info) || info.dli_fbase != base) return nullptr;
+    return p;
+  }
+
   // The entry of that ordinal from the module's table, else by name.
   void (*Entry(uint16_t ordinal, const char* name) const)() {
-    if (auto* table = static_cast<const TXModuleEntryTable*>(dlsym(handle, "TXModuleEntries"))) {
+    using TableFn = const TXModuleEntryTable* (*)();
+    auto tableFn = reinterpret_cast<TableFn>(OwnSymbol("TXModuleEntries"));
+    if (const TXModuleEntryTable* table = tableFn ? tableFn() : nullptr) {
       for (uint32_t i = 0; i < table->m_nCount; ++i)
         if (table->m_pEntries[i].m_nOrdinal == ordinal) return table->m_pEntries[i].m_pfn;
       return nullptr;
     }
-    return reinterpret_cast<void (*)()>(dlsym(handle, name));
+    return reinterpret_cast<void (*)()>(OwnSymbol(name));
   }
 };
 
@@ -182,6 +195,10 @@ TXSuccess TXModuleLoader::StartModule(Module& m) {
     const char* err = dlerror();
     Fail(m, TXString::Formatted("cannot be opened: %s", err ? err : "unknown error"));
     return forget();
+  }
+  if (link_map* lm = nullptr; dlinfo(m.handle, RTLD_DI_LINKMAP, &lm) == 0 && lm) {
+    Dl_info info{};
+    if (lm->l_ld && dladdr(lm->l_ld, &info)) m.base = info.dli_fbase;
   }
 
   if (m.kind == Kind::kEndpoints) {
