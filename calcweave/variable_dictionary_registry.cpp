@@ -1,13 +1,9 @@
 #include "calcweave/variable_dictionary_registry.h"
 
-#include "fndkit/process_registry.h"
+#include "dataforge/dictionary/variable_dictionnary.h"
 
-namespace {
-TXProcessKeyed<TXVariableDictionnary*>& Registry() {
-  static TXProcessKeyed<TXVariableDictionnary*> registry;
-  return registry;
-}
-}  // namespace
-
-TXVariableDictionnary* TXGetVariableDictionary() { return Registry().Get(); }
-void TXSetVariableDictionary(TXVariableDictionnary* dictionary) { Registry().Set(dictionary); }
+// One registry for the whole process: dataforge's readers (filter lists)
+// and calcweave's descriptors bind to the same dictionary, and a dictionary
+// destroyed while registered is dropped from it instead of dangling.
+TXVariableDictionnary* TXGetVariableDictionary() { return TXVariableDictionnary::GetCurrent(); }
+void TXSetVariableDictionary(TXVariableDictionnary* dictionary) { TXVariableDictionnary::SetCurrent(dictionary); }

@@ -7,6 +7,9 @@
 //
 //   TXSetVariableDictionary(report->GetVariableDictionary());
 //   root->SerializeIn(ar);                // readers call TXGetVariableDictionary()
+//
+// It is the dictionary's own current-dictionary registry (keyed by process),
+// so dataforge's readers see the same dictionary.
 
 class TXVariableDictionnary;
 
