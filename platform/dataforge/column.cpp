@@ -61,6 +61,7 @@ TXSuccess TXColumn::SetValue(int64_t row, const TXTypedValue& value) {
   if (m_view || row < 0 || row >= GetRowCount()) return TXSuccess();
   if (m_data.Size() < GetRowCount()) m_data.Resize(GetRowCount());
   m_data.Set(row, Coerce(value));
+  m_frame->Touch();
   return TXSuccess::Success();
 }
 

@@ -10,7 +10,12 @@ TXSuccess TXScriptColumn::SetText(std::string_view text) {
   return m_frame->ScriptChanged() ? TXSuccess::Success() : TXSuccess();
 }
 
+TXFrame::TXFrame(TXLocalResultStore* store, const TXString& name)
+    : m_store(store), m_name(name), m_version(store->Tick()) {}
+
 TXFrame::~TXFrame() = default;
+
+void TXFrame::Touch() { m_version = m_store->Tick(); }
 
 TXSuccess TXFrame::Fail(const TXString& why) {
   m_lastError = why;
@@ -29,6 +34,7 @@ TXSuccess TXFrame::SetRowCount(int64_t rows) {
   if (rows < 0 || rows > kTXMaxFrameRows) return Fail(TXString::Formatted("row count %l is out of range", rows));
   m_rows = rows;
   for (auto& c : m_columns) c->m_data.Resize(rows);
+  Touch();
   if (GetScript().IsEmpty()) m_store->InvalidateDerived(m_name.str());
   return TXSuccess::Success();
 }
@@ -43,10 +49,9 @@ TXColumn* TXFrame::FindOwn(std::string_view name) const {
 TXColumn* TXFrame::FindColumn(std::string_view name) {
   if (TXColumn* c = FindOwn(name)) return c;
   const std::string key(name);
-  if (!TXScriptInterpreter::Shows(*this, key)) {
-    m_views.erase(key);
-    return nullptr;
-  }
+  if (!TXScriptInterpreter::Shows(*this, key)) return nullptr;
+  // Views live as long as the frame: a caller may keep one across computations
+  // (it reads through the frame's index as it then stands).
   auto& view = m_views[key];
   if (!view) {
     view.reset(new TXColumn(this, TXString(key), kTXColumnTypeAnyValue, 0));
@@ -64,10 +69,10 @@ TXColumn* TXFrame::CreateColumn(const TXColumnRequest& request) {
     Fail(TXString::Formatted("frame \"%b\" already has a column \"%b\"", m_name, request.m_name));
     return nullptr;
   }
-  m_views.erase(request.m_name.str());
   auto c = std::unique_ptr<TXColumn>(new TXColumn(this, request.m_name, request.m_codes[0], request.m_codes[1]));
   c->m_data.Resize(m_rows);
   m_columns.push_back(std::move(c));
+  Touch();
   return m_columns.back().get();
 }
 
@@ -76,6 +81,7 @@ TXSuccess TXFrame::RemoveColumn(TXColumn* column) {
   auto it = std::find_if(m_columns.begin(), m_columns.end(), [column](const auto& c) { return c.get() == column; });
   if (it != m_columns.end()) {
     m_columns.erase(it);
+    Touch();
     return TXSuccess::Success();
   }
   for (auto v = m_views.begin(); v != m_views.end(); ++v) {
@@ -169,6 +175,7 @@ TXSuccess TXFrame::Compute() {
 
 TXSuccess TXFrame::RunScript() {
   auto failed = [this](const TXString& why) {
+    Touch();
     m_rows = 0;
     for (auto& c : m_columns) c->m_data.Resize(0);
     m_upToDate = false;
@@ -211,7 +218,7 @@ TXSuccess TXFrame::RunScript() {
     c->m_data = std::move(data);
     c->m_data.Resize(m_rows);
   }
-  m_views.clear();
+  Touch();
   return TXSuccess::Success();
 }
 
@@ -227,6 +234,7 @@ TXSuccess TXFrame::RefreshCalculatedColumns() {
 }
 
 TXSuccess TXFrame::EvaluateColumn(TXColumn* column) {
+  Touch();
   TXColumnFormula* f = column->m_formula.get();
   if (!f || f->m_text.IsEmpty()) return TXSuccess::Success();
   if (!f->m_parsed) {

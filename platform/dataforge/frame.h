@@ -127,7 +127,9 @@ class TXFrame {
   friend class TXColumn;
   friend class TXColumnFormula;
   friend class TXScriptInterpreter;
-  TXFrame(TXLocalResultStore* store, const TXString& name) : m_store(store), m_name(name) {}
+  TXFrame(TXLocalResultStore* store, const TXString& name);
+  // Records a change of the frame's rows or columns.
+  void Touch();
 
   TXColumn* FindOwn(std::string_view name) const;
   bool ScriptChanged();
@@ -146,6 +148,14 @@ class TXFrame {
   std::unordered_map<std::string, std::unique_ptr<TXColumn>> m_views;
   std::vector<std::unique_ptr<TXScriptColumn>> m_scripts;
   TXString m_lastError;
+  uint64_t m_version = 0;
+  // Columns shown through the derivation, gathered once and kept while no
+  // frame they are read through changes (the frames' names and versions).
+  struct ViewCache {
+    std::shared_ptr<const TXColumnData> data;
+    std::vector<std::pair<std::string, uint64_t>> stamps;
+  };
+  mutable std::unordered_map<std::string, ViewCache> m_viewCache;
   // The parsed defining script.
   bool m_parsed = false;
   TXScriptNode m_tree;

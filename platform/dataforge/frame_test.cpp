@@ -176,6 +176,10 @@ TEST(Frame, ViewsAndInUse) {
   EXPECT_FALSE(view->SetValue(0, L(1)).Succeeded());
   EXPECT_EQ(view->GetValue(0).GetDouble(), 2.0);
   EXPECT_EQ(s->GetColumnCount(), 1);  // "Index" only
+  // A view kept across a recomputation reads the new order.
+  s->FindScriptColumn("script")->SetText("SORT(DP,DP/R,'D',DP/V1)");
+  ASSERT_TRUE(s->Compute().Succeeded());
+  EXPECT_EQ(view->GetValue(0).GetDouble(), 1.0);
   OnTheFly(s, "M", "S/V3[]");
   EXPECT_TRUE(s->FindColumn("V3")->IsInUse());
   TXFrame* p = Derived(store, "P", "PROJECTION(S,'D',V4)");
@@ -184,7 +188,7 @@ TEST(Frame, ViewsAndInUse) {
   // The frame's own column comes first.
   OnTheFly(s, "V1", "CONCAT(DP/V1[],\"!\")");
   EXPECT_FALSE(s->FindColumn("V1")->IsView());
-  EXPECT_EQ(Texts(s, "V1"), (Strings{"a!", "b!"}));
+  EXPECT_EQ(Texts(s, "V1"), (Strings{"b!", "a!"}));
 }
 
 TEST(Frame, DeletedSourcesAndTheStore) {

@@ -175,6 +175,13 @@ TEST_F(Engine, Aggregates) {
   OnTheFly(p1, "SUMV3", "AGG(\"SUM\",S/V3)");
   OnTheFly(p2, "CT", "CTX(P1/SUMV3,'A',P1/V1,P2/V1[])");
   EXPECT_EQ(Texts(p2, "CT"), (Strings{"12", "12", "4.5", "4.5", "-"}));
+  // A new provider value or a rewritten index is read on the next refresh.
+  dp->FindColumn("V3")->SetValue(4, D(10));
+  ASSERT_TRUE(p1->RefreshCalculatedColumns().Succeeded());
+  EXPECT_EQ(Texts(p1, "SUMV3"), (Strings{"12", "4.5", "10"}));
+  sort->FindColumn("Index")->SetValue(5, L(0));  // row 4 replaced by row 0
+  ASSERT_TRUE(p1->RefreshCalculatedColumns().Succeeded());
+  EXPECT_EQ(Texts(p1, "SUMV3"), (Strings{"12", "4.5", "1.5"}));
 }
 
 TEST_F(Engine, RowOperators) {
@@ -188,6 +195,8 @@ TEST_F(Engine, RowOperators) {
       {"DIV(DP/V2[],SUB(DP/V2[],1))", {"2", "#ERR10", "#ERR10", "2", "#ERR10", "#ERR10"}},
       {"MOD(7,DP/V2[])", {"1", "0", "0", "1", "0", "0"}},
       {"NEG(DP/V3[])", {"-1.5", "-2", "-3", "-4", "-", "-6"}},
+      {"MUL(4294967295,4294967295)", Strings(6, "18446744065119617024")},
+      {"ADD(2147483647,1)", Strings(6, "2147483648")},
       {"ADD(DP/V1[],1)", {"#ERR7", "#ERR7", "#ERR7", "#ERR7", "#ERR7", "#ERR7"}},
       {"CONCAT(DP/V1[],DP/V2[])", {"b2", "a1", "b1", "a2", "c1", "a1"}},
       {"EQUAL(DP/V1[],\"a\")", {"0", "1", "0", "1", "0", "1"}},

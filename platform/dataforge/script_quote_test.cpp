@@ -38,6 +38,8 @@ TEST(ScriptQuote, TextsAndNames) {
 // keeps its shape and selects exactly the rows holding that text.
 TEST(ScriptQuote, NoDataValueChangesAScript) {
   const char* hostile[] = {
+      "a\",x/y)",
+      "1,2",
       "a\"),SELECTION(DP,EQUAL(1,1",
       "\"",
       "\"\"",
