@@ -1,5 +1,7 @@
 #include "dataforge/dictionary/formula_compiler.h"
 
+#include "cubestore/user_function_host.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -41,7 +43,20 @@ TXValueKind TXKindOfDataType(int32_t dataType) {
 }
 
 namespace {
-std::atomic<TXUserFunctionResolver> g_userFunctions{nullptr};
+// The functions declared to cubestore's user-function host.
+bool HostUserFunction(std::string_view name, TXUserFunctionSignature& out) {
+  const TXUserFunction* f = TXUserFunctionHost::Get().Find(name);
+  if (!f) return false;
+  out.m_arity = static_cast<int>(f->parameters.size());
+  switch (f->result) {
+    case TXUserType::kNumeric: out.m_result = kTXValueDouble; break;
+    case TXUserType::kString: out.m_result = kTXValueString; break;
+    case TXUserType::kDate: out.m_result = kTXValueDateTime; break;
+  }
+  return true;
+}
+
+std::atomic<TXUserFunctionResolver> g_userFunctions{&HostUserFunction};
 
 // ---- The vocabulary (FORMULAS.md). Keywords and names compare without case.
 struct LibraryFunction {
@@ -927,7 +942,9 @@ class Generator {
 
 }  // namespace
 
-void TXSetUserFunctionResolver(TXUserFunctionResolver resolver) { g_userFunctions.store(resolver); }
+void TXSetUserFunctionResolver(TXUserFunctionResolver resolver) {
+  g_userFunctions.store(resolver ? resolver : &HostUserFunction);
+}
 
 TXSuccess TXCompileFormula(const TXVariableDictionnary& dict, std::string_view text, TXFormulaInfo& out,
                            TXFormulaError& err) {

@@ -53,7 +53,8 @@ TXSuccess TXCompileFormula(const TXVariableDictionnary& dict, std::string_view t
 // Function names the language does not know are offered to this resolver
 // (the user functions declared to cubestore's host): it answers whether the
 // name is declared, with its parameter count and result kind. A declared
-// function compiles to CALL("name",args...) (volatile). Null: none.
+// function compiles to CALL("name",args...) (volatile). By default, and after
+// setting null, the resolver is cubestore's host.
 struct TXUserFunctionSignature {
   int m_arity = 0;
   TXValueKind m_result = kTXValueEmpty;
