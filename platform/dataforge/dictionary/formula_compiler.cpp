@@ -1,11 +1,10 @@
 #include "dataforge/dictionary/formula_compiler.h"
 
-#include "cubestore/user_function_host.h"
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 
+#include "cubestore/user_function_host.h"
 #include "dataforge/dictionary/formula_lexer.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "dataforge/script_quote.h"
