@@ -32,8 +32,9 @@ void CivilFromDays(int64_t z, int& year, int& month, int& day) {
 
 const int64_t kEpochOffset = DaysFromCivil(1899, 12, 30);
 
-// Rank of a kind in the sort order.
-int OrderClass(TXValueKind k) {
+}  // namespace
+
+int TXValueOrderClass(TXValueKind k) {
   switch (k) {
     case kTXValueEmpty: return 0;
     case kTXValueBoolean:
@@ -50,6 +51,8 @@ int OrderClass(TXValueKind k) {
   }
   return 8;
 }
+
+namespace {
 
 // Exact comparison of two numeric values of kinds 2, 5, 6, 7: integers are
 // compared as integers so that large uint32 values keep their order.
@@ -272,7 +275,7 @@ bool TXTypedValue::Equals(const TXTypedValue& a, const TXTypedValue& b) {
 }
 
 int TXTypedValue::Compare(const TXTypedValue& a, const TXTypedValue& b) {
-  const int ca = OrderClass(a.m_kind), cb = OrderClass(b.m_kind);
+  const int ca = TXValueOrderClass(a.m_kind), cb = TXValueOrderClass(b.m_kind);
   if (ca != cb) return ca < cb ? -1 : 1;
   switch (ca) {
     case 0: return 0;

@@ -145,6 +145,10 @@ class TXTypedValue {
   std::string m_text;
 };
 
+// Rank of a kind in the sort order of Compare: empty 0, booleans and numbers
+// 1, texts 2, dates 3, times 4, date-times 5, errors 6, references 7.
+int TXValueOrderClass(TXValueKind kind);
+
 // Day numbers count days since 1899-12-30 (day 0). Valid for years 1-9999.
 int32_t TXMakeDateNumber(int year, int month, int day);
 // Splits a day number into year, month, day.

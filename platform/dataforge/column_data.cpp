@@ -194,20 +194,7 @@ std::vector<double> TXColumnData::TextRanks() const {
 }
 
 int TXColumnData::OrderClassAt(int64_t r) const {
-  switch (m_kind[static_cast<size_t>(r)]) {
-    case kTXValueEmpty: return 0;
-    case kTXValueBoolean:
-    case kTXValueLong:
-    case kTXValueULong:
-    case kTXValueDouble: return 1;
-    case kTXValueCharacter:
-    case kTXValueString: return 2;
-    case kTXValueDate: return 3;
-    case kTXValueTime: return 4;
-    case kTXValueDateTime: return 5;
-    case kTXValueError: return 6;
-    default: return 7;
-  }
+  return TXValueOrderClass(static_cast<TXValueKind>(m_kind[static_cast<size_t>(r)]));
 }
 
 double TXColumnData::OrderNumberAt(int64_t r) const {
