@@ -21,3 +21,13 @@ BOOL CCmdTarget::RouteUpdateCommand(CCmdUI* ui) {
     if (t->OnUpdateCommand(ui)) return TRUE;
   return FALSE;
 }
+
+BOOL CCmdUI::DoUpdate(CCmdTarget* target, BOOL disableIfNoHandler) {
+  m_bHandled = false;
+  BOOL known = target && target->OnCmdMsg(m_nID, this);
+  if (!known && disableIfNoHandler) {
+    m_bEnabled = false;
+    m_bHandled = false;  // the disabling is the library's, not a target's
+  }
+  return known;
+}

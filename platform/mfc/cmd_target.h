@@ -3,8 +3,9 @@
 // each command's state (enabled, checked 0/1/2, text) for menus and tool
 // bars. Message maps are virtual operations here: a class answers the
 // commands it knows in OnCommand and their states in OnUpdateCommand, and
-// hands the rest to the next target of its chain (a view to its document,
-// a document to its frame, a frame to the application).
+// hands the rest to the next target of its chain. A frame window routes a
+// command to its active view (which hands it to its document), then takes
+// it itself, then hands it to the application (frame_wnd.h).
 //
 //   BOOL CMyView::OnCommand(UINT id) override {
 //     if (id == ID_EDIT_COPY) { Copy(); return TRUE; }
@@ -34,6 +35,12 @@ class CCmdUI {
     m_bHandled = true;
   }
 
+  // Asks `target` (OnCmdMsg with this record) for the state; when nobody
+  // knows the command and `disableIfNoHandler` is set, the command is
+  // disabled, as the class library disables commands without a handler.
+  // Answers whether a target filled the record.
+  BOOL DoUpdate(class CCmdTarget* target, BOOL disableIfNoHandler);
+
   UINT m_nID;
   bool m_bEnabled = true;
   int m_nCheck = 0;
@@ -49,6 +56,12 @@ class CCmdTarget : public CObject {
   virtual BOOL OnCommand(UINT id);
   // TRUE when this target owns the command's state (and filled `ui`).
   virtual BOOL OnUpdateCommand(CCmdUI* ui);
+  // The entry point of command routing: the command (ui null) or its state
+  // (ui set) is offered to the targets this one routes to. A plain target
+  // follows its chain (RouteCommand / RouteUpdateCommand); frames route to
+  // their active view and document first (frame_wnd.h).
+  virtual BOOL OnCmdMsg(UINT id, CCmdUI* ui) { return ui ? RouteUpdateCommand(ui) : RouteCommand(id); }
+
   // The next target asked when this one does not handle a command.
   virtual CCmdTarget* GetNextCommandTarget() const { return nullptr; }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 IMPLEMENT_DYNAMIC(COleDocument, CDocument)
 IMPLEMENT_SERIAL(COleClientItem, CCmdTarget, 1)
 

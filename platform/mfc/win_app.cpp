@@ -2,6 +2,9 @@
 
 #include <atomic>
 
+#include "mfc/doc_template.h"
+#include "mfc/document.h"
+
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
 namespace {
@@ -11,6 +14,12 @@ std::atomic<CWinApp*> g_app{nullptr};
 CWinApp::CWinApp(LPCSTR appName) : m_pszAppName(appName) { g_app = this; }
 
 CWinApp::~CWinApp() {
+  // Newest first: a template's documents close with it.
+  while (!m_templates.empty()) {
+    CDocTemplate* t = m_templates.back();
+    m_templates.pop_back();
+    delete t;
+  }
   CWinApp* self = this;
   g_app.compare_exchange_strong(self, nullptr);
 }
@@ -49,4 +58,67 @@ int AfxWinMain() {
   if (!app) return -1;
   if (!app->InitInstance()) return app->ExitInstance();
   return app->Run();
+}
+
+int AfxWinMain(int argc, const char* const* argv) {
+  CWinApp* app = AfxGetApp();
+  if (!app) return -1;
+  app->m_arguments.clear();
+  for (int i = 1; i < argc && argv; ++i) app->m_arguments.emplace_back(argv[i] ? argv[i] : "");
+  return AfxWinMain();
+}
+
+void CWinApp::AddDocTemplate(CDocTemplate* docTemplate) {
+  if (!docTemplate) return;
+  for (CDocTemplate* t : m_templates)
+    if (t == docTemplate) return;
+  m_templates.push_back(docTemplate);
+}
+
+CDocTemplate* CWinApp::GetDocTemplate(int index) const {
+  if (index < 0 || index >= GetDocTemplateCount()) return nullptr;
+  return m_templates[static_cast<size_t>(index)];
+}
+
+CDocument* CWinApp::OnFileNew() {
+  if (m_templates.empty()) return nullptr;
+  return m_templates.front()->OpenDocumentFile(nullptr);
+}
+
+CDocument* CWinApp::OpenDocumentFile(LPCSTR pathName) {
+  if (m_templates.empty() || !pathName) return nullptr;
+  return m_templates.front()->OpenDocumentFile(pathName);
+}
+
+BOOL CWinApp::SaveAllModified() {
+  for (CDocTemplate* t : m_templates)
+    for (int i = 0; i < t->GetDocumentCount(); ++i)
+      if (!t->GetDocument(i)->SaveModified()) return FALSE;
+  return TRUE;
+}
+
+void CWinApp::CloseAllDocuments(BOOL endSession) {
+  for (CDocTemplate* t : m_templates) t->CloseAllDocuments(endSession);
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& info) const {
+  for (size_t i = 0; i < m_arguments.size(); ++i) {
+    const char* a = m_arguments[i].c_str();
+    bool flag = a[0] == '-' || a[0] == '/';
+    info.ParseParam(flag ? a + 1 : a, flag ? TRUE : FALSE, i + 1 == m_arguments.size() ? TRUE : FALSE);
+  }
+}
+
+BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
+  m_pCmdInfo = &info;
+  switch (info.m_nShellCommand) {
+    case CCommandLineInfo::FileNothing:
+      return TRUE;
+    case CCommandLineInfo::FileNew:
+      return OnFileNew() != nullptr;
+    case CCommandLineInfo::FileOpen:
+      return OpenDocumentFile(info.m_strFileName.c_str()) != nullptr;
+    default:
+      return FALSE;
+  }
 }

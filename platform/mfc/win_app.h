@@ -5,11 +5,22 @@
 //
 // Run calls OnIdle with a rising count while the queue is empty, until
 // OnIdle answers FALSE, then waits for the next message.
+//
+// The application owns the document templates added to it (deleted with
+// it) and opens documents through the first one. The command line (the
+// arguments AfxWinMain was given, without the program name) is parsed into
+// a CCommandLineInfo by ParseCommandLine.
+
+#include <vector>
 
 #include "fndkit/tx_string.h"
 #include "mfc/cmd_target.h"
+#include "mfc/command_line_info.h"
 #include "mfc/wnd.h"
 #include "win32/message_queue.h"
+
+class CDocTemplate;
+class CDocument;
 
 class CWinApp : public CCmdTarget {
   DECLARE_DYNAMIC(CWinApp)
@@ -34,9 +45,36 @@ class CWinApp : public CCmdTarget {
   // The main window is last in every command chain.
   CCmdTarget* GetNextCommandTarget() const override { return nullptr; }
 
+  // Templates: owned, in the order added; null is ignored.
+  void AddDocTemplate(CDocTemplate* docTemplate);
+  int GetDocTemplateCount() const { return static_cast<int>(m_templates.size()); }
+  CDocTemplate* GetDocTemplate(int index) const;
+  // A new document of the first template; null without template or when
+  // the template fails.
+  virtual CDocument* OnFileNew();
+  virtual CDocument* OpenDocumentFile(LPCSTR pathName);
+  // Whether every document may be left (CDocument::SaveModified).
+  virtual BOOL SaveAllModified();
+  void CloseAllDocuments(BOOL endSession);
+
+  // Each argument to `info` (CCommandLineInfo::ParseParam); '-' or '/'
+  // marks a flag.
+  void ParseCommandLine(CCommandLineInfo& info) const;
+  // Carries out the shell command: nothing, a new document or opening the
+  // file; FALSE when that failed. Other commands answer FALSE. Keeps
+  // `info` as m_pCmdInfo.
+  BOOL ProcessShellCommand(CCommandLineInfo& info);
+
   TXString m_pszAppName;
   CWnd* m_pMainWnd = nullptr;
   int m_nExitCode = 0;
+  // The arguments after the program name.
+  std::vector<TXString> m_arguments;
+  // The parsed command line (not owned); null when none was parsed.
+  CCommandLineInfo* m_pCmdInfo = nullptr;
+
+ private:
+  std::vector<CDocTemplate*> m_templates;
 };
 
 CWinApp* AfxGetApp();
@@ -44,3 +82,6 @@ CWnd* AfxGetMainWnd();
 // InitInstance, then Run or, when it failed, ExitInstance; answers the exit
 // code. -1 when there is no application object.
 int AfxWinMain();
+// The same, after giving the application its arguments (argv[0], the
+// program, is left out).
+int AfxWinMain(int argc, const char* const* argv);

@@ -37,7 +37,7 @@ class CTestApp : public CWinApp {
   }
 };
 
-class CView : public CWnd {
+class CTestView : public CWnd {
  public:
   BOOL OnCommand(UINT id) override {
     g_log.push_back("view " + std::to_string(id));
@@ -69,7 +69,7 @@ class MfcWndTest : public ::testing::Test {
 
 TEST_F(MfcWndTest, CommandsRouteAlongTheChainAndSelfDeletingWindowsGo) {
   CTestApp app;
-  auto* view = new CView;
+  auto* view = new CTestView;
   ASSERT_TRUE(view->CreateEx(0, nullptr, "Sheet1", WS_VISIBLE, RECT{0, 0, 300, 200}, nullptr, 0));
   HWND h = view->m_hWnd;
   EXPECT_EQ(CWnd::FromHandle(h), view);

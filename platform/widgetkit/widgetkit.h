@@ -20,7 +20,7 @@
 
 class TXWidgetKit {
  public:
-  // Resets the user agent, busy state, bind failures, local resource texts
+  // Resets the user agent, busy state, bind failures, test resource texts
   // and drop targets. Registered dialog templates and text loaders stay.
   static void ResetForTests();
 };

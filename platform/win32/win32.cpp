@@ -1,9 +1,11 @@
 #include "win32/win32.h"
 
+#include "win32/hook.h"
 #include "win32/win_state.h"
 
 void TXWin32::ResetForTests() {
   txwin32::ResetWindowState();
+  txwin32::ResetHooks();
   TXWinClock::UseTestClock(false);
   TXClipboard::ResetForTests();
   TXInputState::ResetForTests();

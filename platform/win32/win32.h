@@ -3,6 +3,7 @@
 // its reset between tests.
 
 #include "win32/clipboard.h"
+#include "win32/hook.h"
 #include "win32/input_state.h"
 #include "win32/message_box.h"
 #include "win32/message_queue.h"
@@ -15,8 +16,8 @@
 class TXWin32 {
  public:
   // Destroys every window without messages, drops classes, queued messages,
-  // timers, clipboard contents and formats and global blocks, restores the
-  // real clock, the input state and the system table. The message-box
-  // handler is wiring, not state, and stays installed.
+  // timers, hooks, clipboard contents and formats and global blocks,
+  // restores the real clock, the input state and the system table. The
+  // message-box handler is wiring, not state, and stays installed.
   static void ResetForTests();
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "win32/hook.h"
 #include "win32/system.h"
 #include "win32/win_state.h"
 
@@ -249,6 +250,13 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   cs.lpszClass = className;
   cs.dwExStyle = exStyle;
   LPARAM lp = reinterpret_cast<LPARAM>(&cs);
+  CBT_CREATEWND cbt;
+  cbt.lpcs = &cs;
+  if (txwin32::RunCbtHooks(HCBT_CREATEWND, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(&cbt)) != 0) {
+    DestroyWindow(hwnd);
+    return nullptr;
+  }
+  if (!IsWindow(hwnd)) return nullptr;
   if (!Call(hwnd, WM_NCCREATE, 0, lp) || Call(hwnd, WM_CREATE, 0, lp) == -1) {
     DestroyWindow(hwnd);
     return nullptr;

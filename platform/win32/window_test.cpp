@@ -162,3 +162,52 @@ TEST_F(WindowTest, TextIdsTreeAndSubclassing) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> g_hookLog;
+HHOOK g_first = nullptr;
+HHOOK g_second = nullptr;
+bool g_refuse = false;
+
+LRESULT FirstCbt(int code, WPARAM w, LPARAM l) {
+  g_hookLog.push_back("first");
+  return CallNextHookEx(g_first, code, w, l);
+}
+
+LRESULT SecondCbt(int code, WPARAM w, LPARAM l) {
+  auto* cbt = reinterpret_cast<CBT_CREATEWND*>(l);
+  // The window exists, has not had a message yet and can be changed.
+  g_hookLog.push_back(std::string("second ") + cbt->lpcs->lpszName + " " +
+                      std::to_string(RecordedKinds(reinterpret_cast<HWND>(w)).size()));
+  if (g_refuse) return 1;
+  return CallNextHookEx(g_second, code, w, l);
+}
+
+TEST_F(WindowTest, CbtHooksSeeEachCreationFirstAndMayRefuseIt) {
+  g_hookLog.clear();
+  g_refuse = false;
+  g_first = SetWindowsHookEx(WH_CBT, FirstCbt, nullptr, 0);
+  g_second = SetWindowsHookEx(WH_CBT, SecondCbt, nullptr, GetCurrentThreadId());
+  ASSERT_TRUE(g_first && g_second);
+  EXPECT_EQ(SetWindowsHookEx(WH_CBT, FirstCbt, nullptr, GetCurrentThreadId() + 1), nullptr);
+
+  HWND w = CreateWindowEx(0, "Recording", "one", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(g_hookLog, (std::vector<std::string>{"second one 0", "first"}));
+
+  g_refuse = true;
+  g_hookLog.clear();
+  int before = TXWindowCount();
+  EXPECT_EQ(CreateWindowEx(0, "Recording", "two", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(TXWindowCount(), before);
+  EXPECT_EQ(g_hookLog, (std::vector<std::string>{"second two 0"}));
+
+  EXPECT_TRUE(UnhookWindowsHookEx(g_second));
+  EXPECT_FALSE(UnhookWindowsHookEx(g_second));
+  g_hookLog.clear();
+  ASSERT_TRUE(CreateWindowEx(0, "Recording", "three", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(g_hookLog, (std::vector<std::string>{"first"}));
+}
+
+}  // namespace

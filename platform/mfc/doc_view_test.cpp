@@ -1,0 +1,394 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "mfc/mfc.h"
+#include "textpool/text_pool.h"
+#include "win32/win32.h"
+
+namespace {
+
+std::vector<std::string> g_log;
+int g_liveDocs = 0;
+int g_liveFrames = 0;
+
+class CReportDoc : public CDocument {
+  DECLARE_DYNCREATE(CReportDoc)
+ public:
+  CReportDoc() { ++g_liveDocs; }
+  ~CReportDoc() override { --g_liveDocs; }
+  BOOL OnCommand(UINT id) override {
+    g_log.push_back("doc " + std::to_string(id));
+    return id == 2;
+  }
+  BOOL OnUpdateCommand(CCmdUI* ui) override {
+    if (ui->m_nID != 2) return FALSE;
+    ui->SetCheck(1);
+    return TRUE;
+  }
+  void Serialize(CArchive& ar) override {
+    DWORD v = 0;
+    ar >> v;
+    m_value = v;
+  }
+  DWORD m_value = 0;
+};
+IMPLEMENT_DYNCREATE(CReportDoc, CDocument)
+
+class CReportView : public CView {
+  DECLARE_DYNCREATE(CReportView)
+ public:
+  void OnDraw(CDC*) override {}
+  void OnInitialUpdate() override {
+    g_log.push_back("initial update");
+    CView::OnInitialUpdate();
+  }
+  void OnUpdate(CView* sender, LPARAM hint, CObject*) override {
+    g_log.push_back("update " + std::to_string(hint) + (sender ? " from a view" : ""));
+  }
+  BOOL OnCommand(UINT id) override {
+    g_log.push_back("view " + std::to_string(id));
+    return id == 1;
+  }
+};
+IMPLEMENT_DYNCREATE(CReportView, CView)
+
+class CReportChild : public CMDIChildWnd {
+  DECLARE_DYNCREATE(CReportChild)
+ public:
+  CReportChild() { ++g_liveFrames; }
+  ~CReportChild() override { --g_liveFrames; }
+  BOOL OnCommand(UINT id) override {
+    g_log.push_back("child " + std::to_string(id));
+    return id == 3;
+  }
+};
+IMPLEMENT_DYNCREATE(CReportChild, CMDIChildWnd)
+
+class CMainFrame : public CMDIFrameWnd {
+  DECLARE_DYNCREATE(CMainFrame)
+ public:
+  CMainFrame() { ++g_liveFrames; }
+  ~CMainFrame() override { --g_liveFrames; }
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override {
+    // A class of its own with the default procedure, as the program's main
+    // window registers: the frame must still see its creation.
+    WNDCLASS wc;
+    if (!GetClassInfo(nullptr, "Main Window", &wc)) {
+      wc = WNDCLASS{};
+      wc.lpfnWndProc = DefWindowProc;
+      wc.lpszClassName = "Main Window";
+      RegisterClass(&wc);
+    }
+    cs.lpszClass = "Main Window";
+    return CMDIFrameWnd::PreCreateWindow(cs);
+  }
+  int OnCreate(CREATESTRUCT* cs) override {
+    g_log.push_back("main created");
+    return m_failCreate ? -1 : CMDIFrameWnd::OnCreate(cs);
+  }
+  BOOL OnCommand(UINT id) override {
+    g_log.push_back("main " + std::to_string(id));
+    return id == 4;
+  }
+  bool m_failCreate = false;
+};
+IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
+
+class CTestApp : public CWinApp {
+ public:
+  BOOL OnCommand(UINT id) override {
+    g_log.push_back("app " + std::to_string(id));
+    return id == 5;
+  }
+};
+
+class DocViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TXWin32::ResetForTests();
+    CWnd::ResetForTests();
+    TXWinClock::UseTestClock(true);
+    g_log.clear();
+    TXTextPool::Set(8500, "Reports\nignored");
+    TXTextPool::Set(8503, "\nReport\nReport\nReports (*.rep)\n.rep\nReports.Document\nReport document");
+    app = std::make_unique<CTestApp>();
+    main = new CMainFrame;
+    ASSERT_TRUE(main->LoadFrame(8500));
+    main->ShowWindow(SW_SHOW);
+    app->m_pMainWnd = main;
+    docTemplate = new CMultiDocTemplate(8503, RUNTIME_CLASS(CReportDoc), RUNTIME_CLASS(CReportChild),
+                                        RUNTIME_CLASS(CReportView));
+    app->AddDocTemplate(docTemplate);
+  }
+  void TearDown() override {
+    app.reset();  // closes the documents with their frames
+    if (main && CWnd::FromHandle(mainHwnd()) == main) main->DestroyWindow();
+    EXPECT_EQ(g_liveDocs, 0);
+    EXPECT_EQ(g_liveFrames, 0);
+    CWnd::ResetForTests();
+    TXWin32::ResetForTests();
+    TXTextPool::ResetForTests();
+  }
+  HWND mainHwnd() const { return main ? main->m_hWnd : nullptr; }
+  TXString Title(CWnd* w) const { return w->GetWindowText(); }
+
+  std::unique_ptr<CTestApp> app;
+  CMainFrame* main = nullptr;
+  CMultiDocTemplate* docTemplate = nullptr;
+};
+
+TEST_F(DocViewTest, TemplateOpensDocumentsInChildFramesWithViews) {
+  EXPECT_EQ(g_log, (std::vector<std::string>{"main created"}));
+  EXPECT_EQ(Title(main), "Reports");  // first line of the resource text
+  EXPECT_TRUE(main->GetMDIClient());
+  TXString progId, none = "x";
+  EXPECT_TRUE(docTemplate->GetDocString(progId, CDocTemplate::regFileTypeId));
+  EXPECT_EQ(progId, "Reports.Document");
+  CMultiDocTemplate unnamed(3999999, RUNTIME_CLASS(CReportDoc), RUNTIME_CLASS(CReportChild),
+                            RUNTIME_CLASS(CReportView));
+  EXPECT_FALSE(unnamed.GetDocString(none, CDocTemplate::docName));
+  EXPECT_EQ(none, "");
+  g_log.clear();
+
+  auto* doc = static_cast<CReportDoc*>(docTemplate->OpenDocumentFile(nullptr));
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->GetTitle(), "Report1");
+  EXPECT_EQ(docTemplate->GetDocumentCount(), 1);
+  EXPECT_EQ(doc->GetDocTemplate(), docTemplate);
+  ASSERT_EQ(doc->GetViewCount(), 1);
+  CView* view = doc->GetView(0);
+  EXPECT_EQ(view->GetDocument(), doc);
+  EXPECT_EQ(view->GetDlgCtrlID(), static_cast<int>(AFX_IDW_PANE_FIRST));
+  CFrameWnd* child = view->GetParentFrame();
+  ASSERT_TRUE(child && child->IsKindOf(RUNTIME_CLASS(CReportChild)));
+  EXPECT_EQ(child->GetActiveView(), view);
+  EXPECT_EQ(main->MDIGetActive(), child);
+  EXPECT_EQ(main->GetActiveDocument(), doc);
+  EXPECT_EQ(main->GetActiveFrame(), child);
+  EXPECT_TRUE(child->IsWindowVisible());
+  EXPECT_EQ(Title(child), "Report1");
+  EXPECT_EQ(Title(main), "Reports - Report1");
+  EXPECT_EQ(g_log, (std::vector<std::string>{"initial update", "update 0"}));
+
+  // A second window follows a maximised first one.
+  static_cast<CMDIChildWnd*>(child)->MDIMaximize();
+  auto* second = docTemplate->OpenDocumentFile(nullptr);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->GetTitle(), "Report2");
+  CFrameWnd* child2 = second->GetView(0)->GetParentFrame();
+  BOOL maximized = FALSE;
+  EXPECT_EQ(main->MDIGetActive(&maximized), child2);
+  EXPECT_TRUE(maximized);
+  EXPECT_EQ(main->GetChildren().size(), 2u);
+
+  // Closing a document's only frame closes the document; the other child
+  // becomes active.
+  ::SendMessage(child2->m_hWnd, WM_CLOSE, 0, 0);
+  EXPECT_EQ(docTemplate->GetDocumentCount(), 1);
+  EXPECT_EQ(g_liveDocs, 1);
+  EXPECT_EQ(main->MDIGetActive(), child);
+  EXPECT_EQ(Title(main), "Reports - Report1");
+}
+
+TEST_F(DocViewTest, CommandsRouteViewDocumentChildMainAppAndUnknownOnesAreDisabled) {
+  CDocument* doc = docTemplate->OpenDocumentFile(nullptr);
+  ASSERT_TRUE(doc);
+  struct Case {
+    UINT id;
+    std::vector<std::string> asked;
+    bool handled;
+  };
+  const Case cases[] = {
+      {1, {"view 1"}, true},
+      {2, {"view 2", "doc 2"}, true},
+      {3, {"view 3", "doc 3", "child 3"}, true},
+      {4, {"view 4", "doc 4", "child 4", "main 4"}, true},
+      {5, {"view 5", "doc 5", "child 5", "main 5", "app 5"}, true},
+      {6, {"view 6", "doc 6", "child 6", "main 6", "app 6"}, false},
+  };
+  for (const Case& c : cases) {
+    g_log.clear();
+    EXPECT_EQ(main->OnCmdMsg(c.id, nullptr) != FALSE, c.handled) << c.id;
+    EXPECT_EQ(g_log, c.asked) << c.id;
+  }
+  // WM_COMMAND to the main window takes the same road.
+  g_log.clear();
+  ::SendMessage(main->m_hWnd, WM_COMMAND, 3, 0);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"view 3", "doc 3", "child 3"}));
+
+  CCmdUI known(2), unknown(7);
+  EXPECT_TRUE(main->UpdateCmdUI(&known));
+  EXPECT_EQ(known.m_nCheck, 1);
+  EXPECT_TRUE(known.m_bEnabled);
+  EXPECT_FALSE(main->UpdateCmdUI(&unknown));
+  EXPECT_FALSE(unknown.m_bEnabled);
+  main->m_bAutoMenuEnable = FALSE;
+  CCmdUI kept(7);
+  EXPECT_FALSE(main->UpdateCmdUI(&kept));
+  EXPECT_TRUE(kept.m_bEnabled);
+}
+
+TEST_F(DocViewTest, UpdateAllViewsSkipsTheSender) {
+  CDocument* doc = docTemplate->OpenDocumentFile(nullptr);
+  ASSERT_TRUE(doc);
+  CCreateContext context;
+  context.m_pCurrentDoc = doc;
+  context.m_pNewViewClass = RUNTIME_CLASS(CReportView);
+  CFrameWnd* child = doc->GetView(0)->GetParentFrame();
+  ASSERT_TRUE(child->CreateView(&context, AFX_IDW_PANE_FIRST + 1));
+  ASSERT_EQ(doc->GetViewCount(), 2);
+  g_log.clear();
+  doc->UpdateAllViews(doc->GetView(0), 9);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"update 9 from a view"}));
+  g_log.clear();
+  doc->UpdateAllViews(nullptr);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"update 0", "update 0"}));
+}
+
+TEST_F(DocViewTest, OpeningAFileReadsItAndAFailedOpenLeavesNothing) {
+  std::string dir = ::testing::TempDir();
+  std::string good = dir + "/good.rep", shortFile = dir + "/short.rep";
+  {
+    std::ofstream(good, std::ios::binary).write("\x2a\x00\x00\x00", 4);
+    std::ofstream(shortFile, std::ios::binary).write("\x2a\x00", 2);
+  }
+  int windows = TXWindowCount();
+  for (const std::string& bad : {shortFile, dir + "/missing.rep"}) {
+    EXPECT_EQ(docTemplate->OpenDocumentFile(bad.c_str()), nullptr) << bad;
+    EXPECT_EQ(docTemplate->GetDocumentCount(), 0);
+    EXPECT_EQ(g_liveDocs, 0);
+    EXPECT_EQ(TXWindowCount(), windows);
+  }
+  auto* doc = static_cast<CReportDoc*>(app->OpenDocumentFile(good.c_str()));
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->m_value, 42u);
+  EXPECT_EQ(doc->GetPathName(), good.c_str());
+  EXPECT_EQ(doc->GetTitle(), "good.rep");
+  std::remove(good.c_str());
+  std::remove(shortFile.c_str());
+}
+
+TEST_F(DocViewTest, AFailedFrameGoesAndTheMainWindowEndsTheLoop) {
+  auto* other = new CMainFrame;
+  other->m_failCreate = true;
+  int frames = g_liveFrames;
+  EXPECT_FALSE(other->LoadFrame(8500));  // deleted itself
+  EXPECT_EQ(g_liveFrames, frames - 1);
+
+  ASSERT_TRUE(docTemplate->OpenDocumentFile(nullptr));
+  ::SendMessage(main->m_hWnd, WM_CLOSE, 0, 0);  // closes the documents, then itself
+  EXPECT_EQ(g_liveDocs, 0);
+  EXPECT_EQ(g_liveFrames, 0);
+  EXPECT_EQ(app->m_pMainWnd, nullptr);
+  main = nullptr;
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_QUIT);
+}
+
+// A bar that takes a band at the top of what is left.
+class CTopBar : public CWnd {
+ public:
+  LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+    if (msg != WM_SIZEPARENT) return CWnd::WindowProc(msg, w, l);
+    auto* layout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(l);
+    RECT& r = layout->rect;
+    if (layout->hDWP)
+      layout->hDWP = DeferWindowPos(layout->hDWP, m_hWnd, nullptr, r.left, r.top, r.right - r.left, 20, 0);
+    r.top += 20;
+    return 0;
+  }
+};
+
+class CSingleFrame : public CFrameWnd {
+ public:
+  BOOL OnCreateClient(CREATESTRUCT* cs, CCreateContext* context) override {
+    if (!m_bar.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10}, this, 0xE800)) return FALSE;
+    // The view sits in a holder with the pane id, as splitter panes do.
+    if (!m_holder.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10}, this, AFX_IDW_PANE_FIRST))
+      return FALSE;
+    (void)cs;
+    auto* v = static_cast<CView*>(context->m_pNewViewClass->CreateObject());
+    return v->CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10}, &m_holder, AFX_IDW_PANE_FIRST,
+                       context);
+  }
+  CTopBar m_bar;
+  CWnd m_holder;
+};
+
+TEST_F(DocViewTest, BarsTakeTheirPlacesAndThePaneGetsTheRest) {
+  auto* doc = static_cast<CReportDoc*>(docTemplate->CreateNewDocument());
+  ASSERT_TRUE(doc);
+  CCreateContext context;
+  context.m_pCurrentDoc = doc;
+  context.m_pNewViewClass = RUNTIME_CLASS(CReportView);
+  auto* frame = new CSingleFrame;
+  ASSERT_TRUE(frame->LoadFrame(8500, WS_OVERLAPPEDWINDOW, nullptr, &context));
+  frame->MoveWindow(RECT{0, 0, 300, 200});
+  RECT bar{}, pane{};
+  frame->m_bar.GetWindowRect(&bar);
+  frame->m_holder.GetWindowRect(&pane);
+  EXPECT_EQ(bar, (RECT{0, 0, 300, 20}));
+  EXPECT_EQ(pane, (RECT{0, 20, 300, 200}));
+  RECT left{};
+  frame->RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, CWnd::reposQuery, &left);
+  EXPECT_EQ(left, (RECT{0, 20, 300, 200}));
+
+  // The view inside the holder, not the holder, becomes the active view.
+  g_log.clear();
+  frame->InitialUpdateFrame(doc, TRUE);
+  ASSERT_EQ(doc->GetViewCount(), 1);
+  EXPECT_EQ(frame->GetActiveView(), doc->GetView(0));
+  EXPECT_EQ(frame->GetActiveDocument(), doc);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"initial update", "update 0"}));
+  doc->OnCloseDocument();  // takes the frame with it
+  EXPECT_EQ(g_liveDocs, 0);
+}
+
+TEST(CommandLineInfoTest, ArgumentsBecomeTheShellCommand) {
+  struct Case {
+    std::vector<const char*> args;
+    int command;
+    const char* file;
+    BOOL embedded;
+    BOOL automated;
+  };
+  const Case cases[] = {
+      {{}, CCommandLineInfo::FileNew, "", FALSE, FALSE},
+      {{"q3.rep"}, CCommandLineInfo::FileOpen, "q3.rep", FALSE, FALSE},
+      {{"-Embedding"}, CCommandLineInfo::FileNew, "", TRUE, FALSE},
+      {{"/automation", "q3.rep"}, CCommandLineInfo::FileOpen, "q3.rep", FALSE, TRUE},
+      {{"/p", "q3.rep"}, CCommandLineInfo::FilePrint, "q3.rep", FALSE, FALSE},
+      {{"-pt", "q3.rep", "printer", "driver", "port"}, CCommandLineInfo::FilePrintTo, "q3.rep", FALSE, FALSE},
+      {{"-unknown"}, CCommandLineInfo::FileNew, "", FALSE, FALSE},
+  };
+  for (const Case& c : cases) {
+    CTestApp app;
+    app.m_arguments.clear();
+    for (const char* a : c.args) app.m_arguments.emplace_back(a);
+    CCommandLineInfo info;
+    app.ParseCommandLine(info);
+    SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
+    EXPECT_EQ(info.m_nShellCommand, c.command);
+    EXPECT_EQ(info.m_strFileName, c.file);
+    EXPECT_EQ(info.m_bRunEmbedded, c.embedded);
+    EXPECT_EQ(info.m_bRunAutomated, c.automated);
+    if (c.command == CCommandLineInfo::FilePrintTo) {
+      EXPECT_EQ(info.m_strPortName, "port");
+    }
+  }
+  // AfxWinMain keeps what comes after the program name.
+  TXWinClock::UseTestClock(true);
+  CTestApp app;
+  const char* argv[] = {"deskapp", "-Embedding", "x.rep"};
+  ::PostQuitMessage(0);
+  EXPECT_EQ(AfxWinMain(3, argv), 0);
+  EXPECT_EQ(app.m_arguments, (std::vector<TXString>{"-Embedding", "x.rep"}));
+  TXWin32::ResetForTests();
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+#include "mfc/mdi_frame_wnd.h"
+
+#include "mfc/document.h"
+#include "mfc/view.h"
+#include "mfc/win_app.h"
+
+IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
+IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
+
+namespace {
+
+constexpr const char* kClientClass = "MDIClient";
+
+void EnsureClientClass() {
+  WNDCLASS wc;
+  if (GetClassInfo(nullptr, kClientClass, &wc)) return;
+  wc = WNDCLASS{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = kClientClass;
+  RegisterClass(&wc);
+}
+
+}  // namespace
+
+BOOL CMDIFrameWnd::OnCreateClient(CREATESTRUCT*, CCreateContext*) {
+  EnsureClientClass();
+  RECT r{};
+  GetClientRect(&r);
+  m_hWndMDIClient = CreateWindowEx(0, kClientClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, r.right,
+                                   r.bottom, m_hWnd,
+                                   reinterpret_cast<HMENU>(static_cast<uintptr_t>(AFX_IDW_PANE_FIRST)), nullptr,
+                                   nullptr);
+  return m_hWndMDIClient != nullptr;
+}
+
+CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* maximized) const {
+  if (maximized) *maximized = m_pActiveChild && ::IsZoomed(m_pActiveChild->m_hWnd);
+  return m_pActiveChild;
+}
+
+void CMDIFrameWnd::MDIActivate(CWnd* wnd) {
+  CMDIChildWnd* child = nullptr;
+  if (wnd && wnd->IsKindOf(RUNTIME_CLASS(CMDIChildWnd))) child = static_cast<CMDIChildWnd*>(wnd);
+  if (child && child->GetMDIFrame() != this) return;
+  CMDIChildWnd* old = m_pActiveChild;
+  if (old == child) return;
+  m_pActiveChild = child;
+  if (old) old->OnMDIActivate(FALSE, child, old);
+  if (child) child->OnMDIActivate(TRUE, child, old);
+  OnUpdateFrameTitle(TRUE);
+}
+
+void CMDIFrameWnd::MDIMaximize(CWnd* child) {
+  if (child) child->ShowWindow(SW_MAXIMIZE);
+}
+
+void CMDIFrameWnd::MDIRestore(CWnd* child) {
+  if (child) child->ShowWindow(SW_RESTORE);
+}
+
+std::vector<CMDIChildWnd*> CMDIFrameWnd::GetChildren() const {
+  std::vector<CMDIChildWnd*> out;
+  if (!m_hWndMDIClient) return out;
+  for (HWND c = ::GetWindow(m_hWndMDIClient, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    CWnd* w = CWnd::FromHandle(c);
+    if (w && w->IsKindOf(RUNTIME_CLASS(CMDIChildWnd))) out.push_back(static_cast<CMDIChildWnd*>(w));
+  }
+  return out;
+}
+
+CFrameWnd* CMDIFrameWnd::GetActiveFrame() {
+  if (m_pActiveChild) return m_pActiveChild;
+  return this;
+}
+
+CDocument* CMDIFrameWnd::GetActiveDocument() {
+  if (m_pActiveChild) return m_pActiveChild->GetActiveDocument();
+  return CFrameWnd::GetActiveDocument();
+}
+
+BOOL CMDIFrameWnd::RouteInFrame(UINT id, CCmdUI* ui) {
+  if (m_pActiveChild && m_pActiveChild->RouteInFrame(id, ui)) return TRUE;
+  return CFrameWnd::RouteInFrame(id, ui);
+}
+
+void CMDIFrameWnd::ChildGone(CMDIChildWnd* child) {
+  if (m_pActiveChild != child) return;
+  // The most recently made child that remains takes over.
+  CMDIChildWnd* next = nullptr;
+  for (CMDIChildWnd* c : GetChildren())
+    if (c != child) next = c;
+  m_pActiveChild = nullptr;
+  if (next)
+    MDIActivate(next);
+  else
+    OnUpdateFrameTitle(TRUE);
+}
+
+BOOL CMDIChildWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context) {
+  CWnd* owner = parent ? parent : AfxGetMainWnd();
+  if (!owner || !owner->IsKindOf(RUNTIME_CLASS(CMDIFrameWnd)) ||
+      !static_cast<CMDIFrameWnd*>(owner)->GetMDIClient()) {
+    PostNcDestroy();  // as for any failed creation: the frame goes
+    return FALSE;
+  }
+  m_pMDIFrame = static_cast<CMDIFrameWnd*>(owner);
+  m_nIDHelp = resourceId;
+  m_strTitle = ResourceTitle(resourceId);
+  m_dwFrameStyle = style & FWS_ADDTOTITLE;
+  CREATESTRUCT cs;
+  cs.style = static_cast<LONG>((style & ~FWS_ADDTOTITLE) | WS_CHILD);
+  cs.x = cs.y = CW_USEDEFAULT;
+  cs.cx = cs.cy = CW_USEDEFAULT;
+  cs.lpszName = m_strTitle.c_str();
+  // The child lives in the MDI client, not in the frame's own client area.
+  return CreateFrame(cs, m_pMDIFrame->GetMDIClient(), context);
+}
+
+void CMDIChildWnd::ActivateFrame(int showCommand) {
+  if (showCommand == -1) {
+    BOOL maximized = FALSE;
+    CMDIChildWnd* active = m_pMDIFrame ? m_pMDIFrame->MDIGetActive(&maximized) : nullptr;
+    if (active && active != this && maximized)
+      showCommand = SW_SHOWMAXIMIZED;
+    else
+      showCommand = ::IsIconic(m_hWnd) ? SW_RESTORE : SW_SHOW;
+  }
+  ShowWindow(showCommand);
+  if (m_pMDIFrame) m_pMDIFrame->MDIActivate(this);
+}
+
+void CMDIChildWnd::OnUpdateFrameTitle(BOOL addToTitle) {
+  if (!m_hWnd) return;
+  CDocument* doc = GetActiveDocument();
+  if (addToTitle && (m_dwFrameStyle & FWS_ADDTOTITLE) && doc)
+    SetWindowText(doc->GetTitle());
+  else
+    SetWindowText(m_strTitle);
+  if (m_pMDIFrame && m_pMDIFrame->MDIGetActive() == this) m_pMDIFrame->OnUpdateFrameTitle(TRUE);
+}
+
+void CMDIChildWnd::OnMDIActivate(BOOL activate, CWnd*, CWnd*) {
+  CView* view = GetActiveView();
+  if (view) view->OnActivateView(activate, activate ? view : nullptr, activate ? nullptr : view);
+}
+
+LRESULT CMDIChildWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_DESTROY && m_pMDIFrame) {
+    CMDIFrameWnd* frame = m_pMDIFrame;
+    LRESULT r = CFrameWnd::WindowProc(msg, wParam, lParam);
+    frame->ChildGone(this);
+    return r;
+  }
+  return CFrameWnd::WindowProc(msg, wParam, lParam);
+}
