@@ -6,23 +6,6 @@
 
 namespace {
 
-std::vector<int> Buttons(UINT style) {
-  switch (style & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-      return {IDOK, IDCANCEL};
-    case MB_ABORTRETRYIGNORE:
-      return {IDABORT, IDRETRY, IDIGNORE};
-    case MB_YESNOCANCEL:
-      return {IDYES, IDNO, IDCANCEL};
-    case MB_YESNO:
-      return {IDYES, IDNO};
-    case MB_RETRYCANCEL:
-      return {IDRETRY, IDCANCEL};
-    default:
-      return {IDOK};
-  }
-}
-
 int AskBox(UINT textId, const TXString& text, const TXString& caption, UINT style) {
   TXQuestion q;
   q.kind = TXQuestionKind::MessageBox;
@@ -31,7 +14,7 @@ int AskBox(UINT textId, const TXString& text, const TXString& caption, UINT styl
   q.caption = caption;
   q.style = style;
   q.defaultAnswer = TXMessageBoxDefaultAnswer(style);
-  q.choices = Buttons(style);
+  q.choices = TXMessageBoxButtons(style);
   return TXUserAgent::Get().Ask(q);
 }
 

@@ -8,23 +8,6 @@
 
 namespace {
 
-std::vector<int> ButtonsOf(UINT style) {
-  switch (style & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-      return {IDOK, IDCANCEL};
-    case MB_ABORTRETRYIGNORE:
-      return {IDABORT, IDRETRY, IDIGNORE};
-    case MB_YESNOCANCEL:
-      return {IDYES, IDNO, IDCANCEL};
-    case MB_YESNO:
-      return {IDYES, IDNO};
-    case MB_RETRYCANCEL:
-      return {IDRETRY, IDCANCEL};
-    default:
-      return {IDOK};
-  }
-}
-
 int AgentMessageBox(HWND, LPCSTR text, LPCSTR caption, UINT type) {
   TXQuestion q;
   q.kind = TXQuestionKind::MessageBox;
@@ -32,7 +15,7 @@ int AgentMessageBox(HWND, LPCSTR text, LPCSTR caption, UINT type) {
   q.caption = caption;
   q.style = type;
   q.defaultAnswer = TXMessageBoxDefaultAnswer(type);
-  q.choices = ButtonsOf(type);
+  q.choices = TXMessageBoxButtons(type);
   return TXUserAgent::Get().Ask(q);
 }
 

@@ -1,5 +1,7 @@
 #include "win32/message_box.h"
 
+#include <vector>
+
 #include <atomic>
 #include <cstdio>
 
@@ -7,15 +9,29 @@ namespace {
 std::atomic<TXMessageBoxHandler> g_handler{nullptr};
 }
 
-int TXMessageBoxDefaultAnswer(UINT type) {
-  static constexpr int kButtons[][3] = {
-      {IDOK, 0, 0},     {IDOK, IDCANCEL, 0},     {IDABORT, IDRETRY, IDIGNORE},
-      {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, 0}, {IDRETRY, IDCANCEL, 0}};
+namespace {
+// The buttons of each box type, in order; 0 ends a shorter row.
+constexpr int kButtons[][3] = {{IDOK, 0, 0},           {IDOK, IDCANCEL, 0}, {IDABORT, IDRETRY, IDIGNORE},
+                               {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, 0},    {IDRETRY, IDCANCEL, 0}};
+
+UINT KindOf(UINT type) {
   UINT kind = type & MB_TYPEMASK;
-  if (kind > 5) kind = 0;
+  return kind > 5 ? 0 : kind;
+}
+}  // namespace
+
+int TXMessageBoxDefaultAnswer(UINT type) {
+  UINT kind = KindOf(type);
   UINT def = (type & MB_DEFMASK) >> 8;
   if (def > 2 || kButtons[kind][def] == 0) def = 0;
   return kButtons[kind][def];
+}
+
+std::vector<int> TXMessageBoxButtons(UINT type) {
+  std::vector<int> out;
+  for (int b : kButtons[KindOf(type)])
+    if (b) out.push_back(b);
+  return out;
 }
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {

@@ -5,6 +5,8 @@
 // a handler the box takes its default answer and the question is written
 // to standard error.
 
+#include <vector>
+
 #include "win32/win_messages.h"
 #include "win32/win_types.h"
 
@@ -15,5 +17,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 // The answer of the box's default button: the first button of its type
 // unless MB_DEFBUTTON2/3 names another one that the type has.
 int TXMessageBoxDefaultAnswer(UINT type);
+// The answers of the box's buttons, in order (IDOK for an unknown type).
+std::vector<int> TXMessageBoxButtons(UINT type);
 // Installs the handler (null: none); answers the previous one.
 TXMessageBoxHandler TXSetMessageBoxHandler(TXMessageBoxHandler handler);
