@@ -1,0 +1,53 @@
+#include "win32/gdi/paint.h"
+
+#include <map>
+#include <mutex>
+
+#include "win32/window.h"
+
+namespace {
+
+std::mutex g_mu;
+std::map<HWND, TXGdiSurface*>& Surfaces() {
+  static std::map<HWND, TXGdiSurface*> s;
+  return s;
+}
+
+}  // namespace
+
+void TXSetWindowSurface(HWND hwnd, TXGdiSurface* surface) {
+  std::lock_guard lock(g_mu);
+  if (surface) Surfaces()[hwnd] = surface;
+  else Surfaces().erase(hwnd);
+}
+
+TXGdiSurface* TXGetWindowSurface(HWND hwnd) {
+  std::lock_guard lock(g_mu);
+  auto it = Surfaces().find(hwnd);
+  return it == Surfaces().end() ? nullptr : it->second;
+}
+
+HDC GetDC(HWND hwnd) {
+  if (hwnd && !IsWindow(hwnd)) return nullptr;
+  TXGdiSurface* surface = hwnd ? TXGetWindowSurface(hwnd) : nullptr;
+  return TXCreateSurfaceDC(surface ? surface : TXGdiScreenSurface());
+}
+
+int ReleaseDC(HWND, HDC dc) { return dc && DeleteDC(dc) ? 1 : 0; }
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
+  if (!ps || !IsWindow(hwnd)) return nullptr;
+  *ps = PAINTSTRUCT{};
+  GetUpdateRect(hwnd, &ps->rcPaint, FALSE);
+  ps->fErase = TRUE;
+  ValidateRect(hwnd, nullptr);
+  ps->hdc = GetDC(hwnd);
+  if (ps->hdc)
+    IntersectClipRect(ps->hdc, ps->rcPaint.left, ps->rcPaint.top, ps->rcPaint.right, ps->rcPaint.bottom);
+  return ps->hdc;
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
+  if (!ps || !ps->hdc) return FALSE;
+  return ReleaseDC(hwnd, ps->hdc) ? TRUE : FALSE;
+}
