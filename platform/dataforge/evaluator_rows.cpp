@@ -2,6 +2,11 @@
 
 #include "dataforge/script_evaluator.h"
 
+#include <atomic>
+
+#include "cubestore/user_function_host.h"
+#include "dataforge/script_call.h"
+
 using namespace dataforge_internal;
 
 bool TXScriptInterpreter::Evaluator::Eval(const TXScriptNode& n, TXFrame* L, Vec& out) {
@@ -68,6 +73,46 @@ bool TXScriptInterpreter::Evaluator::WholeColumnArg(const TXScriptNode& n, size_
                                   static_cast<uint32_t>(i + 1), n.function));
 }
 
+namespace {
+std::atomic<TXScriptFunctionCall> g_functionCall{nullptr};
+}  // namespace
+
+TXScriptFunctionCall TXSetScriptFunctionCall(TXScriptFunctionCall handler) { return g_functionCall.exchange(handler); }
+
+bool TXScriptInterpreter::Evaluator::EvalFunctionCall(const TXScriptNode& n, TXFrame* L, Vec& out) {
+  if (n.args.empty() || n.args[0].type != TXScriptNode::kLiteral)
+    return Fail(TXString::Formatted("offset %d: CALL needs a function name or a variable reference first",
+                                    n.offset));
+  const TXTypedValue& target = n.args[0].literal;
+  std::vector<Vec> a;
+  a.reserve(n.args.size() - 1);
+  for (size_t i = 1; i < n.args.size(); ++i) {
+    a.emplace_back();
+    if (!Eval(n.args[i], L, a.back())) return false;
+  }
+  if (target.IsText()) {
+    const std::string name = target.GetString();
+    if (!TXUserFunctionHost::Get().Find(name))
+      return Fail(TXString::Formatted("offset %d: CALL: no user function \"%s\"", n.offset, name));
+    Elementwise(a, L->m_rows, out, [&name](const std::vector<TXTypedValue>& v) {
+      TXTypedValue r;
+      TXUserFunctionHost::Get().Call(name, v, &r);  // a failed call gives its error value
+      return r;
+    });
+    return true;
+  }
+  bool ok = false;
+  const int64_t ref = target.ToLong(&ok);
+  TXScriptFunctionCall call = g_functionCall.load();
+  if (!ok || ref <= 0 || ref > UINT32_MAX) return Fail(TXString::Formatted("offset %d: CALL: bad target", n.offset));
+  if (!call) return Fail(TXString::Formatted("offset %d: CALL: no function variables are known", n.offset));
+  Elementwise(a, L->m_rows, out, [call, ref](const std::vector<TXTypedValue>& v) {
+    bool done = false;
+    return call(static_cast<uint32_t>(ref), v, &done);
+  });
+  return true;
+}
+
 bool TXScriptInterpreter::Evaluator::EvalCall(const TXScriptNode& n, TXFrame* L, Vec& out) {
   const std::string& f = n.function;
   const int64_t rows = L->m_rows;
@@ -85,7 +130,7 @@ bool TXScriptInterpreter::Evaluator::EvalCall(const TXScriptNode& n, TXFrame* L,
   if (f == "PROJECTOR" || f == "GET_MIN_INDEX" || f == "GET_MAX_INDEX") return EvalRowLink(n, L, out);
   if (f == "AGG") return EvalAgg(n, L, out);
   if (f == "CTX") return EvalCtx(n, L, out);
-  if (f == "CALL") return Fail(TXString::Formatted("offset %d: CALL: no function is registered", n.offset));
+  if (f == "CALL") return EvalFunctionCall(n, L, out);
 
   std::vector<Vec> a;
   if (f == "CAST_DATE" || f == "CAST_TIME") {

@@ -148,6 +148,7 @@ class TXScriptInterpreter::Evaluator {
   bool Eval(const TXScriptNode& n, TXFrame* L, Vec& out);
 
   bool EvalRef(const TXScriptNode& n, TXFrame* L, Vec& out);
+  bool EvalFunctionCall(const TXScriptNode& n, TXFrame* L, Vec& out);
 
   bool EvalArgs(const TXScriptNode& n, TXFrame* L, std::vector<Vec>& v);
 

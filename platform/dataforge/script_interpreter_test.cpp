@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "cubestore/user_function_host.h"
+#include "dataforge/script_call.h"
 #include "dataforge/script_quote.h"
 #include "dataforge/test_frames.h"
 
@@ -381,6 +385,39 @@ TEST_F(Engine, FramesThatReadEachOtherFail) {
   TXFrame* self = store.CreateFrame(TXFrameRequest("SELF"));
   self->CreateScriptColumn("s")->SetText("SELECTION(SELF,EQUAL(1,1))");
   EXPECT_FALSE(self->Compute().Succeeded());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace dftest;
+
+TXTypedValue Plus100(uint32_t variable, const std::vector<TXTypedValue>& args, bool* ok) {
+  *ok = variable == 7 && args.size() == 1;
+  if (!*ok) return TXTypedValue::FromError(kTXErrorCannotCompute);
+  return TXTypedValue::FromDouble(args[0].ToDouble() + 100);
+}
+
+// CALL reaches user functions by name and function variables by reference.
+TEST_F(Engine, CallReachesUserFunctionsAndFunctionVariables) {
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
+  TXString lib((exe.parent_path().parent_path() / "lib" / "libudf_twice.so").string());
+  ASSERT_TRUE(TXUserFunctionHost::Get().LoadLibrary(lib).Succeeded()) << TXUserFunctionHost::Get().GetLastError().str();
+  OnTheFly(dp, "T", "CALL(\"Twice\",DP/V2[])");
+  EXPECT_EQ(Texts(dp, "T"), (Strings{"4", "2", "2", "4", "2", "2"}));
+  OnTheFly(dp, "W", "CALL(\"Twice\",\"x\")");  // a wrong argument shows the error value
+  EXPECT_EQ(Texts(dp, "W"), Strings(6, "#ERR17"));
+  OnTheFly(dp, "U", "CALL(\"Nobody\",1)", 8, false);
+  EXPECT_NE(dp->GetLastError().Find("no user function \"Nobody\""), -1);
+
+  TXScriptFunctionCall previous = TXSetScriptFunctionCall(&Plus100);
+  OnTheFly(dp, "F", "CALL(7,DP/V2[])");
+  EXPECT_EQ(Texts(dp, "F"), (Strings{"102", "101", "101", "102", "101", "101"}));
+  OnTheFly(dp, "G", "CALL(8,1)");
+  EXPECT_EQ(Texts(dp, "G"), Strings(6, "#ERR17"));
+  TXSetScriptFunctionCall(previous);
+  TXUserFunctionHost::Get().ResetForTests();
 }
 
 }  // namespace

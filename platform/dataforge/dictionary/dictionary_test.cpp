@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "dataforge/dictionary/formula_compiler.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
+#include "dataforge/local_result_store.h"
 #include "fndkit/archive.h"
 #include "fndkit/process_registry.h"
 
@@ -224,6 +226,20 @@ TEST_F(DictionaryTest, FunctionVariablesFromDefinitionRecords) {
   EXPECT_TRUE(ok.Succeeded());
   EXPECT_EQ(v.ToDouble(), 3.0);
   EXPECT_EQ(dict.CallFunction(country, {}, nullptr).GetErrorCode(), kTXErrorCannotCompute);
+
+  // A formula calling it runs in the engine against the current dictionary.
+  TXFormulaInfo info;
+  TXFormulaError err;
+  ASSERT_TRUE(TXCompileFormula(dict, "=PAGE()", info, err).Succeeded()) << err.m_message.c_str();
+  EXPECT_TRUE(info.m_volatile);
+  TXLocalResultStore store;
+  TXFrame* f = store.CreateFrame(TXFrameRequest("K"));
+  ASSERT_TRUE(f->SetRowCount(1).Succeeded());
+  TXColumn* c = f->CreateColumn(TXColumnRequest("P", 8, 0, 0, 1, 0));
+  TXVariableDictionnary::SetCurrent(&dict);
+  ASSERT_TRUE(c->GetFormula()->SetText(info.m_tree->Flatten()).Succeeded()) << f->GetLastError().str();
+  EXPECT_EQ(c->GetValue(0).ToDouble(), 3.0);
+  TXVariableDictionnary::SetCurrent(nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "dataforge/dictionary/formula_compiler.h"
+#include "dataforge/script_call.h"
 #include "fndkit/archive.h"
 #include "fndkit/process_registry.h"
 
@@ -370,6 +371,20 @@ TXTypedValue TXVariableDictionnary::CallFunction(TXVariable v, const TXArgumentL
   }
   return TXCallValueFunction(e->m_function, args, evaluator, success);
 }
+
+namespace {
+// The engine's CALL(ref, ...) evaluates function variables of the current
+// dictionary; arguments arrive as values, so no reference is left to resolve.
+TXTypedValue CallOfCurrentDictionary(uint32_t v, const std::vector<TXTypedValue>& args, bool* ok) {
+  const TXVariableDictionnary* dict = TXVariableDictionnary::GetCurrent();
+  TXSuccess done;
+  TXTypedValue r = dict ? dict->CallFunction(v, args, nullptr, &done) : TXTypedValue::FromError(kTXErrorCannotCompute);
+  if (ok) *ok = done.Succeeded();
+  return r;
+}
+
+const bool g_callInstalled = (TXSetScriptFunctionCall(&CallOfCurrentDictionary), true);
+}  // namespace
 
 void TXVariableDictionnary::Clear() {
   m_entries.clear();
