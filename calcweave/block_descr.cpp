@@ -131,8 +131,29 @@ TXSortDescrList* TXBlockDescr::GetEffectiveSortList(int axis) const {
 }
 
 void TXBlockDescr::WalkVariables(int axis, int lastLevel, TXDWordArray& out) const {
+  ForEachVariable(&TXBlockDescr::AppendVariable, &out, axis, lastLevel, false);
+}
+
+int TXBlockDescr::AppendVariable(int /*axis*/, TXVariable variable, void* context) {
+  auto* out = static_cast<TXDWordArray*>(context);
+  if (out && !out->Contains(variable)) out->Add(variable);
+  return 1;
+}
+
+int TXBlockDescr::ForEachVariable(VariableCallback callback, void* context, int axis, int lastLevel,
+                                  bool collectMeasureSorts) const {
+  if (axis < 0) {
+    if (!ForEachVariable(callback, context, 0, lastLevel, collectMeasureSorts)) return 0;
+    return ForEachVariable(callback, context, 1, lastLevel, collectMeasureSorts);
+  }
+  if (lastLevel == 0 || !IsAxis(axis)) return 1;
+  auto* walk = collectMeasureSorts ? static_cast<MeasureSortWalk*>(context) : nullptr;
+  if (walk) {
+    const TXBreakDescrList* breaks = GetBreakList(axis);
+    if (breaks && breaks->GetSize() >= 1) walk->breakCount += breaks->GetSize() - 1;
+  }
   const TXMetricDescrList* levels = GetLevelList(axis);
-  if (!levels || lastLevel == 0 || levels->IsEmpty()) return;
+  if (!levels || levels->IsEmpty()) return 1;
   const int count = levels->GetSize();
   if (lastLevel < 0) lastLevel = count - 1;
   TXDWordArray collected;
@@ -147,17 +168,25 @@ void TXBlockDescr::WalkVariables(int axis, int lastLevel, TXDWordArray& out) con
     for (int i = 0; sorts && i < sorts->GetSize(); ++i) {
       const TXSortDescr* s = sorts->GetAt(i);
       if (!s) continue;
-      if (s->IsKindOf(TX_RUNTIME_CLASS(TXRankingDescr)))
-        add(RankedVariable(*s));
-      else if (txcalc::GetEntryType(m_pDictionary, s->GetVariable()) != kTXRoleMeasure)
+      // A ranking keys on its ranked variable and, ranking by a measure,
+      // is also a measure sort (its context variable goes into the
+      // extended keys in front of the ranked variable).
+      const bool ranking = s->IsKindOf(TX_RUNTIME_CLASS(TXRankingDescr));
+      if (ranking) add(RankedVariable(*s));
+      if (txcalc::GetEntryType(m_pDictionary, s->GetVariable()) == kTXRoleMeasure) {
+        if (walk) walk->measureSorts.push_back(s);
+      } else if (!ranking) {
         add(s->GetVariable());
+      }
     }
     if (const TXMetricDescr* last = levels->GetAt(count - 1))
       for (uint32_t v : *last)
         if (txcalc::GetEntry(m_pDictionary, v)) add(v);
   }
+  void* target = walk ? static_cast<void*>(walk->keys) : context;
   for (uint32_t v : collected)
-    if (txcalc::IsEntryValid(m_pDictionary, v) && !out.Contains(v)) out.Add(v);
+    if (txcalc::IsEntryValid(m_pDictionary, v) && callback && !callback(axis, v, target)) return 0;
+  return 1;
 }
 
 bool TXBlockDescr::FindItemForVariable(TXVariable variable, int& axis, TXBlockItem*& item) const {

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "calcweave/block_item.h"
 #include "calcweave/break_descr_list.h"
@@ -104,6 +105,34 @@ class TXBlockDescr : public TXCalcObject {
   // last level's variables. -1 walks every level, 0 none. Variables without
   // a valid entry are skipped; each variable is appended once.
   void WalkVariables(int axis, int lastLevel, TXDWordArray& out) const;
+
+  // Called for each variable of a walk; answering 0 stops the walk.
+  using VariableCallback = int (*)(int axis, TXVariable variable, void* context);
+  // The context of a walk that collects measure sorts: the callback gets
+  // `keys` (the first member); the walk adds the breaks besides the default
+  // one of each walked axis to `breakCount` and appends each sort on a
+  // measure of a walked last level to `measureSorts`.
+  struct MeasureSortWalk {
+    TXDWordArray* keys = nullptr;
+    int32_t breakCount = 0;
+    std::vector<const TXSortDescr*> measureSorts;
+  };
+  // The calculator's variable walk, which decides the key order of every
+  // axis. Axis -1 walks axis 0 then 1; last level -1 every level, 0
+  // nothing. Per axis: the variables of levels 0 up to min(lastLevel,
+  // count - 2), each once; at the last level also the ranked variables of
+  // rankings and the sorted variables of other sorts in list order (a sort
+  // or ranking on a measure is collected as a measure sort with
+  // `collectMeasureSorts`; a plain sort on one is skipped), then the last
+  // level's variables. The callback
+  // gets (axis, variable, context) for each one with a valid entry, or
+  // (axis, variable, walk->keys) with `collectMeasureSorts`, where
+  // `context` is a MeasureSortWalk. Answers 1, or 0 when a callback did.
+  int ForEachVariable(VariableCallback callback, void* context, int axis, int lastLevel,
+                      bool collectMeasureSorts) const;
+  // The calculator's callback: appends the variable to the TXDWordArray
+  // `context` when it does not hold it yet; answers 1.
+  static int AppendVariable(int axis, TXVariable variable, void* context);
 
   TXBlockDescr* GetParent() const { return m_pParent; }
   void SetParent(TXBlockDescr* parent) { m_pParent = parent; }

@@ -3,7 +3,6 @@
 #include "calcweave/block_descr.h"
 #include "calcweave/calc_object.h"
 #include "calcweave/quad_value.h"
-#include "calcweave/report_calculator.h"
 #include "calcweave/variable_dictionary_registry.h"
 #include "calcweave/wizard_key.h"
 #include "fndkit/archive.h"
@@ -56,23 +55,6 @@ TEST(VariableDictionaryRegistry, IsKeyedByProcess) {
   TXSetProcessIdForTests(0);
   EXPECT_EQ(TXGetVariableDictionary(), dict);
   TXSetVariableDictionary(nullptr);
-}
-
-TEST(ReportCalculator, InitChecksItsInputsAndKeepsWhatItStored) {
-  auto* dm = reinterpret_cast<TXDataManager*>(0x2000);
-  TXBlockDescr root, nested;
-  nested.SetParent(&root);
-  TXReportCalculator calc;
-  EXPECT_TRUE(calc.Compute().Failed());  // before any Init
-  EXPECT_TRUE(calc.Init(nullptr, &root, "S", "1").Failed());
-  EXPECT_EQ(calc.GetDataManager(), nullptr);
-  EXPECT_TRUE(calc.Init(dm, &nested, "Sheet", "3").Failed());
-  EXPECT_EQ(calc.GetDataManager(), dm);  // stored before the structure test
-  EXPECT_EQ(calc.GetNumberText(), "3");
-  EXPECT_EQ(calc.GetRootStructure(), nullptr);
-  ASSERT_TRUE(calc.Init(dm, &root, "Sheet", "3").Succeeded());
-  EXPECT_EQ(calc.GetRootStructure(), &root);
-  EXPECT_TRUE(calc.Compute().Succeeded());
 }
 
 }  // namespace

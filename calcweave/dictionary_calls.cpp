@@ -123,4 +123,36 @@ TXString GetKeyText(const TXVariableDictionnary* dict, TXVariable v) {
   return keys.empty() ? TXString() : keys.front();
 }
 
+TXVariableList GetLinkedVariables(const TXVariableDictionnary* dict, TXVariable v) {
+  const TXVariableEntry* e = GetEntry(dict, v);
+  return e ? e->m_linked : TXVariableList();
+}
+
+bool IsExcluded(const TXVariableDictionnary* dict, TXVariable v) {
+  const TXVariableEntry* e = GetEntry(dict, v);
+  return e && e->m_excluded;
+}
+
+bool ComesFromProviders(const TXVariableDictionnary* dict, TXVariable v, const TXStringSet& providers) {
+  if (!GetEntry(dict, v)) return false;
+  for (const TXString& k : dict->GetProviderKeys(v))
+    if (providers.Contains(k)) return true;
+  return false;
+}
+
+int CountProviderColumns(const TXVariableDictionnary* dict, const TXStringSet& providers) {
+  if (!dict) return 0;
+  TXStringSet columns;
+  for (TXVariable v : dict->GetVariables())
+    if (ComesFromProviders(dict, v, providers)) columns.Add(dict->GetColumnName(v, 0));
+  return columns.GetCount();
+}
+
+bool AllProvidersAmong(const TXVariableDictionnary* dict, TXVariable v, const TXStringSet& providers) {
+  if (!GetEntry(dict, v)) return false;
+  for (const TXString& k : dict->GetProviderKeys(v))
+    if (!providers.Contains(k)) return false;
+  return true;
+}
+
 }  // namespace txcalc

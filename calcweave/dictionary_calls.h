@@ -58,6 +58,20 @@ TXVariableList GetRelatedVariables(const TXVariableDictionnary* dict, TXVariable
 TXVariableList GetVariablesRelatedThrough(const TXVariableDictionnary* dict, TXVariable v,
                                           const TXVariableList& related, TXVariable x);
 
+// ---- The calculator's planning.
+// The variables linked to v (empty without an entry).
+TXVariableList GetLinkedVariables(const TXVariableDictionnary* dict, TXVariable v);
+// The entry's excluded flag; false without an entry.
+bool IsExcluded(const TXVariableDictionnary* dict, TXVariable v);
+// True when one of v's data-provider keys is in `providers`.
+bool ComesFromProviders(const TXVariableDictionnary* dict, TXVariable v, const TXStringSet& providers);
+// The number of distinct column names (joined flag 0) of the dictionary's
+// variables that come from a provider in `providers`.
+int CountProviderColumns(const TXVariableDictionnary* dict, const TXStringSet& providers);
+// True when every data-provider key of v is in `providers` (false without
+// an entry).
+bool AllProvidersAmong(const TXVariableDictionnary* dict, TXVariable v, const TXStringSet& providers);
+
 // ---- Keys of a block's filter frame. Until dataforge offers these
 // operations itself, a key text is a data-provider key of the dictionary.
 

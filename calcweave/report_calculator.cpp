@@ -1,18 +1,80 @@
 #include "calcweave/report_calculator.h"
 
-#include "calcweave/block_descr.h"
+#include <map>
+#include <mutex>
+#include <thread>
 
-TXReportCalculator::~TXReportCalculator() = default;
+#include "calcweave/block_descr.h"
+#include "calcweave/calc_planner.h"
+#include "calcweave/calc_trace.h"
+#include "calcweave/compute_progress.h"
+#include "calcweave/dictionary_calls.h"
+#include "calcweave/progress_window_port.h"
+#include "dataforge/data_manager.h"
+#include "dataforge/frame.h"
+
+namespace {
+
+// The variable context is kept per thread: a worker computing one document
+// and the GUI painting another each read back their own calculator.
+std::mutex g_contextMu;
+std::map<std::thread::id, TXReportCalculator*>& Contexts() {
+  static auto* contexts = new std::map<std::thread::id, TXReportCalculator*>;
+  return *contexts;
+}
+
+}  // namespace
+
+TXReportCalculator* TXGetVariableContext() {
+  std::lock_guard lock(g_contextMu);
+  auto it = Contexts().find(std::this_thread::get_id());
+  return it == Contexts().end() ? nullptr : it->second;
+}
+
+void TXSetVariableContext(TXReportCalculator* calculator) {
+  std::lock_guard lock(g_contextMu);
+  Contexts()[std::this_thread::get_id()] = calculator;
+}
+
+TXReportCalculator::TXReportCalculator() = default;
+
+TXReportCalculator::~TXReportCalculator() {
+  m_pPreviousPlan.reset();
+  m_pMeasureSorts.reset();
+  m_pCurrentPlan.reset();
+  m_pBlockMap.reset();
+  std::lock_guard lock(g_contextMu);
+  for (auto it = Contexts().begin(); it != Contexts().end();)
+    it = it->second == this ? Contexts().erase(it) : std::next(it);
+}
+
+uintptr_t TXReportCalculator::SetDataManager(TXDataManager* dataManager) {
+  m_pDataManager = dataManager;
+  m_pDictionary = dataManager ? dataManager->GetDictionary() : nullptr;
+  TXStoreHolder* holder = dataManager ? dataManager->GetStoreHolder() : nullptr;
+  m_pStore = holder ? holder->GetStore() : nullptr;
+  return holder ? static_cast<uintptr_t>(holder->GetStoreId()) : 0;
+}
 
 TXSuccess TXReportCalculator::Init(TXDataManager* dataManager, TXBlockDescr* root, const TXString& name,
                                    const TXString& numberText) {
-  if (!dataManager) return TXSuccess();
-  m_pDataManager = dataManager;
-  m_strName = name;
-  m_strNumber = numberText;
-  if (!root || root->GetParent()) return TXSuccess();
-  m_pRoot = root;
-  return TXSuccess::Success();
+  TXSuccess result;
+  if (!dataManager) {
+    TXCalcTrace("ERROR : Init Report Calculator : no data manager");
+  } else {
+    SetDataManager(dataManager);
+    m_strName = name;
+    m_strNumber = numberText;
+    if (!root || root->GetParent()) {
+      TXCalcTrace("ERROR : Init Report Calculator : no block structure");
+    } else {
+      m_pRoot = root;
+      m_pBlockMap.reset();
+      result = TXSuccess::Success();
+    }
+  }
+  m_pMeasureSorts.reset();
+  return result;
 }
 
 TXSuccess TXReportCalculator::RegisterDocumentVariables(TXReportInterface* report) {
@@ -20,4 +82,111 @@ TXSuccess TXReportCalculator::RegisterDocumentVariables(TXReportInterface* repor
   return TXSuccess::Success();
 }
 
-TXSuccess TXReportCalculator::Compute() { return TXSuccess::From(m_pDataManager && m_pRoot); }
+void TXReportCalculator::SetProgress(int32_t position) {
+  if (m_pProgress) m_pProgress->SetPosition(position);
+}
+
+TXSuccess TXReportCalculator::Compute() {
+  TXSuccess result;
+  TXCalcTrace("---- Start computing a report ----");
+  m_pProgress = TXComputeProgress::Create();
+  if (m_pProgress) {
+    m_pProgress->SetRange(0, 100);
+    m_pProgress->SetPosition(0);
+    m_pProgress->SetCaption(m_strName);
+    m_pProgress->SetPhase(0);
+  }
+  txprogress::Busy(0);
+  if (m_pRoot && !m_pRoot->GetParent()) {
+    if (!m_pStore || !m_pDictionary) {
+      TXCalcTrace("Pointer on LDB or on Variable Dictionary NULL");
+    } else {
+      m_pMeasureSorts = std::make_unique<TXDWordSet>();
+      CollectMeasureSorts(m_pRoot);
+      if (AnalyseBlocks().Succeeded()) {
+        SetProgress(20);
+        if (PruneAndMergePlan().Succeeded()) {
+          m_pCurrentPlan->MarkAll('A');
+          SetProgress(100);
+          if (m_pProgress) m_pProgress->SetPhase(1);
+          SetProgress(0);
+          if (ExecutePlan().Succeeded()) result = TXSuccess::Success();
+        }
+      }
+    }
+  }
+  if (m_pProgress) {
+    m_pProgress->SetPhase(TXComputeProgress::kEndPhase);
+    TXComputeProgress::Close(m_pProgress);
+    m_pProgress = nullptr;
+  }
+  txprogress::Busy(1);
+  TXCalcTrace(TXString(" ---- Compute ") + (result.Succeeded() ? "successful ---- " : "failed ----"));
+  return result;
+}
+
+void TXReportCalculator::CollectMeasureSorts(TXBlockDescr* block) {
+  if (!block || !m_pMeasureSorts) return;
+  for (int axis = 0; axis < std::min(block->m_nAxisCount, 2); ++axis) {
+    const TXSortDescrList* sorts = block->GetSortList(axis);
+    for (int i = 0; sorts && i < sorts->GetSize(); ++i) {
+      const TXSortDescr* s = sorts->GetAt(i);
+      if (s && txcalc::IsEntryValid(m_pDictionary, s->GetVariable()) &&
+          txcalc::GetEntryType(m_pDictionary, s->GetVariable()) == kTXRoleMeasure &&
+          s->GetContextVariable() != kTXNoVariable)
+        m_pMeasureSorts->Add(s->GetContextVariable());
+    }
+  }
+  TXBlockItemList* items = block->GetItemList();
+  for (int i = 0; items && i < items->GetSize(); ++i) {
+    TXBlockItem* item = items->GetAt(i);
+    TXBlockDescr* nested = item && item->m_nKind == TXBlockItem::kNestedBlock ? item->GetNestedBlock() : nullptr;
+    if (nested) CollectMeasureSorts(nested);
+  }
+  const TXBlockDescr* parent = block->GetParent();
+  if (!parent) return;
+  const TXMetricDescrList* levels0 = block->GetLevelList(0);
+  const TXMetricDescrList* levels1 = block->GetLevelList(1);
+  const int last0 = std::max(0, levels0 ? levels0->GetSize() - 1 : 0);
+  const int last1 = std::max(0, levels1 ? levels1->GetSize() - 1 : 0);
+  for (int axis = 0; axis < 2; ++axis) {
+    const TXSortDescrList* sorts = parent->GetSortList(axis);
+    for (int i = 0; sorts && i < sorts->GetSize(); ++i) {
+      const TXSortDescr* s = sorts->GetAt(i);
+      const TXVariable cv = s ? s->GetContextVariable() : kTXNoVariable;
+      if (cv == kTXNoVariable || items->Contains(cv, last0, last1) || !txcalc::IsEntryValid(m_pDictionary, cv) ||
+          txcalc::GetEntryType(m_pDictionary, cv) != kTXRoleMeasure)
+        continue;
+      m_pMeasureSorts->Add(cv);
+      items->CreateItem(cv, last0, last1, 0);
+    }
+  }
+}
+
+TXSuccess TXReportCalculator::AnalyseBlocks() {
+  m_pCurrentPlan = std::make_unique<TXCalcPlan>();
+  m_pBlockMap = std::make_unique<TXPlanBlockMap>();
+  TXSetVariableContext(this);
+  TXCalcPlanner planner(*m_pCurrentPlan, *m_pBlockMap, m_pDictionary, m_strNumber,
+                        [](const TXString& line) { TXCalcTrace(line); });
+  return planner.Plan(m_pRoot);
+}
+
+TXSuccess TXReportCalculator::PruneAndMergePlan() {
+  if (!m_pCurrentPlan) return TXSuccess();
+  return m_pCurrentPlan->PruneAndMerge([this](int percent) { SetProgress(percent); });
+}
+
+TXSuccess TXReportCalculator::ExecutePlan() {
+  m_pPreviousPlan = std::move(m_pCurrentPlan);
+  return TXSuccess::Success();
+}
+
+bool TXReportCalculator::HasPendingFrames() const {
+  if (!m_pBlockMap) return false;
+  for (int i = 0; i < m_pBlockMap->GetCount(); ++i) {
+    const TXCalcNode* node = TXCalcPlan::NodeOf(m_pBlockMap->GetEntryAt(i).m_pNode);
+    if (node && node->m_pFrame && !node->m_pFrame->UpToDate()) return true;
+  }
+  return false;
+}

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "dataforge/data_manager.h"
 #include "eventwire/bus.h"
 #include "layoutcore/document/alerter_manager.h"
 #include "layoutcore/document/number_fmt_manager.h"
@@ -117,7 +118,7 @@ struct FakeData {
   std::vector<TXVariableDictionnary*> madeCurrent;
 
   TXVariableDictionnary* Dictionary() { return reinterpret_cast<TXVariableDictionnary*>(&dictionaryByte); }
-  TXDataManager* DataManager() { return reinterpret_cast<TXDataManager*>(&dataManagerByte); }
+  TXDataManager* DataManager() { static TXDataManager dm; dm.SetDictionary(Dictionary()); return &dm; }
 
   void Install() {
     TXReportServices& s = TXGetReportServices();

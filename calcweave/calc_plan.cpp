@@ -1,0 +1,273 @@
+#include "calcweave/calc_plan.h"
+
+#include <vector>
+
+namespace {
+char KindOf(const TXTreeNode* t) {
+  const TXCalcNode* n = TXCalcPlan::NodeOf(t);
+  return n ? n->m_cKind : 'N';
+}
+}  // namespace
+
+TXCalcPlan::TXCalcPlan() : m_tree(new TXCalcNode) {}
+
+TXCalcPlan::~TXCalcPlan() { DestroySubtreeData(m_tree.GetRoot()); }
+
+void TXCalcPlan::DestroySubtreeData(TXTreeNode* t) {
+  if (!t) return;
+  t->WalkPostOrder([](TXTreeNode* n) {
+    delete NodeOf(n);
+    n->SetData(nullptr);
+  });
+}
+
+void TXCalcPlan::MarkAll(char change) {
+  m_tree.WalkPreOrder([change](TXTreeNode* n) {
+    if (TXCalcNode* c = NodeOf(n)) c->m_cChange = change;
+  });
+}
+
+TXTreeNode* TXCalcPlan::Insert(TXTreeNode* at, TXCalcNode* node, int& merged) {
+  merged = 0;
+  if (!at || !node) {
+    merged = 1;
+    return nullptr;
+  }
+  TXCalcNode* here = NodeOf(at);
+  TXTreeNode* result = nullptr;
+  if (here && TXCalcNode::Equal(*here, *node)) {
+    merged = 1;
+    result = at;
+  }
+  for (int i = 0; !result && i < at->GetChildCount(); ++i) {
+    TXCalcNode* c = NodeOf(at->GetChild(i));
+    if (c && TXCalcNode::Equal(*c, *node)) {
+      merged = 1;
+      result = at->GetChild(i);
+    }
+  }
+  if (!result) {
+    const char hereKind = KindOf(at);
+    switch (node->m_cKind) {
+      case 'P': {
+        if (hereKind == 'P') {
+          result = at->InsertChildAt(0, node);
+          break;
+        }
+        if (hereKind == 'S' && TXCalcNode::Serves(*here, *node)) {
+          result = InsertIntoProjectionChain(at, node, merged);
+          break;
+        }
+        TXTreeNode* scope = (hereKind == 'S' && at->GetParent()) ? at->GetParent() : at;
+        for (int i = 0; !result && i < scope->GetChildCount(); ++i) {
+          TXCalcNode* c = NodeOf(scope->GetChild(i));
+          if (c && TXCalcNode::Serves(*c, *node)) result = InsertIntoProjectionChain(scope->GetChild(i), node, merged);
+        }
+        for (int i = 0; !result && i < scope->GetChildCount(); ++i) {
+          TXCalcNode* c = NodeOf(scope->GetChild(i));
+          if (c && c->m_cKind == 'S' && TXCalcNode::Serves(*node, *c)) {
+            TXCalcNode::MergeIntoSort(*c, *node);
+            result = InsertIntoProjectionChain(scope->GetChild(i), node, merged);
+          }
+        }
+        if (!result) {
+          auto* sort = new TXCalcNode;
+          TXCalcNode::MakeSortFrom(*sort, *node);
+          result = scope->AppendChild(sort)->AppendChild(node);
+        }
+        break;
+      }
+      case 'S': {
+        for (int i = 0; !result && i < at->GetChildCount(); ++i) {
+          TXCalcNode* c = NodeOf(at->GetChild(i));
+          if (!c || c->m_cKind != 'S') continue;
+          if (TXCalcNode::Serves(*c, *node)) {
+            result = at->GetChild(i);
+          } else if (TXCalcNode::Serves(*node, *c)) {
+            TXCalcNode::MergeIntoSort(*c, *node);
+            result = at->GetChild(i);
+          }
+        }
+        if (result)
+          merged = 1;
+        else
+          result = at->AppendChild(node);
+        break;
+      }
+      case 'C': {
+        if (hereKind != 'C') {
+          result = at->AppendChild(node);
+          break;
+        }
+        if (node->m_contextVariables.ContainsAll(here->m_contextVariables)) {
+          result = at->AppendChild(node);
+          break;
+        }
+        // A narrower context below a context: the last child stands for it
+        // (none without children); either way the new node is not taken.
+        merged = 1;
+        result = at->GetChildCount() > 0 ? at->GetChild(at->GetChildCount() - 1) : nullptr;
+        break;
+      }
+      default:
+        result = at->AppendChild(node);
+        break;
+    }
+  }
+  if (merged && result)
+    if (TXCalcNode* r = NodeOf(result)) r->AddBlockAxisKeys(node->m_pBlockAxisKeys.get());
+  return result;
+}
+
+TXTreeNode* TXCalcPlan::InsertIntoProjectionChain(TXTreeNode* sort, TXCalcNode* node, int& merged) {
+  merged = 0;
+  if (!sort || !node) {
+    merged = 1;
+    return nullptr;
+  }
+  if (sort->GetChildCount() != 1) return sort->AppendChild(node);
+  const int keys = node->GetKeyCount();
+  TXTreeNode* cur = sort;
+  while (cur->GetChildCount() == 1 && KindOf(cur->GetChild(0)) == 'P') {
+    TXTreeNode* c = cur->GetChild(0);
+    const int count = NodeOf(c)->GetKeyCount();
+    if (count > keys) {
+      cur = c;
+      continue;
+    }
+    if (count == keys) {
+      merged = 1;
+      return c;
+    }
+    return cur->InsertChildAt(0, node);  // between cur and its shorter projection
+  }
+  return cur->AppendChild(node);
+}
+
+bool TXCalcPlan::IsExcludedSubtree(const TXTreeNode* t) {
+  if (!t || KindOf(t) != 'X') return false;
+  return HasOnlyExcludedChildren(t);
+}
+
+bool TXCalcPlan::HasOnlyExcludedChildren(const TXTreeNode* t) {
+  for (int i = 0; t && i < t->GetChildCount(); ++i)
+    if (!IsExcludedSubtree(t->GetChild(i))) return false;
+  return true;
+}
+
+bool TXCalcPlan::RemoveExcludedSubtrees(TXTreeNode* t, bool keepContexts) {
+  if (!t) return false;
+  const char kind = KindOf(t);
+  if (kind == 'X' || (keepContexts && kind == 'C')) return true;
+  for (int i = 0; i < t->GetChildCount();) {
+    TXTreeNode* c = t->GetChild(i);
+    if (RemoveExcludedSubtrees(c, false)) {
+      DestroySubtreeData(c);
+      t->RemoveChildAt(i);
+    } else {
+      ++i;
+    }
+  }
+  return false;
+}
+
+TXTreeNode* TXCalcPlan::NearestNonContextAncestor(TXTreeNode* t) {
+  TXTreeNode* p = t ? t->GetParent() : nullptr;
+  while (p && KindOf(p) == 'C') p = p->GetParent();
+  return p;
+}
+
+namespace {
+// The context node k and its consecutive context ancestors, k first.
+std::vector<TXTreeNode*> ContextChain(TXTreeNode* k) {
+  std::vector<TXTreeNode*> chain;
+  for (TXTreeNode* c = k; c && KindOf(c) == 'C'; c = c->GetParent()) chain.push_back(c);
+  return chain;
+}
+
+void Exclude(TXTreeNode* t) {
+  TXCalcNode* n = TXCalcPlan::NodeOf(t);
+  n->m_strFrameName = TXString();
+  n->m_pFrame = nullptr;
+  n->m_cKind = 'X';
+}
+}  // namespace
+
+bool TXCalcPlan::AttachContextChain(TXTreeNode* q, TXTreeNode* k) {
+  if (!q || !k) return false;
+  TXCalcNode* s = NodeOf(q);
+  if (s && s->m_cKind == 'S') {
+    std::vector<TXTreeNode*> chain = ContextChain(k);
+    bool fits = !chain.empty();
+    for (TXTreeNode* c : chain) {
+      const TXCalcNode& cn = *NodeOf(c);
+      fits = fits && (TXCalcNode::Serves(*s, cn) || TXCalcNode::Serves(cn, *s));
+    }
+    if (fits) {
+      for (auto it = chain.rbegin(); it != chain.rend(); ++it) TXCalcNode::MergeIntoSort(*s, *NodeOf(*it));
+      for (TXTreeNode* c : chain) {
+        auto* p = new TXCalcNode;
+        TXCalcNode::MakePrefixProjection(*p, *s, *NodeOf(c));
+        int merged = 0;
+        InsertIntoProjectionChain(q, p, merged);
+        if (merged) delete p;
+        if (HasOnlyExcludedChildren(c)) Exclude(c);
+      }
+      return true;
+    }
+  }
+  const int size = NodeOf(k)->GetKeyCount();
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i = 0; i < q->GetChildCount(); ++i) {
+      TXTreeNode* c = q->GetChild(i);
+      if (KindOf(c) != 'S') continue;
+      const bool sameSize = NodeOf(c)->GetKeyCount() == size;
+      if (sameSize != (pass == 0)) continue;
+      if (AttachContextChain(c, k)) return true;
+    }
+  return false;
+}
+
+void TXCalcPlan::AttachAllContexts() {
+  m_tree.WalkPreOrder([this](TXTreeNode* t) {
+    if (KindOf(t) == 'C') AttachContextChain(NearestNonContextAncestor(t), t);
+  });
+}
+
+TXSuccess TXCalcPlan::PruneAndMerge(const std::function<void(int)>& progress) {
+  auto report = [&](int percent) {
+    if (progress) progress(percent);
+  };
+  m_tree.SortChildren([](const TXTreeNode* a, const TXTreeNode* b) {
+    const TXCalcNode* x = NodeOf(a);
+    const TXCalcNode* y = NodeOf(b);
+    return (x && y) ? TXCalcNode::Compare(*x, *y) : 0;
+  });
+  report(40);
+  AttachAllContexts();
+  report(60);
+  RemoveExcludedSubtrees(GetRoot(), false);
+  m_tree.WalkPostOrder([this](TXTreeNode* t) {
+    if (KindOf(t) != 'C') return;
+    std::vector<TXTreeNode*> chain = ContextChain(t);
+    auto* sort = TXCalcNode::MakeSort(TXDWordArray(), nullptr, nullptr);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) TXCalcNode::MergeIntoSort(*sort, *NodeOf(*it));
+    int merged = 0;
+    TXTreeNode* at = Insert(NearestNonContextAncestor(t), sort, merged);
+    if (at) {
+      for (TXTreeNode* c : chain) {
+        auto* p = new TXCalcNode;
+        TXCalcNode::MakePrefixProjection(*p, *NodeOf(at), *NodeOf(c));
+        int projected = 0;
+        InsertIntoProjectionChain(at, p, projected);
+        if (projected) delete p;
+        if (HasOnlyExcludedChildren(c)) Exclude(c);
+      }
+    }
+    if (merged) delete sort;
+    AttachAllContexts();
+  });
+  report(80);
+  RemoveExcludedSubtrees(GetRoot(), false);
+  return TXSuccess::Success();
+}

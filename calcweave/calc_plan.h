@@ -1,0 +1,73 @@
+#pragma once
+// TXCalcPlan: the calculation plan of a report, a tree of TXCalcNode (one
+// per frame to derive, parents before children) under a root node of kind
+// 'R', with the insertion that merges a new node with an equal or
+// compatible one, and the pruning that hands calculation contexts to sorts.
+//
+// The plan owns the nodes in its tree: destroying it destroys them (the
+// executor deletes their frames from the store first). Insert takes a new
+// node into the tree or reports it merged, and then the caller destroys it:
+//
+//   TXCalcPlan plan;
+//   int merged = 0;
+//   TXCalcNode* n = TXCalcNode::MakeSort(keys, sorts, nullptr);
+//   TXTreeNode* at = plan.Insert(plan.GetRoot(), n, merged);
+//   if (merged) delete n;
+//   plan.PruneAndMerge([](int percent) { ... });
+
+#include <functional>
+
+#include "calcweave/calc_node.h"
+#include "calcweave/calc_object.h"
+#include "utilkit/tree.h"
+
+class TXCalcPlan : public TXCalcObject {
+ public:
+  // A tree whose root carries a new 'R' node.
+  TXCalcPlan();
+  TXCalcPlan(const TXCalcPlan&) = delete;
+  TXCalcPlan& operator=(const TXCalcPlan&) = delete;
+  // Destroys every node and the tree.
+  ~TXCalcPlan() override;
+
+  TXTree& GetTree() { return m_tree; }
+  TXTreeNode* GetRoot() const { return m_tree.GetRoot(); }
+  static TXCalcNode* NodeOf(const TXTreeNode* t) { return t ? static_cast<TXCalcNode*>(t->GetData()) : nullptr; }
+
+  // The tree node that stands for `node` below `at`; `merged` = 1 when
+  // `node` was not taken into the tree (the caller destroys it), which is
+  // also the case for a null `at` or `node` (result null).
+  TXTreeNode* Insert(TXTreeNode* at, TXCalcNode* node, int& merged);
+  // Inserts projection `node` into the chain of projections of decreasing
+  // key counts below sort `sort`; an existing one with as many keys takes
+  // its place (merged).
+  TXTreeNode* InsertIntoProjectionChain(TXTreeNode* sort, TXCalcNode* node, int& merged);
+
+  // True when the subtree's node is 'X' and every child subtree is.
+  static bool IsExcludedSubtree(const TXTreeNode* t);
+  // True when every child subtree is excluded (true without children).
+  static bool HasOnlyExcludedChildren(const TXTreeNode* t);
+  // Removes (and destroys) every child subtree whose node is 'X', below
+  // `t`, recursively; answers whether t's own node is 'X' (or, with
+  // `keepContexts`, 'C').
+  bool RemoveExcludedSubtrees(TXTreeNode* t, bool keepContexts);
+
+  // Sorts siblings, hands every calculation context to a sort that serves
+  // it (extending or creating sorts and prefix projections) and removes the
+  // excluded nodes. `progress` receives 40, 60 and 80. Always success.
+  TXSuccess PruneAndMerge(const std::function<void(int)>& progress);
+
+  // Sets the change kind of every node.
+  void MarkAll(char change);
+  // Destroys the node data of a subtree (the tree nodes stay, data null).
+  static void DestroySubtreeData(TXTreeNode* t);
+
+ private:
+  bool AttachContextChain(TXTreeNode* q, TXTreeNode* k);
+  // Attaches every context node of the plan, walking it in pre-order.
+  void AttachAllContexts();
+  // The nearest ancestor of t that is not 'C'.
+  static TXTreeNode* NearestNonContextAncestor(TXTreeNode* t);
+
+  TXTree m_tree;
+};
