@@ -1,11 +1,119 @@
-// deskshell: the program. For now it starts the module loader with the
-// shipped configuration, says which engines are served, and stops.
+// deskshell: the program. For now it runs headless through one fixed job:
+//
+//  1. starts the module loader on the shipped configuration and lists the
+//     engines it serves;
+//  2. makes a new document (the framework asks "USERDOCENG" for a document
+//     engine) whose file is <top>/out/sample.rep, replacing an earlier one;
+//  3. gives its data manager a personal-data provider over
+//     <top>/samples/sales.tsv and refreshes it;
+//  4. adds two report sheets over that provider, titles the summary and
+//     saves the document;
+//  5. closes it, opens it again and prints its summary and its sheets.
+//
+// <top> is the folder above the program's build tree (bin/../..); the
+// arguments `deskshell [samples-folder [out-folder]]` name other folders.
+// Exit codes: 0 done, 1 bad configuration, 2 a module failed to load,
+// 3 the document job failed (the message says why).
 
 #include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
 
+#include "appframe/app_engine.h"
+#include "gdm/data_paths.h"
+#include "gdm/general_data_manager.h"
 #include "modloader/module_loader.h"
+#include "tx/report_interface.h"
+#include "viewhost/report_sheet.h"
+#include "viewhost/root_summary_info.h"
+#include "viewhost/user_doc_engine_interface.h"
 
-int main() {
+namespace {
+
+namespace fs = std::filesystem;
+
+int Fail(const char* what, const TXString& why) {
+  std::fprintf(stderr, "deskshell: %s: %s\n", what, why.c_str());
+  return 3;
+}
+
+TXUserDocEngine* AsUserDoc(TXDocEngine* doc) { return static_cast<TXUserDocEngine*>(doc); }
+
+void PrintDocument(TXUserDocEngine* doc) {
+  _TXRootSummaryInfo* s = doc->GetSummaryInfo();
+  std::printf("document %s\n", doc->GetDocumentName().c_str());
+  if (s) {
+    std::printf("  title        %s\n", s->GetTitle().c_str());
+    std::printf("  subject      %s\n", s->GetSubject().c_str());
+    std::printf("  author       %s\n", s->GetAuthor().c_str());
+    std::printf("  application  %s\n", s->GetAppName().c_str());
+    std::printf("  created      %s\n", s->GetCreatedText().c_str());
+    std::printf("  last saved   %s\n", s->GetLastSavedText().c_str());
+    std::printf("  revision     %s\n", s->GetRevisionText().c_str());
+  }
+  if (TXGeneralDataManager* data = doc->GetDataManager()) {
+    for (int i = 0; i < data->GetProviderCount(); ++i) {
+      TXDataProvider* p = data->GetProvider(i);
+      std::printf("  data         %s (%s, %zu rows)\n", p->GetName().c_str(), p->GetPath().c_str(), p->GetRowCount());
+    }
+  }
+  std::printf("  sheets       %d\n", doc->GetSheetCount());
+  for (int i = 0; i < doc->GetSheetCount(); ++i) {
+    TXReportSheet* sheet = doc->GetSheetByIndex(i);
+    std::printf("    %d  %-12s number %d, report %s\n", i, sheet->GetName().c_str(), sheet->GetSheetNumber(),
+                sheet->GetReport() ? "read" : "cannot be read");
+  }
+}
+
+// Steps 2 to 5. The application engine closes whatever is left open.
+int RunDocumentJob(const fs::path& samples, const fs::path& out) {
+  std::error_code ec;
+  fs::create_directories(out, ec);
+  fs::path file = out / "sample.rep";
+  fs::remove(file, ec);
+  TXSetDataRoot(samples.string());
+
+  TXAppEngine app("deskapp");
+  TXString why;
+  TXDocEngine* made = app.NewDocument(file.string(), why);
+  if (!made) return Fail("cannot make the document", why);
+  TXUserDocEngine* doc = AsUserDoc(made);
+
+  auto provider = std::make_unique<TXTextFileProvider>();
+  provider->SetName("Sales");
+  provider->SetPath("sales.tsv");
+  TXGeneralDataManager* data = doc->GetDataManager();
+  if (!data->AddProvider(std::move(provider))) return Fail("cannot add the data", "the name is taken");
+  bool changed = false;
+  if (data->Refresh(changed).Failed()) return Fail("cannot read the sample data", data->GetLastError());
+  if (doc->NewSheet("Sales", "Sales") < 0 || doc->NewSheet("Sales", "By region") < 0)
+    return Fail("cannot add the report sheets", "the report library made no report");
+  doc->SetActiveSheet(0);
+  _TXRootSummaryInfo* summary = doc->GetSummaryInfo();
+  summary->SetTitle("Sample sales");
+  summary->SetSubject("Revenue and units by region, country and product");
+  if (doc->Save().Failed()) return Fail("cannot save the document", doc->GetLastError());
+  std::printf("saved %s\n", file.string().c_str());
+  if (app.CloseDocument(doc, why).Failed()) return Fail("cannot close the document", why);
+
+  TXDocEngine* opened = app.OpenDocument(file.string(), why);
+  if (!opened) return Fail("cannot open the saved document", why);
+  std::printf("reopened: ");
+  PrintDocument(AsUserDoc(opened));
+  if (app.CloseDocument(opened, why).Failed()) return Fail("cannot close the document", why);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::error_code ec;
+  fs::path exe = fs::canonical("/proc/self/exe", ec);
+  fs::path top = ec ? fs::current_path() : exe.parent_path().parent_path().parent_path();
+  fs::path samples = argc > 1 ? fs::path(argv[1]) : top / "samples";
+  fs::path out = argc > 2 ? fs::path(argv[2]) : top / "out";
+
   TXModuleLoader loader;
   TXString config = TXModuleLoader::DefaultConfigurationPath();
   if (loader.LoadConfiguration(config).Failed()) {
@@ -19,6 +127,8 @@ int main() {
     std::printf("  %-14s %-12s %s\n", line.engine.c_str(), line.module.c_str(),
                 loader.IsServed(line.engine.str()) ? "served" : "not served");
   if (loader.GetConfiguration().empty()) std::printf("  (no modules configured)\n");
+  int result = RunDocumentJob(samples, out);
   loader.Stop();
+  if (result != 0) return result;
   return started.Succeeded() ? 0 : 2;
 }

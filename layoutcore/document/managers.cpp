@@ -1,7 +1,36 @@
 #include "layoutcore/document/alerter_manager.h"
 #include "layoutcore/document/number_fmt_manager.h"
 
+#include "fndkit/archive.h"
+
+namespace {
+
+// The list part of a manager's stream: its count, which this first form
+// only writes as 0 (it keeps no listed objects of its own yet).
+TXSuccess WriteEmptyList(TXVirtualOutputStream& stream, uint32_t count) {
+  TXArchiveOut ar(stream, kTXHeaderlessVersion);
+  if (count != 0) return TXSuccess();
+  ar << count;
+  return TXSuccess::From(ar.Flush() && ar.IsOk());
+}
+
+TXSuccess ReadEmptyList(TXVirtualInputStream& stream) {
+  TXArchiveIn ar(stream, kTXHeaderlessVersion);
+  uint32_t count = 0;
+  ar >> count;
+  return TXSuccess::From(ar.IsValid() && count == 0);
+}
+
+}  // namespace
+
 _TXAlerterManager::~_TXAlerterManager() = default;
+
+TXSuccess _TXAlerterManager::SaveToStorage(TXVirtualOutputStream& stream) { return WriteEmptyList(stream, 0); }
+
+TXSuccess _TXAlerterManager::LoadFromStorage(TXVirtualInputStream& stream) {
+  if (!m_pDictionary) return TXSuccess();
+  return ReadEmptyList(stream);
+}
 
 int TXNumberFormatList::Find(const TXNumberFormat* format) const {
   for (size_t i = 0; i < m_items.size(); ++i)
@@ -15,6 +44,12 @@ int TXNumberFormatList::Add(TXNumberFormat* format) {
 }
 
 _TXNumberFmtManager::~_TXNumberFmtManager() = default;
+
+TXSuccess _TXNumberFmtManager::SaveToStorage(TXVirtualOutputStream& stream) {
+  return WriteEmptyList(stream, static_cast<uint32_t>(m_list.GetCount()));
+}
+
+TXSuccess _TXNumberFmtManager::LoadFromStorage(TXVirtualInputStream& stream) { return ReadEmptyList(stream); }
 
 int _TXNumberFmtManager::AddFormat(TXNumberFormat* format) {
   if (!format) return -1;

@@ -5,6 +5,10 @@
 #include "eventwire/agent_registration.h"
 #include "eventwire/bus.h"
 #include "eventwire/bus_client.h"
+#include "fndkit/archive.h"
+#include "fndkit/stream.h"
+#include "layoutcore/document/alerter_manager.h"
+#include "layoutcore/document/number_fmt_manager.h"
 #include "layoutcore/charts/shared_graphic_contexts.h"
 #include "layoutcore/document/module_entry.h"
 #include "layoutcore/document/number_format_context.h"
@@ -91,10 +95,68 @@ TEST_F(ModuleEntryTest, ProceduresFollowTheComponentTable) {
 }
 
 TEST_F(ModuleEntryTest, ManagerComponentsHoldTheirPlacesAndReleaseAlways) {
-  for (uint32_t t = 2; t <= 4; ++t) {
-    EXPECT_EQ(Init(t), 0) << t;  // not built yet: their initialisation answers failure
-    EXPECT_EQ(ReleaseDynamicAgent(&reg, t), 1) << t;  // even never initialised
+  EXPECT_EQ(Init(2), 0);  // the template manager is not built yet
+  for (uint32_t t = 2; t <= 4; ++t) EXPECT_EQ(ReleaseDynamicAgent(&reg, t), 1) << t;  // even never initialised
+}
+
+TEST_F(ModuleEntryTest, AlerterAndNumberFormatManagersAreCreatedForTheSender) {
+  struct Case {
+    uint32_t type;
+    const char* engine;
+    const char* shortName;
+  } cases[] = {{3, "ALERTERMGR", ""}, {4, "NUMBERFMTMGR", "report"}};
+  for (const Case& c : cases) {
+    TXBus::ResetForTests();
+    TXDynamicAgent agent;
+    TXDynamicAgentRegistration r;
+    r.m_strEngineName = c.engine;
+    r.m_nComponentType = c.type;
+    r.m_pfnProcedure = GetDynamicProcessMessage(c.type);
+    r.m_pAgent = &agent;
+    ASSERT_EQ(InitDynamicAgent(&r, c.type), 1) << c.engine;
+    EXPECT_EQ(agent.GetAgentName(), c.shortName);
+    TXBusClient owner;
+    TXMsg msg(&owner, c.engine);
+    msg.m_nCommand = TXMsg::kCmdNew;
+    ASSERT_TRUE(TXBus::SendMessage(msg).Succeeded()) << c.engine;
+    ASSERT_NE(msg.GetResult(), nullptr);
+    void* made = msg.GetResult();
+    msg.m_nCommand = TXMsg::kCmdSpecific;  // 5 fails and leaves the slot
+    EXPECT_TRUE(TXBus::SendMessage(msg).Failed());
+    EXPECT_EQ(msg.GetResult(), made);
+    msg.m_nCommand = TXMsg::kCmdRelease;
+    EXPECT_TRUE(TXBus::SendMessage(msg).Succeeded());
+    EXPECT_EQ(msg.GetResult(), nullptr);
+    EXPECT_TRUE(TXBus::SendMessage(msg).Succeeded());  // an empty slot: success
+    TXBus::UnregisterAgent(&r);
   }
+}
+
+TEST(ManagerStreamTest, EmptyManagersRoundTripAndListsAreNotDropped) {
+  _TXNumberFmtManager formats;
+  TXMemoryOutputStream out;
+  ASSERT_TRUE(formats.SaveToStorage(out).Succeeded());
+  TXMemoryInputStream in(out.GetData());
+  EXPECT_TRUE(formats.LoadFromStorage(in).Succeeded());
+
+  _TXAlerterManager alerters;
+  TXMemoryOutputStream aout;
+  ASSERT_TRUE(alerters.SaveToStorage(aout).Succeeded());
+  TXMemoryInputStream noDictionary(aout.GetData());
+  EXPECT_TRUE(alerters.LoadFromStorage(noDictionary).Failed());
+  int dictionaryStandIn = 0;
+  alerters.InitDictionary(reinterpret_cast<TXVariableDictionnary*>(&dictionaryStandIn));
+  TXMemoryInputStream withDictionary(aout.GetData());
+  EXPECT_TRUE(alerters.LoadFromStorage(withDictionary).Succeeded());
+
+  // A stream that lists entries this manager cannot read yet is refused.
+  TXMemoryOutputStream listed;
+  {
+    TXArchiveOut ar(listed);
+    ar << uint32_t{2};
+  }
+  TXMemoryInputStream listedIn(listed.GetData());
+  EXPECT_TRUE(formats.LoadFromStorage(listedIn).Failed());
 }
 
 TEST_F(ModuleEntryTest, ReportCommandsCreateReleaseAndRefuseTheRest) {
@@ -205,8 +267,8 @@ TEST_F(ModuleEntryTest, LoaderServesReportThroughTheModule) {
   EXPECT_EQ(GetSharedGraphicContextCount(), 0);
 }
 
-// The managers are configured but not built: the loader reports each, and
-// REPORT is served all the same.
+// The template manager is configured but not built: the loader reports it,
+// and the other engines are served all the same.
 TEST_F(ModuleEntryTest, LoaderReportsTheManagersThatAreNotBuiltYet) {
   TXModuleLoader loader;
   ASSERT_TRUE(loader.ParseConfiguration("REPORT layoutcore agent 1\n"
@@ -215,10 +277,11 @@ TEST_F(ModuleEntryTest, LoaderReportsTheManagersThatAreNotBuiltYet) {
                                         "NUMBERFMTMGR layoutcore agent 4\n")
                   .Succeeded());
   EXPECT_TRUE(loader.Start().Failed());
-  EXPECT_EQ(loader.GetErrors().size(), 3u);
+  EXPECT_EQ(loader.GetErrors().size(), 1u);
   EXPECT_TRUE(loader.IsServed("REPORT"));
-  EXPECT_FALSE(loader.IsServed("ALERTERMGR"));
-  EXPECT_EQ(TXBus::GetEngineId("NUMBERFMTMGR"), 0u);
+  EXPECT_TRUE(loader.IsServed("ALERTERMGR"));
+  EXPECT_TRUE(loader.IsServed("NUMBERFMTMGR"));
+  EXPECT_EQ(TXBus::GetEngineId("TEMPLATEMGR"), 0u);
 }
 
 }  // namespace

@@ -3,14 +3,16 @@
 // whose positions cells keep.
 //
 // This first form keeps the list of formats (not owned here) and adds a
-// format without duplicates; the formats themselves, the process context and
-// the streams come with the number-format work.
+// format without duplicates; the formats themselves and the process context
+// come with the number-format work, and until then the stream holds an empty
+// list (a stream with formats is refused, not lost silently).
 //
 //   int i = manager->AddFormat(format);   // the existing position when listed
 
 #include <vector>
 
 #include "fndkit/bus_object.h"
+#include "tx/manager_interfaces.h"
 
 class TXNumberFormat;
 
@@ -29,7 +31,7 @@ class TXNumberFormatList {
   std::vector<TXNumberFormat*> m_items;
 };
 
-class _TXNumberFmtManager : public TXBusObject {
+class _TXNumberFmtManager : public TXBusObject, public TXNumberFmtManagerInterface {
  public:
   _TXNumberFmtManager() = default;
   explicit _TXNumberFmtManager(const TXBusClient* owner) : TXBusObject(owner) {}
@@ -38,6 +40,11 @@ class _TXNumberFmtManager : public TXBusObject {
   TXNumberFormatList& GetList() { return m_list; }
   // The format's position, appending it when it is not listed; -1 for null.
   int AddFormat(TXNumberFormat* format);
+
+  _TXNumberFmtManager* GetManager() override { return this; }
+  // The stream "NumberFormatManager": an archive without a format header.
+  TXSuccess SaveToStorage(TXVirtualOutputStream& stream) override;
+  TXSuccess LoadFromStorage(TXVirtualInputStream& stream) override;
 
  private:
   TXNumberFormatList m_list;

@@ -28,7 +28,7 @@ const std::string& NoText() {
 
 }  // namespace
 
-uint32_t TXTextPool::Intern(std::string_view text) {
+uint32_t TXColumnTextPool::Intern(std::string_view text) {
   auto it = ids.find(text);
   if (it != ids.end()) return it->second;
   const uint32_t id = static_cast<uint32_t>(texts.size());
@@ -38,7 +38,7 @@ uint32_t TXTextPool::Intern(std::string_view text) {
 }
 
 uint32_t TXColumnData::Intern(std::string_view text) {
-  if (!m_pool) m_pool = std::make_shared<TXTextPool>();
+  if (!m_pool) m_pool = std::make_shared<TXColumnTextPool>();
   return m_pool->Intern(text);
 }
 

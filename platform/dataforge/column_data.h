@@ -27,7 +27,7 @@
 // Texts are interned: each distinct text is kept once per pool and rows hold
 // its id. Columns made from one another share their pool, so gathering rows
 // copies ids, and equal texts of one pool have equal ids.
-struct TXTextPool {
+struct TXColumnTextPool {
   std::deque<std::string> texts;
   std::unordered_map<std::string_view, uint32_t> ids;
   uint32_t Intern(std::string_view text);
@@ -95,7 +95,7 @@ class TXColumnData {
 
   std::vector<uint8_t> m_kind;
   std::vector<uint64_t> m_bits;
-  std::shared_ptr<TXTextPool> m_pool;
+  std::shared_ptr<TXColumnTextPool> m_pool;
 };
 
 // Typed comparison of row a of x with row b of y (TXTypedValue::Compare order).

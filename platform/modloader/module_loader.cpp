@@ -190,7 +190,10 @@ TXSuccess TXModuleLoader::StartModule(Module& m) {
     Fail(m, TXString::Formatted("not found (%s)", file.string()));
     return forget();
   }
-  m.handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Modules stay mapped until the process ends, even after Stop: objects
+  // they made may outlive their release (statics, registries), and code
+  // they registered elsewhere must stay valid.
+  m.handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!m.handle) {
     const char* err = dlerror();
     Fail(m, TXString::Formatted("cannot be opened: %s", err ? err : "unknown error"));

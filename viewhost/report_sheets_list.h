@@ -1,0 +1,73 @@
+#pragma once
+// TXReportSheetsList: the report sheets of a document, in display order.
+//
+// Sheet numbers come from a counter that only grows, so a sheet's
+// sub-storage name ("ReportSheet" + number) is never reused in a document.
+// A new sheet is named text 8511 ("Sheet") followed by the counter after its
+// increment: the first sheet of a new document is number 0, "Sheet1".
+//
+//   TXReportSheetsList list(sheetsStorage, engine);
+//   int i = list.AddSheet("Sales");              // -1 when its report cannot be made
+//
+// Stored form (stream "ReportSheetList" in "ReportSheets", header
+// "Tessellographix 4.0.4 Report Sheet List", "V1.0.6", 1.06): the list as
+// one object: the next sheet number (32 bits), then the sheets as an owning
+// pointer array (count, then each sheet as an object of class
+// "_TXReportSheet").
+
+#include <cstdint>
+
+#include "fndkit/containers.h"
+#include "fndkit/first.h"
+#include "utilkit/ptr_array.h"
+#include "viewhost/report_sheet.h"
+
+class TXStorage;
+class _TXUserDocEngine;
+
+// The header of "ReportSheetList".
+TXArchiveHeader TXMakeSheetListHeader();
+
+class TXReportSheetsList : public TXFirst {
+  TX_DECLARE_DYNCREATE(TXReportSheetsList)
+ public:
+  static constexpr uint32_t kSheetNameText = 8511;
+
+  TXReportSheetsList();
+  TXReportSheetsList(TXStorage* sheetsStorage, _TXUserDocEngine* engine);
+  // Deletes every sheet (each releases its report).
+  ~TXReportSheetsList() override;
+
+  TXSuccess SerializeIn(TXArchiveIn& ar) override;
+  TXSuccess SerializeOut(TXArchiveOut& ar) override;
+  // Reads one list object; null (and the archive failed) otherwise.
+  static TXReportSheetsList* ReadFromArchive(TXArchiveIn& ar);
+
+  void Attach(TXStorage* sheetsStorage, _TXUserDocEngine* engine);
+  int AddSheet(const TXString& sourceText);
+  // -1 when index > count; appends at index == count.
+  int InsertSheet(const TXString& sourceText, int index, int obtain);
+  // Obtains the sheet's report, releases the sheet and removes it.
+  void RemoveSheet(int index);
+  // Every sheet's SaveReport in order, with progress `step` (relative)
+  // after each success; the first failure is the answer.
+  TXSuccess SaveSheets(int32_t step);
+  bool IsModified();
+
+  int GetCount() const { return m_sheets.GetSize(); }
+  _TXReportSheet* GetAt(int index) const { return m_sheets.GetAt(index); }
+  _TXReportSheet* GetSheetByName(const TXString& name) const;
+  _TXReportSheet* GetSheetByNumber(int32_t number) const;
+  int IndexOf(const TXReportSheet* sheet) const;
+  void CollectSheetNames(TXListTXString& names) const;
+  // True when every sheet has its report.
+  bool AllReportsLoaded() const;
+  int32_t GetNextSheetNumber() const { return m_nNextNumber; }
+  TXStorage* GetSheetsStorage() const { return m_pSheetsStorage; }
+
+ private:
+  int32_t m_nNextNumber = 0;
+  TXOwnedPtrArrayOf<_TXReportSheet> m_sheets;
+  TXStorage* m_pSheetsStorage = nullptr;
+  _TXUserDocEngine* m_pEngine = nullptr;
+};

@@ -1,0 +1,86 @@
+#include "viewhost/user_doc_endpoints.h"
+
+#include <new>
+
+#include "appframe/app_engine.h"
+#include "eventwire/bus.h"
+#include "tx/module_entry.h"
+#include "viewhost/user_doc_engine.h"
+#include "viewhost/user_doc_msgs.h"
+#include "viewhost/user_doc_storage.h"
+
+TXUserDocEngineEndpoint::TXUserDocEngineEndpoint(TXBusContext* context)
+    : TXBusEndpoint(context, TXUserDocEngMsg::kEngineName),
+      m_nEngineId(TXBus::GetEngineId(TXUserDocEngMsg::kEngineName)) {}
+
+TXUserDocEngineEndpoint::~TXUserDocEngineEndpoint() = default;
+
+TXSuccess TXUserDocEngineEndpoint::OnMessage(TXMsg& msg) {
+  switch (msg.m_nCommand) {
+    case TXMsg::kCmdNew: {
+      // The sender is the application engine that will own the document.
+      auto* app = const_cast<TXAppEngine*>(dynamic_cast<const TXAppEngine*>(msg.m_pSender));
+      auto* engine = new (std::nothrow) _TXUserDocEngine(app);
+      if (!engine) return TXSuccess();
+      msg.SetResult(static_cast<TXDocEngine*>(engine));
+      return TXSuccess::Success();
+    }
+    case TXMsg::kCmdRelease:
+      delete static_cast<TXDocEngine*>(msg.GetResult());
+      msg.SetResult(nullptr);
+      return TXSuccess::Success();
+    default:
+      // Command 5 (the document template and the OLE registration) needs
+      // the document GUI, which is not built yet.
+      return TXSuccess();
+  }
+}
+
+void TXUserDocEngineEndpoint::OnLoad() {}
+void TXUserDocEngineEndpoint::OnUnload() {}
+int TXUserDocEngineEndpoint::IsAvailable() const { return 1; }
+
+TXUserDocResEndpoint::TXUserDocResEndpoint(TXBusContext* context)
+    : TXBusEndpoint(context, TXUserDocResMsg::kEngineName),
+      m_nEngineId(TXBus::GetEngineId(TXUserDocResMsg::kEngineName)) {}
+
+TXUserDocResEndpoint::~TXUserDocResEndpoint() = default;
+
+TXSuccess TXUserDocResEndpoint::OnMessage(TXMsg& msg) {
+  auto* res = dynamic_cast<TXResourceMsg*>(&msg);
+  switch (msg.m_nCommand) {
+    case TXMsg::kCmdNew:
+    case TXMsg::kCmdSpecific: {
+      // The directory's owner is the sender: it must be a document engine.
+      auto* owner = const_cast<_TXUserDocEngine*>(dynamic_cast<const _TXUserDocEngine*>(msg.m_pSender));
+      if (!res || !owner) return TXSuccess();
+      auto* directory = new (std::nothrow) TXUserDocStorage(owner, res->m_pParentDesc, res->m_pContainer);
+      if (!directory) return TXSuccess();
+      res->SetResource(directory);
+      return TXSuccess::Success();
+    }
+    case TXMsg::kCmdRelease:
+      if (!res) return TXSuccess();
+      delete res->GetResource();
+      res->SetResource(nullptr);
+      return TXSuccess::Success();
+    default:
+      return TXSuccess();
+  }
+}
+
+void TXUserDocResEndpoint::OnLoad() {}
+void TXUserDocResEndpoint::OnUnload() {}
+int TXUserDocResEndpoint::IsAvailable() const { return 1; }
+
+namespace txviewhost {
+
+void CreateUserDocEndpoints(TXBusContext* context, TXBusEndpointList* list) {
+  if (!list) return;
+  list->Append(new (std::nothrow) TXUserDocEngineEndpoint(context));
+  list->Append(new (std::nothrow) TXUserDocResEndpoint(context));
+}
+
+}  // namespace txviewhost
+
+TX_MODULE_ENTRIES(TX_MODULE_ENTRY(kTXOrdinalCreateEndpoints, txviewhost::CreateUserDocEndpoints))

@@ -1,0 +1,392 @@
+#include "viewhost/user_doc_engine.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "appframe/app_engine.h"
+#include "eventwire/bus.h"
+#include "fndkit/archive.h"
+#include "gdm/general_data_manager.h"
+#include "notetext/note_text.h"
+#include "settingsreg/registery_section.h"
+#include "storecon/storage_container.h"
+#include "tx/gdm_msg.h"
+#include "tx/report_interface.h"
+#include "tx/manager_interfaces.h"
+#include "viewhost/report_sheets_list.h"
+#include "viewhost/root_summary_info.h"
+#include "viewhost/user_doc_msgs.h"
+#include "viewhost/user_doc_storage.h"
+#include "widgetkit/message_box.h"
+
+TXUserDocEngine::~TXUserDocEngine() = default;
+
+namespace {
+
+constexpr const char* kAlerterEngine = "ALERTERMGR";
+constexpr const char* kNumberFmtEngine = "NUMBERFMTMGR";
+
+TXArchiveHeader DocOptionsHeader() { return TXArchiveHeader("V1.0.2", "Tessellographix 4.0.0 Doc Options", 1.02); }
+
+// Sends `command` to `engine` with the document engine as sender; the
+// answer's result slot, or null when the send failed.
+void* Obtain(const TXBusClient* sender, const char* engine, uint32_t command) {
+  TXMsg msg(sender, engine);
+  msg.m_nCommand = command;
+  if (TXBus::SendMessage(msg).Failed()) return nullptr;
+  return msg.GetResult();
+}
+
+void Release(const TXBusClient* sender, const char* engine, void* instance) {
+  TXMsg msg(sender, engine);
+  msg.m_nCommand = TXMsg::kCmdRelease;
+  msg.SetResult(instance);
+  TXBus::SendMessage(msg);
+}
+
+TXString NotServed(const char* engine, uint32_t command) {
+  return TXBus::GetEngineId(engine) == 0
+             ? TXString::Formatted("the engine %s is not served", engine)
+             : TXString::Formatted("the engine %s did not answer command %u", engine, command);
+}
+
+// Reads a whole stream of the container through `read`; false when the
+// stream exists but cannot be opened. A missing stream is not read.
+template <class Fn>
+bool ReadStream(TXStorage* storage, const char* name, Fn read) {
+  if (!storage || storage->HasStream(name) != TXTrue) return true;
+  TXStorageStream* s = storage->OpenStream(name);
+  if (!s) return false;
+  TXVirtualInputStream* in = s->GetInputStream();
+  if (in) read(*in);
+  if (in) s->ReleaseInputStream(in);
+  storage->CloseStream(s);
+  return in != nullptr;
+}
+
+// Writes a stream (opened or made) through `write`; the answer is false
+// when the stream cannot be made, `write` fails or the close fails.
+template <class Fn>
+bool WriteStream(TXStorage* storage, const char* name, Fn write) {
+  if (!storage) return false;
+  TXStorageStream* s = storage->OpenOrCreateStream(name);
+  if (!s) return false;
+  TXVirtualOutputStream* out = s->GetOutputStream();
+  bool ok = out && write(*out);
+  if (out) s->ReleaseOutputStream(out);
+  return storage->CloseStream(s).Succeeded() && ok;
+}
+
+}  // namespace
+
+_TXUserDocEngine::_TXUserDocEngine(TXAppEngine* appEngine) : TXUserDocEngine(appEngine) {
+  // The worker thread is not built yet; with or without "NoThreads" every
+  // job runs on the caller's thread, so the worker state is idle at once.
+  m_nWorkerState = 1;
+}
+
+_TXUserDocEngine::~_TXUserDocEngine() {
+  TXUserDocStorage* directory = GetUserDocStorage();
+  // Each sheet hands its report back ("REPORT" 2) and closes its storage.
+  m_pSheets.reset();
+  if (directory) directory->CloseSheetsStorage();
+  if (m_pAlerterManager) Release(this, kAlerterEngine, m_pAlerterManager);
+  m_pAlerterManager = nullptr;
+  if (m_pNumberFmtManager) Release(this, kNumberFmtEngine, m_pNumberFmtManager);
+  m_pNumberFmtManager = nullptr;
+  ReleaseDataManager();
+  if (directory) directory->CloseOleItemsStorage();
+}
+
+TXUserDocStorage* _TXUserDocEngine::GetUserDocStorage() const {
+  return dynamic_cast<TXUserDocStorage*>(GetStorageDirectory());
+}
+
+void _TXUserDocEngine::ReleaseDataManager() {
+  if (!m_pDataManager) return;
+  TXGdmMsg msg(this);
+  msg.m_nCommand = TXMsg::kCmdRelease;
+  msg.m_pDocEngine = this;
+  msg.SetDataManager(m_pDataManager);
+  TXBus::SendMessage(msg);
+  m_pDataManager = nullptr;
+}
+
+bool _TXUserDocEngine::IsBusy() { return TXDocEngine::IsBusy() || m_nWorkerState != 1; }
+
+bool _TXUserDocEngine::IsModified() { return TXDocEngine::IsModified() || (m_pSheets && m_pSheets->IsModified()); }
+
+TXSuccess _TXUserDocEngine::NewDocument() { return LoadStorage(true); }
+TXSuccess _TXUserDocEngine::OpenDocument() { return LoadStorage(false); }
+
+TXFirst* _TXUserDocEngine::GetPageSetup() { return nullptr; }
+
+TXResourceMsg* _TXUserDocEngine::CreateResourceMsg(const TXBusClient* sender) { return new TXUserDocResMsg(sender); }
+
+TXSuccess _TXUserDocEngine::Fail(const TXString& why) {
+  SetLastError(why);
+  return TXSuccess();
+}
+
+TXSuccess _TXUserDocEngine::LoadStorage(bool isNew) {
+  TXUserDocStorage* directory = GetUserDocStorage();
+  TXStorageContainer* container = GetContainer();
+  if (!directory || !container) return Fail("the document has no storage directory");
+
+  // 1. The general data manager.
+  TXGdmMsg gdm(this);
+  gdm.m_nCommand = isNew ? TXMsg::kCmdNew : TXMsg::kCmdSpecific;
+  gdm.m_pStorage = directory->GetDataManagerStorage();
+  gdm.m_pDocEngine = this;
+  if (TXBus::SendMessage(gdm).Failed()) return Fail(NotServed(TXGdmMsg::kEngineName, gdm.m_nCommand));
+  SetProgress(70, 0);
+  if (!gdm.GetDataManager()) return Fail(NotServed(TXGdmMsg::kEngineName, gdm.m_nCommand));
+  m_pDataManager = gdm.GetDataManager();
+
+  // 2. The alerter manager.
+  m_pAlerterManager = static_cast<TXAlerterManagerInterface*>(Obtain(this, kAlerterEngine, TXMsg::kCmdNew));
+  if (!m_pAlerterManager) return Fail(NotServed(kAlerterEngine, TXMsg::kCmdNew));
+  m_pAlerterManager->InitDictionary(m_pDataManager->GetDictionaryHolder()->GetDictionary());
+  if (!isNew)
+    ReadStream(container, kAlerterStream, [&](TXVirtualInputStream& in) { m_pAlerterManager->LoadFromStorage(in); });
+  SetProgress(80, 0);
+
+  // 3. The number-format manager.
+  m_pNumberFmtManager = static_cast<TXNumberFmtManagerInterface*>(Obtain(this, kNumberFmtEngine, TXMsg::kCmdNew));
+  if (!m_pNumberFmtManager) return Fail(NotServed(kNumberFmtEngine, TXMsg::kCmdNew));
+  if (!isNew)
+    ReadStream(container, kNumberFormatStream,
+               [&](TXVirtualInputStream& in) { m_pNumberFmtManager->LoadFromStorage(in); });
+  SetProgress(80, 0);
+
+  // 4. Page setup and options of a stored document.
+  if (!isNew) {
+    // The windowing layer keeps no page setup yet: "PageFormat" is only
+    // opened and closed again.
+    if (directory->GetPageFormatStorage()) directory->ClosePageFormatStorage();
+    if (ReadDocOptions().Failed()) return TXSuccess();
+    if (m_nRefreshOnOpen) m_pDataManager->PrepareRefresh();
+  }
+  SetProgress(90, 0);
+
+  // 6. The sheets.
+  TXStorage* sheetsStorage = directory->GetSheetsStorage();
+  if (!sheetsStorage) return Fail("the document's sheets cannot be stored");
+  if (isNew) {
+    m_pSheets = std::make_unique<TXReportSheetsList>(sheetsStorage, this);
+  } else {
+    if (sheetsStorage->HasStream(kSheetListStream) == TXTrue) {
+      TXReportSheetsList* read = nullptr;
+      bool readable = ReadStream(sheetsStorage, kSheetListStream, [&](TXVirtualInputStream& in) {
+        TXArchiveIn ar(in, TXMakeSheetListHeader());
+        if (ar.IsValid()) read = TXReportSheetsList::ReadFromArchive(ar);
+      });
+      if (!readable || !read) return Fail("the document's sheet list is not one this program reads");
+      m_pSheets.reset(read);
+    } else {
+      m_pSheets = std::make_unique<TXReportSheetsList>();
+    }
+    m_pSheets->Attach(sheetsStorage, this);
+    if (m_nSavedActiveSheet >= m_pSheets->GetCount()) m_nSavedActiveSheet = m_pSheets->GetCount() - 1;
+  }
+
+  // 7. Refresh on open.
+  if (!isNew && m_nRefreshOnOpen) {
+    bool changed = false;
+    m_pDataManager->Refresh(changed);
+    SetModified(1);
+  }
+  return TXSuccess::Success();
+}
+
+TXSuccess _TXUserDocEngine::ReadDocOptions() {
+  bool foreign = false;
+  uint16_t refresh = 0;
+  int32_t active = -1;
+  bool readable = ReadStream(GetContainer(), kDocOptionsStream, [&](TXVirtualInputStream& in) {
+    TXArchiveIn ar(in, DocOptionsHeader());
+    if (!ar.IsValid()) {
+      foreign = true;
+      return;
+    }
+    ar >> refresh;
+    if (ar.VersionAtLeast(1.02)) ar >> active;
+    foreign = !ar.IsValid();
+  });
+  if (!readable || foreign) return Fail("the document's options are not ones this program reads");
+  m_nRefreshOnOpen = refresh;
+  m_nSavedActiveSheet = active;
+  return TXSuccess::Success();
+}
+
+TXSuccess _TXUserDocEngine::WriteDocOptions() {
+  bool ok = WriteStream(GetContainer(), kDocOptionsStream, [&](TXVirtualOutputStream& out) {
+    TXArchiveOut ar(out, DocOptionsHeader());
+    ar << static_cast<uint16_t>(m_nRefreshOnOpen) << m_nSavedActiveSheet;
+    return ar.Flush();
+  });
+  return TXSuccess::From(ok);
+}
+
+TXSuccess _TXUserDocEngine::SaveManagers() {
+  if (m_pAlerterManager &&
+      !WriteStream(GetContainer(), kAlerterStream,
+                   [&](TXVirtualOutputStream& out) { return m_pAlerterManager->SaveToStorage(out).Succeeded(); }))
+    return Fail("the alerters could not be written");
+  if (m_pNumberFmtManager &&
+      !WriteStream(GetContainer(), kNumberFormatStream,
+                   [&](TXVirtualOutputStream& out) { return m_pNumberFmtManager->SaveToStorage(out).Succeeded(); }))
+    return Fail("the number formats could not be written");
+  return TXSuccess::Success();
+}
+
+TXSuccess _TXUserDocEngine::WriteSheetList() {
+  TXUserDocStorage* directory = GetUserDocStorage();
+  TXStorage* sheetsStorage = directory ? directory->GetSheetsStorage() : nullptr;
+  if (!sheetsStorage) return Fail("the document's sheets cannot be stored");
+  bool ok = WriteStream(sheetsStorage, kSheetListStream, [&](TXVirtualOutputStream& out) {
+    TXArchiveOut ar(out, TXMakeSheetListHeader());
+    ar.WriteObject(m_pSheets.get());
+    return ar.Flush();
+  });
+  return ok ? TXSuccess::Success() : Fail("the sheet list could not be written");
+}
+
+void _TXUserDocEngine::RemoveUnlistedSheetStorages() {
+  TXStorage* sheetsStorage = m_pSheets->GetSheetsStorage();
+  if (!sheetsStorage) return;
+  std::set<TXString> listed;
+  for (int i = 0; i < m_pSheets->GetCount(); ++i) {
+    TXString name = m_pSheets->GetAt(i)->GetStorageName();
+    name.MakeUpper();  // storage names compare without case
+    listed.insert(name);
+  }
+  for (const TXString& name : sheetsStorage->GetSubStorageNames()) {
+    TXString key = name;
+    key.MakeUpper();
+    if (name.Left(static_cast<int>(std::char_traits<char>::length(_TXReportSheet::kStoragePrefix)))
+                .CompareNoCase(_TXReportSheet::kStoragePrefix) == 0 &&
+        !listed.count(key))
+      sheetsStorage->RemoveSubStorage(name);
+  }
+}
+
+TXSuccess _TXUserDocEngine::SaveSubordinates() {
+  if (!m_pSheets) {
+    SetProgress(90, 0);
+    return Fail("the document has no sheet list");
+  }
+  TXSuccess r = TXSuccess::Success();
+  int32_t n = m_pSheets->GetCount();
+  int32_t unit = 2 * n + 6;
+  if (m_pSheets->AllReportsLoaded() && m_pDataManager)
+    m_pDataManager->GetDictionaryHolder()->GetDictionary()->DropUnusedFormulas();
+  if (!m_pDataManager || m_pDataManager->SaveData().Failed()) {
+    r = Fail("the document's data could not be written");
+  }
+  if (r.Succeeded()) {
+    SetProgress(360 / unit, 0);
+    r = m_pSheets->SaveSheets(180 / unit);
+    if (r.Failed()) Fail("a sheet could not be written");
+  }
+  if (r.Succeeded()) r = SaveManagers();
+  if (r.Succeeded()) {
+    SetProgress(90 / unit, 1);
+    r = WriteSheetList();
+  }
+  if (r.Succeeded()) {
+    r = WriteDocOptions();
+    if (r.Failed()) Fail("the document options could not be written");
+  }
+  // A removed sheet's storage goes with this save, so its data is not
+  // carried on in the file.
+  if (r.Succeeded()) RemoveUnlistedSheetStorages();
+  SetProgress(90, 0);
+  return r;
+}
+
+_TXRootSummaryInfo* _TXUserDocEngine::GetSummaryInfo() {
+  TXUserDocStorage* directory = GetUserDocStorage();
+  return directory ? directory->GetSummaryInfo() : nullptr;
+}
+
+int _TXUserDocEngine::NewSheet(const TXString& sourceText, const TXString& displayName) {
+  if (!m_pSheets) return -1;
+  int index = m_pSheets->AddSheet(sourceText);
+  if (index < 0) return -1;
+  _TXReportSheet* sheet = m_pSheets->GetAt(index);
+  if (sheet->GetReport()->EnsurePageCaptions().Failed()) return -1;
+  if (!displayName.IsEmpty()) sheet->SetName(displayName);
+  return index;
+}
+
+TXSuccess _TXUserDocEngine::RemoveSheet(TXReportSheet* sheet) {
+  if (!sheet || !m_pSheets) return TXSuccess();
+  int index = m_pSheets->IndexOf(sheet);
+  if (index < 0) return TXSuccess();
+  m_pSheets->RemoveSheet(index);
+  SetModified(1);
+  return TXSuccess::Success();
+}
+
+TXReportSheet* _TXUserDocEngine::GetSheetByName(const TXString& name) {
+  return m_pSheets ? m_pSheets->GetSheetByName(name) : nullptr;
+}
+
+TXReportSheet* _TXUserDocEngine::GetSheetByIndex(int index) {
+  return m_pSheets ? m_pSheets->GetAt(index) : nullptr;
+}
+
+TXReportSheet* _TXUserDocEngine::GetSheetByNumber(int32_t number) {
+  return m_pSheets ? m_pSheets->GetSheetByNumber(number) : nullptr;
+}
+
+TXReportInterface* _TXUserDocEngine::GetActiveReport() {
+  TXReportSheet* sheet = GetSheetByIndex(m_nActiveSheet);
+  return sheet ? sheet->GetReport() : nullptr;
+}
+
+int _TXUserDocEngine::SetActiveSheet(int index) {
+  m_nActiveSheet = index;
+  if (index >= 0) m_nSavedActiveSheet = index;
+  return index;
+}
+
+TXStorage* _TXUserDocEngine::GetOleItemsStorage() {
+  TXUserDocStorage* directory = GetUserDocStorage();
+  return directory ? directory->GetOleItemsStorage() : nullptr;
+}
+
+void _TXUserDocEngine::SetRefreshOnOpen(uint16_t option) {
+  if (option == m_nRefreshOnOpen) return;
+  m_nRefreshOnOpen = option;
+  SetModified(1);
+}
+
+int _TXUserDocEngine::GetSheetCount() { return m_pSheets ? m_pSheets->GetCount() : 0; }
+
+void _TXUserDocEngine::CollectSheetNames(TXListTXString& names) {
+  if (m_pSheets) m_pSheets->CollectSheetNames(names);
+}
+
+TXSuccess _TXUserDocEngine::RemoveVariablesFromReports(const TXArrayULong& variables) {
+  if (!m_pSheets) return TXSuccess::Success();
+  bool every = true;
+  for (int i = 0; i < m_pSheets->GetCount(); ++i) {
+    if (TXReportInterface* report = m_pSheets->GetAt(i)->PeekReport()) {
+      report->RemoveVariables(variables);
+    } else {
+      every = false;
+    }
+  }
+  // Recomputing after the removal is the worker's job, not built yet.
+  (void)every;
+  return TXSuccess::Success();
+}
+
+int _TXUserDocEngine::CanClose() {
+  if (!IsBusy()) return 1;
+  TXMessageBox(TXNoteText::Format(8528, {GetDocumentName()}), TXNoteText::Get(8529));
+  return 0;
+}

@@ -1,0 +1,109 @@
+#pragma once
+// _TXUserDocEngine: the document engine ("USERDOCENG" command 1 makes one for
+// the sending application engine).
+//
+// It owns the document's general data manager ("GDM"), its alerter and
+// number-format managers ("ALERTERMGR", "NUMBERFMTMGR"), its sheet list and
+// the options of the stream "DocOptions". The framework attaches the storage
+// directory (a TXUserDocStorage, made by "USERDOCRES" from the engine's
+// resource message) and the container, then calls NewDocument or
+// OpenDocument once; Save (TXDocEngine) runs SaveSubordinates; "USERDOCENG"
+// command 2 deletes the engine, which hands back every instance it obtained,
+// in this order: the sheets' reports ("REPORT" 2), the "ReportSheets" storage,
+// "ALERTERMGR" 2, "NUMBERFMTMGR" 2, "GDM" 2, the "OLEItems" storage.
+//
+// Stored options ("DocOptions", header "Tessellographix 4.0.0 Doc Options",
+// "V1.0.2", 1.02): the refresh-on-open option (16 bits), then from version
+// 1.02 the saved active sheet (32 bits signed, -1 none).
+//
+// Saving (SaveSubordinates), in order, stopping at the first failure: the
+// data manager's data, every loaded sheet's report, "AlerterManager",
+// "NumberFormatManager", "ReportSheetList" in "ReportSheets", "DocOptions";
+// sheet sub-storages that no sheet names any more are removed. Progress:
+// 360/(2n+6) at the start, 180/(2n+6) more after each sheet, 90/(2n+6)
+// after the managers, 90 at the end (also after a failure).
+//
+// The worker thread of the engine is not built yet: every job runs on the
+// caller's thread and the engine is busy only inside a command bracket.
+
+#include <cstdint>
+#include <memory>
+
+#include "viewhost/user_doc_engine_interface.h"
+
+class TXAlerterManagerInterface;
+class TXNumberFmtManagerInterface;
+class TXReportSheetsList;
+class TXUserDocStorage;
+class _TXReportSheet;
+
+class _TXUserDocEngine : public TXUserDocEngine {
+ public:
+  static constexpr const char* kDocOptionsStream = "DocOptions";
+  static constexpr const char* kAlerterStream = "AlerterManager";
+  static constexpr const char* kNumberFormatStream = "NumberFormatManager";
+  static constexpr const char* kSheetListStream = "ReportSheetList";
+
+  explicit _TXUserDocEngine(TXAppEngine* appEngine);
+  ~_TXUserDocEngine() override;
+
+  // TXDocEngine
+  bool IsBusy() override;
+  int CanClose() override;
+  bool IsModified() override;
+  TXSuccess NewDocument() override;
+  TXSuccess OpenDocument() override;
+  TXFirst* GetPageSetup() override;
+  TXSuccess SaveSubordinates() override;
+  TXResourceMsg* CreateResourceMsg(const TXBusClient* sender) override;
+
+  // TXUserDocEngine
+  _TXRootSummaryInfo* GetSummaryInfo() override;
+  TXGeneralDataManager* GetDataManager() override { return m_pDataManager; }
+  int NewSheet(const TXString& sourceText, const TXString& displayName) override;
+  TXSuccess RemoveSheet(TXReportSheet* sheet) override;
+  TXReportSheet* GetSheetByName(const TXString& name) override;
+  TXReportSheet* GetSheetByIndex(int index) override;
+  TXReportSheet* GetSheetByNumber(int32_t number) override;
+  TXReportInterface* GetActiveReport() override;
+  int SetActiveSheet(int index) override;
+  int GetActiveSheet() override { return m_nActiveSheet; }
+  TXStorage* GetOleItemsStorage() override;
+  uint16_t GetRefreshOnOpen() override { return m_nRefreshOnOpen; }
+  void SetRefreshOnOpen(uint16_t option) override;
+  int GetSheetCount() override;
+  void CollectSheetNames(TXListTXString& names) override;
+
+  // TXDocEngineInterface (what reports ask of their document)
+  TXSuccess RemoveVariablesFromReports(const TXArrayULong& variables) override;
+  COleDocument* GetOleDocument() override { return nullptr; }
+
+  // What the sheets reach.
+  TXAlerterManagerInterface* GetAlerterManager() const { return m_pAlerterManager; }
+  TXNumberFmtManagerInterface* GetNumberFmtManager() const { return m_pNumberFmtManager; }
+  TXReportSheetsList* GetSheetsList() const { return m_pSheets.get(); }
+  int32_t GetSavedActiveSheet() const { return m_nSavedActiveSheet; }
+  TXUserDocStorage* GetUserDocStorage() const;
+
+  // Hands the data manager back to "GDM" (command 2) and clears the field.
+  void ReleaseDataManager();
+
+ private:
+  TXSuccess LoadStorage(bool isNew);
+  TXSuccess Fail(const TXString& why);
+  TXSuccess ReadDocOptions();
+  TXSuccess WriteDocOptions();
+  TXSuccess SaveManagers();
+  TXSuccess WriteSheetList();
+  void RemoveUnlistedSheetStorages();
+
+  TXGeneralDataManager* m_pDataManager = nullptr;
+  TXAlerterManagerInterface* m_pAlerterManager = nullptr;
+  TXNumberFmtManagerInterface* m_pNumberFmtManager = nullptr;
+  std::unique_ptr<TXReportSheetsList> m_pSheets;
+  int32_t m_nActiveSheet = -1;
+  int32_t m_nSavedActiveSheet = -1;
+  // Worker state: 1 (idle) once constructed; there is no worker thread yet.
+  int32_t m_nWorkerState = 0;
+  uint32_t m_nRefreshOnOpen = 0;
+};
