@@ -16,6 +16,11 @@ struct TXPageSetupRecord {
   int32_t m_nMarginTop = 1134;
   int32_t m_nMarginRight = 1134;
   int32_t m_nMarginBottom = 1134;
+  // Distances between the paper's edges and the printable area, per side.
+  int32_t m_nUnprintableLeft = 0;
+  int32_t m_nUnprintableTop = 0;
+  int32_t m_nUnprintableRight = 0;
+  int32_t m_nUnprintableBottom = 0;
 
   bool operator==(const TXPageSetupRecord&) const = default;
 };

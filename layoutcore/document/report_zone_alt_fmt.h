@@ -1,0 +1,73 @@
+#pragma once
+// TXReportZoneAltFmt: one layout of a zone: its items (owned) in lines, and
+// the line of the row band and of the column band whose sizes it drives.
+//
+//   alt->AddCell(cell, -1, -1, 1);   // moved right of the others when it overlaps
+//   alt->RemoveLine(-1, 1);          // last line; following lines move up
+//
+// Stored form: zone (object), row line, column line (32 each), the count of
+// lines, and for each line its count and its items as objects.
+
+#include <cstdint>
+#include <vector>
+
+#include "fndkit/first.h"
+
+class TXReportZoneFmt;
+class TXSectionCapItemFmt;
+
+class TXReportZoneAltFmt : public TXFirst {
+  TX_DECLARE_DYNCREATE(TXReportZoneAltFmt)
+ public:
+  TXReportZoneAltFmt() = default;
+  ~TXReportZoneAltFmt() override;  // deletes every item
+
+  // Failure without a zone; adds one empty line.
+  TXSuccess Init(TXReportZoneFmt* zone, int rowLine, int columnLine);
+  // A copy for `zone` whose items' references point to the copies; null
+  // when the references cannot be respected (outside items, cycles).
+  virtual TXReportZoneAltFmt* Clone(TXReportZoneFmt* zone) const;
+
+  TXReportZoneFmt* GetZone() const { return m_pZone; }
+  int GetRowLine() const { return m_nRowLine; }
+  int GetColumnLine() const { return m_nColumnLine; }
+
+  TXSuccess AddLine(int position);
+  TXSuccess AddCell(TXSectionCapItemFmt* item, int position, int line, int check);
+  TXSuccess PutCell(TXSectionCapItemFmt* item, int position, int line);
+  int GetLineCount() const { return static_cast<int>(m_lines.size()); }
+  int GetCellCount(int line) const;
+  TXSectionCapItemFmt* GetCell(int position, int line) const;
+  TXSuccess FindCell(const TXSectionCapItemFmt* item, int& position, int& line) const;
+  TXSuccess ContainsCell(const TXSectionCapItemFmt* item) const;
+  TXSuccess RemoveCell(int position, int line, int recompute, int deleteItem);
+  TXSuccess RemoveCellObject(TXSectionCapItemFmt* item, int recompute, int deleteItem);
+  TXSuccess ReplaceCell(TXSectionCapItemFmt* oldItem, TXSectionCapItemFmt* newItem, int recompute);
+  void ReplaceReferences(const TXSectionCapItemFmt* oldItem, TXSectionCapItemFmt* newItem);
+  TXSuccess SwapCells(int positionA, int positionB, int lineA, int lineB);
+  TXSuccess MoveCellInLine(TXSectionCapItemFmt* item, int toFront);
+  TXSuccess RemoveLine(int line, int shift);
+  void RemoveAllLines();
+  void RemoveEmptyLines();
+  TXSuccess RemoveColumn(int position, int shift);
+  TXSuccess ArrangeInLines();
+  TXSuccess PlaceAfterCells(TXSectionCapItemFmt* item, int toRight, int below);
+  int32_t GetContentWidth() const;
+  int32_t GetContentHeight() const;
+  bool IsLineEmpty(int line) const;
+  void RecomputeCaptions();
+  bool IsOwnerTableKind() const;
+
+  TXSuccess SerializeIn(TXArchiveIn& ar) override;
+  TXSuccess SerializeOut(TXArchiveOut& ar) override;
+
+ private:
+  using Line = std::vector<TXSectionCapItemFmt*>;
+  bool Overlaps(const TXSectionCapItemFmt& item) const;
+  void DeleteItem(TXSectionCapItemFmt* item);
+
+  TXReportZoneFmt* m_pZone = nullptr;
+  int32_t m_nRowLine = -1;
+  int32_t m_nColumnLine = -1;
+  std::vector<Line> m_lines;  // items owned
+};

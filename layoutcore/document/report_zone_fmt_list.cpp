@@ -1,0 +1,86 @@
+#include "layoutcore/document/report_zone_fmt_list.h"
+
+#include "fndkit/archive.h"
+#include "layoutcore/document/report_zone_fmt.h"
+#include "layoutcore/document/section_cap_fmt.h"
+
+TX_IMPLEMENT_DYNCREATE(TXReportZoneFmtList, TXFirst)
+
+TXReportZoneFmtList::~TXReportZoneFmtList() {
+  while (!m_zones.empty()) {
+    TXReportZoneFmt* z = m_zones.back();
+    m_zones.pop_back();
+    delete z;
+  }
+}
+
+TXSuccess TXReportZoneFmtList::Create(TXReportBlockFmt* block, TXSectionCapFmt* rowBand, TXSectionCapFmt* columnBand) {
+  if (!rowBand || !columnBand) return TXSuccess::Success();
+  auto* zone = new TXReportZoneFmt();
+  if (!zone->Init(block, rowBand, columnBand).Succeeded()) {
+    delete zone;
+    return TXSuccess();
+  }
+  m_zones.push_back(zone);
+  return TXSuccess::Success();
+}
+
+TXSuccess TXReportZoneFmtList::Add(TXReportZoneFmt* zone) {
+  if (!zone) return TXSuccess();
+  m_zones.push_back(zone);
+  return TXSuccess::Success();
+}
+
+TXReportZoneFmt* TXReportZoneFmtList::Find(const TXSectionCapFmt* rowBand, const TXSectionCapFmt* columnBand) const {
+  for (TXReportZoneFmt* z : m_zones)
+    if (z->GetRowBand() == rowBand && z->GetColumnBand() == columnBand) return z;
+  return nullptr;
+}
+
+TXSuccess TXReportZoneFmtList::RemoveAt(int index) {
+  if (index < 0 || index >= GetCount()) return TXSuccess();
+  TXReportZoneFmt* z = m_zones[static_cast<size_t>(index)];
+  m_zones.erase(m_zones.begin() + index);
+  delete z;
+  return TXSuccess::Success();
+}
+
+TXReportZoneFmt* TXReportZoneFmtList::GetAt(int i) const {
+  return i >= 0 && i < GetCount() ? m_zones[static_cast<size_t>(i)] : nullptr;
+}
+
+TXSuccess TXReportZoneFmtList::InsertCellInZones(TXSectionCapFmt* rowBand, int rowLine, TXSectionCapFmt* columnBand,
+                                                 int columnLine, TXSectionCapItemFmt* item, int check) {
+  if (!rowBand || !columnBand) return TXSuccess();
+  auto matches = [](int want, int count) { return want == -1 ? count > 0 : want >= 0 && want < count; };
+  for (TXReportZoneFmt* z : m_zones) {
+    if (z->GetRowBand() != rowBand || z->GetColumnBand() != columnBand) continue;
+    // One item object goes into a zone once, whatever the number of line pairs.
+    if (!matches(rowLine, rowBand->GetLineCount()) || !matches(columnLine, columnBand->GetLineCount())) continue;
+    if (!z->AddCell(item, -1, -1, check).Succeeded()) return TXSuccess();
+    return TXSuccess::Success();
+  }
+  return TXSuccess::Success();
+}
+
+TXSuccess TXReportZoneFmtList::SerializeOut(TXArchiveOut& ar) {
+  ar << static_cast<uint32_t>(m_zones.size());
+  for (TXReportZoneFmt* z : m_zones) ar.WriteObject(z);
+  return TXSuccess::From(ar.IsOk());
+}
+
+TXSuccess TXReportZoneFmtList::SerializeIn(TXArchiveIn& ar) {
+  uint32_t n = ar.ReadCount(1);
+  std::vector<TXReportZoneFmt*> read;
+  for (uint32_t i = 0; i < n && ar.IsValid(); ++i) {
+    TXReportZoneFmt* z = nullptr;
+    if (ar.ReadObjectAs(z, true) && z) read.push_back(z);
+  }
+  if (!ar.IsValid()) {
+    for (auto* z : read) delete z;
+    return TXSuccess();
+  }
+  for (auto* z : m_zones) delete z;
+  m_zones = std::move(read);
+  return TXSuccess::Success();
+}

@@ -1,0 +1,139 @@
+#pragma once
+// TXSectionFmt: one break level of a block's axis. Sections form a chain,
+// outermost first, each owning the next; a section has an optional header
+// band before its inner content and an optional footer band after it, its
+// break variables and options copied from its break.
+//
+//   auto* s = new TXSectionFmt();
+//   s->Init(block, 1, block->GetZoneList(), 1, 1);   // row axis, both bands
+//   head->InsertAfter(s);                            // zones created by the block
+//   s->GetHeaderBand()->SetLineSize(0, 400);         // extents recomputed
+//
+// Band order along an axis: header 0, header 1, ..., header n-1, footer
+// n-1, ..., footer 0.
+//
+// Stored form: back and fore colour (32 each), display word (16), flags
+// (32), extent (32), rectangle (4 x 32), sorting formula, two values (32
+// each), position (2 x 32), break variables, then as objects: background,
+// header band, footer band, next section, page-throw list, note list, block,
+// state map; then the data condition as an object, read only above version
+// 1.004 (older archives clear flag bit 13).
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "fndkit/first.h"
+#include "layoutcore/document/section_generator_list.h"
+#include "layoutcore/document/sorting_formula.h"
+
+class TXSectionCapFmt;
+class TXReportZoneFmtList;
+class TXReportBlockFmt;
+class TXSectionBkgdFmt;
+class TXSectionPageThrowList;
+class TXSectionNoteList;
+class TXBreakDescriptor;
+class TXMapStringToDWord;
+
+class TXSectionFmt : public TXFirst {
+  TX_DECLARE_DYNCREATE(TXSectionFmt)
+ public:
+  static constexpr uint32_t kAxisBit = 1u << 0;
+  static constexpr uint32_t kCollapsedBit = 1u << 1;
+  static constexpr uint32_t kConditionBit = 1u << 13;
+  static constexpr uint32_t kAutomaticColor = 0xFFFFFFFFu;
+
+  TXSectionFmt();
+  // Deletes the bands, the rest of the chain and the owned objects.
+  ~TXSectionFmt() override;
+
+  // Binds to `block` (axis bit 1 = row chain) and creates the background
+  // and the requested bands attached to `zones`.
+  TXSuccess Init(TXReportBlockFmt* block, int axisBit, TXReportZoneFmtList* zones, int header, int footer);
+  // A copy of this section and the rest of its chain for `block`.
+  virtual TXSectionFmt* MakeCopy(TXReportZoneFmtList* zones, TXReportBlockFmt* block) const;
+
+  // Chain operations.
+  TXSuccess InsertAfter(TXSectionFmt* other);
+  // Deletes the next section; flag 0 keeps the ones after it in the chain.
+  TXSuccess RemoveNext(int flag);
+  // Removes the zones of the next section's bands, then RemoveNext(0).
+  TXSuccess RemoveNextWithZones();
+  TXSectionFmt* GetPrevious() const;
+  TXSectionFmt* GetNext() const { return m_pNext; }
+  static int IndexOf(const TXSectionFmt* head, const TXSectionFmt* section);
+  static TXSectionFmt* GetNth(TXSectionFmt* head, int n);
+  static int CountChain(const TXSectionFmt* head);
+  bool IsOwnerTableKind() const;
+
+  // Bands.
+  TXSectionCapFmt* CreateHeaderCaption();
+  TXSectionCapFmt* CreateFooterCaption();
+  void SetHeaderCaption(TXSectionCapFmt* band);
+  void SetFooterCaption(TXSectionCapFmt* band) { ReplaceFooterCaption(band, 0); }
+  void ReplaceFooterCaption(TXSectionCapFmt* band, int moveFlag);
+  TXSectionCapFmt* GetHeaderBand() const { return m_pHeader; }
+  TXSectionCapFmt* GetFooterBand() const { return m_pFooter; }
+
+  // Break variables from a list and/or bands and options from a break.
+  TXSuccess ApplyBreak(const TXBreakDescriptor* brk, const TXDWordArray* variables);
+  void CopyFlags(const TXBreakDescriptor& brk);
+  bool HasBreakVar(TXVariable variable) const { return m_generators.Contains(variable); }
+  static void ReplaceBreakVar(TXSectionFmt* head, TXVariable oldVariable, TXVariable newVariable);
+  TXSectionGeneratorList& GetGenerators() { return m_generators; }
+  // Appends the break variables of this section and those before it, then
+  // of the section holding the block in its parent block and those before it.
+  void CollectBreakVars(TXDWordArray& out) const;
+  // The instance key from the values of the collected variables, taken from
+  // the last collected to the first (nullopt: a value that could not be read).
+  static TXString MakeInstanceKey(const std::vector<std::optional<TXString>>& values);
+
+  // Fold state.
+  void SetCollapsedFlag(int value);
+  // Toggles the instance of `key` (an instance key); the map goes when empty.
+  void ToggleKeyState(const TXString& key);
+  // Bit 1, or its opposite for a toggled non-empty key.
+  bool IsKeyCollapsed(const TXString& key) const;
+  void ClearKeyStates(bool recursive);
+  bool HasStateMap() const { return m_pStateMap != nullptr; }
+
+  // Extent of this section and each before it, then the block's size.
+  void RecomputeExtent();
+  int32_t GetExtent() const { return m_nExtent; }
+  TXSectionPageThrowList* GetPageThrowList() const { return m_pPageThrows; }
+  _TXSortingFormula& GetSortingFormula() { return m_sortingFormula; }
+
+  TXReportBlockFmt* GetBlock() const { return m_pBlock; }
+  uint32_t GetFlags() const { return m_nFlags; }
+  void SetFlags(uint32_t flags) { m_nFlags = flags; }
+  bool IsRowAxis() const { return (m_nFlags & kAxisBit) != 0; }
+
+  TXSuccess SerializeIn(TXArchiveIn& ar) override;
+  TXSuccess SerializeOut(TXArchiveOut& ar) override;
+
+  // Stored, copied, not interpreted here.
+  uint32_t m_nBackColor = kAutomaticColor;
+  uint32_t m_nForeColor = kAutomaticColor;
+  uint32_t m_nDisplay = 0;
+  int32_t m_position[2] = {0, 0};
+  int32_t m_rect[4] = {0, 0, 0, 0};
+  int32_t m_nValue1 = 0;
+  int32_t m_nValue2 = 0;
+
+ private:
+  TXMapStringToDWord* m_pStateMap = nullptr;  // owned
+  TXReportBlockFmt* m_pBlock = nullptr;
+  TXSectionGeneratorList m_generators;
+  int32_t m_nExtent = 0;
+  TXSectionCapFmt* m_pHeader = nullptr;  // owned
+  TXSectionFmt* m_pNext = nullptr;       // owned
+  TXSectionCapFmt* m_pFooter = nullptr;  // owned
+  uint32_t m_nFlags = 0;
+  TXSectionBkgdFmt* m_pBackground = nullptr;       // owned
+  TXSectionPageThrowList* m_pPageThrows = nullptr;  // owned
+  TXSectionNoteList* m_pNotes = nullptr;            // owned
+  _TXSortingFormula m_sortingFormula;
+  TXFirst* m_pDataCondition = nullptr;  // owned; the condition object of the data engine
+};

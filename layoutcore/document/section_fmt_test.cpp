@@ -1,0 +1,403 @@
+// Sections, caption bands, zones and their alternatives, on a free-form
+// block with one section per axis (a header and a footer band each).
+
+#include "layoutcore/document/section_fmt.h"
+
+#include <gtest/gtest.h>
+
+#include "calcweave/break_descr.h"
+#include "fndkit/stream.h"
+#include "layoutcore/document/report_zone_alt_fmt.h"
+#include "layoutcore/document/report_zone_fmt.h"
+#include "layoutcore/document/report_zone_fmt_list.h"
+#include "layoutcore/document/section_cap_fmt.h"
+#include "layoutcore/document/zone_iterators.h"
+#include "layoutcore/model/report_block_fmt.h"
+#include "tx/archive_versions.h"
+
+namespace {
+
+class SectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    block = std::make_unique<TXReportBlockFmt>(TXReportBlockFmt::kFreeForm);
+    ASSERT_TRUE(block->InitChains(nullptr).Succeeded());
+  }
+  TXSectionFmt* Row() { return block->GetRowHead(); }
+  TXSectionFmt* Column() { return block->GetColumnHead(); }
+  TXReportZoneFmtList* Zones() { return block->GetZoneList(); }
+  TXReportZoneAltFmt* HeaderAlt() {
+    return Zones()->Find(Row()->GetHeaderBand(), Column()->GetHeaderBand())->GetActiveAlternative();
+  }
+  // A new row section with both bands, inserted after the head.
+  TXSectionFmt* AddInnerRowSection() {
+    auto* s = new TXSectionFmt();
+    EXPECT_TRUE(s->Init(block.get(), 1, Zones(), 1, 1).Succeeded());
+    EXPECT_TRUE(Row()->InsertAfter(s).Succeeded());
+    return s;
+  }
+  static TXSectionCapItemFmt* Cell(int x, int y, int w, int h) {
+    auto* c = new TXSectionCapItemFmt();
+    c->m_nKind = TXSectionCapItemFmt::kCellItem;
+    c->m_position = {x, y};
+    c->m_nWidth = w;
+    c->m_nHeight = h;
+    return c;
+  }
+  std::unique_ptr<TXReportBlockFmt> block;
+};
+
+TEST_F(SectionTest, ChainKeysBandOrderAndZones) {
+  EXPECT_EQ(Zones()->GetCount(), 4);
+  TXSectionFmt* inner = AddInnerRowSection();
+  EXPECT_EQ(Zones()->GetCount(), 8);  // two new row bands against two column bands
+  EXPECT_EQ(TXSectionFmt::CountChain(Row()), 2);
+  EXPECT_EQ(TXSectionFmt::GetNth(Row(), 1), inner);
+  EXPECT_EQ(TXSectionFmt::GetNth(Row(), -1), nullptr);
+  EXPECT_EQ(TXSectionFmt::GetNth(Row(), 2), nullptr);
+  EXPECT_EQ(TXSectionFmt::IndexOf(Row(), inner), 1);
+  EXPECT_EQ(TXSectionFmt::IndexOf(Row(), Column()), -1);
+  EXPECT_EQ(TXSectionFmt::IndexOf(nullptr, inner), -1);
+  EXPECT_EQ(inner->GetPrevious(), Row());
+  EXPECT_EQ(Row()->GetPrevious(), nullptr);
+  // header 0, header 1, footer 1, footer 0
+  TXSectionCapFmt* order[] = {Row()->GetHeaderBand(), inner->GetHeaderBand(), inner->GetFooterBand(),
+                              Row()->GetFooterBand()};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(order[i]->GetNextBand(), order[i + 1]) << i;
+  EXPECT_EQ(order[0]->GetPreviousBand(), nullptr);
+  EXPECT_EQ(order[3]->GetNextBand(), nullptr);
+  // Zones walk the same order; swapped bands find nothing.
+  TXReportZoneFmt* z = Zones()->Find(order[0], Column()->GetHeaderBand());
+  ASSERT_NE(z, nullptr);
+  EXPECT_EQ(z->GetNextZone(1), Zones()->Find(order[1], Column()->GetHeaderBand()));
+  EXPECT_EQ(z->GetNextZone(0), Zones()->Find(order[0], Column()->GetFooterBand()));
+  EXPECT_EQ(Zones()->Find(order[1], Column()->GetHeaderBand())->GetFirstRowZone(), z);
+  EXPECT_EQ(Zones()->Find(Column()->GetHeaderBand(), order[0]), nullptr);
+  EXPECT_TRUE(Row()->RemoveNextWithZones().Succeeded());
+  EXPECT_EQ(Zones()->GetCount(), 4);
+  EXPECT_EQ(TXSectionFmt::CountChain(Row()), 1);
+}
+
+TEST_F(SectionTest, RemoveNextKeepsOrDropsTheRest) {
+  TXSectionFmt* second = AddInnerRowSection();
+  auto* third = new TXSectionFmt();
+  ASSERT_TRUE(third->Init(block.get(), 1, Zones(), 0, 0).Succeeded());
+  second->InsertAfter(third);
+  EXPECT_TRUE(Row()->RemoveNext(0).Succeeded());  // `second` goes, `third` follows the head
+  EXPECT_EQ(Row()->GetNext(), third);
+  EXPECT_EQ(Zones()->GetCount(), 4);               // the deleted bands took their zones along
+  EXPECT_TRUE(Row()->RemoveNext(1).Succeeded());
+  EXPECT_EQ(Row()->GetNext(), nullptr);
+  EXPECT_TRUE(Row()->RemoveNext(1).Succeeded());   // nothing left: still success
+}
+
+TEST_F(SectionTest, BandExtentsAndSectionExtents) {
+  TXSectionCapFmt* band = Row()->GetHeaderBand();
+  band->AddLine(0, 0);
+  band->SetLineSize(0, 100);
+  band->SetLineSize(1, 300);
+  band->SetFirstSpacing(10);   // recomputes the lines from the (empty) zones
+  band->SetSecondSpacing(20);
+  EXPECT_EQ(band->GetLineSize(0), 30);
+  band->SetLineSize(0, 70);
+  band->SetLineSize(1, 270);
+  EXPECT_EQ(band->GetLineSize(1), 300);  // spacings included
+  EXPECT_EQ(band->GetExtent(), 330);
+  Row()->GetFooterBand()->SetLineSize(0, 50);
+  EXPECT_EQ(Row()->GetExtent(), 380);
+  EXPECT_EQ(block->m_nHeight, 380);  // the block follows its chains
+  band->SetSpacingSuppressed(1);
+  EXPECT_EQ(band->GetFirstSpacing(), 0);
+  // A paged band without a report uses a page extent of 20000.
+  TXSectionCapFmt* paged = Column()->GetHeaderBand();
+  paged->SetPaged(1);
+  paged->SetLineSize(0, 45000);
+  EXPECT_EQ(paged->GetLineSize(0), 100000);
+}
+
+TEST_F(SectionTest, FlagsFromABreak) {
+  struct Case {
+    uint32_t breakFlags;
+    uint32_t sectionBits;  // bits 1-6 and 13 of the section
+  } cases[] = {
+      {0, 1u << 3},                      // bit 3 is set when break bit 4 is clear
+      {1u << 2, (1u << 1) | (1u << 3)},
+      {1u << 4, 0},
+      {(1u << 3) | (1u << 5) | (1u << 6) | (1u << 7), (1u << 2) | (1u << 3) | (1u << 4) | (1u << 5) | (1u << 6)},
+      {1u << 14, (1u << 3) | (1u << 13)},
+  };
+  const uint32_t mask = 0x7Eu | (1u << 13);
+  for (const auto& c : cases) {
+    TXBreakDescriptor brk;
+    brk.m_nFlags = c.breakFlags;
+    Row()->CopyFlags(brk);
+    EXPECT_EQ(Row()->GetFlags() & mask, c.sectionBits) << c.breakFlags;
+    EXPECT_TRUE(Row()->IsRowAxis());
+  }
+  // Header and footer bands come from bits 0 and 1; replacing a band renews its zones.
+  TXBreakDescriptor brk;
+  brk.m_nFlags = TXBreakDescriptor::kHeaderBand;
+  TXSectionCapFmt* old = Column()->GetHeaderBand();
+  ASSERT_TRUE(Column()->ApplyBreak(&brk, nullptr).Succeeded());
+  EXPECT_NE(Column()->GetHeaderBand(), old);
+  EXPECT_EQ(Zones()->GetCount(), 4);
+  EXPECT_NE(Zones()->Find(Row()->GetHeaderBand(), Column()->GetHeaderBand()), nullptr);
+}
+
+TEST_F(SectionTest, InstanceKeysAndCollectedVariables) {
+  EXPECT_EQ(TXSectionFmt::MakeInstanceKey({TXString("A"), std::nullopt, TXString("")}), "@|#A@|#v^v@|#");
+  EXPECT_EQ(TXSectionFmt::MakeInstanceKey({}), "@|#");
+  // The table's row section collects its own chain, then the free-form
+  // section that holds the table.
+  auto* table = new TXReportBlockFmt(TXReportBlockFmt::kTable);
+  ASSERT_TRUE(table->InitChains(nullptr).Succeeded());
+  HeaderAlt()->PutCell(table, -1, 0);
+  Row()->GetGenerators().TXDWordArray::Add(11);  // bare values: no dictionary here
+  table->GetRowHead()->GetGenerators().TXDWordArray::Add(22);
+  TXDWordArray vars;
+  table->GetRowHead()->CollectBreakVars(vars);
+  ASSERT_EQ(vars.GetSize(), 2);
+  EXPECT_EQ(vars[0], 22u);
+  EXPECT_EQ(vars[1], 11u);
+  Row()->GetGenerators().TXDWordArray::RemoveAll();
+  table->GetRowHead()->GetGenerators().TXDWordArray::RemoveAll();
+}
+
+TEST_F(SectionTest, FoldStates) {
+  Row()->ToggleKeyState("@|#A@|#");
+  EXPECT_TRUE(Row()->HasStateMap());
+  Row()->ToggleKeyState("@|#A@|#");
+  EXPECT_FALSE(Row()->HasStateMap());  // toggled twice: no map
+  Row()->SetCollapsedFlag(1);
+  Row()->ToggleKeyState("@|#A@|#");
+  EXPECT_FALSE(Row()->IsKeyCollapsed("@|#A@|#"));
+  EXPECT_TRUE(Row()->IsKeyCollapsed("@|#B@|#"));
+  EXPECT_TRUE(Row()->IsKeyCollapsed(""));
+  Row()->SetCollapsedFlag(0);  // changing the default clears the instances
+  EXPECT_FALSE(Row()->HasStateMap());
+}
+
+TEST_F(SectionTest, AddCellMovesOverlapsAndGrowsLines) {
+  TXReportZoneAltFmt* alt = HeaderAlt();
+  ASSERT_TRUE(alt->AddCell(Cell(0, 0, 100, 40), -1, -1, 1).Succeeded());
+  EXPECT_EQ(Column()->GetHeaderBand()->GetLineSize(0), 100);
+  EXPECT_EQ(Row()->GetHeaderBand()->GetLineSize(0), 40);
+  TXSectionCapItemFmt* second = Cell(50, 10, 80, 60);
+  ASSERT_TRUE(alt->AddCell(second, -1, -1, 1).Succeeded());
+  EXPECT_EQ(second->m_position, (TXModelPoint{100, 0}));  // right of all items, at y = 0
+  EXPECT_EQ(second->m_pZoneAlt, alt);
+  EXPECT_EQ(Column()->GetHeaderBand()->GetLineSize(0), 180);
+  EXPECT_EQ(Row()->GetHeaderBand()->GetLineSize(0), 60);
+  // Without the check flag the item stays where it is.
+  TXSectionCapItemFmt* third = Cell(10, 10, 10, 10);
+  alt->AddCell(third, 0, -1, 0);
+  EXPECT_EQ(third->m_position, (TXModelPoint{10, 10}));
+  EXPECT_EQ(alt->GetCell(0, 0), third);
+  // Growing an item drives the band lines back through the alternative.
+  second->SetWidth(200);
+  EXPECT_EQ(Column()->GetHeaderBand()->GetLineSize(0), 300);
+  TXReportZoneFmt* zone = Zones()->Find(Row()->GetHeaderBand(), Column()->GetHeaderBand());
+  EXPECT_EQ(zone->GetCellTotal(), 3);
+  alt->AddLine(-1);  // an empty line, then one item on a third line
+  alt->AddLine(-1);
+  TXSectionCapItemFmt* fourth = Cell(0, 100, 5, 5);
+  alt->AddCell(fourth, -1, 2, 0);
+  TXZoneCountingIterator it(zone);
+  std::vector<TXSectionCapItemFmt*> seen;
+  while (TXSectionCapItemFmt* item = it.Next()) seen.push_back(item);
+  EXPECT_EQ(seen, (std::vector<TXSectionCapItemFmt*>{third, alt->GetCell(1, 0), second, fourth}));
+  EXPECT_EQ(it.GetLine(), 2);
+  EXPECT_EQ(it.GetPosition(), 0);
+  TXZoneColumnIterator column(alt, 0);
+  EXPECT_EQ(column.Next(), third);
+  EXPECT_EQ(column.Next(), fourth);
+  EXPECT_EQ(column.Next(), nullptr);
+}
+
+// Bands of two lines: one item object still goes into its zone once.
+TEST_F(SectionTest, InsertCellAddsOnceToTwoLineBands) {
+  TXSectionCapFmt* row = Row()->GetHeaderBand();
+  TXSectionCapFmt* column = Column()->GetHeaderBand();
+  row->AddLine(0, 0);
+  column->AddLine(0, 0);
+  EXPECT_FALSE(row->InsertCell(column, nullptr, -1).Succeeded());
+  ASSERT_TRUE(column->InsertCell(row, Cell(0, 0, 10, 10), -1).Succeeded());
+  EXPECT_EQ(Zones()->Find(row, column)->GetCellTotal(), 1);
+  EXPECT_EQ(Zones()->Find(column, row), nullptr);
+}
+
+TEST_F(SectionTest, LinesAndSwaps) {
+  TXReportZoneAltFmt* alt = HeaderAlt();
+  alt->AddLine(-1);
+  alt->AddLine(-1);
+  alt->AddCell(Cell(0, 0, 10, 30), -1, 0, 0);
+  alt->AddCell(Cell(0, 30, 10, 25), -1, 1, 0);
+  TXSectionCapItemFmt* last = Cell(0, 55, 10, 10);
+  alt->AddCell(last, -1, 2, 0);
+  EXPECT_FALSE(alt->SwapCells(0, alt->GetCellCount(1), 0, 1).Succeeded());
+  EXPECT_TRUE(alt->SwapCells(0, 0, 0, 1).Succeeded());
+  EXPECT_TRUE(alt->IsLineEmpty(7));
+  EXPECT_EQ(alt->GetCell(5, 0), nullptr);
+  EXPECT_EQ(alt->GetCellCount(9), 0);
+  TXReportZoneFmt* zone = alt->GetZone();
+  EXPECT_EQ(zone->GetCellCount(5, 5, 2), 1);  // the zone ignores its caller's line pair
+  ASSERT_TRUE(zone->ArrangeInLines(0, 0).Succeeded());
+  EXPECT_EQ(last->m_position.y, 55);            // 30 + 25 above it
+  ASSERT_TRUE(alt->RemoveLine(0, 1).Succeeded());  // the 25-high item; the rest moves up
+  EXPECT_EQ(last->m_position.y, 30);
+  ASSERT_TRUE(alt->RemoveLine(-1, 0).Succeeded());  // the last line
+  EXPECT_EQ(alt->GetLineCount(), 1);
+  EXPECT_FALSE(alt->RemoveLine(3, 0).Succeeded());
+}
+
+TEST_F(SectionTest, DestroyingABlockItemClearsReferencesToIt) {
+  TXReportZoneAltFmt* alt = HeaderAlt();
+  auto* inner = new TXReportBlockFmt(TXReportBlockFmt::kTable);
+  TXSectionCapItemFmt* a = Cell(0, 0, 10, 10);
+  TXSectionCapItemFmt* b = Cell(0, 0, 10, 10);
+  alt->PutCell(inner, -1, 0);
+  alt->PutCell(a, -1, 0);
+  alt->PutCell(b, -1, 0);
+  a->m_pVerticalRef = inner;
+  b->m_pVerticalRef = inner;
+  b->m_pHorizontalRef = a;
+  ASSERT_TRUE(alt->RemoveCellObject(inner, 0, 1).Succeeded());
+  EXPECT_EQ(a->m_pVerticalRef, nullptr);
+  EXPECT_EQ(b->m_pVerticalRef, nullptr);
+  EXPECT_EQ(b->m_pHorizontalRef, a);
+}
+
+TEST_F(SectionTest, CloneRespectsReferences) {
+  TXReportZoneAltFmt* alt = HeaderAlt();
+  TXSectionCapItemFmt* a = Cell(0, 0, 10, 10);
+  TXSectionCapItemFmt* b = Cell(0, 10, 10, 10);
+  alt->PutCell(a, -1, 0);  // refers to b, which comes later
+  alt->PutCell(b, -1, 0);
+  a->m_pVerticalRef = b;
+  std::unique_ptr<TXReportZoneAltFmt> copy(alt->Clone(alt->GetZone()));
+  ASSERT_NE(copy, nullptr);
+  TXSectionCapItemFmt* ca = copy->GetCell(0, 0);
+  TXSectionCapItemFmt* cb = copy->GetCell(1, 0);
+  ASSERT_NE(ca, nullptr);
+  EXPECT_NE(ca, a);
+  EXPECT_EQ(ca->m_pVerticalRef, cb);
+  EXPECT_EQ(cb->m_position, (TXModelPoint{0, 10}));
+  EXPECT_EQ(ca->m_pZoneAlt, copy.get());
+  // A cycle cannot be cloned.
+  b->m_pHorizontalRef = a;
+  EXPECT_EQ(alt->Clone(alt->GetZone()), nullptr);
+}
+
+TEST_F(SectionTest, RoundTripKeepsIdentities) {
+  TXSectionFmt* inner = AddInnerRowSection();
+  inner->GetGenerators().SetFlag();
+  inner->GetSortingFormula().AddKey(7, 0);
+  inner->GetHeaderBand()->SetLineSize(0, 120);
+  TXReportZoneFmt* zone = Zones()->Find(inner->GetHeaderBand(), Column()->GetFooterBand());
+  TXSectionCapItemFmt* a = Cell(0, 0, 40, 20);
+  TXSectionCapItemFmt* b = Cell(40, 0, 40, 20);
+  zone->AddCell(a, -1, -1, 0);
+  zone->AddCell(b, -1, -1, 0);
+  a->m_pHorizontalRef = b;  // a reference to an item read later
+
+  TXMemoryOutputStream out;
+  {
+    TXArchiveOut ar(out, TXMakeReportFormatHeader());
+    ar.WriteObject(block.get());
+    ASSERT_TRUE(ar.Flush());
+  }
+  TXMemoryInputStream in(out.GetData());
+  TXArchiveIn ar(in, TXMakeReportFormatHeader());
+  TXReportBlockFmt* back = nullptr;
+  ASSERT_TRUE(ar.ReadObjectAs(back, true)) << ar.GetError().c_str();
+  std::unique_ptr<TXReportBlockFmt> owned(back);
+  EXPECT_EQ(back->GetBlockKind(), TXReportBlockFmt::kFreeForm);
+  ASSERT_EQ(back->GetZoneList()->GetCount(), 8);
+  TXSectionFmt* backInner = back->GetRowHead()->GetNext();
+  ASSERT_NE(backInner, nullptr);
+  EXPECT_EQ(backInner->GetBlock(), back);
+  EXPECT_FALSE(backInner->GetSortingFormula().IsAscending(0));
+  EXPECT_EQ(backInner->GetHeaderBand()->GetLineSize(0), 120);
+  // zone -> band -> section -> block are the objects read, not copies.
+  TXReportZoneFmt* backZone = back->GetZoneList()->Find(backInner->GetHeaderBand(), back->GetColumnHead()->GetFooterBand());
+  ASSERT_NE(backZone, nullptr);
+  EXPECT_EQ(backZone->GetBlock(), back);
+  EXPECT_EQ(backZone->GetRowBand()->GetSection(), backInner);
+  EXPECT_EQ(backZone->GetRowBand()->GetZoneList(), back->GetZoneList());
+  TXReportZoneAltFmt* backAlt = backZone->GetActiveAlternative();
+  ASSERT_EQ(backAlt->GetCellCount(0), 2);
+  TXSectionCapItemFmt* ba = backAlt->GetCell(0, 0);
+  EXPECT_EQ(ba->m_pZoneAlt, backAlt);
+  EXPECT_EQ(ba->m_pHorizontalRef, backAlt->GetCell(1, 0));
+  EXPECT_EQ(ba->GetOwnerFormat(), back);
+  EXPECT_EQ(ar.GetRemaining(), 0u);
+}
+
+// Above 1.004 a section carries its data condition; older archives clear bit 13.
+TEST(SectionStoredFormTest, DataConditionGate) {
+  for (double version : {1.004, 1.005}) {
+    TXSectionFmt s;
+    ASSERT_TRUE(s.Init(nullptr, 1, nullptr, 0, 0).Succeeded());
+    s.SetFlags(TXSectionFmt::kConditionBit | TXSectionFmt::kAxisBit);
+    s.m_nValue2 = 9;
+    TXMemoryOutputStream out;
+    {
+      TXArchiveOut ar(out, TXArchiveHeader("V1.01", kTXReportFormatName, version));
+      ar.WriteObject(&s);
+      ASSERT_TRUE(ar.Flush());
+    }
+    TXMemoryInputStream in(out.GetData());
+    TXArchiveIn ar(in, TXMakeReportFormatHeader());
+    TXSectionFmt* back = nullptr;
+    ASSERT_TRUE(ar.ReadObjectAs(back, true));
+    std::unique_ptr<TXSectionFmt> owned(back);
+    EXPECT_EQ(back->m_nValue2, 9);
+    EXPECT_EQ((back->GetFlags() & TXSectionFmt::kConditionBit) != 0, version > 1.004) << version;
+    EXPECT_TRUE(back->IsRowAxis());
+  }
+}
+
+TEST(SortingFormulaTest, KeysDirectionsAndStoredForm) {
+  _TXSortingFormula f;
+  EXPECT_TRUE(f.IsEmpty());
+  EXPECT_EQ(f.GetKeyCount(), 0);
+  f.AddKey(7, 0);
+  f.AddKey(9, 1);
+  EXPECT_FALSE(f.IsAscending(0));
+  f.SetAscending(0, 1);
+  EXPECT_TRUE(f.IsAscending(0));
+  f.SetAscending(1, 0);
+  TXMemoryOutputStream out;
+  {
+    TXArchiveOut ar(out);
+    f.SerializeOut(ar);
+    ASSERT_TRUE(ar.Flush());
+  }
+  {
+    TXMemoryInputStream in(out.GetData());
+    TXArchiveIn ar(in);
+    _TXSortingFormula back;
+    ASSERT_TRUE(back.SerializeIn(ar).Succeeded());
+    EXPECT_EQ(back.GetKey(1), 9u);
+    EXPECT_FALSE(back.IsAscending(1));
+    EXPECT_TRUE(back.IsAscending(0));
+  }
+  // Two keys but one flag: refused.
+  std::vector<uint8_t> bytes = out.GetData();
+  bytes.resize(bytes.size() - 5);
+  TXMemoryOutputStream tail;
+  {
+    TXArchiveOut ar(tail);
+    ar << uint32_t{1} << uint8_t{0};
+    ar.Flush();
+  }
+  bytes.insert(bytes.end(), tail.GetData().begin(), tail.GetData().end());
+  bytes.resize(bytes.size());
+  TXMemoryInputStream in(bytes);
+  TXArchiveIn ar(in);
+  _TXSortingFormula bad;
+  EXPECT_FALSE(bad.SerializeIn(ar).Succeeded());
+  EXPECT_TRUE(bad.IsEmpty());
+}
+
+}  // namespace

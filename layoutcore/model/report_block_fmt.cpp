@@ -1,0 +1,146 @@
+#include "layoutcore/model/report_block_fmt.h"
+
+#include <set>
+#include <vector>
+
+#include "calcweave/variable_dictionary_registry.h"
+#include "fndkit/archive.h"
+#include "layoutcore/document/report_zone_alt_fmt.h"
+#include "layoutcore/document/report_zone_fmt.h"
+#include "layoutcore/document/report_zone_fmt_list.h"
+#include "layoutcore/document/section_cap_fmt.h"
+#include "layoutcore/document/section_fmt.h"
+
+TX_IMPLEMENT_DYNCREATE(TXReportBlockFmt, TXSectionCapItemFmt)
+
+namespace {
+std::vector<TXSectionCapFmt*> ChainBands(TXSectionFmt* head) {
+  std::vector<TXSectionFmt*> chain;
+  for (TXSectionFmt* s = head; s; s = s->GetNext()) chain.push_back(s);
+  std::vector<TXSectionCapFmt*> bands;
+  for (TXSectionFmt* s : chain)
+    if (s->GetHeaderBand()) bands.push_back(s->GetHeaderBand());
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    if ((*it)->GetFooterBand()) bands.push_back((*it)->GetFooterBand());
+  return bands;
+}
+
+// A chain that ends, with sections of this block met once each, each band
+// hanging on its own section.
+bool ChainIsSound(TXSectionFmt* head, const TXReportBlockFmt* block, std::set<const TXFirst*>& seen) {
+  for (TXSectionFmt* s = head; s; s = s->GetNext()) {
+    if (s->GetBlock() != block || !seen.insert(s).second) return false;
+    for (TXSectionCapFmt* band : {s->GetHeaderBand(), s->GetFooterBand()})
+      if (band && (band->GetSection() != s || !seen.insert(band).second)) return false;
+  }
+  return true;
+}
+
+// Zones of this block between its own bands; items owned once, by the
+// alternative they point back to.
+bool ZonesAreSound(const TXReportZoneFmtList& zones, const TXReportBlockFmt* block,
+                   const std::set<const TXFirst*>& bands) {
+  std::set<const TXFirst*> seen;
+  for (int i = 0; i < zones.GetCount(); ++i) {
+    TXReportZoneFmt* z = zones.GetAt(i);
+    if (z->GetBlock() != block || !bands.count(z->GetRowBand()) || !bands.count(z->GetColumnBand())) return false;
+    for (int a = 0; a < z->GetAlternativeCount(); ++a) {
+      TXReportZoneAltFmt* alt = z->GetAlternative(a);
+      if (alt->GetZone() != z || !seen.insert(alt).second) return false;
+      for (int l = 0; l < alt->GetLineCount(); ++l)
+        for (int p = 0; p < alt->GetCellCount(l); ++p) {
+          TXSectionCapItemFmt* item = alt->GetCell(p, l);
+          if (item && (item->m_pZoneAlt != alt || !seen.insert(item).second)) return false;
+        }
+    }
+  }
+  return true;
+}
+}  // namespace
+
+TXReportBlockFmt::TXReportBlockFmt(int blockKind) : m_nBlockKind(blockKind) { m_nKind = kBlockItem; }
+
+TXReportBlockFmt::~TXReportBlockFmt() {
+  // Zones first: the bands then find no zones to remove.
+  delete m_pZones;
+  m_pZones = nullptr;
+  delete m_pRowHead;
+  m_pRowHead = nullptr;
+  delete m_pColumnHead;
+  m_pColumnHead = nullptr;
+}
+
+TXSuccess TXReportBlockFmt::InitChains(TXVariableDictionnary* dictionary) {
+  m_pDictionary = dictionary;
+  if (!m_pZones) m_pZones = new TXReportZoneFmtList();
+  auto row = std::make_unique<TXSectionFmt>();
+  auto column = std::make_unique<TXSectionFmt>();
+  if (!row->Init(this, 1, m_pZones, 1, 1).Succeeded() || !column->Init(this, 0, m_pZones, 1, 1).Succeeded())
+    return TXSuccess();
+  m_pRowHead = row.release();
+  m_pColumnHead = column.release();
+  for (TXSectionCapFmt* band : ChainBands(m_pRowHead))
+    if (!CreateZonesForBand(band).Succeeded()) return TXSuccess();
+  return TXSuccess::Success();
+}
+
+TXSuccess TXReportBlockFmt::CreateZonesForBand(TXSectionCapFmt* band) {
+  if (!band || !m_pZones || !band->GetSection()) return TXSuccess();
+  const bool row = band->GetSection()->IsRowAxis();
+  for (TXSectionCapFmt* other : ChainBands(row ? m_pColumnHead : m_pRowHead)) {
+    TXSuccess ok = row ? m_pZones->Create(this, band, other) : m_pZones->Create(this, other, band);
+    if (!ok.Succeeded()) return ok;
+  }
+  return TXSuccess::Success();
+}
+
+void TXReportBlockFmt::RemoveBandZones(TXSectionCapFmt* band, int) {
+  if (!m_pZones || !band) return;
+  for (int i = m_pZones->GetCount() - 1; i >= 0; --i) {
+    TXReportZoneFmt* z = m_pZones->GetAt(i);
+    if (z->GetRowBand() == band || z->GetColumnBand() == band) m_pZones->RemoveAt(i);
+  }
+}
+
+int32_t TXReportBlockFmt::GetContentWidth() const { return m_pColumnHead ? m_pColumnHead->GetExtent() : 0; }
+int32_t TXReportBlockFmt::GetContentHeight() const { return m_pRowHead ? m_pRowHead->GetExtent() : 0; }
+
+void TXReportBlockFmt::SyncSizeWithAxes() {
+  if (GetContentWidth() != m_nWidth) SetWidth(GetContentWidth());
+  if (GetContentHeight() != m_nHeight) SetHeight(GetContentHeight());
+}
+
+TXSuccess TXReportBlockFmt::SerializeOut(TXArchiveOut& ar) {
+  if (!TXSectionCapItemFmt::SerializeOut(ar).Succeeded()) return TXSuccess();
+  ar << static_cast<uint16_t>(m_nBlockKind);
+  ar.WriteObject(m_pRowHead);
+  ar.WriteObject(m_pColumnHead);
+  ar.WriteObject(m_pZones);
+  return TXSuccess::From(ar.IsOk());
+}
+
+TXSuccess TXReportBlockFmt::SerializeIn(TXArchiveIn& ar) {
+  if (!TXSectionCapItemFmt::SerializeIn(ar).Succeeded()) return TXSuccess();
+  uint16_t kind = 0;
+  ar >> kind;
+  m_nBlockKind = kind;
+  m_pDictionary = TXGetVariableDictionary();
+  // The heads and the zone list may have been met before as references.
+  ar.ReadObjectAs(m_pRowHead);
+  ar.ReadObjectAs(m_pColumnHead);
+  ar.ReadObjectAs(m_pZones);
+  bool sound = ar.IsValid();
+  if (sound) {
+    std::set<const TXFirst*> seen;
+    sound = ChainIsSound(m_pRowHead, this, seen) && ChainIsSound(m_pColumnHead, this, seen) &&
+            (!m_pZones || ZonesAreSound(*m_pZones, this, seen));
+  }
+  if (!sound) {
+    // Links may name objects owned elsewhere: drop them rather than delete them.
+    m_pRowHead = m_pColumnHead = nullptr;
+    m_pZones = nullptr;
+    if (ar.IsValid()) ar.SetFailed("block: its chains or zones belong elsewhere");
+    return TXSuccess();
+  }
+  return TXSuccess::Success();
+}
