@@ -9,6 +9,7 @@
 #include "calcweave/calc_trace.h"
 #include "calcweave/compute_progress.h"
 #include "calcweave/dictionary_calls.h"
+#include "calcweave/frame_scripts.h"
 #include "calcweave/progress_window_port.h"
 #include "dataforge/data_manager.h"
 #include "dataforge/frame.h"
@@ -39,10 +40,14 @@ void TXSetVariableContext(TXReportCalculator* calculator) {
 TXReportCalculator::TXReportCalculator() = default;
 
 TXReportCalculator::~TXReportCalculator() {
-  m_pPreviousPlan.reset();
+  DeletePlan(m_pPreviousPlan);
+  if (m_pConstantFrame) txscripts::DeleteFrame(m_pStore, m_pConstantFrame);
+  m_pConstantFrame = nullptr;
   m_pMeasureSorts.reset();
-  m_pCurrentPlan.reset();
+  DeletePlan(m_pCurrentPlan);
   m_pBlockMap.reset();
+  m_blockInfos.clear();
+  m_itemMap.clear();
   std::lock_guard lock(g_contextMu);
   for (auto it = Contexts().begin(); it != Contexts().end();)
     it = it->second == this ? Contexts().erase(it) : std::next(it);
@@ -70,6 +75,10 @@ TXSuccess TXReportCalculator::Init(TXDataManager* dataManager, TXBlockDescr* roo
     } else {
       m_pRoot = root;
       m_pBlockMap.reset();
+      // The records and the item map name the structures of the last
+      // computation, which the caller may have replaced.
+      m_blockInfos.clear();
+      m_itemMap.clear();
       result = TXSuccess::Success();
     }
   }
@@ -164,6 +173,7 @@ void TXReportCalculator::CollectMeasureSorts(TXBlockDescr* block) {
 }
 
 TXSuccess TXReportCalculator::AnalyseBlocks() {
+  DeletePlan(m_pCurrentPlan);
   m_pCurrentPlan = std::make_unique<TXCalcPlan>();
   m_pBlockMap = std::make_unique<TXPlanBlockMap>();
   TXSetVariableContext(this);
@@ -175,11 +185,6 @@ TXSuccess TXReportCalculator::AnalyseBlocks() {
 TXSuccess TXReportCalculator::PruneAndMergePlan() {
   if (!m_pCurrentPlan) return TXSuccess();
   return m_pCurrentPlan->PruneAndMerge([this](int percent) { SetProgress(percent); });
-}
-
-TXSuccess TXReportCalculator::ExecutePlan() {
-  m_pPreviousPlan = std::move(m_pCurrentPlan);
-  return TXSuccess::Success();
 }
 
 bool TXReportCalculator::HasPendingFrames() const {

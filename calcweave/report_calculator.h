@@ -17,19 +17,36 @@
 // A computation reports its progress through TXComputeProgress and its
 // milestones and failures through TXCalcTrace. The calculator that last
 // started an analysis on the calling thread is TXGetVariableContext().
-// The plan's execution is not part of this version: a computation plans,
-// prunes and keeps the plan as the previous one, and creates no frame.
+// The plan's execution makes one frame per plan node (an unchanged plan
+// reuses the frames of the previous computation), places every cell
+// variable in some node's frame and records for each block which frames
+// hold it (TXBlockFrameInfo, GetBlockInfo); the results operations read
+// the values back:
+//
+//   TXTypedValue v;
+//   calc.GetValue(country, /*row=*/2, /*column=*/0, v, -1);
+//   int32_t rows = calc.GetCount(root, 0, 0, 0);
 
 #include <cstdint>
 #include <memory>
 
+#include <map>
+#include <vector>
+
+#include "calcweave/block_frame_info.h"
 #include "calcweave/calc_object.h"
 #include "calcweave/calc_plan.h"
 #include "calcweave/plan_block_map.h"
+#include "dataforge/dictionary/variable.h"
 #include "fndkit/tx_string.h"
 #include "utilkit/ordered_set.h"
 
 class TXBlockDescr;
+class TXBlockItem;
+class TXColumn;
+class TXDrillFilter;
+class TXTreeNode;
+class TXTypedValue;
 class TXComputeProgress;
 class TXDataManager;
 class TXFrame;
@@ -90,11 +107,85 @@ class TXReportCalculator : public TXCalcObject {
   // (null outside a computation and after Init).
   const TXDWordSet* GetMeasureSortSet() const { return m_pMeasureSorts.get(); }
 
+  // ---- Results of the last computation.
+  // The frame record of a block; null when the block was not computed.
+  const TXBlockFrameInfo* GetBlockInfo(const TXBlockDescr* block) const;
+  // The plan node whose frame holds the item's value; null when none.
+  TXTreeNode* FindItemNode(const TXBlockItem* item) const;
+  // "R<n>ConstantFrame", made by the first execution and kept.
+  TXFrame* GetConstantFrame() const { return m_pConstantFrame; }
+  // A value of the root block at (row position, column position); the item
+  // is found by variable when `itemPosition` is -1. The value is set to an
+  // error code when it cannot be read (18 none, 16 missing frame or
+  // column, 14/15/1 variables that are not computed in blocks).
+  TXSuccess GetValue(TXVariable variable, int32_t p0, int32_t p1, TXTypedValue& value, int32_t itemPosition);
+  // A value of any block: the outer positions place a nested block in the
+  // root, the inner ones count within it (unused for the root).
+  TXSuccess GetValueInBlock(TXBlockDescr* block, TXVariable variable, int32_t outer0, int32_t outer1,
+                            int32_t inner0, int32_t inner1, TXTypedValue& value, int32_t itemPosition);
+  // Rows of the root's detail frame of the axis; 0 when none.
+  int32_t GetSize(int axis) const;
+  // Positions on the axis: of the root (at least 1), or of a nested block
+  // at the outer positions.
+  int32_t GetCount(TXBlockDescr* block, int axis, int32_t p0, int32_t p1);
+  // True without a record or when its block frame is empty; for a nested
+  // block with its own filter below a root level, when it has no rows at
+  // the outer positions.
+  bool IsBlockEmpty(TXBlockDescr* block, int32_t p0, int32_t p1);
+  // What an empty block shows for the variable: a numeric zero for
+  // counting aggregates, else an empty value. Always success.
+  TXSuccess GetEmptyBlockValue(TXVariable variable, TXTypedValue& value) const;
+  // The distinct values of a variable (ascending) in a temporary frame
+  // that the next request replaces: `count` rows of `column`.
+  TXSuccess GetListOfValues(TXBlockDescr* block, TXVariable variable, int32_t& count, TXColumn*& column,
+                            int32_t flag);
+  // The distinct values of a variable under the drill selections of the
+  // root's levels other than the one on the variable, taken from the
+  // frame above the block's drill (the variable's provider frame without
+  // a block or a record).
+  TXSuccess GetDrillListOfValues(TXBlockDescr* block, TXVariable variable, int32_t& count, TXColumn*& column);
+  // The values of the drill filters up to the one on `variable`, and the
+  // best-matching values for the filters after it (or, with `other`, the
+  // count of its values under the selection).
+  TXSuccess GetDrillEqualSelection(TXBlockDescr* block, void* ignored,
+                                   const std::vector<TXDrillFilter*>& filters, TXVariable variable,
+                                   int32_t firstLevel, std::vector<TXTypedValue>& values, TXVariable other,
+                                   int32_t& count);
+  // "PROJECTION(S,S/col)" of one variable over a source frame into
+  // "ProjectionOnVariable<v>"; null on failure.
+  TXFrame* MakeOneVariableProjection(TXFrame* source, TXVariable variable, TXBlockDescr* block);
+  // The "FilterIndex_" + name column of the frame, else "Index", else
+  // "Index1", else null.
+  static TXColumn* FindIndexColumn(TXFrame* frame, const TXString& name);
+  // Copies the values at rows 0..n-1 (nothing when either is null).
+  static void CopyColumnValues(TXColumn* target, TXColumn* source, int64_t n);
+
  private:
+  struct Walk;
+  void ExecuteTree(TXTreeNode* t, Walk& w);
+  void ExecuteNode(TXTreeNode* t, Walk& w);
+  void MakeProjectors(TXTreeNode* t, const TXString& name);
+  bool SamePlan() const;
+  // Marks every node 'D', deletes the frames they name and the plan.
+  void DeletePlan(std::unique_ptr<TXCalcPlan>& plan);
+  void PlaceItemValues();
+  void PlaceItem(TXBlockDescr* block, TXBlockItem* item);
+  void BuildBlockRecords();
+  void BuildRootRecord(TXBlockDescr* block, TXTreeNode* node, TXBlockFrameInfo& info);
+  void BuildNestedRecord(TXBlockDescr* block, TXTreeNode* node, TXBlockFrameInfo& info);
+  void ComputeFilterDecrements();
+  TXSuccess ReadRootValue(TXBlockDescr* root, TXBlockItem* item, TXVariable variable, int32_t p0, int32_t p1,
+                          TXTypedValue& value);
+  TXSuccess ReadConstant(TXVariable variable, TXTypedValue& value);
+  int64_t GetSectionStart(const TXBlockFrameInfo* a, const TXBlockFrameInfo* b, int64_t row) const;
+  int64_t GetSectionBounds(int axis, int64_t sortRow, const TXBlockFrameInfo& info, int64_t offset,
+                           const TXBlockItem& item, const TXString& blockNumber, int64_t& first,
+                           int64_t& end) const;
+  TXString SourceNameFor(TXBlockDescr* block, TXVariable variable, bool drill) const;
+
   void CollectMeasureSorts(TXBlockDescr* block);
   void SetProgress(int32_t position);
-  // Runs the plan into the store. Not part of this version: keeps the plan
-  // as the previous one and reports success.
+  // Runs the plan into the store (always success).
   TXSuccess ExecutePlan();
 
   std::unique_ptr<TXDWordSet> m_pMeasureSorts;
@@ -109,6 +200,9 @@ class TXReportCalculator : public TXCalcObject {
   std::unique_ptr<TXCalcPlan> m_pCurrentPlan;
   std::unique_ptr<TXPlanBlockMap> m_pBlockMap;
   std::unique_ptr<TXCalcPlan> m_pPreviousPlan;
+  TXFrame* m_pConstantFrame = nullptr;
+  std::map<const TXBlockItem*, TXTreeNode*> m_itemMap;
+  std::map<const TXBlockDescr*, std::unique_ptr<TXBlockFrameInfo>> m_blockInfos;
 };
 
 // The calculator that last recorded itself on the calling thread; null

@@ -189,7 +189,10 @@ TEST_F(CalculatorTest, AWorkerComputationDrivesTheHeldIndicator) {
   std::thread([&] { result = calc.Compute(); }).join();
   EXPECT_TRUE(result.Succeeded());
   EXPECT_EQ(progress.calls, (Lines{"range 0 100", "pos 0", "caption Sales", "phase 0", "pos 20", "pos 40", "pos 60",
-                                   "pos 80", "pos 100", "phase 1", "pos 0", "phase 3"}));
+                                   "pos 80", "pos 100", "phase 1", "pos 0",
+                                   // Execution: 4 nodes advance by 70 / 4, then the placement, the
+                                   // records and the end.
+                                   "pos 17", "pos 35", "pos 52", "pos 70", "pos 80", "pos 90", "pos 100", "phase 3"}));
   EXPECT_EQ(TXAppStatus::Get().GetCurrentIndicator(), &progress);  // kept: not deleted
   TXAppStatus::Get().SetCurrentIndicator(nullptr);
 }

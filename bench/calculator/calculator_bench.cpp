@@ -1,0 +1,156 @@
+// Computes a table block (Country, City, the sum of Revenue; a filter on
+// Country) over generated providers of 100k, 1M and 10M rows, and prints
+// the compute time per size beside SQLite computing the same grouped sums
+// (in memory, rows loaded before timing) in the same run.
+//
+//   bin/bench_calculator [rows...]
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calcweave/block_descr.h"
+#include "calcweave/block_item.h"
+#include "calcweave/metric_descr.h"
+#include "calcweave/report_calculator.h"
+#include "dataforge/column.h"
+#include "dataforge/data_manager.h"
+#include "dataforge/dictionary/filter_list.h"
+#include "dataforge/dictionary/variable_dictionnary.h"
+#include "dataforge/frame.h"
+#include "dataforge/local_result_store.h"
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+constexpr int kCountries = 50;
+constexpr int kCities = 5000;
+
+std::string CountryOf(long i) { return "Country" + std::to_string(i % kCountries); }
+std::string CityOf(long i) { return "City" + std::to_string(i % kCities); }
+double RevenueOf(long i) { return static_cast<double>(i % 1000) * 0.25; }
+
+// The filter keeps 40 of the 50 countries.
+bool Kept(int country) { return country < 40; }
+
+struct Result {
+  double seconds = 0;
+  long groups = 0;
+  double total = 0;
+};
+
+Result RunCalculator(long rows) {
+  TXVariableDictionnary dict;
+  dict.SetIndependentFlag(true);
+  const TXVariable country = dict.AddProviderVariable("Country", kTXRoleDimension, kTXDataText, "DP1");
+  const TXVariable city = dict.AddProviderVariable("City", kTXRoleDimension, kTXDataText, "DP1");
+  const TXVariable revenue = dict.AddProviderVariable("Revenue", kTXRoleMeasure, kTXDataNumber, "DP1");
+  for (TXVariable v : {country, city, revenue}) dict.GetEntry(v)->m_subtype = 5;
+  TXDataManager dm;
+  dm.SetDictionary(&dict);
+  TXLocalResultStore* store = dm.GetStoreHolder()->GetStore();
+  TXFrame* f = store->CreateFrame(TXFrameRequest("DP1"));
+  f->SetRowCount(rows);
+  TXColumn* c0 = f->CreateColumn(TXColumnRequest(dict.GetColumnName(country, 0), 8, 0, 0, 1, 0));
+  TXColumn* c1 = f->CreateColumn(TXColumnRequest(dict.GetColumnName(city, 0), 8, 0, 0, 1, 0));
+  TXColumn* c2 = f->CreateColumn(TXColumnRequest(dict.GetColumnName(revenue, 0), 8, 0, 0, 1, 0));
+  for (long i = 0; i < rows; ++i) {
+    c0->SetValue(i, TXTypedValue::FromString(CountryOf(i)));
+    c1->SetValue(i, TXTypedValue::FromString(CityOf(i)));
+    c2->SetValue(i, TXTypedValue::FromDouble(RevenueOf(i)));
+  }
+
+  Result result;
+  {
+    auto root = std::make_unique<TXBlockDescr>();
+    root->Init(&dict);
+    root->m_nAxisCount = 1;
+    root->m_nKind = 1;
+    for (TXVariable v : {country, city}) {
+      auto* level = new TXMetricDescr;
+      level->Init(&dict);
+      level->AddVariable(v);
+      root->GetLevelList(0)->Add(level);
+    }
+    root->GetItemList()->CreateItem(city, 1, 0, 0);
+    root->GetItemList()->CreateItem(revenue, 1, 0, 0);
+    TXFilterEntry* filter = root->GetFilterList()->AddEntry(country);
+    for (int c = 0; c < kCountries; ++c)
+      if (Kept(c)) filter->AddValue(TXTypedValue::FromString("Country" + std::to_string(c)));
+    root->Prepare();
+
+    TXReportCalculator calc;
+    calc.Init(&dm, root.get(), "Bench", "0");
+    auto t0 = std::chrono::steady_clock::now();
+    if (!calc.Compute().Succeeded()) std::printf("compute failed\n");
+    result.groups = calc.GetSize(0);
+    for (int32_t r = 0; r < result.groups; ++r) {
+      TXTypedValue v;
+      calc.GetValue(revenue, r, 0, v, 1);
+      result.total += v.ToDouble();
+    }
+    result.seconds = Seconds(t0);
+  }
+  return result;
+}
+
+Result RunSqlite(long rows) {
+  Result result;
+  sqlite3* db = nullptr;
+  if (sqlite3_open(":memory:", &db) != SQLITE_OK) return result;
+  sqlite3_exec(db, "CREATE TABLE t(country TEXT, city TEXT, revenue REAL); BEGIN;", nullptr, nullptr, nullptr);
+  sqlite3_stmt* ins = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?,?,?)", -1, &ins, nullptr);
+  for (long i = 0; i < rows; ++i) {
+    const std::string a = CountryOf(i), b = CityOf(i);
+    sqlite3_bind_text(ins, 1, a.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(ins, 2, b.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_double(ins, 3, RevenueOf(i));
+    sqlite3_step(ins);
+    sqlite3_reset(ins);
+  }
+  sqlite3_finalize(ins);
+  sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+  std::string in;
+  for (int c = 0; c < kCountries; ++c)
+    if (Kept(c)) in += std::string(in.empty() ? "" : ",") + "'Country" + std::to_string(c) + "'";
+  const std::string sql = "SELECT country, city, SUM(revenue) FROM t WHERE country IN (" + in +
+                          ") GROUP BY country, city ORDER BY country, city";
+  auto t0 = std::chrono::steady_clock::now();
+  sqlite3_stmt* q = nullptr;
+  sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr);
+  while (sqlite3_step(q) == SQLITE_ROW) {
+    ++result.groups;
+    result.total += sqlite3_column_double(q, 2);
+  }
+  sqlite3_finalize(q);
+  result.seconds = Seconds(t0);
+  sqlite3_close(db);
+  return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<long> sizes;
+  for (int i = 1; i < argc; ++i)
+    if (long n = std::atol(argv[i]); n > 0) sizes.push_back(n);
+  if (sizes.empty()) sizes = {100000, 1000000, 10000000};
+  std::printf("%10s %12s %12s %8s %8s %16s\n", "rows", "calc s", "sqlite s", "ratio", "groups", "check");
+  for (long rows : sizes) {
+    const Result calc = RunCalculator(rows);
+    const Result sql = RunSqlite(rows);
+    const bool same = calc.groups == sql.groups && calc.total == sql.total;
+    std::printf("%10ld %12.3f %12.3f %8.2f %8ld %16s\n", rows, calc.seconds, sql.seconds,
+                sql.seconds > 0 ? calc.seconds / sql.seconds : 0.0, calc.groups, same ? "same sums" : "DIFFERENT");
+  }
+  return 0;
+}

@@ -1,0 +1,501 @@
+// The calculator's reading of computed values, counts, value lists and
+// drill selections from the frames of the last computation.
+
+#include <algorithm>
+
+#include "calcweave/block_descr.h"
+#include "calcweave/block_item.h"
+#include "calcweave/calc_trace.h"
+#include "calcweave/frame_names.h"
+#include "calcweave/frame_scripts.h"
+#include "calcweave/metric_descr.h"
+#include "calcweave/report_calculator.h"
+#include "dataforge/column.h"
+#include "dataforge/dictionary/variable_dictionnary.h"
+#include "dataforge/frame.h"
+#include "dataforge/local_result_store.h"
+#include "dataforge/requests.h"
+
+namespace {
+
+TXFrame* FrameOfNode(const TXTreeNode* t) {
+  const TXCalcNode* n = TXCalcPlan::NodeOf(t);
+  return n ? n->m_pFrame : nullptr;
+}
+
+// The nearest sort ancestor that has a frame.
+TXTreeNode* SortAncestorWithFrame(const TXTreeNode* t) {
+  for (TXTreeNode* s = txscripts::NearestSortAncestor(t); s; s = txscripts::NearestSortAncestor(s))
+    if (FrameOfNode(s)) return s;
+  return nullptr;
+}
+
+bool UsesTwoAxes(const TXBlockDescr& block) { return block.m_nAxisCount >= 2; }
+
+// A fresh frame of that name with the script in `column`; null when the
+// script fails.
+TXFrame* MakeScriptFrame(TXLocalResultStore* store, const TXString& name, const char* column, const TXString& script) {
+  TXFrame* f = txscripts::RecreateFrame(store, name);
+  if (!f || !txscripts::InstallScript(f, column, script).Succeeded()) return nullptr;
+  return f;
+}
+
+}  // namespace
+
+// ---- Single values.
+
+TXSuccess TXReportCalculator::ReadConstant(TXVariable variable, TXTypedValue& value) {
+  return txscripts::GetValueAtRow(m_pDictionary, m_pConstantFrame, variable, 0, value, 0, false, true);
+}
+
+TXSuccess TXReportCalculator::GetValue(TXVariable variable, int32_t p0, int32_t p1, TXTypedValue& value,
+                                       int32_t itemPosition) {
+  TXSetVariableContext(this);
+  value = TXTypedValue::FromError(18);
+  if (!m_pRoot) return TXSuccess();
+  TXBlockItem* item = nullptr;
+  if (itemPosition == -1) {
+    int axis = -1;
+    m_pRoot->FindItemForVariable(variable, axis, item);
+  } else if (TXBlockItemList* items = m_pRoot->GetItemList(); items && itemPosition >= 0 &&
+                                                              itemPosition < items->GetSize()) {
+    item = items->GetAt(itemPosition);
+  }
+  return ReadRootValue(m_pRoot, item, variable, p0, p1, value);
+}
+
+TXSuccess TXReportCalculator::ReadRootValue(TXBlockDescr* root, TXBlockItem* item, TXVariable variable, int32_t p0,
+                                            int32_t p1, TXTypedValue& value) {
+  const TXVariableEntry* e = m_pDictionary ? m_pDictionary->GetEntry(variable) : nullptr;
+  const TXBlockFrameInfo* info = GetBlockInfo(root);
+  if (!e || !info) return TXSuccess();
+  switch (e->m_subtype) {
+    case 1: value = TXTypedValue::FromError(14); return TXSuccess::Success();
+    case 2: value = TXTypedValue::FromError(15); return TXSuccess::Success();
+    case 3: value = TXTypedValue::FromError(1); return TXSuccess::Success();
+    case 4: return ReadConstant(variable, value);
+    case 5: case 6: case 7: case 8: case 9: break;
+    default: value = TXTypedValue::FromError(18); return TXSuccess();
+  }
+  if (info->m_nEmpty) return GetEmptyBlockValue(variable, value);
+  if (!item) return TXSuccess();
+  int axis = -1;
+  const bool found = TXBlockItem::FindVariableAxis(item, axis);
+  if (found || !e->IsMeasure()) {
+    if (!found) axis = 0;
+    TXFrame* detail = info->m_pDetailFrame[axis];
+    if (!detail) return TXSuccess();
+    return txscripts::GetValueAtRow(m_pDictionary, detail, variable, axis == 0 ? p0 : p1, value, info->m_nJoined,
+                                    true, true);
+  }
+  // A measure at the crossing of the axes.
+  int64_t r = info->m_pInitialMin[0] ? info->m_pInitialMin[0]->GetInteger(p0) : -1;
+  TXTreeNode* node = FindItemNode(item);
+  if (!node) return ReadConstant(variable, value);
+  TXTreeNode* s = SortAncestorWithFrame(node);
+  if (!s) return TXSuccess();
+  TXFrame* sortFrame = FrameOfNode(s);
+  if (sortFrame != info->m_pSortFrame[0] && info->m_pSortFrame[0]) {
+    r = txscripts::GetSourceRow(info->m_pSortFrame[0], r);
+    if (info->m_pBlockFrame) r = txscripts::GetReverseRow(info->m_pBlockFrame, sortFrame, r);
+  }
+  const TXCalcNode* n = TXCalcPlan::NodeOf(node);
+  const int64_t row = txscripts::GetProjectorRow(sortFrame, n->m_strFrameName, r);
+  return txscripts::GetValueAtRow(m_pDictionary, n->m_pFrame, variable, row, value, n->m_nJoined, true, false);
+}
+
+TXSuccess TXReportCalculator::GetValueInBlock(TXBlockDescr* block, TXVariable variable, int32_t outer0,
+                                              int32_t outer1, int32_t inner0, int32_t inner1, TXTypedValue& value,
+                                              int32_t itemPosition) {
+  TXSetVariableContext(this);
+  if (!block) return TXSuccess();
+  if (!block->GetParent()) return GetValue(variable, outer0, outer1, value, itemPosition);
+  TXString number;
+  block->GetNumberText(number);
+  const TXBlockFrameInfo* info = GetBlockInfo(block);
+  const TXBlockFrameInfo* rootInfo = GetBlockInfo(m_pRoot);
+  if (!info || !rootInfo) {
+    value = TXTypedValue::FromError(18);
+    return TXSuccess();
+  }
+  const TXVariableEntry* e = m_pDictionary ? m_pDictionary->GetEntry(variable) : nullptr;
+  if (!e) return TXSuccess();
+  switch (e->m_subtype) {
+    case 1: value = TXTypedValue::FromError(14); return TXSuccess::Success();
+    case 2: value = TXTypedValue::FromError(15); return TXSuccess::Success();
+    case 3: value = TXTypedValue::FromError(1); return TXSuccess::Success();
+    case 4: return ReadConstant(variable, value);
+    case 5: case 6: case 7: case 8: case 9: break;
+    default: value = TXTypedValue::FromError(18); return TXSuccess();
+  }
+  if (IsBlockEmpty(block, outer0, outer1)) return GetEmptyBlockValue(variable, value);
+  TXBlockItem* item = nullptr;
+  if (itemPosition == -1) {
+    int ax = -1;
+    if (!block->FindItemForVariable(variable, ax, item) && block->GetParent())
+      block->GetParent()->FindItemForVariable(variable, ax, item);
+  } else if (TXBlockItemList* items = block->GetItemList(); items && itemPosition >= 0 &&
+                                                             itemPosition < items->GetSize()) {
+    item = items->GetAt(itemPosition);
+  }
+  if (!item) {
+    value = TXTypedValue::FromError(18);
+    return TXSuccess();
+  }
+  int axis = -1;
+  const bool found = TXBlockItem::FindVariableAxis(item, axis);
+  const bool direct = (found || !e->IsMeasure()) &&
+                      (item->GetLevelIndex(0) < 1 || item->GetLevelIndex(1) < 1 || !UsesTwoAxes(*block) || axis == 1);
+  const int64_t h = GetSectionStart(rootInfo, info, outer0);
+  TXSuccess ok;
+  if (direct) {
+    if (!found) axis = 0;
+    if (info->m_nAxisWithoutVariables[axis]) return ReadConstant(variable, value);
+    TXFrame* detail = info->m_pDetailFrame[axis];
+    if (!detail) return TXSuccess();
+    int64_t row = axis == 0 ? inner0 : inner1;
+    if (info->m_nNestingLevel[0] != 0)
+      row += txscripts::GetProjectorRow(info->m_pSortFrame[axis], detail->GetName(), h);
+    ok = txscripts::GetValueAtRow(m_pDictionary, detail, variable, row, value, info->m_nJoined, true, true);
+  } else {
+    int64_t r = 0, f0 = 0, e0 = 0, f1 = 0, e1 = 0;
+    if (!info->m_nAxisWithoutVariables[0] && info->m_pSortFrame[0])
+      r = GetSectionBounds(0, h, *info, inner0, *item, number, f0, e0);
+    if (UsesTwoAxes(*block) && item->GetLevelIndex(0) <= 0 && item->GetLevelIndex(1) <= 0) {
+      if (!info->m_nAxisWithoutVariables[0]) r = txscripts::GetSourceRow(info->m_pSortFrame[0], h);
+    } else if (UsesTwoAxes(*block) && info->m_pSortFrame[1]) {
+      if (!info->m_nAxisWithoutVariables[1]) {
+        const int64_t r1 = GetSectionBounds(1, h, *info, inner1, *item, number, f1, e1);
+        if (info->m_nAxisWithoutVariables[0]) r = r1;
+      }
+      if (!info->m_nAxisWithoutVariables[0] && !info->m_nAxisWithoutVariables[1]) {
+        TXColumn* index1 = txscripts::GetIndexColumn(info->m_pSortFrame[1]);
+        TXColumn* rev =
+            info->m_pBlockFrame ? txscripts::GetReverseColumn(info->m_pBlockFrame, info->m_pSortFrame[0]) : nullptr;
+        bool hit = false;
+        for (int64_t i = f1; index1 && rev && i < e1 && !hit; ++i) {
+          const int64_t t = rev->GetInteger(index1->GetInteger(i));
+          if (t >= f0 && t < e0) {
+            r = txscripts::GetSourceRow(info->m_pSortFrame[0], t);
+            hit = true;
+          }
+        }
+        if (!hit) {
+          // A sparse crossing: an empty value, not the previous cell's.
+          value = TXTypedValue();
+          return TXSuccess::Success();
+        }
+      }
+    }
+    TXTreeNode* node = FindItemNode(item);
+    if (!node) return ReadConstant(variable, value);
+    TXTreeNode* s = SortAncestorWithFrame(node);
+    if (!s) {
+      value = TXTypedValue::FromError(18);
+      return TXSuccess();
+    }
+    if (info->m_pBlockFrame) r = txscripts::GetReverseRow(info->m_pBlockFrame, FrameOfNode(s), r);
+    const TXCalcNode* n = TXCalcPlan::NodeOf(node);
+    const int64_t row = txscripts::GetProjectorRow(FrameOfNode(s), n->m_strFrameName, r);
+    ok = txscripts::GetValueAtRow(m_pDictionary, n->m_pFrame, variable, row, value, n->m_nJoined, true, false);
+  }
+  if (!ok.Succeeded()) value = TXTypedValue::FromError(18);
+  return ok;
+}
+
+TXSuccess TXReportCalculator::GetEmptyBlockValue(TXVariable variable, TXTypedValue& value) const {
+  const TXVariableEntry* e = m_pDictionary ? m_pDictionary->GetEntry(variable) : nullptr;
+  if (e && e->m_valid && e->m_subtype == 7 && e->m_ownTest && e->m_flags == 1 && e->m_numericKind >= 0 &&
+      e->m_numericKind <= 2)
+    value = TXTypedValue::NumericZero(e->m_numericKind);
+  else
+    value = TXTypedValue();
+  return TXSuccess::Success();
+}
+
+// ---- Sections.
+
+int64_t TXReportCalculator::GetSectionStart(const TXBlockFrameInfo* a, const TXBlockFrameInfo* b,
+                                            int64_t row) const {
+  if (!a || !b || b->m_nNestingLevel[0] == 0) return 0;
+  TXFrame* level = a->GetLevelFrame(0, b->m_nNestingLevel[0]);
+  if (!level) return 0;
+  const int64_t lr = TXGetLevelRow(a, b, row);
+  TXString minName, decName;
+  TXMakeInitialGetMinName(m_strNumber, "", 0, minName);
+  TXMakeFilterDecIndexName(b->m_strBlockFrameName, decName);
+  TXColumn* mins = level->FindColumn(minName);
+  TXColumn* dec = level->FindColumn(decName);
+  int64_t start = mins ? mins->GetInteger(lr) : 0;
+  if (dec && lr > 0) start -= dec->GetInteger(lr - 1);
+  return start;
+}
+
+int64_t TXReportCalculator::GetSectionBounds(int axis, int64_t sortRow, const TXBlockFrameInfo& info,
+                                             int64_t offset, const TXBlockItem& item, const TXString& blockNumber,
+                                             int64_t& first, int64_t& end) const {
+  TXFrame* sort = info.m_pSortFrame[axis];
+  TXFrame* detail = info.m_pDetailFrame[axis];
+  first = 0;
+  end = sort ? sort->GetRowCount() : 0;
+  if (!sort || !detail) return 0;
+  const int64_t d = txscripts::GetProjectorRow(sort, detail->GetName(), sortRow);
+  int64_t result = 0;
+  if (TXColumn* mins = info.m_pInitialMin[axis]) {
+    first = mins->GetInteger(d + offset);
+    end = d + offset + 1 < detail->GetRowCount() ? mins->GetInteger(d + offset + 1) : sort->GetRowCount();
+    result = txscripts::GetSourceRow(sort, first);
+  }
+  const int level = item.GetLevelIndex(axis);
+  const int count = static_cast<int>(info.m_levelFrames[axis].size());
+  if (level < count) {
+    if (level <= 0) {
+      first = 0;
+      end = sort->GetRowCount();
+    } else if (TXFrame* l = info.GetLevelFrame(axis, level)) {
+      TXString name;
+      TXMakeInitialGetMinName(m_strNumber, blockNumber, static_cast<uint32_t>(axis), name);
+      if (TXColumn* c = l->FindColumn(name)) {
+        const int64_t from = txscripts::GetProjectorRow(sort, l->GetName(), first);
+        const int64_t to = txscripts::GetProjectorRow(sort, l->GetName(), end);
+        first = c->GetInteger(from);
+        end = to >= 0 ? c->GetInteger(to) : sort->GetRowCount();
+        result = txscripts::GetSourceRow(sort, first);
+      } else {
+        TXCalcTrace("ERROR : no initial column for break");
+      }
+    }
+  }
+  return result;
+}
+
+// ---- Counts.
+
+int32_t TXReportCalculator::GetSize(int axis) const {
+  const TXBlockFrameInfo* info = GetBlockInfo(m_pRoot);
+  if (!info || axis < 0 || axis > 1 || !info->m_pDetailFrame[axis]) return 0;
+  return static_cast<int32_t>(info->m_pDetailFrame[axis]->GetRowCount());
+}
+
+bool TXReportCalculator::IsBlockEmpty(TXBlockDescr* block, int32_t p0, int32_t p1) {
+  const TXBlockFrameInfo* info = block ? GetBlockInfo(block) : nullptr;
+  if (!info || info->m_nEmpty) return true;
+  if (block->GetParent() && info->m_pBlockFrame != info->m_pBaseFrame && info->m_nNestingLevel[0] != 0)
+    return GetCount(block, 0, p0, p1) == 0;
+  return false;
+}
+
+int32_t TXReportCalculator::GetCount(TXBlockDescr* block, int axis, int32_t p0, int32_t p1) {
+  const TXBlockFrameInfo* info = block ? GetBlockInfo(block) : nullptr;
+  if (!info || axis < 0 || axis > 1) return 0;
+  if (!block->GetParent()) {
+    const int32_t n = GetSize(axis);
+    return n == 0 ? 1 : n;
+  }
+  if (info->m_nEmpty) return 0;
+  if (!UsesTwoAxes(*block) && axis == 1) return IsBlockEmpty(block, p0, p1) ? 0 : 1;
+  const TXBlockFrameInfo* root = GetBlockInfo(m_pRoot);
+  TXFrame* level = root ? root->GetLevelFrame(0, info->m_nNestingLevel[0]) : nullptr;
+  if (!level) return info->m_pDetailFrame[axis] ? static_cast<int32_t>(info->m_pDetailFrame[axis]->GetRowCount()) : 0;
+  TXString minName;
+  TXMakeInitialGetMinName(m_strNumber, "", 0, minName);
+  TXColumn* mins = level->FindColumn(minName);
+  if (!mins) {
+    TXCalcTrace("ERROR : bad block count");
+    return 0;
+  }
+  const int64_t r = TXGetLevelRow(root, info, p0);
+  int64_t a = 0, b = 0;
+  if (info->m_pBlockFrame != info->m_pBaseFrame && root->m_pBlockFrame) {
+    TXString decName;
+    TXMakeFilterDecIndexName(info->m_strBlockFrameName, decName);
+    if (TXColumn* dec = level->FindColumn(decName)) {
+      a = dec->GetInteger(r);
+      if (r > 0) b = dec->GetInteger(r - 1);
+    }
+  }
+  const bool last = r + 1 >= level->GetRowCount();
+  const int64_t lo = mins->GetInteger(r);
+  const int64_t hi = last ? 0 : mins->GetInteger(r + 1);
+  TXFrame* sort = info->m_pSortFrame[axis];
+  TXString projector;
+  TXMakeProjectorName(info->m_strDetailFrameName[axis], projector);
+  TXColumn* pc = sort ? sort->FindColumn(projector) : nullptr;
+  if (!pc || !info->m_pDetailFrame[axis]) {
+    TXCalcTrace("ERROR : bad block count");
+    return 0;
+  }
+  const int64_t x = pc->GetInteger(lo - b);
+  // The last section ends with the block's last detail row (a sort row past
+  // the end has no detail row to look up).
+  const int64_t y = last ? info->m_pDetailFrame[axis]->GetRowCount() : pc->GetInteger(hi - a);
+  if (y < x) {
+    TXCalcTrace("ERROR : bad block count");
+    return 0;
+  }
+  return static_cast<int32_t>(y - x);
+}
+
+// ---- Value lists.
+
+TXColumn* TXReportCalculator::FindIndexColumn(TXFrame* frame, const TXString& name) {
+  if (!frame) return nullptr;
+  if (TXColumn* c = frame->FindColumn(txnames::FilterIndexColumn(name))) return c;
+  if (TXColumn* c = frame->FindColumn(txnames::kIndex)) return c;
+  return frame->FindColumn(txnames::kIndex1);
+}
+
+void TXReportCalculator::CopyColumnValues(TXColumn* target, TXColumn* source, int64_t n) {
+  if (!target || !source) return;
+  for (int64_t r = 0; r < n; ++r) target->SetValue(r, source->GetValue(r));
+}
+
+TXString TXReportCalculator::SourceNameFor(TXBlockDescr* block, TXVariable variable, bool drill) const {
+  TXString name;
+  const TXBlockFrameInfo* info = block ? GetBlockInfo(block) : nullptr;
+  if (info && (drill || info->m_nJoined))
+    name = !info->m_strDrillSourceName.IsEmpty() || drill ? info->m_strDrillSourceName : info->m_strBaseFrameName;
+  if (name.IsEmpty() && m_pDictionary) {
+    const std::vector<TXString> keys = m_pDictionary->GetProviderKeys(variable);
+    if (keys.size() == 1) name = keys[0];
+  }
+  return name;
+}
+
+TXFrame* TXReportCalculator::MakeOneVariableProjection(TXFrame* source, TXVariable variable, TXBlockDescr*) {
+  if (!source || !m_pStore || !m_pDictionary) return nullptr;
+  const TXString column = m_pDictionary->GetColumnName(variable, 0);
+  if (column.IsEmpty() || !source->FindColumn(column)) return nullptr;
+  const TXString script = TXString::Formatted("PROJECTION(%s,%s/%s)", source->GetName(), source->GetName(), column);
+  const TXString name = txnames::ProjectionOnVariableFrame(variable);
+  TXFrame* f = m_pStore->FindFrame(name);
+  if (!f) f = m_pStore->CreateFrame(TXFrameRequest(name));
+  if (!f || !txscripts::InstallScript(f, "ProjectionOneVar", script).Succeeded()) return nullptr;
+  return f;
+}
+
+TXSuccess TXReportCalculator::GetListOfValues(TXBlockDescr* block, TXVariable variable, int32_t& count,
+                                              TXColumn*& column, int32_t) {
+  TXSetVariableContext(this);
+  if (!m_pDictionary || !m_pDictionary->GetEntry(variable) || !m_pStore) return TXSuccess();
+  const TXString source = SourceNameFor(block, variable, false);
+  TXFrame* projection = MakeOneVariableProjection(m_pStore->FindFrame(source), variable, block);
+  if (!projection) return TXSuccess();
+  column = projection->FindColumn(m_pDictionary->GetColumnName(variable, 0));
+  count = static_cast<int32_t>(projection->GetRowCount());
+  return TXSuccess::From(column != nullptr);
+}
+
+TXSuccess TXReportCalculator::GetDrillListOfValues(TXBlockDescr* block, TXVariable variable, int32_t& count,
+                                                   TXColumn*& column) {
+  TXSetVariableContext(this);
+  if ((block && block->CountAllLevelVariables() == 0) || !m_pDictionary || !m_pDictionary->GetEntry(variable) ||
+      !m_pStore || !m_pRoot)
+    return TXSuccess();
+  const TXString source = SourceNameFor(block, variable, true);
+  TXString pieces;
+  bool stop = false;
+  for (int axis = 0; axis < 2 && !stop; ++axis) {
+    const TXMetricDescrList* levels = m_pRoot->GetLevelList(axis);
+    for (int i = 0; levels && i < levels->GetSize() && !stop; ++i) {
+      const TXMetricDescr* level = levels->GetAt(i);
+      if (!level || !level->HasDrillSelection()) continue;
+      const TXDrillFilter* f = level->GetDrillFilter();
+      if (f->m_nVariable == variable) {
+        stop = true;
+        break;
+      }
+      pieces += txscripts::MakeConditionPiece(source, m_pDictionary->GetColumnName(f->m_nVariable, 0), f->m_value);
+    }
+  }
+  TXFrame* from = m_pStore->FindFrame(source);
+  if (!pieces.IsEmpty()) {
+    from = MakeScriptFrame(m_pStore, txnames::SelectionVariableFrame(variable), "SelectionDrillListOfValue",
+                           TXString::Formatted("SELECTION_EQUALS(%s%s)", source, pieces));
+    if (!from || from->GetRowCount() == 0) return TXSuccess();
+  }
+  TXFrame* projection = MakeOneVariableProjection(from, variable, block);
+  if (!projection) return TXSuccess();
+  column = projection->FindColumn(m_pDictionary->GetColumnName(variable, 0));
+  count = static_cast<int32_t>(projection->GetRowCount());
+  return TXSuccess::From(column != nullptr);
+}
+
+TXSuccess TXReportCalculator::GetDrillEqualSelection(TXBlockDescr* block, void*,
+                                                     const std::vector<TXDrillFilter*>& filters, TXVariable variable,
+                                                     int32_t firstLevel, std::vector<TXTypedValue>& values,
+                                                     TXVariable other, int32_t& count) {
+  TXSetVariableContext(this);
+  if (!m_pDictionary || !m_pStore) return TXSuccess();
+  const TXString source = SourceNameFor(block, variable, true);
+  if (source.IsEmpty()) return TXSuccess();
+  auto col = [&](TXVariable v) { return m_pDictionary->GetColumnName(v, 0); };
+  size_t u = 0;
+  TXString pieces;
+  if (!firstLevel) {
+    for (; u < filters.size();) {
+      const TXDrillFilter* f = filters[u++];
+      if (!f) continue;
+      values.push_back(f->m_value);
+      pieces += txscripts::MakeConditionPiece(source, col(f->m_nVariable), f->m_value);
+      if (f->m_nVariable == variable) break;
+    }
+    if (u == filters.size() && other == kTXNoVariable) return TXSuccess::Success();
+  }
+  TXFrame* selection = m_pStore->FindFrame(source);
+  if (!firstLevel) {
+    selection = MakeScriptFrame(m_pStore, txnames::SelectionFilterVariableFrame(variable),
+                                "SelectEqualDrillFilterValues",
+                                TXString::Formatted("SELECTION_EQUALS(%s%s)", source, pieces));
+  }
+  if (!selection || selection->GetRowCount() == 0) {
+    if (other != kTXNoVariable) {
+      count = 0;
+      return TXSuccess::Success();
+    }
+    return TXSuccess();
+  }
+  TXString columns;
+  if (other != kTXNoVariable) {
+    columns = col(other);
+  } else {
+    for (size_t i = u; i < filters.size(); ++i) {
+      if (!columns.IsEmpty()) columns += ",";
+      columns += col(filters[i] ? filters[i]->m_nVariable : kTXNoVariable);
+    }
+  }
+  TXFrame* projection = MakeScriptFrame(m_pStore, txnames::ProjectionFilterVariableFrame(variable),
+                                        "ProjectDrillFilterValues",
+                                        TXString::Formatted("PROJECTION(%s,%s)", selection->GetName(), columns));
+  if (other != kTXNoVariable) {
+    count = projection ? static_cast<int32_t>(projection->GetRowCount()) : 0;
+    return TXSuccess::Success();
+  }
+  if (!projection || projection->GetRowCount() == 0) return TXSuccess();
+  // The row matching the most filters' current values, earlier filters
+  // weighing more.
+  const size_t m = filters.size() - u;
+  int64_t best = 0, bestScore = -1;
+  int64_t full = 0;
+  for (size_t i = u; i < filters.size(); ++i) full += int64_t{1} << (m - (i - u));
+  for (int64_t r = 0; r < projection->GetRowCount(); ++r) {
+    int64_t score = 0;
+    for (size_t i = u; i < filters.size(); ++i) {
+      TXColumn* c = filters[i] ? projection->FindColumn(col(filters[i]->m_nVariable)) : nullptr;
+      if (c && TXTypedValue::Equals(c->GetValue(r), filters[i]->m_value)) score += int64_t{1} << (m - (i - u));
+    }
+    if (score > bestScore) {
+      bestScore = score;
+      best = r;
+    }
+    if (score == full) break;
+  }
+  TXSuccess ok = TXSuccess::Success();
+  for (size_t i = u; i < filters.size(); ++i) {
+    TXColumn* c = filters[i] ? projection->FindColumn(col(filters[i]->m_nVariable)) : nullptr;
+    TXTypedValue v;
+    ok = c ? c->GetValue(best, v) : TXSuccess();
+    values.push_back(v);
+  }
+  return ok;
+}

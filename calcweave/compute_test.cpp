@@ -1,0 +1,456 @@
+// End-to-end computation: a table block over a provider frame goes
+// through plan, scripts and the engine, and the values read back match
+// hand-computed tables.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calcweave/block_descr.h"
+#include "calcweave/block_item.h"
+#include "calcweave/break_descr.h"
+#include "calcweave/break_descr_list.h"
+#include "calcweave/calc_trace.h"
+#include "calcweave/computed_block.h"
+#include "calcweave/frame_names.h"
+#include "calcweave/metric_descr.h"
+#include "calcweave/plan_dump_test.h"
+#include "calcweave/report_calculator.h"
+#include "dataforge/column.h"
+#include "dataforge/data_manager.h"
+#include "dataforge/dictionary/filter_list.h"
+#include "dataforge/dictionary/variable_dictionnary.h"
+#include "dataforge/frame.h"
+#include "dataforge/local_result_store.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// DP1:  Country City    Revenue Year
+//       France  Paris   10      2024
+//       Spain   Madrid   3      2023
+//       France  Lyon     5      2023
+//       Italy   Rome     7      2024
+//       France  Paris    2      2023
+//       Spain   Sevilla  4      2024
+class ComputeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TXVariableDictionnary::ResetForTests();
+    country = dict.AddProviderVariable("Country", kTXRoleDimension, kTXDataText, "DP1");
+    city = dict.AddProviderVariable("City", kTXRoleDimension, kTXDataText, "DP1");
+    revenue = dict.AddProviderVariable("Revenue", kTXRoleMeasure, kTXDataNumber, "DP1");
+    year = dict.AddProviderVariable("Year", kTXRoleDimension, kTXDataNumber, "DP1");
+    // Variables computed per block.
+    for (TXVariable v : {country, city, revenue, year}) dict.GetEntry(v)->m_subtype = 5;
+    // Cells take their context from the block's levels.
+    dict.SetIndependentFlag(true);
+    dm.SetDictionary(&dict);
+    const char* rows[][2] = {{"France", "Paris"}, {"Spain", "Madrid"}, {"France", "Lyon"},
+                             {"Italy", "Rome"},   {"France", "Paris"}, {"Spain", "Sevilla"}};
+    const double amounts[] = {10, 3, 5, 7, 2, 4};
+    const int32_t years[] = {2024, 2023, 2023, 2024, 2023, 2024};
+    TXFrame* f = Store()->CreateFrame(TXFrameRequest("DP1"));
+    ASSERT_TRUE(f->SetRowCount(6).Succeeded());
+    TXColumn* c0 = f->CreateColumn(TXColumnRequest(dict.GetColumnName(country, 0), 8, 0, 0, 1, 0));
+    TXColumn* c1 = f->CreateColumn(TXColumnRequest(dict.GetColumnName(city, 0), 8, 0, 0, 1, 0));
+    TXColumn* c2 = f->CreateColumn(TXColumnRequest(dict.GetColumnName(revenue, 0), 8, 0, 0, 1, 0));
+    TXColumn* c3 = f->CreateColumn(TXColumnRequest(dict.GetColumnName(year, 0), 8, 0, 0, 1, 0));
+    for (int r = 0; r < 6; ++r) {
+      c0->SetValue(r, TXTypedValue::FromString(rows[r][0]));
+      c1->SetValue(r, TXTypedValue::FromString(rows[r][1]));
+      c2->SetValue(r, TXTypedValue::FromDouble(amounts[r]));
+      c3->SetValue(r, TXTypedValue::FromLong(years[r]));
+    }
+    TXSetCalcTraceSink([this](const TXString& line) { traces.push_back(line.str()); });
+  }
+  void TearDown() override {
+    TXSetCalcTraceSink(nullptr);
+    TXVariableDictionnary::ResetForTests();
+  }
+  TXLocalResultStore* Store() { return dm.GetStoreHolder()->GetStore(); }
+
+  // A table block: levels [Country] (the break) and [City]; Country at
+  // level 0, City and Revenue at level 1; a filter keeping France and
+  // Spain; optionally a drill on Country.
+  std::unique_ptr<TXBlockDescr> NewTable(const char* drillCountry) {
+    auto s = std::make_unique<TXBlockDescr>();
+    EXPECT_TRUE(s->Init(&dict).Succeeded());
+    s->m_nNumber = 0;
+    s->m_nAxisCount = 1;
+    s->m_nKind = 1;
+    for (TXVariable v : {country, city}) {
+      auto* level = new TXMetricDescr;
+      level->Init(&dict);
+      level->AddVariable(v);
+      s->GetLevelList(0)->Add(level);
+    }
+    if (drillCountry) {
+      const TXTypedValue value = TXTypedValue::FromString(drillCountry);
+      s->GetLevelList(0)->GetAt(0)->GetDrillFilter()->Set(country, &value);
+    }
+    s->GetItemList()->CreateItem(country, 0, 0, 0);
+    s->GetItemList()->CreateItem(city, 1, 0, 0);
+    s->GetItemList()->CreateItem(revenue, 1, 0, 0);
+    TXFilterEntry* filter = s->GetFilterList()->AddEntry(country);
+    filter->AddValue(TXTypedValue::FromString("France"));
+    filter->AddValue(TXTypedValue::FromString("Spain"));
+    s->Prepare();
+    return s;
+  }
+  // The text of the value at (row, 0) of the item at `position`.
+  std::string Text(TXReportCalculator& calc, TXVariable v, int32_t row, int32_t position) {
+    TXTypedValue value;
+    if (!calc.GetValue(v, row, 0, value, position).Succeeded()) return "<fail " + value.GetText().str() + ">";
+    return value.GetText().str();
+  }
+
+  TXVariableDictionnary dict;
+  TXDataManager dm;
+  TXVariable country = 0, city = 0, revenue = 0, year = 0;
+  Lines traces;
+};
+
+TEST_F(ComputeTest, ATableBlockComputesItsRowsAndReusesAnUnchangedPlan) {
+  auto root = NewTable(nullptr);
+  TXReportCalculator calc;
+  ASSERT_TRUE(calc.Init(&dm, root.get(), "Sales", "0").Succeeded());
+  ASSERT_TRUE(calc.Compute().Succeeded());
+  ASSERT_TRUE(calc.GetPreviousPlan());
+  SCOPED_TRACE(plantest::Dump(&dict, calc.GetPreviousPlan()->GetRoot()));
+
+  const TXBlockFrameInfo* info = calc.GetBlockInfo(root.get());
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->m_nEmpty, 0);
+  ASSERT_TRUE(info->m_pBlockFrame);
+  EXPECT_EQ(info->m_pBlockFrame->GetRowCount(), 5);  // Italy filtered out
+  EXPECT_EQ(info->m_strBaseFrameName.str(), "DP1");
+  ASSERT_TRUE(info->m_pDetailFrame[0]);
+  ASSERT_TRUE(info->m_pSortFrame[0]);
+  ASSERT_TRUE(info->m_pInitialMin[0]);
+  EXPECT_EQ(calc.GetCount(root.get(), 0, 0, 0), 4);
+  EXPECT_EQ(calc.GetCount(root.get(), 1, 0, 0), 1);  // no column axis: 1
+  EXPECT_TRUE(Store()->FindFrame("R0ConstantFrame"));
+
+  // Rows in sort order; item positions: 0 Country, 1 City, 2 Revenue by
+  // Country and City (Paris: 10 + 2).
+  struct Row {
+    const char* country;
+    const char* city;
+    const char* amount;
+  } expected[] = {
+      {"France", "Lyon", "5"},
+      {"France", "Paris", "12"},
+      {"Spain", "Madrid", "3"},
+      {"Spain", "Sevilla", "4"},
+  };
+  for (int r = 0; r < 4; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(Text(calc, country, r, 0), expected[r].country);
+    EXPECT_EQ(Text(calc, city, r, 1), expected[r].city);
+    EXPECT_EQ(Text(calc, revenue, r, 2), expected[r].amount);
+  }
+  // Past the last row.
+  TXTypedValue past;
+  EXPECT_FALSE(calc.GetValue(revenue, 4, 0, past, 2).Succeeded());
+  EXPECT_EQ(past.GetErrorCode(), 18u);
+
+  // Computing again without a change creates no frame and reads the same.
+  const int64_t created = Store()->GetFrameCreationCount();
+  ASSERT_TRUE(calc.Compute().Succeeded());
+  EXPECT_EQ(Store()->GetFrameCreationCount(), created);
+  EXPECT_EQ(Text(calc, revenue, 1, 2), "12");
+  EXPECT_EQ(Text(calc, city, 3, 1), "Sevilla");
+}
+
+TEST_F(ComputeTest, AChangedSortRebuildsEveryFrameAndAnUnchangedPlanDropsCountedColumns) {
+  auto root = NewTable(nullptr);
+  TXReportCalculator calc;
+  ASSERT_TRUE(calc.Init(&dm, root.get(), "Sales", "0").Succeeded());
+  ASSERT_TRUE(calc.Compute().Succeeded());
+  const TXBlockFrameInfo* info = calc.GetBlockInfo(root.get());
+  ASSERT_TRUE(info && info->m_pSortFrame[0]);
+  const TXString oldSort = info->m_pSortFrame[0]->GetName();
+  const TXString oldDetail = info->m_strDetailFrameName[0];
+
+  // An unchanged plan: a "Measure" column is removed before the frames
+  // are used again, any other calculated column stays.
+  TXFrame* detail = Store()->FindFrame(oldDetail);
+  for (const char* name : {"Measure99", "Keep"}) {
+    TXColumn* c = detail->CreateColumn(TXColumnRequest(name, 1, 0, 0, 1, 0));
+    ASSERT_TRUE(c && c->GetFormula()->SetText("PUSH_CURRENT_INDEX()").Succeeded());
+  }
+  ASSERT_TRUE(calc.Compute().Succeeded());
+  EXPECT_FALSE(detail->FindColumn("Measure99"));
+  EXPECT_TRUE(detail->FindColumn("Keep"));
+
+  // City sorted descending: a new plan; the old frames are gone.
+  root->GetSortList(0)->AddSort(&dict, city, 1);
+  root->Prepare();
+  const int64_t created = Store()->GetFrameCreationCount();
+  ASSERT_TRUE(calc.Compute().Succeeded());
+  EXPECT_GT(Store()->GetFrameCreationCount(), created);
+  EXPECT_FALSE(Store()->FindFrame(oldSort));
+  EXPECT_FALSE(Store()->FindFrame(oldDetail));
+  EXPECT_EQ(Text(calc, city, 0, 1), "Paris");
+  EXPECT_EQ(Text(calc, revenue, 0, 2), "12");
+  EXPECT_EQ(Text(calc, city, 3, 1), "Madrid");
+}
+
+TEST_F(ComputeTest, ADrillKeepsTheSelectedRowsOnly) {
+  auto root = NewTable("France");
+  TXReportCalculator calc;
+  ASSERT_TRUE(calc.Init(&dm, root.get(), "Sales", "0").Succeeded());
+  ASSERT_TRUE(calc.Compute().Succeeded());
+  SCOPED_TRACE(plantest::Dump(&dict, calc.GetPreviousPlan()->GetRoot()));
+  const TXBlockFrameInfo* info = calc.GetBlockInfo(root.get());
+  ASSERT_TRUE(info);
+  EXPECT_FALSE(info->m_strDrillSourceName.IsEmpty());
+  EXPECT_EQ(calc.GetCount(root.get(), 0, 0, 0), 2);
+  EXPECT_EQ(Text(calc, city, 0, 1), "Lyon");
+  EXPECT_EQ(Text(calc, revenue, 1, 2), "12");
+  // The cities a picker offers under the drill on Country, from the
+  // frame above the drill.
+  for (TXBlockDescr* block : {static_cast<TXBlockDescr*>(nullptr), root.get()}) {
+    int32_t count = 0;
+    TXColumn* column = nullptr;
+    ASSERT_TRUE(calc.GetDrillListOfValues(block, city, count, column).Succeeded());
+    ASSERT_TRUE(column);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(column->GetValue(0).GetText().str(), "Lyon");
+    EXPECT_EQ(column->GetValue(1).GetText().str(), "Paris");
+  }
+}
+
+TEST_F(ComputeTest, ErrorCodesBySubtype) {
+  auto root = NewTable(nullptr);
+  TXReportCalculator calc;
+  ASSERT_TRUE(calc.Init(&dm, root.get(), "Sales", "0").Succeeded());
+  ASSERT_TRUE(calc.Compute().Succeeded());
+  struct Case {
+    int32_t subtype;
+    bool ok;
+    uint32_t code;
+  } cases[] = {{1, true, 14}, {2, true, 15}, {3, true, 1}, {0, false, 18}, {10, false, 18}};
+  for (const Case& c : cases) {
+    dict.GetEntry(city)->m_subtype = c.subtype;
+    TXTypedValue v;
+    EXPECT_EQ(calc.GetValue(city, 0, 0, v, 1).Succeeded(), c.ok) << c.subtype;
+    EXPECT_EQ(v.GetKind(), kTXValueError) << c.subtype;
+    EXPECT_EQ(v.GetErrorCode(), c.code) << c.subtype;
+  }
+}
+
+TEST_F(ComputeTest, AnEmptyBlockCountsOneRowAndReadsEmptyValues) {
+  auto root = NewTable(nullptr);
+  root->GetFilterList()->GetAt(0)->RemoveAllValues();
+  root->GetFilterList()->GetAt(0)->AddValue(TXTypedValue::FromString("Nowhere"));
+  TXReportCalculator calc;
+  ASSERT_TRUE(calc.Init(&dm, root.get(), "Sales", "0").Succeeded());
+  ASSERT_TRUE(calc.Compute().Succeeded());
+  const TXBlockFrameInfo* info = calc.GetBlockInfo(root.get());
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->m_nEmpty, 1);
+  EXPECT_EQ(calc.GetCount(root.get(), 0, 0, 0), 1);
+  TXTypedValue v = TXTypedValue::FromLong(3);
+  EXPECT_TRUE(calc.GetValue(revenue, 0, 0, v, 2).Succeeded());
+  EXPECT_EQ(v.GetKind(), kTXValueEmpty);
+}
+
+TEST_F(ComputeTest, DrillEqualSelectionPicksTheBestMatchingRowByWeight) {
+  TXReportCalculator calc;
+  auto root = NewTable(nullptr);
+  ASSERT_TRUE(calc.Init(&dm, root.get(), "Sales", "0").Succeeded());
+  auto make = [](TXVariable v, const TXTypedValue& value) {
+    auto f = std::make_unique<TXDrillFilter>();
+    f->Set(v, &value);
+    return f;
+  };
+  struct Case {
+    const char* city;
+    int32_t year;
+    std::string chosen;
+  } cases[] = {
+      {"Paris", 2023, "France Paris 2023"},  // both match
+      {"Paris", 2022, "France Paris 2023"},  // city only: the earlier of two rows
+      {"Rome", 2024, "France Paris 2024"},   // year only
+      {"Rome", 1999, "France Lyon 2023"},    // nothing: row 0
+  };
+  for (const Case& c : cases) {
+    auto f0 = make(country, TXTypedValue::FromString("France"));
+    auto f1 = make(city, TXTypedValue::FromString(c.city));
+    auto f2 = make(year, TXTypedValue::FromLong(c.year));
+    std::vector<TXTypedValue> values;
+    int32_t count = 0;
+    ASSERT_TRUE(calc.GetDrillEqualSelection(nullptr, nullptr, {f0.get(), f1.get(), f2.get()}, country, 0, values,
+                                            kTXNoVariable, count)
+                    .Succeeded());
+    std::string text;
+    for (const TXTypedValue& v : values) text += (text.empty() ? "" : " ") + v.GetText().str();
+    EXPECT_EQ(text, c.chosen) << c.city << " " << c.year;
+  }
+  // The filter on the variable last: its own values, nothing computed.
+  auto f0 = make(country, TXTypedValue::FromString("Spain"));
+  std::vector<TXTypedValue> values;
+  int32_t count = 0;
+  const int64_t created = Store()->GetFrameCreationCount();
+  ASSERT_TRUE(
+      calc.GetDrillEqualSelection(nullptr, nullptr, {f0.get()}, country, 0, values, kTXNoVariable, count).Succeeded());
+  EXPECT_EQ(Store()->GetFrameCreationCount(), created);
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(values[0].GetText().str(), "Spain");
+  // With a second variable: the count of its values under the selection.
+  values.clear();
+  ASSERT_TRUE(calc.GetDrillEqualSelection(nullptr, nullptr, {f0.get()}, country, 0, values, city, count).Succeeded());
+  EXPECT_EQ(count, 2);  // Madrid, Sevilla
+}
+
+TEST_F(ComputeTest, ValueListsAreTheDistinctValuesAscending) {
+  auto root = NewTable(nullptr);
+  TXReportCalculator calc;
+  ASSERT_TRUE(calc.Init(&dm, root.get(), "Sales", "0").Succeeded());
+  ASSERT_TRUE(calc.Compute().Succeeded());
+  int32_t count = 0;
+  TXColumn* column = nullptr;
+  ASSERT_TRUE(calc.GetListOfValues(nullptr, country, count, column, 0).Succeeded());
+  ASSERT_TRUE(column);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(column->GetValue(0).GetText().str(), "France");
+  EXPECT_EQ(column->GetValue(2).GetText().str(), "Spain");
+}
+
+// The root table with a nested block at its City level: levels [] (the
+// whole block) and [Year]; Year and Revenue at level 1. With `onlyYear`,
+// the nested block filters its own rows on that year.
+TXBlockDescr* AddYearBlock(TXVariableDictionnary& dict, TXBlockDescr& root, TXVariable year, TXVariable revenue,
+                           const int32_t* onlyYear) {
+  auto* nested = new TXBlockDescr;
+  EXPECT_TRUE(nested->Init(&dict).Succeeded());
+  nested->m_nNumber = 2;
+  nested->m_nAxisCount = 1;
+  nested->m_nKind = 1;
+  for (bool withYear : {false, true}) {
+    auto* level = new TXMetricDescr;
+    level->Init(&dict);
+    if (withYear) level->AddVariable(year);
+    nested->GetLevelList(0)->Add(level);
+  }
+  nested->GetItemList()->CreateItem(year, 1, 0, 0);
+  nested->GetItemList()->CreateItem(revenue, 1, 0, 0);
+  if (onlyYear) nested->GetFilterList()->AddEntry(year)->AddValue(TXTypedValue::FromLong(*onlyYear));
+  auto* holder = new TXBlockItem;
+  holder->Init(&dict);
+  holder->m_nKind = TXBlockItem::kNestedBlock;
+  holder->SetLevelIndex(0, 1);
+  root.GetItemList()->Add(holder);
+  holder->SetNestedBlock(nested);
+  root.Prepare();
+  return nested;
+}
+
+// Per root row, "year=revenue " for each row of the nested block there.
+std::string NestedRows(TXReportCalculator& calc, TXBlockDescr* nested, TXVariable year, TXVariable revenue,
+                       int32_t row) {
+  TXComputedBlock cells(&calc, nested);
+  cells.SetAxisPosition(TXAxisPosition(row, 0));
+  std::string text;
+  for (int32_t i = 0; i < cells.GetCount(0); ++i) {
+    TXTypedValue y, v;
+    EXPECT_TRUE(cells.GetValue(year, i, 0, y, 0).Succeeded());
+    EXPECT_TRUE(cells.GetValue(revenue, i, 0, v, 1).Succeeded());
+    text += y.GetText().str() + "=" + v.GetText().str() + " ";
+  }
+  return text;
+}
+
+TEST_F(ComputeTest, ANestedBlockReadsItsSectionOfEachRootRow) {
+  auto root = NewTable(nullptr);
+  TXBlockDescr* nested = AddYearBlock(dict, *root, year, revenue, nullptr);
+  TXReportCalculator calc;
+  ASSERT_TRUE(calc.Init(&dm, root.get(), "Sales", "0").Succeeded());
+  ASSERT_TRUE(calc.Compute().Succeeded());
+  SCOPED_TRACE(plantest::Dump(&dict, calc.GetPreviousPlan()->GetRoot()));
+  const TXBlockFrameInfo* info = calc.GetBlockInfo(nested);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->m_nNestingLevel[0], 1);
+  EXPECT_EQ(info->m_pBlockFrame, info->m_pBaseFrame);  // the root's filter frame
+  ASSERT_TRUE(info->m_pDetailFrame[0]);
+  ASSERT_TRUE(info->m_pInitialMin[0]);
+  EXPECT_EQ(info->m_pInitialMin[0]->GetName().str(), "R0B2D0InitialGetMin");
+  // Root rows: Lyon, Paris, Madrid, Sevilla.
+  const char* expected[] = {"2023=5 ", "2023=2 2024=10 ", "2023=3 ", "2024=4 "};
+  for (int32_t r = 0; r < 4; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(NestedRows(calc, nested, year, revenue, r), expected[r]);
+    EXPECT_FALSE(calc.IsBlockEmpty(nested, r, 0));
+    TXComputedBlock cells(&calc, nested);
+    cells.SetAxisPosition(TXAxisPosition(r, 0));
+    EXPECT_EQ(cells.GetCount(1), 1);  // one axis
+  }
+}
+
+TEST_F(ComputeTest, ANestedBreakGetsItsLevelFrameWithBounds) {
+  auto root = NewTable(nullptr);
+  TXBlockDescr* nested = AddYearBlock(dict, *root, year, revenue, nullptr);
+  auto* brk = new TXBreakDescriptor;
+  brk->Init();
+  auto* entry = new TXBreakVarDescr;
+  entry->Init(&dict, year);
+  brk->GetEntries().Add(entry);
+  nested->GetBreakList(0)->Add(1, brk);
+  root->Prepare();
+  TXReportCalculator calc;
+  ASSERT_TRUE(calc.Init(&dm, root.get(), "Sales", "0").Succeeded());
+  ASSERT_TRUE(calc.Compute().Succeeded());
+  SCOPED_TRACE(plantest::Dump(&dict, calc.GetPreviousPlan()->GetRoot()));
+  const TXBlockFrameInfo* info = calc.GetBlockInfo(nested);
+  ASSERT_TRUE(info);
+  TXFrame* level = info->GetLevelFrame(0, 1);
+  ASSERT_TRUE(level);
+  // One row per country, city and year: its first and last sort rows.
+  TXColumn* mins = level->FindColumn("R0B2D0InitialGetMin");
+  TXColumn* maxs = level->FindColumn("R0B2D0BreakGetMax");
+  ASSERT_TRUE(mins && maxs);
+  std::vector<int64_t> bounds;
+  for (int64_t r = 0; r < level->GetRowCount(); ++r) {
+    bounds.push_back(mins->GetInteger(r));
+    bounds.push_back(maxs->GetInteger(r));
+  }
+  EXPECT_EQ(bounds, (std::vector<int64_t>{0, 0, 1, 1, 2, 2, 3, 3, 4, 4}));
+  EXPECT_EQ(NestedRows(calc, nested, year, revenue, 1), "2023=2 2024=10 ");
+}
+
+TEST_F(ComputeTest, ANestedFilterCountsItsRemovedRowsPerSection) {
+  auto root = NewTable(nullptr);
+  const int32_t only = 2024;
+  TXBlockDescr* nested = AddYearBlock(dict, *root, year, revenue, &only);
+  TXReportCalculator calc;
+  ASSERT_TRUE(calc.Init(&dm, root.get(), "Sales", "0").Succeeded());
+  ASSERT_TRUE(calc.Compute().Succeeded());
+  SCOPED_TRACE(plantest::Dump(&dict, calc.GetPreviousPlan()->GetRoot()));
+  const TXBlockFrameInfo* info = calc.GetBlockInfo(nested);
+  const TXBlockFrameInfo* rootInfo = calc.GetBlockInfo(root.get());
+  ASSERT_TRUE(info && rootInfo);
+  ASSERT_NE(info->m_pBlockFrame, info->m_pBaseFrame);
+  TXFrame* level = rootInfo->GetLevelFrame(0, 1);
+  ASSERT_TRUE(level);
+  TXString name;
+  TXMakeFilterDecIndexName(info->m_strBlockFrameName, name);
+  TXColumn* dec = level->FindColumn(name);
+  ASSERT_TRUE(dec);
+  // Removed 2023 rows up to the end of Lyon, Paris, Madrid, Sevilla.
+  std::vector<int64_t> counts;
+  for (int64_t r = 0; r < level->GetRowCount(); ++r) counts.push_back(dec->GetInteger(r));
+  EXPECT_EQ(counts, (std::vector<int64_t>{1, 2, 3, 3}));
+  const char* expected[] = {"", "2024=10 ", "", "2024=4 "};
+  for (int32_t r = 0; r < 4; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(NestedRows(calc, nested, year, revenue, r), expected[r]);
+    EXPECT_EQ(calc.IsBlockEmpty(nested, r, 0), expected[r][0] == 0);
+  }
+}
+
+}  // namespace

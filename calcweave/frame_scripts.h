@@ -1,0 +1,131 @@
+#pragma once
+// The frame scripts of the calculator: for each plan node kind (join, sort,
+// projection, drill selection, blank-line and value filters) the builder
+// that names the node's frame and, in create mode, makes the frame in the
+// local result store and installs its defining script; the auxiliary
+// columns that link a derived frame to its source (reverse indexes, filter
+// indexes); and the few store operations scripts are installed through.
+//
+// Create mode makes frames and scripts; update mode only computes the
+// frame's name (the frame of an unchanged plan exists and recomputes
+// itself). A builder answers success and its out name; on failure the out
+// name is what was computed so far, and the frame may be missing. Every
+// data value enters a script as a literal (TXMakeScriptLiteral), so no value
+// can change a script.
+//
+//   TXScriptArgs a{store, dict, /*joined=*/0, /*create=*/true};
+//   TXString name;
+//   txscripts::BuildSort(a, "R0", "DP1", keys, descending, nullptr, false, name);
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "calcweave/drill_filter.h"
+#include "cubestore/typed_value.h"
+#include "dataforge/dictionary/variable.h"
+#include "fndkit/success.h"
+#include "fndkit/tx_string.h"
+#include "utilkit/dword_array.h"
+#include "utilkit/ordered_set.h"
+
+class TXColumn;
+class TXColumnRequest;
+class TXFilterList;
+class TXFrame;
+class TXLocalResultStore;
+class TXTreeNode;
+class TXVariableDictionnary;
+struct TXRankingEntry;
+
+// What every builder works with.
+struct TXScriptArgs {
+  TXLocalResultStore* store = nullptr;
+  TXVariableDictionnary* dict = nullptr;
+  // 0 below a single data provider, 1 below a join of several.
+  int32_t joined = 0;
+  // Create mode ('A'); update mode ('U') when false.
+  bool create = true;
+};
+
+namespace txscripts {
+
+// ---- Store operations.
+// Finds or creates the frame's script column `column`, sets its text and
+// computes the frame; success only when every step succeeds.
+TXSuccess InstallScript(TXFrame* frame, const TXString& column, const TXString& script);
+// Makes (or reuses, when calculated) the request's column in the frame as
+// a calculated column with `script`. Fails without frame or script, at once
+// when a data column of that name is in use; removes the column on any
+// other failure. Traced.
+TXSuccess CreateOnTheFlyColumn(TXFrame* frame, const TXColumnRequest& request, const TXString& script);
+// Removes every calculated column of the frame (last first), then deletes
+// the frame. A null frame is ignored.
+void DeleteFrame(TXLocalResultStore* store, TXFrame* frame);
+// Removes the calculated columns whose names begin with "Measure" or
+// "ResDesc" (last first).
+void ResetFrame(TXLocalResultStore* store, TXFrame* frame);
+// Deletes a frame of that name, then creates a fresh one (null on failure).
+TXFrame* RecreateFrame(TXLocalResultStore* store, const TXString& name);
+
+// ---- Row links.
+// The frame's "Index" column, or null.
+TXColumn* GetIndexColumn(TXFrame* frame);
+// Row r of F's column "P_" + N; -1 when absent.
+int64_t GetProjectorRow(TXFrame* frame, const TXString& projectionName, int64_t row);
+// Row r of F's column "ReverseIndex" + G's name; -1 when absent.
+int64_t GetReverseRow(TXFrame* frame, const TXFrame* derived, int64_t row);
+TXColumn* GetReverseColumn(TXFrame* frame, const TXFrame* derived);
+// Row r of the frame's "Index" column; -1 when absent.
+int64_t GetSourceRow(TXFrame* frame, int64_t row);
+
+// ---- Variables in frames.
+// The frame's column for the variable under the joined flag.
+TXSuccess GetVariableColumn(const TXVariableDictionnary* dict, TXFrame* frame, TXVariable v, int32_t joined,
+                            TXColumn*& out);
+// The variable's value at a row. Missing frame or column: special value 16
+// and success when tolerant, else 18 and failure. No dictionary, or a row
+// past the end with `checkRange`: failure (18 unless tolerant).
+TXSuccess GetValueAtRow(const TXVariableDictionnary* dict, TXFrame* frame, TXVariable v, int64_t row,
+                        TXTypedValue& out, int32_t joined, bool checkRange, bool tolerant);
+
+// ---- Plan tree helpers.
+// The nearest ancestor whose node is a sort; null when none.
+TXTreeNode* NearestSortAncestor(const TXTreeNode* node);
+// True when `candidate` is the node or one of its ancestors.
+bool IsAncestor(const TXTreeNode* node, const TXTreeNode* candidate);
+
+// ---- Condition pieces: ",<frame>/<column>,<literal of value>".
+TXString MakeConditionPiece(const TXString& frame, const TXString& column, const TXTypedValue& value);
+
+// ---- Builders.
+// Joins the provider frames in the set's order into prefix + "Join<c>_<acc>"
+// frames; one name gives that frame itself. `joined` becomes 1 after a
+// join. Empty out name on failure.
+TXSuccess BuildJoin(const TXScriptArgs& a, const TXString& prefix, const TXStringSet& frames, TXString& out,
+                    int32_t& joined);
+// "<work>Sort_..." over the source with its "ReverseIndex" source-index
+// column. `indexKeys` (optional) names the index column by a second key
+// list; with `measure`, measure keys use their "<src>_MEASURE_<col>" column.
+TXSuccess BuildSort(const TXScriptArgs& a, const TXString& work, const TXString& source, const TXDWordArray& keys,
+                    const TXDWordArray& descending, const TXDWordArray* indexKeys, bool measure, TXString& out);
+// "<prefix>Proj_C..<source>": the runs of the source's keys.
+TXSuccess BuildProjection(const TXScriptArgs& a, const TXString& prefix, const TXString& source,
+                          const TXDWordArray& variables, TXString& out);
+// "<work>_C<ref>_..": the source rows equal to every drill value; no frame
+// (success, empty name) without drill filters.
+TXSuccess BuildDrill(const TXScriptArgs& a, const TXString& work, const TXString& source,
+                     const std::vector<std::unique_ptr<TXDrillFilter>>& filters, TXString& out);
+// "<work>_C0": the source rows not blank on every key (the ranked
+// variables when the key array is empty); no frame without variables.
+TXSuccess BuildBlankLineFilter(const TXScriptArgs& a, const TXString& work, const TXString& source,
+                               const TXDWordArray& keys,
+                               const std::vector<std::unique_ptr<TXRankingEntry>>& rankings, TXString& out);
+// The chain of "<work>_C<ref>C<ref>.." intersections of the source with
+// one value frame per filter; `filterFrames` receives each intersection.
+// Falls back to "<work>_FilterFailedC0" (all rows) when no intersection is
+// made.
+TXSuccess BuildValueFilter(const TXScriptArgs& a, const TXString& work, const TXString& source,
+                           const TXFilterList& filters, std::vector<TXFrame*>& filterFrames, TXString& out);
+
+}  // namespace txscripts
