@@ -438,11 +438,8 @@ void FormatDoubleValue(const void*, double value, const TXNumberFormat* format, 
   ApplyColour(index, colour, colourFlag);
 }
 
-namespace {
-
-// The fields both stored forms carry, read into temporaries first so that a
-// damaged input leaves the format unchanged.
-struct Staged {
+// The fields both stored forms carry.
+struct TXNumberFormat::Staged {
   int kind = 0;
   int16_t colors[4] = {-1, -1, -1, -1};
   std::unique_ptr<TXNumberFormatter> formatters[3];
@@ -450,9 +447,23 @@ struct Staged {
   TXString emptyText;
 };
 
+namespace {
 bool ValidColour(int16_t c) { return c >= -1 && c <= 15; }
-
 }  // namespace
+
+TXSuccess TXNumberFormat::Adopt(Staged& st) {
+  for (int16_t c : st.colors)
+    if (!ValidColour(c)) return TXSuccess();
+  m_nKind = st.kind;
+  m_nBuiltIn = 0;
+  for (int i = 0; i < 4; ++i) m_colors[i] = st.colors[i];
+  for (int i = 0; i < 3; ++i) {
+    m_formatters[i] = std::move(st.formatters[i]);
+    m_texts[i] = st.texts[i];
+  }
+  m_emptyText = st.emptyText;
+  return TXSuccess::Success();
+}
 
 TXSuccess TXNumberFormat::SerializeOut(TXArchiveOut& ar) {
   ar << static_cast<uint16_t>(m_nKind) << m_colors[0];
@@ -482,20 +493,9 @@ TXSuccess TXNumberFormat::SerializeIn(TXArchiveIn& ar) {
   }
   ar >> st.colors[3] >> st.emptyText;
   if (!ar.IsValid()) return TXSuccess();
-  for (int16_t c : st.colors)
-    if (!ValidColour(c)) {
-      ar.SetFailed("number format: colour out of range");
-      return TXSuccess();
-    }
-  m_nKind = st.kind;
-  m_nBuiltIn = 0;
-  for (int i = 0; i < 4; ++i) m_colors[i] = st.colors[i];
-  for (int i = 0; i < 3; ++i) {
-    m_formatters[i] = std::move(st.formatters[i]);
-    m_texts[i] = st.texts[i];
-  }
-  m_emptyText = st.emptyText;
-  return TXSuccess::Success();
+  TXSuccess r = Adopt(st);
+  if (r.Failed()) ar.SetFailed("number format: colour out of range");
+  return r;
 }
 
 TXSuccess TXNumberFormat::WritePreferenceForm(std::vector<uint8_t>& bytes) const {
@@ -546,15 +546,5 @@ TXSuccess TXNumberFormat::ReadPreferenceForm(const std::vector<uint8_t>& bytes) 
   }
   ar >> st.colors[3] >> st.emptyText;
   if (!ar.IsValid()) return TXSuccess();
-  for (int16_t c : st.colors)
-    if (!ValidColour(c)) return TXSuccess();
-  m_nKind = st.kind;
-  m_nBuiltIn = 0;
-  for (int i = 0; i < 4; ++i) m_colors[i] = st.colors[i];
-  for (int i = 0; i < 3; ++i) {
-    m_formatters[i] = std::move(st.formatters[i]);
-    m_texts[i] = st.texts[i];
-  }
-  m_emptyText = st.emptyText;
-  return TXSuccess::Success();
+  return Adopt(st);
 }

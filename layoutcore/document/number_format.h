@@ -116,6 +116,9 @@ class TXNumberFormat : public TXFirst {
   TXString FormatEmpty(int& colour) const;
 
  private:
+  // Fields read into temporaries first, so damaged input changes nothing.
+  struct Staged;
+  TXSuccess Adopt(Staged& st);
   void DeleteFormatters();
   int ChooseSection(bool negative, bool zero) const;
   TXNumberFormatter* SectionFormatter(int section) const;
