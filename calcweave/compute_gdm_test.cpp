@@ -53,7 +53,6 @@ class GdmComputeTest : public ::testing::Test {
   std::unique_ptr<TXBlockDescr> NewTable() {
     TXVariableDictionnary* d = Dict();
     d->SetIndependentFlag(true);
-    for (const char* n : {"Country", "City", "Revenue"}) d->GetEntry(Var(n))->m_subtype = 5;
     auto s = std::make_unique<TXBlockDescr>();
     EXPECT_TRUE(s->Init(d).Succeeded());
     s->m_nAxisCount = 1;

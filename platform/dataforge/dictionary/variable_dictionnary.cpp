@@ -66,6 +66,7 @@ TXVariable TXVariableDictionnary::AddProviderVariable(const TXString& name, int3
   e->m_class = 1;
   e->m_role = role;
   e->m_dataType = dataType;
+  e->m_subtype = role == kTXRoleMeasure ? kTXSubtypeBlockMeasure : kTXSubtypeBlockValue;
   e->m_providerFlag = true;
   e->m_providerFrameName = providerFrameName;
   if (!providerFrameName.IsEmpty()) e->m_providerKeys.push_back(providerFrameName);
@@ -80,7 +81,7 @@ TXVariable TXVariableDictionnary::AddFunctionVariable(const TXString& name, cons
   e->m_kind = kTXKindFunction;
   e->m_role = kTXRoleDimension;
   e->m_dataType = kTXDataOther;
-  e->m_subtype = 4;  // evaluated like a report constant
+  e->m_subtype = kTXSubtypeReportConstant;  // evaluated like a report constant
   e->m_function = def;
   return e->GetReference();
 }
@@ -96,7 +97,9 @@ TXSuccess TXVariableDictionnary::CompileInto(TXVariableEntry& e, std::string_vie
   e.m_role = info.m_role;
   e.m_dataType = info.m_dataType;
   e.m_kind = info.m_kind;
-  e.m_subtype = info.m_kind == kTXKindConstant ? 4 : 0;
+  if (info.m_kind == kTXKindConstant) e.m_subtype = kTXSubtypeReportConstant;
+  else if (info.m_kind == kTXKindAggregate || info.m_role == kTXRoleMeasure) e.m_subtype = kTXSubtypeBlockMeasure;
+  else e.m_subtype = kTXSubtypeBlockFormula;
   e.m_aggMeasure = info.m_aggMeasure;
   e.m_aggSource = info.m_aggMeasure;
   e.m_aggCode = info.m_kind == kTXKindAggregate ? info.m_aggCode : kTXAggSum;

@@ -29,6 +29,14 @@
 #include "dataforge/dictionary/variable.h"
 #include "fndkit/tx_string.h"
 
+// Subtypes the dictionary gives its variables.
+enum : int32_t {
+  kTXSubtypeReportConstant = 4,  // functions and constant formulas
+  kTXSubtypeBlockValue = 5,      // provider dimensions and details
+  kTXSubtypeBlockFormula = 6,    // row formulas
+  kTXSubtypeBlockMeasure = 7,    // provider measures, aggregate and measure formulas
+};
+
 class TXVariableEntry {
  public:
   explicit TXVariableEntry(TXVariable ref) : m_reference(ref) {}
@@ -63,6 +71,9 @@ class TXVariableEntry {
   int32_t m_dataType = kTXDataText;
   int32_t m_kind = kTXKindProvider;
   int32_t m_class = 0;
+  // How computed values are read back: 1, 2, 3 give the codes 14, 15, 1;
+  // 4 a report constant (the constant frame); 5-9 computed per block;
+  // 0 nothing to read (code 18).
   int32_t m_subtype = 0;
   int32_t m_numericKind = 0;
   int32_t m_flags = 0;
