@@ -2,12 +2,14 @@
 // _TXAlerterManager: the alerters of one document. Reports compare its
 // version counter with the one they saw at their last layout.
 //
-// This first form holds the version counter and the dictionary; the
-// alerters and their ids come with the alerter work, and until then the
-// stream holds an empty list (a stream with alerters is refused, not lost
-// silently).
+// This first form holds the version counter, the dictionary and the ids of
+// the alerters in order (what cells keep in sync with); the alerters' own
+// definitions come with the alerter work. Until then the stream holds an
+// empty list: a stream with alerters is refused, and so is saving a manager
+// that lists any (refused, not lost silently).
 
 #include <cstdint>
+#include <vector>
 
 #include "fndkit/bus_object.h"
 #include "tx/manager_interfaces.h"
@@ -22,6 +24,19 @@ class _TXAlerterManager : public TXBusObject, public TXAlerterManagerInterface {
   int GetVersion() const { return m_nVersion; }
   void IncrementVersion() { ++m_nVersion; }
 
+  // The alerters by position.
+  int GetAlerterCount() const { return static_cast<int>(m_ids.size()); }
+  // The id at a position; -1 out of range.
+  int32_t GetAlerterId(int position) const {
+    return position >= 0 && position < GetAlerterCount() ? m_ids[static_cast<size_t>(position)] : -1;
+  }
+  // The position of an alerter, -1 when it does not exist.
+  int FindAlerter(int32_t id) const;
+  // Appends an alerter (false when the id is listed already); removes one.
+  // Each change grows the version.
+  bool AddAlerter(int32_t id);
+  bool RemoveAlerter(int32_t id);
+
   _TXAlerterManager* GetManager() override { return this; }
   void InitDictionary(TXVariableDictionnary* dictionary) override { m_pDictionary = dictionary; }
   TXVariableDictionnary* GetDictionary() const { return m_pDictionary; }
@@ -31,5 +46,6 @@ class _TXAlerterManager : public TXBusObject, public TXAlerterManagerInterface {
 
  private:
   int m_nVersion = 0;
+  std::vector<int32_t> m_ids;
   TXVariableDictionnary* m_pDictionary = nullptr;
 };

@@ -25,7 +25,31 @@ TXSuccess ReadEmptyList(TXVirtualInputStream& stream) {
 
 _TXAlerterManager::~_TXAlerterManager() = default;
 
-TXSuccess _TXAlerterManager::SaveToStorage(TXVirtualOutputStream& stream) { return WriteEmptyList(stream, 0); }
+TXSuccess _TXAlerterManager::SaveToStorage(TXVirtualOutputStream& stream) {
+  if (!m_ids.empty()) return TXSuccess();  // their definitions cannot be written yet
+  return WriteEmptyList(stream, 0);
+}
+
+int _TXAlerterManager::FindAlerter(int32_t id) const {
+  for (size_t i = 0; i < m_ids.size(); ++i)
+    if (m_ids[i] == id) return static_cast<int>(i);
+  return -1;
+}
+
+bool _TXAlerterManager::AddAlerter(int32_t id) {
+  if (FindAlerter(id) >= 0) return false;
+  m_ids.push_back(id);
+  IncrementVersion();
+  return true;
+}
+
+bool _TXAlerterManager::RemoveAlerter(int32_t id) {
+  const int i = FindAlerter(id);
+  if (i < 0) return false;
+  m_ids.erase(m_ids.begin() + i);
+  IncrementVersion();
+  return true;
+}
 
 TXSuccess _TXAlerterManager::LoadFromStorage(TXVirtualInputStream& stream) {
   if (!m_pDictionary) return TXSuccess();

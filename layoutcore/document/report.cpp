@@ -336,7 +336,10 @@ TXReportInterface* _TXReport::MakeCopy(TXReportSheetInterface* newSheet) {
   copy->m_pDataManager = m_pDataManager;
   copy->m_pFormatRoot = m_pFormatRoot->Clone(copy.get());
   if (!copy->m_pFormatRoot) return nullptr;
-  if (m_pStyleDict) copy->m_pStyleDict = m_pStyleDict->CreateNew(copy.get());
+  if (m_pStyleDict) {
+    copy->m_pStyleDict = m_pStyleDict->CreateNew();
+    copy->m_pStyleDict->SetReport(copy.get());
+  }
   if (m_pStyleDescription) copy->m_pStyleDescription = m_pStyleDescription->Clone();
   copy->m_pAlerterManager = newSheet->GetAlerterManager();
   copy->m_pNumberFmtManager = newSheet->GetNumberFmtManager();

@@ -43,6 +43,10 @@ class TXReportFmt : public TXFirst {
   int GetChangeLevel() const { return m_nChangeLevel; }
   void ResetChangeLevel() { m_nChangeLevel = 0; }
 
+  // The next block number (1 after creation or loading), then one more.
+  int TakeNextBlockNumber() { return m_nNextBlockNumber++; }
+  int GetNextBlockNumber() const { return m_nNextBlockNumber; }
+
   // The root's calculation structure for the calculator (owned by the root).
   TXBlockDescr* BuildCalcStructure();
 
@@ -62,4 +66,5 @@ class TXReportFmt : public TXFirst {
   std::unique_ptr<TXReportPageFmt> m_pPageFmt;
   std::unique_ptr<TXBlockDescr> m_pCalcStructure;
   int m_nChangeLevel = 0;
+  int m_nNextBlockNumber = 1;
 };

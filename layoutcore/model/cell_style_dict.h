@@ -1,15 +1,23 @@
 #pragma once
-// TXCellStyleDict: the cell-style dictionary of a report. Its back link
-// points to the report that owns it.
+// TXCellStyleDict: the cell-style dictionary every report owns and stores in
+// its stream: text keys to 32-bit values (utilkit's dictionary), plus a back
+// link to the owning report, which the report sets after creating or
+// reading it. The link is not stored.
 //
-// This first form holds the back link and an empty stored form; the styles
-// and the text formatter come with the cell-style work.
+//   auto* dict = new TXCellStyleDict();
+//   dict->SetReport(report);
+//   dict->SetAt("Title", 3);
+//   ar >> dict;                           // class-checked read
+//
+// TXTextFormatter holds one text and stores it as a string.
 
 #include "fndkit/first.h"
+#include "fndkit/tx_string.h"
+#include "utilkit/map_string_to_dword.h"
 
 class _TXReport;
 
-class TXCellStyleDict : public TXFirst {
+class TXCellStyleDict : public TXMapStringToDWord {
   TX_DECLARE_DYNCREATE(TXCellStyleDict)
  public:
   TXCellStyleDict() = default;
@@ -18,9 +26,29 @@ class TXCellStyleDict : public TXFirst {
 
   _TXReport* GetReport() const { return m_pReport; }
   void SetReport(_TXReport* report) { m_pReport = report; }
-  // A copy of the dictionary for another report, owned by the caller.
-  TXCellStyleDict* CreateNew(_TXReport* report) const;
+  // A new, empty dictionary without a report link, owned by the caller (a
+  // copied report starts with an empty dictionary). Both arguments are
+  // ignored.
+  TXCellStyleDict* CreateNew(const void* = nullptr, const void* = nullptr) const;
 
  private:
   _TXReport* m_pReport = nullptr;
+};
+
+class TXTextFormatter : public TXFirst {
+  TX_DECLARE_DYNCREATE(TXTextFormatter)
+ public:
+  TXTextFormatter() = default;
+  ~TXTextFormatter() override;
+
+  // Success.
+  TXSuccess Init() { return TXSuccess::Success(); }
+  void SetText(const TXString& text) { m_text = text; }
+  TXString GetText() const { return m_text; }
+
+  TXSuccess SerializeIn(TXArchiveIn& ar) override;
+  TXSuccess SerializeOut(TXArchiveOut& ar) override;
+
+ private:
+  TXString m_text;
 };

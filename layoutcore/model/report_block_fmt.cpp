@@ -11,7 +11,7 @@
 #include "layoutcore/document/section_cap_fmt.h"
 #include "layoutcore/document/section_fmt.h"
 
-TX_IMPLEMENT_DYNCREATE(TXReportBlockFmt, TXSectionCapItemFmt)
+TX_IMPLEMENT_DYNCREATE(TXReportBlockFmt, TXBlockFmt)
 
 namespace {
 std::vector<TXSectionCapFmt*> ChainBands(TXSectionFmt* head) {
@@ -58,7 +58,7 @@ bool ZonesAreSound(const TXReportZoneFmtList& zones, const TXReportBlockFmt* blo
 }
 }  // namespace
 
-TXReportBlockFmt::TXReportBlockFmt(int blockKind) : m_nBlockKind(blockKind) { m_nKind = kBlockItem; }
+TXReportBlockFmt::TXReportBlockFmt(int blockKind) { SetBlockKind(blockKind); }
 
 TXReportBlockFmt::~TXReportBlockFmt() {
   // Zones first: the bands then find no zones to remove.
@@ -71,7 +71,7 @@ TXReportBlockFmt::~TXReportBlockFmt() {
 }
 
 TXSuccess TXReportBlockFmt::InitChains(TXVariableDictionnary* dictionary) {
-  m_pDictionary = dictionary;
+  SetDictionary(dictionary);
   if (!m_pZones) m_pZones = new TXReportZoneFmtList();
   auto row = std::make_unique<TXSectionFmt>();
   auto column = std::make_unique<TXSectionFmt>();
@@ -111,8 +111,7 @@ void TXReportBlockFmt::SyncSizeWithAxes() {
 }
 
 TXSuccess TXReportBlockFmt::SerializeOut(TXArchiveOut& ar) {
-  if (!TXSectionCapItemFmt::SerializeOut(ar).Succeeded()) return TXSuccess();
-  ar << static_cast<uint16_t>(m_nBlockKind);
+  if (!TXBlockFmt::SerializeOut(ar).Succeeded()) return TXSuccess();
   ar.WriteObject(m_pRowHead);
   ar.WriteObject(m_pColumnHead);
   ar.WriteObject(m_pZones);
@@ -120,11 +119,7 @@ TXSuccess TXReportBlockFmt::SerializeOut(TXArchiveOut& ar) {
 }
 
 TXSuccess TXReportBlockFmt::SerializeIn(TXArchiveIn& ar) {
-  if (!TXSectionCapItemFmt::SerializeIn(ar).Succeeded()) return TXSuccess();
-  uint16_t kind = 0;
-  ar >> kind;
-  m_nBlockKind = kind;
-  m_pDictionary = TXGetVariableDictionary();
+  if (!TXBlockFmt::SerializeIn(ar).Succeeded()) return TXSuccess();
   // The heads and the zone list may have been met before as references.
   ar.ReadObjectAs(m_pRowHead);
   ar.ReadObjectAs(m_pColumnHead);
@@ -143,4 +138,25 @@ TXSuccess TXReportBlockFmt::SerializeIn(TXArchiveIn& ar) {
     return TXSuccess();
   }
   return TXSuccess::Success();
+}
+
+void TXReportBlockFmt::CollectZoneItems(TXPtrArrayOf<TXSectionCapItemFmt>& out) const {
+  if (!m_pZones || GetBlockKind() == kChart) return;
+  for (int i = 0; i < m_pZones->GetCount(); ++i) {
+    TXReportZoneFmt* z = m_pZones->GetAt(i);
+    for (int a = 0; a < z->GetAlternativeCount(); ++a) {
+      TXReportZoneAltFmt* alt = z->GetAlternative(a);
+      for (int l = 0; l < alt->GetLineCount(); ++l)
+        for (int p = 0; p < alt->GetCellCount(l); ++p)
+          if (TXSectionCapItemFmt* item = alt->GetCell(p, l)) out.Add(item);
+    }
+  }
+}
+
+void TXReportBlockFmt::ClearChangeLevel() {
+  TXBlockFmt::ClearChangeLevel();
+  TXPtrArrayOf<TXSectionCapItemFmt> items;
+  CollectZoneItems(items);
+  for (int i = 0; i < items.GetSize(); ++i)
+    if (auto* block = dynamic_cast<TXBlockFmt*>(items.GetAt(i))) block->ClearChangeLevel();
 }

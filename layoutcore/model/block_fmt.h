@@ -1,0 +1,264 @@
+#pragma once
+// TXBlockFmt: the base of every block of a report (table, crosstab,
+// free-form block, chart, and through the free-form block the report's root
+// and page captions). A block is a positioned item of kind 2 that adds its
+// colours and borders, its name and kind, stored option words, hidden
+// variables, filters, sorts per axis, drill filters, the block structure it
+// is computed from and the calculation structure last built, the owning
+// report, the change level and the block number.
+//
+//   TXReportBlockFmt* block = ...;        // every placed block is derived
+//   block->Init(report);                  // borders, filters, two sort lists
+//   int id = block->GetBlockId();         // numbered on first demand
+//   TXBlockFmt::PropagateChangeLevel(block, 4);   // up to enclosing blocks
+//
+// The virtual operations below are the common vocabulary through which the
+// layout, interaction and dialogs treat any block alike; the base answers
+// "nothing" (0, null) or failure, and derived classes give them meaning.
+//
+// Stored form: the positioned item; back and fore colour; fill word (16);
+// measure option (16) and block measure variable (32), read only above
+// version 1.007; the three hidden-variable arrays, read only from version
+// 1.01; kind (16); name; option words 1-9 (16 each); option short 1 (16
+// signed); option word 10 (16); option short 2 (16 signed); option words
+// 11-16 (16 each); border group, filter list, sort list of axis 1, sort list
+// of axis 0 (objects); drill filters (array). Block number, change level and
+// both structures are not stored.
+
+#include <array>
+#include <cstdint>
+
+#include "fndkit/containers.h"
+#include "fndkit/tx_string.h"
+#include "layoutaid/rpt_color.h"
+#include "layoutcore/model/axis_entry.h"
+#include "layoutcore/model/section_cap_item_fmt.h"
+#include "utilkit/ptr_array.h"
+
+class TXBorderGroup;
+class TXFilterList;
+class TXSortDescrList;
+class TXDrillFilter;
+class TXBlockDescr;
+class TXNumberFormatList;
+class TXVariableDictionnary;
+class _TXReport;
+
+class TXBlockFmt : public TXSectionCapItemFmt {
+  TX_DECLARE_DYNCREATE(TXBlockFmt)
+ public:
+  // Block kinds. 4 is never set by the model but is treated like a crosstab.
+  static constexpr int kTable = 1;
+  static constexpr int kCrosstab = 2;
+  static constexpr int kFreeForm = 3;
+  static constexpr int kCrosstabAlt = 4;
+  static constexpr int kChart = 5;
+
+  // Change levels, ordered: a higher level includes the work of the lower.
+  static constexpr int kLevelNone = 0;
+  static constexpr int kLevelChart = 1;
+  static constexpr int kLevelAppearance = 2;
+  static constexpr int kLevelPageSetup = 3;
+  static constexpr int kLevelGeometry = 4;
+  static constexpr int kLevelLayoutOption = 5;
+  static constexpr int kLevelContent = 6;
+
+  // Resource texts of the default block names of kinds 1, 2 and 5.
+  static constexpr uint32_t kTextTableName = 20672;
+  static constexpr uint32_t kTextCrosstabName = 20673;
+  static constexpr uint32_t kTextChartName = 20674;
+
+  // Item kind 2, automatic colours, fill word 1, block number -1.
+  TXBlockFmt();
+  // Deletes what the block owns and releases its measure variable's use.
+  ~TXBlockFmt() override;
+  TXBlockFmt(const TXBlockFmt&) = delete;
+  TXBlockFmt& operator=(const TXBlockFmt&) = delete;
+
+  // Binds the block to `report` (dictionary taken from it) and creates the
+  // border group, filter list and both sort lists. Failure at the first
+  // step that fails; what was made stays attached.
+  TXSuccess Init(_TXReport* report);
+
+  // Copies everything of `source` (see the stored form) and its identity
+  // (change level, block number); `report` null takes the source's report.
+  // Both structures are cleared.
+  void CopyFrom(const TXBlockFmt& source, _TXReport* report);
+
+  // The block number, taken from the report root's counter on first demand;
+  // -1 while the block has no report.
+  int GetBlockId();
+  int GetBlockNumber() const { return m_nBlockNumber; }
+
+  // True when the name is the kind's default name: its text, one blank,
+  // then only digits (possibly none). Kinds other than 1, 2, 5 never have one.
+  bool HasDefaultName() const;
+  // True when every cell directly in the block's zones is empty (or there
+  // is none).
+  bool IsEmpty() const;
+  // The report's number-format list; null without a report.
+  TXNumberFormatList* GetNumberFormatList() const;
+  // Removes the variables from the whole document; failure without a report.
+  TXSuccess RemoveVariablesFromDocument(const TXArrayULong& variables);
+
+  // Change levels. Raising sets the block's level (unless already higher)
+  // and walks up to enclosing blocks whose level is lower.
+  static void PropagateChangeLevel(TXBlockFmt* block, int level);
+  static int GetChangeLevel(const TXBlockFmt* block) { return block ? block->m_nChangeLevel : 0; }
+  int GetChangeLevel() const { return m_nChangeLevel; }
+  // The block that encloses this one (through its row caption band); null
+  // for an unplaced block.
+  TXBlockFmt* GetEnclosingBlock() const;
+
+  // Accessors.
+  int GetBlockKind() const { return static_cast<int>(m_nBlockKind); }
+  void SetBlockKind(int kind) { m_nBlockKind = static_cast<uint32_t>(kind); }
+  const TXString& GetName() const { return m_name; }
+  void SetName(const TXString& name) { m_name = name; }
+  _TXReport* GetOwnerReport() const { return m_pReport; }
+  void SetOwnerReport(_TXReport* report) { m_pReport = report; }
+  TXVariableDictionnary* GetDictionary() const { return m_pDictionary; }
+  void SetDictionary(TXVariableDictionnary* d) { m_pDictionary = d; }
+  TXBorderGroup* GetBorderGroup() const { return m_pBorderGroup; }
+  TXFilterList* GetFilterList() const { return m_pFilterList; }
+  // Axis 0 or 1; null for another axis or before Init.
+  TXSortDescrList* GetSortList(int axis) const;
+  TXOwnedPtrArrayOf<TXDrillFilter>& GetDrillFilters() { return m_drillFilters; }
+  // Index 0 and 1: level variables of axes 0 and 1; 2: object variables.
+  TXArrayULong& GetHiddenVariableArray(int index) { return m_hidden[static_cast<size_t>(index < 0 || index > 2 ? 2 : index)]; }
+  // The block measure variable; setting one takes a use of it (and releases
+  // the former one's).
+  uint32_t GetMeasureVariable() const { return m_nMeasureVariable; }
+  void SetMeasureVariable(uint32_t variable);
+  TXBlockDescr* GetBlockStructure() const { return m_pBlockDescr; }
+
+  // ---- Axis entries, hidden variables and aggregates.
+  // The six aggregates, always in this order.
+  static constexpr int kAggregateCount = 6;
+  static constexpr const char* kAggregateNames[kAggregateCount] = {"SUM", "COUNT", "AVG", "MIN", "MAX", "PERCENT"};
+  // Break levels of the aggregate tables.
+  static constexpr int kAggregateLevels = 10;
+  using AggregateRow = std::array<int, kAggregateCount>;
+
+  // New entries owned by the caller.
+  virtual TXAxisEntry* MakeLevelEntry(int axis, int level) const;
+  virtual TXAxisEntry* MakeObjectEntry(int objectAxis, int index) const;
+  virtual TXAxisEntry* MakeVariableEntry(uint32_t variable) const;
+  virtual void ReleaseEntry(TXAxisEntry* entry) const { delete entry; }
+  // Appends an object entry per object of every object axis (axis -1) or
+  // a level entry per level of the axis; `clear` empties the list first.
+  void CollectEntries(TXOwnedPtrArrayOf<TXAxisEntry>& list, int axis, bool clear) const;
+  // Hides (show false) or shows the entry's variable; with `apply` the
+  // layout follows (the entry is removed, or placed back).
+  virtual TXSuccess SetVariableHidden(const TXAxisEntry* entry, bool show, bool apply);
+  virtual bool IsVariableShown(const TXAxisEntry* entry) const;
+  // The hidden list of axis 0 or 1 (-1: the object variables).
+  virtual void GetHiddenVariables(TXArrayULong& out, int axis) const;
+  // Drops a hidden variable for good (and the entry from the layout).
+  virtual TXSuccess ForgetHiddenVariable(const TXAxisEntry* entry);
+  // Per aggregate, from the flags of GetAggregateFlags: 1 where the flag is
+  // 0, 0 where it is set, 2 when the examined levels differ (level -1 walks
+  // every valid level from 0). Failure when the block takes no aggregates
+  // or the level is not valid.
+  virtual TXSuccess GetAggregateStates(const TXAxisEntry* item, int level, bool other, AggregateRow& states);
+  // COUNT, MIN and MAX for any known variable; SUM, AVG and PERCENT only
+  // for a summable one. Failure (all 0) for an unknown variable.
+  virtual TXSuccess GetAggregateAvailability(const TXAxisEntry* entry, AggregateRow& flags) const;
+  // Adds or removes one aggregate at a level or all levels (-1); with
+  // `check` only answers whether the block takes aggregates.
+  virtual TXSuccess SetAggregate(const TXAxisEntry* item, const char* name, int level, bool other, bool on,
+                                 bool check);
+  void GetAggregateTable(const TXAxisEntry* item, bool other, std::array<AggregateRow, kAggregateLevels>& table);
+  void ApplyAggregateTable(const TXAxisEntry* item, bool other,
+                           const std::array<AggregateRow, kAggregateLevels>& table);
+  TXSuccess RemoveAllAggregates(const TXAxisEntry* item, int level);
+
+  // ---- Virtual operations (base answers).
+  virtual TXBlockFmt* Clone(_TXReport*) const { return nullptr; }
+  virtual TXBlockFmt* CreateEmptyLike() const { return nullptr; }
+  virtual int GetSectionCount(int) const { return 1; }
+  virtual TXSuccess RefreshSectionVariables() { return TXSuccess::Success(); }
+  virtual TXSuccess ResetStructure() { return TXSuccess::Success(); }
+  virtual TXBlockDescr* GetCalcStruct() const { return m_pCalcStruct; }
+  virtual int GetLevelAxisCount() const { return 0; }
+  virtual int GetAxisCount() const { return GetLevelAxisCount(); }
+  virtual TXBlockFmt* ConvertTo(int) const { return nullptr; }
+  virtual TXSuccess ConvertFrom(TXBlockFmt*) { return TXSuccess(); }
+  virtual int GetLevelCount(int) const { return 0; }
+  virtual uint32_t GetLevelVariable(int, int) const { return 0; }
+  virtual int GetObjectAxisCount() const { return 0; }
+  virtual int GetObjectCount(int) const { return 0; }
+  virtual uint32_t GetObjectVariable(int, int) const { return 0; }
+  virtual bool CanAddLevel(int, int, const TXAxisEntry*) const { return false; }
+  virtual TXSuccess AddLevel(int, int, const TXAxisEntry*) { return TXSuccess(); }
+  virtual TXSuccess InsertObject(int, int, const TXAxisEntry*) { return TXSuccess(); }
+  virtual bool IsEntryPlaced(const TXAxisEntry*) const { return false; }
+  virtual TXSuccess RemoveEntry(const TXAxisEntry*, int) { return TXSuccess(); }
+  virtual TXSuccess GetAggregateFlags(const TXAxisEntry*, int, bool, AggregateRow&) { return TXSuccess(); }
+  virtual TXSuccess AddAggregateAllLevels(const TXAxisEntry*, int, bool, const char*) { return TXSuccess(); }
+  virtual TXSuccess AddAggregate(const TXAxisEntry*, int, bool, const char*) { return TXSuccess(); }
+  virtual TXSuccess RemoveAggregateAllLevels(const TXAxisEntry*, int, bool, const char*) { return TXSuccess(); }
+  virtual TXSuccess RemoveAggregate(const TXAxisEntry*, int, bool, const char*) { return TXSuccess(); }
+  virtual bool ContainsItem(const TXSectionCapItemFmt*) const { return false; }
+  virtual bool SupportsAggregates() const { return false; }
+  virtual bool IsValidBreakIndex(int) const { return false; }
+  virtual bool AcceptsVariable(uint32_t) const { return true; }
+  virtual int GetCellVariableIndex(const TXSectionCapItemFmt*) const { return -1; }
+  // Sets the level to 0; report blocks also clear their nested blocks.
+  virtual void ClearChangeLevel() { m_nChangeLevel = 0; }
+  virtual bool IsCrosstabLike() const { return false; }
+  virtual bool IsTableLike() const { return false; }
+  virtual bool ContainsCell(const TXSectionCapItemFmt*) const { return false; }
+  virtual TXSuccess InsertVariables(const TXArrayULong&) { return TXSuccess::Success(); }
+  virtual TXSuccess CollectVariables(TXArrayULong&) const { return TXSuccess(); }
+  virtual TXSuccess Relayout() { return TXSuccess::Success(); }
+  // Replaces (and deletes) the block structure; null clears it.
+  virtual void SetBlockDescr(TXBlockDescr* structure);
+  virtual TXBlockDescr* BuildBlockDescr() { return nullptr; }
+  // Replaces (and deletes) the calculation structure; null clears it.
+  virtual void SetCalcStruct(TXBlockDescr* structure);
+  virtual TXSuccess Validate() { return TXSuccess::Success(); }
+
+  TXSuccess SerializeIn(TXArchiveIn& ar) override;
+  TXSuccess SerializeOut(TXArchiveOut& ar) override;
+
+  // Stored, copied, not interpreted by the model (the Format dialogs edit some).
+  TXRptColor m_backColor;
+  TXRptColor m_foreColor;
+  uint32_t m_nFillWord = 1;
+  uint32_t m_nMeasureOption = 0;
+  std::array<uint32_t, 16> m_optionWords{};  // option words 1-16 at 0-15
+  int16_t m_nOptionShort1 = 0;
+  int16_t m_nOptionShort2 = 0;
+
+ protected:
+  // Collects the items directly in the block's zones (nested blocks not
+  // entered); none for a block without zones.
+  virtual void CollectZoneItems(TXPtrArrayOf<TXSectionCapItemFmt>& out) const;
+  // For every nested block, refills the contexts of its rankings (the sort
+  // work fills them; nothing to refill until then).
+  virtual void RefreshRankingContexts() {}
+
+ private:
+  void DeleteOwned();
+  void ReleaseMeasureUse();
+  // The hidden list that concerns an entry.
+  TXArrayULong& HiddenListOf(const TXAxisEntry& entry);
+
+  TXBorderGroup* m_pBorderGroup = nullptr;  // owned
+  uint32_t m_nMeasureVariable = 0;
+  bool m_bMeasureUseTaken = false;
+  std::array<TXArrayULong, 3> m_hidden;
+  TXVariableDictionnary* m_pDictionary = nullptr;
+  uint32_t m_nBlockKind = 0;
+  TXString m_name;
+  TXFilterList* m_pFilterList = nullptr;      // owned
+  TXSortDescrList* m_pSortList1 = nullptr;    // owned, axis 1
+  TXSortDescrList* m_pSortList0 = nullptr;    // owned, axis 0
+  TXOwnedPtrArrayOf<TXDrillFilter> m_drillFilters;
+  TXBlockDescr* m_pBlockDescr = nullptr;      // owned
+  _TXReport* m_pReport = nullptr;
+  TXBlockDescr* m_pCalcStruct = nullptr;      // owned
+  int32_t m_nChangeLevel = 0;
+  int32_t m_nBlockNumber = -1;
+};

@@ -1,0 +1,381 @@
+#include "layoutcore/model/cell_fmt.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+#include "calcweave/variable_dictionary_registry.h"
+#include "dataforge/data_manager.h"
+#include "dataforge/dictionary/variable_dictionnary.h"
+#include "dataforge/dictionary/variable_entry.h"
+#include "eventwire/bus.h"
+#include "fndkit/process_registry.h"
+#include "fndkit/stream.h"
+#include "layoutaid/cell_style.h"
+#include "layoutcore/document/alerter_manager.h"
+#include "layoutcore/document/number_format_context.h"
+#include "layoutcore/document/process_registries.h"
+#include "layoutcore/document/report.h"
+#include "layoutcore/document/report_services.h"
+#include "layoutcore/document/report_test_fakes.h"
+#include "layoutcore/document/report_zone_alt_fmt.h"
+#include "layoutcore/document/report_zone_fmt.h"
+#include "layoutcore/document/report_zone_fmt_list.h"
+#include "layoutcore/document/section_fmt.h"
+#include "layoutcore/model/report_block_fmt.h"
+#include "layoutcore/model/value_creator.h"
+#include "tx/archive_versions.h"
+#include "utilkit/dword_list.h"
+
+namespace {
+
+// A cell placed in a block of a report over a real dictionary; computed
+// values come from `values` (by variable) instead of a calculator, and
+// resource text N reads "T<N>".
+class CellFmtTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static pid_t next = 820000;
+    TXSetProcessIdForTests(++next);
+    TXBus::ResetForTests();
+    TXReportServices::ResetForTests();
+    TXReportServices& s = TXGetReportServices();
+    s.GetDictionary = [this](TXDataManager*) { return &dict; };
+    s.GetResourceText = [](uint32_t id) { return TXString("T" + std::to_string(id)); };
+    dm.SetDictionary(&dict);
+    sheet.engine = &engine;
+    report = std::make_unique<_TXReport>();
+    ASSERT_TRUE(report->InitNew(&dm, &sheet).Succeeded());
+    revenue = dict.AddProviderVariable("Revenue", kTXRoleMeasure, kTXDataNumber, "DP1");
+    country = dict.AddProviderVariable("Country", kTXRoleDimension, kTXDataText, "DP1");
+    TXCellFmt::SetValueReaderForTests(
+        [this](const TXComputedBlock*, uint32_t v, int32_t, int32_t, TXTypedValue& out, int32_t) {
+          auto it = values.find(v);
+          out = it == values.end() ? TXTypedValue() : it->second;
+          return TXSuccess::Success();
+        });
+    Set_GblNumberFormatContext(&formats);
+    block = std::make_unique<TXReportBlockFmt>(TXBlockFmt::kFreeForm);
+    ASSERT_TRUE(block->InitChains(&dict).Succeeded());
+    block->SetOwnerReport(report.get());
+    cell = NewCell();
+    TXReportZoneAltFmt* alt =
+        block->GetZoneList()
+            ->Find(block->GetRowHead()->GetHeaderBand(), block->GetColumnHead()->GetHeaderBand())
+            ->GetActiveAlternative();
+    ASSERT_TRUE(alt->AddCell(cell, -1, -1, 1).Succeeded());
+    ASSERT_EQ(cell->GetReport(), report.get());
+  }
+  void TearDown() override {
+    block.reset();
+    TXCellFmt::ResetForTests();
+    Set_GblNumberFormatContext(nullptr);
+    Set_GblReportInLoad(nullptr);
+    TXSetVariableDictionary(nullptr);
+    report.reset();
+    TXBus::ResetForTests();
+    TXReportServices::ResetForTests();
+    TXSetProcessIdForTests(0);
+  }
+  TXCellFmt* NewCell() {
+    auto* c = new TXCellFmt();
+    EXPECT_TRUE(c->Init(&dict).Succeeded());
+    return c;
+  }
+  TXString Display(const TXCellFmt& c, int& textual, const TXAlerterItemInfo& alerter = TXAlerterItemInfo(),
+                   const std::vector<uint32_t>* hidden = nullptr) {
+    TXString text = "unchanged";
+    TXColor colour;
+    int colourFlag = 0;
+    c.GetDisplayText(nullptr, text, colour, colourFlag, 0, 0, alerter, textual, hidden);
+    return text;
+  }
+  std::unique_ptr<TXCellFmt> RoundTrip(TXCellFmt& c, double version) {
+    TXMemoryOutputStream out;
+    {
+      TXArchiveOut ar(out, TXArchiveHeader("V1.01", kTXReportFormatName, version));
+      ar.WriteObject(&c);
+      EXPECT_TRUE(ar.Flush());
+    }
+    TXSetVariableDictionary(&dict);
+    TXMemoryInputStream in(out.GetData());
+    TXArchiveIn ar(in, TXMakeReportFormatHeader());
+    TXCellFmt* back = nullptr;
+    EXPECT_TRUE(ar.ReadObjectAs(back, true));
+    EXPECT_EQ(ar.GetRemaining(), 0u);
+    return std::unique_ptr<TXCellFmt>(back);
+  }
+
+  TXVariableDictionnary dict;
+  TXDataManager dm;
+  FakeEngine engine;
+  FakeSheet sheet;
+  TXNumberFormatContext formats;
+  std::unique_ptr<_TXReport> report;
+  std::unique_ptr<TXReportBlockFmt> block;
+  TXCellFmt* cell = nullptr;  // owned by the block's zone
+  std::map<uint32_t, TXTypedValue> values;
+  TXVariable revenue = kTXNoVariable, country = kTXNoVariable;
+};
+
+TEST_F(CellFmtTest, NewCellDefaults) {
+  TXCellFmt c;
+  EXPECT_EQ(c.m_nKind, TXSectionCapItemFmt::kCellItem);
+  EXPECT_EQ(c.m_nOption1, 1u);
+  EXPECT_EQ(c.GetValueCreator(), nullptr);
+  ASSERT_TRUE(c.Init(&dict).Succeeded());
+  ASSERT_NE(c.GetValueCreator(), nullptr);
+  EXPECT_EQ(c.GetValueCreator()->GetOwner(), &c);
+  EXPECT_EQ(c.GetValueCreator()->GetIndex(), -1);
+  EXPECT_NE(c.GetCellStyle(), nullptr);
+  EXPECT_FALSE(c.IsEmpty());  // kind 0 until content is set
+  EXPECT_EQ(c.GetVariableIndex(), -1);
+}
+
+TEST_F(CellFmtTest, GroupingCells) {
+  ASSERT_TRUE(cell->SetVariable(country, false).Succeeded());
+  EXPECT_FALSE(cell->IsGroupingCell(0));  // a free-form block without breaks
+  EXPECT_FALSE(cell->IsSectionVariable());
+  TXSectionFmt* section = cell->GetAxisSection(1);
+  ASSERT_NE(section, nullptr);
+  ASSERT_TRUE(section->GetGenerators().Add(country).Succeeded());
+  EXPECT_TRUE(cell->IsSectionVariable());
+  EXPECT_TRUE(cell->IsGroupingCell(0));
+  EXPECT_FALSE(cell->IsGroupingCell(-1));
+  ASSERT_TRUE(section->GetGenerators().Add(revenue).Succeeded());
+  EXPECT_FALSE(cell->IsGroupingCell(0));  // two break variables
+  int32_t role = -1;
+  EXPECT_TRUE(cell->GetVariableKind(&role));
+  EXPECT_EQ(role, kTXRoleDimension);
+  cell->GetValueCreator()->SetType(TXValueCreator::kEmpty);
+  EXPECT_FALSE(cell->GetVariableKind());
+}
+
+TEST_F(CellFmtTest, BlockIsEmptyWhenAllItsCellsAre) {
+  EXPECT_FALSE(block->IsEmpty());  // kind 0 is not empty
+  ASSERT_TRUE(cell->ClearContent().Succeeded());
+  EXPECT_TRUE(block->IsEmpty());
+  TXReportBlockFmt bare(TXBlockFmt::kTable);
+  EXPECT_TRUE(bare.IsEmpty());
+}
+
+// The text shown by value-creator kind and the status of the computed value.
+TEST_F(CellFmtTest, DisplayTextByKindAndStatus) {
+  struct Case {
+    const char* what;
+    int kind;
+    uint32_t* variable;
+    TXTypedValue value;
+    const char* text;
+    int textual;
+    int status;
+  } cases[] = {
+      {"value, no variable", TXValueCreator::kVariableValue, nullptr, {}, "T20875", 0, 0},
+      {"value, empty", TXValueCreator::kVariableValue, &revenue, TXTypedValue(), "", 1, 0},
+      {"value, error 10", TXValueCreator::kVariableValue, &revenue, TXTypedValue::FromError(10), "T20878", 1, 1},
+      {"value, error 2", TXValueCreator::kVariableValue, &revenue, TXTypedValue::FromError(2), "T20873", 1, 1},
+      {"value, text", TXValueCreator::kVariableValue, &country, TXTypedValue::FromString("France"), "France", 1, 4},
+      {"value, long", TXValueCreator::kVariableValue, &revenue, TXTypedValue::FromLong(42), "42", 0, 5},
+      {"name", TXValueCreator::kVariableName, &revenue, {}, "Revenue", 0, 0},
+      {"name, no variable", TXValueCreator::kVariableName, nullptr, {}, "T20881", 0, 0},
+      {"constant", TXValueCreator::kConstantText, nullptr, {}, "Total:", 0, 0},
+      {"empty", TXValueCreator::kEmpty, nullptr, {}, "", 0, 0},
+      {"picture", TXValueCreator::kPicture, nullptr, {}, "T20876", 0, 0},
+      {"second picture kind", TXValueCreator::kPicture2, nullptr, {}, "T20876", 0, 0},
+  };
+  for (const Case& c : cases) {
+    TXValueCreator* vc = cell->GetValueCreator();
+    vc->SetVariable(c.variable ? *c.variable : 0);
+    vc->SetType(c.kind);
+    vc->SetText("Total:");
+    values.clear();
+    if (c.variable) values[*c.variable] = c.value;
+    int textual = -1;
+    EXPECT_EQ(Display(*cell, textual), TXString(c.text)) << c.what;
+    EXPECT_EQ(textual, c.textual) << c.what;
+    EXPECT_EQ(cell->GetLastStatus(), c.status) << c.what;
+  }
+}
+
+TEST_F(CellFmtTest, HiddenVariablesShowNothing) {
+  ASSERT_TRUE(cell->SetVariable(revenue, false).Succeeded());
+  values[revenue] = TXTypedValue::FromLong(7);
+  std::vector<uint32_t> hidden = {revenue};
+  int textual = 0;
+  EXPECT_EQ(Display(*cell, textual, TXAlerterItemInfo(), &hidden), TXString(""));
+  EXPECT_EQ(Display(*cell, textual), TXString("7"));
+}
+
+TEST_F(CellFmtTest, AlerterReplacementAndItsFallback) {
+  ASSERT_TRUE(cell->SetVariable(revenue, false).Succeeded());
+  values[revenue] = TXTypedValue::FromLong(7);
+  TXAlerterItemInfo alerter;
+  alerter.SetVariable(country);
+  int textual = 0;
+  values[country] = TXTypedValue::FromString("Alert");
+  EXPECT_EQ(Display(*cell, textual, alerter), TXString("Alert"));
+  values[country] = TXTypedValue();  // status 0: the cell's own content
+  EXPECT_EQ(Display(*cell, textual, alerter), TXString("7"));
+  alerter.SetVariable(9999);  // unknown: the text is left as it was
+  EXPECT_EQ(Display(*cell, textual, alerter), TXString("unchanged"));
+}
+
+TEST_F(CellFmtTest, FormulaTexts) {
+  TXVariable n = dict.AddProviderVariable("N", kTXRoleDimension, kTXDataText, "DP1");
+  TXGetReportServices().GetResourceText = [](uint32_t id) { return TXString(id == 28483 ? "F" : "?"); };
+  cell->GetValueCreator()->SetVariable(n);
+  cell->GetValueCreator()->SetType(TXValueCreator::kVariableName);
+  TXString text;
+  cell->GetFormulaText(text, 0, 0);
+  EXPECT_EQ(text, TXString("=F(N)"));
+  cell->GetValueCreator()->SetType(TXValueCreator::kConstantText);
+  cell->GetValueCreator()->SetText("abc");
+  cell->GetFormulaText(text, 0, 0);
+  EXPECT_EQ(text, TXString("abc"));
+}
+
+TEST_F(CellFmtTest, ContentOperations) {
+  const int uses = dict.GetUseCount(revenue);
+  int code = 0;
+  ASSERT_TRUE(cell->SetVariable(revenue, false, &code).Succeeded());
+  EXPECT_EQ(code, 6);
+  EXPECT_EQ(cell->GetContentKind(), TXCellFmt::kContentVariable);
+  EXPECT_EQ(cell->GetVariable(), revenue);
+  EXPECT_EQ(dict.GetUseCount(revenue), uses + 1);
+  EXPECT_EQ(cell->ResolveVariable(), dict.GetEntry(revenue));
+  ASSERT_TRUE(cell->ClearContent().Succeeded());
+  EXPECT_TRUE(cell->IsEmpty());
+  EXPECT_TRUE(cell->IsReplaceable());
+  EXPECT_EQ(dict.GetUseCount(revenue), uses);  // kind 6 drops the variable
+
+  // A null variable on an embedded-object cell keeps the content kind.
+  cell->m_nFlags = TXCellFmt::kContentOle | TXCellFmt::kFlagGenerated;
+  ASSERT_TRUE(cell->SetVariable(0, false).Succeeded());
+  EXPECT_EQ(cell->GetContentKind(), TXCellFmt::kContentOle);
+  EXPECT_EQ(cell->GetValueCreator()->GetType(), TXValueCreator::kEmpty);
+  EXPECT_EQ(cell->m_nFlags & TXCellFmt::kFlagGenerated, 0u);
+
+  EXPECT_FALSE(cell->SetFormula("=<Nowhere> +").Succeeded());
+  EXPECT_TRUE(cell->IsEmpty());
+  ASSERT_TRUE(cell->SetFormula("=<Revenue>*2").Succeeded());
+  EXPECT_NE(cell->GetVariable(), 0u);
+  EXPECT_EQ(cell->GetValueCreator()->GetType(), TXValueCreator::kVariableValue);
+
+  TXCellFmt bare;  // no value creator
+  EXPECT_FALSE(bare.SetVariable(revenue, false).Succeeded());
+  EXPECT_FALSE(bare.ClearContent().Succeeded());
+}
+
+TEST_F(CellFmtTest, CloneAndFormatOnlyCopy) {
+  ASSERT_TRUE(cell->SetVariable(revenue, false).Succeeded());
+  cell->m_nWidth = 300;
+  cell->GetCellStyle()->SetTextFontBold(true);
+  TXDWordList ids;
+  ids.AddTail(5);
+  cell->SetAlerters(ids);
+  const int uses = dict.GetUseCount(revenue);
+  std::unique_ptr<TXCellFmt> copy(cell->Clone(false));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->m_nWidth, 300);
+  EXPECT_EQ(copy->GetVariable(), revenue);
+  EXPECT_EQ(copy->GetValueCreator()->GetOwner(), copy.get());
+  EXPECT_EQ(*copy->GetCellStyle(), *cell->GetCellStyle());
+  EXPECT_NE(copy->GetCellStyle(), cell->GetCellStyle());
+  EXPECT_EQ(copy->GetAlerterCount(), 0);
+  EXPECT_EQ(dict.GetUseCount(revenue), uses + 1);
+
+  TXCellFmt target;
+  ASSERT_TRUE(target.Init(&dict).Succeeded());
+  ASSERT_TRUE(target.SetVariable(country, false).Succeeded());
+  TXValueCreator* own = target.GetValueCreator();
+  EXPECT_TRUE(TXCellFmt::CopyFormatOnly(*cell, target, true));
+  EXPECT_EQ(target.GetValueCreator(), own);
+  EXPECT_EQ(target.GetVariable(), country);
+  EXPECT_EQ(target.m_nWidth, 300);
+  EXPECT_EQ(target.GetAlerterCount(), 1);
+  copy.reset();
+  EXPECT_EQ(dict.GetUseCount(revenue), uses);
+}
+
+// Alerters travel as the list's own form above 1.012, as ids up to it.
+TEST_F(CellFmtTest, StoredFormAtEachAlerterLayout) {
+  for (double version : {1.008, 1.012, 1.014}) {
+    TXCellFmt c;
+    ASSERT_TRUE(c.Init(&dict).Succeeded());
+    ASSERT_TRUE(c.SetVariable(revenue, false).Succeeded());
+    c.m_nFlags |= 0x600;
+    c.GetCellStyle()->SetTextFontItalic(true);
+    TXArrayAlerterInfo alerters;
+    alerters.Add(TXAlerterInfo(3));
+    alerters.Add(TXAlerterInfo(8));
+    c.SetAlerterList(alerters);
+    c.SetAlerterResultIndex(1, 4);
+    const int uses = dict.GetUseCount(revenue);
+    std::unique_ptr<TXCellFmt> back = RoundTrip(c, version);
+    ASSERT_NE(back, nullptr) << version;
+    EXPECT_EQ(back->m_nFlags, c.m_nFlags);
+    EXPECT_EQ(back->GetVariable(), revenue);
+    EXPECT_EQ(back->GetValueCreator()->GetOwner(), back.get());
+    EXPECT_EQ(back->GetVariableDictionary(), &dict);
+    EXPECT_EQ(dict.GetUseCount(revenue), uses + 1);
+    ASSERT_NE(back->GetCellStyle(), nullptr);
+    EXPECT_EQ(*back->GetCellStyle(), *c.GetCellStyle());
+    ASSERT_EQ(back->GetAlerterCount(), 2) << version;
+    EXPECT_EQ(back->GetAlerterInfo(0)->GetAlerterID(), 3);
+    EXPECT_EQ(back->GetAlerterInfo(1)->GetAlerterID(), 8);
+    EXPECT_EQ(back->GetAlerterInfo(1)->GetResultIndex(), version > 1.012 ? 4 : -1) << version;
+    back.reset();
+    EXPECT_EQ(dict.GetUseCount(revenue), uses);
+  }
+}
+
+TEST_F(CellFmtTest, TruncatedCellFailsCleanly) {
+  ASSERT_TRUE(cell->SetVariable(revenue, false).Succeeded());
+  TXMemoryOutputStream out;
+  {
+    TXArchiveOut ar(out, TXMakeReportFormatHeader());
+    ar.WriteObject(cell);
+    ASSERT_TRUE(ar.Flush());
+  }
+  const int uses = dict.GetUseCount(revenue);
+  TXSetVariableDictionary(&dict);
+  for (size_t n = 1; n < out.GetData().size(); ++n) {
+    std::vector<uint8_t> bytes(out.GetData().begin(), out.GetData().begin() + static_cast<long>(n));
+    TXMemoryInputStream in(bytes);
+    TXArchiveIn ar(in, TXMakeReportFormatHeader());
+    TXCellFmt* back = nullptr;
+    ar.ReadObjectAs(back, true);
+    EXPECT_EQ(back, nullptr) << n;
+  }
+  EXPECT_EQ(dict.GetUseCount(revenue), uses);
+}
+
+// The cell ends with exactly the existing alerters whose flag is 1, or 2
+// when it listed them already; each once.
+TEST_F(CellFmtTest, AlerterSync) {
+  _TXAlerterManager manager;
+  for (int32_t id : {10, 11, 12, 13}) ASSERT_TRUE(manager.AddAlerter(id));
+  TXDWordList held;
+  for (uint32_t id : {10u, 12u, 13u, 99u}) held.AddTail(id);
+  cell->SetAlerters(held);
+  const std::vector<int> flags = {1, 1, 2, 0};
+  for (int pass = 0; pass < 2; ++pass) {
+    cell->SyncAlerters(manager, flags);
+    TXDWordList ids;
+    cell->GetAlerterIds(ids);
+    ASSERT_EQ(ids.GetCount(), 3) << pass;
+    EXPECT_EQ(ids.GetAt(0), 10u);
+    EXPECT_EQ(ids.GetAt(1), 12u);
+    EXPECT_EQ(ids.GetAt(2), 11u);
+  }
+  // More flags than alerters: stops at the manager's count.
+  cell->SetAlerters(TXDWordList());
+  cell->SyncAlerters(manager, {1, 0, 0, 1, 1, 1});
+  TXDWordList ids;
+  cell->GetAlerterIds(ids);
+  ASSERT_EQ(ids.GetCount(), 2);
+  EXPECT_EQ(ids.GetAt(1), 13u);
+}
+
+}  // namespace
