@@ -6,7 +6,6 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -21,6 +20,7 @@
 #include "gdm/data_paths.h"
 #include "gdm/general_data_manager.h"
 #include "settingsreg/settings_store.h"
+#include "data_sandbox.h"
 
 namespace fs = std::filesystem;
 
@@ -28,23 +28,7 @@ namespace {
 
 class GdmComputeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/calcweave_gdm_XXXXXX";
-    root = mkdtemp(tmpl);
-    fs::create_directories(root + "/config");
-    setenv("TX_CONFIG_HOME", (root + "/config").c_str(), 1);
-    TXSettingsStore::ResetForTests();
-    TXSetDataRoot(root);
-    TXGeneralDataManager::ResetForTests();
-  }
-  void TearDown() override {
-    TXGeneralDataManager::ResetForTests();
-    TXSetDataRoot("");
-    TXSettingsStore::ResetForTests();
-    unsetenv("TX_CONFIG_HOME");
-    fs::remove_all(root);
-  }
-  void Write(const std::string& text) { std::ofstream(root + "/sales.txt", std::ios::binary) << text; }
+  void Write(const std::string& text) { sandbox.Write("sales.txt", text); }
   TXVariableDictionnary* Dict() { return gdm.GetDictionaryHolder()->GetDictionary(); }
   TXVariable Var(const char* name) { return Dict()->FindByName(name); }
 
@@ -86,7 +70,7 @@ class GdmComputeTest : public ::testing::Test {
     return out;
   }
 
-  std::string root;
+  TXDataSandbox sandbox;
   TXGeneralDataManager gdm;
 };
 

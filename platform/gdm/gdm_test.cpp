@@ -3,7 +3,6 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "dataforge/frame.h"
 #include "dataforge/column.h"
@@ -13,6 +12,7 @@
 #include "settingsreg/registery_section.h"
 #include "settingsreg/settings_store.h"
 #include "storecon/storage_container.h"
+#include "data_sandbox.h"
 
 namespace fs = std::filesystem;
 
@@ -21,25 +21,9 @@ namespace {
 class GdmTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/gdm_test_XXXXXX";
-    root = mkdtemp(tmpl);
-    fs::create_directories(root + "/config");
-    setenv("TX_CONFIG_HOME", (root + "/config").c_str(), 1);
-    TXSettingsStore::ResetForTests();
-    TXSetDataRoot(root);
-    TXGeneralDataManager::ResetForTests();
     TXGeneralDataManager::SetClockForTests([] { return int64_t{1766275200} + 3661; });  // 2025-12-21 01:01:01
   }
-  void TearDown() override {
-    TXGeneralDataManager::ResetForTests();
-    TXSetDataRoot("");
-    TXSettingsStore::ResetForTests();
-    unsetenv("TX_CONFIG_HOME");
-    fs::remove_all(root);
-  }
-  void Write(const std::string& name, const std::string& text) {
-    std::ofstream(root + "/" + name, std::ios::binary) << text;
-  }
+  void Write(const std::string& name, const std::string& text) { sandbox.Write(name, text); }
   TXDataProvider* AddFile(TXGeneralDataManager& gdm, const char* path) {
     auto p = std::make_unique<TXTextFileProvider>();
     p->SetPath(path);
@@ -75,7 +59,8 @@ class GdmTest : public ::testing::Test {
     return gdm.AddProvider(std::move(p));
   }
 
-  std::string root;
+  TXDataSandbox sandbox;
+  const std::string& root = sandbox.Root();
 };
 
 TEST_F(GdmTest, TextFileBecomesAFrameAndVariables) {

@@ -7,6 +7,7 @@
 #include "widgetkit/draw/fill_pattern.h"
 #include "widgetkit/draw/line_pen.h"
 #include "widgetkit/draw/text_box.h"
+#include "raster_ink.h"
 
 namespace {
 
@@ -29,18 +30,7 @@ class DrawTest : public ::testing::Test {
     std::strcpy(lf.lfFaceName, "Arial");
     SelectObject(m_dc, CreateFontIndirect(&lf));
   }
-  RECT Ink() const {
-    RECT r{1 << 20, 1 << 20, -1, -1};
-    for (int y = 0; y < m_surface->Height(); ++y)
-      for (int x = 0; x < m_surface->Width(); ++x)
-        if (m_surface->GetPixel(x, y) != RGB(255, 255, 255)) {
-          r.left = std::min<LONG>(r.left, x);
-          r.top = std::min<LONG>(r.top, y);
-          r.right = std::max<LONG>(r.right, x + 1);
-          r.bottom = std::max<LONG>(r.bottom, y + 1);
-        }
-    return r;
-  }
+  RECT Ink() const { return TXInkBounds(*m_surface); }
   std::unique_ptr<TXRasterSurface> m_surface;
   HDC m_dc = nullptr;
 };

@@ -7,6 +7,7 @@
 
 #include "win32/gdi/font_engine.h"
 #include "win32/gdi/gdi.h"
+#include "raster_ink.h"
 
 namespace {
 
@@ -29,19 +30,7 @@ class TextTest : public ::testing::Test {
     std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
     SelectObject(m_dc, CreateFontIndirect(&lf));
   }
-  // The bounding box of non-white pixels.
-  RECT Ink() const {
-    RECT r{1 << 20, 1 << 20, -1, -1};
-    for (int y = 0; y < m_surface->Height(); ++y)
-      for (int x = 0; x < m_surface->Width(); ++x)
-        if (m_surface->GetPixel(x, y) != RGB(255, 255, 255)) {
-          r.left = std::min<LONG>(r.left, x);
-          r.top = std::min<LONG>(r.top, y);
-          r.right = std::max<LONG>(r.right, x + 1);
-          r.bottom = std::max<LONG>(r.bottom, y + 1);
-        }
-    return r;
-  }
+  RECT Ink() const { return TXInkBounds(*m_surface); }
   std::unique_ptr<TXRasterSurface> m_surface;
   HDC m_dc = nullptr;
 };
