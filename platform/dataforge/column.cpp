@@ -28,6 +28,15 @@ TXSuccess TXColumn::GetValue(int64_t row, TXTypedValue& out) const {
     out = TXScriptInterpreter::ViewValue(*m_frame, m_name.str(), row);
     return TXSuccess::Success();
   }
+  if (m_formula && m_formula->m_parsed && m_formula->m_volatile) {
+    // Reading does not change the frame: the fresh values are not kept.
+    TXColumnData fresh;
+    TXString error;
+    if (TXScriptInterpreter::EvaluateRows(*m_frame, m_formula->m_tree, fresh, error).Succeeded() && row < fresh.Size()) {
+      out = Coerce(fresh.Get(row));
+      return TXSuccess::Success();
+    }
+  }
   if (row < m_data.Size()) out = m_data.Get(row);
   return TXSuccess::Success();
 }
@@ -75,6 +84,7 @@ TXSuccess TXColumnFormula::SetText(std::string_view text) {
     return frame->Fail(TXString::Formatted("column \"%b\": %b", m_column->GetName(), error));
   }
   m_parsed = true;
+  m_volatile = TXScriptCalls(m_tree, "CALL");
   if (!frame->UpToDate()) return frame->Compute();
   return frame->EvaluateColumn(m_column);
 }

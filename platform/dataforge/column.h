@@ -54,6 +54,9 @@ class TXColumnFormula {
   TXString m_text;
   TXScriptNode m_tree;
   bool m_parsed = false;
+  // A formula that calls functions (CALL) is evaluated again at every read:
+  // its functions answer for the moment they are read (the page being drawn).
+  bool m_volatile = false;
 };
 
 class TXColumn {

@@ -243,6 +243,7 @@ TXSuccess TXFrame::EvaluateColumn(TXColumn* column) {
       return Fail(TXString::Formatted("column \"%b\": %b", column->m_name, error));
     }
     f->m_parsed = true;
+    f->m_volatile = TXScriptCalls(f->m_tree, "CALL");
   }
   const TXScriptNode& t = f->m_tree;
   // The reverse index of a SORT follows the sort's current "Index".

@@ -421,3 +421,33 @@ TEST_F(Engine, CallReachesUserFunctionsAndFunctionVariables) {
 }
 
 }  // namespace
+
+namespace {
+
+int g_page = 0;
+TXTypedValue CurrentPage(uint32_t, const std::vector<TXTypedValue>&, bool* ok) {
+  *ok = true;
+  return TXTypedValue::FromLong(g_page);
+}
+
+// A column that calls functions answers for the moment it is read; reading
+// it leaves the frame up to date.
+TEST_F(Engine, ColumnsThatCallFunctionsAreEvaluatedAtEveryRead) {
+  TXScriptFunctionCall previous = TXSetScriptFunctionCall(&CurrentPage);
+  TXFrame* k = Provider(store, "K", {{"X", {L(1)}}});
+  g_page = 3;
+  TXColumn* page = OnTheFly(k, "PAGE", "ADD(CALL(9),K/X[])");
+  TXColumn* fixed = OnTheFly(k, "FIXED", "ADD(K/X[],1)");
+  EXPECT_EQ(page->GetValue(0).ToLong(), 4);
+  g_page = 7;
+  EXPECT_EQ(page->GetValue(0).ToLong(), 8);
+  EXPECT_EQ(fixed->GetValue(0).ToLong(), 2);
+  OnTheFly(k, "R", "PUSH_CURRENT_INDEX()", 1);
+  Derived(store, "S", "SORT(K,K/R,'A',K/X)");
+  EXPECT_TRUE(store.FindFrame("S")->UpToDate());
+  page->GetValue(0);
+  EXPECT_TRUE(store.FindFrame("S")->UpToDate());
+  TXSetScriptFunctionCall(previous);
+}
+
+}  // namespace

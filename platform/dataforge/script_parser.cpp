@@ -220,3 +220,10 @@ TXSuccess TXParseScript(std::string_view text, TXScriptNode& out, TXString& erro
   }
   return TXSuccess::Success();
 }
+
+bool TXScriptCalls(const TXScriptNode& tree, std::string_view function) {
+  if (tree.type == TXScriptNode::kCall && tree.function == function) return true;
+  for (const TXScriptNode& a : tree.args)
+    if (TXScriptCalls(a, function)) return true;
+  return false;
+}

@@ -58,6 +58,9 @@ inline constexpr int kTXMaxScriptDepth = 200;
 // the offset: "offset 12: expected ')'".
 TXSuccess TXParseScript(std::string_view text, TXScriptNode& out, TXString& error);
 
+// True when the tree calls `function` anywhere.
+bool TXScriptCalls(const TXScriptNode& tree, std::string_view function);
+
 // Calls `visit` for every reference node of the tree (depth first).
 template <class F>
 void TXVisitScriptRefs(const TXScriptNode& n, F&& visit) {
