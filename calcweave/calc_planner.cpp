@@ -5,6 +5,7 @@
 #include "calcweave/block_descr.h"
 #include "calcweave/block_item.h"
 #include "calcweave/dictionary_calls.h"
+#include "calcweave/formula_placer.h"
 #include "calcweave/frame_names.h"
 #include "dataforge/dictionary/expression_node.h"
 #include "dataforge/dictionary/filter_list.h"
@@ -332,12 +333,18 @@ void TXCalcPlanner::PlanFormulaContexts(TXBlockDescr* block, const TXBlockItem& 
   TXVariable v = kTXNoVariable;
   if (item.GetVariable(v).Failed() || !txcalc::IsEntryValid(m_pDictionary, v)) return;
   const TXVariableEntry* e = txcalc::GetEntry(m_pDictionary, v);
-  if (!e || e->GetKind() == kTXKindConstant || !e->GetExpression()) return;
+  if (!e || e->GetKind() == kTXKindConstant) return;
+  // A provider measure is planned as the one-leaf tree it is placed as.
+  std::unique_ptr<TXExpressionNode> leaf;
+  if (!e->GetExpression()) {
+    if (!e->IsMeasure() || e->IsFormula()) return;
+    leaf = TXFormulaPlacer::MakeVariableLeaf(*e);
+  }
   const TXPlanBlockEntry* entry = m_blocks.Find(block);
   if (!entry || !entry->m_pNode) return;
   TXCalcContext context;
   item.Resolve(context);
-  WalkExpression(*e->GetExpression(), nullptr, entry->m_pNode, context, false, nullptr);
+  WalkExpression(leaf ? *leaf : *e->GetExpression(), nullptr, entry->m_pNode, context, false, nullptr);
 }
 
 void TXCalcPlanner::WalkExpression(const TXExpressionNode& node, const TXExpressionNode* parent,

@@ -13,7 +13,10 @@
 #include "calcweave/break_descr.h"
 #include "calcweave/break_descr_list.h"
 #include "calcweave/calc_trace.h"
+#include "calcweave/calc_node.h"
+#include "calcweave/calc_plan.h"
 #include "calcweave/computed_block.h"
+#include "calcweave/formula_placer.h"
 #include "calcweave/frame_names.h"
 #include "calcweave/metric_descr.h"
 #include "calcweave/plan_dump_test.h"
@@ -451,6 +454,115 @@ TEST_F(ComputeTest, ANestedFilterCountsItsRemovedRowsPerSection) {
     EXPECT_EQ(NestedRows(calc, nested, year, revenue, r), expected[r]);
     EXPECT_EQ(calc.IsBlockEmpty(nested, r, 0), expected[r][0] == 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The break total (a measure at level 0: the whole table) and formula
+// measures over Revenue, against sums by hand.
+TEST_F(ComputeTest, BreakTotalsAndFormulaMeasuresComputeToHandSums) {
+  TXFormulaError err;
+  const TXVariable doubled = dict.CreateFormulaVariable("=<Revenue> * 2 + 1", "Doubled", err);
+  ASSERT_NE(doubled, 0u) << err.m_message.c_str();
+  const TXVariable counted = dict.CreateFormulaVariable("=Count(<City>)", "Cities", err);
+  ASSERT_NE(counted, 0u) << err.m_message.c_str();
+  const TXVariable wider = dict.CreateFormulaVariable("=Sum(<Revenue>) In (<Country>)", "ByCountry", err);
+  ASSERT_NE(wider, 0u) << err.m_message.c_str();
+  const TXVariable narrower = dict.CreateFormulaVariable("=Sum(<Revenue>) In (<Country>, <City>)", "ByCity", err);
+  ASSERT_NE(narrower, 0u) << err.m_message.c_str();
+  // A dimension formula, computed row by row, and a report constant.
+  const TXVariable shout = dict.CreateFormulaVariable("=If <Country> = \"France\" Then <City> & \"!\" Else \"other\"", "Shout", err);
+  ASSERT_NE(shout, 0u) << err.m_message.c_str();
+  const TXVariable seven = dict.CreateFormulaVariable("=1 + 2 * 3", "Seven", err);
+  ASSERT_NE(seven, 0u) << err.m_message.c_str();
+  ASSERT_EQ(dict.GetEntry(seven)->GetKind(), kTXKindConstant);
+  for (TXVariable v : {doubled, counted, wider, narrower, shout}) dict.GetEntry(v)->m_subtype = 5;
+  dict.GetEntry(seven)->m_subtype = 4;
+  auto root = NewTable(nullptr);
+  // Positions 3.. : the break total, then the formulas.
+  root->GetItemList()->CreateItem(revenue, 0, 0, 0);
+  root->GetItemList()->CreateItem(doubled, 1, 0, 0);
+  root->GetItemList()->CreateItem(counted, 1, 0, 0);
+  root->GetItemList()->CreateItem(wider, 1, 0, 0);
+  root->GetItemList()->CreateItem(narrower, 0, 0, 0);
+  root->GetItemList()->CreateItem(shout, 1, 0, 0);
+  root->GetItemList()->CreateItem(seven, 0, 0, 0);
+  root->Prepare();
+  TXReportCalculator calc;
+  ASSERT_TRUE(calc.Init(&dm, root.get(), "Sales", "0").Succeeded());
+  ASSERT_TRUE(calc.Compute().Succeeded());
+  SCOPED_TRACE(plantest::Dump(&dict, calc.GetPreviousPlan()->GetRoot()));
+  for (const std::string& t : traces) SCOPED_TRACE(t);
+
+  struct Row {
+    const char* total;    // Revenue of the table (France and Spain)
+    const char* doubled;  // 2 x Revenue by Country and City + 1
+    const char* cities;   // a count in its operand's own node: 1
+    const char* wider;    // Revenue by Country read in a City row
+    const char* shout;
+  } expected[] = {
+      {"24", "11", "1", "17", "Lyon!"},
+      {"24", "25", "1", "17", "Paris!"},
+      {"24", "7", "1", "7", "other"},
+      {"24", "9", "1", "7", "other"},
+  };
+  for (int r = 0; r < 4; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(Text(calc, revenue, r, 3), expected[r].total);
+    EXPECT_EQ(Text(calc, doubled, r, 4), expected[r].doubled);
+    EXPECT_EQ(Text(calc, counted, r, 5), expected[r].cities);
+    EXPECT_EQ(Text(calc, wider, r, 6), expected[r].wider);
+    EXPECT_EQ(Text(calc, shout, r, 8), expected[r].shout);
+  }
+  EXPECT_EQ(Text(calc, seven, 0, 9), "7");
+
+  // A context (Country, City) placed in a Country cell is not covered.
+  TXTypedValue v;
+  calc.GetValue(narrower, 0, 0, v, 7);
+  EXPECT_EQ(v.GetKind(), kTXValueError);
+  EXPECT_EQ(v.GetErrorCode(), static_cast<uint32_t>(kTXErrorNotCovered));
+}
+
+
+// A sorted measure is carried from its projection up to the sort frame and
+// the filter frame above it, row for row.
+TEST_F(ComputeTest, AMeasureIsCarriedToTheSortFramesAboveItsNode) {
+  auto root = NewTable(nullptr);
+  TXReportCalculator calc;
+  ASSERT_TRUE(calc.Init(&dm, root.get(), "Sales", "0").Succeeded());
+  ASSERT_TRUE(calc.Compute().Succeeded());
+  TXTreeNode* node = calc.FindItemNode(root->GetItemList()->GetAt(2));
+  ASSERT_TRUE(node);
+  TXTreeNode* sort = node->GetParent();
+  ASSERT_TRUE(sort && sort->GetParent());
+  TXCalcNode* sortNode = TXCalcPlan::NodeOf(sort);
+  TXCalcNode* filterNode = TXCalcPlan::NodeOf(sort->GetParent());
+  ASSERT_EQ(sortNode->m_cKind, 'S');
+  ASSERT_EQ(filterNode->m_cKind, 'F');
+  const TXString column = dict.GetColumnName(revenue, 0);
+  const TXString measureName = txnames::MeasureInFrameColumn(column);
+  ASSERT_TRUE(TXFormulaPlacer::CarryMeasureToSortFrames(node, *dict.GetEntry(revenue), column, measureName, true));
+
+  auto values = [](TXFrame* f, const TXColumn* c) {
+    std::string out;
+    for (int64_t r = 0; c && r < f->GetRowCount(); ++r) out += c->GetValue(r).GetText().str() + " ";
+    return out;
+  };
+  // The sort frame's rows are in (Country, City) order; the filter frame's
+  // in the provider's order without Italy.
+  TXFrame* sortFrame = sortNode->m_pFrame;
+  TXColumn* carried = nullptr;
+  for (int i = 0; i < sortFrame->GetColumnCount() && !carried; ++i)
+    if (sortFrame->GetColumn(i)->GetName().Left(7) == "Measure") carried = sortFrame->GetColumn(i);
+  EXPECT_EQ(values(sortFrame, carried), "5 12 12 3 4 ");
+  TXFrame* filterFrame = filterNode->m_pFrame;
+  TXColumn* key = filterFrame->FindColumn(
+      std::string_view(txnames::MeasureSortKeyColumn(filterNode->m_strFrameName, measureName)));
+  EXPECT_EQ(values(filterFrame, key), "12 3 5 12 4 ");
+  // Stopped at the filter: the provider frame got nothing.
+  EXPECT_FALSE(Store()->FindFrame("DP1")->FindColumn(std::string_view(TXString("DP1_") + measureName)));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "calcweave/calc_planner.h"
 #include "calcweave/calc_trace.h"
 #include "calcweave/compute_progress.h"
+#include "calcweave/formula_placer.h"
 #include "calcweave/frame_names.h"
 #include "calcweave/frame_scripts.h"
 #include "calcweave/metric_descr.h"
@@ -240,6 +241,51 @@ void TXReportCalculator::ExecuteNode(TXTreeNode* t, Walk& w) {
   n->m_pFrame = w.result.IsEmpty() ? nullptr : m_pStore->FindFrame(w.result);
   // An unchanged frame recomputes itself when its sources changed.
   if (n->m_pFrame && !a.create) n->m_pFrame->Compute();
+  if (n->m_cKind == 'I' || n->m_cKind == 'F' || n->m_cKind == 'D' || n->m_cKind == 'P') PlaceRowFormulas(t);
+}
+
+// The dimension formulas of the cells, computed row by row in a frame that
+// holds what they depend on: every join, filter and drill frame, and a
+// projection whose keys hold all of the formula's variables.
+void TXReportCalculator::PlaceRowFormulas(TXTreeNode* t) {
+  TXCalcNode* n = NodeOf(t);
+  if (!n || !n->m_pFrame || !m_pRoot || !m_pDictionary || !m_pConstantFrame) return;
+  std::vector<std::pair<int, TXBlockItem*>> items;
+  auto collect = [&](TXBlockDescr* block, bool nested) {
+    TXBlockItemList* list = block ? block->GetItemList() : nullptr;
+    for (int i = 0; list && i < list->GetSize(); ++i) {
+      TXBlockItem* item = list->GetAt(i);
+      TXVariable v = kTXNoVariable;
+      if (!item || item->m_nKind != TXBlockItem::kVariableItem || !item->GetVariable(v).Succeeded()) continue;
+      const int level = nested ? m_pDictionary->GetDependencyLevel(v) : -1;
+      if (nested && (level < 0 || level > 1000)) continue;
+      items.emplace_back(level, item);
+    }
+  };
+  collect(m_pRoot, false);
+  TXBlockItemList* rootItems = m_pRoot->GetItemList();
+  const size_t rootCount = items.size();
+  for (int i = 0; rootItems && i < rootItems->GetSize(); ++i)
+    if (TXBlockItem* item = rootItems->GetAt(i); item && item->GetNestedBlock()) collect(item->GetNestedBlock(), true);
+  std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(rootCount), items.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [level, item] : items) {
+    const TXVariableEntry* e = item->GetDictionaryEntry();
+    TXVariable v = kTXNoVariable;
+    item->GetVariable(v);
+    if (!e || !e->m_valid || e->GetKind() != kTXKindFormula || e->IsMeasure() || !e->GetExpression()) continue;
+    TXCalcContext context;
+    if (!item->Resolve(context).Succeeded()) continue;
+    if (n->m_cKind == 'P') {
+      if (n->m_keys.Contains(v)) continue;
+      bool held = true;
+      for (TXVariable dep : e->m_dependsOn) held = held && n->m_keys.Contains(dep);
+      if (!held) continue;
+    }
+    TXFormulaPlacer placer(m_pDictionary, m_pConstantFrame);
+    TXTreeNode* placed = nullptr;
+    placer.Place(e, t, context, true, placed);
+  }
 }
 
 void TXReportCalculator::MakeProjectors(TXTreeNode* t, const TXString& name) {
@@ -283,7 +329,16 @@ void TXReportCalculator::PlaceItem(TXBlockDescr* block, TXBlockItem* item) {
   item->Resolve(context);
   TXVariable v = kTXNoVariable;
   const TXVariableEntry* e = item->GetDictionaryEntry();
-  if (!e || !item->GetVariable(v).Succeeded() || e->IsConstant() || !e->m_valid) return;
+  if (!e || !item->GetVariable(v).Succeeded() || !e->m_valid) return;
+  if (e->IsConstant()) {
+    // A report constant: its column in the constant frame, read at row 0.
+    if (!e->GetExpression() || !m_pConstantFrame) return;
+    if (m_pConstantFrame->GetRowCount() < 1) m_pConstantFrame->SetRowCount(1);
+    TXFormulaPlacer placer(m_pDictionary, m_pConstantFrame);
+    TXTreeNode* placed = nullptr;
+    placer.Place(e, nullptr, context, false, placed);
+    return;
+  }
   const TXPlanBlockEntry* be = m_pBlockMap->Find(block);
   TXTreeNode* blockNode = be ? be->m_pNode : nullptr;
   if (!blockNode) return;
@@ -294,18 +349,16 @@ void TXReportCalculator::PlaceItem(TXBlockDescr* block, TXBlockItem* item) {
       m_itemMap[item] = p;
     return;
   }
-  // A data-provider measure: its sum over each row of the projection on
-  // the item's context, under the measure's own column name. Formula
-  // measures are placed by the formula columns, not here.
-  if (e->IsFormula()) return;
-  TXTreeNode* p = FirstProjectionFor(blockNode, context.GetDimensions());
-  TXTreeNode* sort = txscripts::NearestSortAncestor(p);
-  TXCalcNode* pn = NodeOf(p);
-  if (!pn || !pn->m_pFrame || !FrameOf(sort)) return;
-  const TXString column = m_pDictionary->GetColumnName(v, pn->m_nJoined);
-  const TXString script = TXString::Formatted("AGG(\"SUM\",%s/%s)", NodeOf(sort)->m_strFrameName, column);
-  if (txscripts::CreateOnTheFlyColumn(pn->m_pFrame, TXColumnRequest(column, 7, 0, 0, 1, 0), script).Succeeded())
-    m_itemMap[item] = p;
+  // A measure, formula or not: its expression tree becomes columns of the
+  // frames that serve its contexts.
+  TXFormulaPlacer placer(m_pDictionary, m_pConstantFrame);
+  TXTreeNode* placed = nullptr;
+  if (!placer.Place(e, blockNode, context, false, placed).Succeeded() || !placed) return;
+  m_itemMap[item] = placed;
+  if (m_pMeasureSorts && m_pMeasureSorts->Contains(v)) {
+    const TXString column = m_pDictionary->GetColumnName(v, NodeOf(placed)->m_nJoined);
+    TXFormulaPlacer::CarryMeasureToSortFrames(placed, *e, column, txnames::MeasureInFrameColumn(column), false);
+  }
 }
 
 // ---- Block frame records.

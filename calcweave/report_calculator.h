@@ -169,6 +169,7 @@ class TXReportCalculator : public TXCalcObject {
   // Marks every node 'D', deletes the frames they name and the plan.
   void DeletePlan(std::unique_ptr<TXCalcPlan>& plan);
   void PlaceItemValues();
+  void PlaceRowFormulas(TXTreeNode* t);
   void PlaceItem(TXBlockDescr* block, TXBlockItem* item);
   void BuildBlockRecords();
   void BuildRootRecord(TXBlockDescr* block, TXTreeNode* node, TXBlockFrameInfo& info);
