@@ -2,7 +2,12 @@
 
 #include "dataforge/script_evaluator.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <unordered_map>
 
 #include "cubestore/user_function_host.h"
 #include "dataforge/script_call.h"
@@ -72,6 +77,105 @@ bool TXScriptInterpreter::Evaluator::WholeColumnArg(const TXScriptNode& n, size_
   return Fail(TXString::Formatted("offset %d: argument %u of %s must be a column F/C", n.offset,
                                   static_cast<uint32_t>(i + 1), n.function));
 }
+
+namespace {
+
+// The formula language's function library, value by value. Texts are
+// handled as bytes; a wrong operand kind gives the wrong-type error.
+struct LibraryFunction {
+  size_t arity;
+  TXTypedValue (*fn)(const std::vector<TXTypedValue>&);
+};
+
+TXTypedValue WrongType() { return TXTypedValue::FromError(kTXErrorWrongType); }
+
+TXTypedValue MapText(const TXTypedValue& v, int (*f)(int)) {
+  if (!v.IsText()) return WrongType();
+  std::string t = v.GetString();
+  for (char& c : t) c = static_cast<char>(f(static_cast<unsigned char>(c)));
+  return TXTypedValue::FromString(t);
+}
+
+// '*' matches any run of bytes, every other byte itself.
+bool Matches(std::string_view text, std::string_view pattern) {
+  size_t t = 0, p = 0, star = std::string_view::npos, mark = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      mark = t;
+    } else if (p < pattern.size() && pattern[p] == text[t]) {
+      ++p;
+      ++t;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      t = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+TXTypedValue Cut(const std::vector<TXTypedValue>& v, bool left) {
+  bool ok = false;
+  const int64_t n = v[1].ToLong(&ok);
+  if (!v[0].IsText() || !ok) return WrongType();
+  const std::string& t = v[0].GetString();
+  const size_t k = n <= 0 ? 0 : std::min<size_t>(static_cast<size_t>(n), t.size());
+  return TXTypedValue::FromString(left ? t.substr(0, k) : t.substr(t.size() - k));
+}
+
+TXTypedValue DatePart(const TXTypedValue& v, int part) {
+  if (v.GetKind() != kTXValueDate && v.GetKind() != kTXValueDateTime) return WrongType();
+  int y = 0, m = 0, d = 0;
+  TXSplitDateNumber(v.GetDateNumber(), y, m, d);
+  return TXTypedValue::FromLong(part == 0 ? y : part == 1 ? m : d);
+}
+
+const std::unordered_map<std::string, LibraryFunction>& LibraryFunctions() {
+  static const std::unordered_map<std::string, LibraryFunction> table = {
+      {"UPPER", {1, [](const std::vector<TXTypedValue>& v) { return MapText(v[0], [](int c) { return std::toupper(c); }); }}},
+      {"LOWER", {1, [](const std::vector<TXTypedValue>& v) { return MapText(v[0], [](int c) { return std::tolower(c); }); }}},
+      {"TRIM", {1, [](const std::vector<TXTypedValue>& v) {
+         if (!v[0].IsText()) return WrongType();
+         const std::string& t = v[0].GetString();
+         const size_t b = t.find_first_not_of(" \t"), e = t.find_last_not_of(" \t");
+         return TXTypedValue::FromString(b == std::string::npos ? "" : t.substr(b, e - b + 1));
+       }}},
+      {"LENGTH", {1, [](const std::vector<TXTypedValue>& v) {
+         if (!v[0].IsText()) return WrongType();
+         return TXTypedValue::FromLong(static_cast<int32_t>(v[0].GetString().size()));
+       }}},
+      {"LEFT", {2, [](const std::vector<TXTypedValue>& v) { return Cut(v, true); }}},
+      {"RIGHT", {2, [](const std::vector<TXTypedValue>& v) { return Cut(v, false); }}},
+      {"MATCHES", {2, [](const std::vector<TXTypedValue>& v) {
+         if (!v[0].IsText() || !v[1].IsText()) return WrongType();
+         return TXTypedValue::FromLong(Matches(v[0].GetString(), v[1].GetString()) ? 1 : 0);
+       }}},
+      {"ABS", {1, [](const std::vector<TXTypedValue>& v) {
+         if (!v[0].IsNumeric()) return WrongType();
+         if (v[0].GetKind() == kTXValueDouble) return TXTypedValue::FromDouble(std::fabs(v[0].GetDouble()));
+         const int64_t x = v[0].ToLong();
+         const int64_t a = x < 0 ? -x : x;
+         return a <= INT32_MAX ? TXTypedValue::FromLong(static_cast<int32_t>(a)) : TXTypedValue::FromDouble(static_cast<double>(a));
+       }}},
+      {"ROUND", {2, [](const std::vector<TXTypedValue>& v) {
+         bool ok1 = false, ok2 = false;
+         const double x = v[0].ToDouble(&ok1);
+         const int64_t digits = v[1].ToLong(&ok2);
+         if (!v[0].IsNumeric() || !ok1 || !ok2 || digits < -15 || digits > 15) return WrongType();
+         const double scale = std::pow(10.0, static_cast<double>(digits));
+         return TXTypedValue::FromDouble(std::round(x * scale) / scale);
+       }}},
+      {"YEAR", {1, [](const std::vector<TXTypedValue>& v) { return DatePart(v[0], 0); }}},
+      {"MONTH", {1, [](const std::vector<TXTypedValue>& v) { return DatePart(v[0], 1); }}},
+      {"DAY", {1, [](const std::vector<TXTypedValue>& v) { return DatePart(v[0], 2); }}},
+  };
+  return table;
+}
+
+}  // namespace
 
 namespace {
 std::atomic<TXScriptFunctionCall> g_functionCall{nullptr};
@@ -181,6 +285,18 @@ bool TXScriptInterpreter::Evaluator::EvalCall(const TXScriptNode& n, TXFrame* L,
   if (f == "NOT_EQUAL" || f == "LESS" || f == "LESS_EQUAL" || f == "GREATER" || f == "GREATER_EQUAL") {
     if (!Arity(n, 2) || !EvalArgs(n, L, a)) return false;
     Elementwise(a, rows, out, [&f](const std::vector<TXTypedValue>& v) { return Comparison(f, v[0], v[1]); });
+    return true;
+  }
+  if (auto it = LibraryFunctions().find(f); it != LibraryFunctions().end()) {
+    const LibraryFunction& lf = it->second;
+    if (!Arity(n, lf.arity) || !EvalArgs(n, L, a)) return false;
+    Elementwise(a, rows, out, [&lf](const std::vector<TXTypedValue>& v) {
+      for (const TXTypedValue& x : v) {
+        if (x.IsEmpty()) return TXTypedValue();
+        if (x.IsError()) return x;
+      }
+      return lf.fn(v);
+    });
     return true;
   }
   if (f == "CONCAT") {

@@ -217,6 +217,16 @@ TEST_F(Engine, RowOperators) {
       {"PUSH_EMPTY(0)", {"-", "-", "-", "-", "-", "-"}},
       {"DP/V1[ADD(PUSH_CURRENT_INDEX(),1)]", {"a", "b", "a", "c", "a", "-"}},  // past the end: empty
       {"DP/V1[-1]", {"-", "-", "-", "-", "-", "-"}},
+      // The formula language's function library.
+      {"UPPER(CONCAT(DP/V1[],\"x\"))", {"BX", "AX", "BX", "AX", "CX", "AX"}},
+      {"LENGTH(TRIM(CONCAT(\"  \",DP/V1[])))", Strings(6, "1")},
+      {"LEFT(\"abc\",DP/V2[])", {"ab", "a", "a", "ab", "a", "a"}},
+      {"RIGHT(\"abc\",5)", Strings(6, "abc")},
+      {"MATCHES(DP/V1[],\"*b*\")", {"1", "0", "1", "0", "0", "0"}},
+      {"ABS(NEG(DP/V3[]))", {"1.5", "2", "3", "4", "-", "6"}},
+      {"ROUND(DP/V3[],0)", {"2", "2", "3", "4", "-", "6"}},
+      {"YEAR(CAST_DATE(36000))", Strings(6, "1998")},
+      {"DAY(DP/V1[])", Strings(6, "#ERR7")},
   };
   int i = 0;
   for (const Case& c : cases) {
