@@ -1,27 +1,35 @@
 #include "layoutcore/document/report_fmt.h"
 
 #include "calcweave/block_descr.h"
+#include "layoutcore/document/ole_client_item.h"
 #include "layoutcore/document/process_registries.h"
+#include "layoutcore/document/report.h"
 #include "layoutcore/document/report_page_fmt.h"
 #include "fndkit/archive.h"
 
-TX_IMPLEMENT_DYNCREATE(TXReportFmt, TXFirst)
+TX_IMPLEMENT_DYNCREATE(TXReportFmt, TXReportBlockFmt)
 
-TXReportFmt::TXReportFmt() = default;
-TXReportFmt::~TXReportFmt() = default;
+TXReportFmt::TXReportFmt() : TXReportBlockFmt(kFreeForm) {}
+TXReportFmt::~TXReportFmt() { ReleaseOleItem(); }
+
+void TXReportFmt::SetOleItem(CTXOleClientItem* item) {
+  if (item) item->AddUse();  // first, so setting the held item keeps it alive
+  CTXOleClientItem* old = m_pOleItem;
+  m_pOleItem = item;
+  if (old && old->Release() == 0) old->Delete(TRUE);
+}
 
 TXSuccess TXReportFmt::Init(_TXReport* report) {
   if (!report) return TXSuccess();
   m_pReport = report;
-  return TXSuccess::Success();
+  m_nOptionWord = 0;
+  ReleaseOleItem();
+  if (!TXBlockFmt::Init(report).Succeeded()) return TXSuccess();
+  return InitChains(report->GetVariableDictionary());
 }
 
 void TXReportFmt::SetPageFormat(TXReportPageFmt* pageFmt) {
   if (pageFmt != m_pPageFmt.get()) m_pPageFmt.reset(pageFmt);
-}
-
-void TXReportFmt::PropagateChangeLevel(int level) {
-  if (level > m_nChangeLevel) m_nChangeLevel = level;
 }
 
 TXBlockDescr* TXReportFmt::BuildCalcStructure() {
@@ -36,20 +44,43 @@ void TXReportFmt::AfterLoad() {}
 TXReportFmt* TXReportFmt::Clone(_TXReport* report) const {
   auto* copy = new TXReportFmt();
   copy->m_pReport = report;
+  // The copy is a block of its own (its chains over the report's dictionary).
+  if (report && !copy->Init(report).Succeeded()) {
+    delete copy;
+    return nullptr;
+  }
   if (m_pPageFmt) copy->m_pPageFmt.reset(m_pPageFmt->Clone());
+  copy->m_nOptionWord = m_nOptionWord;
+  copy->SetOleItem(m_pOleItem);
   return copy;
 }
 
 TXSuccess TXReportFmt::SerializeIn(TXArchiveIn& ar) {
   // The root belongs to the report being read.
   m_pReport = Get_GblReportInLoad();
+  if (!TXReportBlockFmt::SerializeIn(ar).Succeeded()) return TXSuccess();
   TXReportPageFmt* pageFmt = nullptr;
   if (!ar.ReadObjectAs(pageFmt, true)) return TXSuccess();
   m_pPageFmt.reset(pageFmt);
+  uint16_t option = 0, hasItem = 0;
+  ar >> option >> m_itemText >> hasItem;
+  if (!ar.IsValid()) return TXSuccess();
+  if (hasItem > 1) {
+    ar.SetFailed("report format: a damaged embedded-object flag");
+    return TXSuccess();
+  }
+  m_nOptionWord = option;
+  CTXOleClientItem* item = nullptr;
+  if (hasItem && !(item = TXReadOleItem(ar))) return TXSuccess();
+  SetOleItem(item);
   return TXSuccess::Success();
 }
 
 TXSuccess TXReportFmt::SerializeOut(TXArchiveOut& ar) {
+  if (!TXReportBlockFmt::SerializeOut(ar).Succeeded()) return TXSuccess();
   ar.WriteObject(m_pPageFmt.get());
+  if (m_pOleItem) m_itemText = m_pOleItem->GetItemName();
+  ar << static_cast<uint16_t>(m_nOptionWord) << m_itemText << static_cast<uint16_t>(m_pOleItem ? 1 : 0);
+  if (m_pOleItem && !TXWriteOleItem(ar, *m_pOleItem)) return TXSuccess();
   return TXSuccess::From(ar.IsOk());
 }

@@ -2,11 +2,12 @@
 // TXReportFmt: the format root of a report, the free-form block that holds
 // the report's sections, zones and blocks, and its page format.
 //
-// This first form holds what the report root relies on: the owning report,
-// the page format (owned), the change level, the root calculation structure
-// and the stored form of the page format. Read it with fndkit's typed
-// reader (`ar >> root`), which refuses any other class. Sections, zones, blocks and the
-// block operations come with the format-tree work.
+// Being a block, it is where change levels raised anywhere in the tree end:
+// a block placed in the root's zones finds the root as its enclosing block.
+// It also holds the owning report, the page format (owned), an option word,
+// an embedded object of its own (shared with copies, counted), the root
+// calculation structure and the block-number counter. Read it with fndkit's
+// typed reader (`ar >> root`), which refuses any other class.
 //
 //   auto* root = new TXReportFmt();
 //   root->SetPageFormat(new TXReportPageFmt());
@@ -16,19 +17,26 @@
 #include <memory>
 
 #include "fndkit/containers.h"
-#include "fndkit/first.h"
+#include "fndkit/tx_string.h"
+#include "layoutcore/model/report_block_fmt.h"
 
+class CTXOleClientItem;
 class TXReportPageFmt;
 class TXBlockDescr;
 class _TXReport;
 
-class TXReportFmt : public TXFirst {
+class TXReportFmt : public TXReportBlockFmt {
   TX_DECLARE_DYNCREATE(TXReportFmt)
  public:
   TXReportFmt();
+  // Gives back the embedded object's use.
   ~TXReportFmt() override;
+  TXReportFmt(const TXReportFmt&) = delete;
+  TXReportFmt& operator=(const TXReportFmt&) = delete;
 
-  // Binds the root to its report for a new report; keeps the page format.
+  // Binds the root to its report for a new report, drops the option word
+  // and the embedded object, and builds its block part (one section per
+  // axis over the report's dictionary); keeps the page format.
   TXSuccess Init(_TXReport* report);
 
   _TXReport* GetReport() const { return m_pReport; }
@@ -38,10 +46,19 @@ class TXReportFmt : public TXFirst {
   TXReportPageFmt* GetPageFormat() const { return m_pPageFmt.get(); }
   void SetPageFormat(TXReportPageFmt* pageFmt);
 
-  // Change levels only grow between two refreshes (0 none ... 6 data).
-  void PropagateChangeLevel(int level);
-  int GetChangeLevel() const { return m_nChangeLevel; }
-  void ResetChangeLevel() { m_nChangeLevel = 0; }
+  uint32_t GetOptionWord() const { return m_nOptionWord; }
+  void SetOptionWord(uint32_t word) { m_nOptionWord = word; }
+  // The report's own embedded object: setting one counts a use of it and
+  // gives back the use of the previous one (deleted when none is left).
+  CTXOleClientItem* GetOleItem() const { return m_pOleItem; }
+  void SetOleItem(CTXOleClientItem* item);
+  void ReleaseOleItem() { SetOleItem(nullptr); }
+
+  // Raises the root's level (levels only grow between two refreshes: 0
+  // none ... 6 data); the block walk, so it ends here.
+  void PropagateChangeLevel(int level) { TXBlockFmt::PropagateChangeLevel(this, level); }
+  // Clears the levels of the root and of every block in its zones.
+  void ResetChangeLevel() { ClearChangeLevel(); }
 
   // The next block number (1 after creation or loading), then one more.
   int TakeNextBlockNumber() { return m_nNextBlockNumber++; }
@@ -54,10 +71,14 @@ class TXReportFmt : public TXFirst {
   TXSuccess RemoveVariables(const TXArrayULong& variables);
   // Runs after a load; nothing to repair yet.
   void AfterLoad();
-  // A copy for `report` (page format copied), owned by the caller.
-  TXReportFmt* Clone(_TXReport* report) const;
+  // A copy for `report`, owned by the caller: a root block of its own with
+  // the page format copied (the content of the zones is not copied yet);
+  // null when its block part cannot be built.
+  TXReportFmt* Clone(_TXReport* report) const override;
 
-  // The page format, as an owned object.
+  // The block part, the page format as an owned object, the option word
+  // (16), the embedded object's name, a 16-bit flag and, when it is 1, the
+  // embedded object as one byte block.
   TXSuccess SerializeIn(TXArchiveIn& ar) override;
   TXSuccess SerializeOut(TXArchiveOut& ar) override;
 
@@ -65,6 +86,8 @@ class TXReportFmt : public TXFirst {
   _TXReport* m_pReport = nullptr;
   std::unique_ptr<TXReportPageFmt> m_pPageFmt;
   std::unique_ptr<TXBlockDescr> m_pCalcStructure;
-  int m_nChangeLevel = 0;
   int m_nNextBlockNumber = 1;
+  uint32_t m_nOptionWord = 0;
+  TXString m_itemText;                     // the item's name when last written
+  CTXOleClientItem* m_pOleItem = nullptr;  // shared, counted
 };

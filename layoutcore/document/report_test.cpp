@@ -8,16 +8,22 @@
 #include "calcweave/variable_dictionary_registry.h"
 #include "fndkit/process_registry.h"
 #include "layoutcore/document/current_ole_document.h"
+#include "layoutcore/document/ole_client_item.h"
 #include "layoutcore/document/page_cap_fmt.h"
 #include "layoutcore/document/process_registries.h"
 #include "layoutcore/document/report.h"
 #include "layoutcore/document/report_fmt.h"
 #include "layoutcore/document/report_page_fmt.h"
 #include "layoutcore/document/report_style_description.h"
+#include "layoutcore/document/report_zone_alt_fmt.h"
+#include "layoutcore/document/report_zone_fmt.h"
+#include "layoutcore/document/report_zone_fmt_list.h"
+#include "layoutcore/document/section_fmt.h"
 #include "layoutcore/formatdlg/user_action_undo.h"
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/interact/structure_node.h"
+#include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/cell_style_dict.h"
 #include "layoutcore/document/report_test_fakes.h"
 #include "tx/archive_versions.h"
@@ -340,8 +346,43 @@ TEST_F(ReportTest, DamagedStreamFailsCleanlyAndKeepsTheFields) {
   auto saved = NewReport();
   FillStoredFields(*saved);
   saved->EnsurePageCaptions();
+  // A block with a cell inside the root: its bands, zones and sections are
+  // met through references before their owners.
+  TXReportFmt* savedRoot = saved->GetFormatRoot();
+  auto* nested = new TXReportBlockFmt(TXBlockFmt::kFreeForm);
+  ASSERT_TRUE(nested->Init(saved.get()).Succeeded());
+  ASSERT_TRUE(nested->InitChains(saved->GetVariableDictionary()).Succeeded());
+  auto* cell = new TXCellFmt();
+  ASSERT_TRUE(cell->Init(saved->GetVariableDictionary()).Succeeded());
+  ASSERT_TRUE(nested->GetZoneList()
+                  ->Find(nested->GetRowHead()->GetHeaderBand(), nested->GetColumnHead()->GetHeaderBand())
+                  ->GetActiveAlternative()
+                  ->AddCell(cell, -1, -1, 1)
+                  .Succeeded());
+  ASSERT_TRUE(savedRoot->GetZoneList()
+                  ->Find(savedRoot->GetRowHead()->GetHeaderBand(), savedRoot->GetColumnHead()->GetHeaderBand())
+                  ->GetActiveAlternative()
+                  ->AddCell(nested, -1, -1, 1)
+                  .Succeeded());
   ASSERT_TRUE(saved->SaveToStorage(&storage).Succeeded());
   const std::vector<uint8_t> whole = storage.streams["Data ReportFmt"];
+  {
+    // The whole stream reads back with the nested block in the root.
+    MemoryStorage store;
+    store.streams["Data ReportFmt"] = whole;
+    _TXReport r;
+    ASSERT_TRUE(r.InitNew(nullptr, nullptr).Succeeded());
+    ASSERT_TRUE(r.LoadFromStorage(&store, data.DataManager(), &sheet).Succeeded());
+    TXReportFmt* root = r.GetFormatRoot();
+    TXReportZoneAltFmt* alt =
+        root->GetZoneList()
+            ->Find(root->GetRowHead()->GetHeaderBand(), root->GetColumnHead()->GetHeaderBand())
+            ->GetActiveAlternative();
+    ASSERT_EQ(alt->GetCellCount(0), 1);
+    auto* back = dynamic_cast<TXBlockFmt*>(alt->GetCell(0, 0));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetEnclosingBlock(), root);
+  }
   // Every truncation past the header fails; none crashes or changes the report.
   for (size_t cut = whole.size() - 1; cut > 60; cut -= 3) {
     MemoryStorage store;
@@ -550,6 +591,63 @@ TEST_F(ReportTest, LayoutRecomputesOnlyWhenDataOrAlertersChanged) {
   ASSERT_TRUE(r->UpdateLayout(nullptr).Succeeded());
   EXPECT_EQ(r->GetFormatRoot()->GetChangeLevel(), 6);
   EXPECT_EQ(r->GetAlerterVersion(), 1);
+}
+
+// The root is a block: a level raised in a block placed in its zones walks
+// up to it, and the layout pass then sees it there.
+TEST_F(ReportTest, ChangeLevelsOfNestedBlocksReachTheRoot) {
+  struct Case {
+    int rootBefore, raised, rootAfter;
+  } cases[] = {{0, 2, 2}, {0, 6, 6}, {4, 4, 4}, {6, 2, 6}, {2, 4, 4}};
+  for (const Case& c : cases) {
+    auto r = NewReport();
+    TXReportFmt* root = r->GetFormatRoot();
+    ASSERT_NE(root->GetRowHead(), nullptr);
+    auto* nested = new TXReportBlockFmt(TXBlockFmt::kFreeForm);
+    ASSERT_TRUE(nested->InitChains(nullptr).Succeeded());
+    TXReportZoneAltFmt* alt =
+        root->GetZoneList()
+            ->Find(root->GetRowHead()->GetHeaderBand(), root->GetColumnHead()->GetHeaderBand())
+            ->GetActiveAlternative();
+    ASSERT_TRUE(alt->AddCell(nested, -1, -1, 1).Succeeded());
+    ASSERT_EQ(nested->GetEnclosingBlock(), root);
+    root->ResetChangeLevel();
+    EXPECT_EQ(nested->GetChangeLevel(), 0);  // the root clears its nested blocks too
+    if (c.rootBefore) root->PropagateChangeLevel(c.rootBefore);
+    TXBlockFmt::PropagateChangeLevel(nested, c.raised);
+    EXPECT_EQ(nested->GetChangeLevel(), c.raised);
+    EXPECT_EQ(root->GetChangeLevel(), c.rootAfter) << c.rootBefore << " " << c.raised;
+    r->PropagateChangeLevel(1);  // the report's own raise goes through the same walk
+    EXPECT_EQ(root->GetChangeLevel(), c.rootAfter);
+  }
+}
+
+// The root's option word and embedded object travel with it; copies share
+// the object.
+TEST_F(ReportTest, RootEmbeddedObjectIsStoredAndShared) {
+  auto saved = NewReport();
+  auto* item = new CTXOleClientItem(nullptr, saved.get());
+  item->SetNativeData({4, 5, 6});
+  saved->GetFormatRoot()->SetOleItem(item);
+  saved->GetFormatRoot()->SetOptionWord(9);
+  ASSERT_TRUE(saved->SaveToStorage(&storage).Succeeded());
+  std::unique_ptr<TXReportFmt> copy(saved->GetFormatRoot()->Clone(saved.get()));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetOleItem(), item);
+  EXPECT_EQ(item->GetUseCount(), 2);
+  EXPECT_EQ(copy->GetOptionWord(), 9u);
+  copy.reset();
+  EXPECT_EQ(item->GetUseCount(), 1);
+
+  _TXReport r;
+  ASSERT_TRUE(r.InitNew(nullptr, nullptr).Succeeded());
+  ASSERT_TRUE(r.LoadFromStorage(&storage, data.DataManager(), &sheet).Succeeded());
+  CTXOleClientItem* back = r.GetFormatRoot()->GetOleItem();
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetUseCount(), 1);
+  EXPECT_EQ(back->GetNativeData(), item->GetNativeData());
+  EXPECT_EQ(back->GetOwner(), &r);
+  EXPECT_EQ(r.GetFormatRoot()->GetOptionWord(), 9u);
 }
 
 TEST_F(ReportTest, VariablesAreRemovedHereAndAcrossTheDocument) {

@@ -13,6 +13,7 @@
 #include "layoutcore/document/number_fmt_manager.h"
 #include "layoutcore/document/page_setup_record.h"
 #include "layoutcore/document/report_services.h"
+#include "mfc/ole_client_item.h"
 #include "tx/drill_interfaces.h"
 #include "tx/report_sheet_interface.h"
 #include "tx/report_storage.h"
@@ -81,8 +82,9 @@ class FakeEngine : public TXDocEngineInterface {
     removals.push_back(variables.items());
     return TXSuccess::Success();
   }
-  COleDocument* GetOleDocument() override { return reinterpret_cast<COleDocument*>(&oleDocumentByte); }
-  int oleDocumentByte = 0;
+  // A real document: embedded objects read during a load join it.
+  COleDocument* GetOleDocument() override { return &oleDocument; }
+  COleDocument oleDocument;
 };
 
 class FakeSheet : public TXReportSheetInterface {

@@ -58,6 +58,13 @@ class TXReportZoneAltFmt : public TXFirst {
   void RecomputeCaptions();
   bool IsOwnerTableKind() const;
 
+  // After a failed read of the tree this object belongs to: forgets every
+  // link to another object of the tree (without deleting), so the objects
+  // the archive made can then be deleted one by one in any order.
+  void ForgetLinksAfterFailedRead() {
+    m_lines.clear();
+    m_pZone = nullptr;
+  }
   TXSuccess SerializeIn(TXArchiveIn& ar) override;
   TXSuccess SerializeOut(TXArchiveOut& ar) override;
 

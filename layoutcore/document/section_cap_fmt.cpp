@@ -46,6 +46,16 @@ TXSectionCapFmt::~TXSectionCapFmt() {
   for (int i = 1; i < m_lineVariables.GetSize(); ++i) txcalc::ReleaseUse(dict, m_lineVariables.GetAt(i));
 }
 
+void TXSectionCapFmt::ForgetLinksAfterFailedRead() {
+  TXVariableDictionnary* dict = TXGetVariableDictionary();
+  for (int i = 1; i < m_lineVariables.GetSize(); ++i) {
+    txcalc::ReleaseUse(dict, m_lineVariables.GetAt(i));
+    m_lineVariables.SetAt(i, 0);
+  }
+  m_pSection = nullptr;
+  m_pZoneList = nullptr;
+}
+
 TXSuccess TXSectionCapFmt::Attach(TXSectionFmt* section, TXReportZoneFmtList* zones) {
   m_pZoneList = zones;
   if (!section || !section->GetBlock() || !zones) return TXSuccess();

@@ -68,6 +68,12 @@ class TXSectionCapFmt : public TXFirst {
   TXSectionCapFmt* GetNextBand() const;
   TXSectionCapFmt* GetPreviousBand() const;
 
+  // After a failed read of the tree this object belongs to: forgets every
+  // link to another object of the tree (without deleting), so the objects
+  // the archive made can then be deleted one by one in any order.
+  // The uses of the line variables, taken in the dictionary being read
+  // into, are given back there first.
+  void ForgetLinksAfterFailedRead();
   TXSuccess SerializeIn(TXArchiveIn& ar) override;
   TXSuccess SerializeOut(TXArchiveOut& ar) override;
 

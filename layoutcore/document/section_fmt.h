@@ -110,6 +110,14 @@ class TXSectionFmt : public TXFirst {
   void SetFlags(uint32_t flags) { m_nFlags = flags; }
   bool IsRowAxis() const { return (m_nFlags & kAxisBit) != 0; }
 
+  // After a failed read of the tree this object belongs to: forgets every
+  // link to another object of the tree (without deleting), so the objects
+  // the archive made can then be deleted one by one in any order.
+  void ForgetLinksAfterFailedRead() {
+    m_pHeader = m_pFooter = nullptr;
+    m_pNext = nullptr;
+    m_pBlock = nullptr;
+  }
   TXSuccess SerializeIn(TXArchiveIn& ar) override;
   TXSuccess SerializeOut(TXArchiveOut& ar) override;
 

@@ -11,6 +11,7 @@
 #include "layoutaid/cell_style.h"
 #include "layoutcore/document/alerter_manager.h"
 #include "layoutcore/document/number_fmt_manager.h"
+#include "layoutcore/document/ole_client_item.h"
 #include "layoutcore/document/process_registries.h"
 #include "layoutcore/document/report.h"
 #include "layoutcore/document/report_services.h"
@@ -104,6 +105,26 @@ void TXCellFmt::SetCellStyle(TXCellStyle* style) {
 
 // ---------------------------------------------------------------------------
 // Content
+
+TXSuccess TXCellFmt::SetOleObject(CTXOleClientItem* item) {
+  if (!m_pValueCreator) return TXSuccess();
+  m_nFlags = (m_nFlags & ~kContentMask) | kContentOle;
+  m_pValueCreator->SetType(TXValueCreator::kOleObject);
+  m_pValueCreator->SetOleItem(item);
+  return TXSuccess::Success();
+}
+
+void TXCellFmt::SetHeight(int32_t height) {
+  TXSectionCapItemFmt::SetHeight(height);
+  if (m_pValueCreator && m_pValueCreator->GetType() == TXValueCreator::kOleObject && m_pValueCreator->GetOleItem())
+    m_pValueCreator->GetOleItem()->OnCellResized();
+}
+
+void TXCellFmt::SetWidth(int32_t width) {
+  TXSectionCapItemFmt::SetWidth(width);
+  if (m_pValueCreator && m_pValueCreator->GetType() == TXValueCreator::kOleObject && m_pValueCreator->GetOleItem())
+    m_pValueCreator->GetOleItem()->OnCellResized();
+}
 
 TXSuccess TXCellFmt::SetVariable(uint32_t variable, bool /*updateBlock*/, int* outCode) {
   if (outCode) *outCode = 6;

@@ -28,6 +28,7 @@
 #include "layoutcore/document/number_format.h"
 #include "layoutcore/model/section_cap_item_fmt.h"
 
+class CTXOleClientItem;
 class TXCellStyle;
 class TXComputedBlock;
 class TXDWordList;
@@ -89,6 +90,9 @@ class TXCellFmt : public TXSectionCapItemFmt {
   // failure (and an empty cell) when it does not compile.
   TXSuccess SetFormula(const TXString& formula);
   TXSuccess ClearContent();
+  // Shows an embedded object: content kind 4, value kind 7, the value
+  // creator counting one use of `item`. Failure without a value creator.
+  TXSuccess SetOleObject(CTXOleClientItem* item);
   bool SetFormulaVariable(uint32_t variable);
   bool ResetVariable(uint32_t variable, TXVariableDictionnary* dictionary);
   void SetVariableDictionary(TXVariableDictionnary* dictionary);
@@ -97,6 +101,10 @@ class TXCellFmt : public TXSectionCapItemFmt {
   TXSuccess InitWithVariable(uint32_t variable, int32_t width, int32_t height, const TXCellStyle* style);
   TXSuccess InitWithFormula(const TXString& formula, int32_t width, int32_t height, const TXCellStyle* style);
   TXSuccess ClearAs(int32_t width, int32_t height, const TXCellStyle* style);
+
+  // The positioned item's setters; an embedded object is told of the resize.
+  void SetHeight(int32_t height) override;
+  void SetWidth(int32_t width) override;
 
   // ---- Queries.
   uint32_t GetContentKind() const { return m_nFlags & kContentMask; }

@@ -14,6 +14,8 @@
 #include "fndkit/stream.h"
 #include "layoutaid/cell_style.h"
 #include "layoutcore/document/alerter_manager.h"
+#include "layoutcore/document/current_ole_document.h"
+#include "layoutcore/document/ole_client_item.h"
 #include "layoutcore/document/number_format_context.h"
 #include "layoutcore/document/process_registries.h"
 #include "layoutcore/document/report.h"
@@ -25,6 +27,7 @@
 #include "layoutcore/document/section_fmt.h"
 #include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/value_creator.h"
+#include "mfc/document.h"
 #include "tx/archive_versions.h"
 #include "utilkit/dword_list.h"
 
@@ -102,7 +105,7 @@ class CellFmtTest : public ::testing::Test {
     TXMemoryInputStream in(out.GetData());
     TXArchiveIn ar(in, TXMakeReportFormatHeader());
     TXCellFmt* back = nullptr;
-    EXPECT_TRUE(ar.ReadObjectAs(back, true));
+    EXPECT_TRUE(ar.ReadObjectAs(back, true)) << ar.GetError().c_str();
     EXPECT_EQ(ar.GetRemaining(), 0u);
     return std::unique_ptr<TXCellFmt>(back);
   }
@@ -349,6 +352,98 @@ TEST_F(CellFmtTest, TruncatedCellFailsCleanly) {
     EXPECT_EQ(back, nullptr) << n;
   }
   EXPECT_EQ(dict.GetUseCount(revenue), uses);
+}
+
+// Copies of an OLE cell share one item; it lives until the last holder goes.
+TEST_F(CellFmtTest, OleCellCopySharesItsItem) {
+  COleDocument document;
+  auto* item = new CTXOleClientItem(&document, report.get());
+  item->SetNativeData({1, 2, 3});
+  ASSERT_TRUE(cell->SetOleObject(item).Succeeded());
+  EXPECT_EQ(cell->GetContentKind(), TXCellFmt::kContentOle);
+  EXPECT_EQ(cell->GetValueCreator()->GetType(), TXValueCreator::kOleObject);
+  EXPECT_EQ(item->GetUseCount(), 1);
+
+  std::unique_ptr<TXCellFmt> copy(cell->Clone(false));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetValueCreator()->GetOleItem(), item);
+  EXPECT_EQ(item->GetUseCount(), 2);
+  TXCellFmt target;
+  ASSERT_TRUE(target.Init(&dict).Succeeded());
+  ASSERT_TRUE(TXCellFmt::CopyFormatOnly(*cell, target, false));  // the transient copy gives its use back
+  EXPECT_EQ(item->GetUseCount(), 2);
+
+  // Leaving kind 7 gives the use back; the other copy keeps the item.
+  ASSERT_TRUE(cell->ClearContent().Succeeded());
+  EXPECT_EQ(cell->GetValueCreator()->GetOleItem(), nullptr);
+  EXPECT_EQ(item->GetUseCount(), 1);
+  ASSERT_EQ(document.GetItems().size(), 1u);
+  EXPECT_EQ(copy->GetValueCreator()->GetOleItem()->GetNativeData(), (std::vector<uint8_t>{1, 2, 3}));
+  copy.reset();  // the last holder deletes the item
+  EXPECT_TRUE(document.GetItems().empty());
+}
+
+// A kind-7 creator stores the item's name and the item itself; reading puts
+// the item in the current OLE document with the report being loaded.
+TEST_F(CellFmtTest, OleCellStoredForm) {
+  COleDocument source, target;
+  auto* item = new CTXOleClientItem(&source, report.get());
+  item->SetNativeData({9, 8, 7, 6});
+  item->SetExtent(SIZE{300, 200});
+  TXCellFmt c;  // free-standing: the stored form of the cell alone
+  ASSERT_TRUE(c.Init(&dict).Succeeded());
+  ASSERT_TRUE(c.SetOleObject(item).Succeeded());
+  TXCurrentOleDocument = &target;
+  Set_GblReportInLoad(report.get());
+  std::unique_ptr<TXCellFmt> back = RoundTrip(c, kTXReportFormatVersion);
+  TXCurrentOleDocument = nullptr;
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(c.GetValueCreator()->GetText(), item->GetItemName());
+  auto* read = back->GetValueCreator()->GetOleItem();
+  ASSERT_NE(read, nullptr);
+  EXPECT_NE(read, item);
+  EXPECT_EQ(read->GetUseCount(), 1);
+  EXPECT_EQ(read->GetOwner(), report.get());
+  EXPECT_EQ(read->GetDocument(), &target);
+  EXPECT_EQ(read->GetItemName(), item->GetItemName());
+  EXPECT_EQ(read->GetNativeData(), item->GetNativeData());
+  SIZE extent;
+  ASSERT_TRUE(read->GetExtent(&extent));
+  EXPECT_EQ(extent.cx, 300);
+  EXPECT_EQ(back->GetValueCreator()->GetType(), TXValueCreator::kOleObject);
+  back.reset();
+  EXPECT_TRUE(target.GetItems().empty());
+
+  // Every truncation of the stored cell fails without leaking an item.
+  TXMemoryOutputStream out;
+  {
+    TXArchiveOut ar(out, TXMakeReportFormatHeader());
+    ar.WriteObject(&c);
+    ASSERT_TRUE(ar.Flush());
+  }
+  TXSetVariableDictionary(&dict);
+  TXCurrentOleDocument = &target;
+  for (size_t n = 1; n < out.GetData().size(); ++n) {
+    std::vector<uint8_t> bytes(out.GetData().begin(), out.GetData().begin() + static_cast<long>(n));
+    TXMemoryInputStream in(bytes);
+    TXArchiveIn ar(in, TXMakeReportFormatHeader());
+    TXCellFmt* partial = nullptr;
+    ar.ReadObjectAs(partial, true);
+    EXPECT_EQ(partial, nullptr) << n;
+  }
+  TXCurrentOleDocument = nullptr;
+  EXPECT_TRUE(target.GetItems().empty());
+
+  // A kind-7 cell without an item cannot be stored.
+  TXCellFmt empty;
+  ASSERT_TRUE(empty.Init(&dict).Succeeded());
+  ASSERT_TRUE(empty.SetOleObject(nullptr).Succeeded());
+  TXMemoryOutputStream sink;
+  TXArchiveOut ar(sink, TXMakeReportFormatHeader());
+  ar.WriteObject(&empty);
+  EXPECT_FALSE(ar.Flush());
+  ASSERT_TRUE(c.ClearContent().Succeeded());  // a document deletes the items it still holds
+  EXPECT_TRUE(source.GetItems().empty());
 }
 
 // The cell ends with exactly the existing alerters whose flag is 1, or 2

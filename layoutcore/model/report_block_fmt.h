@@ -50,6 +50,12 @@ class TXReportBlockFmt : public TXBlockFmt {
 
   // The block's stored form, then the chain heads and the zone list as
   // objects.
+  // Also forgets the chain heads and the zone list.
+  void ForgetLinksAfterFailedRead() override {
+    TXSectionCapItemFmt::ForgetLinksAfterFailedRead();
+    m_pRowHead = m_pColumnHead = nullptr;
+    m_pZones = nullptr;
+  }
   TXSuccess SerializeIn(TXArchiveIn& ar) override;
   TXSuccess SerializeOut(TXArchiveOut& ar) override;
 

@@ -71,6 +71,13 @@ class TXSectionCapItemFmt : public TXFirst {
   static bool MatchesHorizontally(const TXSectionCapItemFmt& a, const TXSectionCapItemFmt& b);
   static bool MatchesVertically(const TXSectionCapItemFmt& a, const TXSectionCapItemFmt& b);
 
+  // After a failed read of the tree this object belongs to: forgets every
+  // link to another object of the tree (without deleting), so the objects
+  // the archive made can then be deleted one by one in any order.
+  virtual void ForgetLinksAfterFailedRead() {
+    m_pZoneAlt = nullptr;
+    m_pVerticalRef = m_pHorizontalRef = nullptr;
+  }
   TXSuccess SerializeIn(TXArchiveIn& ar) override;
   TXSuccess SerializeOut(TXArchiveOut& ar) override;
 

@@ -3,10 +3,26 @@
 #include "calcweave/variable_dictionary_registry.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "fndkit/archive.h"
+#include "layoutcore/document/ole_client_item.h"
 
 TX_IMPLEMENT_DYNCREATE(TXValueCreator, TXFirst)
 
-TXValueCreator::~TXValueCreator() { ReleaseVariable(); }
+TXValueCreator::~TXValueCreator() {
+  ReleaseVariable();
+  ReleaseOleItem();
+}
+
+void TXValueCreator::SetOleItem(CTXOleClientItem* item) {
+  if (item) item->AddUse();  // first, so re-setting the held item keeps it alive
+  ReleaseOleItem();
+  m_pOleItem = item;
+}
+
+void TXValueCreator::ReleaseOleItem() {
+  CTXOleClientItem* item = m_pOleItem;
+  m_pOleItem = nullptr;
+  if (item && item->Release() == 0) item->Delete(TRUE);
+}
 
 TXSuccess TXValueCreator::Init(TXVariableDictionnary* dictionary) {
   m_pDictionary = dictionary;
@@ -20,6 +36,7 @@ void TXValueCreator::ReleaseVariable() {
 }
 
 void TXValueCreator::SetType(int kind) {
+  if (m_nKind == static_cast<uint32_t>(kOleObject) && kind != kOleObject) ReleaseOleItem();
   if (m_nVariable != 0 && kind != kVariableName && kind != kVariableValue) ReleaseVariable();
   m_nKind = static_cast<uint32_t>(kind);
 }
@@ -57,15 +74,21 @@ TXValueCreator* TXValueCreator::Copy(TXCellFmt* owner) const {
   copy->SetVariable(m_nVariable);
   copy->m_nIndex = m_nIndex;
   copy->m_pictureFile = m_pictureFile;
+  copy->SetOleItem(m_pOleItem);
   return copy;
 }
 
 TXSuccess TXValueCreator::SerializeOut(TXArchiveOut& ar) {
   if (m_nKind == kOleObject) {
-    ar.SetFailed("value creator: embedded objects cannot be stored yet");
-    return TXSuccess();
+    if (!m_pOleItem) {
+      // Writing the kind without its block would make the form unreadable.
+      ar.SetFailed("value creator: an embedded-object cell holds no item");
+      return TXSuccess();
+    }
+    m_text = m_pOleItem->GetItemName();
   }
   ar << static_cast<uint16_t>(m_nKind) << m_text << m_nVariable;
+  if (m_nKind == kOleObject && !TXWriteOleItem(ar, *m_pOleItem)) return TXSuccess();
   if (m_nKind == kPicture || m_nKind == kPicture2) ar << m_pictureFile;
   return TXSuccess::From(ar.IsOk());
 }
@@ -75,11 +98,10 @@ TXSuccess TXValueCreator::SerializeIn(TXArchiveIn& ar) {
   uint32_t variable = 0;
   ar >> kind >> m_text >> variable;
   if (!ar.IsValid()) return TXSuccess();
-  if (kind == kOleObject) {
-    ar.SetFailed("value creator: embedded objects cannot be read yet");
-    return TXSuccess();
-  }
+  CTXOleClientItem* item = nullptr;
+  if (kind == kOleObject && !(item = TXReadOleItem(ar))) return TXSuccess();
   ReleaseVariable();
+  SetOleItem(item);
   m_nKind = kind;
   m_pDictionary = TXGetVariableDictionary();
   // A stored variable is kept even when the dictionary does not know it.

@@ -14,14 +14,19 @@
 //
 // Stored form: kind (16), text, variable (32; reading takes a use of it in
 // the process's current dictionary), then for kinds 2 and 4 the picture
-// file name. Embedded objects (kind 7) are not stored yet: writing one
-// fails rather than lose it, and reading one is refused.
+// file name; for kind 7 the text is the item's name and a byte block follows
+// holding a class-library archive of the item (read into the current OLE
+// document and told the report being loaded).
+//
+// An embedded item (kind 7) is shared: every value creator holding it counts
+// one use, and the one that takes the last use off deletes it.
 
 #include <cstdint>
 
 #include "fndkit/first.h"
 #include "fndkit/tx_string.h"
 
+class CTXOleClientItem;
 class TXCellFmt;
 class TXVariableDictionnary;
 
@@ -46,7 +51,8 @@ class TXValueCreator : public TXFirst {
   TXSuccess Init(TXVariableDictionnary* dictionary);
 
   int GetType() const { return static_cast<int>(m_nKind); }
-  // A kind other than 1 or 3 drops the held variable (and its use).
+  // Leaving kind 7 releases the embedded item; a kind other than 1 or 3
+  // drops the held variable (and its use).
   void SetType(int kind);
   // Takes `variable` (0 for none) in place of the held one. Answers true
   // when the dictionary refused the use; the variable is then dropped.
@@ -70,8 +76,15 @@ class TXValueCreator : public TXFirst {
   // Stores the file name (the picture itself is drawn by the layout).
   void SetPictureFile(const TXString& file) { m_pictureFile = file; }
 
+  // Releases the held item, counts one use on `item` (may be null) and holds it.
+  void SetOleItem(CTXOleClientItem* item);
+  // Takes one use off the held item, deleting it when none is left.
+  void ReleaseOleItem();
+  CTXOleClientItem* GetOleItem() const { return m_pOleItem; }
+
   // A new creator for `owner` with this one's dictionary, kind, text,
-  // variable (a use taken anew), index and picture file; null on failure.
+  // variable (a use taken anew), index, picture file and embedded item (one
+  // more use of the same item); null on failure.
   TXValueCreator* Copy(TXCellFmt* owner) const;
 
   TXSuccess SerializeIn(TXArchiveIn& ar) override;
@@ -88,4 +101,5 @@ class TXValueCreator : public TXFirst {
   int32_t m_nIndex = -1;
   TXCellFmt* m_pOwner = nullptr;
   TXString m_pictureFile;
+  CTXOleClientItem* m_pOleItem = nullptr;  // shared, counted
 };

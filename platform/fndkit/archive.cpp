@@ -98,24 +98,37 @@ void TXArchiveOut::WriteObject(const TXFirst* object) {
   if (const_cast<TXFirst*>(object)->SerializeOut(*this).Failed()) SetFailed("an object failed to write");
 }
 
-uint32_t TXArchiveOut::ObjectIndex::FindOrInsert(const void* p, uint32_t next) {
-  if ((m_size + 1) * 2 > m_slots.size()) Grow();
-  size_t mask = m_slots.size() - 1;
-  // Objects allocated one after the other land in neighbouring slots (the
-  // table stays cache-friendly); the folded high bits spread strided layouts.
+namespace txinternal {
+
+// Objects allocated one after the other land in neighbouring slots (the
+// table stays cache-friendly); the folded high bits spread strided layouts.
+size_t PointerIndex::SlotOf(const void* p) const {
+  const size_t mask = m_slots.size() - 1;
   uintptr_t a = reinterpret_cast<uintptr_t>(p);
-  for (size_t i = ((a >> 4) ^ (a >> 17) ^ (a >> 31)) & mask;; i = (i + 1) & mask) {
-    auto& slot = m_slots[i];
-    if (slot.first == p) return slot.second;
-    if (!slot.first) {
-      slot = {p, next};
-      ++m_size;
-      return UINT32_MAX;
-    }
-  }
+  for (size_t i = ((a >> 4) ^ (a >> 17) ^ (a >> 31)) & mask;; i = (i + 1) & mask)
+    if (m_slots[i].first == p || !m_slots[i].first) return i;
 }
 
-void TXArchiveOut::ObjectIndex::Grow() {
+uint32_t PointerIndex::FindOrInsert(const void* p, uint32_t next) {
+  if ((m_size + 1) * 2 > m_slots.size()) Grow();
+  auto& slot = m_slots[SlotOf(p)];
+  if (slot.first == p) return slot.second;
+  slot = {p, next};
+  ++m_size;
+  return UINT32_MAX;
+}
+
+uint32_t PointerIndex::Find(const void* p) const {
+  if (m_slots.empty()) return UINT32_MAX;
+  const auto& slot = m_slots[SlotOf(p)];
+  return slot.first == p ? slot.second : UINT32_MAX;
+}
+
+void PointerIndex::Assign(const void* p, uint32_t index) {
+  if (FindOrInsert(p, index) != UINT32_MAX) m_slots[SlotOf(p)].second = index;
+}
+
+void PointerIndex::Grow() {
   std::vector<std::pair<const void*, uint32_t>> old;
   old.swap(m_slots);
   m_bits = old.empty() ? 6 : m_bits + 1;
@@ -125,9 +138,57 @@ void TXArchiveOut::ObjectIndex::Grow() {
     if (p) FindOrInsert(p, index);
 }
 
+}  // namespace txinternal
+
 // ---------------------------------------------------------------- input
 
+namespace {
+// The readers open on this thread, newest first.
+thread_local TXArchiveIn* t_openReaders = nullptr;
+}  // namespace
+
+void txinternal::NotifyFirstDestroyed(const TXFirst* object) {
+  for (TXArchiveIn* ar = t_openReaders; ar; ar = ar->m_pPrevOpen) ar->Forget(object);
+}
+
+void TXArchiveIn::Forget(const TXFirst* object) {
+  // Entries stay in the index; a slot counts only while it still holds the
+  // object (another object may later live at the same address).
+  const uint32_t slot = m_slotOf.Find(object);
+  if (slot < m_objects.size() && m_objects[slot] == object) m_objects[slot] = nullptr;
+}
+
+TXArchiveIn::~TXArchiveIn() {
+  for (TXArchiveIn** p = &t_openReaders; *p; p = &(*p)->m_pPrevOpen) {
+    if (*p == this) {
+      *p = m_pPrevOpen;
+      break;
+    }
+  }
+}
+
+std::vector<TXFirst*> TXArchiveIn::GetObjectsCreatedSince(size_t mark) const {
+  std::vector<TXFirst*> out;
+  for (size_t i = mark; i < m_objects.size(); ++i)
+    if (m_objects[i]) out.push_back(m_objects[i]);
+  return out;
+}
+
+size_t TXArchiveIn::DeleteObjectsCreatedSince(size_t mark) {
+  size_t deleted = 0;
+  for (size_t i = mark; i < m_objects.size(); ++i) {
+    TXFirst* object = m_objects[i];
+    if (!object) continue;
+    Forget(object);
+    delete object;  // what it owns dies with it and leaves the table
+    ++deleted;
+  }
+  return deleted;
+}
+
 TXArchiveIn::TXArchiveIn(TXVirtualInputStream& stream, const TXArchiveHeader& expected) : m_stream(stream) {
+  m_pPrevOpen = t_openReaders;
+  t_openReaders = this;
   TXString versionText, formatName;
   double number = 0;
   *this >> versionText >> formatName >> number;
@@ -143,6 +204,8 @@ TXArchiveIn::TXArchiveIn(TXVirtualInputStream& stream, const TXArchiveHeader& ex
 }
 
 TXArchiveIn::TXArchiveIn(TXVirtualInputStream& stream, double version) : m_stream(stream) {
+  m_pPrevOpen = t_openReaders;
+  t_openReaders = this;
   m_header = TXArchiveHeader(TXString(), TXString(), version);
 }
 
@@ -284,12 +347,13 @@ TXFirst* TXArchiveIn::ReadObject(const TXRuntimeClass* expected, bool owned) {
   }
   size_t slot = m_objects.size();
   m_objects.push_back(object);
+  m_slotOf.Assign(object, static_cast<uint32_t>(slot));
   ++m_depth;
   TXSuccess r = object->SerializeIn(*this);
   --m_depth;
   if (r.Failed() || m_failed) {
     SetFailed("an object failed to read");
-    m_objects[slot] = nullptr;
+    Forget(object);
     delete object;
     return nullptr;
   }

@@ -88,6 +88,28 @@ class TXArchive {
   TXString m_error;
 };
 
+namespace txinternal {
+// Open-addressing table from object pointers to indexes: one entry per
+// object, no allocation per insert.
+class PointerIndex {
+ public:
+  // The index of p, or inserts p with `next` and answers UINT32_MAX.
+  uint32_t FindOrInsert(const void* p, uint32_t next);
+  // The index of p, or UINT32_MAX.
+  uint32_t Find(const void* p) const;
+  // Sets p's index, inserting p when needed.
+  void Assign(const void* p, uint32_t index);
+  uint32_t Size() const { return m_size; }
+
+ private:
+  size_t SlotOf(const void* p) const;
+  void Grow();
+  std::vector<std::pair<const void*, uint32_t>> m_slots;
+  uint32_t m_size = 0;
+  int m_bits = 0;
+};
+}  // namespace txinternal
+
 class TXArchiveOut : public TXArchive {
  public:
   // Writes the header before anything else.
@@ -141,24 +163,9 @@ class TXArchiveOut : public TXArchive {
     return *this;
   }
 
-  // Open-addressing table of the objects written so far (pointer -> index):
-  // one entry per object, no allocation per insert.
-  class ObjectIndex {
-   public:
-    // The index of p, or inserts p with `next` and answers UINT32_MAX.
-    uint32_t FindOrInsert(const void* p, uint32_t next);
-    uint32_t Size() const { return m_size; }
-
-   private:
-    void Grow();
-    std::vector<std::pair<const void*, uint32_t>> m_slots;
-    uint32_t m_size = 0;
-    int m_bits = 0;
-  };
-
   TXVirtualOutputStream& m_stream;
   std::vector<uint8_t> m_buffer;
-  ObjectIndex m_objects;
+  txinternal::PointerIndex m_objects;  // objects written so far -> index
   std::unordered_map<const TXRuntimeClass*, uint32_t> m_classes;
 };
 
@@ -169,7 +176,9 @@ class TXArchiveIn : public TXArchive {
   TXArchiveIn(TXVirtualInputStream& stream, const TXArchiveHeader& expected);
   // A header-less archive reporting `version`.
   explicit TXArchiveIn(TXVirtualInputStream& stream, double version = kTXHeaderlessVersion);
-  ~TXArchiveIn() = default;
+  ~TXArchiveIn();
+  TXArchiveIn(const TXArchiveIn&) = delete;
+  TXArchiveIn& operator=(const TXArchiveIn&) = delete;
 
   // True while the header was accepted and no read has failed.
   bool IsValid() const { return !m_failed; }
@@ -211,6 +220,18 @@ class TXArchiveIn : public TXArchive {
   // True when the last ReadObject read a stored null (not a failure).
   bool LastWasNull() const { return m_lastNull; }
 
+  // A mark for DeleteObjectsCreatedSince: the objects created from now on.
+  size_t GetObjectMark() const { return m_objects.size(); }
+  // The objects created since `mark` that are still alive, in creation order.
+  std::vector<TXFirst*> GetObjectsCreatedSince(size_t mark) const;
+  // For a reader whose read failed and that dropped the links it read:
+  // deletes every object this archive created since `mark` that is still
+  // alive, in creation order, each exactly once (objects that die with one
+  // deleted before are skipped: the archive learns of every death of its
+  // objects), and forgets them, so no later reference reaches them. Answers
+  // how many were deleted directly.
+  size_t DeleteObjectsCreatedSince(size_t mark);
+
   template <class T>
   bool ReadObjectAs(T*& out, bool owned = false) {
     out = static_cast<T*>(ReadObject(T::GetThisClass(), owned));
@@ -235,7 +256,13 @@ class TXArchiveIn : public TXArchive {
   std::vector<uint8_t> m_buffer;
   size_t m_pos = 0;
   size_t m_end = 0;
+  friend void txinternal::NotifyFirstDestroyed(const TXFirst* object);
+  // Clears the slot of a created object that is being destroyed.
+  void Forget(const TXFirst* object);
+
   std::vector<TXFirst*> m_objects;
+  txinternal::PointerIndex m_slotOf;  // created object -> its place in m_objects
+  TXArchiveIn* m_pPrevOpen = nullptr;                   // this thread's open readers
   std::vector<const TXRuntimeClass*> m_classes;
   int m_depth = 0;
   bool m_lastNull = false;

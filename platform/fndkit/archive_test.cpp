@@ -277,6 +277,53 @@ TEST(Archive, TruncatedAtEveryByteFailsCleanly) {
   EXPECT_EQ(TXTestNode::s_live, 3);  // only root and its two children
 }
 
+// A reader that drops its links after a failure hands the objects created
+// for it back: each is deleted once, also those that die with another.
+TEST(Archive, ObjectsCreatedSinceAMarkAreDeletedOnce) {
+  // root -> child (owned) -> grandchild (owned); root's peer is a fourth
+  // node met first through a plain link; a node that fails to read follows.
+  auto bytes = Write(kHeader, [&](TXArchiveOut& ar) {
+    TXTestNode root, peer;
+    root.m_child = new TXTestNode;
+    root.m_child->m_child = new TXTestNode;
+    root.m_peer = &peer;
+    ar << &root;
+  });
+  const int before = TXTestNode::s_live;
+  TXMemoryInputStream in(bytes);
+  TXArchiveIn ar(in, kHeader);
+  const size_t mark = ar.GetObjectMark();
+  TXTestNode* root = nullptr;
+  ar >> root;
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(TXTestNode::s_live, before + 4);
+  // The plain link made the peer: nobody owns it. Dropping the links the
+  // reader holds, then deleting what was created since the mark, frees all
+  // four: the child and grandchild die with the root and are skipped.
+  TXTestNode* peer = root->m_peer;
+  root->m_peer = nullptr;
+  (void)peer;
+  EXPECT_EQ(ar.DeleteObjectsCreatedSince(mark), 2u);  // root, then peer
+  EXPECT_EQ(TXTestNode::s_live, before);
+  EXPECT_EQ(ar.DeleteObjectsCreatedSince(mark), 0u);
+
+  // Objects that die are forgotten: a reference to one fails, not crashes.
+  auto twice = Write(kHeader, [&](TXArchiveOut& ar2) {
+    TXTestNode a;
+    ar2 << &a << &a;
+  });
+  TXMemoryInputStream in2(twice);
+  TXArchiveIn ar2(in2, kHeader);
+  TXTestNode* a = nullptr;
+  ar2 >> a;
+  ASSERT_NE(a, nullptr);
+  delete a;
+  TXTestNode* again = nullptr;
+  ar2 >> again;
+  EXPECT_EQ(again, nullptr);
+  EXPECT_FALSE(ar2.IsValid());
+}
+
 TEST(Archive, DamagedInputFailsWithoutHugeAllocations) {
   auto header = Write(kHeader, [](TXArchiveOut&) {});
   auto with = [&](std::vector<uint8_t> tail) {

@@ -61,7 +61,7 @@ RuntimeClassRegistrar::~RuntimeClassRegistrar() {
 }
 }  // namespace txinternal
 
-TXFirst::~TXFirst() = default;
+TXFirst::~TXFirst() { txinternal::NotifyFirstDestroyed(this); }
 void TXFirst::AssertValid() const {}
 void TXFirst::Dump() const {}
 TXBool TXFirst::IsSerializable() const { return TXTrue; }

@@ -45,6 +45,10 @@ struct TXRuntimeClass {
 };
 
 namespace txinternal {
+// Called by every TXFirst's destructor: the archives reading on this thread
+// forget an object of theirs that dies while they are open.
+void NotifyFirstDestroyed(const TXFirst* object);
+
 // Registers a record for the lifetime of the object (a module's classes leave
 // the registry when the module is unloaded). A second class of an existing
 // name does not replace the first.

@@ -1,0 +1,63 @@
+#pragma once
+// CTXOleClientItem: the embedded object of an OLE cell. It is an inert
+// COleClientItem (stored bytes and an extent, never activated) that knows
+// the report holding it and counts the value creators that share it.
+//
+//   auto* item = new CTXOleClientItem(document, report);
+//   cell->SetOleObject(item);          // the cell's value creator counts one
+//   TXCellFmt* copy = cell->Clone(false);  // the copy shares it: count 2
+//
+// The item is deleted by the holder that takes the last reference off
+// (TXValueCreator, the format root); nothing else deletes it while it is
+// counted. Inside a report stream an item is one byte block holding a
+// class-library archive of it (name, state, extent, native bytes):
+// TXWriteOleItem and TXReadOleItem.
+
+#include <cstdint>
+
+#include "mfc/ole_client_item.h"
+
+class TXArchiveIn;
+class TXArchiveOut;
+class _TXReport;
+
+class CTXOleClientItem : public COleClientItem {
+  DECLARE_SERIAL(CTXOleClientItem)
+ public:
+  // No document and no owner when not given; use count 0.
+  explicit CTXOleClientItem(COleDocument* document = nullptr, _TXReport* owner = nullptr);
+  ~CTXOleClientItem() override;
+  CTXOleClientItem(const CTXOleClientItem&) = delete;
+  CTXOleClientItem& operator=(const CTXOleClientItem&) = delete;
+
+  _TXReport* GetOwner() const { return m_pOwner; }
+  void SetOwner(_TXReport* owner) { m_pOwner = owner; }
+
+  // Counts one more holder; answers the new count.
+  uint16_t AddUse() { return ++m_nUseCount; }
+  // Takes one holder off and answers the count left; the caller deletes the
+  // item at 0. A count already at 0 stays 0.
+  uint16_t Release() {
+    if (m_nUseCount) --m_nUseCount;
+    return m_nUseCount;
+  }
+  // The class library's release (back to the empty state).
+  void Release(DWORD closeOption) override { COleClientItem::Release(closeOption); }
+  uint16_t GetUseCount() const { return m_nUseCount; }
+
+  // Called when the cell holding the item is resized: nothing to adapt in
+  // an item that is never shown in place.
+  void OnCellResized() {}
+
+ private:
+  _TXReport* m_pOwner = nullptr;
+  uint16_t m_nUseCount = 0;
+};
+
+// Writes `item` as one byte block; false (and the archive failed) when it
+// cannot be written.
+bool TXWriteOleItem(TXArchiveOut& ar, const CTXOleClientItem& item);
+// Reads an item written by TXWriteOleItem into the current OLE document,
+// owned by the report being loaded, with no use counted yet; null (and the
+// archive failed) when the block is missing or damaged.
+CTXOleClientItem* TXReadOleItem(TXArchiveIn& ar);
