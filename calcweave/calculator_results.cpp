@@ -10,6 +10,9 @@
 #include "calcweave/frame_scripts.h"
 #include "calcweave/metric_descr.h"
 #include "calcweave/report_calculator.h"
+#include "calcweave/formula_script.h"
+#include "dataforge/dictionary/condition.h"
+#include "dataforge/dictionary/variable_entry.h"
 #include "dataforge/column.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "dataforge/frame.h"
@@ -29,6 +32,10 @@ TXTreeNode* SortAncestorWithFrame(const TXTreeNode* t) {
     if (FrameOfNode(s)) return s;
   return nullptr;
 }
+
+// The temporary frame and column of a condition's value list.
+constexpr const char* kConditionValuesFrame = "ConditionValuesFrame";
+constexpr const char* kConditionValuesColumn = "ConditionValue";
 
 bool UsesTwoAxes(const TXBlockDescr& block) { return block.m_nAxisCount >= 2; }
 
@@ -419,6 +426,63 @@ TXSuccess TXReportCalculator::GetDrillListOfValues(TXBlockDescr* block, TXVariab
   column = projection->FindColumn(m_pDictionary->GetColumnName(variable, 0));
   count = static_cast<int32_t>(projection->GetRowCount());
   return TXSuccess::From(column != nullptr);
+}
+
+TXSuccess TXReportCalculator::FillConditionValues(TXBlockDescr* block, TXCondition* condition) {
+  TXSetVariableContext(this);
+  if (!condition || !m_pDictionary || !m_pStore) return TXSuccess::Failure();
+  const TXVariable first = condition->GetFirstVariable();
+  const TXVariableEntry* entry = m_pDictionary->GetEntry(first);
+  if (!entry || !m_pDictionary->GetEntry(condition->GetSecondVariable())) return TXSuccess::Failure();
+  const TXBlockFrameInfo* info = block ? GetBlockInfo(block) : nullptr;
+  const int32_t joined = info ? info->m_nJoined : 0;
+  const std::vector<TXString> keys = m_pDictionary->GetProviderKeys(first);
+  if (keys.size() != 1) return TXSuccess::Failure();
+  TXFrame* source = m_pStore->FindFrame(keys[0]);
+  if (!source) return TXSuccess::Failure();
+  if (!m_pConstantFrame) {
+    const TXString constantName = txnames::ConstantFrame(m_strNumber);
+    m_pConstantFrame = m_pStore->FindFrame(constantName);
+    if (!m_pConstantFrame) m_pConstantFrame = m_pStore->CreateFrame(TXFrameRequest(constantName));
+    if (!m_pConstantFrame) return TXSuccess::Failure();
+  }
+  // A formula brings its own script; any other variable is read from its
+  // column in the source frame.
+  TXString script;
+  if (entry->GetExpression()) {
+    if (!TXMakeFormulaScript(m_pDictionary, source->GetName(), m_pConstantFrame, entry, script, joined).Succeeded())
+      return TXSuccess::Failure();
+  } else {
+    script = TXString::Formatted("$LOCALFRAME$/$VARIABLE%u$[]", first);
+    if (!TXReplaceVariablePlaceholders(m_pDictionary, script, joined)) return TXSuccess::Failure();
+    script.Replace("$LOCALFRAME$", std::string_view(source->GetName()));
+  }
+  if (script.IsEmpty() || script.Find("$") >= 0) return TXSuccess::Failure();
+  // The temporary frame derives every row from the source, so the script's
+  // references to the source read the row it stands for.
+  TXFrame* temporary = MakeScriptFrame(m_pStore, kConditionValuesFrame, "SelectionConditionValues",
+                                       TXString::Formatted("SELECTION(%s,EQUAL(1,1))", source->GetName()));
+  if (!temporary) return TXSuccess::Failure();
+  const int32_t type = entry->GetDataType() == kTXDataNumber ? kTXValueDouble : kTXColumnTypeAnyValue;
+  TXColumn* column = nullptr;
+  if (txscripts::CreateOnTheFlyColumn(temporary, TXColumnRequest(kConditionValuesColumn, type, 0, 0, 1, 0), script)
+          .Succeeded())
+    column = temporary->FindColumn(kConditionValuesColumn);
+  std::vector<TXTypedValue> values;
+  if (column) {
+    const int64_t rows = temporary->GetRowCount();
+    values.reserve(static_cast<size_t>(rows));
+    for (int64_t r = 0; r < rows && column; ++r) {
+      TXTypedValue v;
+      if (!column->GetValue(r, v).Succeeded()) column = nullptr;
+      values.push_back(v);
+    }
+  }
+  txscripts::DeleteFrame(m_pStore, temporary);
+  if (!column) return TXSuccess::Failure();
+  condition->RemoveAllValues();
+  for (const TXTypedValue& v : values) condition->AddValue(v);
+  return TXSuccess::Success();
 }
 
 TXSuccess TXReportCalculator::GetDrillEqualSelection(TXBlockDescr* block, void*,

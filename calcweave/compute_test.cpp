@@ -23,6 +23,7 @@
 #include "calcweave/report_calculator.h"
 #include "dataforge/column.h"
 #include "dataforge/data_manager.h"
+#include "dataforge/dictionary/condition.h"
 #include "dataforge/dictionary/filter_list.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "dataforge/frame.h"
@@ -563,6 +564,67 @@ TEST_F(ComputeTest, AMeasureIsCarriedToTheSortFramesAboveItsNode) {
   EXPECT_EQ(values(filterFrame, key), "12 3 5 12 4 ");
   // Stopped at the filter: the provider frame got nothing.
   EXPECT_FALSE(Store()->FindFrame("DP1")->FindColumn(std::string_view(TXString("DP1_") + measureName)));
+}
+
+// Condition values: the first variable's values over its provider frame,
+// one per source row in source order, against the table by hand.
+TEST_F(ComputeTest, ConditionValuesListEveryRowOfTheFirstVariable) {
+  TXFormulaError err;
+  const TXVariable doubled = dict.CreateFormulaVariable("=<Revenue> * 2 + 1", "Doubled", err);
+  ASSERT_NE(doubled, 0u) << err.m_message.c_str();
+  auto root = NewTable(nullptr);
+  TXReportCalculator calc;
+  ASSERT_TRUE(calc.Init(&dm, root.get(), "Sales", "0").Succeeded());
+  ASSERT_TRUE(calc.Compute().Succeeded());
+  const int frames = Store()->GetFrameCount();
+
+  struct Case {
+    TXVariable first;
+    std::vector<std::string> values;
+  } cases[] = {
+      {country, {"France", "Spain", "France", "Italy", "France", "Spain"}},
+      {doubled, {"21", "7", "11", "15", "5", "9"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    TXCondition q(c.first, city);
+    q.AddValue(TXTypedValue::FromString("stale"));
+    ASSERT_TRUE(calc.FillConditionValues(root.get(), &q).Succeeded());
+    std::vector<std::string> got;
+    for (const TXTypedValue& v : q.GetValues()) got.push_back(v.GetText().str());
+    EXPECT_EQ(got, c.values);
+    EXPECT_EQ(Store()->GetFrameCount(), frames);  // the temporary frame is gone
+  }
+}
+
+TEST_F(ComputeTest, ConditionValuesFailAndKeepTheListOnAnyMissingPiece) {
+  TXFormulaError err;
+  const TXVariable seven = dict.CreateFormulaVariable("=1 + 2 * 3", "Seven", err);
+  ASSERT_NE(seven, 0u) << err.m_message.c_str();
+  const TXVariable elsewhere = dict.AddProviderVariable("Elsewhere", kTXRoleDimension, kTXDataText, "DP9");
+  auto root = NewTable(nullptr);
+  TXReportCalculator calc;
+  EXPECT_FALSE(calc.FillConditionValues(root.get(), nullptr).Succeeded());
+  ASSERT_TRUE(calc.Init(&dm, root.get(), "Sales", "0").Succeeded());
+  ASSERT_TRUE(calc.Compute().Succeeded());
+  EXPECT_FALSE(calc.FillConditionValues(root.get(), nullptr).Succeeded());
+  struct Case {
+    const char* what;
+    TXVariable first, second;
+  } cases[] = {
+      {"unknown first variable", 999, city},
+      {"unknown second variable", country, 999},
+      {"no provider key", seven, city},
+      {"provider frame missing", elsewhere, city},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TXCondition q(c.first, c.second);
+    q.AddValue(TXTypedValue::FromLong(1));
+    EXPECT_FALSE(calc.FillConditionValues(root.get(), &q).Succeeded());
+    ASSERT_EQ(q.GetValueCount(), 1);
+    EXPECT_EQ(q.GetValue(0), TXTypedValue::FromLong(1));
+  }
 }
 
 }  // namespace

@@ -44,6 +44,7 @@
 class TXBlockDescr;
 class TXBlockItem;
 class TXColumn;
+class TXCondition;
 class TXDrillFilter;
 class TXTreeNode;
 class TXTypedValue;
@@ -135,6 +136,14 @@ class TXReportCalculator : public TXCalcObject {
   // What an empty block shows for the variable: a numeric zero for
   // counting aggregates, else an empty value. Always success.
   TXSuccess GetEmptyBlockValue(TXVariable variable, TXTypedValue& value) const;
+  // Fills the condition's value list with the values of its first variable
+  // over that variable's single provider frame: the first entry's script
+  // (its formula, or its column for a provider variable) with the frame,
+  // the constant frame and the variable columns in place of its
+  // placeholders, evaluated row by row in a temporary frame that is deleted
+  // afterwards. Both variables need dictionary entries. Failure without
+  // condition or when any step fails; the list is then left unchanged.
+  TXSuccess FillConditionValues(TXBlockDescr* block, TXCondition* condition);
   // The distinct values of a variable (ascending) in a temporary frame
   // that the next request replaces: `count` rows of `column`.
   TXSuccess GetListOfValues(TXBlockDescr* block, TXVariable variable, int32_t& count, TXColumn*& column,
