@@ -271,3 +271,25 @@ TXSuccess TXCalcPlan::PruneAndMerge(const std::function<void(int)>& progress) {
   RemoveExcludedSubtrees(GetRoot(), false);
   return TXSuccess::Success();
 }
+
+void TXCalcPlan::ListPreOrder(TXTreeNode* t, std::vector<TXTreeNode*>& out) {
+  if (!t) return;
+  out.push_back(t);
+  for (int i = 0; i < t->GetChildCount(); ++i) ListPreOrder(t->GetChild(i), out);
+}
+
+TXTreeNode* TXCalcPlan::FindBelow(TXTreeNode* q, const std::function<bool(TXTreeNode*)>& match) {
+  if (!q) return nullptr;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < q->GetChildCount(); ++i) {
+      TXTreeNode* c = q->GetChild(i);
+      const TXCalcNode* cn = NodeOf(c);
+      if (!cn || (cn->m_cKind == 'S') != (pass == 0)) continue;
+      std::vector<TXTreeNode*> sub;
+      ListPreOrder(c, sub);
+      for (TXTreeNode* t : sub)
+        if (match(t)) return t;
+    }
+  }
+  return nullptr;
+}

@@ -16,6 +16,7 @@
 //   plan.PruneAndMerge([](int percent) { ... });
 
 #include <functional>
+#include <vector>
 
 #include "calcweave/calc_node.h"
 #include "calcweave/calc_object.h"
@@ -33,6 +34,11 @@ class TXCalcPlan : public TXCalcObject {
   TXTree& GetTree() { return m_tree; }
   TXTreeNode* GetRoot() const { return m_tree.GetRoot(); }
   static TXCalcNode* NodeOf(const TXTreeNode* t) { return t ? static_cast<TXCalcNode*>(t->GetData()) : nullptr; }
+  // The subtree of t in pre-order (t first).
+  static void ListPreOrder(TXTreeNode* t, std::vector<TXTreeNode*>& out);
+  // The first node below q that `match` accepts: the subtrees of q's sort
+  // children first, then those of its other children, each in pre-order.
+  static TXTreeNode* FindBelow(TXTreeNode* q, const std::function<bool(TXTreeNode*)>& match);
 
   // The tree node that stands for `node` below `at`; `merged` = 1 when
   // `node` was not taken into the tree (the caller destroys it), which is

@@ -21,11 +21,7 @@ namespace {
 
 TXCalcNode* NodeOf(const TXTreeNode* t) { return TXCalcPlan::NodeOf(t); }
 
-void PreOrder(TXTreeNode* t, std::vector<TXTreeNode*>& out) {
-  if (!t) return;
-  out.push_back(t);
-  for (int i = 0; i < t->GetChildCount(); ++i) PreOrder(t->GetChild(i), out);
-}
+void PreOrder(TXTreeNode* t, std::vector<TXTreeNode*>& out) { TXCalcPlan::ListPreOrder(t, out); }
 
 bool IsProjectionOn(const TXTreeNode* t, const TXCalcContext& context) {
   const TXCalcNode* n = NodeOf(t);
@@ -120,19 +116,7 @@ bool TXFormulaPlacer::CarryMeasureToSortFrames(TXTreeNode* n, const TXVariableEn
 }
 
 TXTreeNode* TXFormulaPlacer::FirstProjection(TXTreeNode* q, const TXCalcContext& context) {
-  if (!q) return nullptr;
-  for (int pass = 0; pass < 2; ++pass) {
-    for (int i = 0; i < q->GetChildCount(); ++i) {
-      TXTreeNode* c = q->GetChild(i);
-      const TXCalcNode* cn = NodeOf(c);
-      if (!cn || (cn->m_cKind == 'S') != (pass == 0)) continue;
-      std::vector<TXTreeNode*> sub;
-      PreOrder(c, sub);
-      for (TXTreeNode* t : sub)
-        if (IsProjectionOn(t, context)) return t;
-    }
-  }
-  return nullptr;
+  return TXCalcPlan::FindBelow(q, [&context](TXTreeNode* t) { return IsProjectionOn(t, context); });
 }
 
 TXTreeNode* TXFormulaPlacer::FirstProjectionFrom(TXTreeNode* q, const TXCalcContext& context) {
@@ -161,18 +145,8 @@ bool TXFormulaPlacer::ChainTest(TXTreeNode* p, size_t top) const {
 TXTreeNode* TXFormulaPlacer::StackSearch(TXTreeNode* q) const {
   if (!q || m_stack.empty()) return nullptr;
   const size_t top = m_stack.size() - 1;
-  for (int pass = 0; pass < 2; ++pass) {
-    for (int i = 0; i < q->GetChildCount(); ++i) {
-      TXTreeNode* c = q->GetChild(i);
-      const TXCalcNode* cn = NodeOf(c);
-      if (!cn || (cn->m_cKind == 'S') != (pass == 0)) continue;
-      std::vector<TXTreeNode*> sub;
-      PreOrder(c, sub);
-      for (TXTreeNode* t : sub)
-        if (IsProjectionOn(t, m_stack[top]) && ChainTest(t, top)) return t;
-    }
-  }
-  return nullptr;
+  return TXCalcPlan::FindBelow(
+      q, [this, top](TXTreeNode* t) { return IsProjectionOn(t, m_stack[top]) && ChainTest(t, top); });
 }
 
 TXTreeNode* TXFormulaPlacer::WhereNode(TXTreeNode* q, const TXExpressionNode& e) const {

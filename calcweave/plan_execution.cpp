@@ -39,11 +39,7 @@ namespace {
 
 TXCalcNode* NodeOf(const TXTreeNode* t) { return TXCalcPlan::NodeOf(t); }
 
-void PreOrder(TXTreeNode* t, std::vector<TXTreeNode*>& out) {
-  if (!t) return;
-  out.push_back(t);
-  for (int i = 0; i < t->GetChildCount(); ++i) PreOrder(t->GetChild(i), out);
-}
+void PreOrder(TXTreeNode* t, std::vector<TXTreeNode*>& out) { TXCalcPlan::ListPreOrder(t, out); }
 
 bool SameVariables(const TXDWordArray& keys, const TXVariableList& vars) {
   std::set<uint32_t> a, b(vars.begin(), vars.end());
@@ -54,19 +50,10 @@ bool SameVariables(const TXDWordArray& keys, const TXVariableList& vars) {
 // The first projection below q (its sort children first, each subtree in
 // pre-order) whose keys are exactly the variables.
 TXTreeNode* FirstProjectionFor(TXTreeNode* q, const TXVariableList& vars) {
-  if (!q) return nullptr;
-  for (int pass = 0; pass < 2; ++pass) {
-    for (int i = 0; i < q->GetChildCount(); ++i) {
-      TXTreeNode* c = q->GetChild(i);
-      const TXCalcNode* cn = NodeOf(c);
-      if (!cn || (cn->m_cKind == 'S') != (pass == 0)) continue;
-      std::vector<TXTreeNode*> sub;
-      PreOrder(c, sub);
-      for (TXTreeNode* t : sub)
-        if (const TXCalcNode* n = NodeOf(t); n && n->m_cKind == 'P' && SameVariables(n->m_keys, vars)) return t;
-    }
-  }
-  return nullptr;
+  return TXCalcPlan::FindBelow(q, [&vars](TXTreeNode* t) {
+    const TXCalcNode* n = NodeOf(t);
+    return n && n->m_cKind == 'P' && SameVariables(n->m_keys, vars);
+  });
 }
 
 // The node below the block node whose block-axis keys hold
