@@ -7,23 +7,12 @@
 #include "widgetkit/draw/fill_pattern.h"
 #include "widgetkit/draw/line_pen.h"
 #include "widgetkit/draw/text_box.h"
-#include "raster_ink.h"
+#include "raster_fixture.h"
 
 namespace {
 
-class DrawTest : public ::testing::Test {
+class DrawTest : public TXRasterFixture {
  protected:
-  void SetUp() override { TXGdiResetForTests(); }
-  void TearDown() override {
-    if (m_dc) DeleteDC(m_dc);
-    TXGdiResetForTests();
-  }
-  HDC Make(int w, int h) {
-    if (m_dc) DeleteDC(m_dc);
-    m_surface = std::make_unique<TXRasterSurface>(w, h);
-    m_dc = TXCreateSurfaceDC(m_surface.get());
-    return m_dc;
-  }
   void UseFont(int height) {
     LOGFONT lf;
     lf.lfHeight = height;
@@ -31,8 +20,6 @@ class DrawTest : public ::testing::Test {
     SelectObject(m_dc, CreateFontIndirect(&lf));
   }
   RECT Ink() const { return TXInkBounds(*m_surface); }
-  std::unique_ptr<TXRasterSurface> m_surface;
-  HDC m_dc = nullptr;
 };
 
 TEST_F(DrawTest, PatternSharesMatchTheBlendShares) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "win32/gdi/gdi.h"
+#include "raster_fixture.h"
 
 namespace {
 
@@ -14,19 +15,8 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
-class RasterTest : public ::testing::Test {
+class RasterTest : public TXRasterFixture {
  protected:
-  void SetUp() override { TXGdiResetForTests(); }
-  void TearDown() override {
-    if (m_dc) DeleteDC(m_dc);
-    TXGdiResetForTests();
-  }
-  HDC Make(int w, int h) {
-    if (m_dc) DeleteDC(m_dc);
-    m_surface = std::make_unique<TXRasterSurface>(w, h);
-    m_dc = TXCreateSurfaceDC(m_surface.get());
-    return m_dc;
-  }
   // One character per pixel: '.' white, '#' black, 'r' red, 'b' blue, '?' other.
   std::string Row(int y) const {
     std::string s;
@@ -52,8 +42,6 @@ class RasterTest : public ::testing::Test {
     SelectObject(m_dc, o);
   }
 
-  std::unique_ptr<TXRasterSurface> m_surface;
-  HDC m_dc = nullptr;
 };
 
 TEST_F(RasterTest, EachPenStyleDrawsItsDashesAndExcludesTheEndPoint) {

@@ -7,7 +7,7 @@
 
 #include "win32/gdi/font_engine.h"
 #include "win32/gdi/gdi.h"
-#include "raster_ink.h"
+#include "raster_fixture.h"
 
 namespace {
 
