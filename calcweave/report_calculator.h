@@ -193,6 +193,10 @@ class TXReportCalculator : public TXCalcObject {
                            int64_t& end) const;
   TXString SourceNameFor(TXBlockDescr* block, TXVariable variable, bool drill) const;
 
+  // ---- The second pass: measure re-sorts and ranking cuts.
+
+  // ---- Filter conditions.
+
   void CollectMeasureSorts(TXBlockDescr* block);
   void SetProgress(int32_t position);
   // Runs the plan into the store (always success).

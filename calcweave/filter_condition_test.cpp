@@ -1,0 +1,1 @@
+// Tests of filter conditions and the one-variable projection.

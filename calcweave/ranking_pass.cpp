@@ -1,0 +1,1 @@
+// The second pass over an executed plan: measure re-sorts and ranking cuts.

@@ -1,0 +1,1 @@
+// Tests of the measure re-sorts and ranking cuts.
