@@ -628,3 +628,82 @@ TEST_F(ComputeTest, ConditionValuesFailAndKeepTheListOnAnyMissingPiece) {
 }
 
 }  // namespace
+
+namespace {
+
+// A crosstab nested in a one-row root: Country down, Year across, Revenue
+// at the crossings. Italy has no 2023 row, so that crossing is sparse.
+TEST_F(ComputeTest, ACrosstabReadsEachCrossingAndLeavesSparseOnesEmpty) {
+  auto root = std::make_unique<TXBlockDescr>();
+  ASSERT_TRUE(root->Init(&dict).Succeeded());
+  root->m_nNumber = 0;
+  root->m_nAxisCount = 1;
+  root->m_nKind = 1;
+  auto* whole = new TXMetricDescr;
+  whole->Init(&dict);
+  root->GetLevelList(0)->Add(whole);
+
+  auto* cross = new TXBlockDescr;
+  ASSERT_TRUE(cross->Init(&dict).Succeeded());
+  cross->m_nNumber = 1;
+  cross->m_nAxisCount = 2;
+  cross->m_nKind = 3;
+  for (int axis = 0; axis < 2; ++axis)
+    for (bool withVariable : {false, true}) {
+      auto* level = new TXMetricDescr;
+      level->Init(&dict);
+      if (withVariable) level->AddVariable(axis == 0 ? country : year);
+      cross->GetLevelList(axis)->Add(level);
+    }
+  cross->GetItemList()->CreateItem(country, 1, 0, 0);
+  cross->GetItemList()->CreateItem(year, 0, 1, 0);
+  cross->GetItemList()->CreateItem(revenue, 1, 1, 0);
+  cross->GetItemList()->CreateItem(revenue, 1, 0, 0);  // per country
+  cross->GetItemList()->CreateItem(revenue, 0, 1, 0);  // per year
+  auto* holder = new TXBlockItem;
+  holder->Init(&dict);
+  holder->m_nKind = TXBlockItem::kNestedBlock;
+  holder->SetLevelIndex(0, 0);
+  root->GetItemList()->Add(holder);
+  holder->SetNestedBlock(cross);
+  root->Prepare();
+
+  TXReportCalculator calc;
+  ASSERT_TRUE(calc.Init(&dm, root.get(), "Sales", "0").Succeeded());
+  ASSERT_TRUE(calc.Compute().Succeeded());
+  SCOPED_TRACE(plantest::Dump(&dict, calc.GetPreviousPlan()->GetRoot()));
+
+  TXComputedBlock cells(&calc, cross);
+  cells.SetAxisPosition(TXAxisPosition(0, 0));
+  ASSERT_EQ(cells.GetCount(0), 3);
+  ASSERT_EQ(cells.GetCount(1), 2);
+  std::string table;
+  for (int32_t i = 0; i < 3; ++i) {
+    TXTypedValue c;
+    EXPECT_TRUE(cells.GetValue(country, i, 0, c, 0).Succeeded());
+    table += c.GetText().str() + ":";
+    for (int32_t j = 0; j < 2; ++j) {
+      TXTypedValue y, v;
+      EXPECT_TRUE(cells.GetValue(year, 0, j, y, 1).Succeeded());
+      EXPECT_TRUE(cells.GetValue(revenue, i, j, v, 2).Succeeded());
+      table += " " + y.GetText().str() + "=" + v.GetText().str();
+    }
+    table += ";";
+  }
+  EXPECT_EQ(table, "France: 2023=7 2024=10;Italy: 2023= 2024=7;Spain: 2023=3 2024=4;");
+  // The margins: totals per row and per column.
+  std::string margins;
+  for (int32_t i = 0; i < 3; ++i) {
+    TXTypedValue v;
+    EXPECT_TRUE(cells.GetValue(revenue, i, 0, v, 3).Succeeded());
+    margins += v.GetText().str() + " ";
+  }
+  for (int32_t j = 0; j < 2; ++j) {
+    TXTypedValue v;
+    EXPECT_TRUE(cells.GetValue(revenue, 0, j, v, 4).Succeeded());
+    margins += v.GetText().str() + " ";
+  }
+  EXPECT_EQ(margins, "17 7 7 10 21 ");
+}
+
+}  // namespace
