@@ -1,6 +1,7 @@
 #include "layoutcore/document/section_fmt.h"
 
 #include "calcweave/break_descr.h"
+#include "calcweave/computed_block.h"
 #include "fndkit/archive.h"
 #include "tx/archive_versions.h"
 #include "layoutcore/document/report_zone_alt_fmt.h"
@@ -34,7 +35,6 @@ TXSectionFmt::~TXSectionFmt() {
   delete m_pPageThrows;
   delete m_pNotes;
   delete m_pStateMap;
-  delete m_pDataCondition;
 }
 
 TXSuccess TXSectionFmt::Init(TXReportBlockFmt* block, int axisBit, TXReportZoneFmtList* zones, int header,
@@ -78,6 +78,7 @@ TXSectionFmt* TXSectionFmt::MakeCopy(TXReportZoneFmtList* zones, TXReportBlockFm
     copy->m_pStateMap = new TXMapStringToDWord();
     copy->m_pStateMap->Copy(*m_pStateMap);
   }
+  copy->m_dataCondition = m_dataCondition;
   return copy;
 }
 
@@ -234,6 +235,42 @@ TXString TXSectionFmt::MakeInstanceKey(const std::vector<std::optional<TXString>
   return key;
 }
 
+TXSuccess TXSectionFmt::ReadValueAt(const TXComputedBlock& cells, TXVariable variable, int32_t position,
+                                    TXTypedValue& value) const {
+  return IsRowAxis() ? cells.GetValue(variable, position, 0, value, -1)
+                     : cells.GetValue(variable, 0, position, value, -1);
+}
+
+TXString TXSectionFmt::GetInstanceKey(const TXComputedBlock& cells, int32_t position) const {
+  TXDWordArray collected;
+  CollectBreakVars(collected);
+  std::vector<std::optional<TXString>> values;
+  values.reserve(static_cast<size_t>(collected.GetSize()));
+  for (int i = collected.GetSize() - 1; i >= 0; --i) {
+    TXTypedValue v;
+    if (ReadValueAt(cells, collected[i], position, v).Succeeded()) values.emplace_back(v.GetText());
+    else values.emplace_back(std::nullopt);
+  }
+  return MakeInstanceKey(values);
+}
+
+int32_t TXSectionFmt::TestBreakValue(const TXComputedBlock& cells, int32_t position) const {
+  if (!(m_nFlags & kConditionBit) || m_generators.GetSize() == 0) return 0;
+  TXTypedValue v;
+  if (!ReadValueAt(cells, m_generators[0], position, v).Succeeded()) return 0;
+  return m_dataCondition.TestValue(v) == 0 ? 1 : 0;
+}
+
+void TXSectionFmt::SetKeyState(const TXComputedBlock& cells, int32_t position) {
+  ToggleKeyState(GetInstanceKey(cells, position));
+}
+
+bool TXSectionFmt::IsCollapsed(const TXComputedBlock& cells, int32_t position) const {
+  // Without toggled instances the key is not needed.
+  if (!m_pStateMap) return (m_nFlags & kCollapsedBit) != 0;
+  return IsKeyCollapsed(GetInstanceKey(cells, position));
+}
+
 void TXSectionFmt::SetCollapsedFlag(int value) {
   SetBit(m_nFlags, 1, value != 0);
   ClearKeyStates(false);
@@ -306,7 +343,7 @@ TXSuccess TXSectionFmt::SerializeOut(TXArchiveOut& ar) {
   ar.WriteObject(m_pNotes);
   ar.WriteObject(m_pBlock);
   ar.WriteObject(m_pStateMap);
-  ar.WriteObject(m_pDataCondition);
+  ar.WriteObject(&m_dataCondition);
   return TXSuccess::From(ar.IsOk());
 }
 
@@ -329,7 +366,16 @@ TXSuccess TXSectionFmt::SerializeIn(TXArchiveIn& ar) {
   ar.ReadObjectAs(m_pBlock);
   ar.ReadObjectAs(m_pStateMap, true);
   if (TXVersionGateAbove(ar, kTXVersionSectionLaterPart)) {
-    m_pDataCondition = ar.ReadObject(nullptr, true);
+    TXCondition* condition = nullptr;
+    ar.ReadObjectAs(condition, true);
+    if (condition) {
+      m_dataCondition = *condition;
+      delete condition;
+    } else if (ar.IsValid()) {
+      // A stored null: the section had no condition, as in an old archive.
+      m_dataCondition = TXCondition();
+      m_nFlags &= ~kConditionBit;
+    }
   } else {
     m_nFlags &= ~kConditionBit;
   }

@@ -17,13 +17,29 @@
 // each), position (2 x 32), break variables, then as objects: background,
 // header band, footer band, next section, page-throw list, note list, block,
 // state map; then the data condition as an object, read only above version
-// 1.004 (older archives clear flag bit 13).
+// 1.004 (older archives clear flag bit 13; a stored null, as in archives
+// written before sections carried a condition, reads as an empty one and
+// clears bit 13 too).
+//
+// Computed values: with flag bit 13 set, TestBreakValue hides the instances
+// whose first break value the data condition does not list; fold states are
+// kept per instance key, built from the values of the collected break
+// variables at a data position of the section's axis (the inner position
+// of a nested block; a root block's cell is the computed block's own
+// position, which the calculator reads there):
+//
+//   TXComputedBlock cells(&calc, structure);
+//   bool hidden = s->TestBreakValue(cells, row) != 0;
+//   s->SetKeyState(cells, row);                  // fold or unfold that instance
+//   bool folded = s->IsCollapsed(cells, row);
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "cubestore/typed_value.h"
+#include "dataforge/dictionary/condition.h"
 #include "fndkit/first.h"
 #include "layoutcore/document/section_generator_list.h"
 #include "layoutcore/document/sorting_formula.h"
@@ -36,6 +52,7 @@ class TXSectionPageThrowList;
 class TXSectionNoteList;
 class TXBreakDescriptor;
 class TXMapStringToDWord;
+class TXComputedBlock;
 
 class TXSectionFmt : public TXFirst {
   TX_DECLARE_DYNCREATE(TXSectionFmt)
@@ -89,6 +106,23 @@ class TXSectionFmt : public TXFirst {
   // The instance key from the values of the collected variables, taken from
   // the last collected to the first (nullopt: a value that could not be read).
   static TXString MakeInstanceKey(const std::vector<std::optional<TXString>>& values);
+  // The instance key at `position` of this section's axis: the values of
+  // the collected break variables read through `cells`, from the last
+  // collected to the first.
+  TXString GetInstanceKey(const TXComputedBlock& cells, int32_t position) const;
+  // Reads `variable` at `position` of this section's axis (the other axis at
+  // 0, the item found by variable).
+  TXSuccess ReadValueAt(const TXComputedBlock& cells, TXVariable variable, int32_t position,
+                        TXTypedValue& value) const;
+
+  // Data condition. 1 (the instance is hidden) when flag bit 13 is set, the
+  // first break variable's value at `position` can be read and the
+  // condition's test of it answers 0; else 0.
+  int32_t TestBreakValue(const TXComputedBlock& cells, int32_t position) const;
+  // The condition's own state query (1 when it lists a value, else 0).
+  int32_t GetDataConditionState() const { return m_dataCondition.GetState(); }
+  TXCondition& GetDataCondition() { return m_dataCondition; }
+  const TXCondition& GetDataCondition() const { return m_dataCondition; }
 
   // Fold state.
   void SetCollapsedFlag(int value);
@@ -96,6 +130,10 @@ class TXSectionFmt : public TXFirst {
   void ToggleKeyState(const TXString& key);
   // Bit 1, or its opposite for a toggled non-empty key.
   bool IsKeyCollapsed(const TXString& key) const;
+  // The same for the instance at `position` (its key from GetInstanceKey).
+  void SetKeyState(const TXComputedBlock& cells, int32_t position);
+  // Without toggled instances bit 1, else IsKeyCollapsed of the instance's key.
+  bool IsCollapsed(const TXComputedBlock& cells, int32_t position) const;
   void ClearKeyStates(bool recursive);
   bool HasStateMap() const { return m_pStateMap != nullptr; }
 
@@ -143,5 +181,5 @@ class TXSectionFmt : public TXFirst {
   TXSectionPageThrowList* m_pPageThrows = nullptr;  // owned
   TXSectionNoteList* m_pNotes = nullptr;            // owned
   _TXSortingFormula m_sortingFormula;
-  TXFirst* m_pDataCondition = nullptr;  // owned; the condition object of the data engine
+  TXCondition m_dataCondition;
 };

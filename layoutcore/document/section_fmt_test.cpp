@@ -5,7 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include "calcweave/block_descr.h"
+#include "calcweave/block_item.h"
 #include "calcweave/break_descr.h"
+#include "calcweave/computed_block.h"
+#include "calcweave/metric_descr.h"
+#include "calcweave/report_calculator.h"
+#include "dataforge/column.h"
+#include "dataforge/data_manager.h"
+#include "dataforge/dictionary/variable_dictionnary.h"
+#include "dataforge/frame.h"
+#include "dataforge/local_result_store.h"
 #include "fndkit/stream.h"
 #include "layoutcore/document/report_zone_alt_fmt.h"
 #include "layoutcore/document/report_zone_fmt.h"
@@ -355,6 +365,215 @@ TEST(SectionStoredFormTest, DataConditionGate) {
     EXPECT_EQ((back->GetFlags() & TXSectionFmt::kConditionBit) != 0, version > 1.004) << version;
     EXPECT_TRUE(back->IsRowAxis());
   }
+}
+
+// Sections over computed values: a crosstab nested in a one-row table,
+// Country down (France, Italy, Spain), Year across (2023, 2024).
+class SectionValuesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TXVariableDictionnary::ResetForTests();
+    country = dict.AddProviderVariable("Country", kTXRoleDimension, kTXDataText, "DP1");
+    year = dict.AddProviderVariable("Year", kTXRoleDimension, kTXDataNumber, "DP1");
+    revenue = dict.AddProviderVariable("Revenue", kTXRoleMeasure, kTXDataNumber, "DP1");
+    for (TXVariable v : {country, year, revenue}) dict.GetEntry(v)->m_subtype = 5;
+    dict.SetIndependentFlag(true);
+    dm.SetDictionary(&dict);
+    const char* countries[] = {"France", "Spain", "France", "Italy", "Spain"};
+    const int32_t years[] = {2024, 2023, 2023, 2024, 2024};
+    TXFrame* f = dm.GetStoreHolder()->GetStore()->CreateFrame(TXFrameRequest("DP1"));
+    ASSERT_TRUE(f->SetRowCount(5).Succeeded());
+    TXColumn* c0 = f->CreateColumn(TXColumnRequest(dict.GetColumnName(country, 0), 8, 0, 0, 1, 0));
+    TXColumn* c1 = f->CreateColumn(TXColumnRequest(dict.GetColumnName(year, 0), 8, 0, 0, 1, 0));
+    TXColumn* c2 = f->CreateColumn(TXColumnRequest(dict.GetColumnName(revenue, 0), 8, 0, 0, 1, 0));
+    for (int r = 0; r < 5; ++r) {
+      c0->SetValue(r, TXTypedValue::FromString(countries[r]));
+      c1->SetValue(r, TXTypedValue::FromLong(years[r]));
+      c2->SetValue(r, TXTypedValue::FromDouble(r));
+    }
+    root = std::make_unique<TXBlockDescr>();
+    ASSERT_TRUE(root->Init(&dict).Succeeded());
+    root->m_nNumber = 0;
+    root->m_nAxisCount = 1;
+    root->m_nKind = 1;
+    auto* whole = new TXMetricDescr;
+    whole->Init(&dict);
+    root->GetLevelList(0)->Add(whole);
+    auto* cross = new TXBlockDescr;
+    ASSERT_TRUE(cross->Init(&dict).Succeeded());
+    cross->m_nNumber = 1;
+    cross->m_nAxisCount = 2;
+    cross->m_nKind = 3;
+    for (int axis = 0; axis < 2; ++axis)
+      for (bool withVariable : {false, true}) {
+        auto* level = new TXMetricDescr;
+        level->Init(&dict);
+        if (withVariable) level->AddVariable(axis == 0 ? country : year);
+        cross->GetLevelList(axis)->Add(level);
+      }
+    cross->GetItemList()->CreateItem(country, 1, 0, 0);
+    cross->GetItemList()->CreateItem(year, 0, 1, 0);
+    cross->GetItemList()->CreateItem(revenue, 1, 1, 0);
+    auto* holder = new TXBlockItem;
+    holder->Init(&dict);
+    holder->m_nKind = TXBlockItem::kNestedBlock;
+    holder->SetLevelIndex(0, 0);
+    root->GetItemList()->Add(holder);
+    holder->SetNestedBlock(cross);
+    root->Prepare();
+    ASSERT_TRUE(calc.Init(&dm, root.get(), "Sales", "0").Succeeded());
+    ASSERT_TRUE(calc.Compute().Succeeded());
+    ASSERT_TRUE(cells.Init(&calc, cross, TXAxisPosition(0, 0)).Succeeded());
+    ASSERT_EQ(cells.GetCount(0), 3);
+    ASSERT_EQ(cells.GetCount(1), 2);
+  }
+  void TearDown() override { TXVariableDictionnary::ResetForTests(); }
+  // A lone section of the axis (1 rows, 0 columns) breaking on `variables`.
+  std::unique_ptr<TXSectionFmt> Section(int axisBit, std::initializer_list<TXVariable> variables) {
+    auto s = std::make_unique<TXSectionFmt>();
+    EXPECT_TRUE(s->Init(nullptr, axisBit, nullptr, 0, 0).Succeeded());
+    s->GetGenerators().Init(&dict);
+    for (TXVariable v : variables) s->GetGenerators().Add(v);
+    EXPECT_EQ(s->GetGenerators().GetSize(), static_cast<int>(variables.size()));
+    return s;
+  }
+
+  TXVariableDictionnary dict;
+  TXDataManager dm;
+  std::unique_ptr<TXBlockDescr> root;
+  TXReportCalculator calc;
+  TXComputedBlock cells;
+  TXVariable country = 0, year = 0, revenue = 0;
+};
+
+TEST_F(SectionValuesTest, TestBreakValueHidesUnlistedFirstValues) {
+  auto rows = Section(1, {country, year});
+  rows->GetDataCondition().SetVariables(country, year);
+  rows->GetDataCondition().AddValue(TXTypedValue::FromString("France"));
+  rows->GetDataCondition().AddValue(TXTypedValue::FromString("Spain"));
+  auto columns = Section(0, {year});
+  columns->GetDataCondition().AddValue(TXTypedValue::FromDouble(2024));  // numbers compare by value
+  auto empty = Section(1, {country});  // lists nothing: hides every readable value
+  auto bare = Section(1, {});          // no break variable: nothing to test
+  EXPECT_EQ(rows->GetDataConditionState(), 1);
+  EXPECT_EQ(empty->GetDataConditionState(), 0);
+  struct Case {
+    TXSectionFmt* section;
+    int32_t position;
+    int32_t withBit;  // with bit 13 clear the answer is always 0
+  } cases[] = {
+      {rows.get(), 0, 0},     // France
+      {rows.get(), 1, 1},     // Italy: not listed
+      {rows.get(), 2, 0},     // Spain
+      {rows.get(), 3, 0},     // past the last row: no value, not hidden
+      {columns.get(), 0, 1},  // 2023
+      {columns.get(), 1, 0},  // 2024
+      {columns.get(), 2, 0},  // past the last column
+      {empty.get(), 0, 1},
+      {empty.get(), 3, 0},
+      {bare.get(), 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "axis " << c.section->IsRowAxis() << " position " << c.position);
+    c.section->SetFlags(c.section->GetFlags() & ~TXSectionFmt::kConditionBit);
+    EXPECT_EQ(c.section->TestBreakValue(cells, c.position), 0);
+    c.section->SetFlags(c.section->GetFlags() | TXSectionFmt::kConditionBit);
+    EXPECT_EQ(c.section->TestBreakValue(cells, c.position), c.withBit);
+  }
+  // Without a calculator nothing can be read.
+  EXPECT_EQ(rows->TestBreakValue(TXComputedBlock(), 1), 0);
+}
+
+TEST_F(SectionValuesTest, FoldStatesFollowTheInstanceAtAPosition) {
+  auto rows = Section(1, {country, year});
+  // Values from the last collected to the first; Year read at column 0.
+  EXPECT_EQ(rows->GetInstanceKey(cells, 1), "@|#2023@|#Italy@|#");
+  rows->SetKeyState(cells, 1);
+  EXPECT_TRUE(rows->HasStateMap());
+  for (int32_t p = 0; p < 3; ++p) EXPECT_EQ(rows->IsCollapsed(cells, p), p == 1) << p;
+  rows->SetKeyState(cells, 1);
+  EXPECT_FALSE(rows->HasStateMap());  // toggled back: no map
+  EXPECT_FALSE(rows->IsCollapsed(cells, 1));
+
+  // Folded by default, one column instance unfolded.
+  auto columns = Section(0, {year});
+  columns->SetCollapsedFlag(1);
+  columns->SetKeyState(cells, 1);
+  EXPECT_TRUE(columns->IsCollapsed(cells, 0));
+  EXPECT_FALSE(columns->IsCollapsed(cells, 1));
+  // A position whose value cannot be read has the bare key "@|#".
+  auto countryOnly = Section(1, {country});
+  EXPECT_EQ(countryOnly->GetInstanceKey(cells, 3), "@|#");
+}
+
+// The condition is stored with the section above 1.004 and skipped at 1.004
+// (bit 13 cleared); a stored null reads as no condition; a damaged stream
+// fails without a crash.
+TEST(SectionStoredFormTest, DataConditionRoundTripsAndDamageFails) {
+  auto write = [](TXSectionFmt& s, double version) {
+    TXMemoryOutputStream out;
+    TXArchiveOut ar(out, TXArchiveHeader("V1.01", kTXReportFormatName, version));
+    ar.WriteObject(&s);
+    EXPECT_TRUE(ar.Flush());
+    return out.TakeData();
+  };
+  auto read = [](const std::vector<uint8_t>& bytes, std::unique_ptr<TXSectionFmt>& back) {
+    TXMemoryInputStream in(bytes);
+    TXArchiveIn ar(in, TXMakeReportFormatHeader());
+    TXSectionFmt* p = nullptr;
+    const bool ok = ar.ReadObjectAs(p, true) && p;
+    back.reset(p);
+    return ok && ar.GetRemaining() == 0;
+  };
+  TXSectionFmt s;
+  ASSERT_TRUE(s.Init(nullptr, 1, nullptr, 0, 0).Succeeded());
+  s.SetFlags(TXSectionFmt::kConditionBit | TXSectionFmt::kAxisBit);
+  TXCondition condition(4, 5);
+  condition.AddValue(TXTypedValue::FromString("France"));
+  condition.AddValue(TXTypedValue::FromLong(7));
+  s.GetDataCondition() = condition;
+
+  std::unique_ptr<TXSectionFmt> back;
+  const std::vector<uint8_t> bytes = write(s, 1.005);
+  ASSERT_TRUE(read(bytes, back));
+  EXPECT_TRUE(back->GetDataCondition() == condition);
+  EXPECT_NE(back->GetFlags() & TXSectionFmt::kConditionBit, 0u);
+  // A copy keeps it too.
+  std::unique_ptr<TXSectionFmt> copy(back->MakeCopy(nullptr, nullptr));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->GetDataCondition() == condition);
+
+  // The bytes the condition takes as the first object of its class.
+  auto objectSize = [](TXCondition c) {
+    TXMemoryOutputStream out;
+    TXArchiveOut ar(out);
+    ar.WriteObject(&c);
+    EXPECT_TRUE(ar.Flush());
+    return out.GetData().size();
+  };
+  // A 1.004 archive has no condition: none is read and bit 13 is cleared.
+  std::vector<uint8_t> old = write(s, 1.004);
+  ASSERT_GT(old.size(), objectSize(condition));
+  old.resize(old.size() - objectSize(condition));
+  ASSERT_TRUE(read(old, back));
+  EXPECT_EQ(back->GetFlags() & TXSectionFmt::kConditionBit, 0u);
+  EXPECT_EQ(back->GetDataConditionState(), 0);
+
+  // A stored null in the condition's place (sections written before they
+  // carried one): an empty condition, bit 13 cleared.
+  TXSectionFmt plain;
+  ASSERT_TRUE(plain.Init(nullptr, 1, nullptr, 0, 0).Succeeded());
+  plain.SetFlags(TXSectionFmt::kConditionBit);
+  std::vector<uint8_t> withNull = write(plain, 1.005);
+  withNull.resize(withNull.size() - objectSize(TXCondition()));
+  withNull.push_back(0);
+  ASSERT_TRUE(read(withNull, back));
+  EXPECT_EQ(back->GetFlags() & TXSectionFmt::kConditionBit, 0u);
+  EXPECT_EQ(back->GetDataConditionState(), 0);
+
+  // Every truncation fails cleanly.
+  for (size_t n = 0; n < bytes.size(); ++n)
+    EXPECT_FALSE(read(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(n)), back)) << n;
 }
 
 TEST(SortingFormulaTest, KeysDirectionsAndStoredForm) {

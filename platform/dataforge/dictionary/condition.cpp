@@ -2,7 +2,15 @@
 
 #include "fndkit/archive.h"
 
-TXSuccess TXCondition::SerializeOut(TXArchiveOut& ar) const {
+TX_IMPLEMENT_DYNCREATE(TXCondition, TXFirst)
+
+int32_t TXCondition::TestValue(const TXTypedValue& value) const {
+  for (const TXTypedValue& v : m_values)
+    if (v == value) return 1;
+  return 0;
+}
+
+TXSuccess TXCondition::SerializeOut(TXArchiveOut& ar) {
   ar << static_cast<uint32_t>(m_first) << static_cast<uint32_t>(m_second) << static_cast<uint32_t>(m_values.size());
   for (const TXTypedValue& v : m_values)
     if (!v.SerializeOut(ar).Succeeded()) return TXSuccess::Failure();

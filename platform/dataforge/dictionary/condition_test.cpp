@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "fndkit/archive.h"
 #include "fndkit/stream.h"
 
 namespace {
 
-std::vector<uint8_t> Store(const TXCondition& c) {
+std::vector<uint8_t> Store(TXCondition c) {
   TXMemoryOutputStream out;
   {
     TXArchiveOut ar(out);
@@ -61,6 +63,46 @@ TEST(ConditionTest, DamagedStoredFormFailsAndKeepsCondition) {
     ASSERT_EQ(read.GetValueCount(), 1);
     EXPECT_EQ(read.GetValue(0), TXTypedValue::FromLong(9));
   }
+}
+
+TEST(ConditionTest, ValueTestAndState) {
+  TXCondition c(3, 7);
+  EXPECT_EQ(c.GetState(), 0);
+  EXPECT_EQ(c.TestValue(TXTypedValue()), 0);  // an empty list accepts nothing
+  c = Sample();
+  EXPECT_EQ(c.GetState(), 1);
+  struct Case {
+    TXTypedValue value;
+    int32_t expected;
+  } cases[] = {
+      {TXTypedValue::FromString("a\"b"), 1},
+      {TXTypedValue::FromString("a"), 0},
+      {TXTypedValue::FromDouble(-4), 1},  // numbers compare by value
+      {TXTypedValue::FromLong(2), 0},
+      {TXTypedValue::FromString("-4"), 0},  // a text never equals a number
+      {TXTypedValue(), 1},
+  };
+  for (const Case& k : cases) EXPECT_EQ(c.TestValue(k.value), k.expected) << k.value.GetText().c_str();
+  c.RemoveAllValues();
+  EXPECT_EQ(c.GetState(), 0);
+}
+
+// Sections store their condition as an object: the class is known by name.
+TEST(ConditionTest, StoredAsAnObject) {
+  TXCondition c = Sample();
+  TXMemoryOutputStream out;
+  {
+    TXArchiveOut ar(out);
+    ar.WriteObject(&c);
+    ar.Flush();
+  }
+  TXMemoryInputStream in(out.TakeData());
+  TXArchiveIn ar(in);
+  TXCondition* read = nullptr;
+  ASSERT_TRUE(ar.ReadObjectAs(read, true));
+  std::unique_ptr<TXCondition> owned(read);
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(*read == c);
 }
 
 }  // namespace
