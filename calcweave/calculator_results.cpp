@@ -2,15 +2,20 @@
 // drill selections from the frames of the last computation.
 
 #include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "calcweave/block_descr.h"
 #include "calcweave/block_item.h"
 #include "calcweave/calc_trace.h"
+#include "calcweave/formula_placer.h"
 #include "calcweave/frame_names.h"
 #include "calcweave/frame_scripts.h"
 #include "calcweave/metric_descr.h"
 #include "calcweave/report_calculator.h"
 #include "calcweave/formula_script.h"
+#include "dataforge/dictionary/calc_context.h"
 #include "dataforge/dictionary/condition.h"
 #include "dataforge/dictionary/variable_entry.h"
 #include "dataforge/column.h"
@@ -369,16 +374,97 @@ TXString TXReportCalculator::SourceNameFor(TXBlockDescr* block, TXVariable varia
   return name;
 }
 
-TXFrame* TXReportCalculator::MakeOneVariableProjection(TXFrame* source, TXVariable variable, TXBlockDescr*) {
+TXFrame* TXReportCalculator::MakeOneVariableProjection(TXFrame* source, TXVariable variable, TXBlockDescr* block) {
   if (!source || !m_pStore || !m_pDictionary) return nullptr;
   const TXString column = m_pDictionary->GetColumnName(variable, 0);
-  if (column.IsEmpty() || !source->FindColumn(column)) return nullptr;
-  const TXString script = TXString::Formatted("PROJECTION(%s,%s/%s)", source->GetName(), source->GetName(), column);
+  if (column.IsEmpty()) return nullptr;
+  TXString from = source->GetName();
+  // The columns a formula placed for this request only, removed once the
+  // projection holds its values.
+  TemporaryColumns placed;
+  if (!source->FindColumn(column)) {
+    TXTreeNode* node = FindPlanNodeOfFrame(source);
+    TXTreeNode* holder = nullptr;
+    if (!node || !block || !PlaceTemporaryFormula(node, variable, block, placed, holder)) {
+      RemoveTemporaryColumns(placed);
+      return nullptr;
+    }
+    from = TXCalcPlan::NodeOf(holder)->m_strFrameName;
+  }
+  const TXString script = TXString::Formatted("PROJECTION(%s,%s/%s)", from, from, column);
   const TXString name = txnames::ProjectionOnVariableFrame(variable);
   TXFrame* f = m_pStore->FindFrame(name);
   if (!f) f = m_pStore->CreateFrame(TXFrameRequest(name));
-  if (!f || !txscripts::InstallScript(f, "ProjectionOneVar", script).Succeeded()) return nullptr;
+  if (f && !txscripts::InstallScript(f, "ProjectionOneVar", script).Succeeded()) f = nullptr;
+  RemoveTemporaryColumns(placed);
   return f;
+}
+
+TXTreeNode* TXReportCalculator::FindPlanNodeOfFrame(const TXFrame* frame) const {
+  // During a computation the plan being executed holds the frames; after it
+  // the executed plan has become the previous one.
+  for (const TXCalcPlan* plan : {m_pCurrentPlan.get(), m_pPreviousPlan.get()}) {
+    std::vector<TXTreeNode*> nodes;
+    if (plan && plan->GetRoot()) TXCalcPlan::ListPreOrder(plan->GetRoot(), nodes);
+    for (TXTreeNode* t : nodes)
+      if (const TXCalcNode* n = TXCalcPlan::NodeOf(t); n && n->m_pFrame == frame) return t;
+  }
+  return nullptr;
+}
+
+bool TXReportCalculator::PlaceTemporaryFormula(TXTreeNode* node, TXVariable variable, TXBlockDescr* block,
+                                               TemporaryColumns& placed, TXTreeNode*& holder) {
+  holder = nullptr;
+  const TXVariableEntry* e = m_pDictionary->GetEntry(variable);
+  TXBlockItemList* items = block->GetItemList();
+  if (!e || !items || !m_pConstantFrame) return false;
+  // Every own column of the plan's frames and of the constant frame before
+  // the placement: what is new afterwards is the formula's.
+  std::vector<TXFrame*> frames{m_pConstantFrame};
+  std::vector<TXTreeNode*> nodes;
+  TXTreeNode* root = node;
+  while (root->GetParent()) root = root->GetParent();
+  TXCalcPlan::ListPreOrder(root, nodes);
+  for (TXTreeNode* t : nodes)
+    if (TXFrame* f = FrameOfNode(t); f && std::find(frames.begin(), frames.end(), f) == frames.end())
+      frames.push_back(f);
+  std::vector<std::set<std::string>> before;
+  for (TXFrame* f : frames) {
+    std::set<std::string> names;
+    for (int i = 0; i < f->GetColumnCount(); ++i) names.insert(f->GetColumn(i)->GetName().str());
+    before.push_back(std::move(names));
+  }
+  // The variable's context at the last levels of both axes, through an item
+  // that lives only for this placement.
+  const TXMetricDescrList* levels0 = block->GetLevelList(0);
+  const TXMetricDescrList* levels1 = block->GetLevelList(1);
+  const int32_t last0 = levels0 ? std::max(levels0->GetSize() - 1, 0) : 0;
+  const int32_t last1 = levels1 ? std::max(levels1->GetSize() - 1, 0) : 0;
+  TXBlockItem* item = items->CreateItem(variable, last0, last1, 0);
+  if (!item) return false;
+  TXCalcContext context;
+  item->Resolve(context);
+  TXFormulaPlacer placer(m_pDictionary, m_pConstantFrame);
+  TXTreeNode* out = nullptr;
+  const bool ok = placer.Place(e, node, context, false, out).Succeeded();
+  for (int i = items->GetSize() - 1; i >= 0; --i)
+    if (items->GetAt(i) == item) {
+      items->RemoveAt(i);
+      break;
+    }
+  for (size_t k = 0; k < frames.size(); ++k)
+    for (int i = 0; i < frames[k]->GetColumnCount(); ++i)
+      if (const TXString& n = frames[k]->GetColumn(i)->GetName(); !before[k].count(n.str()))
+        placed.emplace_back(frames[k], n);
+  if (!ok || !out || !FrameOfNode(out) || !FrameOfNode(out)->FindColumn(m_pDictionary->GetColumnName(variable, 0)))
+    return false;
+  holder = out;
+  return true;
+}
+
+void TXReportCalculator::RemoveTemporaryColumns(TemporaryColumns& placed) {
+  for (auto it = placed.rbegin(); it != placed.rend(); ++it) it->first->RemoveColumn(std::string_view(it->second));
+  placed.clear();
 }
 
 TXSuccess TXReportCalculator::GetListOfValues(TXBlockDescr* block, TXVariable variable, int32_t& count,

@@ -3,6 +3,7 @@
 #include "calcweave/frame_names.h"
 #include "dataforge/column.h"
 #include "dataforge/dictionary/expression_node.h"
+#include "dataforge/dictionary/formula_compiler.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "dataforge/dictionary/variable_entry.h"
 #include "dataforge/frame.h"
@@ -65,5 +66,29 @@ TXSuccess TXMakeFormulaScript(const TXVariableDictionnary* dict, const TXString&
   out.Replace("$LOCALFRAME$", std::string_view(frameName));
   out.Replace("$SORTFRAME$", std::string_view(frameName));
   if (out.Find("$PREVCOLUMN") >= 0 || out.Find("$PREVFRAME") >= 0) return TXSuccess::Failure();
+  return TXSuccess::Success();
+}
+
+TXSuccess TXMakeConditionScript(const TXVariableDictionnary* dict, const TXString& condition,
+                                const TXString& frameName, TXFrame* constantFrame, TXString& out, int32_t joined) {
+  out = TXString();
+  if (!dict || !constantFrame) return TXSuccess::Failure();
+  TXFormulaInfo info;
+  TXFormulaError err;
+  if (!TXCompileFormula(*dict, std::string_view(condition), info, err).Succeeded() || !info.m_tree)
+    return TXSuccess::Failure();
+  // A condition is no variable: it stands in an entry of its own, outside
+  // the dictionary, under reference 0 (which no variable has).
+  TXVariableEntry entry(kTXNoVariable);
+  entry.m_kind = info.m_kind;
+  entry.m_role = info.m_role;
+  entry.m_dataType = info.m_dataType;
+  entry.m_dependsOn = info.m_dependsOn;
+  entry.m_expression = std::move(info.m_tree);
+  TXString script;
+  if (!TXMakeFormulaScript(dict, frameName, constantFrame, &entry, script, joined).Succeeded() ||
+      script.IsEmpty() || script.Find('$') >= 0)
+    return TXSuccess::Failure();
+  out = script;
   return TXSuccess::Success();
 }

@@ -13,6 +13,9 @@
 //   TXString script;
 //   if (TXMakeFormulaScript(dict, "DP1", constants, entry, script, 0).Succeeded())
 //     txscripts::CreateOnTheFlyColumn(dp1, TXColumnRequest(col, 8, 0, 0, 1, 0), script);
+//
+// TXMakeConditionScript does the same for a condition formula text, such as
+// a filter's "=<Revenue> > 100", that belongs to no variable.
 
 #include <cstdint>
 #include <vector>
@@ -52,3 +55,13 @@ bool TXReplaceVariablePlaceholders(const TXVariableDictionnary* dict, TXString& 
 // out script is filled in either case.
 TXSuccess TXMakeFormulaScript(const TXVariableDictionnary* dict, const TXString& frameName, TXFrame* frame,
                               const TXVariableEntry* entry, TXString& out, int32_t joined);
+
+// The row script of a condition formula text ("=" then an expression, for
+// example "=<Revenue> > 100") evaluated in the frame `frameName`: the text
+// is compiled against the dictionary and the result treated as by
+// TXMakeFormulaScript, its constants written into `constantFrame`'s column
+// "CONSTV0" (shared by every condition, which is used at once). Failure,
+// with an empty script, on a text that does not compile, an aggregate of one
+// measure, a missing constant frame or a placeholder left in the script.
+TXSuccess TXMakeConditionScript(const TXVariableDictionnary* dict, const TXString& condition,
+                                const TXString& frameName, TXFrame* constantFrame, TXString& out, int32_t joined);

@@ -1,14 +1,21 @@
 #include "calcweave/frame_scripts.h"
 
+#include <functional>
 #include <set>
+#include <string_view>
 
 #include "calcweave/calc_node.h"
 #include "calcweave/calc_plan.h"
 #include "calcweave/calc_trace.h"
+#include "calcweave/formula_placer.h"
+#include "calcweave/formula_script.h"
 #include "calcweave/frame_names.h"
 #include "dataforge/column.h"
+#include "dataforge/dictionary/calc_context.h"
 #include "dataforge/dictionary/filter_list.h"
+#include "dataforge/dictionary/formula_compiler.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
+#include "dataforge/dictionary/variable_entry.h"
 #include "dataforge/frame.h"
 #include "dataforge/local_result_store.h"
 #include "dataforge/requests.h"
@@ -376,14 +383,87 @@ TXSuccess BuildBlankLineFilter(const TXScriptArgs& a, const TXString& work, cons
 
 // ---- Value filter.
 
+namespace {
+
+// Gives the source frame the columns of the formulas the filters need:
+// each filter's variable when it is a measure with a formula, and the
+// formula variables that a condition names, every one after the formulas
+// it uses. A formula is placed row by row, and only when the frame shows
+// no column of that name.
+void PlaceFilterFormulas(const TXScriptArgs& a, const TXFilterList& filters, TXFrame* constantFrame,
+                         TXTreeNode* node) {
+  TXTreeNode* sourceNode = node ? node->GetParent() : nullptr;
+  const TXCalcNode* sn = TXCalcPlan::NodeOf(sourceNode);
+  if (!a.dict || !constantFrame || !sn || !sn->m_pFrame) return;
+  std::vector<TXVariable> wanted;
+  std::set<TXVariable> seen;
+  std::function<void(TXVariable)> add = [&](TXVariable v) {
+    const TXVariableEntry* e = a.dict->GetEntry(v);
+    if (!e || !e->IsFormula() || !e->GetExpression() || !seen.insert(v).second) return;
+    for (TXVariable d : e->m_dependsOn) add(d);
+    wanted.push_back(v);
+  };
+  for (int i = 0; i < filters.GetCount(); ++i) {
+    const TXFilterEntry* f = filters.GetAt(i);
+    if (!f || !f->IsActive()) continue;
+    if (a.dict->IsMeasure(f->GetVariable())) add(f->GetVariable());
+    TXFormulaInfo info;
+    TXFormulaError err;
+    if (f->HasCondition() && TXCompileFormula(*a.dict, std::string_view(f->GetCondition()), info, err).Succeeded())
+      for (TXVariable d : info.m_dependsOn) add(d);
+  }
+  for (TXVariable v : wanted) {
+    if (sn->m_pFrame->FindColumn(ColumnOf(a.dict, v, a.joined))) continue;
+    TXFormulaPlacer placer(a.dict, constantFrame);
+    TXTreeNode* placed = nullptr;
+    placer.Place(a.dict->GetEntry(v), sourceNode, TXCalcContext(), true, placed);
+  }
+}
+
+// The values that a filter's condition selects in the chain frame: the
+// distinct values of the filter's column over the rows where it holds.
+bool SelectConditionValues(const TXScriptArgs& a, const TXString& chain, const TXString& column,
+                           const TXFilterEntry& filter, TXFrame* constantFrame, std::vector<TXTypedValue>& out) {
+  TXString condition;
+  if (!TXMakeConditionScript(a.dict, filter.GetCondition(), chain, constantFrame, condition, a.joined).Succeeded())
+    return false;
+  TXFrame* projection = SelectComplex(a.store, chain, column, condition);
+  TXColumn* values = projection ? projection->FindColumn(column) : nullptr;
+  if (!values) return false;
+  const int64_t n = projection->GetRowCount();
+  out.reserve(static_cast<size_t>(n));
+  for (int64_t r = 0; r < n; ++r) out.push_back(values->GetValue(r));
+  return true;
+}
+
+}  // namespace
+
+TXFrame* SelectComplex(TXLocalResultStore* store, const TXString& frame, const TXString& column,
+                       const TXString& condition) {
+  TXFrame* selection = RecreateFrame(store, txnames::kSelectComplexFrame);
+  if (!selection ||
+      !InstallScript(selection, "_select", TXString::Formatted("SELECTION(%s,%s)", frame, condition)).Succeeded())
+    return nullptr;
+  TXFrame* projection = RecreateFrame(store, txnames::kProjectComplexFrame);
+  if (!projection ||
+      !InstallScript(projection, "_project",
+                     TXString::Formatted("PROJECTION(%s,%s/%s)", txnames::kSelectComplexFrame,
+                                         txnames::kSelectComplexFrame, column))
+           .Succeeded())
+    return nullptr;
+  return projection;
+}
+
 TXSuccess BuildValueFilter(const TXScriptArgs& a, const TXString& work, const TXString& source,
-                           const TXFilterList& filters, std::vector<TXFrame*>& filterFrames, TXString& out) {
+                           TXFilterList& filters, TXFrame* constantFrame, TXTreeNode* node,
+                           std::vector<TXFrame*>& filterFrames, TXString& out) {
+  if (a.create) PlaceFilterFormulas(a, filters, constantFrame, node);
   TXString chain = source;
   TXDWordArray sofar;
   int made = 0;
   const TXString filterIndexName = txnames::FilterIndexColumn(source);
   for (int i = 0; i < filters.GetCount(); ++i) {
-    const TXFilterEntry* f = filters.GetAt(i);
+    TXFilterEntry* f = filters.GetAt(i);
     if (!f || !f->IsActive()) continue;
     const TXVariable v = f->GetVariable();
     sofar.Add(v);
@@ -395,8 +475,14 @@ TXSuccess BuildValueFilter(const TXScriptArgs& a, const TXString& work, const TX
     }
     // The value frame: one column named like the variable's column in the
     // chain frame, one value per row.
-    TXFrame* values = RecreateFrame(a.store, txnames::FilterValueFrame(work, sofar));
     const TXString column = ColumnOf(a.dict, v, a.joined);
+    std::vector<TXTypedValue> selected;
+    if (f->HasCondition()) {
+      if (!SelectConditionValues(a, chain, column, *f, constantFrame, selected)) break;
+      f->RemoveAllValues();
+      for (const TXTypedValue& value : selected) f->AddValue(value);
+    }
+    TXFrame* values = RecreateFrame(a.store, txnames::FilterValueFrame(work, sofar));
     TXColumn* vc = values ? values->CreateColumn(TXColumnRequest(column, 8, 2, 0, 1, 0)) : nullptr;
     if (!vc) break;
     values->SetRowCount(f->GetValueCount());

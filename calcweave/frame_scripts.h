@@ -122,10 +122,30 @@ TXSuccess BuildBlankLineFilter(const TXScriptArgs& a, const TXString& work, cons
                                const TXDWordArray& keys,
                                const std::vector<std::unique_ptr<TXRankingEntry>>& rankings, TXString& out);
 // The chain of "<work>_C<ref>C<ref>.." intersections of the source with
-// one value frame per filter; `filterFrames` receives each intersection.
-// Falls back to "<work>_FilterFailedC0" (all rows) when no intersection is
-// made.
+// one value frame per active filter; `filterFrames` receives each
+// intersection. Falls back to "<work>_FilterFailedC0" (all rows) when no
+// intersection is made.
+//
+// `node` is the filter's plan node; its parent's frame is the source. In
+// create mode the source frame first gets the columns of the formulas the
+// filters need that it lacks: a filtered measure with a formula, and the
+// formula variables a condition names (placed row by row, constants in
+// `constantFrame`). A filter with a condition formula takes its values
+// from the condition instead of its list: the distinct values of its
+// variable over the chain frame's rows where the condition holds
+// (SelectComplex); the entry's value list is replaced by them. A condition
+// that cannot be compiled or evaluated ends the chain like any failed
+// filter, and the entry keeps its list. Without a constant frame no
+// formula column is made and no condition can be evaluated.
 TXSuccess BuildValueFilter(const TXScriptArgs& a, const TXString& work, const TXString& source,
-                           const TXFilterList& filters, std::vector<TXFrame*>& filterFrames, TXString& out);
+                           TXFilterList& filters, TXFrame* constantFrame, TXTreeNode* node,
+                           std::vector<TXFrame*>& filterFrames, TXString& out);
+// The complex selection of a filter condition: the frame "__selectCplx1"
+// keeps the rows of `frame` where the row script `condition` holds
+// (script column "_select"), then "__projectCplx1" holds the distinct
+// values of its `column`, ascending (script column "_project"). Both are
+// made again on every call. The projection frame, or null on failure.
+TXFrame* SelectComplex(TXLocalResultStore* store, const TXString& frame, const TXString& column,
+                       const TXString& condition);
 
 }  // namespace txscripts

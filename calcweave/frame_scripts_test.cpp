@@ -202,7 +202,7 @@ TEST_F(FrameScriptsTest, ValueFilterChainsIntersections) {
   filters.AddEntry(year)->AddValue(N(2023));
   std::vector<TXFrame*> frames;
   TXString out;
-  ASSERT_TRUE(txscripts::BuildValueFilter(Args(true), "W", "DP1", filters, frames, out).Succeeded());
+  ASSERT_TRUE(txscripts::BuildValueFilter(Args(true), "W", "DP1", filters, nullptr, nullptr, frames, out).Succeeded());
   const std::string c = std::to_string(country), y = std::to_string(year);
   const std::string first = "W_C" + c, second = first + "C" + y;
   EXPECT_EQ(out.str(), second);
@@ -217,7 +217,7 @@ TEST_F(FrameScriptsTest, ValueFilterChainsIntersections) {
   const int64_t created = store.GetFrameCreationCount();
   std::vector<TXFrame*> none;
   TXString again;
-  ASSERT_TRUE(txscripts::BuildValueFilter(Args(false), "W", "DP1", filters, none, again).Succeeded());
+  ASSERT_TRUE(txscripts::BuildValueFilter(Args(false), "W", "DP1", filters, nullptr, nullptr, none, again).Succeeded());
   EXPECT_EQ(again, out);
   EXPECT_EQ(store.GetFrameCreationCount(), created);
 }
@@ -227,7 +227,7 @@ TEST_F(FrameScriptsTest, ValueFilterWithoutFiltersFallsBackToAllRows) {
   filters.Init(&dict);
   std::vector<TXFrame*> frames;
   TXString out;
-  ASSERT_TRUE(txscripts::BuildValueFilter(Args(true), "W", "DP1", filters, frames, out).Succeeded());
+  ASSERT_TRUE(txscripts::BuildValueFilter(Args(true), "W", "DP1", filters, nullptr, nullptr, frames, out).Succeeded());
   EXPECT_EQ(out.str(), "W_FilterFailedC0");
   EXPECT_EQ(Script(out), "SELECTION(DP1,EQUAL(1,1))");
   EXPECT_EQ(store.FindFrame(out)->GetRowCount(), 5);

@@ -1,1 +1,405 @@
-// Tests of the measure re-sorts and ranking cuts.
+// Measure re-sorts and ranking cuts, end to end: a table block over a
+// provider frame is computed with the real engine and the values read back
+// are checked against tables made by hand.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calcweave/block_descr.h"
+#include "calcweave/block_item.h"
+#include "calcweave/calc_node.h"
+#include "calcweave/calc_plan.h"
+#include "calcweave/computed_block.h"
+#include "calcweave/frame_names.h"
+#include "calcweave/metric_descr.h"
+#include "calcweave/plan_dump_test.h"
+#include "calcweave/report_calculator.h"
+#include "calcweave/sort_descr.h"
+#include "calcweave/sort_descr_list.h"
+#include "dataforge/column.h"
+#include "dataforge/data_manager.h"
+#include "dataforge/dictionary/filter_list.h"
+#include "dataforge/dictionary/variable_dictionnary.h"
+#include "dataforge/frame.h"
+#include "dataforge/local_result_store.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct Row {
+  const char* section;
+  const char* item;
+  double amount;
+  int32_t year = 2024;
+};
+
+// A provider frame DP1 (Section, Item, Amount) and a table block with the
+// levels [Section] and [Item]: Section at level 0, Item (and, optionally,
+// Amount) at level 1.
+class RankingPassTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Fresh(); }
+  void TearDown() override {
+    dm.reset();
+    dictionary.reset();
+    TXVariableDictionnary::ResetForTests();
+  }
+  // A new dictionary and data manager (an empty store).
+  void Fresh() {
+    dm.reset();
+    dictionary.reset();
+    TXVariableDictionnary::ResetForTests();
+    dictionary = std::make_unique<TXVariableDictionnary>();
+    dm = std::make_unique<TXDataManager>();
+    TXVariableDictionnary& dict = *dictionary;
+    section = dict.AddProviderVariable("Section", kTXRoleDimension, kTXDataText, "DP1");
+    item = dict.AddProviderVariable("Item", kTXRoleDimension, kTXDataText, "DP1");
+    amount = dict.AddProviderVariable("Amount", kTXRoleMeasure, kTXDataNumber, "DP1");
+    year = dict.AddProviderVariable("Year", kTXRoleDimension, kTXDataNumber, "DP1");
+    for (TXVariable v : {section, item, amount, year}) dict.GetEntry(v)->m_subtype = 5;
+    dict.SetIndependentFlag(true);
+    dm->SetDictionary(&dict);
+  }
+  TXLocalResultStore* Store() { return dm->GetStoreHolder()->GetStore(); }
+  TXVariableDictionnary& Dict() { return *dictionary; }
+
+  void Provide(const std::vector<Row>& rows) {
+    TXFrame* f = Store()->CreateFrame(TXFrameRequest("DP1"));
+    ASSERT_TRUE(f->SetRowCount(static_cast<int64_t>(rows.size())).Succeeded());
+    TXColumn* c0 = f->CreateColumn(TXColumnRequest(Dict().GetColumnName(section, 0), 8, 0, 0, 1, 0));
+    TXColumn* c1 = f->CreateColumn(TXColumnRequest(Dict().GetColumnName(item, 0), 8, 0, 0, 1, 0));
+    TXColumn* c2 = f->CreateColumn(TXColumnRequest(Dict().GetColumnName(amount, 0), 8, 0, 0, 1, 0));
+    TXColumn* c3 = f->CreateColumn(TXColumnRequest(Dict().GetColumnName(year, 0), 8, 0, 0, 1, 0));
+    for (size_t r = 0; r < rows.size(); ++r) {
+      const auto i = static_cast<int64_t>(r);
+      c0->SetValue(i, TXTypedValue::FromString(rows[r].section));
+      c1->SetValue(i, TXTypedValue::FromString(rows[r].item));
+      c2->SetValue(i, TXTypedValue::FromDouble(rows[r].amount));
+      c3->SetValue(i, TXTypedValue::FromLong(rows[r].year));
+    }
+  }
+  std::unique_ptr<TXBlockDescr> NewTable(bool amountCell) {
+    auto s = std::make_unique<TXBlockDescr>();
+    EXPECT_TRUE(s->Init(&Dict()).Succeeded());
+    s->m_nNumber = 0;
+    s->m_nAxisCount = 1;
+    s->m_nKind = 1;
+    for (TXVariable v : {section, item}) {
+      auto* level = new TXMetricDescr;
+      level->Init(&Dict());
+      level->AddVariable(v);
+      s->GetLevelList(0)->Add(level);
+    }
+    s->GetItemList()->CreateItem(section, 0, 0, 0);
+    s->GetItemList()->CreateItem(item, 1, 0, 0);
+    if (amountCell) s->GetItemList()->CreateItem(amount, 1, 0, 0);
+    return s;
+  }
+  static TXCalcContext Context(std::initializer_list<TXVariable> dims) {
+    TXCalcContext c;
+    for (TXVariable v : dims) c.AddDimension(v);
+    return c;
+  }
+  // Items ranked by Amount within each Section.
+  void AddRanking(TXBlockDescr& s, int32_t top, int32_t bottom, int32_t percentage) {
+    auto* r = new TXRankingDescr;
+    r->Init(&Dict());
+    r->SetVariable(amount);
+    r->m_nRankedVariable = item;
+    r->m_nTopValue = top;
+    r->m_nBottomValue = bottom;
+    r->m_nPercentage = percentage;
+    r->m_precedingVariables.Add(section);
+    r->SetContext(Context({section, item}));
+    s.GetSortList(0)->Add(r);
+  }
+  TXVariable AddMeasureSort(TXBlockDescr& s, const TXCalcContext& context) {
+    auto* sort = new TXSortDescr;
+    sort->Init(&Dict(), TXFalse);
+    sort->SetVariable(amount);
+    sort->m_nDirection = 1;
+    sort->SetContext(context);
+    s.GetSortList(0)->Add(sort);
+    return sort->GetContextVariable();
+  }
+  // The root's rows as "Section Item" (and " Amount" with the cell), read
+  // through a computed-block accessor.
+  Lines Rows(TXReportCalculator& calc, TXBlockDescr* root, bool amountCell) {
+    Lines out;
+    TXComputedBlock cells(&calc, root);
+    const int32_t count = calc.GetCount(root, 0, 0, 0);
+    for (int32_t r = 0; r < count; ++r) {
+      cells.SetAxisPosition(TXAxisPosition(r, 0));
+      std::string line;
+      for (int32_t position = 0; position < (amountCell ? 3 : 2); ++position) {
+        const TXVariable v = position == 0 ? section : (position == 1 ? item : amount);
+        TXTypedValue value;
+        if (!cells.GetValue(v, 0, 0, value, position).Succeeded()) return {"<fail>"};
+        line += (line.empty() ? "" : " ") + value.GetText().str();
+      }
+      out.push_back(line);
+    }
+    return out;
+  }
+  // A block nested at the Item level: levels [] and [Year], Year and
+  // Amount at level 1; with `onlyYear`, filtered on that year.
+  TXBlockDescr* AddYearBlock(TXBlockDescr& root, const int32_t* onlyYear) {
+    auto* nested = new TXBlockDescr;
+    EXPECT_TRUE(nested->Init(&Dict()).Succeeded());
+    nested->m_nNumber = 2;
+    nested->m_nAxisCount = 1;
+    nested->m_nKind = 1;
+    for (bool withYear : {false, true}) {
+      auto* level = new TXMetricDescr;
+      level->Init(&Dict());
+      if (withYear) level->AddVariable(year);
+      nested->GetLevelList(0)->Add(level);
+    }
+    nested->GetItemList()->CreateItem(year, 1, 0, 0);
+    nested->GetItemList()->CreateItem(amount, 1, 0, 0);
+    if (onlyYear) nested->GetFilterList()->AddEntry(year)->AddValue(TXTypedValue::FromLong(*onlyYear));
+    auto* holder = new TXBlockItem;
+    holder->Init(&Dict());
+    holder->m_nKind = TXBlockItem::kNestedBlock;
+    holder->SetLevelIndex(0, 1);
+    root.GetItemList()->Add(holder);
+    holder->SetNestedBlock(nested);
+    root.Prepare();
+    return nested;
+  }
+  // Per root row, "year=amount " for each row of the nested block there.
+  Lines NestedRows(TXReportCalculator& calc, TXBlockDescr* nested, int32_t rootRows) {
+    Lines out;
+    for (int32_t r = 0; r < rootRows; ++r) {
+      TXComputedBlock cells(&calc, nested);
+      cells.SetAxisPosition(TXAxisPosition(r, 0));
+      std::string text;
+      for (int32_t i = 0; i < cells.GetCount(0); ++i) {
+        TXTypedValue y, v;
+        EXPECT_TRUE(cells.GetValue(year, i, 0, y, 0).Succeeded());
+        EXPECT_TRUE(cells.GetValue(amount, i, 0, v, 1).Succeeded());
+        text += y.GetText().str() + "=" + v.GetText().str() + " ";
+      }
+      out.push_back(text);
+    }
+    return out;
+  }
+  // No frame of the pass is left behind, and none waits for a recompute.
+  void ExpectClean(TXReportCalculator& calc) {
+    for (int i = 0; i < Store()->GetFrameCount(); ++i) {
+      const std::string name = Store()->GetFrame(i)->GetName().str();
+      EXPECT_EQ(name.find("Ranking_"), std::string::npos) << name;
+      EXPECT_TRUE(Store()->GetFrame(i)->UpToDate()) << name;
+    }
+    EXPECT_FALSE(calc.HasPendingFrames());
+  }
+
+  std::unique_ptr<TXVariableDictionnary> dictionary;
+  std::unique_ptr<TXDataManager> dm;
+  TXVariable section = 0, item = 0, amount = 0, year = 0;
+};
+
+// Rankings within each section, in descending measure order.
+TEST_F(RankingPassTest, RankingsKeepTheTopAndBottomValuesOfEachSection) {
+  struct Case {
+    const char* name;
+    std::vector<Row> rows;
+    int32_t top, bottom, percentage;
+    Lines expected;
+  } cases[] = {
+      {"top 3 of distinct values; a2 sums two rows",
+       {{"B", "b1", 4}, {"A", "a1", 5}, {"A", "a2", 4}, {"A", "a3", 1}, {"B", "b2", 6}, {"A", "a4", 7},
+        {"A", "a5", 3}, {"A", "a2", 5}},
+       3, 0, 0,
+       {"A a2 9", "A a4 7", "A a1 5", "B b2 6", "B b1 4"}},
+      {"top 3 with a tie on the third value reaching the section's last row",
+       {{"A", "a1", 9}, {"A", "a2", 8}, {"A", "a3", 7}, {"A", "a4", 7}, {"B", "b1", 5}, {"B", "b2", 5},
+        {"B", "b3", 5}, {"B", "b4", 2}},
+       3, 0, 0,
+       {"A a1 9", "A a2 8", "A a3 7", "A a4 7", "B b1 5", "B b2 5", "B b3 5"}},
+      {"top 10 percent of 5 values keeps 1",
+       {{"A", "a1", 1}, {"A", "a2", 2}, {"A", "a3", 3}, {"A", "a4", 4}, {"A", "a5", 5}},
+       10, 0, 1,
+       {"A a5 5"}},
+      {"top 4 and bottom 4 of 6 values keep the section once",
+       {{"A", "a1", 6}, {"A", "a2", 5}, {"A", "a3", 4}, {"A", "a4", 3}, {"A", "a5", 2}, {"A", "a6", 1}},
+       4, 4, 0,
+       {"A a1 6", "A a2 5", "A a3 4", "A a4 3", "A a5 2", "A a6 1"}},
+      {"top 1 and bottom 1 keep both ends",
+       {{"A", "a1", 6}, {"A", "a2", 5}, {"A", "a3", 4}},
+       1, 1, 0,
+       {"A a1 6", "A a3 4"}},
+      {"bottom 2 with a tie reaching the section's row 0",
+       {{"A", "a1", 3}, {"A", "a2", 3}, {"A", "a3", 1}, {"B", "b1", 8}, {"B", "b2", 6}, {"B", "b3", 4},
+        {"B", "b4", 2}},
+       0, 2, 0,
+       {"A a1 3", "A a2 3", "A a3 1", "B b3 4", "B b4 2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    Provide(c.rows);
+    auto root = NewTable(true);
+    AddRanking(*root, c.top, c.bottom, c.percentage);
+    root->Prepare();
+    TXReportCalculator calc;
+    ASSERT_TRUE(calc.Init(dm.get(), root.get(), "Sales", "0").Succeeded());
+    ASSERT_TRUE(calc.Compute().Succeeded());
+    SCOPED_TRACE(plantest::Dump(&Dict(), calc.GetPreviousPlan()->GetRoot()));
+    EXPECT_EQ(Rows(calc, root.get(), true), c.expected);
+
+    // The sort and its source frame hold only the kept provider rows; the
+    // provider keeps all of them.
+    const TXBlockFrameInfo* info = calc.GetBlockInfo(root.get());
+    ASSERT_TRUE(info && info->m_pSortFrame[0] && info->m_pBlockFrame);
+    int64_t keptRows = 0;
+    for (const Row& row : c.rows)
+      for (const std::string& line : c.expected)
+        keptRows += line.rfind(std::string(row.section) + " " + row.item + " ", 0) == 0;
+    EXPECT_EQ(info->m_pSortFrame[0]->GetRowCount(), keptRows);
+    EXPECT_EQ(info->m_pBlockFrame->GetRowCount(), keptRows);
+    EXPECT_EQ(Store()->FindFrame("DP1")->GetRowCount(), static_cast<int64_t>(c.rows.size()));
+    ExpectClean(calc);
+
+    // An unchanged plan keeps the cut and the order and makes no frame.
+    const int64_t created = Store()->GetFrameCreationCount();
+    ASSERT_TRUE(calc.Compute().Succeeded());
+    EXPECT_EQ(Store()->GetFrameCreationCount(), created);
+    EXPECT_EQ(Rows(calc, root.get(), true), c.expected);
+  }
+}
+
+// A sort on the sections' totals: the old sort frame takes the new order in
+// place, so the projections below keep their frames and names.
+TEST_F(RankingPassTest, AMeasureSortRewritesTheSortFrameInPlace) {
+  Provide({{"A", "a1", 1}, {"B", "b1", 10}, {"C", "c1", 5}, {"A", "a2", 2}, {"B", "b2", 20}, {"C", "c2", 15}});
+  auto root = NewTable(true);
+  const TXVariable total = AddMeasureSort(*root, Context({section}));
+  ASSERT_NE(total, kTXNoVariable);
+  root->Prepare();
+  TXReportCalculator calc;
+  ASSERT_TRUE(calc.Init(dm.get(), root.get(), "Sales", "0").Succeeded());
+  ASSERT_TRUE(calc.Compute().Succeeded());
+  SCOPED_TRACE(plantest::Dump(&Dict(), calc.GetPreviousPlan()->GetRoot()));
+  const Lines expected = {"B b1 10", "B b2 20", "C c1 5", "C c2 15", "A a1 1", "A a2 2"};
+  EXPECT_EQ(Rows(calc, root.get(), true), expected);
+
+  const TXBlockFrameInfo* info = calc.GetBlockInfo(root.get());
+  ASSERT_TRUE(info && info->m_pSortFrame[0] && info->m_pDetailFrame[0]);
+  // The sort frame is the one named by the node's keys; the extended sort
+  // it took its order from is gone.
+  const std::string sortName = info->m_pSortFrame[0]->GetName().str();
+  const std::string keysPart = "Sort_C" + std::to_string(section) + "AC" + std::to_string(item) + "A";
+  EXPECT_EQ(sortName.substr(sortName.size() - keysPart.size()), keysPart);
+  for (int i = 0; i < Store()->GetFrameCount(); ++i) {
+    const std::string name = Store()->GetFrame(i)->GetName().str();
+    EXPECT_EQ(name.find("Sort_C" + std::to_string(total)), std::string::npos) << name;
+  }
+  EXPECT_EQ(Store()->FindFrame(std::string_view(info->m_strDetailFrameName[0])), info->m_pDetailFrame[0]);
+  // Its "Index" lists the provider rows in the totals' order.
+  TXColumn* index = info->m_pSortFrame[0]->FindColumn("Index");
+  ASSERT_TRUE(index);
+  std::string rows;
+  for (int64_t k = 0; k < info->m_pSortFrame[0]->GetRowCount(); ++k) rows += std::to_string(index->GetInteger(k));
+  EXPECT_EQ(rows, "142503");
+  ExpectClean(calc);
+
+  const int64_t created = Store()->GetFrameCreationCount();
+  ASSERT_TRUE(calc.Compute().Succeeded());
+  EXPECT_EQ(Store()->GetFrameCreationCount(), created);
+  EXPECT_EQ(Rows(calc, root.get(), true), expected);
+}
+
+// A block that sorts on a measure it shows in no cell: the measure is still
+// computed and carried to the sort's source, and orders the rows.
+TEST_F(RankingPassTest, AMeasureSortNeedsNoCellOfItsMeasure) {
+  Provide({{"A", "a1", 1}, {"B", "b1", 10}, {"C", "c1", 5}, {"A", "a2", 2}, {"B", "b2", 20}, {"C", "c2", 15}});
+  auto root = NewTable(false);
+  ASSERT_NE(AddMeasureSort(*root, Context({section, item})), kTXNoVariable);
+  root->Prepare();
+  TXReportCalculator calc;
+  ASSERT_TRUE(calc.Init(dm.get(), root.get(), "Sales", "0").Succeeded());
+  ASSERT_TRUE(calc.Compute().Succeeded());
+  SCOPED_TRACE(plantest::Dump(&Dict(), calc.GetPreviousPlan()->GetRoot()));
+  EXPECT_EQ(Rows(calc, root.get(), false), (Lines{"B b2", "C c2", "B b1", "C c1", "A a2", "A a1"}));
+  ExpectClean(calc);
+}
+
+// A ranking below a value filter: the filter's intersection frame is the
+// one compacted; the provider keeps its rows.
+TEST_F(RankingPassTest, ARankingBelowAValueFilterCutsTheFilteredRows) {
+  Provide({{"A", "a1", 5}, {"C", "c1", 50}, {"A", "a2", 9}, {"B", "b1", 2}, {"C", "c2", 60}, {"B", "b2", 1}});
+  auto root = NewTable(true);
+  TXFilterEntry* filter = root->GetFilterList()->AddEntry(section);
+  filter->AddValue(TXTypedValue::FromString("A"));
+  filter->AddValue(TXTypedValue::FromString("B"));
+  AddRanking(*root, 1, 0, 0);
+  root->Prepare();
+  TXReportCalculator calc;
+  ASSERT_TRUE(calc.Init(dm.get(), root.get(), "Sales", "0").Succeeded());
+  ASSERT_TRUE(calc.Compute().Succeeded());
+  SCOPED_TRACE(plantest::Dump(&Dict(), calc.GetPreviousPlan()->GetRoot()));
+  EXPECT_EQ(Rows(calc, root.get(), true), (Lines{"A a2 9", "B b1 2"}));
+  const TXBlockFrameInfo* info = calc.GetBlockInfo(root.get());
+  ASSERT_TRUE(info && info->m_pBlockFrame);
+  EXPECT_EQ(info->m_pBlockFrame->GetRowCount(), 2);
+  // The provider's reverse index points at the kept rows only.
+  TXColumn* reverse = Store()->FindFrame("DP1")->FindColumn(
+      std::string_view(TXString("ReverseIndex") + info->m_strBlockFrameName));
+  ASSERT_TRUE(reverse);
+  std::string links;
+  for (int64_t r = 0; r < 6; ++r) links += std::to_string(reverse->GetInteger(r)) + " ";
+  EXPECT_EQ(links, "-1 -1 0 1 -1 -1 ");
+  ExpectClean(calc);
+}
+
+// A nested block filtered on its own below a ranked root: its rows follow
+// the root's cut, and its removed-row counts are those of the kept rows.
+TEST_F(RankingPassTest, ANestedBlockBelowARankingKeepsTheRowsOfTheKeptGroups) {
+  Provide({{"A", "a1", 5, 2023}, {"A", "a1", 1, 2024}, {"A", "a2", 4, 2024}, {"B", "b1", 3, 2023},
+           {"B", "b2", 7, 2024}, {"B", "b2", 1, 2023}});
+  auto root = NewTable(true);
+  AddRanking(*root, 1, 0, 0);
+  const int32_t only = 2024;
+  TXBlockDescr* nested = AddYearBlock(*root, &only);
+  TXReportCalculator calc;
+  ASSERT_TRUE(calc.Init(dm.get(), root.get(), "Sales", "0").Succeeded());
+  ASSERT_TRUE(calc.Compute().Succeeded());
+  SCOPED_TRACE(plantest::Dump(&Dict(), calc.GetPreviousPlan()->GetRoot()));
+  EXPECT_EQ(Rows(calc, root.get(), true), (Lines{"A a1 6", "B b2 8"}));
+  EXPECT_EQ(NestedRows(calc, nested, 2), (Lines{"2024=1 ", "2024=7 "}));
+  // The 2023 rows the nested filter removed, up to the end of a1 and b2.
+  const TXBlockFrameInfo* info = calc.GetBlockInfo(nested);
+  const TXBlockFrameInfo* rootInfo = calc.GetBlockInfo(root.get());
+  ASSERT_TRUE(info && rootInfo && rootInfo->GetLevelFrame(0, 1));
+  TXString name;
+  TXMakeFilterDecIndexName(info->m_strBlockFrameName, name);
+  TXColumn* dec = rootInfo->GetLevelFrame(0, 1)->FindColumn(std::string_view(name));
+  ASSERT_TRUE(dec);
+  EXPECT_EQ(dec->GetInteger(0), 1);
+  EXPECT_EQ(dec->GetInteger(1), 2);
+  ExpectClean(calc);
+}
+
+// A nested block follows its parent's measure order: its sort takes the
+// parent's measure in the parent's direction.
+TEST_F(RankingPassTest, ANestedBlockFollowsItsParentsMeasureOrder) {
+  Provide({{"A", "a1", 5, 2023}, {"A", "a1", 1, 2024}, {"A", "a2", 4, 2024}, {"B", "b1", 3, 2023},
+           {"B", "b2", 7, 2024}, {"B", "b2", 1, 2023}});
+  auto root = NewTable(true);
+  AddMeasureSort(*root, Context({section, item}));
+  TXBlockDescr* nested = AddYearBlock(*root, nullptr);
+  TXReportCalculator calc;
+  ASSERT_TRUE(calc.Init(dm.get(), root.get(), "Sales", "0").Succeeded());
+  ASSERT_TRUE(calc.Compute().Succeeded());
+  SCOPED_TRACE(plantest::Dump(&Dict(), calc.GetPreviousPlan()->GetRoot()));
+  EXPECT_EQ(Rows(calc, root.get(), true), (Lines{"B b2 8", "A a1 6", "A a2 4", "B b1 3"}));
+  EXPECT_EQ(NestedRows(calc, nested, 4), (Lines{"2023=1 2024=7 ", "2023=5 2024=1 ", "2024=4 ", "2023=3 "}));
+  ExpectClean(calc);
+}
+
+}  // namespace

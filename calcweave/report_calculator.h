@@ -161,7 +161,11 @@ class TXReportCalculator : public TXCalcObject {
                                    int32_t firstLevel, std::vector<TXTypedValue>& values, TXVariable other,
                                    int32_t& count);
   // "PROJECTION(S,S/col)" of one variable over a source frame into
-  // "ProjectionOnVariable<v>"; null on failure.
+  // "ProjectionOnVariable<v>"; null on failure. When S lacks the variable's
+  // column and a block is given, a formula variable is placed from the
+  // plan node whose frame is S (with its context at the block's last
+  // levels), projected from the frame that then holds its column, and the
+  // columns placed for it are removed again.
   TXFrame* MakeOneVariableProjection(TXFrame* source, TXVariable variable, TXBlockDescr* block);
   // The "FilterIndex_" + name column of the frame, else "Index", else
   // "Index1", else null.
@@ -194,8 +198,41 @@ class TXReportCalculator : public TXCalcObject {
   TXString SourceNameFor(TXBlockDescr* block, TXVariable variable, bool drill) const;
 
   // ---- The second pass: measure re-sorts and ranking cuts.
+  // A measure some planned block sorts or ranks on that is no cell of it.
+  struct MeasureSortNeed;
+  void CollectUncelledMeasureSorts(std::vector<MeasureSortNeed>& out);
+  // Gives each such measure a projection on its context below the block's
+  // sort, when the plan has none (run before the plans are compared, so an
+  // unchanged plan still compares equal).
+  void PlanMeasureSortContexts();
+  // A nested block's sort orders by its parent's measure sorts in the
+  // parent's direction (its own sort list does not hold them), so that its
+  // rows fall in the parent's order.
+  void AlignNestedMeasureSortFlags();
+  // Places, for every planned block, the measures its sorts and rankings
+  // order by that are not cells of the block, and carries them into the
+  // sort frames above (their "MEASURE_" columns), as if each were a cell
+  // at the block's last levels.
+  void PlaceMeasureSortValues();
+  // Re-sorts and cuts the executed (previous) plan's frames (ranking_pass.h)
+  // and brings the block records' empty flags up to date.
+  void RunSecondPass();
 
   // ---- Filter conditions.
+  // Columns (frame, name) made for one value-list request only.
+  using TemporaryColumns = std::vector<std::pair<TXFrame*, TXString>>;
+  // The node whose frame is `frame`: in the plan being executed, else in
+  // the plan of the last computation; null when none.
+  TXTreeNode* FindPlanNodeOfFrame(const TXFrame* frame) const;
+  // Places the formula of `variable` from `node` with the context of a
+  // temporary item of the block at the last levels of both axes (the item
+  // is removed again). `placed` receives every column the placement made;
+  // `holder` the node whose frame holds the variable's column. False when
+  // the variable is no formula or its column could not be made.
+  bool PlaceTemporaryFormula(TXTreeNode* node, TXVariable variable, TXBlockDescr* block,
+                             TemporaryColumns& placed, TXTreeNode*& holder);
+  // Removes the columns, last made first.
+  static void RemoveTemporaryColumns(TemporaryColumns& placed);
 
   void CollectMeasureSorts(TXBlockDescr* block);
   void SetProgress(int32_t position);
