@@ -98,14 +98,15 @@ TXSuccess TXReportCalculator::ExecutePlan() {
   const TXString constantName = txnames::ConstantFrame(m_strNumber);
   m_pConstantFrame = m_pStore->FindFrame(constantName);
   if (!m_pConstantFrame) m_pConstantFrame = m_pStore->CreateFrame(TXFrameRequest(constantName));
+  // What sorts on measures need, before the plans are compared.
+  AlignNestedMeasureSortFlags();
+  PlanMeasureSortContexts();
   Walk w;
   w.prefix = txnames::RootPrefix(m_strNumber);
   const int nodes = m_pCurrentPlan && m_pCurrentPlan->GetRoot() ? m_pCurrentPlan->GetRoot()->CountNodes() : 0;
   w.step = nodes > 0 ? 70.0 / nodes : 70.0;
   m_itemMap.clear();
 
-  AlignNestedMeasureSortFlags();
-  PlanMeasureSortContexts();
   const bool same = SamePlan();
   if (same) {
     m_pCurrentPlan->MarkAll('U');
@@ -391,7 +392,8 @@ void TXReportCalculator::PlanMeasureSortContexts() {
   for (const MeasureSortNeed& need : needs) {
     TXCalcContext context = need.context;
     if (const TXExpressionNode* x = need.entry->GetExpression()) x->GetModifier().ApplyTo(context);
-    if (TXFormulaPlacer::FirstProjection(need.blockNode, context)) continue;
+    // An uncovered context reads a special value: there is nothing to plan.
+    if (!need.context.Covers(context) || TXFormulaPlacer::FirstProjection(need.blockNode, context)) continue;
     // The projection's keys in the sort's order when they begin its keys,
     // so that it joins the sort's chain of projections.
     TXTreeNode* sort = FindAxisSort(need.blockNode, *need.block, need.axis);

@@ -115,6 +115,55 @@ std::vector<int64_t> Surviving(TXColumn* link, int64_t rows, const std::vector<i
   return map;
 }
 
+// The kept sort rows of a ranking: per section of ranking rows (the last
+// ranking row of each section in `ends`) the top block, then the bottom
+// block, or the whole section once when the two overlap. A block's count is
+// a number of ranking rows (or a percentage of the section's, at least 1);
+// ranking rows tied on their measure value with the block's last row join
+// it. `mins` and `maxs` give each ranking row's first and last sort row.
+std::vector<int64_t> KeptSortRows(const TXRankingEntry& e, const std::vector<int64_t>& ends, TXColumn* mins,
+                                  TXColumn* maxs, TXColumn* values, int64_t sortRows) {
+  const int64_t rows = mins->GetRowCount();
+  auto tie = [values](int64_t a, int64_t b) { return values && values->GetValue(a) == values->GetValue(b); };
+  std::vector<int64_t> kept;
+  auto keep = [&](int64_t from, int64_t to) {
+    for (int64_t k = std::max<int64_t>(from, 0); k <= to && k < sortRows; ++k) kept.push_back(k);
+  };
+  int64_t previous = -1;
+  for (int64_t end : ends) {
+    const int64_t first = previous + 1, last = std::min(end, rows - 1);
+    previous = end;
+    if (first < 0 || last < first) continue;
+    const int64_t n = last - first + 1;
+    auto count = [&](int32_t value) -> int64_t {
+      if (value <= 0) return 0;
+      const int64_t c = e.m_nPercentage ? n * value / 100 : value;
+      return std::min<int64_t>(std::max<int64_t>(c, 1), n);
+    };
+    const int64_t top = count(e.m_nTopValue), bottom = count(e.m_nBottomValue);
+    const int64_t lo = mins->GetInteger(first), hi = maxs->GetInteger(last);
+    if (lo < 0 || hi < lo) continue;
+    int64_t topEnd = lo - 1, bottomStart = hi + 1;
+    if (top > 0) {
+      int64_t r = first + top - 1;
+      while (r < last && tie(r + 1, r)) ++r;
+      topEnd = maxs->GetInteger(r);
+    }
+    if (bottom > 0) {
+      int64_t r = last - bottom + 1;
+      while (r > first && tie(r - 1, r)) --r;
+      bottomStart = mins->GetInteger(r);
+    }
+    if ((topEnd - lo + 1) + (hi - bottomStart + 1) > hi - lo + 1) {
+      keep(lo, hi);
+    } else {
+      keep(lo, topEnd);
+      keep(bottomStart, hi);
+    }
+  }
+  return kept;
+}
+
 }  // namespace
 
 TXRankingPass::TXRankingPass(TXLocalResultStore* store, TXVariableDictionnary* dict, const TXString& rootPrefix)
@@ -301,7 +350,6 @@ TXSuccess TXRankingPass::CutRanking(TXTreeNode* sort, bool create, const TXStrin
   TXTreeNode* gt = sort->GetParent();
   TXFrame* f = m_pStore->FindFrame(std::string_view(sortName));
   TXFrame* g = FrameOf(gt);
-  TXFrame* h = gt ? FrameOf(gt->GetParent()) : nullptr;
   TXColumn* index = OwnColumn(f, txnames::kIndex);
   if (!f || !g || !index) return TXSuccess::Success();
   g->RefreshCalculatedColumns();
@@ -376,47 +424,19 @@ TXSuccess TXRankingPass::CutRanking(TXTreeNode* sort, bool create, const TXStrin
     for (int64_t r = 0; r < sectionsFrame->GetRowCount(); ++r) ends.push_back(ends0->GetInteger(r));
   }
 
-  // The kept sort rows: per section the top block, then the bottom block,
-  // or the whole section once when they overlap.
-  auto tie = [&](int64_t a, int64_t b) { return values && values->GetValue(a) == values->GetValue(b); };
-  std::vector<int64_t> keptRows;
-  auto keep = [&](int64_t from, int64_t to) {
-    for (int64_t k = std::max<int64_t>(from, 0); k <= to && k < f->GetRowCount(); ++k) keptRows.push_back(k);
-  };
-  int64_t previous = -1;
-  for (int64_t end : ends) {
-    const int64_t first = previous + 1, last = std::min(end, rows - 1);
-    previous = end;
-    if (first < 0 || last < first) continue;
-    const int64_t n = last - first + 1;
-    auto count = [&](int32_t value) -> int64_t {
-      if (value <= 0) return 0;
-      int64_t c = e.m_nPercentage ? n * value / 100 : value;
-      return std::min<int64_t>(std::max<int64_t>(c, 1), n);
-    };
-    const int64_t top = count(e.m_nTopValue), bottom = count(e.m_nBottomValue);
-    const int64_t lo = minCol->GetInteger(first), hi = maxCol->GetInteger(last);
-    if (lo < 0 || hi < lo) continue;
-    int64_t topEnd = lo - 1, bottomStart = hi + 1;
-    if (top > 0) {
-      int64_t r = first + top - 1;
-      while (r < last && tie(r + 1, r)) ++r;
-      topEnd = maxCol->GetInteger(r);
-    }
-    if (bottom > 0) {
-      int64_t r = last - bottom + 1;
-      while (r > first && tie(r - 1, r)) --r;
-      bottomStart = minCol->GetInteger(r);
-    }
-    if ((topEnd - lo + 1) + (hi - bottomStart + 1) > hi - lo + 1) {
-      keep(lo, hi);
-    } else {
-      keep(lo, topEnd);
-      keep(bottomStart, hi);
-    }
-  }
+  const std::vector<int64_t> keptRows = KeptSortRows(e, ends, minCol, maxCol, values, f->GetRowCount());
   cleanup();
 
+  ApplyCut(sort, f, index, keptRows);
+  InvalidateChildren(sort);
+  return TXSuccess::Success();
+}
+
+void TXRankingPass::ApplyCut(TXTreeNode* sort, TXFrame* f, TXColumn* index, const std::vector<int64_t>& keptRows) {
+  TXTreeNode* gt = sort->GetParent();
+  TXFrame* g = FrameOf(gt);
+  TXFrame* h = FrameOf(gt->GetParent());
+  const TXString& sortName = f->GetName();
   // The sort keeps the kept rows in its order; its source marks the others.
   const int64_t fRows = f->GetRowCount(), gRows = g->GetRowCount();
   const int64_t total = static_cast<int64_t>(keptRows.size());
@@ -445,8 +465,10 @@ TXSuccess TXRankingPass::CutRanking(TXTreeNode* sort, bool create, const TXStrin
   if (g->GetDerivation() != TXDerivation::kNone) {
     std::vector<int64_t> map(static_cast<size_t>(gRows), -1);
     int64_t next = 0;
-    for (int64_t s = 0; s < gRows; ++s)
-      if (!inSort[static_cast<size_t>(s)] || position[static_cast<size_t>(s)] >= 0) map[static_cast<size_t>(s)] = next++;
+    for (int64_t s = 0; s < gRows; ++s) {
+      const auto at = static_cast<size_t>(s);
+      if (!inSort[at] || position[at] >= 0) map[at] = next++;
+    }
     MoveRows(g, map, next);
     if (grandReverse) Renumber(grandReverse, map);
     Renumber(index, map);
@@ -454,8 +476,6 @@ TXSuccess TXRankingPass::CutRanking(TXTreeNode* sort, bool create, const TXStrin
     PropagateDeletions(gt, g, map, sort);
     g->RefreshCalculatedColumns();
   }
-  InvalidateChildren(sort);
-  return TXSuccess::Success();
 }
 
 void TXRankingPass::PropagateDeletions(TXTreeNode* t, TXFrame* frame, const std::vector<int64_t>& map,

@@ -27,6 +27,7 @@
 #include "fndkit/success.h"
 #include "fndkit/tx_string.h"
 
+class TXColumn;
 class TXFrame;
 class TXLocalResultStore;
 class TXTreeNode;
@@ -60,6 +61,10 @@ class TXRankingPass {
   // Re-sorts sort node t on its extended keys; true when its order was
   // rewritten.
   bool Resort(TXTreeNode* t, const TXString& work);
+  // Keeps the sort rows `keptRows` (in order) of the ranked sort frame `f`,
+  // marks and removes the other rows in its source frame (when derived) and
+  // propagates the removal to the source's other derived frames.
+  void ApplyCut(TXTreeNode* sort, TXFrame* f, TXColumn* index, const std::vector<int64_t>& keptRows);
   // Applies the row map of `frame` (old row -> new row, -1 removed) to the
   // derived frames of the node's children other than `except`.
   void PropagateDeletions(TXTreeNode* t, TXFrame* frame, const std::vector<int64_t>& map,

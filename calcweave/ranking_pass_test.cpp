@@ -37,9 +37,9 @@ struct Row {
   int32_t year = 2024;
 };
 
-// A provider frame DP1 (Section, Item, Amount) and a table block with the
-// levels [Section] and [Item]: Section at level 0, Item (and, optionally,
-// Amount) at level 1.
+// A provider frame DP1 (Section, Item, Amount, Year) and a table block with
+// the levels [Section] and [Item]: Section at level 0, Item (and,
+// optionally, Amount) at level 1.
 class RankingPassTest : public ::testing::Test {
  protected:
   void SetUp() override { Fresh(); }
@@ -104,18 +104,23 @@ class RankingPassTest : public ::testing::Test {
     for (TXVariable v : dims) c.AddDimension(v);
     return c;
   }
-  // Items ranked by Amount within each Section.
-  void AddRanking(TXBlockDescr& s, int32_t top, int32_t bottom, int32_t percentage) {
+  // `ranked` ranked by Amount in `context` within the sections that the
+  // `preceding` variables make (by default: items within each Section).
+  TXRankingDescr* AddRanking(TXBlockDescr& s, int32_t top, int32_t bottom, int32_t percentage,
+                             TXVariable ranked = 0, std::initializer_list<TXVariable> preceding = {},
+                             std::initializer_list<TXVariable> context = {}) {
     auto* r = new TXRankingDescr;
     r->Init(&Dict());
     r->SetVariable(amount);
-    r->m_nRankedVariable = item;
+    r->m_nRankedVariable = ranked ? ranked : item;
     r->m_nTopValue = top;
     r->m_nBottomValue = bottom;
     r->m_nPercentage = percentage;
-    r->m_precedingVariables.Add(section);
-    r->SetContext(Context({section, item}));
+    if (preceding.size() == 0) r->m_precedingVariables.Add(section);
+    for (TXVariable v : preceding) r->m_precedingVariables.Add(v);
+    r->SetContext(context.size() ? Context(context) : Context({section, item}));
     s.GetSortList(0)->Add(r);
+    return r;
   }
   TXVariable AddMeasureSort(TXBlockDescr& s, const TXCalcContext& context) {
     auto* sort = new TXSortDescr;
@@ -400,6 +405,48 @@ TEST_F(RankingPassTest, ANestedBlockFollowsItsParentsMeasureOrder) {
   EXPECT_EQ(Rows(calc, root.get(), true), (Lines{"B b2 8", "A a1 6", "A a2 4", "B b1 3"}));
   EXPECT_EQ(NestedRows(calc, nested, 4), (Lines{"2023=1 2024=7 ", "2023=5 2024=1 ", "2024=4 ", "2023=3 "}));
   ExpectClean(calc);
+}
+
+// A nested block's own ranking: the best year of each root row.
+TEST_F(RankingPassTest, ANestedRankingCutsEachRootRowsSection) {
+  Provide({{"A", "a1", 5, 2023}, {"A", "a1", 1, 2024}, {"A", "a2", 4, 2024}, {"B", "b1", 3, 2023},
+           {"B", "b2", 7, 2024}, {"B", "b2", 1, 2023}});
+  auto root = NewTable(true);
+  TXBlockDescr* nested = AddYearBlock(*root, nullptr);
+  AddRanking(*nested, 1, 0, 0, year, {section, item}, {section, item, year});
+  root->Prepare();
+  TXReportCalculator calc;
+  ASSERT_TRUE(calc.Init(dm.get(), root.get(), "Sales", "0").Succeeded());
+  ASSERT_TRUE(calc.Compute().Succeeded());
+  SCOPED_TRACE(plantest::Dump(&Dict(), calc.GetPreviousPlan()->GetRoot()));
+  EXPECT_EQ(Rows(calc, root.get(), true), (Lines{"A a1 6", "A a2 4", "B b1 3", "B b2 8"}));
+  EXPECT_EQ(NestedRows(calc, nested, 4), (Lines{"2023=5 ", "2024=4 ", "2023=3 ", "2024=7 "}));
+  ExpectClean(calc);
+}
+
+// A measure that cannot be computed in the block (its context holds a
+// variable the block does not have) leaves the order, and a ranking on it
+// leaves the rows, as the keys give them.
+TEST_F(RankingPassTest, AnUncoveredMeasureLeavesTheKeysOrderAndTheRows) {
+  for (bool ranking : {false, true}) {
+    SCOPED_TRACE(ranking ? "ranking" : "sort");
+    Fresh();
+    Provide({{"B", "b1", 3, 2023}, {"A", "a2", 4, 2024}, {"A", "a1", 5, 2023}, {"B", "b2", 7, 2024}});
+    auto root = NewTable(true);
+    if (ranking)
+      AddRanking(*root, 1, 0, 0, item, {section}, {section, year, item});
+    else
+      AddMeasureSort(*root, Context({year}));
+    root->Prepare();
+    TXReportCalculator calc;
+    ASSERT_TRUE(calc.Init(dm.get(), root.get(), "Sales", "0").Succeeded());
+    ASSERT_TRUE(calc.Compute().Succeeded());
+    SCOPED_TRACE(plantest::Dump(&Dict(), calc.GetPreviousPlan()->GetRoot()));
+    EXPECT_EQ(Rows(calc, root.get(), true), (Lines{"A a1 5", "A a2 4", "B b1 3", "B b2 7"}));
+    // The provider, the constant frame and the plan's frames only.
+    EXPECT_EQ(Store()->GetFrameCount(), ranking ? 5 : 4);
+    ExpectClean(calc);
+  }
 }
 
 }  // namespace
