@@ -100,7 +100,7 @@ TXCalcNode* TXCalcNode::MakeFilter(const TXString& key, const TXFilterList* filt
 }
 
 TXCalcNode* TXCalcNode::MakeSort(const TXDWordArray& keys, const TXSortDescrList* sorts,
-                                 const TXDWordArray* extendedKeys) {
+                                 const TXDWordArray* extendedKeys, std::span<const TXSortDescrList* const> further) {
   auto* n = new TXCalcNode;
   n->m_cKind = 'S';
   n->m_keys.Copy(keys);
@@ -118,7 +118,9 @@ TXCalcNode* TXCalcNode::MakeSort(const TXDWordArray& keys, const TXSortDescrList
     n->m_pExtendedKeys->Copy(*extendedKeys);
     for (uint32_t k : *extendedKeys) {
       const TXSortDescr* s = FindRankingSource(sorts, k);
-      const bool descending = s && s->m_nDirection == 1;
+      const TXSortDescr* d = s;
+      for (size_t i = 0; !d && i < further.size(); ++i) d = FindRankingSource(further[i], k);
+      const bool descending = d && d->m_nDirection == 1;
       n->m_pExtendedDescending->Add(descending ? 1 : 0);
       if (const TXRankingDescr* r = AsRanking(s)) {
         auto e = TXRankingEntry::From(*r, 0);

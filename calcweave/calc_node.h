@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "calcweave/drill_filter.h"
@@ -77,8 +78,13 @@ class TXCalcNode {
   // direction 1. With extended keys: copies them, takes each one's flag
   // from its descriptor (FindRankingSource), makes a ranking entry for a
   // ranking, and composes the node key ("M" ref "a"|"d" per extended key).
+  // An extended key that `sorts` has no descriptor for (a nested block
+  // ordering by its parent's measure sorts) takes its direction from the
+  // first of the `further` lists that has one, so the block's rows fall in
+  // its parent's order.
   static TXCalcNode* MakeSort(const TXDWordArray& keys, const TXSortDescrList* sorts,
-                              const TXDWordArray* extendedKeys);
+                              const TXDWordArray* extendedKeys,
+                              std::span<const TXSortDescrList* const> further = {});
   // 'P' on the variables, in order.
   static TXCalcNode* MakeProjection(const TXDWordArray& keys);
   // 'C' on the set.

@@ -278,8 +278,10 @@ TXTreeNode* TXCalcPlanner::PlanSort(TXBlockDescr* block, int axis, bool nested) 
     extended.InsertAt(position, contextVariable);
   }
 
+  const TXSortDescrList* parentSorts[2] = {parent ? parent->GetSortList(0) : nullptr,
+                                           parent ? parent->GetSortList(1) : nullptr};
   TXCalcNode* sort = extended == keys ? TXCalcNode::MakeSort(keys, own, nullptr)
-                                      : TXCalcNode::MakeSort(keys, own, &extended);
+                                      : TXCalcNode::MakeSort(keys, own, &extended, parentSorts);
   sort->AddBlockAxisKey(static_cast<uint32_t>(block->m_nNumber * 10 + axis));
   TXTreeNode* at = InsertNode(entry.m_pNode, sort);
   if (!at) return nullptr;

@@ -99,8 +99,6 @@ TXSuccess TXReportCalculator::ExecutePlan() {
   m_pConstantFrame = m_pStore->FindFrame(constantName);
   if (!m_pConstantFrame) m_pConstantFrame = m_pStore->CreateFrame(TXFrameRequest(constantName));
   // What sorts on measures need, before the plans are compared.
-  AlignNestedMeasureSortFlags();
-  PlanMeasureSortContexts();
   Walk w;
   w.prefix = txnames::RootPrefix(m_strNumber);
   const int nodes = m_pCurrentPlan && m_pCurrentPlan->GetRoot() ? m_pCurrentPlan->GetRoot()->CountNodes() : 0;
@@ -320,7 +318,6 @@ void TXReportCalculator::PlaceItemValues() {
           PlaceItem(nested, it);
     }
   }
-  PlaceMeasureSortValues();
 }
 
 void TXReportCalculator::PlaceItem(TXBlockDescr* block, TXBlockItem* item) {
@@ -357,139 +354,6 @@ void TXReportCalculator::PlaceItem(TXBlockDescr* block, TXBlockItem* item) {
   if (m_pMeasureSorts && m_pMeasureSorts->Contains(v)) {
     const TXString column = m_pDictionary->GetColumnName(v, NodeOf(placed)->m_nJoined);
     TXFormulaPlacer::CarryMeasureToSortFrames(placed, *e, column, txnames::MeasureInFrameColumn(column), false);
-  }
-}
-
-// ---- Measures that sorts and rankings order by.
-
-struct TXReportCalculator::MeasureSortNeed {
-  TXBlockDescr* block = nullptr;
-  TXTreeNode* blockNode = nullptr;
-  int axis = 0;
-  const TXVariableEntry* entry = nullptr;
-  // Where a cell at the block's last levels is evaluated.
-  TXCalcContext context;
-};
-
-void TXReportCalculator::PlaceMeasureSortValues() {
-  std::vector<MeasureSortNeed> needs;
-  CollectUncelledMeasureSorts(needs);
-  for (const MeasureSortNeed& need : needs) {
-    TXFormulaPlacer placer(m_pDictionary, m_pConstantFrame);
-    TXTreeNode* node = nullptr;
-    if (!placer.Place(need.entry, need.blockNode, need.context, false, node).Succeeded() || !node) continue;
-    const TXString column = m_pDictionary->GetColumnName(need.entry->GetReference(), NodeOf(node)->m_nJoined);
-    TXFormulaPlacer::CarryMeasureToSortFrames(node, *need.entry, column, txnames::MeasureInFrameColumn(column),
-                                              false);
-  }
-}
-
-void TXReportCalculator::PlanMeasureSortContexts() {
-  if (!m_pCurrentPlan) return;
-  bool added = false;
-  std::vector<MeasureSortNeed> needs;
-  CollectUncelledMeasureSorts(needs);
-  for (const MeasureSortNeed& need : needs) {
-    TXCalcContext context = need.context;
-    if (const TXExpressionNode* x = need.entry->GetExpression()) x->GetModifier().ApplyTo(context);
-    // An uncovered context reads a special value: there is nothing to plan.
-    if (!need.context.Covers(context) || TXFormulaPlacer::FirstProjection(need.blockNode, context)) continue;
-    // The projection's keys in the sort's order when they begin its keys,
-    // so that it joins the sort's chain of projections.
-    TXTreeNode* sort = FindAxisSort(need.blockNode, *need.block, need.axis);
-    const TXVariableList& dims = context.GetDimensions();
-    TXDWordArray keys;
-    if (const TXCalcNode* sn = NodeOf(sort)) {
-      for (int k = 0; k < sn->m_keys.GetSize() && keys.GetSize() < static_cast<int>(dims.size()); ++k) {
-        if (!context.HasDimension(sn->m_keys.GetAt(k))) break;
-        keys.Add(sn->m_keys.GetAt(k));
-      }
-    }
-    if (keys.GetSize() != static_cast<int>(dims.size())) {
-      keys.RemoveAll();
-      for (TXVariable v : dims) keys.Add(v);
-    }
-    int merged = 0;
-    TXCalcNode* projection = TXCalcNode::MakeProjection(keys);
-    m_pCurrentPlan->Insert(sort ? sort : need.blockNode, projection, merged);
-    if (merged) delete projection;
-    added = true;
-  }
-  // The new nodes are made with the others.
-  if (added)
-    m_pCurrentPlan->GetRoot()->WalkPreOrder([](TXTreeNode* t) {
-      if (TXCalcNode* n = NodeOf(t); n && n->m_cChange == 'S') n->m_cChange = 'A';
-    });
-}
-
-void TXReportCalculator::CollectUncelledMeasureSorts(std::vector<MeasureSortNeed>& out) {
-  if (!m_pMeasureSorts || m_pMeasureSorts->IsEmpty() || !m_pBlockMap || !m_pDictionary) return;
-  for (int i = 0; i < m_pBlockMap->GetCount(); ++i) {
-    TXBlockDescr* block = m_pBlockMap->GetBlockAt(i);
-    TXTreeNode* blockNode = m_pBlockMap->GetEntryAt(i).m_pNode;
-    if (!block || !blockNode) continue;
-    const TXMetricDescrList* levels0 = block->GetLevelList(0);
-    const TXMetricDescrList* levels1 = block->GetLevelList(1);
-    const int32_t last0 = std::max(0, levels0 ? levels0->GetSize() - 1 : 0);
-    const int32_t last1 = std::max(0, levels1 ? levels1->GetSize() - 1 : 0);
-    // The measures that are cells of the block are placed with the cells.
-    std::set<TXVariable> done;
-    TXBlockItemList* items = block->GetItemList();
-    for (int k = 0; items && k < items->GetSize(); ++k) {
-      TXBlockItem* item = items->GetAt(k);
-      TXVariable v = kTXNoVariable;
-      if (item && item->m_nKind == TXBlockItem::kVariableItem && item->GetVariable(v).Succeeded()) done.insert(v);
-    }
-    for (int axis = 0; axis < std::min(block->m_nAxisCount, 2); ++axis) {
-      const TXSortDescrList* sorts = block->GetSortList(axis);
-      for (int k = 0; sorts && k < sorts->GetSize(); ++k) {
-        const TXSortDescr* s = sorts->GetAt(k);
-        const TXVariable cv = s ? s->GetContextVariable() : kTXNoVariable;
-        if (cv == kTXNoVariable || !m_pMeasureSorts->Contains(cv) || !done.insert(cv).second) continue;
-        const TXVariableEntry* e = m_pDictionary->GetEntry(cv);
-        if (!e || !e->m_valid || !e->IsMeasure()) continue;
-        // Evaluated where a cell at the block's last levels would be.
-        TXBlockItem temporary(m_pDictionary, cv, last0, last1);
-        temporary.SetParentBlock(block);
-        MeasureSortNeed need;
-        if (!temporary.Resolve(need.context).Succeeded()) continue;
-        need.block = block;
-        need.blockNode = blockNode;
-        need.axis = axis;
-        need.entry = e;
-        out.push_back(std::move(need));
-      }
-    }
-  }
-}
-
-void TXReportCalculator::AlignNestedMeasureSortFlags() {
-  if (!m_pCurrentPlan || !m_pBlockMap) return;
-  for (int i = 0; i < m_pBlockMap->GetCount(); ++i) {
-    TXBlockDescr* block = m_pBlockMap->GetBlockAt(i);
-    TXTreeNode* blockNode = m_pBlockMap->GetEntryAt(i).m_pNode;
-    const TXBlockDescr* parent = block ? block->GetParent() : nullptr;
-    if (!parent || !blockNode) continue;
-    for (int axis = 0; axis < std::min(block->m_nAxisCount, 2); ++axis) {
-      TXCalcNode* sn = NodeOf(FindAxisSort(blockNode, *block, axis));
-      if (!sn || !sn->m_pExtendedKeys || !sn->m_pExtendedDescending) continue;
-      TXDWordArray& flags = *sn->m_pExtendedDescending;
-      bool changed = false;
-      for (int k = 0; k < sn->m_pExtendedKeys->GetSize() && k < flags.GetSize(); ++k) {
-        const TXVariable key = sn->m_pExtendedKeys->GetAt(k);
-        if (flags.GetAt(k) != 0 || TXCalcNode::FindRankingSource(block->GetSortList(axis), key)) continue;
-        const TXSortDescr* d = TXCalcNode::FindRankingSource(parent->GetSortList(0), key);
-        if (!d) d = TXCalcNode::FindRankingSource(parent->GetSortList(1), key);
-        if (d && d->m_nDirection == 1) {
-          flags.SetAt(k, 1);
-          changed = true;
-        }
-      }
-      if (!changed) continue;
-      sn->m_strKey.Empty();
-      for (int k = 0; k < sn->m_pExtendedKeys->GetSize(); ++k)
-        sn->m_strKey += txnames::SortKeyPart(sn->m_pExtendedKeys->GetAt(k), flags.GetAt(k) != 0);
-    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -444,7 +445,12 @@ TEST_F(RankingPassTest, AnUncoveredMeasureLeavesTheKeysOrderAndTheRows) {
     SCOPED_TRACE(plantest::Dump(&Dict(), calc.GetPreviousPlan()->GetRoot()));
     EXPECT_EQ(Rows(calc, root.get(), true), (Lines{"A a1 5", "A a2 4", "B b1 3", "B b2 7"}));
     // The provider, the constant frame and the plan's frames only.
-    EXPECT_EQ(Store()->GetFrameCount(), ranking ? 5 : 4);
+    std::vector<TXTreeNode*> nodes;
+    TXCalcPlan::ListPreOrder(calc.GetPreviousPlan()->GetRoot(), nodes);
+    std::set<std::string> names{"DP1", "R0ConstantFrame"};
+    for (TXTreeNode* t : nodes)
+      if (const TXCalcNode* n = TXCalcPlan::NodeOf(t); n && n->m_pFrame) names.insert(n->m_strFrameName.str());
+    EXPECT_EQ(Store()->GetFrameCount(), static_cast<int>(names.size()));
     ExpectClean(calc);
   }
 }

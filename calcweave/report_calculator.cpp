@@ -152,14 +152,18 @@ void TXReportCalculator::CollectMeasureSorts(TXBlockDescr* block) {
     TXBlockDescr* nested = item && item->m_nKind == TXBlockItem::kNestedBlock ? item->GetNestedBlock() : nullptr;
     if (nested) CollectMeasureSorts(nested);
   }
+  // A measure the block's rows are ordered by, on its own sorts or its
+  // parent's, is computed as a cell at the block's last levels, so that the
+  // second pass finds its values in the sort frames.
   const TXBlockDescr* parent = block->GetParent();
-  if (!parent) return;
   const TXMetricDescrList* levels0 = block->GetLevelList(0);
   const TXMetricDescrList* levels1 = block->GetLevelList(1);
   const int last0 = std::max(0, levels0 ? levels0->GetSize() - 1 : 0);
   const int last1 = std::max(0, levels1 ? levels1->GetSize() - 1 : 0);
-  for (int axis = 0; axis < 2; ++axis) {
-    const TXSortDescrList* sorts = parent->GetSortList(axis);
+  for (int k = 0; items && k < 4; ++k) {
+    const TXBlockDescr* owner = k < 2 ? block : parent;
+    if (!owner || (k < 2 && k >= block->m_nAxisCount)) continue;
+    const TXSortDescrList* sorts = owner->GetSortList(k % 2);
     for (int i = 0; sorts && i < sorts->GetSize(); ++i) {
       const TXSortDescr* s = sorts->GetAt(i);
       const TXVariable cv = s ? s->GetContextVariable() : kTXNoVariable;

@@ -198,22 +198,6 @@ class TXReportCalculator : public TXCalcObject {
   TXString SourceNameFor(TXBlockDescr* block, TXVariable variable, bool drill) const;
 
   // ---- The second pass: measure re-sorts and ranking cuts.
-  // A measure some planned block sorts or ranks on that is no cell of it.
-  struct MeasureSortNeed;
-  void CollectUncelledMeasureSorts(std::vector<MeasureSortNeed>& out);
-  // Gives each such measure a projection on its context below the block's
-  // sort, when the plan has none (run before the plans are compared, so an
-  // unchanged plan still compares equal).
-  void PlanMeasureSortContexts();
-  // A nested block's sort orders by its parent's measure sorts in the
-  // parent's direction (its own sort list does not hold them), so that its
-  // rows fall in the parent's order.
-  void AlignNestedMeasureSortFlags();
-  // Places, for every planned block, the measures its sorts and rankings
-  // order by that are not cells of the block, and carries them into the
-  // sort frames above (their "MEASURE_" columns), as if each were a cell
-  // at the block's last levels.
-  void PlaceMeasureSortValues();
   // Re-sorts and cuts the executed (previous) plan's frames (ranking_pass.h)
   // and brings the block records' empty flags up to date.
   void RunSecondPass();
