@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "block_fixture.h"
 #include "calcweave/block_descr.h"
 #include "calcweave/block_item.h"
 #include "calcweave/break_descr.h"
@@ -53,22 +54,16 @@ class ComputeTest : public ::testing::Test {
     // Cells take their context from the block's levels.
     dict.SetIndependentFlag(true);
     dm.SetDictionary(&dict);
-    const char* rows[][2] = {{"France", "Paris"}, {"Spain", "Madrid"}, {"France", "Lyon"},
-                             {"Italy", "Rome"},   {"France", "Paris"}, {"Spain", "Sevilla"}};
-    const double amounts[] = {10, 3, 5, 7, 2, 4};
-    const int32_t years[] = {2024, 2023, 2023, 2024, 2023, 2024};
-    TXFrame* f = Store()->CreateFrame(TXFrameRequest("DP1"));
-    ASSERT_TRUE(f->SetRowCount(6).Succeeded());
-    TXColumn* c0 = f->CreateColumn(TXColumnRequest(dict.GetColumnName(country, 0), 8, 0, 0, 1, 0));
-    TXColumn* c1 = f->CreateColumn(TXColumnRequest(dict.GetColumnName(city, 0), 8, 0, 0, 1, 0));
-    TXColumn* c2 = f->CreateColumn(TXColumnRequest(dict.GetColumnName(revenue, 0), 8, 0, 0, 1, 0));
-    TXColumn* c3 = f->CreateColumn(TXColumnRequest(dict.GetColumnName(year, 0), 8, 0, 0, 1, 0));
-    for (int r = 0; r < 6; ++r) {
-      c0->SetValue(r, TXTypedValue::FromString(rows[r][0]));
-      c1->SetValue(r, TXTypedValue::FromString(rows[r][1]));
-      c2->SetValue(r, TXTypedValue::FromDouble(amounts[r]));
-      c3->SetValue(r, TXTypedValue::FromLong(years[r]));
-    }
+    using txfixture::L;
+    using txfixture::N;
+    using txfixture::S;
+    txfixture::ProvideFrame(Store(), dict, "DP1", {country, city, revenue, year},
+                            {{S("France"), S("Paris"), N(10), L(2024)},
+                             {S("Spain"), S("Madrid"), N(3), L(2023)},
+                             {S("France"), S("Lyon"), N(5), L(2023)},
+                             {S("Italy"), S("Rome"), N(7), L(2024)},
+                             {S("France"), S("Paris"), N(2), L(2023)},
+                             {S("Spain"), S("Sevilla"), N(4), L(2024)}});
     TXSetCalcTraceSink([this](const TXString& line) { traces.push_back(line.str()); });
   }
   void TearDown() override {
@@ -81,17 +76,7 @@ class ComputeTest : public ::testing::Test {
   // level 0, City and Revenue at level 1; a filter keeping France and
   // Spain; optionally a drill on Country.
   std::unique_ptr<TXBlockDescr> NewTable(const char* drillCountry) {
-    auto s = std::make_unique<TXBlockDescr>();
-    EXPECT_TRUE(s->Init(&dict).Succeeded());
-    s->m_nNumber = 0;
-    s->m_nAxisCount = 1;
-    s->m_nKind = 1;
-    for (TXVariable v : {country, city}) {
-      auto* level = new TXMetricDescr;
-      level->Init(&dict);
-      level->AddVariable(v);
-      s->GetLevelList(0)->Add(level);
-    }
+    auto s = txfixture::NewBlock(dict, 0, 1, 1, {{country}, {city}});
     if (drillCountry) {
       const TXTypedValue value = TXTypedValue::FromString(drillCountry);
       s->GetLevelList(0)->GetAt(0)->GetDrillFilter()->Set(country, &value);
@@ -326,48 +311,16 @@ TEST_F(ComputeTest, ValueListsAreTheDistinctValuesAscending) {
   EXPECT_EQ(column->GetValue(2).GetText().str(), "Spain");
 }
 
-// The root table with a nested block at its City level: levels [] (the
-// whole block) and [Year]; Year and Revenue at level 1. With `onlyYear`,
-// the nested block filters its own rows on that year.
+// The root table with a nested block at its City level: levels [] and
+// [Year]; Year and Revenue at level 1; with `onlyYear`, filtered on it.
 TXBlockDescr* AddYearBlock(TXVariableDictionnary& dict, TXBlockDescr& root, TXVariable year, TXVariable revenue,
                            const int32_t* onlyYear) {
-  auto* nested = new TXBlockDescr;
-  EXPECT_TRUE(nested->Init(&dict).Succeeded());
-  nested->m_nNumber = 2;
-  nested->m_nAxisCount = 1;
-  nested->m_nKind = 1;
-  for (bool withYear : {false, true}) {
-    auto* level = new TXMetricDescr;
-    level->Init(&dict);
-    if (withYear) level->AddVariable(year);
-    nested->GetLevelList(0)->Add(level);
-  }
-  nested->GetItemList()->CreateItem(year, 1, 0, 0);
-  nested->GetItemList()->CreateItem(revenue, 1, 0, 0);
-  if (onlyYear) nested->GetFilterList()->AddEntry(year)->AddValue(TXTypedValue::FromLong(*onlyYear));
-  auto* holder = new TXBlockItem;
-  holder->Init(&dict);
-  holder->m_nKind = TXBlockItem::kNestedBlock;
-  holder->SetLevelIndex(0, 1);
-  root.GetItemList()->Add(holder);
-  holder->SetNestedBlock(nested);
-  root.Prepare();
-  return nested;
+  return txfixture::NestKeyBlock(dict, root, year, revenue, onlyYear);
 }
 
-// Per root row, "year=revenue " for each row of the nested block there.
 std::string NestedRows(TXReportCalculator& calc, TXBlockDescr* nested, TXVariable year, TXVariable revenue,
                        int32_t row) {
-  TXComputedBlock cells(&calc, nested);
-  cells.SetAxisPosition(TXAxisPosition(row, 0));
-  std::string text;
-  for (int32_t i = 0; i < cells.GetCount(0); ++i) {
-    TXTypedValue y, v;
-    EXPECT_TRUE(cells.GetValue(year, i, 0, y, 0).Succeeded());
-    EXPECT_TRUE(cells.GetValue(revenue, i, 0, v, 1).Succeeded());
-    text += y.GetText().str() + "=" + v.GetText().str() + " ";
-  }
-  return text;
+  return txfixture::NestedPairs(calc, nested, year, revenue, row);
 }
 
 TEST_F(ComputeTest, ANestedBlockReadsItsSectionOfEachRootRow) {
@@ -634,39 +587,15 @@ namespace {
 // A crosstab nested in a one-row root: Country down, Year across, Revenue
 // at the crossings. Italy has no 2023 row, so that crossing is sparse.
 TEST_F(ComputeTest, ACrosstabReadsEachCrossingAndLeavesSparseOnesEmpty) {
-  auto root = std::make_unique<TXBlockDescr>();
-  ASSERT_TRUE(root->Init(&dict).Succeeded());
-  root->m_nNumber = 0;
-  root->m_nAxisCount = 1;
-  root->m_nKind = 1;
-  auto* whole = new TXMetricDescr;
-  whole->Init(&dict);
-  root->GetLevelList(0)->Add(whole);
-
-  auto* cross = new TXBlockDescr;
-  ASSERT_TRUE(cross->Init(&dict).Succeeded());
-  cross->m_nNumber = 1;
-  cross->m_nAxisCount = 2;
-  cross->m_nKind = 3;
-  for (int axis = 0; axis < 2; ++axis)
-    for (bool withVariable : {false, true}) {
-      auto* level = new TXMetricDescr;
-      level->Init(&dict);
-      if (withVariable) level->AddVariable(axis == 0 ? country : year);
-      cross->GetLevelList(axis)->Add(level);
-    }
+  auto root = txfixture::NewBlock(dict, 0, 1, 1, {{}});
+  auto crosstab = txfixture::NewBlock(dict, 1, 2, 3, {{}, {country}}, {{}, {year}});
+  TXBlockDescr* cross = crosstab.get();
   cross->GetItemList()->CreateItem(country, 1, 0, 0);
   cross->GetItemList()->CreateItem(year, 0, 1, 0);
   cross->GetItemList()->CreateItem(revenue, 1, 1, 0);
   cross->GetItemList()->CreateItem(revenue, 1, 0, 0);  // per country
   cross->GetItemList()->CreateItem(revenue, 0, 1, 0);  // per year
-  auto* holder = new TXBlockItem;
-  holder->Init(&dict);
-  holder->m_nKind = TXBlockItem::kNestedBlock;
-  holder->SetLevelIndex(0, 0);
-  root->GetItemList()->Add(holder);
-  holder->SetNestedBlock(cross);
-  root->Prepare();
+  txfixture::Nest(dict, *root, std::move(crosstab), 0);
 
   TXReportCalculator calc;
   ASSERT_TRUE(calc.Init(&dm, root.get(), "Sales", "0").Succeeded());

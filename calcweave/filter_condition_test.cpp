@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "block_fixture.h"
 #include "calcweave/block_descr.h"
 #include "calcweave/block_item.h"
 #include "calcweave/calc_node.h"
@@ -56,18 +57,11 @@ class FilterConditionTest : public ::testing::Test {
     const char* rows[][2] = {{"France", "Paris"}, {"Spain", "Madrid"}, {"France", "Lyon"},
                              {"Italy", "Rome"},   {"France", "Paris"}, {"Spain", kHostile}};
     const double amounts[][2] = {{10, 4}, {3, 1}, {5, 5}, {7, 2}, {2, 1}, {4, 0}};
-    TXFrame* f = Store()->CreateFrame(TXFrameRequest("DP1"));
-    ASSERT_TRUE(f->SetRowCount(6).Succeeded());
-    TXColumn* cols[4];
-    int i = 0;
-    for (TXVariable v : {country, city, revenue, cost})
-      cols[i++] = f->CreateColumn(TXColumnRequest(dict.GetColumnName(v, 0), 8, 0, 0, 1, 0));
-    for (int r = 0; r < 6; ++r) {
-      cols[0]->SetValue(r, TXTypedValue::FromString(rows[r][0]));
-      cols[1]->SetValue(r, TXTypedValue::FromString(rows[r][1]));
-      cols[2]->SetValue(r, TXTypedValue::FromDouble(amounts[r][0]));
-      cols[3]->SetValue(r, TXTypedValue::FromDouble(amounts[r][1]));
-    }
+    txfixture::Rows data;
+    for (int r = 0; r < 6; ++r)
+      data.push_back({txfixture::S(rows[r][0]), txfixture::S(rows[r][1]), txfixture::N(amounts[r][0]),
+                      txfixture::N(amounts[r][1])});
+    txfixture::ProvideFrame(Store(), dict, "DP1", {country, city, revenue, cost}, data);
     TXSetCalcTraceSink([this](const TXString& line) { traces.push_back(line.str()); });
   }
   void TearDown() override {
@@ -80,17 +74,7 @@ class FilterConditionTest : public ::testing::Test {
   // and Revenue at level 1; with `condition`, one filter on `filtered`
   // whose own list holds the single value "stale".
   std::unique_ptr<TXBlockDescr> NewTable(TXVariable filtered, const char* condition) {
-    auto s = std::make_unique<TXBlockDescr>();
-    EXPECT_TRUE(s->Init(&dict).Succeeded());
-    s->m_nNumber = 0;
-    s->m_nAxisCount = 1;
-    s->m_nKind = 1;
-    for (TXVariable v : {country, city}) {
-      auto* level = new TXMetricDescr;
-      level->Init(&dict);
-      level->AddVariable(v);
-      s->GetLevelList(0)->Add(level);
-    }
+    auto s = txfixture::NewBlock(dict, 0, 1, 1, {{country}, {city}});
     s->GetItemList()->CreateItem(country, 0, 0, 0);
     s->GetItemList()->CreateItem(city, 1, 0, 0);
     s->GetItemList()->CreateItem(revenue, 1, 0, 0);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "block_fixture.h"
 #include "calcweave/block_descr.h"
 #include "calcweave/block_item.h"
 #include "calcweave/calc_node.h"
@@ -69,32 +70,13 @@ class RankingPassTest : public ::testing::Test {
   TXVariableDictionnary& Dict() { return *dictionary; }
 
   void Provide(const std::vector<Row>& rows) {
-    TXFrame* f = Store()->CreateFrame(TXFrameRequest("DP1"));
-    ASSERT_TRUE(f->SetRowCount(static_cast<int64_t>(rows.size())).Succeeded());
-    TXColumn* c0 = f->CreateColumn(TXColumnRequest(Dict().GetColumnName(section, 0), 8, 0, 0, 1, 0));
-    TXColumn* c1 = f->CreateColumn(TXColumnRequest(Dict().GetColumnName(item, 0), 8, 0, 0, 1, 0));
-    TXColumn* c2 = f->CreateColumn(TXColumnRequest(Dict().GetColumnName(amount, 0), 8, 0, 0, 1, 0));
-    TXColumn* c3 = f->CreateColumn(TXColumnRequest(Dict().GetColumnName(year, 0), 8, 0, 0, 1, 0));
-    for (size_t r = 0; r < rows.size(); ++r) {
-      const auto i = static_cast<int64_t>(r);
-      c0->SetValue(i, TXTypedValue::FromString(rows[r].section));
-      c1->SetValue(i, TXTypedValue::FromString(rows[r].item));
-      c2->SetValue(i, TXTypedValue::FromDouble(rows[r].amount));
-      c3->SetValue(i, TXTypedValue::FromLong(rows[r].year));
-    }
+    txfixture::Rows data;
+    for (const Row& r : rows)
+      data.push_back({txfixture::S(r.section), txfixture::S(r.item), txfixture::N(r.amount), txfixture::L(r.year)});
+    txfixture::ProvideFrame(Store(), Dict(), "DP1", {section, item, amount, year}, data);
   }
   std::unique_ptr<TXBlockDescr> NewTable(bool amountCell) {
-    auto s = std::make_unique<TXBlockDescr>();
-    EXPECT_TRUE(s->Init(&Dict()).Succeeded());
-    s->m_nNumber = 0;
-    s->m_nAxisCount = 1;
-    s->m_nKind = 1;
-    for (TXVariable v : {section, item}) {
-      auto* level = new TXMetricDescr;
-      level->Init(&Dict());
-      level->AddVariable(v);
-      s->GetLevelList(0)->Add(level);
-    }
+    auto s = txfixture::NewBlock(Dict(), 0, 1, 1, {{section}, {item}});
     s->GetItemList()->CreateItem(section, 0, 0, 0);
     s->GetItemList()->CreateItem(item, 1, 0, 0);
     if (amountCell) s->GetItemList()->CreateItem(amount, 1, 0, 0);
@@ -154,44 +136,12 @@ class RankingPassTest : public ::testing::Test {
   // A block nested at the Item level: levels [] and [Year], Year and
   // Amount at level 1; with `onlyYear`, filtered on that year.
   TXBlockDescr* AddYearBlock(TXBlockDescr& root, const int32_t* onlyYear) {
-    auto* nested = new TXBlockDescr;
-    EXPECT_TRUE(nested->Init(&Dict()).Succeeded());
-    nested->m_nNumber = 2;
-    nested->m_nAxisCount = 1;
-    nested->m_nKind = 1;
-    for (bool withYear : {false, true}) {
-      auto* level = new TXMetricDescr;
-      level->Init(&Dict());
-      if (withYear) level->AddVariable(year);
-      nested->GetLevelList(0)->Add(level);
-    }
-    nested->GetItemList()->CreateItem(year, 1, 0, 0);
-    nested->GetItemList()->CreateItem(amount, 1, 0, 0);
-    if (onlyYear) nested->GetFilterList()->AddEntry(year)->AddValue(TXTypedValue::FromLong(*onlyYear));
-    auto* holder = new TXBlockItem;
-    holder->Init(&Dict());
-    holder->m_nKind = TXBlockItem::kNestedBlock;
-    holder->SetLevelIndex(0, 1);
-    root.GetItemList()->Add(holder);
-    holder->SetNestedBlock(nested);
-    root.Prepare();
-    return nested;
+    return txfixture::NestKeyBlock(Dict(), root, year, amount, onlyYear);
   }
   // Per root row, "year=amount " for each row of the nested block there.
   Lines NestedRows(TXReportCalculator& calc, TXBlockDescr* nested, int32_t rootRows) {
     Lines out;
-    for (int32_t r = 0; r < rootRows; ++r) {
-      TXComputedBlock cells(&calc, nested);
-      cells.SetAxisPosition(TXAxisPosition(r, 0));
-      std::string text;
-      for (int32_t i = 0; i < cells.GetCount(0); ++i) {
-        TXTypedValue y, v;
-        EXPECT_TRUE(cells.GetValue(year, i, 0, y, 0).Succeeded());
-        EXPECT_TRUE(cells.GetValue(amount, i, 0, v, 1).Succeeded());
-        text += y.GetText().str() + "=" + v.GetText().str() + " ";
-      }
-      out.push_back(text);
-    }
+    for (int32_t r = 0; r < rootRows; ++r) out.push_back(txfixture::NestedPairs(calc, nested, year, amount, r));
     return out;
   }
   // No frame of the pass is left behind, and none waits for a recompute.

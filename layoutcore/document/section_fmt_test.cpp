@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "block_fixture.h"
 #include "calcweave/block_descr.h"
 #include "calcweave/block_item.h"
 #include "calcweave/break_descr.h"
@@ -379,48 +380,22 @@ class SectionValuesTest : public ::testing::Test {
     for (TXVariable v : {country, year, revenue}) dict.GetEntry(v)->m_subtype = 5;
     dict.SetIndependentFlag(true);
     dm.SetDictionary(&dict);
-    const char* countries[] = {"France", "Spain", "France", "Italy", "Spain"};
-    const int32_t years[] = {2024, 2023, 2023, 2024, 2024};
-    TXFrame* f = dm.GetStoreHolder()->GetStore()->CreateFrame(TXFrameRequest("DP1"));
-    ASSERT_TRUE(f->SetRowCount(5).Succeeded());
-    TXColumn* c0 = f->CreateColumn(TXColumnRequest(dict.GetColumnName(country, 0), 8, 0, 0, 1, 0));
-    TXColumn* c1 = f->CreateColumn(TXColumnRequest(dict.GetColumnName(year, 0), 8, 0, 0, 1, 0));
-    TXColumn* c2 = f->CreateColumn(TXColumnRequest(dict.GetColumnName(revenue, 0), 8, 0, 0, 1, 0));
-    for (int r = 0; r < 5; ++r) {
-      c0->SetValue(r, TXTypedValue::FromString(countries[r]));
-      c1->SetValue(r, TXTypedValue::FromLong(years[r]));
-      c2->SetValue(r, TXTypedValue::FromDouble(r));
-    }
-    root = std::make_unique<TXBlockDescr>();
-    ASSERT_TRUE(root->Init(&dict).Succeeded());
-    root->m_nNumber = 0;
-    root->m_nAxisCount = 1;
-    root->m_nKind = 1;
-    auto* whole = new TXMetricDescr;
-    whole->Init(&dict);
-    root->GetLevelList(0)->Add(whole);
-    auto* cross = new TXBlockDescr;
-    ASSERT_TRUE(cross->Init(&dict).Succeeded());
-    cross->m_nNumber = 1;
-    cross->m_nAxisCount = 2;
-    cross->m_nKind = 3;
-    for (int axis = 0; axis < 2; ++axis)
-      for (bool withVariable : {false, true}) {
-        auto* level = new TXMetricDescr;
-        level->Init(&dict);
-        if (withVariable) level->AddVariable(axis == 0 ? country : year);
-        cross->GetLevelList(axis)->Add(level);
-      }
+    using txfixture::L;
+    using txfixture::N;
+    using txfixture::S;
+    txfixture::ProvideFrame(dm.GetStoreHolder()->GetStore(), dict, "DP1", {country, year, revenue},
+                            {{S("France"), L(2024), N(0)},
+                             {S("Spain"), L(2023), N(1)},
+                             {S("France"), L(2023), N(2)},
+                             {S("Italy"), L(2024), N(3)},
+                             {S("Spain"), L(2024), N(4)}});
+    root = txfixture::NewBlock(dict, 0, 1, 1, {{}});
+    auto crosstab = txfixture::NewBlock(dict, 1, 2, 3, {{}, {country}}, {{}, {year}});
+    TXBlockDescr* cross = crosstab.get();
     cross->GetItemList()->CreateItem(country, 1, 0, 0);
     cross->GetItemList()->CreateItem(year, 0, 1, 0);
     cross->GetItemList()->CreateItem(revenue, 1, 1, 0);
-    auto* holder = new TXBlockItem;
-    holder->Init(&dict);
-    holder->m_nKind = TXBlockItem::kNestedBlock;
-    holder->SetLevelIndex(0, 0);
-    root->GetItemList()->Add(holder);
-    holder->SetNestedBlock(cross);
-    root->Prepare();
+    txfixture::Nest(dict, *root, std::move(crosstab), 0);
     ASSERT_TRUE(calc.Init(&dm, root.get(), "Sales", "0").Succeeded());
     ASSERT_TRUE(calc.Compute().Succeeded());
     ASSERT_TRUE(cells.Init(&calc, cross, TXAxisPosition(0, 0)).Succeeded());
