@@ -1,5 +1,7 @@
 #include "calcweave/block_descr.h"
 
+#include <algorithm>
+
 #include "calcweave/dictionary_calls.h"
 #include "dataforge/dictionary/filter_list.h"
 #include "dataforge/dictionary/variable_entry.h"
@@ -89,6 +91,11 @@ TXSuccess TXBlockDescr::GetNumberText(TXString& text) const {
 TXSortDescrList* TXBlockDescr::GetSortList(int axis) const { return IsAxis(axis) ? m_pSorts[axis].get() : nullptr; }
 TXMetricDescrList* TXBlockDescr::GetLevelList(int axis) const {
   return IsAxis(axis) ? m_pLevels[axis].get() : nullptr;
+}
+
+int32_t TXBlockDescr::GetLastLevel(int axis) const {
+  const TXMetricDescrList* levels = GetLevelList(axis);
+  return levels ? std::max(levels->GetSize() - 1, 0) : 0;
 }
 TXBreakDescrList* TXBlockDescr::GetBreakList(int axis) const {
   return IsAxis(axis) ? m_pBreaks[axis].get() : nullptr;

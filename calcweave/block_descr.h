@@ -143,6 +143,8 @@ class TXBlockDescr : public TXCalcObject {
   // Null for an axis other than 0 or 1 (or before Init).
   TXSortDescrList* GetSortList(int axis) const;
   TXMetricDescrList* GetLevelList(int axis) const;
+  // The index of the axis's last level; 0 without levels.
+  int32_t GetLastLevel(int axis) const;
   TXBreakDescrList* GetBreakList(int axis) const;
   // The derived arrays of an axis (axis 0 for anything but 1).
   const TXDWordArray& GetOrderVariables(int axis) const { return m_order[Ax(axis)]; }

@@ -436,11 +436,7 @@ bool TXReportCalculator::PlaceTemporaryFormula(TXTreeNode* node, TXVariable vari
   }
   // The variable's context at the last levels of both axes, through an item
   // that lives only for this placement.
-  const TXMetricDescrList* levels0 = block->GetLevelList(0);
-  const TXMetricDescrList* levels1 = block->GetLevelList(1);
-  const int32_t last0 = levels0 ? std::max(levels0->GetSize() - 1, 0) : 0;
-  const int32_t last1 = levels1 ? std::max(levels1->GetSize() - 1, 0) : 0;
-  TXBlockItem* item = items->CreateItem(variable, last0, last1, 0);
+  TXBlockItem* item = items->CreateItem(variable, block->GetLastLevel(0), block->GetLastLevel(1), 0);
   if (!item) return false;
   TXCalcContext context;
   item->Resolve(context);

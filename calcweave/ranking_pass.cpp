@@ -368,9 +368,13 @@ TXSuccess TXRankingPass::CutRanking(TXTreeNode* sort, bool create, const TXStrin
   TXFrame* ranking = txscripts::RecreateFrame(m_pStore, rankingName);
   if (!ranking) return TXSuccess();
   auto column = [&](TXVariable v) { return m_pDictionary ? m_pDictionary->GetColumnName(v, joined) : TXString(); };
-  TXString script = TXString("PROJECTION(") + sortName + ",'D'";
-  for (uint32_t v : sections) script += TXString(",/") + column(v);
-  script += TXString::Formatted(",%s/%s)", sortName, column(ranked));
+  // "PROJECTION(<from>,'D',/<section column>..." followed by `tail`.
+  auto sectionProjection = [&](const TXString& from, const TXString& tail) {
+    TXString script = TXString("PROJECTION(") + from + ",'D'";
+    for (uint32_t v : sections) script += TXString(",/") + column(v);
+    return script + tail;
+  };
+  const TXString script = sectionProjection(sortName, TXString::Formatted(",%s/%s)", sortName, column(ranked)));
   if (!txscripts::InstallScript(ranking, "projection", script).Succeeded() || ranking->GetRowCount() == 0) {
     cleanup();
     return TXSuccess::Success();
@@ -411,9 +415,7 @@ TXSuccess TXRankingPass::CutRanking(TXTreeNode* sort, bool create, const TXStrin
     ends.push_back(rows - 1);
   } else {
     TXFrame* sectionsFrame = txscripts::RecreateFrame(m_pStore, sectionsName);
-    TXString s = TXString("PROJECTION(") + rankingName + ",'D'";
-    for (uint32_t v : sections) s += TXString(",/") + column(v);
-    s += ")";
+    const TXString s = sectionProjection(rankingName, ")");
     TXColumn* ends0 = nullptr;
     if (sectionsFrame && txscripts::InstallScript(sectionsFrame, "projection", s).Succeeded())
       ends0 = OwnColumn(sectionsFrame, txnames::kIndex);

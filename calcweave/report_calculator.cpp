@@ -156,10 +156,8 @@ void TXReportCalculator::CollectMeasureSorts(TXBlockDescr* block) {
   // parent's, is computed as a cell at the block's last levels, so that the
   // second pass finds its values in the sort frames.
   const TXBlockDescr* parent = block->GetParent();
-  const TXMetricDescrList* levels0 = block->GetLevelList(0);
-  const TXMetricDescrList* levels1 = block->GetLevelList(1);
-  const int last0 = std::max(0, levels0 ? levels0->GetSize() - 1 : 0);
-  const int last1 = std::max(0, levels1 ? levels1->GetSize() - 1 : 0);
+  const int32_t last0 = block->GetLastLevel(0);
+  const int32_t last1 = block->GetLastLevel(1);
   for (int k = 0; items && k < 4; ++k) {
     const TXBlockDescr* owner = k < 2 ? block : parent;
     if (!owner || (k < 2 && k >= block->m_nAxisCount)) continue;
