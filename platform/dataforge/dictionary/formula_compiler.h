@@ -16,6 +16,9 @@
 // variables (case-insensitive). Texts and names from the formula never reach
 // a script unquoted: literals become constants ($CONST placeholders) and
 // variables become $VARIABLE placeholders.
+//
+// Two steps: the parser (formula_parser.h) makes the syntax tree with every
+// name resolved, the code generator (formula_codegen.h) the expression tree.
 
 #include <memory>
 #include <string_view>

@@ -1,0 +1,23 @@
+#pragma once
+// The parser of the formula language (FORMULAS.md): the tokens of a formula
+// to its syntax tree, with every name resolved. Variables by `<name>` or by
+// the longest run of bare words that the dictionary knows; function names
+// against the library, the aggregates, the dictionary's function variables,
+// then the user-function resolver (TXSetUserFunctionResolver).
+
+#include <string_view>
+#include <vector>
+
+#include "dataforge/dictionary/formula_ast.h"
+#include "dataforge/dictionary/formula_compiler.h"
+#include "dataforge/dictionary/formula_lexer.h"
+
+namespace formula_internal {
+
+// Parses `tokens` (read from `text`, ending with kEnd). Every variable the
+// formula names is noted in info.m_dependsOn, in text order. Answers null
+// with `err` set at the first fault.
+FormulaAstPtr ParseFormula(const TXVariableDictionnary& dict, std::string_view text,
+                           std::vector<TXFormulaToken>& tokens, TXFormulaError& err, TXFormulaInfo& info);
+
+}  // namespace formula_internal
