@@ -1,6 +1,12 @@
 #include "fndkit/file_descriptor.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <atomic>
 #include <cstdio>
@@ -41,15 +47,59 @@ int64_t TXFileDescriptor::GetSize() const {
   return ec ? -1 : static_cast<int64_t>(n);
 }
 
-TXSuccess TXFileDescriptor::ReadAll(std::vector<uint8_t>& out) const {
-  out.clear();
-  TXFileInputStream in(m_path);
-  if (!in.IsOpen()) return TXSuccess();
-  out.resize(in.GetRemaining());
-  if (in.Read(out.data(), out.size()) != out.size()) {
-    out.clear();
-    return TXSuccess();
+namespace {
+
+// "1 GiB", "64 MiB", else a count of bytes.
+TXString ByteCountText(uint64_t n) {
+  static const char* const kUnits[] = {"GiB", "MiB", "KiB"};
+  for (int i = 0; i < 3; ++i) {
+    uint64_t unit = uint64_t{1} << (30 - 10 * i);
+    if (n >= unit && n % unit == 0) return TXString::Formatted("%u %s", static_cast<unsigned>(n / unit), kUnits[i]);
   }
+  return TXString::Formatted("%l bytes", static_cast<int64_t>(n));
+}
+
+TXSuccess ReadFailed(std::vector<uint8_t>& out, TXString* error, const TXString& why) {
+  out.clear();
+  out.shrink_to_fit();
+  if (error) *error = why;
+  return TXSuccess();
+}
+
+}  // namespace
+
+TXSuccess TXFileDescriptor::ReadAll(std::vector<uint8_t>& out, uint64_t maxBytes, TXString* error) const {
+  out.clear();
+  // Non-blocking, so that opening a FIFO does not wait for a writer; the
+  // mode is checked on what was opened, not on the name.
+  int fd = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return ReadFailed(out, error, TXString::Formatted("cannot be opened (%s)", std::strerror(errno)));
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return ReadFailed(out, error, TXString::Formatted("cannot be read (%s)", std::strerror(errno)));
+  if (!S_ISREG(st.st_mode)) return ReadFailed(out, error, "is not a regular file");
+  const TXString tooLarge = TXString::Formatted("is larger than the %b limit", ByteCountText(maxBytes));
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) return ReadFailed(out, error, tooLarge);
+  // The stated size is a hint: a file may grow while it is read, and some
+  // (under /proc) state 0. Read to the end, but never past the cap.
+  size_t done = 0;
+  out.resize(static_cast<size_t>(st.st_size) + 1);
+  for (;;) {
+    if (done == out.size()) {
+      if (out.size() > maxBytes) return ReadFailed(out, error, tooLarge);
+      out.resize(static_cast<size_t>(std::min<uint64_t>(maxBytes + 1, out.size() + (uint64_t{1} << 16))));
+    }
+    ssize_t k = ::read(fd, out.data() + done, out.size() - done);
+    if (k < 0 && errno == EINTR) continue;
+    if (k < 0) return ReadFailed(out, error, TXString::Formatted("cannot be read (%s)", std::strerror(errno)));
+    if (k == 0) break;
+    done += static_cast<size_t>(k);
+  }
+  if (done > maxBytes) return ReadFailed(out, error, tooLarge);
+  out.resize(done);
   return TXSuccess::Success();
 }
 

@@ -1,9 +1,16 @@
 #pragma once
 // Files by path, and the data root under which the program keeps its folders.
 //
-// TXFileDescriptor names a file; it does not hold it open. WriteAll replaces
-// a file only once the new content is complete: it writes a temporary file
-// beside the target and renames it over the target.
+// TXFileDescriptor names a file; it does not hold it open. ReadAll reads
+// only regular files and no more than a cap, so a folder, a FIFO, a device or
+// a huge file named by outside input fails cleanly instead of blocking or
+// exhausting memory. WriteAll replaces a file only once the new content is
+// complete: it writes a temporary file beside the target and renames it over
+// the target.
+//
+//   std::vector<uint8_t> bytes;
+//   TXString why;
+//   if (TXFileDescriptor(path).ReadAll(bytes, kTXMaxReadAllBytes, &why).Failed()) log(path + " " + why);
 
 #include <cstdint>
 #include <span>
@@ -11,6 +18,9 @@
 
 #include "fndkit/first.h"
 #include "fndkit/tx_string.h"
+
+// The most bytes ReadAll reads unless its caller says otherwise (1 GiB).
+inline constexpr uint64_t kTXMaxReadAllBytes = uint64_t{1} << 30;
 
 class TXFileDescriptor : public TXFirst {
   TX_DECLARE_DYNCREATE(TXFileDescriptor)
@@ -27,7 +37,12 @@ class TXFileDescriptor : public TXFirst {
   TXBool Exists() const;
   int64_t GetSize() const;  // -1 when absent
 
-  TXSuccess ReadAll(std::vector<uint8_t>& out) const;
+  // Reads the whole file. Fails, with `out` empty, for a file that cannot be
+  // opened or read, for anything but a regular file and for a file of more
+  // than `maxBytes` bytes; `error`, when given, receives the reason as a
+  // phrase that follows the file's name ("is not a regular file").
+  TXSuccess ReadAll(std::vector<uint8_t>& out, uint64_t maxBytes = kTXMaxReadAllBytes,
+                    TXString* error = nullptr) const;
   TXSuccess WriteAll(std::span<const uint8_t> data) const;
   TXSuccess Remove() const;
   // A path beside this file that does not exist yet (for a safe replace).

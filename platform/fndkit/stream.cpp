@@ -1,5 +1,9 @@
 #include "fndkit/stream.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -20,17 +24,18 @@ bool TXMemoryOutputStream::Write(const void* data, size_t n) {
 }
 
 TXFileInputStream::TXFileInputStream(const TXString& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return;
-  if (std::fseek(f, 0, SEEK_END) == 0) {
-    long sz = std::ftell(f);
-    if (sz >= 0 && std::fseek(f, 0, SEEK_SET) == 0) {
-      m_size = static_cast<uint64_t>(sz);
-      m_file = f;
-      return;
-    }
+  // Regular files only: a folder states a length of 2^63-1, a FIFO blocks
+  // the open and a device never ends.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return;
+  struct stat st {};
+  FILE* f = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::fdopen(fd, "rb") : nullptr;
+  if (!f) {
+    ::close(fd);
+    return;
   }
-  std::fclose(f);
+  m_size = static_cast<uint64_t>(st.st_size);
+  m_file = f;
 }
 
 TXFileInputStream::~TXFileInputStream() {

@@ -55,7 +55,8 @@ class TXMemoryOutputStream final : public TXVirtualOutputStream {
   std::vector<uint8_t> m_data;
 };
 
-// A file read whole or written through a stdio handle.
+// A file read or written through a stdio handle. Only a regular file opens
+// for reading (IsOpen is false for a folder, a FIFO or a device).
 class TXFileInputStream final : public TXVirtualInputStream {
  public:
   explicit TXFileInputStream(const TXString& path);

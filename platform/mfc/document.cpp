@@ -1,9 +1,8 @@
 #include "mfc/document.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
+#include "fndkit/file_descriptor.h"
 #include "mfc/archive.h"
 #include "mfc/doc_template.h"
 #include "mfc/frame_wnd.h"
@@ -79,10 +78,8 @@ BOOL CDocument::OnOpenDocument(LPCSTR pathName) {
   DeleteContents();
   SetModifiedFlag(FALSE);
   if (!pathName) return FALSE;
-  std::ifstream in(pathName, std::ios::binary);
-  if (!in) return FALSE;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return FALSE;
+  std::vector<uint8_t> bytes;
+  if (TXFileDescriptor(pathName).ReadAll(bytes).Failed()) return FALSE;
   CMemFile file(bytes.data(), bytes.size());
   try {
     CArchive ar(&file, CArchive::load);

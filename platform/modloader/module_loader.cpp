@@ -6,12 +6,12 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "eventwire/agent_registration.h"
 #include "eventwire/bus.h"
 #include "eventwire/bus_endpoint.h"
+#include "fndkit/file_descriptor.h"
 #include "tx/module_entry.h"
 
 // One engine a module serves: its registration (agents) and what it answered.
@@ -137,14 +137,13 @@ TXSuccess TXModuleLoader::ParseConfiguration(std::string_view text, std::string_
 }
 
 TXSuccess TXModuleLoader::LoadConfiguration(const TXString& path) {
-  std::ifstream in(path.str(), std::ios::binary);
-  if (!in) {
-    m_errors.push_back(TXString::Formatted("cannot read the module configuration %s", path));
+  std::vector<uint8_t> bytes;
+  TXString why;
+  if (TXFileDescriptor(path).ReadAll(bytes, kTXMaxReadAllBytes, &why).Failed()) {
+    m_errors.push_back(TXString::Formatted("the module configuration %s %b", path, why));
     return TXSuccess();
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParseConfiguration(text.str(), path.str());
+  return ParseConfiguration(std::string(bytes.begin(), bytes.end()), path.str());
 }
 
 void TXModuleLoader::Fail(Module& m, const TXString& why) {
