@@ -1,0 +1,172 @@
+// The drawing surface over recording and raster surfaces.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "raster_fixture.h"
+#include "widgetkit/draw/gui_view.h"
+#include "win32/input_state.h"
+
+namespace {
+
+class GuiViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override { TXGdiResetForTests(); }
+  void TearDown() override { TXGdiResetForTests(); }
+};
+
+bool Has(const std::vector<std::string>& calls, const std::string& call) {
+  for (const std::string& c : calls)
+    if (c == call) return true;
+  return false;
+}
+
+TEST_F(GuiViewTest, TwipsMappingIsSetAsExtentsOfDpiTimesZoom) {
+  TXRecordingSurface rec(800, 600, 144);
+  {
+    CGUIView view;
+    ASSERT_TRUE(view.AttachSurface(&rec));
+    view.SetZoom(50);
+    const std::vector<std::string> calls = rec.CallTexts();
+    EXPECT_TRUE(Has(calls, "SetMapMode(8)"));
+    EXPECT_TRUE(Has(calls, "SetWindowExtEx(144000,144000)"));
+    EXPECT_TRUE(Has(calls, "SetViewportExtEx(14400,14400)"));  // zoom 100
+    EXPECT_TRUE(Has(calls, "SetViewportExtEx(7200,7200)"));    // zoom 50
+  }
+  // Device points of logical points, per resolution, zoom and origin.
+  struct Case {
+    int dpi, zoom;
+    POINT origin, logical, device;
+  } cases[] = {
+      {96, 100, {0, 0}, {1440, 720}, {96, 48}},
+      {144, 100, {0, 0}, {1440, 720}, {144, 72}},
+      {96, 50, {0, 0}, {1440, 720}, {48, 24}},
+      {96, 100, {1440, 0}, {0, 0}, {96, 0}},  // the origin is added
+      {0, 100, {0, 0}, {1440, 720}, {1440, 720}},  // no resolution: a pixel a twip
+  };
+  for (const Case& c : cases) {
+    TXRecordingSurface s(100, 100, 96);
+    CGUIView view;
+    view.AttachSurface(&s);
+    view.SetResolution(c.dpi, c.dpi);
+    view.SetZoom(c.zoom);
+    view.SetOrigin(c.origin);
+    POINT p = c.logical;
+    view.LogicalToDevice(&p, 1);
+    EXPECT_EQ(p, c.device) << c.dpi << " " << c.zoom;
+    view.DeviceToLogical(&p, 1);
+    EXPECT_EQ(p, c.logical);
+  }
+  CGUIView none;
+  none.SetResolution(0, 0);
+  EXPECT_EQ(none.PixelsX(4), 4);
+  none.SetResolution(96, 144);
+  EXPECT_EQ(none.PixelsX(4), 60);
+  EXPECT_EQ(none.PixelsY(4), 40);
+}
+
+TEST_F(GuiViewTest, FillsScaleWithTheResolutionAndStayInsideTheClip) {
+  for (int dpi : {96, 144}) {
+    TXRasterSurface page(300, 300, dpi);
+    CGUIView view;
+    ASSERT_TRUE(view.AttachSurface(&page));
+    view.SetColors(RGB(0, 0, 0), RGB(255, 255, 255));
+    view.SetPattern(2);
+    view.FillRect(RECT{0, 0, 1440, 720});
+    const int inch = dpi;
+    EXPECT_EQ(TXInkBounds(page), (RECT{0, 0, inch, inch / 2})) << dpi;
+
+    page.Clear(RGB(255, 255, 255));
+    view.Save();
+    view.SetOrigin(POINT{1440, 0});
+    ASSERT_TRUE(view.IntersectClip(RECT{0, 0, 720, 720}));
+    view.SetOrigin(POINT{0, 0});  // the clip stays where it was made
+    EXPECT_TRUE(view.FillRectInClip(RECT{0, 0, 4000, 4000}));
+    EXPECT_EQ(TXInkBounds(page), (RECT{inch, 0, inch * 3 / 2, inch / 2})) << dpi;
+    EXPECT_FALSE(view.FillRectInClip(RECT{0, 0, 100, 100}));  // misses the clip
+    EXPECT_TRUE(view.Restore());
+    EXPECT_EQ(view.GetOrigin(), (POINT{0, 0}));
+    RECT box;
+    EXPECT_TRUE(view.GetClipBox(&box));
+    EXPECT_EQ(box, (RECT{0, 0, 300 * 1440 / dpi, 300 * 1440 / dpi}));  // the saved state had no clip
+    EXPECT_FALSE(view.Restore());
+  }
+}
+
+TEST_F(GuiViewTest, InvertTwiceRestoresAndPatternZeroDrawsNothing) {
+  TXRasterSurface page(60, 60, 96);
+  CGUIView view;
+  view.AttachSurface(&page);
+  view.SetColors(RGB(10, 20, 30), RGB(200, 100, 50));
+  view.SetPattern(11);
+  view.FillRect(RECT{0, 0, 900, 900});
+  std::vector<COLORREF> before;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 60; ++x) before.push_back(page.GetPixel(x, y));
+  view.InvertRect(RECT{150, 150, 600, 600});
+  EXPECT_NE(page.GetPixel(20, 20), before[20 * 60 + 20]);
+  view.InvertRect(RECT{150, 150, 600, 600});
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 60; ++x) ASSERT_EQ(page.GetPixel(x, y), before[static_cast<size_t>(y * 60 + x)]);
+  page.Clear(RGB(255, 255, 255));
+  view.SetPattern(0);
+  view.FillRect(RECT{0, 0, 900, 900});
+  EXPECT_GT(TXInkBounds(page).left, TXInkBounds(page).right);
+}
+
+TEST_F(GuiViewTest, TextAndFontMetricsScaleTogether) {
+  int width[2], height[2];
+  for (int i = 0; i < 2; ++i) {
+    TXRasterSurface page(600, 200, i == 0 ? 96 : 192);
+    CGUIView view;
+    view.AttachSurface(&page);
+    view.SetFont("Times New Roman", 8);
+    int m[3];
+    view.GetFontMetrics(m);
+    EXPECT_GT(m[0], 140);  // an 8-point font: 160 twips of em, in twips at any resolution
+    EXPECT_LT(m[0], 260);
+    width[i] = view.GetTextWidth("Page header");
+    height[i] = view.GetWrappedHeight("Page header Page header", width[i]);
+    view.DrawText("Page header", RECT{0, 0, 6000, 600}, TXTextBox::kLeft, TXTextBox::kTop, false);
+    const RECT ink = TXInkBounds(page);
+    EXPECT_LT(ink.left, ink.right);
+    EXPECT_LE(ink.right, width[i] * (i == 0 ? 96 : 192) / 1440 + 2);
+  }
+  EXPECT_NEAR(width[0], width[1], width[0] / 8);  // twips, give or take the pixel rounding
+  EXPECT_GE(height[0], 2 * 140);        // wrapped onto two lines
+}
+
+TEST_F(GuiViewTest, CursorsAndTheLongOperationBalance) {
+  CGUIView view;
+  view.SetCursorId(7);
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, MAKEINTRESOURCE(IDC_SIZEWE)));
+  view.SetCursorId(8);
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, MAKEINTRESOURCE(IDC_SIZENWSE)));
+  EXPECT_EQ(view.GetCursorId(), 8);
+
+  TXLongOperationResetForTests();
+  TXLongOperationGuard(0);
+  TXLongOperationGuard(0);
+  EXPECT_EQ(TXLongOperationDepth(), 2);
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, MAKEINTRESOURCE(IDC_WAIT)));
+  TXLongOperationGuard(1);
+  TXLongOperationGuard(1);
+  TXLongOperationGuard(1);  // one close too many: counted, ignored
+  EXPECT_EQ(TXLongOperationDepth(), 0);
+  EXPECT_EQ(TXLongOperationUnbalanced(), 1);
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, MAKEINTRESOURCE(IDC_ARROW)));
+  TXLongOperationResetForTests();
+}
+
+TEST_F(GuiViewTest, WithoutContextOrWindowNothingDraws) {
+  CGUIView view;
+  EXPECT_FALSE(view.BeginDrawing());
+  RECT box;
+  EXPECT_FALSE(view.GetClipBox(&box));
+  EXPECT_FALSE(view.IntersectClip(RECT{0, 0, 10, 10}));
+  view.FillRect(RECT{0, 0, 10, 10});  // no crash
+  EXPECT_EQ(view.GetTextWidth("x"), 0);
+}
+
+}  // namespace
