@@ -5,12 +5,12 @@
 
 #include "fndkit/file_descriptor.h"
 #include "fndkit/process_registry.h"
-#include "layoutcore/document/page_cap_fmt.h"
 #include "layoutcore/document/report.h"
-#include "layoutcore/document/report_fmt.h"
-#include "layoutcore/document/report_page_fmt.h"
-#include "layoutcore/document/storecon_report_storage.h"
 #include "layoutcore/document/report_test_fakes.h"
+#include "layoutcore/document/storecon_report_storage.h"
+#include "layoutcore/model/page_cap_fmt.h"
+#include "layoutcore/model/report_fmt.h"
+#include "layoutcore/model/report_page_fmt.h"
 #include "storecon/storage_container.h"
 #include "storecon/storecon.h"
 

@@ -11,11 +11,11 @@
 #include "layoutaid/border_group.h"
 #include "layoutcore/document/process_registries.h"
 #include "layoutcore/document/report.h"
-#include "layoutcore/document/report_fmt.h"
 #include "layoutcore/document/report_services.h"
-#include "layoutcore/document/section_fmt.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/report_block_fmt.h"
+#include "layoutcore/model/report_fmt.h"
+#include "layoutcore/model/section_fmt.h"
 #include "tx/archive_versions.h"
 
 TX_IMPLEMENT_DYNCREATE(TXBlockFmt, TXSectionCapItemFmt)

@@ -5,11 +5,11 @@
 
 #include "calcweave/variable_dictionary_registry.h"
 #include "fndkit/archive.h"
-#include "layoutcore/document/report_zone_alt_fmt.h"
-#include "layoutcore/document/report_zone_fmt.h"
-#include "layoutcore/document/report_zone_fmt_list.h"
-#include "layoutcore/document/section_cap_fmt.h"
-#include "layoutcore/document/section_fmt.h"
+#include "layoutcore/model/report_zone_alt_fmt.h"
+#include "layoutcore/model/report_zone_fmt.h"
+#include "layoutcore/model/report_zone_fmt_list.h"
+#include "layoutcore/model/section_cap_fmt.h"
+#include "layoutcore/model/section_fmt.h"
 
 TX_IMPLEMENT_DYNCREATE(TXReportBlockFmt, TXBlockFmt)
 

@@ -3,12 +3,12 @@
 #include <cstdlib>
 
 #include "fndkit/archive.h"
-#include "tx/archive_versions.h"
-#include "layoutcore/document/report_zone_alt_fmt.h"
-#include "layoutcore/document/report_zone_fmt.h"
-#include "layoutcore/document/section_cap_fmt.h"
-#include "layoutcore/document/section_fmt.h"
 #include "layoutcore/model/report_block_fmt.h"
+#include "layoutcore/model/report_zone_alt_fmt.h"
+#include "layoutcore/model/report_zone_fmt.h"
+#include "layoutcore/model/section_cap_fmt.h"
+#include "layoutcore/model/section_fmt.h"
+#include "tx/archive_versions.h"
 
 TX_IMPLEMENT_DYNCREATE(TXSectionCapItemFmt, TXFirst)
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "fndkit/stream.h"
-#include "layoutcore/document/object_pair_list.h"
-#include "layoutcore/document/report_zone_alt_fmt.h"
+#include "layoutcore/model/object_pair_list.h"
+#include "layoutcore/model/report_zone_alt_fmt.h"
 #include "tx/archive_versions.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "fndkit/first.h"
-#include "layoutcore/document/page_setup_record.h"
+#include "layoutcore/model/page_setup_record.h"
 
 class TXPageCapFmt;
 class TXSectionCapFmt;

@@ -1,4 +1,4 @@
-#include "layoutcore/document/section_generator_list.h"
+#include "layoutcore/model/section_generator_list.h"
 
 #include "calcweave/dictionary_calls.h"
 #include "calcweave/variable_dictionary_registry.h"

@@ -1,9 +1,9 @@
-#include "layoutcore/document/report_page_fmt.h"
+#include "layoutcore/model/report_page_fmt.h"
 
 #include <gtest/gtest.h>
 
 #include "fndkit/stream.h"
-#include "layoutcore/document/page_cap_fmt.h"
+#include "layoutcore/model/page_cap_fmt.h"
 #include "tx/archive_versions.h"
 
 namespace {

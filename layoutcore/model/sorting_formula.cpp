@@ -1,4 +1,4 @@
-#include "layoutcore/document/sorting_formula.h"
+#include "layoutcore/model/sorting_formula.h"
 
 TX_IMPLEMENT_DYNCREATE(_TXSortingFormula, TXFirst)
 

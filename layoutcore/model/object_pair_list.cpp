@@ -1,4 +1,4 @@
-#include "layoutcore/document/object_pair_list.h"
+#include "layoutcore/model/object_pair_list.h"
 
 TXSuccess TXObjectPairList::Add(TXFirst* first, TXFirst* second) {
   m_firsts.push_back(first);

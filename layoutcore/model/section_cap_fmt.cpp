@@ -1,4 +1,4 @@
-#include "layoutcore/document/section_cap_fmt.h"
+#include "layoutcore/model/section_cap_fmt.h"
 
 #include <algorithm>
 #include <vector>
@@ -6,13 +6,13 @@
 #include "calcweave/dictionary_calls.h"
 #include "calcweave/variable_dictionary_registry.h"
 #include "layoutcore/document/report.h"
-#include "layoutcore/document/report_fmt.h"
-#include "layoutcore/document/report_page_fmt.h"
-#include "layoutcore/document/report_zone_alt_fmt.h"
-#include "layoutcore/document/report_zone_fmt.h"
-#include "layoutcore/document/report_zone_fmt_list.h"
-#include "layoutcore/document/section_fmt.h"
 #include "layoutcore/model/report_block_fmt.h"
+#include "layoutcore/model/report_fmt.h"
+#include "layoutcore/model/report_page_fmt.h"
+#include "layoutcore/model/report_zone_alt_fmt.h"
+#include "layoutcore/model/report_zone_fmt.h"
+#include "layoutcore/model/report_zone_fmt_list.h"
+#include "layoutcore/model/section_fmt.h"
 
 TX_IMPLEMENT_DYNCREATE(TXSectionCapFmt, TXFirst)
 

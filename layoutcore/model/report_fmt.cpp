@@ -1,11 +1,11 @@
-#include "layoutcore/document/report_fmt.h"
+#include "layoutcore/model/report_fmt.h"
 
 #include "calcweave/block_descr.h"
+#include "fndkit/archive.h"
 #include "layoutcore/document/ole_client_item.h"
 #include "layoutcore/document/process_registries.h"
 #include "layoutcore/document/report.h"
-#include "layoutcore/document/report_page_fmt.h"
-#include "fndkit/archive.h"
+#include "layoutcore/model/report_page_fmt.h"
 
 TX_IMPLEMENT_DYNCREATE(TXReportFmt, TXReportBlockFmt)
 

@@ -1,8 +1,8 @@
-#include "layoutcore/document/report_zone_fmt_list.h"
+#include "layoutcore/model/report_zone_fmt_list.h"
 
 #include "fndkit/archive.h"
-#include "layoutcore/document/report_zone_fmt.h"
-#include "layoutcore/document/section_cap_fmt.h"
+#include "layoutcore/model/report_zone_fmt.h"
+#include "layoutcore/model/section_cap_fmt.h"
 
 TX_IMPLEMENT_DYNCREATE(TXReportZoneFmtList, TXFirst)
 

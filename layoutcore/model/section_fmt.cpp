@@ -1,15 +1,15 @@
-#include "layoutcore/document/section_fmt.h"
+#include "layoutcore/model/section_fmt.h"
 
 #include "calcweave/break_descr.h"
 #include "calcweave/computed_block.h"
 #include "fndkit/archive.h"
-#include "tx/archive_versions.h"
-#include "layoutcore/document/report_zone_alt_fmt.h"
-#include "layoutcore/document/report_zone_fmt.h"
-#include "layoutcore/document/report_zone_fmt_list.h"
-#include "layoutcore/document/section_bkgd_fmt.h"
-#include "layoutcore/document/section_cap_fmt.h"
 #include "layoutcore/model/report_block_fmt.h"
+#include "layoutcore/model/report_zone_alt_fmt.h"
+#include "layoutcore/model/report_zone_fmt.h"
+#include "layoutcore/model/report_zone_fmt_list.h"
+#include "layoutcore/model/section_bkgd_fmt.h"
+#include "layoutcore/model/section_cap_fmt.h"
+#include "tx/archive_versions.h"
 #include "utilkit/map_string_to_dword.h"
 
 TX_IMPLEMENT_DYNCREATE(TXSectionFmt, TXFirst)

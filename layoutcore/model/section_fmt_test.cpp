@@ -1,7 +1,7 @@
 // Sections, caption bands, zones and their alternatives, on a free-form
 // block with one section per axis (a header and a footer band each).
 
-#include "layoutcore/document/section_fmt.h"
+#include "layoutcore/model/section_fmt.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +18,12 @@
 #include "dataforge/frame.h"
 #include "dataforge/local_result_store.h"
 #include "fndkit/stream.h"
-#include "layoutcore/document/report_zone_alt_fmt.h"
-#include "layoutcore/document/report_zone_fmt.h"
-#include "layoutcore/document/report_zone_fmt_list.h"
-#include "layoutcore/document/section_cap_fmt.h"
-#include "layoutcore/document/zone_iterators.h"
 #include "layoutcore/model/report_block_fmt.h"
+#include "layoutcore/model/report_zone_alt_fmt.h"
+#include "layoutcore/model/report_zone_fmt.h"
+#include "layoutcore/model/report_zone_fmt_list.h"
+#include "layoutcore/model/section_cap_fmt.h"
+#include "layoutcore/model/zone_iterators.h"
 #include "tx/archive_versions.h"
 
 namespace {

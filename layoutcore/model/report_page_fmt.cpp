@@ -1,10 +1,10 @@
-#include "layoutcore/document/report_page_fmt.h"
+#include "layoutcore/model/report_page_fmt.h"
 
 #include <algorithm>
 
 #include "fndkit/archive.h"
-#include "layoutcore/document/page_cap_fmt.h"
-#include "layoutcore/document/section_cap_fmt.h"
+#include "layoutcore/model/page_cap_fmt.h"
+#include "layoutcore/model/section_cap_fmt.h"
 #include "tx/archive_versions.h"
 
 TX_IMPLEMENT_DYNCREATE(TXPageCapFmt, TXFirst)

@@ -41,8 +41,8 @@
 #include "cubestore/typed_value.h"
 #include "dataforge/dictionary/condition.h"
 #include "fndkit/first.h"
-#include "layoutcore/document/section_generator_list.h"
-#include "layoutcore/document/sorting_formula.h"
+#include "layoutcore/model/section_generator_list.h"
+#include "layoutcore/model/sorting_formula.h"
 
 class TXSectionCapFmt;
 class TXReportZoneFmtList;

@@ -1,14 +1,14 @@
-#include "layoutcore/document/report_zone_alt_fmt.h"
+#include "layoutcore/model/report_zone_alt_fmt.h"
 
 #include <algorithm>
 #include <set>
 
 #include "fndkit/archive.h"
-#include "layoutcore/document/object_pair_list.h"
-#include "layoutcore/document/report_zone_fmt.h"
-#include "layoutcore/document/section_cap_fmt.h"
-#include "layoutcore/document/section_fmt.h"
+#include "layoutcore/model/object_pair_list.h"
 #include "layoutcore/model/report_block_fmt.h"
+#include "layoutcore/model/report_zone_fmt.h"
+#include "layoutcore/model/section_cap_fmt.h"
+#include "layoutcore/model/section_fmt.h"
 
 TX_IMPLEMENT_DYNCREATE(TXReportZoneAltFmt, TXFirst)
 

@@ -12,8 +12,8 @@
 // last. Null after the last item; an alternative must outlive its cursors
 // and not change while they walk.
 
-#include "layoutcore/document/report_zone_alt_fmt.h"
-#include "layoutcore/document/report_zone_fmt.h"
+#include "layoutcore/model/report_zone_alt_fmt.h"
+#include "layoutcore/model/report_zone_fmt.h"
 
 class TXZoneCellIterator {
  public:

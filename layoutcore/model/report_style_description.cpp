@@ -1,4 +1,4 @@
-#include "layoutcore/document/report_style_description.h"
+#include "layoutcore/model/report_style_description.h"
 
 TX_IMPLEMENT_DYNCREATE(TXReportStyleDescription, TXFirst)
 
