@@ -11,14 +11,13 @@ using txsettings::Value;
 namespace {
 
 Section* Resolve(Section& root, const std::vector<TXString>& path, bool create) {
+  if (path.size() > kTXMaxSectionDepth) return nullptr;
   Section* s = &root;
   for (const TXString& name : path) {
     Section* child = s->FindChild(name);
     if (!child) {
       if (!create) return nullptr;
-      s->children.push_back(std::make_unique<Section>());
-      child = s->children.back().get();
-      child->name = name;
+      child = s->AddChild(name);
     }
     s = child;
   }
@@ -41,6 +40,7 @@ TXSuccess WriteValue(const std::vector<TXString>& path, const TXString& name, Va
   if (path.empty() || name.IsEmpty()) return TXSuccess();
   return TXSettingsStore::Get().With(true, [&](Section& root) {
     Section* s = Resolve(root, path, true);
+    if (!s) return TXSuccess();
     if (Value* old = s->FindValue(name)) {
       *old = std::move(value);
     } else {
@@ -59,17 +59,14 @@ TXString TXRegisterySection::GetPath() const {
 }
 
 TXRegisterySection TXRegisterySection::GetSubSection(const TXString& name, TXBool create) const {
-  if (m_path.empty() || name.IsEmpty()) return {};
+  if (m_path.empty() || name.IsEmpty() || m_path.size() >= kTXMaxSectionDepth) return {};
   std::vector<TXString> path = m_path;
   path.push_back(name);
   auto exists = [&](Section& root) { return TXSuccess::From(Resolve(root, path, false) != nullptr); };
   TXSuccess found = TXSettingsStore::Get().With(false, exists);
   if (found.Failed() && create == TXTrue) {
     // Only a new section needs the file written.
-    found = TXSettingsStore::Get().With(true, [&](Section& root) {
-      Resolve(root, path, true);
-      return TXSuccess::Success();
-    });
+    found = TXSettingsStore::Get().With(true, [&](Section& root) { return TXSuccess::From(Resolve(root, path, true)); });
   }
   return found.Succeeded() ? TXRegisterySection(std::move(path)) : TXRegisterySection();
 }

@@ -32,8 +32,9 @@ class TXRegisterySection {
   TXString GetPath() const;
 
   // The sub-section of that name; when it does not exist, a null section,
-  // or with `create` a new empty one. Null on a null section and for an
-  // empty name.
+  // or with `create` a new empty one. Null on a null section, for an empty
+  // name, beyond kTXMaxSectionDepth components and when a new section cannot
+  // be written (TXSettingsStore::GetLastError says why).
   TXRegisterySection GetSubSection(const TXString& name, TXBool create = TXFalse) const;
 
   TXSuccess GetStringValue(const TXString& name, TXString& value) const;

@@ -1,6 +1,12 @@
 #include "settingsreg/settings_store.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "fndkit/file_descriptor.h"
 
@@ -9,10 +15,26 @@ using txsettings::Value;
 
 namespace txsettings {
 
+namespace {
+std::string IndexKey(const TXString& name) {
+  std::string k = name.str();
+  for (char& c : k)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return k;
+}
+}  // namespace
+
 Section* Section::FindChild(const TXString& n) const {
-  for (const auto& c : children)
-    if (c->name.CompareNoCase(n) == 0) return c.get();
-  return nullptr;
+  auto it = m_childIndex.find(IndexKey(n));
+  return it == m_childIndex.end() ? nullptr : it->second;
+}
+
+Section* Section::AddChild(const TXString& n) {
+  children.push_back(std::make_unique<Section>());
+  Section* child = children.back().get();
+  child->name = n;
+  m_childIndex.emplace(IndexKey(n), child);
+  return child;
 }
 
 Value* Section::FindValue(const TXString& n) {
@@ -205,21 +227,27 @@ void TXSettingsStore::Load() {
   m_root = Section();
   m_problems.clear();
   m_keepDamaged = false;
+  m_unreadable = false;
+  m_original.clear();
   TXFileDescriptor file(m_path);
   if (!file.Exists()) return;
   std::vector<uint8_t> bytes;
-  if (file.ReadAll(bytes).Failed()) {
-    m_problems.push_back("cannot be read");
-    m_log.push_back("damaged " + m_path + ": cannot be read");
-    m_keepDamaged = true;
+  TXString why;
+  if (file.ReadAll(bytes, kTXMaxReadAllBytes, &why).Failed()) {
+    // What could not be read cannot be kept aside either: it stays as it is.
+    m_problems.push_back("the file " + why);
+    m_log.push_back("damaged " + m_path + " " + why);
+    m_unreadable = true;
     return;
   }
   m_log.push_back("read " + m_path);
-  Parse(std::string(bytes.begin(), bytes.end()));
+  Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   m_keepDamaged = !m_problems.empty();
+  if (m_keepDamaged) m_original = std::move(bytes);
 }
 
-void TXSettingsStore::Parse(const std::string& text) {
+void TXSettingsStore::Parse(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   Section* current = nullptr;
   size_t lineNo = 0, pos = 0;
   auto problem = [&](const char* why) {
@@ -230,7 +258,7 @@ void TXSettingsStore::Parse(const std::string& text) {
   while (pos <= text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();
-    std::string_view line = Trim(std::string_view(text).substr(pos, end - pos));
+    std::string_view line = Trim(text.substr(pos, end - pos));
     pos = end + 1;
     ++lineNo;
     if (line.empty() || line[0] == '#' || line[0] == ';') continue;
@@ -241,6 +269,10 @@ void TXSettingsStore::Parse(const std::string& text) {
         continue;
       }
       std::string_view inner = line.substr(1, line.size() - 2);
+      if (static_cast<size_t>(std::count(inner.begin(), inner.end(), '/')) >= kTXMaxSectionDepth) {
+        problem("section path too deep");
+        continue;
+      }
       Section* s = &m_root;
       bool ok = true;
       while (ok) {
@@ -249,12 +281,7 @@ void TXSettingsStore::Parse(const std::string& text) {
         ok = Unescape(Trim(inner.substr(0, slash)), name) && !name.empty();
         if (!ok) break;
         Section* child = s->FindChild(TXString(name));
-        if (!child) {
-          s->children.push_back(std::make_unique<Section>());
-          child = s->children.back().get();
-          child->name = TXString(name);
-        }
-        s = child;
+        s = child ? child : s->AddChild(TXString(name));
         if (slash == std::string_view::npos) break;
         inner.remove_prefix(slash + 1);
       }
@@ -288,21 +315,56 @@ void TXSettingsStore::Parse(const std::string& text) {
   }
 }
 
+TXSuccess TXSettingsStore::Refuse(const TXString& why) {
+  m_lastError = why;
+  m_log.push_back("write-failed " + m_path + ": " + why);
+  return TXSuccess();
+}
+
+bool TXSettingsStore::KeepDamagedCopy() {
+  // A fresh name each time, created exclusively: an earlier copy may be the
+  // only one of what the user had.
+  for (int n = 0; n < 1000; ++n) {
+    TXString copy = m_path + ".damaged" + (n ? TXString::Formatted(".%d", n) : TXString());
+    int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    size_t done = 0;
+    while (done < m_original.size()) {
+      ssize_t k = ::write(fd, m_original.data() + done, m_original.size() - done);
+      if (k < 0 && errno == EINTR) continue;
+      if (k <= 0) break;
+      done += static_cast<size_t>(k);
+    }
+    bool ok = ::close(fd) == 0 && done == m_original.size();
+    if (!ok) {
+      ::unlink(copy.c_str());
+      return false;
+    }
+    m_log.push_back("kept " + copy);
+    return true;
+  }
+  return false;
+}
+
 TXSuccess TXSettingsStore::Save() {
+  if (m_unreadable)
+    return Refuse("the settings file could not be read, so it is not written over (" + m_problems.front() + ")");
   std::string text = "# deskapp settings\n";
   Serialise(m_root, "", text);
   TXFileDescriptor file(m_path);
   TXMakeDirectories(file.GetDirectory());
   if (m_keepDamaged) {
-    // Keep what could not be read before it is overwritten.
-    std::vector<uint8_t> old;
-    if (file.ReadAll(old).Succeeded() && TXFileDescriptor(m_path + ".damaged").WriteAll(old).Succeeded())
-      m_keepDamaged = false;
+    if (!KeepDamagedCopy()) return Refuse("the damaged settings file could not be kept aside, so it is not written over");
+    m_keepDamaged = false;
+    m_original.clear();
+    m_original.shrink_to_fit();
   }
-  if (file.WriteAll(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())).Failed()) {
-    m_log.push_back("write-failed " + m_path);
-    return TXSuccess();
-  }
+  if (file.WriteAll(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())).Failed())
+    return Refuse("the settings file cannot be written");
+  m_lastError.Empty();
   m_log.push_back("write " + m_path);
   return TXSuccess::Success();
 }
@@ -311,6 +373,11 @@ std::vector<TXString> TXSettingsStore::GetProblems() {
   std::lock_guard lock(m_mutex);
   Load();
   return m_problems;
+}
+
+TXString TXSettingsStore::GetLastError() {
+  std::lock_guard lock(m_mutex);
+  return m_lastError;
 }
 
 std::vector<TXString> TXSettingsStore::GetCallLog() {
@@ -328,6 +395,9 @@ void TXSettingsStore::ResetForTests() {
   std::lock_guard lock(s.m_mutex);
   s.m_loaded = false;
   s.m_keepDamaged = false;
+  s.m_unreadable = false;
+  s.m_original.clear();
+  s.m_lastError.Empty();
   s.m_root = Section();
   s.m_problems.clear();
   s.m_log.clear();

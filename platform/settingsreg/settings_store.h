@@ -15,10 +15,15 @@
 //
 // A section line names the path of the section; values are "name = s:text",
 // "l:number" or "b:hex". Backslash escapes (\\, \n, \r, \t, \xHH) keep any
-// byte in names and texts. A damaged file is read as far as it is sound: a
-// line that does not parse is skipped and reported (GetProblems and the call
-// log), and before the file is first rewritten the damaged original is kept
-// beside it as settings.conf.damaged.
+// byte in names and texts. A leading UTF-8 byte-order mark is skipped. A
+// damaged file is read as far as it is sound: a line that does not parse, or
+// that names a section deeper than kTXMaxSectionDepth, is skipped and
+// reported (GetProblems and the call log), and before the file is first
+// rewritten its original bytes are kept beside it as settings.conf.damaged
+// (or .damaged.1, .damaged.2, ... when earlier copies exist; none is ever
+// overwritten). A file that exists but cannot be read at all (a folder, no
+// permission, too large) is never written over: every write fails and
+// GetLastError says why.
 //
 // Section and value names are matched ignoring ASCII case and keep the case
 // they were created with. Most callers use TXRegisterySection instead.
@@ -26,6 +31,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "fndkit/success.h"
@@ -44,13 +51,22 @@ struct Value {
 struct Section {
   TXString name;
   std::vector<std::pair<TXString, Value>> values;  // in the order they were first set
-  std::vector<std::unique_ptr<Section>> children;
+  std::vector<std::unique_ptr<Section>> children;  // in the order they were made
 
   Section* FindChild(const TXString& name) const;
+  // A new child (the caller has checked that none has the name).
+  Section* AddChild(const TXString& name);
   Value* FindValue(const TXString& name);
+
+ private:
+  std::unordered_map<std::string, Section*> m_childIndex;  // by ASCII-lowercased name
 };
 
 }  // namespace txsettings
+
+// The most components a section path has, the root's included; a deeper one
+// is refused when made and is damage when read.
+inline constexpr size_t kTXMaxSectionDepth = 64;
 
 class TXSettingsStore {
  public:
@@ -73,6 +89,8 @@ class TXSettingsStore {
 
   // What was wrong with the file when it was read ("line 3: ...").
   std::vector<TXString> GetProblems();
+  // Why the last write failed ("" when it succeeded).
+  TXString GetLastError();
   // Lines such as "read <path>", "write <path>", "damaged <path> line 3: ...".
   std::vector<TXString> GetCallLog();
   void ClearCallLog();
@@ -85,12 +103,17 @@ class TXSettingsStore {
   TXSettingsStore() = default;
   void Load();
   TXSuccess Save();
-  void Parse(const std::string& text);
+  TXSuccess Refuse(const TXString& why);
+  bool KeepDamagedCopy();
+  void Parse(std::string_view text);
 
   std::mutex m_mutex;
   bool m_loaded = false;
   bool m_keepDamaged = false;  // the file read was damaged and not yet kept aside
+  bool m_unreadable = false;   // the file exists but could not be read
+  std::vector<uint8_t> m_original;  // the damaged file's bytes, until kept aside
   TXString m_path;
+  TXString m_lastError;
   txsettings::Section m_root;
   std::vector<TXString> m_problems;
   std::vector<TXString> m_log;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <variant>
 
 #include "settingsreg/registery_section.h"
@@ -251,6 +253,97 @@ TEST_F(SettingsTest, BinaryGarbageIsSurvived) {
   Reread();
   int32_t v = 0;
   EXPECT_TRUE(GetApplicationSection().GetLongValue("after", v).Succeeded());
+}
+
+// A damaged copy is made once per damaged reading, under a name no earlier
+// copy has, and holds the bytes that were read.
+TEST_F(SettingsTest, DamagedCopiesNeverReplaceEarlierOnes) {
+  fs::create_directories(File().parent_path());
+  std::ofstream(File().string() + ".damaged", std::ios::binary) << "first";
+  std::ofstream(File().string() + ".damaged.1", std::ios::binary) << "second";
+  const std::string damaged = "[Application]\nbroken\n";
+  std::ofstream(File(), std::ios::binary) << damaged;
+  ASSERT_TRUE(GetApplicationSection().SetLongValue("x", 1).Succeeded());
+  ASSERT_TRUE(GetApplicationSection().SetLongValue("y", 2).Succeeded());
+  EXPECT_EQ(ReadFile(File().string() + ".damaged"), "first");
+  EXPECT_EQ(ReadFile(File().string() + ".damaged.1"), "second");
+  EXPECT_EQ(ReadFile(File().string() + ".damaged.2"), damaged);
+  EXPECT_FALSE(fs::exists(File().string() + ".damaged.3"));
+}
+
+// Files that cannot be read at all are left exactly as they are: reading
+// answers nothing, and every write fails and says why.
+TEST_F(SettingsTest, UnreadableFilesAreNeverWrittenOver) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    const char* problem;
+  } cases[] = {
+      {"a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }, "the file is not a regular file"},
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "the file is not a regular file"},
+      {"too large",
+       [](const fs::path& p) {
+         std::ofstream(p, std::ios::binary) << "[Application]\nx = l:1\n";
+         fs::resize_file(p, uint64_t{3} << 29);  // sparse 1.5 GiB
+       },
+       "the file is larger than the 1 GiB limit"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(m_dir / "cfg");
+    fs::create_directories(File().parent_path());
+    c.make(File());
+    const auto type = fs::symlink_status(File()).type();
+    Reread();
+    EXPECT_EQ(TXSettingsStore::Get().GetProblems(), std::vector<TXString>{c.problem}) << c.what;
+    int32_t v = 0;
+    EXPECT_TRUE(GetApplicationSection().GetLongValue("x", v).Failed()) << c.what;
+    EXPECT_TRUE(GetApplicationSection().SetLongValue("x", 2).Failed()) << c.what;
+    EXPECT_TRUE(TXPrf_GetRootSection().GetSubSection("New", TXTrue).IsNull()) << c.what;
+    EXPECT_EQ(TXSettingsStore::Get().GetLastError(),
+              TXString("the settings file could not be read, so it is not written over (") + c.problem + ")")
+        << c.what;
+    EXPECT_EQ(fs::symlink_status(File()).type(), type) << c.what;
+    if (type == fs::file_type::regular) EXPECT_EQ(fs::file_size(File()), uint64_t{3} << 29);
+    EXPECT_FALSE(fs::exists(File().string() + ".damaged")) << c.what;
+  }
+}
+
+// Hostile section paths and counts: bounded depth, sections found by hash.
+TEST_F(SettingsTest, DeepAndManySectionsStayBounded) {
+  fs::create_directories(File().parent_path());
+  std::string deep = "[Preferences";
+  for (int i = 0; i < 200000; ++i) deep += "/a";
+  deep += "]\nlost = l:1\n";
+  std::string at64 = "[Preferences";
+  for (size_t i = 1; i < kTXMaxSectionDepth; ++i) at64 += "/b";
+  at64 += "]\nkept = l:64\n";
+  std::string many;
+  for (int i = 0; i < 100000; ++i) many += "[Preferences/S" + std::to_string(i) + "]\nv = l:" + std::to_string(i) + "\n";
+  std::ofstream(File(), std::ios::binary) << "\xEF\xBB\xBF" << deep << at64 << many;
+  EXPECT_EQ(TXSettingsStore::Get().GetProblems(),
+            (std::vector<TXString>{"line 1: section path too deep", "line 2: value outside a section"}));
+  int32_t v = 0;
+  ASSERT_TRUE(TXPrf_GetRootSection().GetSubSection("S99999").GetLongValue("v", v).Succeeded());
+  EXPECT_EQ(v, 99999);
+  std::string path;
+  for (size_t i = 1; i < kTXMaxSectionDepth; ++i) path += "b|";
+  ASSERT_TRUE(SectionAt(path, false).GetLongValue("kept", v).Succeeded());
+  EXPECT_EQ(v, 64);
+
+  // Made one level at a time, a path stops at the bound; the file is still
+  // written (no recursion past the bound) and reads back.
+  fs::remove(File());
+  Reread();
+  TXRegisterySection s = TXPrf_GetRootSection();
+  int made = 0;
+  for (int i = 0; i < 200000 && !s.IsNull(); ++i, ++made) s = s.GetSubSection("c", TXTrue);
+  EXPECT_EQ(made, static_cast<int>(kTXMaxSectionDepth));
+  std::string cs = "c";
+  for (size_t i = 2; i < kTXMaxSectionDepth; ++i) cs += "|c";
+  EXPECT_TRUE(SectionAt(cs, false).SetLongValue("end", 1).Succeeded());
+  Reread();
+  EXPECT_TRUE(TXSettingsStore::Get().GetProblems().empty());
+  EXPECT_TRUE(SectionAt(cs, false).GetLongValue("end", v).Succeeded());
 }
 
 TEST_F(SettingsTest, ReportUserPreferencesDefaultsAndRoundTrip) {
