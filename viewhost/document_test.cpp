@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "gdm/data_paths.h"
+#include "textpool/text_pool.h"
 
 #include "test_fakes.h"
 #include "tx/report_interface.h"
@@ -162,6 +163,30 @@ TEST_F(DocumentFixture, TwoSheetsThroughARealFileComeBackEqual) {
   EXPECT_EQ(s->GetFileText2(), "two.rep");
   Close(doc);
   std::filesystem::remove_all(dir);
+}
+
+// The report made for a sheet, and the one read back, work on the document's
+// own dictionary; the report library's texts name its blocks.
+TEST_F(DocumentFixture, ReportsSeeTheirDocumentsDictionaryAndTheLibrarysTexts) {
+  TXMemoryStorageFile file;
+  _TXUserDocEngine* doc = NewDoc(file);
+  ASSERT_EQ(doc->NewSheet("Sales", ""), 0);
+  TXVariableDictionnary* dictionary = doc->GetDataManager()->GetDictionaryHolder()->GetDictionary();
+  ASSERT_NE(dictionary, nullptr);
+  TXReportInterface* report = doc->GetSheetByIndex(0)->GetReport();
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->GetVariableDictionary(), dictionary);
+  ASSERT_TRUE(doc->Save().Succeeded()) << doc->GetLastError().str();
+  Close(doc);
+
+  doc = OpenDoc(file);
+  ASSERT_NE(doc, nullptr);
+  report = doc->GetSheetByIndex(0)->GetReport();
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->GetVariableDictionary(), doc->GetDataManager()->GetDictionaryHolder()->GetDictionary());
+  // A new table's default name ("Table 1") starts with the library's kind text.
+  EXPECT_EQ(TXTextPool::Get(20672), "Table");
+  Close(doc);
 }
 
 TEST_F(DocumentFixture, ARemovedSheetDoesNotSurviveTheNextSaveAndUnloadedSheetsAreCarried) {

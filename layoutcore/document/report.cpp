@@ -4,12 +4,13 @@
 
 #include "calcweave/report_calculator.h"
 #include "calcweave/variable_dictionary_registry.h"
+#include "dataforge/data_manager.h"
+#include "dataforge/dictionary/variable_dictionnary.h"
 #include "eventwire/bus.h"
 #include "layoutcore/document/alerter_manager.h"
 #include "layoutcore/document/current_ole_document.h"
 #include "layoutcore/document/number_fmt_manager.h"
 #include "layoutcore/document/process_registries.h"
-#include "layoutcore/document/report_services.h"
 #include "layoutcore/formatdlg/user_action_undo.h"
 #include "layoutcore/interact/block_dialog_service.h"
 #include "layoutcore/interact/report_controller.h"
@@ -26,7 +27,11 @@
 #include "tx/archive_versions.h"
 #include "tx/drill_interfaces.h"
 #include "tx/report_sheet_interface.h"
+#include "textpool/text_pool.h"
 #include "tx/report_storage.h"
+#include "utilkit/thread.h"
+#include "widgetkit/command_table.h"
+#include "win32/message_queue.h"
 
 TX_IMPLEMENT_DYNAMIC(TXReportInterface, TXBusObject)
 TXReportInterface::~TXReportInterface() = default;
@@ -51,11 +56,10 @@ constexpr int kLevelData = 6;
 // A user action's name: the command's resource text, else its first usable
 // command-table text; "!" marks a text that is not a name.
 TXString ActionName(uint32_t commandId) {
-  TXReportServices& s = TXGetReportServices();
-  TXString name = s.GetResourceText(commandId);
-  if (!name.IsEmpty()) return name;
-  for (int kind = 0; kind < 3; ++kind) {
-    TXString text = s.GetCommandText(commandId, kind);
+  TXString name;
+  if (TXTextPool::Find(commandId, &name) && !name.IsEmpty()) return name;
+  for (int kind = 0; kind < TXCommandTable::kKinds; ++kind) {
+    TXString text = TXCommandTable::GetText(commandId, kind);
     if (!text.IsEmpty() && text.GetAt(0) != '!') return text;
   }
   return TXString("#Action ?");
@@ -227,8 +231,8 @@ TXSuccess _TXReport::LoadFromStorage(TXReportStorage* storage, TXDataManager* da
   Set_GblReportInLoad(this);
   m_pDataManager = dataManager;
   TXVariableDictionnary* dictionary = GetVariableDictionary();
+  // One registry serves calcweave's and dataforge's readers alike.
   TXSetVariableDictionary(dictionary);
-  TXGetReportServices().SetCurrentDictionary(dictionary);
   if (SerializeIn(ar).Failed()) return TXSuccess();
 
   TXPageSetupRecord pageSetup;
@@ -247,7 +251,7 @@ TXSuccess _TXReport::LoadFromStorage(TXReportStorage* storage, TXDataManager* da
   TXDocEngineInterface* engine = GetDocEngine();
   if (engine && dictionary) {
     TXArrayULong removed;
-    TXGetReportServices().GetRemovedVariables(dictionary, removed);
+    for (TXVariable v : dictionary->GetRemovedVariables()) removed.Add(v);
     engine->RemoveVariablesFromReports(removed);
   }
   if (m_pFormatRoot) m_pFormatRoot->AfterLoad();
@@ -450,9 +454,8 @@ TXPictureCache* _TXReport::GetAuxList() {
 
 TXSuccess _TXReport::UpdateLayout(TXFirst* /*device*/) {
   if (!m_pFormatRoot) return TXSuccess();
-  TXReportServices& s = TXGetReportServices();
   TXVariableDictionnary* dictionary = GetVariableDictionary();
-  int dataVersion = dictionary ? s.GetDataVersion(dictionary) : m_nLaidOutDataVersion;
+  int dataVersion = dictionary ? static_cast<int>(dictionary->GetDataVersion()) : m_nLaidOutDataVersion;
   int alerterVersion = m_pAlerterManager ? m_pAlerterManager->GetVersion() : m_nAlerterVersion;
   bool changed = dataVersion != m_nLaidOutDataVersion || alerterVersion != m_nAlerterVersion;
   m_nLaidOutDataVersion = dataVersion;
@@ -530,7 +533,7 @@ TXSuccess _TXReport::EnsurePageCaptions() {
 // Data, variables, number formats
 
 TXVariableDictionnary* _TXReport::GetVariableDictionary() {
-  return m_pDataManager ? TXGetReportServices().GetDictionary(m_pDataManager) : nullptr;
+  return m_pDataManager ? m_pDataManager->GetDictionary() : nullptr;
 }
 
 TXDocEngineInterface* _TXReport::GetDocEngine() { return m_pSheet ? m_pSheet->GetDocEngine() : nullptr; }
@@ -616,14 +619,14 @@ void _TXReport::NotifyDrill() {
 void _TXReport::PostRefreshToViews() {
   TXAnalysisLink* link = GetAnalysisObject();
   if (!link) return;
-  TXReportServices& s = TXGetReportServices();
-  if (s.IsInterfaceThread()) {
+  if (TXCurrentThread::IsInterfaceThread()) {
     link->SetReportData(GetVariableDictionary(), this);
     return;
   }
+  // The view's handler makes the same call on the interface thread.
   for (TXReportController* c : m_controllers)
-    if (c->HasWindow()) {
-      s.PostToView(c, kRefreshViewsMessage);
+    if (c->HasWindow() && c->GetWindow()) {
+      PostMessage(c->GetWindow(), kRefreshViewsMessage, 0, 0);
       return;
     }
 }

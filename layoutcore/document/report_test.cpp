@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 #include "calcweave/report_calculator.h"
 #include "calcweave/variable_dictionary_registry.h"
 #include "fndkit/process_registry.h"
 #include "layoutcore/document/current_ole_document.h"
+#include "layoutcore/document/number_format.h"
 #include "layoutcore/document/ole_client_item.h"
 #include "layoutcore/document/process_registries.h"
 #include "layoutcore/document/report.h"
@@ -26,7 +28,13 @@
 #include "layoutcore/model/report_zone_fmt.h"
 #include "layoutcore/model/report_zone_fmt_list.h"
 #include "layoutcore/model/section_fmt.h"
+#include "textpool/text_pool.h"
 #include "tx/archive_versions.h"
+#include "utilkit/thread.h"
+#include "widgetkit/command_table.h"
+#include "win32/message_queue.h"
+#include "win32/test_window_support.h"
+#include "win32/window.h"
 
 namespace {
 
@@ -36,13 +44,14 @@ class ReportTest : public ::testing::Test {
     static pid_t next = 800000;
     TXSetProcessIdForTests(++next);  // fresh registries for each test
     TXBus::ResetForTests();
-    TXReportServices::ResetForTests();
-    data.Install();
     sheet.engine = &engine;
   }
   void TearDown() override {
     TXBus::ResetForTests();
-    TXReportServices::ResetForTests();
+    TXTextPool::ResetForTests();
+    TXCommandTable::ResetForTests();
+    TXCurrentThread::ResetForTests();
+    TXSetVariableDictionary(nullptr);
     TXSetProcessIdForTests(0);
   }
 
@@ -71,7 +80,7 @@ class ReportTest : public ::testing::Test {
     });
   }
 
-  FakeData data;
+  DocumentData data;
   FakeEngine engine;
   FakeSheet sheet;
   MemoryStorage storage;
@@ -233,6 +242,8 @@ TEST_F(ReportTest, SavedReportLoadsBackEqualAndUnmodified) {
   ASSERT_TRUE(saved->SaveToStorage(&storage).Succeeded());
   EXPECT_EQ(saved->IsModified(), 0);
   ASSERT_EQ(storage.streams.count("Data ReportFmt"), 1u);
+  TXVariable gone = data.dictionary.AddProviderVariable("Gone", kTXRoleMeasure, kTXDataNumber, "DP1");
+  ASSERT_TRUE(data.dictionary.DeleteVariable(gone));
 
   _TXReport loaded;
   ASSERT_TRUE(loaded.LoadFromStorage(&storage, data.DataManager(), &sheet).Succeeded());
@@ -251,10 +262,10 @@ TEST_F(ReportTest, SavedReportLoadsBackEqualAndUnmodified) {
   // The report being read and the dictionary were made current for the tree's readers.
   EXPECT_EQ(Get_GblReportInLoad(), &loaded);
   EXPECT_EQ(TXGetVariableDictionary(), data.Dictionary());
-  EXPECT_EQ(data.madeCurrent, std::vector<TXVariableDictionnary*>{data.Dictionary()});
   EXPECT_EQ(TXCurrentOleDocument, engine.GetOleDocument());
   // The engine was asked to drop the variables removed from the dictionary.
   ASSERT_EQ(engine.removals.size(), 1u);
+  EXPECT_EQ(engine.removals[0], std::vector<uint32_t>{gone});
 }
 
 TEST_F(ReportTest, DeletedReportIsNoLongerTheReportInLoad) {
@@ -523,6 +534,7 @@ TEST_F(ReportTest, SelectionRectOfTheControllerShowingTheItem) {
 // User actions
 
 TEST_F(ReportTest, UserActionNameComesFromTheFirstTextSource) {
+  constexpr uint32_t kCommand = 30999;  // no table owns it
   struct Case {
     const char* resource;
     std::vector<const char*> commandTexts;  // kinds 0, 1, 2
@@ -534,17 +546,21 @@ TEST_F(ReportTest, UserActionNameComesFromTheFirstTextSource) {
       {"", {"", "", ""}, "#Action ?"},
   };
   for (const Case& c : cases) {
-    TXReportServices& s = TXGetReportServices();
-    s.GetResourceText = [&](uint32_t id) { return id == 21100 ? TXString(c.resource) : TXString(); };
-    s.GetCommandText = [&](uint32_t id, int kind) {
-      return id == 21100 ? TXString(c.commandTexts[static_cast<size_t>(kind)]) : TXString();
-    };
+    TXTextPool::Set(kCommand, c.resource);
+    TXCommandTable::Register(kCommand, {c.commandTexts[0], c.commandTexts[1], c.commandTexts[2]});
     auto r = NewReport();
-    r->RunUserAction(21100);
+    r->RunUserAction(kCommand);
     ASSERT_NE(r->GetUserAction(), nullptr);
     EXPECT_EQ(r->GetUserAction()->GetName(), c.name);
     EXPECT_EQ(r->GetUserAction()->GetRoot(), r->GetFormatRoot());
   }
+  // The shipped texts name the structure edits; an unknown command has no name.
+  auto r = NewReport();
+  r->RunUserAction(_TXReport::kActionApplyStructure);
+  EXPECT_EQ(r->GetUserAction()->GetName(), "Apply structure");
+  r->EndUserAction(0);
+  r->RunUserAction(kCommand + 1);
+  EXPECT_EQ(r->GetUserAction()->GetName(), "#Action ?");
 }
 
 TEST_F(ReportTest, UserActionBracket) {
@@ -580,6 +596,7 @@ TEST_F(ReportTest, UserActionBracket) {
 
 TEST_F(ReportTest, LayoutRecomputesOnlyWhenDataOrAlertersChanged) {
   auto r = NewReport();
+  for (int i = 0; i < 6; ++i) data.dictionary.RaiseDataVersion();
   r->GetFormatRoot()->ResetChangeLevel();
   ASSERT_TRUE(r->UpdateLayout(nullptr).Succeeded());  // first layout sees version 7
   EXPECT_EQ(r->GetLaidOutDataVersion(), 7);
@@ -587,6 +604,10 @@ TEST_F(ReportTest, LayoutRecomputesOnlyWhenDataOrAlertersChanged) {
   r->GetFormatRoot()->ResetChangeLevel();
   ASSERT_TRUE(r->UpdateLayout(nullptr).Succeeded());
   EXPECT_EQ(r->GetFormatRoot()->GetChangeLevel(), 0);
+  data.dictionary.RaiseDataVersion();
+  ASSERT_TRUE(r->UpdateLayout(nullptr).Succeeded());
+  EXPECT_EQ(r->GetLaidOutDataVersion(), 8);
+  r->GetFormatRoot()->ResetChangeLevel();
   sheet.alerters.IncrementVersion();
   ASSERT_TRUE(r->UpdateLayout(nullptr).Succeeded());
   EXPECT_EQ(r->GetFormatRoot()->GetChangeLevel(), 6);
@@ -669,8 +690,9 @@ TEST_F(ReportTest, VariablesAreRemovedHereAndAcrossTheDocument) {
 
 TEST_F(ReportTest, NumberFormatIndexFindsOrAddsThroughTheSheet) {
   auto r = NewReport();
-  auto* f1 = reinterpret_cast<TXNumberFormat*>(&data.dictionaryByte);
-  auto* f2 = reinterpret_cast<TXNumberFormat*>(&data.dataVersion);
+  TXNumberFormat format1, format2;
+  TXNumberFormat* f1 = &format1;
+  TXNumberFormat* f2 = &format2;
   EXPECT_EQ(r->GetNumberFormatIndex(nullptr), -1);
   EXPECT_EQ(r->GetNumberFormatIndex(f1), 0);
   EXPECT_EQ(r->GetNumberFormatIndex(f2), 1);
@@ -739,21 +761,22 @@ TEST_F(ReportTest, AnalysisGetsTheDataOnTheInterfaceThreadOnly) {
     void SetReportData(TXVariableDictionnary*, TXReportInterface* r) override { calls.push_back(r); }
   } link;
   Set_GblAnalysisLink(&link);
-  std::vector<uint32_t> posted;
-  bool interfaceThread = true;
-  TXReportServices& s = TXGetReportServices();
-  s.IsInterfaceThread = [&] { return interfaceThread; };
-  s.PostToView = [&](TXReportController*, uint32_t message) { posted.push_back(message); };
+  RegisterRecordingClass();
+  HWND view = MakeRecordingWindow();
   auto r = NewReport();
   TXReportController* c = nullptr;
   r->CreateController(&c, 0, 0, 0);
-  c->SetHasWindow(true);
+  c->SetWindow(view);
   r->PostRefreshToViews();
   EXPECT_EQ(link.calls, std::vector<TXReportInterface*>{r.get()});
-  interfaceThread = false;
-  r->PostRefreshToViews();
+  // Away from the interface thread the view window gets the message instead.
+  std::thread([&] { r->PostRefreshToViews(); }).join();
   EXPECT_EQ(link.calls.size(), 1u);
-  EXPECT_EQ(posted, std::vector<uint32_t>{5125});
+  MSG msg{};
+  ASSERT_TRUE(PeekMessage(&msg, view, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, _TXReport::kRefreshViewsMessage);
+  EXPECT_EQ(msg.message, 5125u);
+  DestroyWindow(view);
   int byAnalysis = 0;
   EXPECT_TRUE(r->IsDrillAvailable(&byAnalysis));
   EXPECT_EQ(byAnalysis, 1);

@@ -1,6 +1,6 @@
 #pragma once
 // Recording fakes of the report's neighbours: a storage in memory, a report
-// sheet, a document engine, the drill module and the dataforge services.
+// sheet, a document engine and the drill module; and a document's data.
 
 #include <map>
 #include <memory>
@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "dataforge/data_manager.h"
+#include "dataforge/dictionary/variable_dictionnary.h"
 #include "eventwire/bus.h"
 #include "layoutcore/document/alerter_manager.h"
 #include "layoutcore/document/number_fmt_manager.h"
-#include "layoutcore/document/report_services.h"
 #include "layoutcore/model/page_setup_record.h"
 #include "mfc/ole_client_item.h"
 #include "tx/drill_interfaces.h"
@@ -110,26 +110,12 @@ class FakeDrill : public TXDrillObject {
   void Refresh() override { ++refreshes; }
 };
 
-// A dictionary and data manager that are only addresses; the services table
-// answers for them.
-struct FakeData {
-  int dictionaryByte = 0;
-  int dataManagerByte = 0;
-  int dataVersion = 7;
-  std::vector<uint32_t> removed;
-  std::vector<TXVariableDictionnary*> madeCurrent;
+// A document's data: a real dictionary behind a data manager.
+struct DocumentData {
+  TXVariableDictionnary dictionary;
+  TXDataManager dataManager;
 
-  TXVariableDictionnary* Dictionary() { return reinterpret_cast<TXVariableDictionnary*>(&dictionaryByte); }
-  TXDataManager* DataManager() { static TXDataManager dm; dm.SetDictionary(Dictionary()); return &dm; }
-
-  void Install() {
-    TXReportServices& s = TXGetReportServices();
-    s.GetDictionary = [this](TXDataManager* dm) { return dm == DataManager() ? Dictionary() : nullptr; };
-    s.GetDataVersion = [this](TXVariableDictionnary*) { return dataVersion; };
-    s.GetRemovedVariables = [this](TXVariableDictionnary*, TXArrayULong& out) {
-      out.RemoveAll();
-      for (uint32_t v : removed) out.Add(v);
-    };
-    s.SetCurrentDictionary = [this](TXVariableDictionnary* d) { madeCurrent.push_back(d); };
-  }
+  DocumentData() { dataManager.SetDictionary(&dictionary); }
+  TXVariableDictionnary* Dictionary() { return &dictionary; }
+  TXDataManager* DataManager() { return &dataManager; }
 };

@@ -22,9 +22,7 @@ class StoreconRoundTripTest : public ::testing::Test {
     static pid_t next = 700000;
     TXSetProcessIdForTests(++next);
     TXBus::ResetForTests();
-    TXReportServices::ResetForTests();
     TXStorecon::ResetForTests();
-    data.Install();
     sheet.engine = &engine;
     dir = std::filesystem::temp_directory_path() /
           ("layoutcore_storecon_" + std::to_string(::getpid()) + "_" + std::to_string(next));
@@ -34,7 +32,6 @@ class StoreconRoundTripTest : public ::testing::Test {
   void TearDown() override {
     std::filesystem::remove_all(dir);
     TXStorecon::ResetForTests();
-    TXReportServices::ResetForTests();
     TXSetProcessIdForTests(0);
   }
 
@@ -69,7 +66,7 @@ class StoreconRoundTripTest : public ::testing::Test {
     return loaded;
   }
 
-  FakeData data;
+  DocumentData data;
   FakeEngine engine;
   FakeSheet sheet;
   std::filesystem::path dir;

@@ -17,6 +17,7 @@
 #include "fndkit/first.h"
 #include "fndkit/success.h"
 #include "fndkit/tx_string.h"
+#include "win32/win_types.h"
 
 class _TXReport;
 class TXSelectionController;
@@ -52,6 +53,13 @@ class TXReportController : public TXFirst {
   // Whether a window shows the controller.
   void SetHasWindow(bool has) { m_bHasWindow = has; }
   bool HasWindow() const { return m_bHasWindow; }
+  // The view window that shows the controller (null while none does);
+  // setting one also marks the controller shown.
+  void SetWindow(HWND window) {
+    m_hWindow = window;
+    m_bHasWindow = window != nullptr;
+  }
+  HWND GetWindow() const { return m_hWindow; }
 
   // The items the view shows.
   void AddShownItem(TXFirst* item) { m_items.push_back(item); }
@@ -78,6 +86,7 @@ class TXReportController : public TXFirst {
   bool m_bActive = false;
   int m_nFirstWord = 0;
   bool m_bHasWindow = false;
+  HWND m_hWindow = nullptr;
   std::vector<TXFirst*> m_items;
   std::unique_ptr<TXSelectionController> m_pSelection;
   std::vector<std::unique_ptr<TXUserActionUndo>> m_actions;

@@ -11,11 +11,11 @@
 #include "layoutaid/border_group.h"
 #include "layoutcore/document/process_registries.h"
 #include "layoutcore/document/report.h"
-#include "layoutcore/document/report_services.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/report_fmt.h"
 #include "layoutcore/model/section_fmt.h"
+#include "textpool/text_pool.h"
 #include "tx/archive_versions.h"
 
 TX_IMPLEMENT_DYNCREATE(TXBlockFmt, TXSectionCapItemFmt)
@@ -128,9 +128,7 @@ bool TXBlockFmt::HasDefaultName() const {
     case kChart: textId = kTextChartName; break;
     default: return false;
   }
-  auto& services = TXGetReportServices();
-  if (!services.GetResourceText) return false;
-  const std::string prefix = std::string(services.GetResourceText(textId).c_str()) + " ";
+  const std::string prefix = TXTextPool::Get(textId).str() + " ";
   const std::string name = m_name.c_str();
   if (name.compare(0, prefix.size(), prefix) != 0) return false;
   for (size_t i = prefix.size(); i < name.size(); ++i)

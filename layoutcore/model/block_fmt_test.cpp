@@ -15,7 +15,6 @@
 #include "layoutaid/border_group.h"
 #include "layoutcore/document/process_registries.h"
 #include "layoutcore/document/report.h"
-#include "layoutcore/document/report_services.h"
 #include "layoutcore/document/report_test_fakes.h"
 #include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/report_fmt.h"
@@ -27,24 +26,14 @@
 
 namespace {
 
-// A report over a real dictionary, with the block-name texts.
+// A report over a real dictionary; block names use the resource library's
+// kind texts.
 class BlockFmtTest : public ::testing::Test {
  protected:
   void SetUp() override {
     static pid_t next = 810000;
     TXSetProcessIdForTests(++next);
     TXBus::ResetForTests();
-    TXReportServices::ResetForTests();
-    TXReportServices& s = TXGetReportServices();
-    s.GetDictionary = [this](TXDataManager*) { return &dict; };
-    s.GetResourceText = [](uint32_t id) -> TXString {
-      switch (id) {
-        case TXBlockFmt::kTextTableName: return "Table";
-        case TXBlockFmt::kTextCrosstabName: return "Crosstab";
-        case TXBlockFmt::kTextChartName: return "Chart";
-        default: return "";
-      }
-    };
     dm.SetDictionary(&dict);
     sheet.engine = &engine;
     report = std::make_unique<_TXReport>();
@@ -56,7 +45,6 @@ class BlockFmtTest : public ::testing::Test {
     TXSetVariableDictionary(nullptr);
     report.reset();
     TXBus::ResetForTests();
-    TXReportServices::ResetForTests();
     TXSetProcessIdForTests(0);
   }
 

@@ -14,10 +14,10 @@
 #include "layoutcore/document/ole_client_item.h"
 #include "layoutcore/document/process_registries.h"
 #include "layoutcore/document/report.h"
-#include "layoutcore/document/report_services.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"
 #include "layoutcore/model/section_fmt.h"
 #include "layoutcore/model/value_creator.h"
+#include "textpool/text_pool.h"
 #include "tx/archive_versions.h"
 #include "utilkit/dword_list.h"
 
@@ -35,10 +35,7 @@ TXCellFmt::ValueReader& Reader() {
   return reader;
 }
 
-TXString ResourceText(uint32_t id) {
-  auto& services = TXGetReportServices();
-  return services.GetResourceText ? services.GetResourceText(id) : TXString();
-}
+TXString ResourceText(uint32_t id) { return TXTextPool::Get(id); }
 
 bool Listed(const std::vector<uint32_t>* list, uint32_t v) {
   return list && std::find(list->begin(), list->end(), v) != list->end();

@@ -19,7 +19,6 @@
 #include "layoutcore/document/ole_client_item.h"
 #include "layoutcore/document/process_registries.h"
 #include "layoutcore/document/report.h"
-#include "layoutcore/document/report_services.h"
 #include "layoutcore/document/report_test_fakes.h"
 #include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"
@@ -28,24 +27,21 @@
 #include "layoutcore/model/section_fmt.h"
 #include "layoutcore/model/value_creator.h"
 #include "mfc/document.h"
+#include "textpool/text_pool.h"
 #include "tx/archive_versions.h"
 #include "utilkit/dword_list.h"
 
 namespace {
 
 // A cell placed in a block of a report over a real dictionary; computed
-// values come from `values` (by variable) instead of a calculator, and
-// resource text N reads "T<N>".
+// values come from `values` (by variable) instead of a calculator; texts
+// are the resource library's.
 class CellFmtTest : public ::testing::Test {
  protected:
   void SetUp() override {
     static pid_t next = 820000;
     TXSetProcessIdForTests(++next);
     TXBus::ResetForTests();
-    TXReportServices::ResetForTests();
-    TXReportServices& s = TXGetReportServices();
-    s.GetDictionary = [this](TXDataManager*) { return &dict; };
-    s.GetResourceText = [](uint32_t id) { return TXString("T" + std::to_string(id)); };
     dm.SetDictionary(&dict);
     sheet.engine = &engine;
     report = std::make_unique<_TXReport>();
@@ -78,7 +74,7 @@ class CellFmtTest : public ::testing::Test {
     TXSetVariableDictionary(nullptr);
     report.reset();
     TXBus::ResetForTests();
-    TXReportServices::ResetForTests();
+    TXTextPool::ResetForTests();
     TXSetProcessIdForTests(0);
   }
   TXCellFmt* NewCell() {
@@ -174,18 +170,18 @@ TEST_F(CellFmtTest, DisplayTextByKindAndStatus) {
     int textual;
     int status;
   } cases[] = {
-      {"value, no variable", TXValueCreator::kVariableValue, nullptr, {}, "T20875", 0, 0},
+      {"value, no variable", TXValueCreator::kVariableValue, nullptr, {}, "#NOVARIABLE", 0, 0},
       {"value, empty", TXValueCreator::kVariableValue, &revenue, TXTypedValue(), "", 1, 0},
-      {"value, error 10", TXValueCreator::kVariableValue, &revenue, TXTypedValue::FromError(10), "T20878", 1, 1},
-      {"value, error 2", TXValueCreator::kVariableValue, &revenue, TXTypedValue::FromError(2), "T20873", 1, 1},
+      {"value, error 10", TXValueCreator::kVariableValue, &revenue, TXTypedValue::FromError(10), "#DIV/0", 1, 1},
+      {"value, error 2", TXValueCreator::kVariableValue, &revenue, TXTypedValue::FromError(2), "#ERROR", 1, 1},
       {"value, text", TXValueCreator::kVariableValue, &country, TXTypedValue::FromString("France"), "France", 1, 4},
       {"value, long", TXValueCreator::kVariableValue, &revenue, TXTypedValue::FromLong(42), "42", 0, 5},
       {"name", TXValueCreator::kVariableName, &revenue, {}, "Revenue", 0, 0},
-      {"name, no variable", TXValueCreator::kVariableName, nullptr, {}, "T20881", 0, 0},
+      {"name, no variable", TXValueCreator::kVariableName, nullptr, {}, "#NOVALUE", 0, 0},
       {"constant", TXValueCreator::kConstantText, nullptr, {}, "Total:", 0, 0},
       {"empty", TXValueCreator::kEmpty, nullptr, {}, "", 0, 0},
-      {"picture", TXValueCreator::kPicture, nullptr, {}, "T20876", 0, 0},
-      {"second picture kind", TXValueCreator::kPicture2, nullptr, {}, "T20876", 0, 0},
+      {"picture", TXValueCreator::kPicture, nullptr, {}, "Picture", 0, 0},
+      {"second picture kind", TXValueCreator::kPicture2, nullptr, {}, "Picture", 0, 0},
   };
   for (const Case& c : cases) {
     TXValueCreator* vc = cell->GetValueCreator();
@@ -226,7 +222,7 @@ TEST_F(CellFmtTest, AlerterReplacementAndItsFallback) {
 
 TEST_F(CellFmtTest, FormulaTexts) {
   TXVariable n = dict.AddProviderVariable("N", kTXRoleDimension, kTXDataText, "DP1");
-  TXGetReportServices().GetResourceText = [](uint32_t id) { return TXString(id == 28483 ? "F" : "?"); };
+  TXTextPool::Set(TXCellFmt::kTextFormulaFunction, "F");
   cell->GetValueCreator()->SetVariable(n);
   cell->GetValueCreator()->SetType(TXValueCreator::kVariableName);
   TXString text;

@@ -1,0 +1,29 @@
+// The report library's own resource texts: default block names, what cells
+// show for a missing variable and for a picture, the formula function of
+// variable-name cells and the names of the structure edits in the undo list.
+// The error texts of cells are the suite's shared ones (textpool's table).
+//
+// The wording is ours: short and plain.
+
+#include "textpool/text_pool.h"
+
+namespace {
+
+const TXTextEntry kReportTexts[] = {
+    // Default block names by kind ("Table 3").
+    {20672, "Table"},
+    {20673, "Crosstab"},
+    {20674, "Chart"},
+    // Cells: a value or a name cell without a variable, a picture cell.
+    {20875, "#NOVARIABLE"},
+    {20876, "Picture"},
+    // User actions.
+    {21099, "Replace structure"},
+    {21100, "Apply structure"},
+    // The function a variable-name cell shows: =NameOf(<variable>).
+    {28483, "NameOf"},
+};
+
+[[maybe_unused]] const bool kRegistered = TXTextPool::RegisterTable("layoutcore", kReportTexts);
+
+}  // namespace
