@@ -157,7 +157,13 @@ int TXBlockDescr::ForEachVariable(VariableCallback callback, void* context, int 
   auto* walk = collectMeasureSorts ? static_cast<MeasureSortWalk*>(context) : nullptr;
   if (walk) {
     const TXBreakDescrList* breaks = GetBreakList(axis);
-    if (breaks && breaks->GetSize() >= 1) walk->breakCount += breaks->GetSize() - 1;
+    if (breaks && breaks->GetSize() >= 1) {
+      walk->breakCount += breaks->GetSize() - 1;
+      TXDWordArray held;
+      for (int i = 1; i < breaks->GetSize(); ++i)
+        if (const TXBreakDescriptor* brk = breaks->GetAt(i)) brk->CollectVariables(held);
+      walk->breakVariableCount += held.GetSize();
+    }
   }
   const TXMetricDescrList* levels = GetLevelList(axis);
   if (!levels || levels->IsEmpty()) return 1;

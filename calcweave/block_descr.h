@@ -110,11 +110,13 @@ class TXBlockDescr : public TXCalcObject {
   using VariableCallback = int (*)(int axis, TXVariable variable, void* context);
   // The context of a walk that collects measure sorts: the callback gets
   // `keys` (the first member); the walk adds the breaks besides the default
-  // one of each walked axis to `breakCount` and appends each sort on a
-  // measure of a walked last level to `measureSorts`.
+  // one of each walked axis to `breakCount`, and the variables those breaks
+  // hold to `breakVariableCount`, and appends each sort on a measure of a
+  // walked last level to `measureSorts`.
   struct MeasureSortWalk {
     TXDWordArray* keys = nullptr;
     int32_t breakCount = 0;
+    int32_t breakVariableCount = 0;
     std::vector<const TXSortDescr*> measureSorts;
   };
   // The calculator's variable walk, which decides the key order of every

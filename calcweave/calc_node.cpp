@@ -51,18 +51,28 @@ bool SameRankings(const TXRankingEntries& a, const TXRankingEntries& b) {
 
 bool IsSortOrProjection(char kind) { return kind == 'S' || kind == 'P'; }
 
-// The ranking's context variables as a sort node keeps them.
-void FillSortRankingContext(TXRankingEntry& e, const TXRankingDescr& r) {
+}  // namespace
+
+TXDWordArray TXRankingEntry::SortContextOf(const TXRankingDescr& r) {
+  TXDWordArray out;
   if (r.m_bHasContextLists != TXFalse) {
-    e.m_contextVariables.Append(r.m_precedingVariables);
-    e.m_contextVariables.Append(r.m_breakVariables);
-    return;
+    out.Append(r.m_precedingVariables);
+    out.Append(r.m_breakVariables);
+    return out;
   }
   const TXVariableList& dims = r.GetContext().GetDimensions();
-  for (size_t i = 0; i + 1 < dims.size(); ++i) e.m_contextVariables.Add(dims[i]);
+  for (size_t i = 0; i + 1 < dims.size(); ++i) out.Add(dims[i]);
+  return out;
 }
 
-}  // namespace
+TXDWordArray TXRankingEntry::SectionsOf(const TXDWordArray& context, TXVariable ranked) {
+  TXDWordArray sections;
+  for (uint32_t v : context) {
+    if (v == ranked) break;
+    if (!sections.Contains(v)) sections.Add(v);
+  }
+  return sections;
+}
 
 // ---- Construction
 
@@ -124,7 +134,7 @@ TXCalcNode* TXCalcNode::MakeSort(const TXDWordArray& keys, const TXSortDescrList
       n->m_pExtendedDescending->Add(descending ? 1 : 0);
       if (const TXRankingDescr* r = AsRanking(s)) {
         auto e = TXRankingEntry::From(*r, 0);
-        FillSortRankingContext(*e, *r);
+        e->m_contextVariables = TXRankingEntry::SortContextOf(*r);
         n->m_rankings.push_back(std::move(e));
         n->m_nHasRanking = 1;
       }

@@ -51,6 +51,12 @@ struct TXRankingEntry {
 
   // The descriptor's fields, for `axis`; context variables left empty.
   static std::unique_ptr<TXRankingEntry> From(const TXRankingDescr& ranking, int32_t axis);
+  // The context variables a sort node keeps for the ranking (see above).
+  static TXDWordArray SortContextOf(const TXRankingDescr& ranking);
+  // The variables whose values make the ranking's sections: the context
+  // variables before the ranked variable, each once.
+  TXDWordArray GetSectionVariables() const { return SectionsOf(m_contextVariables, m_nRankedVariable); }
+  static TXDWordArray SectionsOf(const TXDWordArray& context, TXVariable ranked);
   // Every field but the context variables.
   bool SameAs(const TXRankingEntry& other) const;
 };

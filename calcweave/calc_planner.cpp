@@ -211,12 +211,15 @@ void TXCalcPlanner::PlanDrill(TXBlockDescr* block) {
     m_blocks.SetNode(block, at, m_pRoot);
 }
 
-void TXCalcPlanner::AddParentVariables(const TXBlockDescr& block, TXDWordArray& keys) const {
+void TXCalcPlanner::AddParentVariables(const TXBlockDescr& block, const int32_t levels[2], TXDWordArray& keys) {
   const TXBlockDescr* parent = block.GetParent();
-  const TXPlanBlockEntry* entry = m_blocks.Find(&block);
-  if (!parent || !entry) return;
-  parent->ForEachVariable(&TXBlockDescr::AppendVariable, &keys, 0, entry->m_nLevel[0], false);
-  parent->ForEachVariable(&TXBlockDescr::AppendVariable, &keys, 1, entry->m_nLevel[1], false);
+  if (!parent) return;
+  parent->ForEachVariable(&TXBlockDescr::AppendVariable, &keys, 0, levels[0], false);
+  parent->ForEachVariable(&TXBlockDescr::AppendVariable, &keys, 1, levels[1], false);
+}
+
+void TXCalcPlanner::AddParentVariables(const TXBlockDescr& block, TXDWordArray& keys) const {
+  if (const TXPlanBlockEntry* entry = m_blocks.Find(&block)) AddParentVariables(block, entry->m_nLevel, keys);
 }
 
 TXTreeNode* TXCalcPlanner::PlanSort(TXBlockDescr* block, int axis, bool nested) {
@@ -238,7 +241,10 @@ TXTreeNode* TXCalcPlanner::PlanSort(TXBlockDescr* block, int axis, bool nested) 
 
   const TXDWordArray dimensions = extended;
   const int levelOffset = parent ? entry.m_nLevel[0] : 0;
-  const int breaks = walk.breakCount;
+  // The breaks' keys lead the axis's own keys: a measure sorted within the
+  // breaks goes after all of their variables, not after as many keys as
+  // there are breaks.
+  const int breaks = walk.breakVariableCount;
   const TXSortDescrList* own = block->GetSortList(axis);
   TXDWordArray breakVariables;
   if (const TXBreakDescrList* bl = block->GetBreakList(axis)) bl->CollectVariables(-1, true, breakVariables);

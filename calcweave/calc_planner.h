@@ -44,6 +44,10 @@ class TXCalcPlanner {
   // The ranking key of a block: ref + "T", "B" or "TB" for each ranking of
   // axis 0, then of axis 1.
   static TXString MakeRankingKey(const TXBlockDescr& block);
+  // Appends the variables of the block's parent that lead every key list of
+  // a nested block: those of the parent's axis 0 up to `levels[0]`, then of
+  // its axis 1 up to `levels[1]` (nothing for a root).
+  static void AddParentVariables(const TXBlockDescr& block, const int32_t levels[2], TXDWordArray& keys);
 
  private:
   TXTreeNode* InsertNode(TXTreeNode* at, TXCalcNode* node);
@@ -58,7 +62,7 @@ class TXCalcPlanner {
                       const TXCalcContext& context, bool inAggregation, TXTreeNode* aggregationNode);
   // The filter node's key array.
   TXDWordArray MakeFilterKeys(const TXBlockDescr& block, const TXDWordSet& filterVariables) const;
-  // The parent's variables up to the block's levels (nested blocks only).
+  // The parent's variables up to the block's levels in the block map.
   void AddParentVariables(const TXBlockDescr& block, TXDWordArray& keys) const;
   TXString BlockNumberText(const TXBlockDescr& block) const;
 

@@ -337,10 +337,13 @@ int32_t TXReportCalculator::GetCount(TXBlockDescr* block, int axis, int32_t p0, 
     TXCalcTrace("ERROR : bad block count");
     return 0;
   }
-  const int64_t x = pc->GetInteger(lo - b);
-  // The last section ends with the block's last detail row (a sort row past
-  // the end has no detail row to look up).
-  const int64_t y = last ? info->m_pDetailFrame[axis]->GetRowCount() : pc->GetInteger(hi - a);
+  // The block's filter may keep no row of the sections from some point on:
+  // their bounds are then past the end of its sort frame, where the block's
+  // detail rows end too.
+  const int64_t detailRows = info->m_pDetailFrame[axis]->GetRowCount();
+  auto detailRowAt = [&](int64_t sortRow) { return sortRow >= sort->GetRowCount() ? detailRows : pc->GetInteger(sortRow); };
+  const int64_t x = detailRowAt(lo - b);
+  const int64_t y = last ? detailRows : detailRowAt(hi - a);
   if (y < x) {
     TXCalcTrace("ERROR : bad block count");
     return 0;

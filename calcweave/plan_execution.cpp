@@ -471,8 +471,10 @@ void TXReportCalculator::BuildNestedRecord(TXBlockDescr* block, TXTreeNode* node
   for (int axis = 0; axis < std::min(block->m_nAxisCount, 2); ++axis) {
     const TXMetricDescrList* levels = block->GetLevelList(axis);
     info.m_levelFrames[axis].assign(static_cast<size_t>(levels ? levels->GetSize() : 0), nullptr);
+    // The parent's variables of both axes lead the keys of either axis, as
+    // the planner made them.
     TXDWordArray vars;
-    if (block->GetParent() && be) vars = WalkTo(*block->GetParent(), axis, be->m_nLevel[axis]);
+    if (be) TXCalcPlanner::AddParentVariables(*block, be->m_nLevel, vars);
     const TXDWordArray own = WalkTo(*block, axis, -1);
     for (int i = 0; i < own.GetSize(); ++i)
       if (vars.Find(own.GetAt(i)) < 0) vars.Add(own.GetAt(i));
@@ -503,7 +505,7 @@ void TXReportCalculator::BuildNestedRecord(TXBlockDescr* block, TXTreeNode* node
     // block's break variables up to each break.
     const TXBreakDescrList* breaks = block->GetBreakList(axis);
     TXDWordArray breakVars;
-    if (block->GetParent() && be) breakVars = WalkTo(*block->GetParent(), axis, be->m_nLevel[axis]);
+    if (be) TXCalcPlanner::AddParentVariables(*block, be->m_nLevel, breakVars);
     for (int i = 1; breaks && i < breaks->GetSize(); ++i) {
       const TXBreakDescriptor* brk = breaks->GetAt(i);
       for (int k = 0; brk && k < brk->GetEntries().GetSize(); ++k)

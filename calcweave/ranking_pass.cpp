@@ -3,6 +3,7 @@
 #include "calcweave/ranking_pass.h"
 
 #include <algorithm>
+#include <map>
 
 #include "calcweave/calc_node.h"
 #include "calcweave/calc_plan.h"
@@ -115,50 +116,70 @@ std::vector<int64_t> Surviving(TXColumn* link, int64_t rows, const std::vector<i
   return map;
 }
 
-// The kept sort rows of a ranking: per section of ranking rows (the last
-// ranking row of each section in `ends`) the top block, then the bottom
-// block, or the whole section once when the two overlap. A block's count is
-// a number of ranking rows (or a percentage of the section's, at least 1);
-// ranking rows tied on their measure value with the block's last row join
-// it. `mins` and `maxs` give each ranking row's first and last sort row.
+// The kept sort rows of a ranking, section by section (the last ranking row
+// of each section in `ends`). A section's ranked values are put in the order
+// of their measure (`descending` as the sort orders it; the ranking rows of
+// one ranked value are one value, since plain sorts listed before the
+// ranking can split its rows); the top block of them and the bottom block
+// are kept, or the whole section once when the two overlap. A block's count
+// is a number of values (or a percentage of the section's, at least 1);
+// values tied on their measure with the block's last value join it. `mins`
+// and `maxs` give each ranking row's first and last sort row; the kept sort
+// rows stay in sort order.
 std::vector<int64_t> KeptSortRows(const TXRankingEntry& e, const std::vector<int64_t>& ends, TXColumn* mins,
-                                  TXColumn* maxs, TXColumn* values, int64_t sortRows) {
+                                  TXColumn* maxs, TXColumn* ranked, TXColumn* values, bool descending,
+                                  int64_t sortRows) {
   const int64_t rows = mins->GetRowCount();
   auto tie = [values](int64_t a, int64_t b) { return values && values->GetValue(a) == values->GetValue(b); };
+  auto less = [](const TXTypedValue& a, const TXTypedValue& b) { return TXTypedValue::Compare(a, b) < 0; };
   std::vector<int64_t> kept;
-  auto keep = [&](int64_t from, int64_t to) {
-    for (int64_t k = std::max<int64_t>(from, 0); k <= to && k < sortRows; ++k) kept.push_back(k);
-  };
   int64_t previous = -1;
   for (int64_t end : ends) {
     const int64_t first = previous + 1, last = std::min(end, rows - 1);
     previous = end;
     if (first < 0 || last < first) continue;
-    const int64_t n = last - first + 1;
+    // The section's ranked values, by the first ranking row of each.
+    std::map<TXTypedValue, size_t, decltype(less)> byValue(less);
+    std::vector<int64_t> order;  // the first ranking row of each value
+    std::vector<size_t> valueOf(static_cast<size_t>(last - first + 1));
+    for (int64_t r = first; r <= last; ++r) {
+      const TXTypedValue v = ranked ? ranked->GetValue(r) : TXTypedValue::FromLong(static_cast<int32_t>(r));
+      auto [it, added] = byValue.emplace(v, order.size());
+      if (added) order.push_back(r);
+      valueOf[static_cast<size_t>(r - first)] = it->second;
+    }
+    std::vector<size_t> ranks(order.size());
+    for (size_t i = 0; i < ranks.size(); ++i) ranks[i] = i;
+    if (values)
+      std::stable_sort(ranks.begin(), ranks.end(), [&](size_t a, size_t b) {
+        const int c = TXTypedValue::Compare(values->GetValue(order[a]), values->GetValue(order[b]));
+        return descending ? c > 0 : c < 0;
+      });
+    const int64_t n = static_cast<int64_t>(ranks.size());
     auto count = [&](int32_t value) -> int64_t {
       if (value <= 0) return 0;
       const int64_t c = e.m_nPercentage ? n * value / 100 : value;
       return std::min<int64_t>(std::max<int64_t>(c, 1), n);
     };
+    auto row = [&](int64_t rank) { return order[ranks[static_cast<size_t>(rank)]]; };
     const int64_t top = count(e.m_nTopValue), bottom = count(e.m_nBottomValue);
-    const int64_t lo = mins->GetInteger(first), hi = maxs->GetInteger(last);
-    if (lo < 0 || hi < lo) continue;
-    int64_t topEnd = lo - 1, bottomStart = hi + 1;
+    int64_t topEnd = -1, bottomStart = n;
     if (top > 0) {
-      int64_t r = first + top - 1;
-      while (r < last && tie(r + 1, r)) ++r;
-      topEnd = maxs->GetInteger(r);
+      topEnd = top - 1;
+      while (topEnd + 1 < n && tie(row(topEnd + 1), row(topEnd))) ++topEnd;
     }
     if (bottom > 0) {
-      int64_t r = last - bottom + 1;
-      while (r > first && tie(r - 1, r)) --r;
-      bottomStart = mins->GetInteger(r);
+      bottomStart = n - bottom;
+      while (bottomStart > 0 && tie(row(bottomStart - 1), row(bottomStart))) --bottomStart;
     }
-    if ((topEnd - lo + 1) + (hi - bottomStart + 1) > hi - lo + 1) {
-      keep(lo, hi);
-    } else {
-      keep(lo, topEnd);
-      keep(bottomStart, hi);
+    const bool whole = (topEnd + 1) + (n - bottomStart) > n;
+    std::vector<bool> keepValue(order.size(), whole);
+    for (int64_t k = 0; k < n && !whole; ++k)
+      if (k <= topEnd || k >= bottomStart) keepValue[ranks[static_cast<size_t>(k)]] = true;
+    for (int64_t r = first; r <= last; ++r) {
+      if (!keepValue[valueOf[static_cast<size_t>(r - first)]]) continue;
+      const int64_t lo = mins->GetInteger(r), hi = maxs->GetInteger(r);
+      for (int64_t k = std::max<int64_t>(lo, 0); k <= hi && k < sortRows; ++k) kept.push_back(k);
     }
   }
   return kept;
@@ -340,11 +361,7 @@ TXSuccess TXRankingPass::CutRanking(TXTreeNode* sort, bool create, const TXStrin
   if (!create || !sn || sn->m_rankings.empty() || !sn->m_rankings.back()) return TXSuccess::Success();
   const TXRankingEntry& e = *sn->m_rankings.back();
   const TXVariable ranked = e.m_nRankedVariable;
-  TXDWordArray sections;
-  for (uint32_t v : e.m_contextVariables) {
-    if (v == ranked) break;
-    if (!sections.Contains(v)) sections.Add(v);
-  }
+  const TXDWordArray sections = e.GetSectionVariables();
   const TXString code = e.m_nBottomValue == 0 ? "T" : (e.m_nTopValue == 0 ? "B" : "TB");
 
   TXTreeNode* gt = sort->GetParent();
@@ -426,7 +443,15 @@ TXSuccess TXRankingPass::CutRanking(TXTreeNode* sort, bool create, const TXStrin
     for (int64_t r = 0; r < sectionsFrame->GetRowCount(); ++r) ends.push_back(ends0->GetInteger(r));
   }
 
-  const std::vector<int64_t> keptRows = KeptSortRows(e, ends, minCol, maxCol, values, f->GetRowCount());
+  // The direction the sort orders the ranking's measure in.
+  bool descending = true;
+  if (sn->m_pExtendedKeys && sn->m_pExtendedDescending) {
+    const int at = sn->m_pExtendedKeys->Find(e.m_nContextVariable);
+    if (at >= 0 && at < sn->m_pExtendedDescending->GetSize()) descending = sn->m_pExtendedDescending->GetAt(at) != 0;
+  }
+  const std::vector<int64_t> keptRows =
+      KeptSortRows(e, ends, minCol, maxCol, ranking->FindColumn(std::string_view(column(ranked))), values, descending,
+                   f->GetRowCount());
   cleanup();
 
   ApplyCut(sort, f, index, keptRows);
