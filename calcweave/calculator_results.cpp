@@ -525,12 +525,7 @@ TXSuccess TXReportCalculator::FillConditionValues(TXBlockDescr* block, TXConditi
   if (keys.size() != 1) return TXSuccess::Failure();
   TXFrame* source = m_pStore->FindFrame(keys[0]);
   if (!source) return TXSuccess::Failure();
-  if (!m_pConstantFrame) {
-    const TXString constantName = txnames::ConstantFrame(m_strNumber);
-    m_pConstantFrame = m_pStore->FindFrame(constantName);
-    if (!m_pConstantFrame) m_pConstantFrame = m_pStore->CreateFrame(TXFrameRequest(constantName));
-    if (!m_pConstantFrame) return TXSuccess::Failure();
-  }
+  if (!m_pConstantFrame && !TakeConstantFrame()) return TXSuccess::Failure();
   // A formula brings its own script; any other variable is read from its
   // column in the source frame.
   TXString script;

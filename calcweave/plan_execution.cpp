@@ -95,9 +95,7 @@ TXFrame* FrameOf(const TXTreeNode* t) {
 // ---- Execution.
 
 TXSuccess TXReportCalculator::ExecutePlan() {
-  const TXString constantName = txnames::ConstantFrame(m_strNumber);
-  m_pConstantFrame = m_pStore->FindFrame(constantName);
-  if (!m_pConstantFrame) m_pConstantFrame = m_pStore->CreateFrame(TXFrameRequest(constantName));
+  TakeConstantFrame();
   // What sorts on measures need, before the plans are compared.
   Walk w;
   w.prefix = txnames::RootPrefix(m_strNumber);

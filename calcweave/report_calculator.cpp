@@ -9,6 +9,7 @@
 #include "calcweave/calc_trace.h"
 #include "calcweave/compute_progress.h"
 #include "calcweave/dictionary_calls.h"
+#include "calcweave/frame_names.h"
 #include "calcweave/frame_scripts.h"
 #include "calcweave/progress_window_port.h"
 #include "dataforge/data_manager.h"
@@ -41,7 +42,7 @@ TXReportCalculator::TXReportCalculator() = default;
 
 TXReportCalculator::~TXReportCalculator() {
   DeletePlan(m_pPreviousPlan);
-  if (m_pConstantFrame) txscripts::DeleteFrame(m_pStore, m_pConstantFrame);
+  if (m_pConstantFrame && m_bMadeConstantFrame) txscripts::DeleteFrame(m_pStore, m_pConstantFrame);
   m_pConstantFrame = nullptr;
   m_pMeasureSorts.reset();
   DeletePlan(m_pCurrentPlan);
@@ -51,6 +52,19 @@ TXReportCalculator::~TXReportCalculator() {
   std::lock_guard lock(g_contextMu);
   for (auto it = Contexts().begin(); it != Contexts().end();)
     it = it->second == this ? Contexts().erase(it) : std::next(it);
+}
+
+TXFrame* TXReportCalculator::TakeConstantFrame() {
+  // Another calculator of the same number may share the store: what it made
+  // is its own to delete.
+  TXFrame* found = m_pStore->FindFrame(txnames::ConstantFrame(m_strNumber));
+  if (found) {
+    m_bMadeConstantFrame = m_bMadeConstantFrame && found == m_pConstantFrame;
+    return m_pConstantFrame = found;
+  }
+  m_pConstantFrame = m_pStore->CreateFrame(TXFrameRequest(txnames::ConstantFrame(m_strNumber)));
+  m_bMadeConstantFrame = m_pConstantFrame != nullptr;
+  return m_pConstantFrame;
 }
 
 uintptr_t TXReportCalculator::SetDataManager(TXDataManager* dataManager) {

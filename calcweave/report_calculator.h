@@ -222,6 +222,9 @@ class TXReportCalculator : public TXCalcObject {
   void SetProgress(int32_t position);
   // Runs the plan into the store (always success).
   TXSuccess ExecutePlan();
+  // The constant frame of this report's number, found or made; the
+  // calculator deletes it only when it made it.
+  TXFrame* TakeConstantFrame();
 
   std::unique_ptr<TXDWordSet> m_pMeasureSorts;
   TXComputeProgress* m_pProgress = nullptr;
@@ -236,6 +239,7 @@ class TXReportCalculator : public TXCalcObject {
   std::unique_ptr<TXPlanBlockMap> m_pBlockMap;
   std::unique_ptr<TXCalcPlan> m_pPreviousPlan;
   TXFrame* m_pConstantFrame = nullptr;
+  bool m_bMadeConstantFrame = false;
   std::map<const TXBlockItem*, TXTreeNode*> m_itemMap;
   std::map<const TXBlockDescr*, std::unique_ptr<TXBlockFrameInfo>> m_blockInfos;
 };

@@ -158,6 +158,25 @@ TEST_F(CalculatorTest, ComputeKeepsThePlanAndRecordsTheCalculatorUntilItIsDelete
   EXPECT_EQ(TXGetVariableContext(), nullptr);  // a deleted calculator is never handed out
 }
 
+// Two reports of one number (a damaged document) share the constant frame:
+// only the calculator that made it deletes it.
+TEST_F(CalculatorTest, ACalculatorDeletesOnlyTheConstantFrameItMade) {
+  auto root = NewRoot();
+  root->Prepare();
+  auto maker = std::make_unique<TXReportCalculator>();
+  auto sharer = std::make_unique<TXReportCalculator>();
+  ASSERT_TRUE(maker->Init(&dm, root.get(), "Sales", "0").Succeeded());
+  ASSERT_TRUE(sharer->Init(&dm, root.get(), "Copy", "0").Succeeded());
+  ASSERT_TRUE(maker->Compute().Succeeded());
+  ASSERT_TRUE(sharer->Compute().Succeeded());
+  ASSERT_NE(maker->GetConstantFrame(), nullptr);
+  EXPECT_EQ(sharer->GetConstantFrame(), maker->GetConstantFrame());
+  sharer.reset();
+  EXPECT_EQ(Store()->FindFrame(maker->GetConstantFrame()->GetName()), maker->GetConstantFrame());
+  maker.reset();  // frees the frame once
+  EXPECT_EQ(Store()->FindFrame("R0ConstantFrame"), nullptr);
+}
+
 TEST_F(CalculatorTest, EachThreadReadsBackItsOwnCalculator) {
   TXReportCalculator first, second;
   TXReportCalculator* seen[2] = {nullptr, nullptr};

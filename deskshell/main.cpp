@@ -3,11 +3,13 @@
 //  1. starts the module loader on the shipped configuration and lists the
 //     engines it serves;
 //  2. makes a new document (the framework asks "USERDOCENG" for a document
-//     engine) whose file is <top>/out/sample.rep, replacing an earlier one;
+//     engine), held in memory until it is saved;
 //  3. gives its data manager a personal-data provider over
 //     <top>/samples/sales.tsv and refreshes it;
 //  4. adds two report sheets over that provider, titles the summary and
-//     saves the document;
+//     saves the document as <top>/out/sample.rep: an earlier file is
+//     replaced only by the save's rename, so a job killed at any point
+//     leaves the last document whole;
 //  5. closes it, opens it again and prints its summary and its sheets.
 //
 // <top> is the folder above the program's build tree (bin/../..); the
@@ -24,6 +26,7 @@
 #include "gdm/data_paths.h"
 #include "gdm/general_data_manager.h"
 #include "modloader/module_loader.h"
+#include "storecon/memory_storage_file.h"
 #include "tx/report_interface.h"
 #include "viewhost/report_sheet.h"
 #include "viewhost/root_summary_info.h"
@@ -71,12 +74,12 @@ int RunDocumentJob(const fs::path& samples, const fs::path& out) {
   std::error_code ec;
   fs::create_directories(out, ec);
   fs::path file = out / "sample.rep";
-  fs::remove(file, ec);
   TXSetDataRoot(samples.string());
 
+  TXMemoryStorageFile memory;  // declared first: it outlives the documents
   TXAppEngine app("deskapp");
   TXString why;
-  TXDocEngine* made = app.NewDocument(file.string(), why);
+  TXDocEngine* made = app.NewDocumentInMemory(&memory, why);
   if (!made) return Fail("cannot make the document", why);
   TXUserDocEngine* doc = AsUserDoc(made);
 
@@ -93,7 +96,7 @@ int RunDocumentJob(const fs::path& samples, const fs::path& out) {
   _TXRootSummaryInfo* summary = doc->GetSummaryInfo();
   summary->SetTitle("Sample sales");
   summary->SetSubject("Revenue and units by region, country and product");
-  if (doc->Save().Failed()) return Fail("cannot save the document", doc->GetLastError());
+  if (doc->SaveAs(file.string()).Failed()) return Fail("cannot save the document", doc->GetLastError());
   std::printf("saved %s\n", file.string().c_str());
   if (app.CloseDocument(doc, why).Failed()) return Fail("cannot close the document", why);
 

@@ -1,5 +1,8 @@
 #include "viewhost/report_sheets_list.h"
 
+#include <limits>
+#include <set>
+
 #include "textpool/text_pool.h"
 #include "viewhost/user_doc_engine.h"
 
@@ -26,12 +29,35 @@ TXSuccess TXReportSheetsList::SerializeIn(TXArchiveIn& ar) {
   int32_t next = 0;
   ar >> next;
   if (!ar.IsValid() || m_sheets.SerializeIn(ar).Failed()) return TXSuccess();
+  // A sheet's number names its report's frames in the document's one result
+  // store and its storage holds its report: two sheets sharing either would
+  // compute into, free and save over each other's. Sheets of lists older than
+  // numbers all carry -1.
+  std::set<int32_t> numbers;
+  std::set<TXString> storages;
   for (int i = 0; i < m_sheets.GetSize(); ++i) {
-    if (!m_sheets.GetAt(i)) {
+    _TXReportSheet* sheet = m_sheets.GetAt(i);
+    if (!sheet) {
       // The list holds no empty entries.
       ar.SetFailed("an empty sheet entry");
       return TXSuccess();
     }
+    const int32_t number = sheet->GetSheetNumber();
+    TXString storage = sheet->GetStorageName();
+    storage.MakeUpper();  // storage names compare without case
+    if (number < -1 || (number >= 0 && !numbers.insert(number).second) || storage.IsEmpty() ||
+        !storages.insert(storage).second) {
+      ar.SetFailed("two sheets share a number or a storage");
+      return TXSuccess();
+    }
+    if (number >= next) {
+      ar.SetFailed("the next sheet number is taken");
+      return TXSuccess();
+    }
+  }
+  if (next < 0) {
+    ar.SetFailed("a negative next sheet number");
+    return TXSuccess();
   }
   m_nNextNumber = next;
   return TXSuccess::Success();
@@ -57,6 +83,12 @@ int TXReportSheetsList::AddSheet(const TXString& sourceText) { return InsertShee
 
 int TXReportSheetsList::InsertSheet(const TXString& sourceText, int index, int obtain) {
   if (index < 0 || index > GetCount()) return -1;
+  // A read list's storage names need not follow its numbers: the counter
+  // skips names that are taken, so a new sheet never opens another's report.
+  while (m_nNextNumber < std::numeric_limits<int32_t>::max() &&
+         StorageNameTaken(TXString(_TXReportSheet::kStoragePrefix) + TXString::FromLong(m_nNextNumber)))
+    ++m_nNextNumber;
+  if (m_nNextNumber == std::numeric_limits<int32_t>::max()) return -1;
   auto* sheet = new _TXReportSheet(m_pSheetsStorage, m_pEngine, m_nNextNumber++);
   if (sheet->SetSourceText(sourceText, obtain).Failed()) {
     delete sheet;
@@ -93,6 +125,12 @@ _TXReportSheet* TXReportSheetsList::GetSheetByName(const TXString& name) const {
   for (int i = 0; i < GetCount(); ++i)
     if (GetAt(i)->GetName() == name) return GetAt(i);
   return nullptr;
+}
+
+bool TXReportSheetsList::StorageNameTaken(const TXString& name) const {
+  for (int i = 0; i < GetCount(); ++i)
+    if (GetAt(i)->GetStorageName().CompareNoCase(name) == 0) return true;
+  return false;
 }
 
 _TXReportSheet* TXReportSheetsList::GetSheetByNumber(int32_t number) const {

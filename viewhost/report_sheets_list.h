@@ -3,6 +3,9 @@
 //
 // Sheet numbers come from a counter that only grows, so a sheet's
 // sub-storage name ("ReportSheet" + number) is never reused in a document.
+// A stored list whose numbers or storage names repeat, or whose counter is
+// not above every number, is refused: sheets must not share a report's
+// frames or storage.
 // A new sheet is named text 8511 ("Sheet") followed by the counter after its
 // increment: the first sheet of a new document is number 0, "Sheet1".
 //
@@ -66,6 +69,8 @@ class TXReportSheetsList : public TXFirst {
   TXStorage* GetSheetsStorage() const { return m_pSheetsStorage; }
 
  private:
+  bool StorageNameTaken(const TXString& name) const;
+
   int32_t m_nNextNumber = 0;
   TXOwnedPtrArrayOf<_TXReportSheet> m_sheets;
   TXStorage* m_pSheetsStorage = nullptr;

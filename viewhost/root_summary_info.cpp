@@ -1,5 +1,7 @@
 #include "viewhost/root_summary_info.h"
 
+#include <limits>
+
 #include "fndkit/archive.h"
 #include "fndkit/file_descriptor.h"
 #include "storecon/ole_storage.h"
@@ -179,7 +181,8 @@ TXSuccess _TXRootSummaryInfo::LoadFromStorage(TXStorageContainer* container) {
 TXSuccess _TXRootSummaryInfo::SaveToStorage(TXStorageContainer* container) {
   if (!container) return TXSuccess();
   _TXRootSummaryInfo before(*this);
-  ++m_nRevision;
+  // A stored count may be anything: at the largest one it stays there.
+  if (m_nRevision < std::numeric_limits<int32_t>::max()) ++m_nRevision;
   m_strLastAuthor = m_strCurrentUser;
   m_lastSaved = TXDateTime::Now();
   bool ok = false;

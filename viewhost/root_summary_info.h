@@ -93,7 +93,8 @@ class _TXRootSummaryInfo : public TXFirst {
   // Reads "DocumentSummary"; a missing stream is success and changes
   // nothing; a foreign or damaged one fails and changes nothing.
   virtual TXSuccess LoadFromStorage(TXStorageContainer* container);
-  // One more revision, the current user as last author, last saved now;
+  // One more revision (the largest number stays), the current user as last
+  // author, last saved now;
   // writes "DocumentSummary"; failure when it cannot be written.
   virtual TXSuccess SaveToStorage(TXStorageContainer* container);
 

@@ -121,15 +121,18 @@ inline std::vector<std::string> Sends() {
   return out;
 }
 
+// The report library keeps process-wide objects whose roots go away when
+// the loader unmaps it; kept mapped, the leak checker still sees them.
+inline void KeepReportLibraryMapped() {
+  static void* keep = dlopen((TXModuleLoader::DefaultLibraryDirectory() + "/liblayoutcore.so").c_str(),
+                             RTLD_NOW | RTLD_NODELETE);
+  (void)keep;
+}
+
 class DocumentFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The report library keeps process-wide objects whose roots go away
-    // when the loader unmaps it; kept mapped, the leak checker still sees
-    // them.
-    static void* keep = dlopen((TXModuleLoader::DefaultLibraryDirectory() + "/liblayoutcore.so").c_str(),
-                               RTLD_NOW | RTLD_NODELETE);
-    (void)keep;
+    KeepReportLibraryMapped();
     TXBus::ResetForTests();
     TXStorecon::ResetForTests();
     TXDateTime::SetNowForTests(TXDateTime::FromFields(2026, 12, 21, 10, 30, 0));

@@ -15,6 +15,7 @@
 #include "tx/report_interface.h"
 #include "tx/manager_interfaces.h"
 #include "viewhost/report_sheets_list.h"
+#include "viewhost/property_set.h"
 #include "viewhost/root_summary_info.h"
 #include "viewhost/user_doc_msgs.h"
 #include "viewhost/user_doc_storage.h"
@@ -49,6 +50,10 @@ TXString NotServed(const char* engine, uint32_t command) {
   return TXBus::GetEngineId(engine) == 0
              ? TXString::Formatted("the engine %s is not served", engine)
              : TXString::Formatted("the engine %s did not answer command %u", engine, command);
+}
+
+TXString NotOfKind(const char* entry, const char* kind) {
+  return TXString::Formatted("the document is damaged (\"%s\" is not a %s)", entry, kind);
 }
 
 // Reads a whole stream of the container through `read`; false when the
@@ -134,12 +139,15 @@ TXSuccess _TXUserDocEngine::LoadStorage(bool isNew) {
   TXStorageContainer* container = GetContainer();
   if (!directory || !container) return Fail("the document has no storage directory");
 
+  if (!isNew && CheckEntryKinds().Failed()) return TXSuccess();
+
   // 1. The general data manager.
   TXGdmMsg gdm(this);
   gdm.m_nCommand = isNew ? TXMsg::kCmdNew : TXMsg::kCmdSpecific;
   gdm.m_pStorage = directory->GetDataManagerStorage();
   gdm.m_pDocEngine = this;
-  if (TXBus::SendMessage(gdm).Failed()) return Fail(NotServed(TXGdmMsg::kEngineName, gdm.m_nCommand));
+  if (TXBus::SendMessage(gdm).Failed())
+    return Fail(gdm.m_strError.IsEmpty() ? NotServed(TXGdmMsg::kEngineName, gdm.m_nCommand) : gdm.m_strError);
   SetProgress(70, 0);
   if (!gdm.GetDataManager()) return Fail(NotServed(TXGdmMsg::kEngineName, gdm.m_nCommand));
   m_pDataManager = gdm.GetDataManager();
@@ -178,11 +186,16 @@ TXSuccess _TXUserDocEngine::LoadStorage(bool isNew) {
   } else {
     if (sheetsStorage->HasStream(kSheetListStream) == TXTrue) {
       TXReportSheetsList* read = nullptr;
+      TXString damage;
       bool readable = ReadStream(sheetsStorage, kSheetListStream, [&](TXVirtualInputStream& in) {
         TXArchiveIn ar(in, TXMakeSheetListHeader());
-        if (ar.IsValid()) read = TXReportSheetsList::ReadFromArchive(ar);
+        if (!ar.IsValid()) return;  // a foreign header
+        read = TXReportSheetsList::ReadFromArchive(ar);
+        if (!read) damage = ar.GetError();
       });
-      if (!readable || !read) return Fail("the document's sheet list is not one this program reads");
+      if (!readable || !read)
+        return Fail(damage.IsEmpty() ? TXString("the document's sheet list is not one this program reads")
+                                     : "the document's sheet list is damaged (" + damage + ")");
       m_pSheets.reset(read);
     } else {
       m_pSheets = std::make_unique<TXReportSheetsList>();
@@ -196,6 +209,26 @@ TXSuccess _TXUserDocEngine::LoadStorage(bool isNew) {
     bool changed = false;
     m_pDataManager->Refresh(changed);
     SetModified(1);
+  }
+  return TXSuccess::Success();
+}
+
+TXSuccess _TXUserDocEngine::CheckEntryKinds() {
+  // A stream where a storage belongs (or the reverse) reads as a missing
+  // entry, and every later save would fail to make it: the document is
+  // damaged and is not opened.
+  TXStorageContainer* c = GetContainer();
+  for (const char* name : {kAlerterStream, kNumberFormatStream, kDocOptionsStream, _TXRootSummaryInfo::kStreamName,
+                           TXSummaryPropertySet::kStreamName})
+    if (c->HasSubStorage(name) == TXTrue) return Fail(NotOfKind(name, "stream"));
+  for (const char* name : {TXUserDocStorage::kDataManagerStorage, TXUserDocStorage::kPageFormatStorage,
+                           TXUserDocStorage::kSheetsStorage, TXUserDocStorage::kOleItemsStorage})
+    if (c->HasStream(name) == TXTrue) return Fail(NotOfKind(name, "storage"));
+  if (c->HasSubStorage(TXUserDocStorage::kSheetsStorage) == TXTrue) {
+    TXStorage* sheets = GetUserDocStorage()->GetSheetsStorage();
+    if (!sheets) return Fail("the document's sheets cannot be opened");
+    if (sheets->HasSubStorage(kSheetListStream) == TXTrue)
+      return Fail(NotOfKind(kSheetListStream, "stream"));
   }
   return TXSuccess::Success();
 }

@@ -90,6 +90,9 @@ class _TXUserDocEngine : public TXUserDocEngine {
 
  private:
   TXSuccess LoadStorage(bool isNew);
+  // Failure (with why) when a stored entry the engine reads or writes has the
+  // wrong kind.
+  TXSuccess CheckEntryKinds();
   TXSuccess Fail(const TXString& why);
   TXSuccess ReadDocOptions();
   TXSuccess WriteDocOptions();

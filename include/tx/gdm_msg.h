@@ -2,7 +2,7 @@
 // TXGdmMsg: the message of the general data manager engine "GDM".
 //
 // After the result slot it carries the document's "GDM" sub-storage and the
-// document engine that asks. Command 1 makes a data manager for a new
+// document engine that asks, and the engine's own words when a command fails. Command 1 makes a data manager for a new
 // document, 5 one whose data is read from the storage, 2 releases the manager
 // in the result slot:
 //
@@ -31,4 +31,7 @@ class TXGdmMsg : public TXMsg {
 
   TXStorage* m_pStorage = nullptr;
   void* m_pDocEngine = nullptr;
+  // Why the command failed ("the document's data is damaged"); empty when
+  // the engine gave no reason.
+  TXString m_strError;
 };

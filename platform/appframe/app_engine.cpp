@@ -1,5 +1,7 @@
 #include "appframe/app_engine.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "appframe/doc_engine.h"
@@ -39,8 +41,9 @@ namespace {
 
 TXString StoreconWhy(const char* what) {
   int32_t e = TXStorecon::GetLastError();
+  TXString text = e ? TXStorecon::GetLastErrorText() : TXString("unknown error");
   TXStorecon::ClearLastError();
-  return TXString::Formatted("%s (%s)", what, e ? TXStorecon::GetErrorText(e) : "unknown error");
+  return TXString::Formatted("%s (%s)", what, text);
 }
 
 }  // namespace
@@ -57,22 +60,25 @@ TXDocEngine* TXAppEngine::NewDocument(const TXString& path, TXString& why) {
     why = StoreconWhy("the document file cannot be made");
     return nullptr;
   }
-  return Start(std::move(c), path, true, why);
+  return Start(std::move(c), path, true, false, why);
 }
 
-TXDocEngine* TXAppEngine::OpenDocument(const TXString& path, TXString& why) {
+TXDocEngine* TXAppEngine::OpenDocument(const TXString& path, TXString& why, bool readOnly) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path.str(), ec)) {
     why = TXString::Formatted("%s does not exist", path);
     return nullptr;
   }
+  // A file this process may not write (its mode, a read-only file system)
+  // is still read: the document is then read-only.
+  readOnly = readOnly || ::access(path.c_str(), W_OK) != 0;
   TXFileDescriptor file(path);
-  std::unique_ptr<TXStorageContainer> c(TXStorageContainer::Open(&file, 2, 0, 1));
+  std::unique_ptr<TXStorageContainer> c(TXStorageContainer::Open(&file, 2, readOnly ? 2 : 0, 1));
   if (!c) {
     why = StoreconWhy("the document cannot be opened");
     return nullptr;
   }
-  return Start(std::move(c), path, false, why);
+  return Start(std::move(c), path, false, readOnly, why);
 }
 
 TXDocEngine* TXAppEngine::NewDocumentInMemory(TXMemoryStorageFile* file, TXString& why) {
@@ -81,7 +87,7 @@ TXDocEngine* TXAppEngine::NewDocumentInMemory(TXMemoryStorageFile* file, TXStrin
     why = StoreconWhy("the document cannot be made");
     return nullptr;
   }
-  return Start(std::move(c), "", true, why);
+  return Start(std::move(c), "", true, false, why);
 }
 
 TXDocEngine* TXAppEngine::OpenDocumentInMemory(TXMemoryStorageFile* file, TXString& why) {
@@ -90,11 +96,11 @@ TXDocEngine* TXAppEngine::OpenDocumentInMemory(TXMemoryStorageFile* file, TXStri
     why = StoreconWhy("the document cannot be opened");
     return nullptr;
   }
-  return Start(std::move(c), "", false, why);
+  return Start(std::move(c), "", false, false, why);
 }
 
 TXDocEngine* TXAppEngine::Start(std::unique_ptr<TXStorageContainer> container, const TXString& path, bool isNew,
-                                TXString& why) {
+                                bool readOnly, TXString& why) {
   auto doc = std::make_unique<Document>();
   doc->container = std::move(container);
 
@@ -123,7 +129,7 @@ TXDocEngine* TXAppEngine::Start(std::unique_ptr<TXStorageContainer> container, c
     }
     directory = doc->resourceMsg->GetResource();
   }
-  doc->engine->AttachDocument(directory, doc->container.get(), path, false);
+  doc->engine->AttachDocument(directory, doc->container.get(), path, readOnly);
   TXSuccess ready = isNew ? doc->engine->NewDocument() : doc->engine->OpenDocument();
   if (ready.Failed()) {
     why = doc->engine->GetLastError().IsEmpty() ? TXString("the document could not be read")

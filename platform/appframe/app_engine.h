@@ -60,8 +60,9 @@ class TXAppEngine : public TXAppBusClient {
   // A new document whose file will be `path`; refused when the file exists
   // (a new document never takes over another file's contents).
   TXDocEngine* NewDocument(const TXString& path, TXString& why);
-  // The stored document of that file, read-write.
-  TXDocEngine* OpenDocument(const TXString& path, TXString& why);
+  // The stored document of that file: read-write, or read-only when asked
+  // or when the file cannot be written (the engine's IsReadOnly says so).
+  TXDocEngine* OpenDocument(const TXString& path, TXString& why, bool readOnly = false);
   // The same over a container held in memory (the file must outlive the
   // document).
   TXDocEngine* NewDocumentInMemory(TXMemoryStorageFile* file, TXString& why);
@@ -76,7 +77,7 @@ class TXAppEngine : public TXAppBusClient {
  private:
   struct Document;
   TXDocEngine* Start(std::unique_ptr<TXStorageContainer> container, const TXString& path, bool isNew,
-                     TXString& why);
+                     bool readOnly, TXString& why);
   void Release(Document& doc);
 
   TXString m_strApplicationName;

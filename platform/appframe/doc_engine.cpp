@@ -2,6 +2,7 @@
 
 #include "appframe/app_engine.h"
 #include "appframe/resource_desc.h"
+#include "fndkit/file_descriptor.h"
 #include "storecon/storage_container.h"
 #include "storecon/storecon.h"
 
@@ -45,28 +46,58 @@ TXSuccess TXDocEngine::SaveSubordinates() { return TXSuccess::Success(); }
 TXResourceMsg* TXDocEngine::CreateResourceMsg(const TXBusClient*) { return nullptr; }
 
 TXSuccess TXDocEngine::Save() {
+  if (m_pContainer && m_bReadOnly && !IsBusy()) {
+    SetLastError("the document was opened read-only: save it under another name");
+    return TXSuccess();
+  }
+  return WriteAndCommit(nullptr);
+}
+
+TXSuccess TXDocEngine::SaveAs(const TXString& path) {
+  if (path.IsEmpty()) {
+    SetLastError("a document needs a file name");
+    return TXSuccess();
+  }
+  return WriteAndCommit(&path);
+}
+
+TXSuccess TXDocEngine::WriteAndCommit(const TXString* newPath) {
   if (IsBusy()) {
     SetLastError("the document is busy");
     return TXSuccess();
   }
-  if (m_bReadOnly || !m_pContainer) {
-    SetLastError(m_pContainer ? "the document is read-only" : "the document has no container");
+  if (!m_pContainer) {
+    SetLastError("the document has no container");
     return TXSuccess();
   }
-  if (SaveSubordinates().Failed()) {
-    if (m_strLastError.IsEmpty()) SetLastError("the document's contents could not be written");
-    return TXSuccess();
+  // Under another name the container is pointed at the new file first (the
+  // contents are written into it before the commit); a failure points it
+  // back, and the earlier file is untouched either way.
+  const TXFileDescriptor before(m_strPath);
+  if (newPath) {
+    TXFileDescriptor target(*newPath);
+    if (m_pContainer->Retarget(&target, 0).Failed()) {
+      SetLastError("the document cannot be saved under that name");
+      return TXSuccess();
+    }
   }
+  auto failed = [&](const TXString& why) {
+    SetLastError(why);
+    if (newPath && !m_strPath.IsEmpty() && m_pContainer->Retarget(&before, m_bReadOnly ? 2 : 0).Failed())
+      SetLastError(why + " (and the document lost its file)");
+    return TXSuccess();
+  };
+  if (SaveSubordinates().Failed())
+    return failed(m_strLastError.IsEmpty() ? TXString("the document's contents could not be written") : m_strLastError);
   // The description's own resource (the summary) is part of the save: when
   // it cannot be written the file is not replaced.
-  if (m_pDirectory && m_pDirectory->SaveResource(m_pContainer).Failed()) {
-    SetLastError("the document summary could not be written");
-    return TXSuccess();
-  }
-  if (m_pContainer->Commit().Failed()) {
-    SetLastError(TXString::Formatted("the file could not be written (%s)",
-                                     TXStorecon::GetErrorText(TXStorecon::GetLastError())));
-    return TXSuccess();
+  if (m_pDirectory && m_pDirectory->SaveResource(m_pContainer).Failed())
+    return failed("the document summary could not be written");
+  if (m_pContainer->Commit().Failed())
+    return failed(TXString::Formatted("the file could not be written (%s)", TXStorecon::GetLastErrorText()));
+  if (newPath) {
+    m_strPath = *newPath;
+    m_bReadOnly = false;
   }
   SetLastError("");
   SetModified(0);

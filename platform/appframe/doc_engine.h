@@ -82,6 +82,11 @@ class TXDocEngine : public TXBusClient {
   // commit, stopping at the first failure. Nothing reaches the file unless
   // every step succeeded; success clears the modified mark.
   TXSuccess Save();
+  // The same into the file `path` (replaced only by the commit's rename),
+  // which on success becomes the document's file, writable; a read-only or
+  // in-memory document may be saved so. On failure the document keeps its
+  // file and no file changes.
+  TXSuccess SaveAs(const TXString& path);
 
   // Done by the framework before NewDocument/OpenDocument. `path` is the
   // document's file ("" for one held in memory).
@@ -107,6 +112,8 @@ class TXDocEngine : public TXBusClient {
   void SetLastError(const TXString& why) { m_strLastError = why; }
 
  private:
+  TXSuccess WriteAndCommit(const TXString* newPath);
+
   TXAppEngine* m_pAppEngine;
   TXResourceDesc* m_pDirectory = nullptr;
   TXStorageContainer* m_pContainer = nullptr;

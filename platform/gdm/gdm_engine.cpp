@@ -5,14 +5,20 @@
 #include "gdm/general_data_manager.h"
 
 TXSuccess TXGdmEngine::Command(int32_t command, TXStorage* storage, void* /*documentEngine*/,
-                               TXGeneralDataManager*& manager) {
+                               TXGeneralDataManager*& manager, TXString* why) {
   switch (command) {
     case 1:
     case 5: {
-      if (!storage) return TXSuccess();
+      if (!storage) {
+        if (why) *why = "the document has no storage for its data";
+        return TXSuccess();
+      }
       auto gdm = std::make_unique<TXGeneralDataManager>();
       gdm->SetStorage(storage);
-      if (command == 5 && !gdm->LoadData().Succeeded()) return TXSuccess();
+      if (command == 5 && !gdm->LoadData().Succeeded()) {
+        if (why) *why = gdm->GetLastError();
+        return TXSuccess();
+      }
       manager = gdm.release();
       return TXSuccess::Success();
     }

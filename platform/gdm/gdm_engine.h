@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "fndkit/success.h"
+#include "fndkit/tx_string.h"
 
 class TXGeneralDataManager;
 class TXStorage;
@@ -20,7 +21,8 @@ class TXStorage;
 class TXGdmEngine {
  public:
   // Failure for an unknown command, a missing storage (1, 5), a damaged
-  // stored document (5; nothing is created) or a release of nothing (2).
+  // stored document (5; nothing is created) or a release of nothing (2);
+  // `why`, when given, then says why.
   static TXSuccess Command(int32_t command, TXStorage* storage, void* documentEngine,
-                           TXGeneralDataManager*& manager);
+                           TXGeneralDataManager*& manager, TXString* why = nullptr);
 };

@@ -17,7 +17,7 @@ TXSuccess TXGdmDynamicProcessMessage(TXMsg& msg, TXDynamicAgentRegistration*) {
       if (!gdmMsg) return TXSuccess();
       TXGeneralDataManager* manager = gdmMsg->GetDataManager();
       TXSuccess r = TXGdmEngine::Command(static_cast<int32_t>(msg.m_nCommand), gdmMsg->m_pStorage,
-                                         gdmMsg->m_pDocEngine, manager);
+                                         gdmMsg->m_pDocEngine, manager, &gdmMsg->m_strError);
       if (r.Succeeded()) gdmMsg->SetDataManager(manager);
       return r;
     }

@@ -29,6 +29,7 @@ const TXArchiveHeader& Header() {
 }
 
 constexpr const char* kStreamName = "GDMData";
+constexpr const char* kDamagedData = "the document's data is damaged";
 }  // namespace
 
 TXGeneralDataManager::TXGeneralDataManager()
@@ -246,6 +247,11 @@ TXSuccess TXGeneralDataManager::LoadData() {
     m_lastError = "no storage to load from";
     return TXSuccess();
   }
+  if (m_storage->HasSubStorage(kStreamName) == TXTrue) {
+    // Read as absent it would be saved over by nothing: every save would fail.
+    m_lastError = kDamagedData;
+    return TXSuccess();
+  }
   if (!m_storage->HasStream(kStreamName)) return TXSuccess::Success();
   TXStorageStream* stream = m_storage->OpenStream(kStreamName);
   if (!stream) {
@@ -294,7 +300,7 @@ TXSuccess TXGeneralDataManager::LoadData() {
     m_dict = std::make_unique<TXVariableDictionnary>();
     m_holder = TXDictionaryHolder(m_dict.get());
     m_dataManager.SetDictionary(m_dict.get());
-    m_lastError = "the document's data is damaged";
+    m_lastError = kDamagedData;
     return TXSuccess();
   }
   Log(TXString::Formatted("load %u providers", static_cast<unsigned>(m_providers.size())));

@@ -136,15 +136,19 @@ TXStorage* TXStorage::OpenOrCreateSubStorage(const TXString& name) {
   return CreateSubStorage(name);
 }
 
-TXSuccess TXStorage::RemoveSubStorage(const TXString& name) {
+TXSuccess TXStorage::Remove(const TXString& name, bool stream) {
   Node* self = Writable();
   if (!self) return TXSuccess();
-  Node* n = Find(self, name, Node::Kind::kStorage);
+  Node* n = Find(self, name, stream ? Node::Kind::kStream : Node::Kind::kStorage);
   if (!n) return Fail(kTXStgNotFound);
   if (n->AnyOpen()) return Fail(kTXStgInUse);
   self->children.erase(txstorecon::FoldName(n->name16));
   return TXSuccess::Success();
 }
+
+TXSuccess TXStorage::RemoveSubStorage(const TXString& name) { return Remove(name, false); }
+
+TXSuccess TXStorage::RemoveStream(const TXString& name) { return Remove(name, true); }
 
 TXSuccess TXStorage::CloseSubStorage(TXStorage* sub) {
   if (!sub || !m_container->Owns(sub))

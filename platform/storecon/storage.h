@@ -87,6 +87,8 @@ class TXStorage : public TXStorageHandle {
   TXStorageStream* CreateStream(const TXString& name);
   TXStorageStream* OpenOrCreateStream(const TXString& name);
   TXSuccess CloseStream(TXStorageStream* stream);
+  // Removes a stream; refused (kTXStgInUse) while it is open.
+  TXSuccess RemoveStream(const TXString& name);
 
   // This storage seen as an OLE storage (the view ole32's writers use);
   // owned by the container, valid until TXOleStorage::Release or the
@@ -96,6 +98,9 @@ class TXStorage : public TXStorageHandle {
  protected:
   using TXStorageHandle::TXStorageHandle;
   friend class TXStorageContainer;
+
+ private:
+  TXSuccess Remove(const TXString& name, bool stream);
 };
 
 class TXStorageStream : public TXStorageHandle {

@@ -93,14 +93,31 @@ TXSuccess TXStorageContainer::Commit() {
     TXStorecon::SetLastError(kTXStgReadOnly);
     return TXSuccess();
   }
-  int32_t e = m_backend->Save(*m_root);
+  TXString detail;
+  int32_t e = m_backend->Save(*m_root, detail);
   m_lastCommitOk = e == kTXStgNoError;
   if (e) {
-    TXStorecon::SetLastError(e);
+    TXStorecon::SetLastError(e, detail);
     TXStorecon::Log(TXString::Formatted("save-failed %s %d", m_backend->Describe(), e));
     return TXSuccess();
   }
   TXStorecon::Log("save " + m_backend->Describe());
+  return TXSuccess::Success();
+}
+
+TXSuccess TXStorageContainer::Retarget(const TXFileDescriptor* file, int32_t access) {
+  if (!Live()) return TXSuccess();
+  if (!file || file->GetFullPath().IsEmpty() || (access != 0 && access != 2)) {
+    TXStorecon::SetLastError(kTXStgInvalidArgument);
+    return TXSuccess();
+  }
+  // Every entry read from the old file is in memory (the image is shared),
+  // so nothing needs the old file any more.
+  m_backend = txstorecon::MakeFileBackend(file->GetFullPath());
+  m_file.SetFullPath(file->GetFullPath());
+  m_readOnly = access == 2;
+  m_lastCommitOk = true;
+  TXStorecon::Log("retarget " + m_backend->Describe() + (m_readOnly ? " r" : " rw"));
   return TXSuccess::Success();
 }
 

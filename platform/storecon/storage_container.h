@@ -20,7 +20,11 @@
 //
 // Commit writes the whole container to a temporary file beside the target,
 // flushes it and renames it over the target; a failed or interrupted commit
-// leaves the previous file as it was. Entries nobody touched are written
+// leaves the previous file as it was. A target reached through symbolic
+// links is the file they name (the links stay); the new file keeps the old
+// one's permissions and, where allowed, its owner. Temporary files that
+// killed saves left in that folder are removed (those of processes that no
+// longer exist). Entries nobody touched are written
 // back byte for byte. Revert drops every change since the last commit (or
 // the open); handles opened before it become invalid.
 //
@@ -62,6 +66,11 @@ class TXStorageContainer final : public TXStorage {
   // (kTXStgReadOnly) or when the save fails (kTXStgWriteFailed,
   // kTXStgAccessDenied, kTXStgTooLarge).
   TXSuccess Commit();
+  // Makes `file` the container's file with the access given (0 read-write,
+  // 2 read-only), for a save under another name: the next Commit writes
+  // there and the earlier file is left as it was. Works for a read-only or
+  // in-memory container; what it holds, changes included, stays.
+  TXSuccess Retarget(const TXFileDescriptor* file, int32_t access);
   // Completes a commit (the Parts pass (0, 0)): success when the last
   // commit succeeded, or nothing was committed since the open.
   TXSuccess Complete(int32_t flags, int32_t reserved);

@@ -6,6 +6,8 @@ namespace {
 // Documents may be saved from a worker thread, so the shared state is locked.
 std::mutex g_mutex;
 int32_t g_lastError = kTXStgNoError;
+TXString g_lastDetail;
+int g_failFileWrites = 0;
 std::vector<TXString> g_log;
 int g_failWriteAt = 0;  // 0: off
 int g_writeCount = 0;
@@ -19,11 +21,29 @@ int32_t TXStorecon::GetLastError() {
 void TXStorecon::ClearLastError() {
   std::lock_guard lock(g_mutex);
   g_lastError = kTXStgNoError;
+  g_lastDetail.Empty();
 }
 
-void TXStorecon::SetLastError(int32_t error) {
+void TXStorecon::SetLastError(int32_t error, const TXString& detail) {
   std::lock_guard lock(g_mutex);
   g_lastError = error;
+  g_lastDetail = detail;
+}
+
+TXString TXStorecon::GetLastErrorText() {
+  std::lock_guard lock(g_mutex);
+  TXString text = GetErrorText(g_lastError);
+  return g_lastDetail.IsEmpty() ? text : text + ": " + g_lastDetail;
+}
+
+void TXStorecon::FailFileWritesForTests(int error) {
+  std::lock_guard lock(g_mutex);
+  g_failFileWrites = error;
+}
+
+int TXStorecon::FileWriteFailureForTests() {
+  std::lock_guard lock(g_mutex);
+  return g_failFileWrites;
 }
 
 const char* TXStorecon::GetErrorText(int32_t error) {
@@ -78,6 +98,8 @@ bool TXStorecon::ShouldFailWrite() {
 void TXStorecon::ResetForTests() {
   std::lock_guard lock(g_mutex);
   g_lastError = kTXStgNoError;
+  g_lastDetail.Empty();
+  g_failFileWrites = 0;
   g_log.clear();
   g_failWriteAt = 0;
   g_writeCount = 0;

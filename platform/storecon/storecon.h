@@ -44,6 +44,9 @@ class TXStorecon {
   static void ClearLastError();
   // A short English text for an error code ("" for unknown codes).
   static const char* GetErrorText(int32_t error);
+  // The last error's text, with what the system said when it names more
+  // than the code ("save failed: no space left on the device").
+  static TXString GetLastErrorText();
 
   // Lines such as "open /x/a.rep rw", "save /x/a.rep", "save-failed /x/a.rep 12".
   static std::vector<TXString> GetCallLog();
@@ -53,11 +56,17 @@ class TXStorecon {
   // 0 turns the injection off. Counts across saves until it fires once.
   static void FailNthWriteForTests(int n);
 
-  // Clears the last error, the call log and the write-failure injection.
+  // Makes every write into a file fail as the system would with `error`
+  // (an errno value such as ENOSPC); 0 turns it off.
+  static void FailFileWritesForTests(int error);
+
+  // Clears the last error, the call log and both write-failure injections.
   static void ResetForTests();
 
-  // Used by storecon itself.
-  static void SetLastError(int32_t error);
+  // Used by storecon itself. The detail is what the system said (empty: the
+  // code says it all).
+  static void SetLastError(int32_t error, const TXString& detail = TXString());
+  static int FileWriteFailureForTests();
   static void Log(const TXString& line);
   // True when this write is the one to fail (advances the counter).
   static bool ShouldFailWrite();

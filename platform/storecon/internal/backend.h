@@ -20,8 +20,9 @@ class Backend {
   // Reads the image. A missing file answers success with exists = false.
   // With forWrite, a file that cannot be written answers kTXStgAccessDenied.
   virtual int32_t Load(std::shared_ptr<const Image>& image, bool& exists, bool forWrite) = 0;
-  // Writes the tree as the new content; on failure the old content stays.
-  virtual int32_t Save(const Node& root) = 0;
+  // Writes the tree as the new content; on failure the old content stays
+  // and `detail` says what the system said, when it said more than the code.
+  virtual int32_t Save(const Node& root, TXString& detail) = 0;
   // The name for the call log.
   virtual TXString Describe() const = 0;
 };

@@ -1,0 +1,103 @@
+// The program's sample job run as a user runs it: a failed or killed job
+// leaves the last document whole, because the new one replaces it only by
+// the container's atomic save.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "storecon/storage_container.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Bytes = std::vector<char>;
+
+Bytes FileBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// Starts deskshell over `samples` into `out`; its pid.
+pid_t Start(const fs::path& samples, const fs::path& out) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    freopen("/dev/null", "w", stdout);
+    freopen("/dev/null", "w", stderr);
+    execl(TX_DESKSHELL, TX_DESKSHELL, samples.c_str(), out.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+int Wait(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+bool IsDocument(const fs::path& p) {
+  TXFileDescriptor file(p.string());
+  std::unique_ptr<TXStorageContainer> c(TXStorageContainer::Open(&file, 0, 2, 1));
+  return c && c->HasSubStorage("ReportSheets") == TXTrue;
+}
+
+class SampleJob : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tx_samplejob_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    fs::create_directories(dir / "out");
+    fs::create_directories(dir / "nodata");
+    const char* top = std::getenv("TX_TEST_SOURCE_DIR");
+    ASSERT_NE(top, nullptr);
+    samples = fs::path(top) / "samples";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  fs::path Document() const { return dir / "out" / "sample.rep"; }
+
+  fs::path dir;
+  fs::path samples;
+};
+
+TEST_F(SampleJob, AFailedJobKeepsTheLastDocument) {
+  ASSERT_EQ(Wait(Start(samples, dir / "out")), 0);
+  ASSERT_TRUE(IsDocument(Document()));
+  const Bytes last = FileBytes(Document());
+  // Without its data the job fails before it saves.
+  EXPECT_EQ(Wait(Start(dir / "nodata", dir / "out")), 3);
+  EXPECT_EQ(FileBytes(Document()), last);
+}
+
+TEST_F(SampleJob, AJobKilledAtAnyMomentLeavesAWholeDocument) {
+  ASSERT_EQ(Wait(Start(samples, dir / "out")), 0);
+  auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(Wait(Start(samples, dir / "out")), 0);
+  const auto whole = std::chrono::steady_clock::now() - started;
+  for (int i = 1; i <= 12; ++i) {
+    SCOPED_TRACE(i);
+    pid_t pid = Start(samples, dir / "out");
+    std::this_thread::sleep_for(whole * i / 12);
+    kill(pid, SIGKILL);
+    Wait(pid);
+    EXPECT_TRUE(IsDocument(Document()));
+  }
+}
+
+}  // namespace
