@@ -23,8 +23,8 @@ using txlayoutcore::GetDynamicProcessMessage;
 using txlayoutcore::InitDynamicAgent;
 using txlayoutcore::ReleaseDynamicAgent;
 
-// A number format stand-in that counts its deletions.
-struct CountedFormat : TXFirst {
+// A number format that counts its deletions.
+struct CountedFormat : TXNumberFormat {
   explicit CountedFormat(int* deleted) : m_deleted(deleted) {}
   ~CountedFormat() override { ++*m_deleted; }
   int* m_deleted;
@@ -41,7 +41,7 @@ class ModuleEntryTest : public ::testing::Test {
   void TearDown() override {
     TXBus::ResetForTests();
     TermSharedGraphicContexts();
-    Set_GblNumberFormatContext(nullptr);
+    TXReleaseNumberFormatContext();
   }
 
   // Fills the registration as the loader does and initialises the component.
@@ -193,8 +193,11 @@ TEST_F(ModuleEntryTest, ReleaseFreesTheNumberFormatContextAndUnregisters) {
   ASSERT_EQ(Init(1), 1);
   int deleted = 0;
   auto* context = new TXNumberFormatContext();
-  context->AddFormat(new CountedFormat(&deleted));
-  context->AddFormat(new CountedFormat(&deleted));
+  for (int i = 0; i < 2; ++i) {
+    auto* format = new CountedFormat(&deleted);
+    format->SetBuiltIn(1);  // kept out of the preferences
+    context->AddFormat(format);
+  }
   Set_GblNumberFormatContext(context);
 
   EXPECT_EQ(ReleaseDynamicAgent(&reg, 1), 1);

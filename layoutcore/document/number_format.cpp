@@ -5,16 +5,17 @@
 
 #include "fndkit/archive.h"
 #include "fndkit/stream.h"
+#include "layoutcore/document/number_format_context.h"
+#include "layoutcore/document/process_registries.h"
+#include "textpool/text_pool.h"
 
 TX_IMPLEMENT_DYNCREATE(TXNumberFormat, TXFirst)
 
 namespace {
 
-// Colour names of the palette, by index.
-const char* const kColorNames[16] = {"Black",     "White",      "Red",        "Green",
-                                     "Blue",      "Yellow",     "Magenta",    "Cyan",
-                                     "Dark Red",  "Dark Green", "Dark Blue",  "Dark Yellow",
-                                     "Dark Magenta", "Dark Cyan", "Light Grey", "Grey"};
+// Colour names of the palette: the formatting service's texts 20651-20666.
+constexpr uint32_t kFirstColorNameText = 20651;
+TXString ColorName(int index) { return TXTextPool::Get(kFirstColorNameText + static_cast<uint32_t>(index)); }
 
 constexpr uint16_t F = 0xFF00, H = 0x8000, Q = 0xC000;
 const TXColor kPalette[16] = {{0, 0, 0}, {F, F, F}, {F, 0, 0}, {0, F, 0}, {0, 0, F}, {F, F, 0},
@@ -26,7 +27,7 @@ bool IsTextKind(int kind) { return kind == TXNumberFormat::kText || kind == TXNu
 void AppendColorGroup(TXString& out, int colour) {
   if (colour < 1 || colour > 15) return;
   out += '[';
-  out += kColorNames[colour];
+  out += ColorName(colour);
   out += ']';
 }
 
@@ -78,12 +79,12 @@ int ExtractColorName(TXString& text) {
 void GetPaletteColor(int index, TXColor& out) { out = (index >= 1 && index <= 15) ? kPalette[index] : kPalette[0]; }
 
 void GetPaletteColorName(int index, TXString& out) {
-  if (index >= 0 && index <= 15) out = kColorNames[index];
+  if (index >= 0 && index <= 15) out = ColorName(index);
 }
 
 int FindPaletteColorByName(const TXString& name) {
   for (int i = 0; i < 16; ++i)
-    if (name.CompareNoCase(kColorNames[i]) == 0) return i;
+    if (name.CompareNoCase(ColorName(i).str()) == 0) return i;
   return -1;
 }
 
@@ -391,7 +392,13 @@ TXString TXNumberFormat::FormatDateTime(const TXDateTime& value, int& colour) co
 }
 
 TXString TXNumberFormat::FormatBoolean(bool flag, int& colour) const {
-  if (m_nKind == kGeneral) return TXDefaultBooleanFormat().FormatBoolean(flag, colour);
+  if (m_nKind == kGeneral) {
+    // The process's default boolean format; a fixed one before any context.
+    const TXNumberFormatContext* context = Get_GblNumberFormatContext();
+    const TXNumberFormat* b = context ? context->GetDefaultBooleanFormat() : nullptr;
+    if (!b || b->GetKind() == kGeneral) b = &TXDefaultBooleanFormat();
+    return b->FormatBoolean(flag, colour);
+  }
   if (m_nKind >= kNumber && m_nKind <= kText) return FormatLong(flag ? 1 : 0, colour);
   colour = m_colors[flag ? 0 : 1];
   return m_texts[flag ? 0 : 1];

@@ -40,11 +40,7 @@ TXSuccess TXReportDynamicProcessMessage(TXMsg& msg, TXDynamicAgentRegistration*)
 
 TXSuccess TXReportDynamicRelease(TXDynamicAgentRegistration* reg) {
   TermSharedGraphicContexts();
-  if (TXNumberFormatContext* context = Get_GblNumberFormatContext()) {
-    context->DeleteFormats();
-    delete context;
-    Set_GblNumberFormatContext(nullptr);
-  }
+  TXReleaseNumberFormatContext();
   return TXBus::UnregisterAgent(reg);
 }
 

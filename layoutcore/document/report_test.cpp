@@ -12,6 +12,7 @@
 #include "layoutcore/document/number_format.h"
 #include "layoutcore/document/ole_client_item.h"
 #include "layoutcore/document/process_registries.h"
+#include "layoutcore/document/number_format_context.h"
 #include "layoutcore/document/report.h"
 #include "layoutcore/document/report_test_fakes.h"
 #include "layoutcore/formatdlg/user_action_undo.h"
@@ -52,6 +53,7 @@ class ReportTest : public ::testing::Test {
     TXCommandTable::ResetForTests();
     TXCurrentThread::ResetForTests();
     TXSetVariableDictionary(nullptr);
+    TXReleaseNumberFormatContext();  // the one this test's process id made
     TXSetProcessIdForTests(0);
   }
 
@@ -690,13 +692,15 @@ TEST_F(ReportTest, VariablesAreRemovedHereAndAcrossTheDocument) {
 
 TEST_F(ReportTest, NumberFormatIndexFindsOrAddsThroughTheSheet) {
   auto r = NewReport();
-  TXNumberFormat format1, format2;
-  TXNumberFormat* f1 = &format1;
-  TXNumberFormat* f2 = &format2;
+  auto* f1 = new TXNumberFormat(TXNumberFormat::kNumber, "0.00", 0);
+  auto* f2 = new TXNumberFormat(TXNumberFormat::kNumber, "0.0", 0);
   EXPECT_EQ(r->GetNumberFormatIndex(nullptr), -1);
   EXPECT_EQ(r->GetNumberFormatIndex(f1), 0);
   EXPECT_EQ(r->GetNumberFormatIndex(f2), 1);
   EXPECT_EQ(r->GetNumberFormatIndex(f1), 0);  // no duplicate
+  // An equal format of another kind is the same format; the caller keeps it.
+  TXNumberFormat same(TXNumberFormat::kNumberAlt, "0.00", 0);
+  EXPECT_EQ(r->GetNumberFormatIndex(&same), 0);
   EXPECT_EQ(r->GetNumberFormatList()->GetCount(), 2);
 }
 

@@ -11,6 +11,7 @@
 #include "layoutaid/cell_style.h"
 #include "layoutcore/document/alerter_manager.h"
 #include "layoutcore/document/number_fmt_manager.h"
+#include "layoutcore/document/number_format_context.h"
 #include "layoutcore/document/ole_client_item.h"
 #include "layoutcore/document/process_registries.h"
 #include "layoutcore/document/report.h"
@@ -316,13 +317,12 @@ TXVariableDictionnary* TXCellFmt::ReportDictionary() const {
 
 void TXCellFmt::FormatComputed(const TXTypedValue& value, const TXCellStyle* style, TXString& text,
                                TXColor& colour, int& colourFlag) const {
-  if (!Get_GblNumberFormatContext()) return;
-  const TXNumberFormat* format = nullptr;
+  const TXNumberFormatContext* context = Get_GblNumberFormatContext();
+  if (!context) return;
   _TXReport* report = GetReport();
-  if (style && report && report->GetNumberFormatList() && !style->GetNumberFormat().IsUnset() &&
-      !style->GetNumberFormat().IsBuiltin())
-    format = report->GetNumberFormatList()->GetAt(style->GetNumberFormat().GetIndex());
-  FormatValue(nullptr, value, format, text, colour, colourFlag);
+  const TXNumberFormatIndex index = style ? style->GetNumberFormat() : TXNumberFormatIndex();
+  FormatValueByIndex(context, value, index, report ? report->GetNumberFormatList() : nullptr, text, colour,
+                     colourFlag);
 }
 
 void TXCellFmt::GetDisplayText(const TXComputedBlock* computed, TXString& text, TXColor& colour,
