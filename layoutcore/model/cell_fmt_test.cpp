@@ -329,6 +329,42 @@ TEST_F(CellFmtTest, StoredFormAtEachAlerterLayout) {
   }
 }
 
+// A placed cell written on its own leaves its zone and its neighbours out:
+// it reads back as an unplaced cell with its own content. Written with its
+// block, its links to the zone and to a neighbour placed after it survive.
+TEST_F(CellFmtTest, PlacedCellWrittenAloneReadsBackUnplaced) {
+  ASSERT_TRUE(cell->SetVariable(revenue, false).Succeeded());
+  TXCellFmt* later = NewCell();
+  ASSERT_TRUE(cell->m_pZoneAlt->AddCell(later, -1, -1, 1).Succeeded());
+  cell->m_pVerticalRef = later;
+  std::unique_ptr<TXCellFmt> back = RoundTrip(*cell, kTXReportFormatVersion);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->m_pZoneAlt, nullptr);
+  EXPECT_EQ(back->m_pVerticalRef, nullptr);
+  EXPECT_EQ(back->GetVariable(), revenue);
+
+  TXMemoryOutputStream out;
+  {
+    TXArchiveOut ar(out, TXMakeReportFormatHeader());
+    ar.WriteObject(block.get());
+    ASSERT_TRUE(ar.Flush());
+  }
+  Set_GblReportInLoad(report.get());
+  TXSetVariableDictionary(&dict);
+  TXMemoryInputStream in(out.GetData());
+  TXArchiveIn ar(in, TXMakeReportFormatHeader());
+  TXReportBlockFmt* readBlock = nullptr;
+  ASSERT_TRUE(ar.ReadObjectAs(readBlock, true)) << ar.GetError().c_str();
+  std::unique_ptr<TXReportBlockFmt> owner(readBlock);
+  TXReportZoneAltFmt* alt =
+      readBlock->GetZoneList()
+          ->Find(readBlock->GetRowHead()->GetHeaderBand(), readBlock->GetColumnHead()->GetHeaderBand())
+          ->GetActiveAlternative();
+  ASSERT_EQ(alt->GetCellCount(0), 2);
+  EXPECT_EQ(alt->GetCell(0, 0)->m_pZoneAlt, alt);
+  EXPECT_EQ(alt->GetCell(0, 0)->m_pVerticalRef, alt->GetCell(1, 0));
+}
+
 TEST_F(CellFmtTest, TruncatedCellFailsCleanly) {
   ASSERT_TRUE(cell->SetVariable(revenue, false).Succeeded());
   TXMemoryOutputStream out;

@@ -98,12 +98,19 @@ bool TXSectionCapItemFmt::MatchesVertically(const TXSectionCapItemFmt& a, const 
 }
 
 TXSuccess TXSectionCapItemFmt::SerializeOut(TXArchiveOut& ar) {
+  // A placed item's alternative owns it, and its references point at the
+  // alternative's other items: they belong to the stream only while the
+  // alternative is written (the item inside its tree). A placed item written
+  // on its own leaves them out and reads back unplaced; written, they would
+  // bring the owning tree along, and the read would rightly refuse an item
+  // owned by its own content.
+  const bool inTree = !m_pZoneAlt || ar.HasWritten(m_pZoneAlt);
   ar << static_cast<uint16_t>(m_nKind);
-  ar.WriteObject(m_pVerticalRef);
-  ar.WriteObject(m_pHorizontalRef);
+  ar.WriteObject(inTree ? m_pVerticalRef : nullptr);
+  ar.WriteObject(inTree ? m_pHorizontalRef : nullptr);
   ar << m_nVerticalOffset << m_nHorizontalOffset << m_nReserved << m_nWidth << m_nHeight;
   ar << static_cast<uint16_t>(m_nOption1) << m_position.x << m_position.y;
-  ar.WriteObject(m_pZoneAlt);
+  ar.WriteObject(inTree ? m_pZoneAlt : nullptr);
   ar << static_cast<uint16_t>(m_nOption3) << static_cast<uint16_t>(m_nOption2) << m_nOptionFlags;
   if (TXVersionGateAbove(ar, kTXVersionCapItemLastValue)) ar << static_cast<uint16_t>(m_nPageFlag);
   return TXSuccess::From(ar.IsOk());

@@ -16,7 +16,9 @@
 // vertical offset, horizontal offset, reserved integer, width, height (32
 // each), first option word (16), position (x, y, 32 each), zone alternative
 // (object), third and second option words (16 each), option flags (32), and
-// the page flag (16) only in archives above version 1.008.
+// the page flag (16) only in archives above version 1.008. A placed item
+// written outside its alternative's write stores null for the references and
+// the alternative, and so reads back unplaced.
 
 #include <cstdint>
 

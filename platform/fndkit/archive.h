@@ -147,6 +147,9 @@ class TXArchiveOut : public TXArchive {
   void WriteRaw(const void* data, size_t n);
   // Null, a new object (class and SerializeOut), or a back-reference.
   void WriteObject(const TXFirst* object);
+  // True when the object was written to this archive before (or is being
+  // written: an object counts from the moment its body starts).
+  bool HasWritten(const TXFirst* object) const { return object && m_objects.Find(object) != UINT32_MAX; }
 
  private:
   template <class T>
