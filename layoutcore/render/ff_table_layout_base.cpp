@@ -1,6 +1,7 @@
 #include "layoutcore/render/ff_table_layout_base.h"
 
 #include "layoutcore/document/report.h"
+#include "layoutcore/model/block_fmt.h"
 
 namespace {
 
@@ -20,10 +21,43 @@ LONG Snap(LONG coordinate, LONG origin, int32_t size) {
 
 TXFFTableLayoutBase::~TXFFTableLayoutBase() = default;
 
+_TXReport* TXFFTableLayoutBase::GetReport() const {
+  if (m_pReport) return m_pReport;
+  const TXBlockFmt* block = GetBlockFormat();
+  return block ? block->GetOwnerReport() : nullptr;
+}
+
+bool TXFFTableLayoutBase::ClipToBounds(RECT* out, const RECT& clip) const {
+  *out = TXIntersect(clip, RECT{0, 0, GetWidth() + 30000, GetHeight()});
+  return true;
+}
+
+TXSuccess TXFFTableLayoutBase::DrawContent(CGUIView*, const RECT&) { return TXSuccess(); }
+TXSuccess TXFFTableLayoutBase::MeasureContent(SIZE, SIZE*, void*, int) { return TXSuccess(); }
+TXSuccess TXFFTableLayoutBase::ResetSize() { return TXSuccess(); }
+
+TXSuccess TXFFTableLayoutBase::LayoutContent(CGUIView*) {
+  SetLaidOut(true);
+  return TXSuccess::Success();
+}
+
+TXSuccess TXFFTableLayoutBase::InvalidateLayout() {
+  SetLaidOut(false);
+  return TXSuccess::Success();
+}
+
+TXSuccess TXFFTableLayoutBase::DrawOutlineBar(CGUIView*, const RECT&, int, int) { return TXSuccess(); }
+int TXFFTableLayoutBase::OutlineBarPress(int, int, CGUIView*, POINT, int) { return 0; }
+int TXFFTableLayoutBase::OutlineBarDrag(int, int, CGUIView*, POINT, POINT, POINT, int) { return 0; }
+int TXFFTableLayoutBase::OutlineBarRelease(int, int, CGUIView*, POINT, POINT, int) { return 0; }
+
+TXSuccess TXFFTableLayoutBase::LayoutZone(void*, POINT, TXPagePos*, TXPagePos*, POINT) { return TXSuccess(); }
+
 int TXFFTableLayoutBase::SnapToGrid(TXFirst* /*item*/, const RECT& area, POINT proposed, POINT* out) const {
-  if (!m_pReport || !m_pReport->GetSnapToGrid() || !out) return 0;
+  _TXReport* report = GetReport();
+  if (!report || !report->GetSnapToGrid() || !out) return 0;
   *out = proposed;
-  out->x = Snap(proposed.x, area.left, m_pReport->GetGridWidth());
-  out->y = Snap(proposed.y, area.top, m_pReport->GetGridHeight());
+  out->x = Snap(proposed.x, area.left, report->GetGridWidth());
+  out->y = Snap(proposed.y, area.top, report->GetGridHeight());
   return 1;
 }

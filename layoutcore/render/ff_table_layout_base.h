@@ -1,22 +1,47 @@
 #pragma once
-// TXFFTableLayoutBase: the base of the free-form layouts (free-form tables
-// and page captions). This first form offers the grid snapping that the
-// report's grid settings drive; measuring and filling come with the layout
-// work.
+// TXFFTableLayoutBase: the base of the free-form layouts (the report body,
+// the page captions and free-form blocks): an item view that is never
+// clipped away horizontally (30000 twips of slack), is laid out as soon as
+// it is asked to, and snaps dropped points to the report's grid.
 //
 //   TXFFTableLayoutBase layout(report);
 //   POINT snapped;
 //   if (layout.SnapToGrid(item, area, dropped, &snapped)) place(item, snapped);
+//
+// Content painting, measurement, the outline bars and the zone layout come
+// with the painting, measurement and caption-layout work; until then those
+// operations answer failure (or 0).
 
 #include "fndkit/first.h"
+#include "layoutcore/interact/item_view.h"
 #include "win32/win_types.h"
 
 class _TXReport;
+class TXPagePos;
 
-class TXFFTableLayoutBase {
+class TXFFTableLayoutBase : public TXItemView {
  public:
-  explicit TXFFTableLayoutBase(_TXReport* report) : m_pReport(report) {}
-  virtual ~TXFFTableLayoutBase();
+  // The grid settings come from `report`, else from the model's report.
+  explicit TXFFTableLayoutBase(_TXReport* report = nullptr) : m_pReport(report) {}
+  ~TXFFTableLayoutBase() override;
+
+  // out = clip ∩ (0, 0, width + 30000, height); always true.
+  bool ClipToBounds(RECT* out, const RECT& clip) const override;
+  TXSuccess DrawContent(CGUIView* surface, const RECT& clip) override;
+  TXSuccess MeasureContent(SIZE maxSize, SIZE* out, void* cursor, int progressShare) override;
+  TXSuccess ResetSize() override;
+  // Only sets the laid-out flag; InvalidateLayout clears it.
+  TXSuccess LayoutContent(CGUIView* surface) override;
+  TXSuccess InvalidateLayout() override;
+  TXSuccess DrawOutlineBar(CGUIView* surface, const RECT& rect, int axis, int zoom) override;
+  int OutlineBarPress(int axis, int zoom, CGUIView* surface, POINT point, int level) override;
+  int OutlineBarDrag(int axis, int zoom, CGUIView* surface, POINT start, POINT previous, POINT current,
+                     int level) override;
+  int OutlineBarRelease(int axis, int zoom, CGUIView* surface, POINT start, POINT end, int level) override;
+
+  // Lays one (row band, column band) zone of a caption layout out.
+  virtual TXSuccess LayoutZone(void* pageGrid, POINT origin, TXPagePos* rowBand, TXPagePos* columnBand,
+                               POINT point);
 
   // With the report's snap-to-grid flag off (or no report): 0, `out`
   // untouched. Otherwise `out` becomes `proposed` with x rounded to the
@@ -27,5 +52,7 @@ class TXFFTableLayoutBase {
   int SnapToGrid(TXFirst* item, const RECT& area, POINT proposed, POINT* out) const;
 
  private:
+  _TXReport* GetReport() const;
+
   _TXReport* m_pReport;
 };

@@ -1,0 +1,201 @@
+#pragma once
+// TXElementView: the laid-out, drawable counterpart of one element format of
+// a report (the body and page captions, table and crosstab blocks, charts),
+// and TXOriginShift, the scoped origin move every drawing routine uses.
+//
+// Element views form a tree: a nested view points to its parent view; the
+// top view belongs to a TXReportController. On the page grid a view is shown
+// through page pieces (TXSubView, item kind 3), one per page it crosses.
+//
+//   view->Init(blockFmt, parent);         // model and axis position
+//   view->Draw(&surface, clip);           // lays out on first draw
+//   TXSubView* piece = nullptr;
+//   view->CreatePiece(&piece, 0);
+//
+// The operations below keep the interface's slot order after TXViewItem's
+// eight. Names used elsewhere for the same slots: GetKind (GetItemKind),
+// IsFinished (IsExcludedFromPaging, slot 7), BindComputedBlock
+// (InitComputedBlock, 26), MakePiece / create-sub-view (CreatePiece, 28),
+// DrawCellSelectionFrame (PlaceSelectionFrame); for charts Measure
+// (MeasureContent), ApplySize (ResetSize), Prepare (LayoutContent),
+// ReleaseEngine (InvalidateLayout), Recompute (Update), GetSelectionValue
+// (GetSelectedCell).
+//
+// The input half of the interface (probing around a point, handle hit
+// tests, the press handler, block drags, cursors at a point, header
+// highlighting) comes with the hit paths; until then those slots answer
+// "not handled".
+
+#include <cstdint>
+#include <memory>
+
+#include "calcweave/computed_block.h"
+#include "layoutcore/interact/view_item.h"
+
+class CGUIView;
+class TXAreaItemList;
+class TXBlockFmt;
+class TXPageCapFmt;
+class TXReportController;
+class TXReportPage;
+class TXSelectionController;
+class TXSubView;
+
+// A rectangle with the edges that carry no handle band (1 left, 2 right, 4
+// top, 8 bottom).
+struct TXHandleFrame {
+  RECT rect;
+  uint8_t noBand = 0;
+};
+
+class TXElementView : public TXViewItem {
+ public:
+  // Flag bits.
+  static constexpr uint8_t kContentSizeFixed = 1 << 0;
+  static constexpr uint8_t kLaidOut = 1 << 1;
+  static constexpr uint8_t kTopView = 1 << 2;
+  static constexpr uint8_t kMarked = 1 << 3;
+  static constexpr uint8_t kPlaceholder = 1 << 4;
+
+  TXElementView();
+  // Frees the axis position.
+  ~TXElementView() override;
+
+  int IsElementView() const override { return 1; }
+  int GetItemKind() const override { return 2; }
+  // Clip to local, lazy layout under the long-operation bracket, origin
+  // shift by (x, y), background, content, frame, origin restored. A clip
+  // that misses the view draws nothing and succeeds.
+  TXSuccess Draw(CGUIView* surface, const RECT& clip) override;
+  // Pieces on the view's page container: the first piece's (x, y), final
+  // (1) in continuous mode; else the minimum over all pieces (0). (0, 0)
+  // and 0 without pieces.
+  int GetPieceOrigin(POINT* out) const override;
+
+  virtual TXSuccess DrawContent(CGUIView* surface, const RECT& clip) = 0;
+  virtual TXSuccess MeasureContent(SIZE maxSize, SIZE* out, void* cursor, int progressShare) = 0;
+  virtual TXSuccess ResetSize() = 0;
+  virtual TXSuccess LayoutContent(CGUIView* surface) = 0;
+  virtual TXSuccess InvalidateLayout() = 0;
+  virtual TXSuccess DrawOutlineBar(CGUIView* surface, const RECT& rect, int axis, int zoom) = 0;
+  virtual int OutlineBarPress(int axis, int zoom, CGUIView* surface, POINT point, int level) = 0;
+  virtual int OutlineBarDrag(int axis, int zoom, CGUIView* surface, POINT start, POINT previous, POINT current,
+                             int level) = 0;
+  virtual int OutlineBarRelease(int axis, int zoom, CGUIView* surface, POINT start, POINT end, int level) = 0;
+  virtual TXComputedBlock* QueryAccessor(uint32_t, uint32_t, uint32_t, uint32_t) { return FetchAccessor(); }
+  virtual TXComputedBlock* QueryAccessorAlt(uint32_t, uint32_t, uint32_t, uint32_t) { return FetchAccessorAlt(); }
+  // The view's accessor (GetBlockAccessor), held by the view; null on
+  // failure.
+  virtual TXComputedBlock* FetchAccessor();
+  virtual TXComputedBlock* FetchAccessorAlt() { return FetchAccessor(); }
+  // Placement on pages and the placement point come with the pagination;
+  // until then they fail.
+  virtual TXSuccess PlaceOnPages(void* pageGrid, TXReportPage* page, POINT point);
+  virtual TXSuccess GetPlacementPoint(TXReportPage* page, POINT* out, void* pageGrid);
+  virtual int ReservedQuery1() { return 0; }
+  virtual int ReservedQuery2() { return 0; }
+  // Copies a calculator position into the view's own.
+  virtual void SetAxisPosition(const TXAxisPosition& position);
+  // Binds `cells` to the report calculator and the view's block structure
+  // at the view's position; success only when both exist.
+  virtual TXSuccess InitComputedBlock(TXComputedBlock& cells) const;
+  // The same binding, as the calculator's accessor of the view's block.
+  virtual TXSuccess GetBlockAccessor(TXComputedBlock& accessor) const;
+  // A new piece bound to this view (it takes the view's model; a failed
+  // bind deletes it), with a band for each page caption format the block
+  // names per axis (leading, then trailing; a band that cannot be bound is
+  // left out). `variant` asks for the owned form.
+  virtual TXSuccess CreatePiece(TXSubView** out, int variant);
+  // Frames and borders come with the painting; until then nothing is drawn
+  // and the answer is failure (Draw does not depend on it).
+  virtual TXSuccess DrawFrame(CGUIView* surface, const RECT& rect);
+  // The area items (also known as CreateStructureNode); null.
+  virtual TXAreaItemList* CollectAreaItems(TXElementView* forView);
+  virtual int MarkCell(TXSelectionController*, void*, void*) { return 0; }
+  virtual int MarkSelection(TXSelectionController*, void*, void*) { return 0; }
+  virtual int UnmarkCell(TXSelectionController*, void*, void*) { return 0; }
+  virtual int UnmarkSelection(TXSelectionController*, void*, void*) { return 0; }
+  virtual int RendererQuery1() { return 0; }
+  virtual void RendererNotify() {}
+  virtual int RendererQuery2() { return 1; }
+  virtual TXSuccess Update(int) { return TXSuccess::Success(); }
+  // Update when the model's change level is 1, else success.
+  virtual TXSuccess UpdateIfChanged(int level);
+  // True unless the view is a placeholder.
+  virtual bool CanResize(int handle) const;
+  // Draws the handle frame of a selected block: bands of 4 pixels inside
+  // the frame (shrunk by 4 pixels, grown 1 at right and bottom), black on
+  // white in pattern 11, in the order left, right, top, bottom, each unless
+  // its edge flag is set; with `squares` 1 the corner and middle squares of
+  // 4 by 4 pixels are inverted and the bands stop a pixel short of them.
+  // The pattern is 2 afterwards.
+  void DrawHandleFrame(CGUIView* surface, const TXHandleFrame& frame, int squares);
+
+  // ---- Non-virtual operations.
+  // Sets the model and creates the axis position; the parent is stored
+  // only when that works.
+  TXSuccess Init(TXFirst* model, TXElementView* parent);
+  // The top view's owner; null when the tree has none.
+  TXReportController* GetRootOwner() const;
+  TXElementView* GetParentView() const { return IsTopView() ? nullptr : m_pParent; }
+  void SetTopOwner(TXReportController* owner);
+  void SetLaidOut(bool on) { SetFlag(kLaidOut, on); }
+  void SetTopFlag(bool on) { SetFlag(kTopView, on); }
+  void SetMarked(bool on) { SetFlag(kMarked, on); }
+  void SetPlaceholder(bool on) { SetFlag(kPlaceholder, on); }
+  void SetContentSizeFixed(bool on) { SetFlag(kContentSizeFixed, on); }
+  bool IsLaidOut() const { return m_nFlags & kLaidOut; }
+  bool IsTopView() const { return m_nFlags & kTopView; }
+  bool IsMarked() const { return m_nFlags & kMarked; }
+  bool IsPlaceholder() const { return m_nFlags & kPlaceholder; }
+  bool ContentSizeFixed() const { return m_nFlags & kContentSizeFixed; }
+  const TXAxisPosition* GetAxisPosition() const { return m_pAxisPosition.get(); }
+  // The block format shown; null for other models.
+  TXBlockFmt* GetBlockFormat() const;
+  // Fills the own rectangle with the model's pattern and colours: pattern 0
+  // nothing, 1 nothing with an automatic back colour, 2 nothing with an
+  // automatic fore colour; nothing when the clip misses it.
+  void DrawBackground(CGUIView* surface, const RECT& rect, const RECT& clip);
+
+ protected:
+  // The page caption format the block names for an axis's leading or
+  // trailing band. No block format names any, so every view answers null.
+  virtual TXPageCapFmt* GetPageCaptionFormat(int axis, bool trailing) const;
+
+ private:
+  void SetFlag(uint8_t bit, bool on) { m_nFlags = on ? (m_nFlags | bit) : (m_nFlags & ~bit); }
+
+  TXElementView* m_pParent = nullptr;
+  TXReportController* m_pOwner = nullptr;
+  uint8_t m_nFlags = 0;
+  std::unique_ptr<TXAxisPosition> m_pAxisPosition;
+  std::unique_ptr<TXComputedBlock> m_pAccessor;
+};
+
+// Moves a surface's origin for the time of a drawing routine.
+//
+//   TXOriginShift shift(surface, POINT{x, y});   // origin = saved + (x, y)
+//   shift.UnshiftRect(&clip);                     // clip in the new frame
+//   ...; shift.Restore();
+class TXOriginShift {
+ public:
+  explicit TXOriginShift(CGUIView* surface);
+  TXOriginShift(CGUIView* surface, POINT offset);
+  // Restores when Restore has not run.
+  ~TXOriginShift();
+  TXOriginShift(const TXOriginShift&) = delete;
+  TXOriginShift& operator=(const TXOriginShift&) = delete;
+
+  void Restore();
+  // offset += delta; origin = saved + offset.
+  void MoveBy(POINT delta);
+  void UnshiftRect(RECT* rect) const;
+  void UnshiftPoint(POINT* point) const;
+  POINT GetOffset() const { return m_offset; }
+
+ private:
+  CGUIView* m_pSurface;
+  POINT m_saved{0, 0};
+  POINT m_offset{0, 0};
+  bool m_bRestored = false;
+};
