@@ -159,8 +159,16 @@ void TXBlockAxisCursor::FillAxis(TXBlockDescr* structure, TXAxisNodeCache& cache
     if (!frame || !detail || frame == detail) continue;
     TXString projector;
     TXMakeProjectorName(frame->GetName(), projector);
-    if (TXColumn* p = detail->FindColumn(projector.str()))
-      cache.m_groupIndex[axis][static_cast<size_t>(level)] = static_cast<int32_t>(p->GetInteger(value));
+    int32_t& group = cache.m_groupIndex[axis][static_cast<size_t>(level)];
+    if (TXColumn* p = detail->FindColumn(projector.str())) {
+      group = static_cast<int32_t>(p->GetInteger(value));
+      continue;
+    }
+    // Without a projector the level's group ends tell: the first group
+    // that ends at or after the value.
+    while (group < cache.m_groupEndLimit[axis][static_cast<size_t>(level)] - 1 && cache.GroupEnd(axis, level) >= 0 &&
+           cache.GroupEnd(axis, level) < value)
+      ++group;
   }
   cache.m_nStart[axis] = cache.m_nCurrent[axis] = value;
 }

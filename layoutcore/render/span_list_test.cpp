@@ -1,0 +1,104 @@
+// Span lists and the outline trees they hold.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "layoutcore/model/report_page_fmt.h"
+#include "layoutcore/interact/outline_node.h"
+#include "layoutcore/render/span_list.h"
+
+namespace {
+
+// Nodes at the given (offset, size) pairs.
+void Fill(TXSpanList& list, const std::vector<std::pair<int, int>>& spans) {
+  for (auto [offset, size] : spans) {
+    auto* node = new TXOutlineNode;
+    node->Init(list.GetAxis(), nullptr, nullptr, nullptr);
+    node->SetOffset(offset);
+    node->SetTotalSize(size);
+    ASSERT_TRUE(list.Append(node).Succeeded());
+  }
+}
+
+TEST(SpanList, SearchesAnswerTheCoveringNode) {
+  TXSpanList list;
+  ASSERT_TRUE(list.Init(nullptr, 1).Succeeded());
+  Fill(list, {{100, 100}, {200, 50}, {300, 100}, {500, 0}});
+  for (int i = 0; i < list.GetCount(); ++i) EXPECT_EQ(list.GetAt(i)->GetIndex(), i);
+  struct Case {
+    int c, index, orFirst;
+  } cases[] = {
+      {50, -1, 0},    // before the first node
+      {100, 0, 0},    // both ends belong to the node
+      {150, 0, 0},
+      {250, 1, 1},
+      {275, -1, -1},  // the gap between two nodes
+      {400, 2, 2},
+      {500, 3, 3},    // a node of size 0 covers its offset
+      {501, -1, -1},  // after the last node
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(list.FindIndex(c.c), c.index) << c.c;
+    EXPECT_EQ(list.FindIndexOrFirst(c.c), c.orFirst) << c.c;
+  }
+  // On the border of two nodes the first one probed answers: the middle
+  // of [0, 3] is node 1, which starts at 200.
+  EXPECT_EQ(list.FindIndex(200), 1);
+
+  TXSpanList empty;
+  EXPECT_EQ(empty.FindIndex(0), -1);
+  EXPECT_EQ(empty.FindIndexOrFirst(-5), -1);
+  EXPECT_FALSE(empty.Append(nullptr).Succeeded());
+}
+
+TXPagePos* Band(int extent) {
+  auto* band = new TXPagePos;
+  band->SetFirstValue(extent);
+  band->SetSecondValue(77);
+  return band;
+}
+
+TEST(OutlineNode, OffsetsRunThroughTheTreeAndTotalsAreBandSums) {
+  // root: header 300, children A (header 100, child A1 of 250, footer 50)
+  // and B (footer 40), footer 200.
+  TXOutlineNode root;
+  ASSERT_TRUE(root.Init(1, nullptr, nullptr, nullptr).Succeeded());
+  root.SetLeadingPart(Band(300));
+  root.SetTrailingPart(Band(200));
+  auto* a = new TXOutlineNode;
+  a->Init(1, nullptr, nullptr, &root);
+  a->SetLeadingPart(Band(100));
+  a->SetTrailingPart(Band(50));
+  auto* a1 = new TXOutlineNode;
+  a1->Init(1, nullptr, nullptr, a);
+  a1->SetLeadingPart(Band(250));
+  a->GetChildren()->Append(a1);
+  auto* b = new TXOutlineNode;
+  b->Init(1, nullptr, nullptr, &root);
+  b->SetTrailingPart(Band(40));
+  root.GetChildren()->Append(a);
+  root.GetChildren()->Append(b);
+
+  root.ComputeOffsets();
+  EXPECT_EQ(a1->GetTotalSize(), 250);
+  EXPECT_EQ(a->GetTotalSize(), 100 + 250 + 50);
+  EXPECT_EQ(b->GetTotalSize(), 40);
+  EXPECT_EQ(root.GetTotalSize(), 300 + 400 + 40 + 200);
+  EXPECT_EQ(a->GetOffset(), 300);
+  EXPECT_EQ(a1->GetOffset(), 100);  // relative to its parent
+  EXPECT_EQ(b->GetOffset(), 700);
+  // The root's children list finds them by row.
+  EXPECT_EQ(root.GetChildren()->FindIndex(650), 0);
+  EXPECT_EQ(root.GetChildren()->FindIndex(720), 1);
+
+  root.ResetSizes();
+  EXPECT_EQ(root.GetTotalSize(), 0);
+  EXPECT_EQ(a->GetOffset(), 0);
+  EXPECT_EQ(a1->GetLeadingPart()->GetFirstValue(), 0);
+  EXPECT_EQ(a1->GetLeadingPart()->GetSecondValue(), 0);
+  EXPECT_EQ(root.GetItemCount(), 0);  // no owner section
+  uint32_t variable = 9;
+  EXPECT_FALSE(root.GetItemValue(0, &variable, nullptr).Succeeded());
+}
+
+}  // namespace
