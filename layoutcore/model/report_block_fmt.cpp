@@ -5,6 +5,7 @@
 
 #include "calcweave/variable_dictionary_registry.h"
 #include "fndkit/archive.h"
+#include "layoutcore/model/failed_read.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"
 #include "layoutcore/model/report_zone_fmt.h"
 #include "layoutcore/model/report_zone_fmt_list.h"
@@ -118,24 +119,6 @@ TXSuccess TXReportBlockFmt::SerializeOut(TXArchiveOut& ar) {
   return TXSuccess::From(ar.IsOk());
 }
 
-namespace {
-// What the archive made for a block's tree since `mark` belongs to no one
-// once the read failed: the readers that failed dropped their links, and
-// objects met first through references (a band through its zone, a section
-// through its band) may sit in the tree before their owners. Every link
-// between them is forgotten first, so deleting each in turn deletes only what
-// it owns outright; the archive skips what died with another.
-void DeleteTreeReadSince(TXArchiveIn& ar, size_t mark) {
-  for (TXFirst* object : ar.GetObjectsCreatedSince(mark)) {
-    if (auto* section = dynamic_cast<TXSectionFmt*>(object)) section->ForgetLinksAfterFailedRead();
-    else if (auto* band = dynamic_cast<TXSectionCapFmt*>(object)) band->ForgetLinksAfterFailedRead();
-    else if (auto* alt = dynamic_cast<TXReportZoneAltFmt*>(object)) alt->ForgetLinksAfterFailedRead();
-    else if (auto* item = dynamic_cast<TXSectionCapItemFmt*>(object)) item->ForgetLinksAfterFailedRead();
-  }
-  ar.DeleteObjectsCreatedSince(mark);
-}
-}  // namespace
-
 TXSuccess TXReportBlockFmt::SerializeIn(TXArchiveIn& ar) {
   if (!TXBlockFmt::SerializeIn(ar).Succeeded()) return TXSuccess();
   // Everything the archive creates from here on is this block's tree.
@@ -155,7 +138,7 @@ TXSuccess TXReportBlockFmt::SerializeIn(TXArchiveIn& ar) {
     m_pRowHead = m_pColumnHead = nullptr;
     m_pZones = nullptr;
     if (ar.IsValid()) ar.SetFailed("block: its chains or zones belong elsewhere");
-    DeleteTreeReadSince(ar, mark);
+    TXDeleteFormatsReadSince(ar, mark);
     return TXSuccess();
   }
   return TXSuccess::Success();

@@ -6,6 +6,7 @@
 #include "calcweave/dictionary_calls.h"
 #include "calcweave/variable_dictionary_registry.h"
 #include "layoutcore/document/report.h"
+#include "layoutcore/model/failed_read.h"
 #include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/report_fmt.h"
 #include "layoutcore/model/report_page_fmt.h"
@@ -182,6 +183,14 @@ TXSuccess TXSectionCapFmt::SerializeOut(TXArchiveOut& ar) {
 TXSuccess TXSectionCapFmt::SerializeIn(TXArchiveIn& ar) {
   uint16_t paged = 0;
   ar >> paged;
+  // A band met first (through a zone) brings its section and zones: when
+  // its own fields then fail, nobody holds them.
+  const size_t mark = ar.GetObjectMark();
+  auto failed = [&](const char* why) {
+    if (why && ar.IsValid()) ar.SetFailed(why);
+    TXDeleteFormatsReadSince(ar, mark);
+    return TXSuccess();
+  };
   TXSectionFmt* section = nullptr;
   TXReportZoneFmtList* zones = nullptr;
   ar.ReadObjectAs(section);
@@ -189,14 +198,11 @@ TXSuccess TXSectionCapFmt::SerializeIn(TXArchiveIn& ar) {
   TXDWordArray variables;
   TXIntArray sizes;
   if (!ar.IsValid() || !variables.SerializeIn(ar).Succeeded() || !sizes.SerializeIn(ar).Succeeded())
-    return TXSuccess();
+    return failed(nullptr);
   int32_t first = 0, second = 0;
   ar >> first >> second;
-  if (!ar.IsValid()) return TXSuccess();
-  if (variables.GetSize() != sizes.GetSize() || sizes.IsEmpty()) {
-    ar.SetFailed("caption band: line counts differ");
-    return TXSuccess();
-  }
+  if (!ar.IsValid()) return failed(nullptr);
+  if (variables.GetSize() != sizes.GetSize() || sizes.IsEmpty()) return failed("caption band: line counts differ");
   m_nPaged = paged;
   m_pSection = section;
   m_pZoneList = zones;

@@ -345,6 +345,38 @@ TEST_F(SectionTest, RoundTripKeepsIdentities) {
 }
 
 // Above 1.004 a section carries its data condition; older archives clear bit 13.
+// A band read on its own brings the zone list it names; a band whose own
+// fields are cut off fails and hands it back (the leak checker sees what it
+// does not).
+TEST(SectionStoredFormTest, ABandCutShortHandsBackWhatItRead) {
+  TXReportZoneFmtList zones;
+  TXSectionCapFmt band;
+  (void)band.Attach(nullptr, &zones);  // refused without a section, but the zones are kept
+  TXMemoryOutputStream out;
+  {
+    TXArchiveOut ar(out, TXMakeReportFormatHeader());
+    ar.WriteObject(&band);
+    ASSERT_TRUE(ar.Flush());
+  }
+  (void)band.Attach(nullptr, nullptr);
+  // The band's own fields end the stream: spacings (8 bytes), then the line
+  // sizes and variables before them.
+  for (size_t cut : {0u, 4u, 8u, 12u, 20u}) {
+    SCOPED_TRACE(cut);
+    std::vector<uint8_t> bytes = out.GetData();
+    bytes.resize(bytes.size() - cut);
+    TXMemoryInputStream in(bytes);
+    TXArchiveIn ar(in, TXMakeReportFormatHeader());
+    TXSectionCapFmt* back = nullptr;
+    EXPECT_EQ(ar.ReadObjectAs(back, true), cut == 0);
+    if (back) {
+      delete back->GetZoneList();
+      (void)back->Attach(nullptr, nullptr);
+      delete back;
+    }
+  }
+}
+
 TEST(SectionStoredFormTest, DataConditionGate) {
   for (double version : {1.004, 1.005}) {
     TXSectionFmt s;
