@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "block_fixture.h"
 #include "calcweave/block_descr.h"
 #include "calcweave/block_item.h"
 #include "calcweave/calc_planner.h"
@@ -48,17 +49,7 @@ class PlannerTest : public CountingDictionaryTest {
   }
   TXRankingDescr* AddRanking(TXBlockDescr& s, int axis, TXVariable measure, TXVariable ranked, int top, int bottom,
                              std::initializer_list<TXVariable> context) {
-    auto* r = new TXRankingDescr;
-    r->Init(&dict);
-    r->SetVariable(measure);
-    r->m_nRankedVariable = ranked;
-    r->m_nTopValue = top;
-    r->m_nBottomValue = bottom;
-    TXCalcContext c;
-    for (TXVariable v : context) c.AddDimension(v);
-    r->SetContext(c);
-    s.GetSortList(axis)->Add(r);
-    return r;
+    return txfixture::AddRanking(dict, s, measure, ranked, top, bottom, 0, {}, txfixture::Context(context), axis);
   }
 
   // The plan of `root` (prepared first), pruned or as built.

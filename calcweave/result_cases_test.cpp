@@ -12,66 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "calcweave/break_descr.h"
-#include "calcweave/break_descr_list.h"
 #include "calcweave/plan_dump_test.h"
-#include "calcweave/sort_descr.h"
-#include "calcweave/sort_descr_list.h"
 #include "dataforge/dictionary/filter_list.h"
 #include "table_source_test.h"
 
 namespace {
 
-using txcells::Lines;
+using txfixture::Lines;
 
-TXCalcContext Context(std::initializer_list<TXVariable> dims) {
-  TXCalcContext c;
-  for (TXVariable v : dims) c.AddDimension(v);
-  return c;
-}
-
-void AddBreak(TXVariableDictionnary& dict, TXBlockDescr& block, int axis, std::initializer_list<TXVariable> vars) {
-  auto* brk = new TXBreakDescriptor;
-  brk->Init();
-  for (TXVariable v : vars) {
-    auto* entry = new TXBreakVarDescr;
-    entry->Init(&dict, v);
-    brk->GetEntries().Add(entry);
-  }
-  TXBreakDescrList* list = block.GetBreakList(axis);
-  list->Add(list->GetSize(), brk);
-}
-
-void AddMeasureSort(TXVariableDictionnary& dict, TXBlockDescr& block, TXVariable measure, int32_t direction,
-                    const TXCalcContext& context) {
-  auto* sort = new TXSortDescr;
-  sort->Init(&dict, TXFalse);
-  sort->SetVariable(measure);
-  sort->m_nDirection = direction;
-  sort->SetContext(context);
-  block.GetSortList(0)->Add(sort);
-}
-
-void AddTop(TXVariableDictionnary& dict, TXBlockDescr& block, TXVariable measure, TXVariable ranked, int32_t top,
-            std::initializer_list<TXVariable> sections, const TXCalcContext& context) {
-  auto* r = new TXRankingDescr;
-  r->Init(&dict);
-  r->SetVariable(measure);
-  r->m_nRankedVariable = ranked;
-  r->m_nTopValue = top;
-  for (TXVariable v : sections) r->m_precedingVariables.Add(v);
-  r->SetContext(context);
-  block.GetSortList(0)->Add(r);
-}
-
-// Variable items at (level on axis 0, level on axis 1).
-struct Cell {
-  TXVariable variable;
-  int32_t level0, level1 = 0;
-};
-void AddCells(TXBlockDescr& block, std::initializer_list<Cell> cells) {
-  for (const Cell& c : cells) block.GetItemList()->CreateItem(c.variable, c.level0, c.level1, 0);
-}
+using txfixture::AddBreak;
+using txfixture::AddCells;
+using txfixture::AddMeasureSort;
+using txfixture::AddRanking;
+using txfixture::Context;
 
 struct Case {
   const char* name;
@@ -145,7 +98,7 @@ const std::vector<Case>& Cases() {
          auto root = txfixture::NewBlock(d, 0, 1, 1, {{}, {country}, {city, day}});
          AddBreak(d, *root, 0, {country});
          root->GetSortList(0)->AddSort(&d, day, 1);
-         AddTop(d, *root, revenue, city, 1, {country}, Context({country, city}));
+         AddRanking(d, *root, revenue, city, 1, 0, 0, {country}, Context({country, city}));
          AddCells(*root, {{country, 1}, {city, 2}, {revenue, 2}, {revenue, 1}});
          root->Prepare();
          return root;
@@ -166,8 +119,8 @@ TEST_P(ResultCasesTest, ReadsTheHandComputedValues) {
     TXReportCalculator calc;
     const int rootItems = root->GetItemList()->GetSize();
     const int nestedItems = nested ? nested->GetItemList()->GetSize() : 0;
-    auto rows = [&] { return txcells::RootRows(calc, root.get(), rootItems); };
-    auto nestedRows = [&] { return txcells::NestedRows(calc, root.get(), nested, nestedItems); };
+    auto rows = [&] { return txfixture::RootRows(calc, root.get(), rootItems); };
+    auto nestedRows = [&] { return txfixture::NestedRows(calc, root.get(), nested, nestedItems); };
     ASSERT_TRUE(calc.Init(source.Manager(), root.get(), "Sales", "0").Succeeded());
     ASSERT_TRUE(calc.Compute().Succeeded());
     SCOPED_TRACE(plantest::Dump(&source.Dict(), calc.GetPreviousPlan()->GetRoot()));
@@ -190,11 +143,11 @@ TEST_P(ResultCasesTest, ARefreshThatEmptiesTheLastNestedSection) {
   TXReportCalculator calc;
   ASSERT_TRUE(calc.Init(source.Manager(), root.get(), "Sales", "0").Succeeded());
   ASSERT_TRUE(calc.Compute().Succeeded());
-  EXPECT_EQ(txcells::NestedRows(calc, root.get(), nested), (Lines{"1x1 | 2024 | 10", "1x1 | 2024 | 3"}));
+  EXPECT_EQ(txfixture::NestedRows(calc, root.get(), nested), (Lines{"1x1 | 2024 | 10", "1x1 | 2024 | 3"}));
   ASSERT_TRUE(source.Reload("Country\tYear\tRevenue\nFrance\t2024\t10\nSpain\t2023\t3\n"));
   ASSERT_TRUE(calc.Compute().Succeeded());
-  EXPECT_EQ(txcells::RootRows(calc, root.get()), (Lines{"France", "Spain"}));
-  EXPECT_EQ(txcells::NestedRows(calc, root.get(), nested), (Lines{"1x1 | 2024 | 10", "0x0 | |"}));
+  EXPECT_EQ(txfixture::RootRows(calc, root.get()), (Lines{"France", "Spain"}));
+  EXPECT_EQ(txfixture::NestedRows(calc, root.get(), nested), (Lines{"1x1 | 2024 | 10", "0x0 | |"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSources, ResultCasesTest,

@@ -1,14 +1,13 @@
 #pragma once
 // Test support: the same rows handed to the calculator in two ways, as a
 // provider frame written straight into a data manager's store, or as a
-// tab-separated file that the general data manager loads and publishes; and
-// the readings of every cell of a block, as text.
+// tab-separated file that the general data manager loads and publishes.
 //
 //   TXTableSource source(TXTableSource::kFile);
 //   ASSERT_TRUE(source.Load("Country\tRevenue\nFrance\t10\n", {}));
 //   TXVariable country = source.Var("Country");
 //   ... build a block on source.Dict(), compute with source.Manager() ...
-//   Lines rows = txcells::RootRows(calc, root.get());
+//   txfixture::Lines rows = txfixture::RootRows(calc, root.get());
 
 #include <gtest/gtest.h>
 
@@ -172,74 +171,3 @@ class TXTableSource {
   std::unique_ptr<TXVariableDictionnary> m_dict;
   std::unique_ptr<TXDataManager> m_dm;
 };
-
-namespace txcells {
-
-using Lines = std::vector<std::string>;
-
-inline std::string Text(const TXTypedValue& v) {
-  if (v.GetKind() == kTXValueError) return "#ERR" + std::to_string(v.GetErrorCode());
-  if (v.GetKind() == kTXValueEmpty) return "-";
-  return v.GetText().str();
-}
-
-// One line per root row: the values of the root's first `itemCount` items
-// that are variable items (all for -1), in item order. (A computation adds
-// items for the measures the block sorts on.)
-inline Lines RootRows(TXReportCalculator& calc, TXBlockDescr* root, int itemCount = -1) {
-  Lines out;
-  TXBlockItemList* items = root->GetItemList();
-  const int32_t rows = calc.GetCount(root, 0, 0, 0);
-  const int n = items ? (itemCount < 0 ? items->GetSize() : std::min(itemCount, items->GetSize())) : 0;
-  for (int32_t r = 0; r < rows; ++r) {
-    std::string line;
-    for (int p = 0; p < n; ++p) {
-      TXBlockItem* item = items->GetAt(p);
-      TXVariable v = kTXNoVariable;
-      if (!item || item->m_nKind != TXBlockItem::kVariableItem || !item->GetVariable(v).Succeeded()) continue;
-      TXTypedValue value;
-      const bool ok = calc.GetValue(v, r, 0, value, p).Succeeded();
-      line += (line.empty() ? "" : " ") + (ok ? Text(value) : "<fail " + Text(value) + ">");
-    }
-    out.push_back(line);
-  }
-  return out;
-}
-
-// The nested block at root row `row`: "rows x columns", then for each of
-// its first `itemCount` items (all for -1) that is a variable item its values over the positions its levels vary on (rows for
-// an item below the top row level, columns for one below the top column
-// level), row by row.
-inline std::string NestedCells(TXReportCalculator& calc, TXBlockDescr* nested, int32_t row, int itemCount = -1) {
-  TXComputedBlock cells(&calc, nested);
-  cells.SetAxisPosition(TXAxisPosition(row, 0));
-  const int32_t rows = cells.GetCount(0), columns = cells.GetCount(1);
-  std::string out = std::to_string(rows) + "x" + std::to_string(columns);
-  TXBlockItemList* items = nested->GetItemList();
-  const int n = items ? (itemCount < 0 ? items->GetSize() : std::min(itemCount, items->GetSize())) : 0;
-  for (int p = 0; p < n; ++p) {
-    TXBlockItem* item = items->GetAt(p);
-    TXVariable v = kTXNoVariable;
-    if (!item || item->m_nKind != TXBlockItem::kVariableItem || !item->GetVariable(v).Succeeded()) continue;
-    out += " |";
-    const int32_t n0 = item->GetLevelIndex(0) > 0 ? rows : std::min(rows, 1);
-    const int32_t n1 = nested->m_nAxisCount > 1 && item->GetLevelIndex(1) > 0 ? columns : std::min(columns, 1);
-    for (int32_t i = 0; i < n0; ++i)
-      for (int32_t j = 0; j < n1; ++j) {
-        TXTypedValue value;
-        const bool ok = cells.GetValue(v, i, j, value, p).Succeeded();
-        out += " " + (ok ? Text(value) : "<fail " + Text(value) + ">");
-      }
-  }
-  return out;
-}
-
-// NestedCells at every root row.
-inline Lines NestedRows(TXReportCalculator& calc, TXBlockDescr* root, TXBlockDescr* nested, int itemCount = -1) {
-  Lines out;
-  const int32_t rows = calc.GetCount(root, 0, 0, 0);
-  for (int32_t r = 0; r < rows; ++r) out.push_back(NestedCells(calc, nested, r, itemCount));
-  return out;
-}
-
-}  // namespace txcells

@@ -11,15 +11,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "calcweave/block_descr.h"
 #include "calcweave/block_item.h"
+#include "calcweave/break_descr.h"
+#include "calcweave/break_descr_list.h"
 #include "calcweave/computed_block.h"
 #include "calcweave/metric_descr.h"
 #include "calcweave/report_calculator.h"
+#include "calcweave/sort_descr.h"
+#include "calcweave/sort_descr_list.h"
 #include "dataforge/dictionary/filter_list.h"
 #include "cubestore/typed_value.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
@@ -115,5 +120,138 @@ inline std::string NestedPairs(TXReportCalculator& calc, TXBlockDescr* nested, T
   }
   return text;
 }
+
+// ---- Structure pieces.
+
+// A calculation context on the dimensions, in order.
+inline TXCalcContext Context(std::initializer_list<TXVariable> dims) {
+  TXCalcContext c;
+  for (TXVariable v : dims) c.AddDimension(v);
+  return c;
+}
+
+// A break on the variables, after the axis's last break.
+inline void AddBreak(TXVariableDictionnary& dict, TXBlockDescr& block, int axis,
+                     std::initializer_list<TXVariable> vars) {
+  auto* brk = new TXBreakDescriptor;
+  brk->Init();
+  for (TXVariable v : vars) {
+    auto* entry = new TXBreakVarDescr;
+    entry->Init(&dict, v);
+    brk->GetEntries().Add(entry);
+  }
+  TXBreakDescrList* list = block.GetBreakList(axis);
+  list->Add(list->GetSize(), brk);
+}
+
+// A sort of the row axis on the measure in the context (direction 1:
+// descending).
+inline void AddMeasureSort(TXVariableDictionnary& dict, TXBlockDescr& block, TXVariable measure, int32_t direction,
+                           const TXCalcContext& context) {
+  auto* sort = new TXSortDescr;
+  sort->Init(&dict, TXFalse);
+  sort->SetVariable(measure);
+  sort->m_nDirection = direction;
+  sort->SetContext(context);
+  block.GetSortList(0)->Add(sort);
+}
+
+// A ranking of the row axis: the top and bottom values (counts, or
+// percentages with `percentage`) of `ranked` by the measure in the context,
+// within the sections the `sections` variables make, on the axis.
+inline TXRankingDescr* AddRanking(TXVariableDictionnary& dict, TXBlockDescr& block, TXVariable measure,
+                                  TXVariable ranked, int32_t top, int32_t bottom, int32_t percentage,
+                                  const std::vector<TXVariable>& sections, const TXCalcContext& context, int axis = 0) {
+  auto* r = new TXRankingDescr;
+  r->Init(&dict);
+  r->SetVariable(measure);
+  r->m_nRankedVariable = ranked;
+  r->m_nTopValue = top;
+  r->m_nBottomValue = bottom;
+  r->m_nPercentage = percentage;
+  for (TXVariable v : sections) r->m_precedingVariables.Add(v);
+  r->SetContext(context);
+  block.GetSortList(axis)->Add(r);
+  return r;
+}
+
+// Variable items at (level on axis 0, level on axis 1).
+struct Cell {
+  TXVariable variable;
+  int32_t level0, level1 = 0;
+};
+inline void AddCells(TXBlockDescr& block, std::initializer_list<Cell> cells) {
+  for (const Cell& c : cells) block.GetItemList()->CreateItem(c.variable, c.level0, c.level1, 0);
+}
+
+// ---- Readings of every cell of a block, as text.
+
+using Lines = std::vector<std::string>;
+
+inline std::string Text(const TXTypedValue& v) {
+  if (v.GetKind() == kTXValueError) return "#ERR" + std::to_string(v.GetErrorCode());
+  if (v.GetKind() == kTXValueEmpty) return "-";
+  return v.GetText().str();
+}
+
+// One line per root row: the values of the root's first `itemCount` items
+// that are variable items (all for -1), in item order. (A computation adds
+// items for the measures the block sorts on.)
+inline Lines RootRows(TXReportCalculator& calc, TXBlockDescr* root, int itemCount = -1) {
+  Lines out;
+  TXBlockItemList* items = root->GetItemList();
+  const int32_t rows = calc.GetCount(root, 0, 0, 0);
+  const int n = items ? (itemCount < 0 ? items->GetSize() : std::min(itemCount, items->GetSize())) : 0;
+  for (int32_t r = 0; r < rows; ++r) {
+    std::string line;
+    for (int p = 0; p < n; ++p) {
+      TXBlockItem* item = items->GetAt(p);
+      TXVariable v = kTXNoVariable;
+      if (!item || item->m_nKind != TXBlockItem::kVariableItem || !item->GetVariable(v).Succeeded()) continue;
+      TXTypedValue value;
+      const bool ok = calc.GetValue(v, r, 0, value, p).Succeeded();
+      line += (line.empty() ? "" : " ") + (ok ? Text(value) : "<fail " + Text(value) + ">");
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
+// The nested block at root row `row`: "rows x columns", then for each of
+// its first `itemCount` items (all for -1) that is a variable item its values over the positions its levels vary on (rows for
+// an item below the top row level, columns for one below the top column
+// level), row by row.
+inline std::string NestedCells(TXReportCalculator& calc, TXBlockDescr* nested, int32_t row, int itemCount = -1) {
+  TXComputedBlock cells(&calc, nested);
+  cells.SetAxisPosition(TXAxisPosition(row, 0));
+  const int32_t rows = cells.GetCount(0), columns = cells.GetCount(1);
+  std::string out = std::to_string(rows) + "x" + std::to_string(columns);
+  TXBlockItemList* items = nested->GetItemList();
+  const int n = items ? (itemCount < 0 ? items->GetSize() : std::min(itemCount, items->GetSize())) : 0;
+  for (int p = 0; p < n; ++p) {
+    TXBlockItem* item = items->GetAt(p);
+    TXVariable v = kTXNoVariable;
+    if (!item || item->m_nKind != TXBlockItem::kVariableItem || !item->GetVariable(v).Succeeded()) continue;
+    out += " |";
+    const int32_t n0 = item->GetLevelIndex(0) > 0 ? rows : std::min(rows, 1);
+    const int32_t n1 = nested->m_nAxisCount > 1 && item->GetLevelIndex(1) > 0 ? columns : std::min(columns, 1);
+    for (int32_t i = 0; i < n0; ++i)
+      for (int32_t j = 0; j < n1; ++j) {
+        TXTypedValue value;
+        const bool ok = cells.GetValue(v, i, j, value, p).Succeeded();
+        out += " " + (ok ? Text(value) : "<fail " + Text(value) + ">");
+      }
+  }
+  return out;
+}
+
+// NestedCells at every root row.
+inline Lines NestedRows(TXReportCalculator& calc, TXBlockDescr* root, TXBlockDescr* nested, int itemCount = -1) {
+  Lines out;
+  const int32_t rows = calc.GetCount(root, 0, 0, 0);
+  for (int32_t r = 0; r < rows; ++r) out.push_back(NestedCells(calc, nested, r, itemCount));
+  return out;
+}
+
 
 }  // namespace txfixture
