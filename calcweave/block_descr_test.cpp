@@ -3,7 +3,7 @@
 #include "calcweave/block_descr.h"
 #include "calcweave/block_item.h"
 #include "calcweave/block_iterators.h"
-#include "calcweave/test_dictionary.h"
+#include "calcweave/dictionary_testing.h"
 #include "calcweave/variable_descr.h"
 #include "dataforge/dictionary/filter_list.h"
 

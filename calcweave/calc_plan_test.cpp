@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "calcweave/calc_plan.h"
-#include "calcweave/plan_dump_test.h"
+#include "calcweave/plan_dump_testing.h"
 #include "calcweave/sort_descr_list.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "calcweave/block_descr.h"
 #include "calcweave/block_item.h"
 #include "calcweave/calc_planner.h"
-#include "calcweave/plan_dump_test.h"
-#include "calcweave/test_dictionary.h"
+#include "calcweave/plan_dump_testing.h"
+#include "calcweave/dictionary_testing.h"
 #include "dataforge/dictionary/filter_list.h"
 
 namespace {

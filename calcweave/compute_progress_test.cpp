@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "calcweave/compute_progress.h"
-#include "calcweave/progress_test_support.h"
+#include "calcweave/progress_testing.h"
 #include "utilkit/app_status.h"
 
 namespace {

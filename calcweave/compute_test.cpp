@@ -20,7 +20,7 @@
 #include "calcweave/formula_placer.h"
 #include "calcweave/frame_names.h"
 #include "calcweave/metric_descr.h"
-#include "calcweave/plan_dump_test.h"
+#include "calcweave/plan_dump_testing.h"
 #include "calcweave/report_calculator.h"
 #include "dataforge/column.h"
 #include "dataforge/data_manager.h"

@@ -17,7 +17,7 @@
 #include "calcweave/computed_block.h"
 #include "calcweave/frame_names.h"
 #include "calcweave/metric_descr.h"
-#include "calcweave/plan_dump_test.h"
+#include "calcweave/plan_dump_testing.h"
 #include "calcweave/report_calculator.h"
 #include "calcweave/sort_descr.h"
 #include "calcweave/sort_descr_list.h"

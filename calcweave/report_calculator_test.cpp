@@ -9,10 +9,10 @@
 #include "calcweave/block_item.h"
 #include "calcweave/calc_trace.h"
 #include "calcweave/compute_progress.h"
-#include "calcweave/plan_dump_test.h"
-#include "calcweave/progress_test_support.h"
+#include "calcweave/plan_dump_testing.h"
+#include "calcweave/progress_testing.h"
 #include "calcweave/report_calculator.h"
-#include "calcweave/test_dictionary.h"
+#include "calcweave/dictionary_testing.h"
 #include "dataforge/data_manager.h"
 #include "utilkit/app_status.h"
 

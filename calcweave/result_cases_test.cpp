@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "calcweave/plan_dump_test.h"
+#include "calcweave/plan_dump_testing.h"
 #include "dataforge/dictionary/filter_list.h"
 #include "table_source_test.h"
 

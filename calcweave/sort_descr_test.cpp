@@ -2,7 +2,7 @@
 
 #include "calcweave/sort_descr.h"
 #include "calcweave/sort_descr_list.h"
-#include "calcweave/test_dictionary.h"
+#include "calcweave/dictionary_testing.h"
 
 namespace {
 

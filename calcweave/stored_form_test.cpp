@@ -10,7 +10,7 @@
 #include "calcweave/drill_filter.h"
 #include "calcweave/metric_descr.h"
 #include "calcweave/sort_descr_list.h"
-#include "calcweave/test_dictionary.h"
+#include "calcweave/dictionary_testing.h"
 #include "calcweave/variable_descr.h"
 
 namespace {

@@ -28,9 +28,9 @@
 #include "modloader/module_loader.h"
 #include "storecon/memory_storage_file.h"
 #include "tx/report_interface.h"
-#include "viewhost/report_sheet.h"
-#include "viewhost/root_summary_info.h"
-#include "viewhost/user_doc_engine_interface.h"
+#include "tx/report_sheet_interface.h"
+#include "tx/summary_info_interface.h"
+#include "tx/user_doc_engine_interface.h"
 
 namespace {
 
@@ -41,11 +41,13 @@ int Fail(const char* what, const TXString& why) {
   return 3;
 }
 
-TXUserDocEngine* AsUserDoc(TXDocEngine* doc) { return static_cast<TXUserDocEngine*>(doc); }
+// The document side of an engine the framework made; null when the engine
+// is not a user document's.
+TXUserDocEngine* AsUserDoc(TXDocEngine* engine) { return dynamic_cast<TXUserDocEngine*>(engine); }
 
-void PrintDocument(TXUserDocEngine* doc) {
-  _TXRootSummaryInfo* s = doc->GetSummaryInfo();
-  std::printf("document %s\n", doc->GetDocumentName().c_str());
+void PrintDocument(TXDocEngine* engine, TXUserDocEngine* doc) {
+  TXSummaryInfoInterface* s = doc->GetSummaryInfo();
+  std::printf("document %s\n", engine->GetDocumentName().c_str());
   if (s) {
     std::printf("  title        %s\n", s->GetTitle().c_str());
     std::printf("  subject      %s\n", s->GetSubject().c_str());
@@ -82,6 +84,7 @@ int RunDocumentJob(const fs::path& samples, const fs::path& out) {
   TXDocEngine* made = app.NewDocumentInMemory(&memory, why);
   if (!made) return Fail("cannot make the document", why);
   TXUserDocEngine* doc = AsUserDoc(made);
+  if (!doc) return Fail("cannot make the document", "the document engine is not a user document's");
 
   auto provider = std::make_unique<TXTextFileProvider>();
   provider->SetName("Sales");
@@ -93,17 +96,20 @@ int RunDocumentJob(const fs::path& samples, const fs::path& out) {
   if (doc->NewSheet("Sales", "Sales") < 0 || doc->NewSheet("Sales", "By region") < 0)
     return Fail("cannot add the report sheets", "the report library made no report");
   doc->SetActiveSheet(0);
-  _TXRootSummaryInfo* summary = doc->GetSummaryInfo();
+  TXSummaryInfoInterface* summary = doc->GetSummaryInfo();
+  if (!summary) return Fail("cannot title the document", "it has no summary");
   summary->SetTitle("Sample sales");
   summary->SetSubject("Revenue and units by region, country and product");
-  if (doc->SaveAs(file.string()).Failed()) return Fail("cannot save the document", doc->GetLastError());
+  if (made->SaveAs(file.string()).Failed()) return Fail("cannot save the document", made->GetLastError());
   std::printf("saved %s\n", file.string().c_str());
-  if (app.CloseDocument(doc, why).Failed()) return Fail("cannot close the document", why);
+  if (app.CloseDocument(made, why).Failed()) return Fail("cannot close the document", why);
 
   TXDocEngine* opened = app.OpenDocument(file.string(), why);
   if (!opened) return Fail("cannot open the saved document", why);
+  TXUserDocEngine* reopened = AsUserDoc(opened);
+  if (!reopened) return Fail("cannot open the saved document", "the document engine is not a user document's");
   std::printf("reopened: ");
-  PrintDocument(AsUserDoc(opened));
+  PrintDocument(opened, reopened);
   if (app.CloseDocument(opened, why).Failed()) return Fail("cannot close the document", why);
   return 0;
 }

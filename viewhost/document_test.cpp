@@ -7,7 +7,7 @@
 #include "gdm/data_paths.h"
 #include "textpool/text_pool.h"
 
-#include "test_fakes.h"
+#include "viewhost/fakes_testing.h"
 #include "tx/report_interface.h"
 #include "viewhost/report_sheet.h"
 #include "viewhost/report_sheets_list.h"

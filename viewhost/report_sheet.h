@@ -1,6 +1,6 @@
 #pragma once
-// Report sheets: TXReportSheet, the sheet as its report and the GUI see it,
-// and _TXReportSheet, the sheet of a document.
+// _TXReportSheet, the sheet of a document (its interfaces, TXReportSheet and
+// TXReportSheetInterface, are in tx/report_sheet_interface.h).
 //
 // A sheet owns one report of the "REPORT" engine, made the first time it is
 // asked for (GetReport): empty for a new sheet, read from the stream
@@ -27,19 +27,6 @@
 class TXReportInterface;
 class TXStorage;
 class _TXUserDocEngine;
-
-class TXReportSheet : public TXReportSheetInterface {
- public:
-  ~TXReportSheet() override = default;
-  virtual TXString GetName() = 0;
-  // Stores the name.
-  virtual void SetName(const TXString& name) = 0;
-  // The sheet's report, made or loaded on first call; null on failure.
-  virtual TXReportInterface* GetReport() = 0;
-  // The document engine's command bracket.
-  virtual void BeginCommand() = 0;
-  virtual void EndCommand() = 0;
-};
 
 class _TXReportSheet : public TXFirst, public TXReportSheet {
   TX_DECLARE_DYNCREATE(_TXReportSheet)

@@ -1,6 +1,7 @@
 #pragma once
 // The document summary: _TXRootSummaryInfo and its saving variant
-// _TXSummaryInfo.
+// _TXSummaryInfo. The program and the GUI see it as the
+// TXSummaryInfoInterface it implements (tx/summary_info_interface.h).
 //
 // The summary lives in the storage directory (TXUserDocStorage), which makes
 // it on first use with the author and the application name, reads it from
@@ -25,6 +26,7 @@
 
 #include "fndkit/first.h"
 #include "fndkit/tx_string.h"
+#include "tx/summary_info_interface.h"
 #include "utilkit/date_time.h"
 #include "utilkit/time_span.h"
 
@@ -34,7 +36,7 @@ class TXUserDocStorage;
 // The header of "DocumentSummary".
 TXArchiveHeader TXMakeSummaryHeader();
 
-class _TXRootSummaryInfo : public TXFirst {
+class _TXRootSummaryInfo : public TXFirst, public TXSummaryInfoInterface {
   TX_DECLARE_DYNCREATE(_TXRootSummaryInfo)
  public:
   static constexpr const char* kStreamName = "DocumentSummary";
@@ -54,16 +56,16 @@ class _TXRootSummaryInfo : public TXFirst {
   void SetOwner(TXUserDocStorage* owner) { m_pOwner = owner; }
   bool IsModified() const { return m_nModified != 0; }
 
-  virtual void SetTitle(const TXString& s);
-  virtual TXString GetTitle() { return m_strTitle; }
-  virtual void SetSubject(const TXString& s);
-  virtual TXString GetSubject() { return m_strSubject; }
-  virtual void SetAuthor(const TXString& s);
-  virtual TXString GetAuthor() { return m_strAuthor; }
-  virtual void SetKeywords(const TXString& s);
-  virtual TXString GetKeywords() { return m_strKeywords; }
-  virtual void SetComments(const TXString& s);
-  virtual TXString GetComments() { return m_strComments; }
+  void SetTitle(const TXString& s) override;
+  TXString GetTitle() override { return m_strTitle; }
+  void SetSubject(const TXString& s) override;
+  TXString GetSubject() override { return m_strSubject; }
+  void SetAuthor(const TXString& s) override;
+  TXString GetAuthor() override { return m_strAuthor; }
+  void SetKeywords(const TXString& s) override;
+  TXString GetKeywords() override { return m_strKeywords; }
+  void SetComments(const TXString& s) override;
+  TXString GetComments() override { return m_strComments; }
   virtual TXSuccess GetCreated(TXDateTime& out);
   // Succeed only when the date-time is set.
   virtual TXSuccess GetLastSaved(TXDateTime& out);
@@ -72,14 +74,14 @@ class _TXRootSummaryInfo : public TXFirst {
   // The container file's folder and name, or "-".
   virtual TXString GetFileText1();
   virtual TXString GetFileText2();
-  virtual TXString GetCreatedText();
-  virtual TXString GetLastSavedText();
-  virtual TXString GetLastPrintedText();
+  TXString GetCreatedText() override;
+  TXString GetLastSavedText() override;
+  TXString GetLastPrintedText() override;
   virtual void SetTemplate(const TXString& s);
   virtual TXString GetTemplate() { return m_strTemplate; }
   virtual void SetLastAuthor(const TXString& s);
   virtual TXString GetLastAuthor() { return m_strLastAuthor; }
-  virtual TXString GetAppName() { return m_strAppName; }
+  TXString GetAppName() override { return m_strAppName; }
   virtual void SetEditTime(const TXTimeSpan& span);
   // "-" while no edit time is set.
   virtual TXString GetEditTimeText();
@@ -88,8 +90,8 @@ class _TXRootSummaryInfo : public TXFirst {
   virtual void SetPageCount(int32_t n);
   virtual TXString GetPageCountText();
   virtual int32_t GetPageCount() { return m_nPageCount; }
-  virtual TXString GetRevisionText();
-  virtual int32_t GetRevisionNumber() { return m_nRevision; }
+  TXString GetRevisionText() override;
+  int32_t GetRevisionNumber() override { return m_nRevision; }
   // Reads "DocumentSummary"; a missing stream is success and changes
   // nothing; a foreign or damaged one fails and changes nothing.
   virtual TXSuccess LoadFromStorage(TXStorageContainer* container);

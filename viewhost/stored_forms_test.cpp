@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "fndkit/archive.h"
-#include "test_fakes.h"
+#include "viewhost/fakes_testing.h"
 #include "viewhost/report_sheets_list.h"
 
 namespace {

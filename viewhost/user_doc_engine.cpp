@@ -21,8 +21,6 @@
 #include "viewhost/user_doc_storage.h"
 #include "widgetkit/message_box.h"
 
-TXUserDocEngine::~TXUserDocEngine() = default;
-
 namespace {
 
 constexpr const char* kAlerterEngine = "ALERTERMGR";
@@ -85,7 +83,7 @@ bool WriteStream(TXStorage* storage, const char* name, Fn write) {
 
 }  // namespace
 
-_TXUserDocEngine::_TXUserDocEngine(TXAppEngine* appEngine) : TXUserDocEngine(appEngine) {
+_TXUserDocEngine::_TXUserDocEngine(TXAppEngine* appEngine) : TXDocEngine(appEngine) {
   // The worker thread is not built yet; with or without "NoThreads" every
   // job runs on the caller's thread, so the worker state is idle at once.
   m_nWorkerState = 1;

@@ -29,7 +29,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "viewhost/user_doc_engine_interface.h"
+#include "appframe/doc_engine.h"
+#include "tx/user_doc_engine_interface.h"
+#include "viewhost/root_summary_info.h"
 
 class TXAlerterManagerInterface;
 class TXNumberFmtManagerInterface;
@@ -37,7 +39,7 @@ class TXReportSheetsList;
 class TXUserDocStorage;
 class _TXReportSheet;
 
-class _TXUserDocEngine : public TXUserDocEngine {
+class _TXUserDocEngine : public TXDocEngine, public TXUserDocEngine {
  public:
   static constexpr const char* kDocOptionsStream = "DocOptions";
   static constexpr const char* kAlerterStream = "AlerterManager";

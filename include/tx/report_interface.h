@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-#include "fndkit/bus_object.h"
+#include "fndkit/bus_side_object.h"
 #include "fndkit/containers.h"
 #include "fndkit/success.h"
 #include "fndkit/tx_string.h"
@@ -46,11 +46,11 @@ class TXDrillObject;
 class TXAnalysisLink;
 struct TXPageSetupRecord;
 
-class TXReportInterface : public TXBusObject {
+class TXReportInterface : public TXBusSideObject {
   TX_DECLARE_DYNAMIC(TXReportInterface)
  public:
   TXReportInterface() = default;
-  explicit TXReportInterface(const TXBusClient* owner) : TXBusObject(owner) {}
+  explicit TXReportInterface(const TXBusClient* owner) : TXBusSideObject(owner) {}
   ~TXReportInterface() override;
 
   // 10: the cell whose value source holds that embedded item; null if none.

@@ -1,8 +1,9 @@
 #pragma once
 // The report's view of its owners in the user document engine: the report
-// sheet that owns a report, and the document engine that owns the sheets.
+// sheet that owns a report, and the document engine that owns the sheets;
+// and TXReportSheet, the sheet as the program and the GUI see it.
 //
-// The document engine implements both; a report receives its sheet in
+// The document engine implements them; a report receives its sheet in
 // InitNew, LoadFromStorage or MakeCopy and reaches the rest through it:
 //
 //   TXString name = sheet->GetSheetName();
@@ -17,13 +18,14 @@
 #include "fndkit/tx_string.h"
 
 class TXDocEngineInterface;
+class TXReportInterface;
 class _TXAlerterManager;
 class _TXNumberFmtManager;
 class COleDocument;
 
 class TXReportSheetInterface {
  public:
-  virtual ~TXReportSheetInterface() = default;
+  virtual ~TXReportSheetInterface();
   // 0: the sheet's name.
   virtual TXString GetSheetName() = 0;
   // 3: the document engine that owns the sheet.
@@ -38,7 +40,7 @@ class TXReportSheetInterface {
 // The document engine (`_TXUserDocEngine`) as reports use it.
 class TXDocEngineInterface {
  public:
-  virtual ~TXDocEngineInterface() = default;
+  virtual ~TXDocEngineInterface();
   // Removes the variables (32-bit references) from the report of every sheet
   // that has one (each report's RemoveVariables) and, when every sheet had a
   // report, lets the data manager refresh. Success.
@@ -46,4 +48,18 @@ class TXDocEngineInterface {
   // The MFC document (the user document) that the document's embedded OLE
   // items are loaded into.
   virtual COleDocument* GetOleDocument() = 0;
+};
+
+// A sheet of the document, as the program and the GUI see it.
+class TXReportSheet : public TXReportSheetInterface {
+ public:
+  ~TXReportSheet() override;
+  virtual TXString GetName() = 0;
+  // Stores the name.
+  virtual void SetName(const TXString& name) = 0;
+  // The sheet's report, made or loaded on first call; null on failure.
+  virtual TXReportInterface* GetReport() = 0;
+  // The document engine's command bracket.
+  virtual void BeginCommand() = 0;
+  virtual void EndCommand() = 0;
 };

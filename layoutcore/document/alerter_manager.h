@@ -11,13 +11,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "fndkit/bus_object.h"
+#include "fndkit/bus_side_object.h"
 #include "tx/manager_interfaces.h"
 
-class _TXAlerterManager : public TXBusObject, public TXAlerterManagerInterface {
+class _TXAlerterManager : public TXBusSideObject, public TXAlerterManagerInterface {
  public:
   _TXAlerterManager() = default;
-  explicit _TXAlerterManager(const TXBusClient* owner) : TXBusObject(owner) {}
+  explicit _TXAlerterManager(const TXBusClient* owner) : TXBusSideObject(owner) {}
   ~_TXAlerterManager() override;
 
   // Grows by one at every change of the alerters.

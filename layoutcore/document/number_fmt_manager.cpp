@@ -9,7 +9,7 @@
 #include "layoutcore/document/number_format_context.h"
 #include "layoutcore/document/process_registries.h"
 
-TX_IMPLEMENT_DYNCREATE(_TXNumberFmtManager, TXBusObject)
+TX_IMPLEMENT_DYNCREATE(_TXNumberFmtManager, TXBusSideObject)
 
 namespace {
 
@@ -38,7 +38,7 @@ std::string Rebuilt(const TXNumberFormat& f) {
 
 _TXNumberFmtManager::_TXNumberFmtManager() { EnsureContext(); }
 
-_TXNumberFmtManager::_TXNumberFmtManager(const TXBusClient* owner) : TXBusObject(owner) { EnsureContext(); }
+_TXNumberFmtManager::_TXNumberFmtManager(const TXBusClient* owner) : TXBusSideObject(owner) { EnsureContext(); }
 
 _TXNumberFmtManager::~_TXNumberFmtManager() = default;
 
@@ -92,12 +92,12 @@ void _TXNumberFmtManager::AddMissingFormats(TXPtrArray& target, const TXPtrArray
 }
 
 TXSuccess _TXNumberFmtManager::SerializeOut(TXArchiveOut& ar) {
-  if (TXBusObject::SerializeOut(ar).Failed()) return TXSuccess();
+  if (TXBusSideObject::SerializeOut(ar).Failed()) return TXSuccess();
   return m_list.SerializeOut(ar);
 }
 
 TXSuccess _TXNumberFmtManager::SerializeIn(TXArchiveIn& ar) {
-  if (TXBusObject::SerializeIn(ar).Failed()) return TXSuccess();
+  if (TXBusSideObject::SerializeIn(ar).Failed()) return TXSuccess();
   // Read into a list of its own so that a damaged stream changes nothing.
   TXNumberFormatList read;
   if (read.SerializeIn(ar).Failed() || !ar.IsValid()) return TXSuccess();

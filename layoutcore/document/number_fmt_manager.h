@@ -24,7 +24,7 @@
 
 #include <vector>
 
-#include "fndkit/bus_object.h"
+#include "fndkit/bus_side_object.h"
 #include "layoutcore/document/number_format.h"
 #include "tx/manager_interfaces.h"
 #include "utilkit/ptr_array.h"
@@ -32,7 +32,7 @@
 // The formats of a manager, by position (owned; entries may be null).
 class TXNumberFormatList : public TXOwnedPtrArrayOf<TXNumberFormat> {};
 
-class _TXNumberFmtManager : public TXBusObject, public TXNumberFmtManagerInterface {
+class _TXNumberFmtManager : public TXBusSideObject, public TXNumberFmtManagerInterface {
   TX_DECLARE_DYNCREATE(_TXNumberFmtManager)
  public:
   _TXNumberFmtManager();

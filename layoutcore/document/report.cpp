@@ -33,9 +33,6 @@
 #include "widgetkit/command_table.h"
 #include "win32/message_queue.h"
 
-TX_IMPLEMENT_DYNAMIC(TXReportInterface, TXBusObject)
-TXReportInterface::~TXReportInterface() = default;
-
 // The report's record names no base class and states the stored size of the
 // original object; archives create reports by name through it.
 TXFirst* _TXReport::CreateObject() { return new _TXReport(); }
@@ -44,7 +41,7 @@ const TXRuntimeClass* _TXReport::GetThisClass() {
   return &rc;
 }
 const TXRuntimeClass* _TXReport::GetRuntimeClass() const { return GetThisClass(); }
-static const txinternal::RuntimeClassRegistrar tx_registrar__TXReport(_TXReport::GetThisClass());
+static const txfndkit::RuntimeClassRegistrar tx_registrar__TXReport(_TXReport::GetThisClass());
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "layoutcore/document/process_registries.h"
 #include "layoutcore/document/number_format_context.h"
 #include "layoutcore/document/report.h"
-#include "layoutcore/document/report_test_fakes.h"
+#include "layoutcore/document/report_fakes_testing.h"
 #include "layoutcore/formatdlg/user_action_undo.h"
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/interact/selection_controller.h"
@@ -34,7 +34,7 @@
 #include "utilkit/thread.h"
 #include "widgetkit/command_table.h"
 #include "win32/message_queue.h"
-#include "win32/test_window_support.h"
+#include "win32/window_testing.h"
 #include "win32/window.h"
 
 namespace {

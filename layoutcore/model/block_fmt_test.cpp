@@ -15,7 +15,7 @@
 #include "layoutaid/border_group.h"
 #include "layoutcore/document/process_registries.h"
 #include "layoutcore/document/report.h"
-#include "layoutcore/document/report_test_fakes.h"
+#include "layoutcore/document/report_fakes_testing.h"
 #include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/report_fmt.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"

@@ -19,7 +19,7 @@
 #include "layoutcore/document/ole_client_item.h"
 #include "layoutcore/document/process_registries.h"
 #include "layoutcore/document/report.h"
-#include "layoutcore/document/report_test_fakes.h"
+#include "layoutcore/document/report_fakes_testing.h"
 #include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"
 #include "layoutcore/model/report_zone_fmt.h"

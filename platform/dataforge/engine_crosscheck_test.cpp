@@ -12,7 +12,7 @@
 #include <numeric>
 #include <random>
 
-#include "dataforge/test_frames.h"
+#include "dataforge/frames_testing.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Frame functions: SORT, the selections, PROJECTION, JOIN, JOIN_FULL.
 
-#include "dataforge/script_evaluator.h"
+#include "dataforge/internal/script_evaluator.h"
 
-using namespace dataforge_internal;
+using namespace txdataforge;
 
 TXFrame* TXScriptInterpreter::Evaluator::ArgFrame(const TXScriptNode& n, size_t i) {
   if (i >= n.args.size() || !n.args[i].IsBareName()) {

@@ -1,8 +1,8 @@
 // Row links between derived frames and column access through views.
 
-#include "dataforge/script_evaluator.h"
+#include "dataforge/internal/script_evaluator.h"
 
-using namespace dataforge_internal;
+using namespace txdataforge;
 
 TXFrame* TXScriptInterpreter::Evaluator::Frame(const std::string& name, bool compute) {
   TXFrame* f = m_store.FindFrame(name);

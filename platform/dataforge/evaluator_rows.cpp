@@ -1,6 +1,6 @@
 // Row expressions: references, row functions, aggregates.
 
-#include "dataforge/script_evaluator.h"
+#include "dataforge/internal/script_evaluator.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,7 +12,7 @@
 #include "cubestore/user_function_host.h"
 #include "dataforge/script_call.h"
 
-using namespace dataforge_internal;
+using namespace txdataforge;
 
 bool TXScriptInterpreter::Evaluator::Eval(const TXScriptNode& n, TXFrame* L, Vec& out) {
   if (++m_steps > kMaxNodes) return Fail("expression too large");

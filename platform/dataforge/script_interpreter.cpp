@@ -1,8 +1,8 @@
 #include "dataforge/script_interpreter.h"
 
-#include "dataforge/script_evaluator.h"
+#include "dataforge/internal/script_evaluator.h"
 
-using namespace dataforge_internal;
+using namespace txdataforge;
 
 TXSuccess TXScriptInterpreter::Describe(const TXScriptNode& s, TXDerivation& derivation, std::string& source,
                                         std::vector<std::string>& reads, TXString& error) {

@@ -7,7 +7,7 @@
 #include "cubestore/user_function_host.h"
 #include "dataforge/script_call.h"
 #include "dataforge/script_quote.h"
-#include "dataforge/test_frames.h"
+#include "dataforge/frames_testing.h"
 
 namespace {
 

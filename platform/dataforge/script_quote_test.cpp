@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dataforge/script_parser.h"
-#include "dataforge/test_frames.h"
+#include "dataforge/frames_testing.h"
 
 namespace {
 

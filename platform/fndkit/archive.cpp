@@ -98,7 +98,7 @@ void TXArchiveOut::WriteObject(const TXFirst* object) {
   if (const_cast<TXFirst*>(object)->SerializeOut(*this).Failed()) SetFailed("an object failed to write");
 }
 
-namespace txinternal {
+namespace txfndkit {
 
 // Objects allocated one after the other land in neighbouring slots (the
 // table stays cache-friendly); the folded high bits spread strided layouts.
@@ -138,7 +138,7 @@ void PointerIndex::Grow() {
     if (p) FindOrInsert(p, index);
 }
 
-}  // namespace txinternal
+}  // namespace txfndkit
 
 // ---------------------------------------------------------------- input
 
@@ -147,7 +147,7 @@ namespace {
 thread_local TXArchiveIn* t_openReaders = nullptr;
 }  // namespace
 
-void txinternal::NotifyFirstDestroyed(const TXFirst* object) {
+void txfndkit::NotifyFirstDestroyed(const TXFirst* object) {
   for (TXArchiveIn* ar = t_openReaders; ar; ar = ar->m_pPrevOpen) ar->Forget(object);
 }
 

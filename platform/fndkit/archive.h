@@ -88,7 +88,7 @@ class TXArchive {
   TXString m_error;
 };
 
-namespace txinternal {
+namespace txfndkit {
 // Open-addressing table from object pointers to indexes: one entry per
 // object, no allocation per insert.
 class PointerIndex {
@@ -108,7 +108,7 @@ class PointerIndex {
   uint32_t m_size = 0;
   int m_bits = 0;
 };
-}  // namespace txinternal
+}  // namespace txfndkit
 
 class TXArchiveOut : public TXArchive {
  public:
@@ -168,7 +168,7 @@ class TXArchiveOut : public TXArchive {
 
   TXVirtualOutputStream& m_stream;
   std::vector<uint8_t> m_buffer;
-  txinternal::PointerIndex m_objects;  // objects written so far -> index
+  txfndkit::PointerIndex m_objects;  // objects written so far -> index
   std::unordered_map<const TXRuntimeClass*, uint32_t> m_classes;
 };
 
@@ -259,12 +259,12 @@ class TXArchiveIn : public TXArchive {
   std::vector<uint8_t> m_buffer;
   size_t m_pos = 0;
   size_t m_end = 0;
-  friend void txinternal::NotifyFirstDestroyed(const TXFirst* object);
+  friend void txfndkit::NotifyFirstDestroyed(const TXFirst* object);
   // Clears the slot of a created object that is being destroyed.
   void Forget(const TXFirst* object);
 
   std::vector<TXFirst*> m_objects;
-  txinternal::PointerIndex m_slotOf;  // created object -> its place in m_objects
+  txfndkit::PointerIndex m_slotOf;  // created object -> its place in m_objects
   TXArchiveIn* m_pPrevOpen = nullptr;                   // this thread's open readers
   std::vector<const TXRuntimeClass*> m_classes;
   int m_depth = 0;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include "fndkit/archive.h"
@@ -156,9 +157,23 @@ TXSuccess TXMakeDirectories(const TXString& path) {
   return TXSuccess::From(!ec && fs::is_directory(path.str(), ec));
 }
 
+namespace {
+std::mutex g_dataRootMutex;
+TXString g_dataRoot;  // empty: from the environment
+}  // namespace
+
 TXString TXGetDataRoot() {
-  if (const char* d = std::getenv("TX_DATA_HOME"); d && *d) return TXString(d);
+  {
+    std::lock_guard lock(g_dataRootMutex);
+    if (!g_dataRoot.IsEmpty()) return g_dataRoot;
+  }
+  if (const char* d = std::getenv("TX_DATA_ROOT"); d && *d) return TXString(d);
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return TXString(x) + "/deskapp";
   const char* home = std::getenv("HOME");
   return TXString(home && *home ? home : "/tmp") + "/.local/share/deskapp";
+}
+
+void TXSetDataRoot(const TXString& folder) {
+  std::lock_guard lock(g_dataRootMutex);
+  g_dataRoot = folder;
 }

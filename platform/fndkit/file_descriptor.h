@@ -58,6 +58,9 @@ class TXFileDescriptor : public TXFirst {
 TXSuccess TXRenameFile(const TXString& from, const TXString& to);
 TXSuccess TXMakeDirectories(const TXString& path);
 
-// The program's data root: $TX_DATA_HOME, else $XDG_DATA_HOME/deskapp, else
-// ~/.local/share/deskapp.
+// The program's data root, under which documents' relative data-source paths
+// resolve: the folder set by TXSetDataRoot, else $TX_DATA_ROOT, else
+// $XDG_DATA_HOME/deskapp, else ~/.local/share/deskapp. TXSetDataRoot("")
+// returns to the environment's (tests set a folder of their own).
 TXString TXGetDataRoot();
+void TXSetDataRoot(const TXString& folder);

@@ -46,7 +46,7 @@ std::vector<const TXRuntimeClass*> TXRuntimeClass::All() {
   return v;
 }
 
-namespace txinternal {
+namespace txfndkit {
 RuntimeClassRegistrar::RuntimeClassRegistrar(const TXRuntimeClass* rc) : m_rc(rc) {
   Registry& r = TheRegistry();
   std::lock_guard lock(r.mu);
@@ -59,9 +59,9 @@ RuntimeClassRegistrar::~RuntimeClassRegistrar() {
   auto it = r.byName.find(m_rc->m_lpszClassName);
   if (it != r.byName.end() && it->second == m_rc) r.byName.erase(it);
 }
-}  // namespace txinternal
+}  // namespace txfndkit
 
-TXFirst::~TXFirst() { txinternal::NotifyFirstDestroyed(this); }
+TXFirst::~TXFirst() { txfndkit::NotifyFirstDestroyed(this); }
 void TXFirst::AssertValid() const {}
 void TXFirst::Dump() const {}
 TXBool TXFirst::IsSerializable() const { return TXTrue; }
@@ -78,4 +78,4 @@ const TXRuntimeClass* TXFirst::GetRuntimeClass() const { return GetThisClass(); 
 
 bool TXFirst::IsKindOf(const TXRuntimeClass* rc) const { return GetRuntimeClass()->IsDerivedFrom(rc); }
 
-static const txinternal::RuntimeClassRegistrar tx_registrar_TXFirst(TXFirst::GetThisClass());
+static const txfndkit::RuntimeClassRegistrar tx_registrar_TXFirst(TXFirst::GetThisClass());

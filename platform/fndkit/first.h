@@ -44,7 +44,7 @@ struct TXRuntimeClass {
   static std::vector<const TXRuntimeClass*> All();
 };
 
-namespace txinternal {
+namespace txfndkit {
 // Called by every TXFirst's destructor: the archives reading on this thread
 // forget an object of theirs that dies while they are open.
 void NotifyFirstDestroyed(const TXFirst* object);
@@ -62,7 +62,7 @@ class RuntimeClassRegistrar {
  private:
   const TXRuntimeClass* m_rc;
 };
-}  // namespace txinternal
+}  // namespace txfndkit
 
 class TXFirst {
  public:
@@ -113,7 +113,7 @@ class TXFirst {
     return &rc;                                                                                    \
   }                                                                                                \
   const TXRuntimeClass* cls::GetRuntimeClass() const { return cls::GetThisClass(); }               \
-  static const ::txinternal::RuntimeClassRegistrar tx_registrar_##cls(cls::GetThisClass());
+  static const ::txfndkit::RuntimeClassRegistrar tx_registrar_##cls(cls::GetThisClass());
 
 #define TX_IMPLEMENT_DYNAMIC(cls, base) TX_IMPLEMENT_RUNTIMECLASS_(cls, base, nullptr)
 

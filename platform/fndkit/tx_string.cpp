@@ -28,7 +28,7 @@ void Pad(std::string& out, std::string_view digits, size_t width, bool zero) {
 }
 }  // namespace
 
-namespace txinternal {
+namespace txfndkit {
 std::string FormatArgs(std::string_view fmt, const FormatArg* args, size_t count) {
   std::string out;
   out.reserve(fmt.size() + 16 * count);
@@ -116,7 +116,7 @@ std::string FormatArgs(std::string_view fmt, const FormatArg* args, size_t count
   }
   return out;
 }
-}  // namespace txinternal
+}  // namespace txfndkit
 
 int TXString::Compare(std::string_view other) const {
   int r = std::string_view(m_s).compare(other);

@@ -22,7 +22,7 @@
 
 class TXString;
 
-namespace txinternal {
+namespace txfndkit {
 struct FormatArg {
   enum Kind { kInt, kUInt, kDouble, kText, kChar } kind = kText;
   int64_t i = 0;
@@ -31,7 +31,7 @@ struct FormatArg {
   std::string_view text;
 };
 std::string FormatArgs(std::string_view fmt, const FormatArg* args, size_t count);
-}  // namespace txinternal
+}  // namespace txfndkit
 
 class TXString {
  public:
@@ -116,8 +116,8 @@ class TXString {
 
   template <class... A>
   TXString& Format(std::string_view fmt, const A&... args) {
-    txinternal::FormatArg list[sizeof...(A) + 1] = {MakeArg(args)...};
-    m_s = txinternal::FormatArgs(fmt, list, sizeof...(A));
+    txfndkit::FormatArg list[sizeof...(A) + 1] = {MakeArg(args)...};
+    m_s = txfndkit::FormatArgs(fmt, list, sizeof...(A));
     return *this;
   }
   template <class... A>
@@ -129,8 +129,8 @@ class TXString {
 
  private:
   template <class T>
-  static txinternal::FormatArg MakeArg(const T& v) {
-    using txinternal::FormatArg;
+  static txfndkit::FormatArg MakeArg(const T& v) {
+    using txfndkit::FormatArg;
     FormatArg a{};
     a.kind = FormatArg::kText;
     if constexpr (std::is_same_v<T, char>) {

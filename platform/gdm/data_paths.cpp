@@ -1,28 +1,7 @@
 #include "gdm/data_paths.h"
 
-#include <cstdlib>
-#include <mutex>
-
+#include "fndkit/file_descriptor.h"
 #include "settingsreg/registery_section.h"
-
-namespace {
-std::mutex g_mu;
-TXString g_root;  // empty: from the environment
-}  // namespace
-
-TXString TXGetDataRoot() {
-  {
-    std::lock_guard lock(g_mu);
-    if (!g_root.IsEmpty()) return g_root;
-  }
-  const char* env = std::getenv("TX_DATA_ROOT");
-  return env && *env ? TXString(env) : TXString(".");
-}
-
-void TXSetDataRoot(const TXString& folder) {
-  std::lock_guard lock(g_mu);
-  g_root = folder;
-}
 
 TXSuccess TXResolveDataPath(const TXString& relative, TXString& absolute, TXString& error) {
   const std::string& p = relative.str();

@@ -6,7 +6,7 @@
 
 #include "layoutaid/border.h"
 #include "layoutaid/border_group.h"
-#include "layoutaid/test_archive.h"
+#include "layoutaid/archive_testing.h"
 
 using namespace layoutaid_test;
 

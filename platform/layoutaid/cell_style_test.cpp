@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "layoutaid/cell_style.h"
-#include "layoutaid/test_archive.h"
+#include "layoutaid/archive_testing.h"
 
 using namespace layoutaid_test;
 

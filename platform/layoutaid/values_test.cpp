@@ -6,7 +6,7 @@
 #include "layoutaid/font.h"
 #include "layoutaid/number_format_index.h"
 #include "layoutaid/rpt_color.h"
-#include "layoutaid/test_archive.h"
+#include "layoutaid/archive_testing.h"
 
 using namespace layoutaid_test;
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace txinternal {
+namespace txutilkit {
 namespace {
 
 const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
@@ -125,4 +125,4 @@ void CivilFromDays(int64_t z, int& y, int& m, int& d) {
   y = static_cast<int>(static_cast<int64_t>(yoe) + era * 400 + (m <= 2));
 }
 
-}  // namespace txinternal
+}  // namespace txutilkit

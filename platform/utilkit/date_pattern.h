@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace txinternal {
+namespace txutilkit {
 
 struct CalendarFields {
   bool hasDate = false;
@@ -25,4 +25,4 @@ bool FormatCalendarPattern(std::string_view pattern, const CalendarFields& field
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d);
 void CivilFromDays(int64_t z, int& y, int& m, int& d);
 
-}  // namespace txinternal
+}  // namespace txutilkit

@@ -24,8 +24,8 @@ TestClock& Clock() {
   return *c;
 }
 
-txinternal::CalendarFields FieldsOf(const TXDate* d, const TXTime* t) {
-  txinternal::CalendarFields f;
+txutilkit::CalendarFields FieldsOf(const TXDate* d, const TXTime* t) {
+  txutilkit::CalendarFields f;
   if (d && d->IsValid()) {
     f.hasDate = true;
     f.year = d->GetYear();
@@ -42,10 +42,10 @@ txinternal::CalendarFields FieldsOf(const TXDate* d, const TXTime* t) {
   return f;
 }
 
-TXSuccess FormatFields(const TXString& pattern, const txinternal::CalendarFields& f, TXString& out) {
+TXSuccess FormatFields(const TXString& pattern, const txutilkit::CalendarFields& f, TXString& out) {
   out.Empty();
   std::string text;
-  if (!txinternal::FormatCalendarPattern(pattern, f, text)) return TXSuccess();
+  if (!txutilkit::FormatCalendarPattern(pattern, f, text)) return TXSuccess();
   out = TXString(std::move(text));
   return TXSuccess::Success();
 }
@@ -64,7 +64,7 @@ bool ReadValidity(TXArchiveIn& ar, bool& valid) {
 
 TXDate TXDate::FromYMD(int year, int month, int day) {
   if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return TXDate();
-  int64_t unixDays = txinternal::DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+  int64_t unixDays = txutilkit::DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
   TXDate d = FromDayNumber(static_cast<int32_t>(unixDays + kUnixDayOffset));
   // 31 April comes back as 1 May: no such day.
   if (d.GetMonth() != month) return TXDate();
@@ -84,21 +84,21 @@ TXDate TXDate::Today() { return TXDateTime::Now().GetDate(); }
 int TXDate::GetYear() const {
   if (!m_valid) return 0;
   int y, m, d;
-  txinternal::CivilFromDays(m_day - kUnixDayOffset, y, m, d);
+  txutilkit::CivilFromDays(m_day - kUnixDayOffset, y, m, d);
   return y;
 }
 
 int TXDate::GetMonth() const {
   if (!m_valid) return 0;
   int y, m, d;
-  txinternal::CivilFromDays(m_day - kUnixDayOffset, y, m, d);
+  txutilkit::CivilFromDays(m_day - kUnixDayOffset, y, m, d);
   return m;
 }
 
 int TXDate::GetDay() const {
   if (!m_valid) return 0;
   int y, m, d;
-  txinternal::CivilFromDays(m_day - kUnixDayOffset, y, m, d);
+  txutilkit::CivilFromDays(m_day - kUnixDayOffset, y, m, d);
   return d;
 }
 

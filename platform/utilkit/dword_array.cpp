@@ -1,6 +1,6 @@
 #include "utilkit/dword_array.h"
 
-namespace txinternal {
+namespace txutilkit {
 bool WriteElementCount(TXArchiveOut& ar, size_t n) {
   // A count above the reader's limit would write a stream that no reader
   // accepts: refuse it here rather than lose the document later.
@@ -11,7 +11,7 @@ bool WriteElementCount(TXArchiveOut& ar, size_t n) {
   ar << static_cast<uint32_t>(n);
   return ar.IsOk();
 }
-}  // namespace txinternal
+}  // namespace txutilkit
 
 TX_IMPLEMENT_DYNCREATE(TXDWordArray, TXFirst)
 TX_IMPLEMENT_DYNCREATE(TXIntArray, TXFirst)

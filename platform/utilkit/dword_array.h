@@ -27,11 +27,11 @@
 #include "fndkit/archive.h"
 #include "fndkit/first.h"
 
-namespace txinternal {
+namespace txutilkit {
 // Writes a container's element count; fails the archive when the count could
 // not be read back (above the reader's limit).
 bool WriteElementCount(TXArchiveOut& ar, size_t n);
-}  // namespace txinternal
+}  // namespace txutilkit
 
 template <class T>
 class TXNumArray : public TXFirst {
@@ -99,7 +99,7 @@ class TXNumArray : public TXFirst {
   // Stored form: count (32-bit), then each element at its width. A failed
   // read leaves the array as it was and fails the archive.
   TXSuccess SerializeOut(TXArchiveOut& ar) override {
-    if (!txinternal::WriteElementCount(ar, m_items.size())) return TXSuccess();
+    if (!txutilkit::WriteElementCount(ar, m_items.size())) return TXSuccess();
     for (T v : m_items) ar << v;
     return TXSuccess::From(ar.IsOk());
   }

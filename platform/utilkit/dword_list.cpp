@@ -42,7 +42,7 @@ bool TXDWordList::Remove(uint32_t v) {
 }
 
 TXSuccess TXDWordList::SerializeOut(TXArchiveOut& ar) {
-  if (!txinternal::WriteElementCount(ar, m_items.size())) return TXSuccess();
+  if (!txutilkit::WriteElementCount(ar, m_items.size())) return TXSuccess();
   for (uint32_t v : m_items) ar << v;
   return TXSuccess::From(ar.IsOk());
 }

@@ -12,7 +12,7 @@ bool TXMapStringToDWord::Lookup(const TXString& key, uint32_t& value) const {
 }
 
 TXSuccess TXMapStringToDWord::SerializeOut(TXArchiveOut& ar) {
-  if (!txinternal::WriteElementCount(ar, m_items.size())) return TXSuccess();
+  if (!txutilkit::WriteElementCount(ar, m_items.size())) return TXSuccess();
   for (const auto& [key, value] : m_items) ar << key << value;
   return TXSuccess::From(ar.IsOk());
 }

@@ -58,7 +58,7 @@ class TXOrderedSet : public TXFirst {
   // Stored form: count, then the elements in order. A stream that repeats an
   // element is damaged: the read fails and leaves the set unchanged.
   TXSuccess SerializeOut(TXArchiveOut& ar) override {
-    if (!txinternal::WriteElementCount(ar, m_items.size())) return TXSuccess();
+    if (!txutilkit::WriteElementCount(ar, m_items.size())) return TXSuccess();
     for (const T& v : m_items) ar << v;
     return TXSuccess::From(ar.IsOk());
   }

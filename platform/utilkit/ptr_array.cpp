@@ -87,7 +87,7 @@ int TXPtrArray::Find(const TXFirst* p) const {
 }
 
 TXSuccess TXPtrArray::SerializeOut(TXArchiveOut& ar) {
-  if (!txinternal::WriteElementCount(ar, m_items.size())) return TXSuccess();
+  if (!txutilkit::WriteElementCount(ar, m_items.size())) return TXSuccess();
   for (TXFirst* p : m_items) ar.WriteObject(p);
   return TXSuccess::From(ar.IsOk());
 }

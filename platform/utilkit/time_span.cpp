@@ -24,14 +24,14 @@ TXTimeSpan TXTimeSpan::FromSeconds(int64_t seconds) {
 TXSuccess TXTimeSpan::Format(const TXString& pattern, TXString& out) const {
   out.Empty();
   if (!m_set) return TXSuccess();
-  txinternal::CalendarFields f;
+  txutilkit::CalendarFields f;
   f.hasTime = true;
   f.totalHours = true;
   f.hours = GetHours();
   f.minute = GetMinutes();
   f.second = GetSeconds();
   std::string text;
-  if (!txinternal::FormatCalendarPattern(pattern, f, text)) return TXSuccess();
+  if (!txutilkit::FormatCalendarPattern(pattern, f, text)) return TXSuccess();
   out = TXString(std::move(text));
   return TXSuccess::Success();
 }

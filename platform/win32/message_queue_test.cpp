@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "win32/test_window_support.h"
+#include "win32/window_testing.h"
 
 namespace {
 

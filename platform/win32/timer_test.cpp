@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "win32/test_window_support.h"
+#include "win32/window_testing.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "win32/test_window_support.h"
+#include "win32/window_testing.h"
 
 namespace {
 

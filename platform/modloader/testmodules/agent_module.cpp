@@ -1,7 +1,7 @@
 // An agent library with component types: 1 "creates" integers, 2 fails its
 // initialisation, 3 has no procedure.
 #include "eventwire/agent_registration.h"
-#include "probe.h"
+#include "modloader/testmodules/probe.h"
 #include "tx/module_entry.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // A module offering two ready-made endpoints, "EPONE" then "EPTWO".
 #include "eventwire/bus_endpoint.h"
-#include "probe.h"
+#include "modloader/testmodules/probe.h"
 #include "tx/module_entry.h"
 
 namespace {

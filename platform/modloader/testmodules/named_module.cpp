@@ -1,6 +1,6 @@
 // A single-component agent that exports its entry operations by name.
 #include "eventwire/agent_registration.h"
-#include "probe.h"
+#include "modloader/testmodules/probe.h"
 
 namespace {
 TXSuccess Procedure(TXMsg& msg, TXDynamicAgentRegistration*) {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <optional>
 
-#include "win32/gdi/gdi_internal.h"
+#include "win32/gdi/internal/gdi_objects.h"
 
 namespace txgdi {
 std::vector<RGBQUAD> DefaultColorTableFor(int bpp);

@@ -5,7 +5,7 @@
 #include <numbers>
 #include <utility>
 
-#include "win32/gdi/gdi_internal.h"
+#include "win32/gdi/internal/gdi_objects.h"
 
 namespace txgdi {
 

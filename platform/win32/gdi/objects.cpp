@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "win32/gdi/gdi_internal.h"
+#include "win32/gdi/internal/gdi_objects.h"
 #include "win32/gdi/gdi_log.h"
 
 namespace txgdi {

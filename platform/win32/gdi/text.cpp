@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "win32/gdi/gdi_internal.h"
+#include "win32/gdi/internal/gdi_objects.h"
 
 namespace txgdi {
 

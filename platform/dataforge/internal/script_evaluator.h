@@ -19,7 +19,7 @@
 #include "dataforge/local_result_store.h"
 #include "dataforge/script_interpreter.h"
 
-namespace dataforge_internal {
+namespace txdataforge {
 
 inline constexpr const char* kIndex = "Index";
 inline constexpr const char* kIndex1 = "Index1";
@@ -83,11 +83,11 @@ inline bool IsOneToOne(TXDerivation d) {
          d == TXDerivation::kJoinFull;
 }
 
-}  // namespace dataforge_internal
+}  // namespace txdataforge
 
 class TXScriptInterpreter::Evaluator {
  public:
-  using Vec = dataforge_internal::Vec;
+  using Vec = txdataforge::Vec;
 
   Evaluator(TXLocalResultStore& store, TXString& error) : m_store(store), m_error(error) {}
 

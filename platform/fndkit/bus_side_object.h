@@ -6,11 +6,11 @@
 
 class TXBusClient;
 
-class TXBusObject : public TXFirst {
-  TX_DECLARE_DYNAMIC(TXBusObject)
+class TXBusSideObject : public TXFirst {
+  TX_DECLARE_DYNAMIC(TXBusSideObject)
  public:
-  TXBusObject() = default;
-  explicit TXBusObject(const TXBusClient* owner) : m_pOwner(owner) {}
+  TXBusSideObject() = default;
+  explicit TXBusSideObject(const TXBusClient* owner) : m_pOwner(owner) {}
   const TXBusClient* GetOwner() const { return m_pOwner; }
   void SetOwner(const TXBusClient* owner) { m_pOwner = owner; }
 

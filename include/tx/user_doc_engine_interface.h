@@ -1,33 +1,36 @@
 #pragma once
 // TXUserDocEngine: the document engine of one open user document, as the
-// rest of the system reaches it (the framework reaches it through its
-// TXDocEngine base, reports through TXDocEngineInterface and their sheets).
+// program and the GUI reach it. The engine the framework made for the
+// document (a TXDocEngine, from "USERDOCENG" command 1) is also one of these;
+// the framework's own operations (Save, GetDocumentName, ...) stay on
+// TXDocEngine, the document's on this interface:
 //
-//   TXUserDocEngine* doc = ...;                  // from "USERDOCENG" command 1
+//   TXDocEngine* made = app.NewDocument(path, why);
+//   auto* doc = dynamic_cast<TXUserDocEngine*>(made);
 //   int i = doc->NewSheet("Sales", "");           // a sheet with an empty report
 //   TXReportSheet* sheet = doc->GetSheetByIndex(i);
 //   doc->GetSummaryInfo()->SetTitle("Q3");
+//
+// Reports reach the same engine through its TXDocEngineInterface base.
 
 #include <cstdint>
 
-#include "appframe/doc_engine.h"
 #include "fndkit/containers.h"
+#include "fndkit/success.h"
+#include "fndkit/tx_string.h"
 #include "tx/report_sheet_interface.h"
 
-class _TXRootSummaryInfo;
 class TXGeneralDataManager;
 class TXReportInterface;
-class TXReportSheet;
-class TXResourceMsg;
 class TXStorage;
+class TXSummaryInfoInterface;
 
-class TXUserDocEngine : public TXDocEngine, public TXDocEngineInterface {
+class TXUserDocEngine : public TXDocEngineInterface {
  public:
-  explicit TXUserDocEngine(TXAppEngine* appEngine) : TXDocEngine(appEngine) {}
   ~TXUserDocEngine() override;
 
   // The document summary of the storage directory; none without one.
-  virtual _TXRootSummaryInfo* GetSummaryInfo() = 0;
+  virtual TXSummaryInfoInterface* GetSummaryInfo() = 0;
   virtual TXGeneralDataManager* GetDataManager() = 0;
   // A new sheet whose report is made at once (empty, with page captions),
   // named `displayName` when it is not empty; its index, or -1.

@@ -1,0 +1,24 @@
+// The class data (virtual tables, type information, runtime classes) of the
+// interfaces every deliverable shares lives here, in one library that each of
+// them links, rather than in whichever library implements an interface: a
+// library or program that only calls an interface then has all it needs at
+// link time (the sanitizer's virtual-call check among it), and no deliverable
+// has to link another to use its interface.
+
+#include "tx/msg.h"
+#include "tx/report_interface.h"
+#include "tx/report_sheet_interface.h"
+#include "tx/summary_info_interface.h"
+#include "tx/user_doc_engine_interface.h"
+
+TX_IMPLEMENT_DYNAMIC(TXMsg, TXFirst)
+TXMsg::~TXMsg() = default;
+
+TX_IMPLEMENT_DYNAMIC(TXReportInterface, TXBusSideObject)
+TXReportInterface::~TXReportInterface() = default;
+
+TXReportSheetInterface::~TXReportSheetInterface() = default;
+TXDocEngineInterface::~TXDocEngineInterface() = default;
+TXReportSheet::~TXReportSheet() = default;
+TXUserDocEngine::~TXUserDocEngine() = default;
+TXSummaryInfoInterface::~TXSummaryInfoInterface() = default;

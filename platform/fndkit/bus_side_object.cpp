@@ -1,0 +1,3 @@
+#include "fndkit/bus_side_object.h"
+
+TX_IMPLEMENT_DYNAMIC(TXBusSideObject, TXFirst)
