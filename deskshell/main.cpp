@@ -23,6 +23,7 @@
 #include <system_error>
 
 #include "appframe/app_engine.h"
+#include "appframe/doc_engine.h"
 #include "gdm/data_paths.h"
 #include "gdm/general_data_manager.h"
 #include "modloader/module_loader.h"

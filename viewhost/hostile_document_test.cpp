@@ -28,14 +28,14 @@
 #include "storecon/memory_storage_file.h"
 #include "storecon/storage_container.h"
 #include "storecon/storecon.h"
-#include "test_fakes.h"
+#include "viewhost/fakes_testing.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-TXUserDocEngine* AsUserDoc(TXDocEngine* doc) { return dynamic_cast<TXUserDocEngine*>(doc); }
+_TXUserDocEngine* AsUserDoc(TXDocEngine* doc) { return dynamic_cast<_TXUserDocEngine*>(doc); }
 
 Bytes ReadStreamBytes(TXStorage* storage, const char* name) {
   TXStorageStream* s = storage->OpenStream(name);
@@ -82,7 +82,7 @@ class HostileDocument : public ::testing::Test {
     ASSERT_TRUE(loader.Start().Succeeded()) << loader.GetErrors()[0].str();
     app = std::make_unique<TXAppEngine>("deskapp");
     TXString why;
-    TXUserDocEngine* doc = AsUserDoc(app->NewDocumentInMemory(&sample, why));
+    _TXUserDocEngine* doc = AsUserDoc(app->NewDocumentInMemory(&sample, why));
     ASSERT_NE(doc, nullptr) << why.str();
     std::string error;
     ASSERT_TRUE(txsample::FillSampleDocument(doc, error)) << error;
@@ -124,7 +124,7 @@ class HostileDocument : public ::testing::Test {
   }
 
   // Opens the (damaged) sample; on success reads every report and saves.
-  TXUserDocEngine* Open(TXString& why) { return AsUserDoc(app->OpenDocumentInMemory(&sample, why)); }
+  _TXUserDocEngine* Open(TXString& why) { return AsUserDoc(app->OpenDocumentInMemory(&sample, why)); }
 
   TXModuleLoader loader;
   std::unique_ptr<TXAppEngine> app;
@@ -133,7 +133,7 @@ class HostileDocument : public ::testing::Test {
 
 TEST_F(HostileDocument, TheSampleOpensReadsEveryReportAndSavesAgain) {
   TXString why;
-  TXUserDocEngine* doc = Open(why);
+  _TXUserDocEngine* doc = Open(why);
   ASSERT_NE(doc, nullptr) << why.str();
   txsample::Exercise e = txsample::ExerciseDocument(doc);
   EXPECT_EQ(e.reports, 2);
@@ -175,7 +175,7 @@ TEST_F(HostileDocument, SheetListsWhoseNumbersOrStoragesRepeatAreRefused) {
     PatchStream("ReportSheets", "ReportSheetList", c.edit);
     const Bytes damaged = sample.GetBytes();
     TXString why;
-    TXUserDocEngine* doc = Open(why);
+    _TXUserDocEngine* doc = Open(why);
     EXPECT_EQ(doc, nullptr);
     EXPECT_NE(why.Find("sheet list is damaged"), -1) << why.str();
     if (doc) {
@@ -207,7 +207,7 @@ TEST_F(HostileDocument, ANewSheetNeverTakesAStorageInUse) {
     c.CloseSubStorage(sheets);
   });
   TXString why;
-  TXUserDocEngine* doc = Open(why);
+  _TXUserDocEngine* doc = Open(why);
   ASSERT_NE(doc, nullptr) << why.str();
   int added = doc->NewSheet("Sales", "Third");
   ASSERT_EQ(added, 2);
@@ -226,7 +226,7 @@ TEST_F(HostileDocument, TheLargestRevisionStaysAtTheNextSave) {
   // The revision is the summary's last field.
   PatchStream("", "DocumentSummary", [](Bytes& b) { PutInt32(b, b.size() - 4, 0x7fffffff); });
   TXString why;
-  TXUserDocEngine* doc = Open(why);
+  _TXUserDocEngine* doc = Open(why);
   ASSERT_NE(doc, nullptr) << why.str();
   ASSERT_EQ(doc->GetSummaryInfo()->GetRevisionNumber(), 0x7fffffff);
   EXPECT_TRUE(txsample::ExerciseDocument(doc).saved) << doc->GetLastError().str();
@@ -276,7 +276,7 @@ TEST_F(HostileDocument, EntriesOfTheWrongKindAreRefusedAtOpen) {
       if (s != &container) container.CloseSubStorage(s);
     });
     TXString why;
-    TXUserDocEngine* doc = Open(why);
+    _TXUserDocEngine* doc = Open(why);
     EXPECT_EQ(doc, nullptr);
     EXPECT_NE(why.Find(c.expected), -1) << why.str();
   }
@@ -312,7 +312,7 @@ class DocumentFile : public HostileDocument {
   }
   // Opens, changes the title and saves; the save's outcome.
   bool Retitle(const fs::path& p, const char* title, TXString& why) {
-    TXUserDocEngine* doc = AsUserDoc(app->OpenDocument(p.string(), why));
+    _TXUserDocEngine* doc = AsUserDoc(app->OpenDocument(p.string(), why));
     if (!doc) return false;
     doc->GetSummaryInfo()->SetTitle(title);
     bool saved = doc->Save().Succeeded();
@@ -322,7 +322,7 @@ class DocumentFile : public HostileDocument {
   }
   TXString TitleOf(const fs::path& p) {
     TXString why;
-    TXUserDocEngine* doc = AsUserDoc(app->OpenDocument(p.string(), why));
+    _TXUserDocEngine* doc = AsUserDoc(app->OpenDocument(p.string(), why));
     if (!doc) return "(" + why + ")";
     TXString title = doc->GetSummaryInfo()->GetTitle();
     Close(doc);

@@ -17,11 +17,12 @@
 #include <memory>
 #include <string>
 
+#include "appframe/doc_engine.h"
 #include "gdm/general_data_manager.h"
 #include "tx/report_interface.h"
-#include "viewhost/report_sheet.h"
-#include "viewhost/root_summary_info.h"
-#include "viewhost/user_doc_engine_interface.h"
+#include "tx/report_sheet_interface.h"
+#include "tx/summary_info_interface.h"
+#include "tx/user_doc_engine_interface.h"
 
 namespace txsample {
 
@@ -47,15 +48,17 @@ struct Exercise {
   bool saved = false;
 };
 
-inline Exercise ExerciseDocument(TXUserDocEngine* doc) {
+inline Exercise ExerciseDocument(TXDocEngine* engine) {
   Exercise e;
+  auto* doc = dynamic_cast<TXUserDocEngine*>(engine);
+  if (!doc) return e;
   for (int i = 0; i < doc->GetSheetCount(); ++i) {
     TXReportSheet* sheet = doc->GetSheetByIndex(i);
     if (sheet && sheet->GetReport()) ++e.reports;
   }
-  if (_TXRootSummaryInfo* s = doc->GetSummaryInfo()) (void)s->GetRevisionText();
+  if (TXSummaryInfoInterface* s = doc->GetSummaryInfo()) (void)s->GetRevisionText();
   if (TXGeneralDataManager* data = doc->GetDataManager()) (void)data->GetProviderCount();
-  e.saved = doc->Save().Succeeded();
+  e.saved = engine->Save().Succeeded();
   return e;
 }
 
