@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "block_fixture.h"
-#include "calcweave/plan_dump_test.h"
+#include "calcweave/plan_dump_testing.h"
 #include "dataforge/data_manager.h"
 #include "dataforge/dictionary/filter_list.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
