@@ -5,6 +5,15 @@
 #include "layoutcore/model/page_cap_fmt.h"
 #include "layoutcore/model/report_page_fmt.h"
 #include "layoutcore/interact/page_grid.h"
+#include "layoutcore/model/report_fmt.h"
+#include "layoutcore/render/page_cap_layout.h"
+#include "eventwire/bus.h"
+#include "eventwire/bus_client.h"
+#include "modloader/module_loader.h"
+#include "raster_fixture.h"
+#include "tx/report_interface.h"
+#include "tx/report_msg.h"
+#include "widgetkit/draw/gui_view.h"
 
 namespace {
 
@@ -154,3 +163,54 @@ TEST(PageGrid, GrowsOnDemandAndRefusesHugeSizes) {
 }
 
 }  // namespace
+
+// The program's road: a report made by the REPORT engine of the module the
+// loader opened is laid out in pages, and its page header labelled.
+TEST(PageGridThroughTheLoader, AReportOfTheReportEngineGetsItsPagesAndCaptionLabel) {
+  TXBus::ResetForTests();
+  TXGdiResetForTests();
+  TXBusClient owner;
+  {
+    TXModuleLoader loader;
+    ASSERT_TRUE(loader.ParseConfiguration("REPORT layoutcore agent 1\n").Succeeded());
+    ASSERT_TRUE(loader.Start().Succeeded());
+    TXReportMsg create(&owner);
+    create.m_nCommand = TXMsg::kCmdNew;
+    ASSERT_TRUE(TXBus::SendMessage(create).Succeeded());
+    TXReportInterface* report = create.GetReport();
+    ASSERT_TRUE(report);
+    ASSERT_TRUE(report->InitNew(nullptr, nullptr).Succeeded());
+    ASSERT_TRUE(report->EnsurePageCaptions().Succeeded());
+    TXReportPageFmt* page = report->GetFormatRoot()->GetPageFormat();
+    ASSERT_TRUE(page && page->GetPageHeader());
+
+    TXPageGrid grid;
+    grid.SetPageFormat(page);
+    grid.SetContinuous(0);
+    TXSuccess r;
+    grid.ExtendTo(r, page, 0, 1);
+    ASSERT_TRUE(r.Succeeded());
+    RECT rect;
+    ASSERT_TRUE(grid.GetBodyRect(0, 1, &rect));
+    EXPECT_EQ(rect, (RECT{W + M, M, 2 * W - M, H - M}));  // the 600-twip header fits the top margin
+    ASSERT_TRUE(grid.GetAreaRect(0, 1, TXPageGrid::kAreaHeader, &rect));
+    EXPECT_EQ(rect, (RECT{W, 0, 2 * W, 600}));
+
+    TXRasterSurface raster(400, 100, 96);
+    CGUIView surface;
+    surface.AttachSurface(&raster);
+    TXPageCapLayout header;
+    ASSERT_TRUE(header.Init(page->GetPageHeader(), nullptr).Succeeded());
+    header.DrawDesignLabel(&surface, RECT{0, 750, 6000, 1350});  // top edge at pixel 50
+    const RECT ink = TXInkBounds(raster);
+    EXPECT_LT(ink.top, 50);
+    EXPECT_GT(ink.bottom, 50);
+
+    TXReportMsg release(&owner);
+    release.m_nCommand = TXMsg::kCmdRelease;
+    release.SetReport(report);
+    ASSERT_TRUE(TXBus::SendMessage(release).Succeeded());
+  }
+  TXBus::ResetForTests();
+  TXGdiResetForTests();
+}

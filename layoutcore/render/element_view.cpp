@@ -159,6 +159,16 @@ TXSuccess TXElementView::UpdateIfChanged(int level) {
 
 bool TXElementView::CanResize(int) const { return !IsPlaceholder(); }
 
+void TXElementView::BeginUserAction(uint32_t textId) {
+  const TXBlockFmt* block = GetBlockFormat();
+  if (_TXReport* report = block ? block->GetOwnerReport() : nullptr) report->RunUserAction(textId);
+}
+
+void TXElementView::EndUserAction(int keep) {
+  const TXBlockFmt* block = GetBlockFormat();
+  if (_TXReport* report = block ? block->GetOwnerReport() : nullptr) report->EndUserAction(keep);
+}
+
 void TXElementView::DrawHandleFrame(CGUIView* surface, const TXHandleFrame& frame, int squares) {
   if (!surface) return;
   const int px = surface->PixelsX(1), py = surface->PixelsY(1);

@@ -35,6 +35,7 @@
 class CGUIView;
 class TXAreaItemList;
 class TXBlockFmt;
+class TXCellPosition;
 class TXPageCapFmt;
 class TXReportController;
 class TXReportPage;
@@ -118,11 +119,40 @@ class TXElementView : public TXViewItem {
   virtual int RendererQuery1() { return 0; }
   virtual void RendererNotify() {}
   virtual int RendererQuery2() { return 1; }
+  // Input: until the hit paths come, the press and hover defaults (which
+  // probe around the current hit) answer 0 like the other handlers.
+  virtual int OnButtonDown(TXSelectionController*, TXCellPosition*, uint32_t) { return 0; }
+  virtual int OnRightButtonDown(TXSelectionController*, TXCellPosition*, POINT) { return 0; }
+  virtual int OnButtonUp(TXSelectionController*, POINT, POINT, uint32_t) { return 0; }
+  virtual int OnDoubleClick(TXSelectionController*, POINT, uint32_t) { return 0; }
+  virtual int OnDrag(TXSelectionController*, POINT, POINT, POINT, uint32_t) { return 0; }
+  virtual int OnMouseMove(TXSelectionController*, POINT) { return 0; }
+  virtual int OnSelect(TXSelectionController*, TXCellPosition*) { return 0; }
+  virtual int GetSelectedCell(TXSelectionController*, void*) { return 0; }
+  virtual int OnCommand(uint32_t) { return 0; }
+  virtual int OnUpdateCommand(uint32_t, void*) { return 0; }
+  virtual int ShowContextMenu(POINT) { return 0; }
+  virtual int GetListChoice(void*) { return 0; }
   virtual TXSuccess Update(int) { return TXSuccess::Success(); }
   // Update when the model's change level is 1, else success.
   virtual TXSuccess UpdateIfChanged(int level);
+  virtual int OnDragEnter() { return 0; }
+  virtual void EraseDropFeedback() {}
+  virtual int OnDragOver() { return 0; }
+  virtual void OnDragLeave() {}
+  virtual int OnDrop() { return 0; }
+  // The grid point for `in` from the press's origin; 0 (no grid).
+  virtual int SnapToGrid(POINT, POINT, POINT*) { return 0; }
+  virtual int GetCursorAt(TXSelectionController*, POINT, int* code) {
+    if (code) *code = 0;
+    return 0;
+  }
   // True unless the view is a placeholder.
   virtual bool CanResize(int handle) const;
+  // A user action of the owning report, named by the text id, and its end
+  // (1 keeps it); nothing without a report.
+  virtual void BeginUserAction(uint32_t textId);
+  virtual void EndUserAction(int keep);
   // Draws the handle frame of a selected block: bands of 4 pixels inside
   // the frame (shrunk by 4 pixels, grown 1 at right and bottom), black on
   // white in pattern 11, in the order left, right, top, bottom, each unless

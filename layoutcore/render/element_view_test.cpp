@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "layoutcore/charts/report_page_map.h"
 #include "layoutcore/charts/sub_view.h"
 #include "layoutcore/model/page_cap_fmt.h"
 #include "layoutcore/model/report_page_fmt.h"
@@ -16,7 +17,9 @@
 #include "layoutcore/model/block_fmt.h"
 #include "layoutcore/model/report_page.h"
 #include "layoutcore/render/element_view.h"
+#include "layoutcore/render/ff_table_layout_base.h"
 #include "layoutcore/render/page_cap_layout.h"
+#include "layoutcore/render/span_list.h"
 #include "raster_fixture.h"
 #include "widgetkit/draw/gui_view.h"
 
@@ -46,6 +49,10 @@ class LogView : public TXElementView {
   TXSuccess DrawFrame(CGUIView* surface, const RECT& rect) override {
     Log("frame origin " + Point(surface->GetOrigin()) + " " + Point({rect.right, rect.bottom}));
     return TXSuccess();  // a failed frame does not fail the draw
+  }
+  TXSuccess Update(int level) override {
+    Log("update " + std::to_string(level));
+    return TXSuccess::Success();
   }
   TXSuccess MeasureContent(SIZE, SIZE*, void*, int) override { return TXSuccess(); }
   TXSuccess ResetSize() override { return TXSuccess(); }
@@ -246,6 +253,31 @@ TEST_F(ElementViewTest, PieceOriginIsTheFirstPieceWhenContinuousElseTheLeast) {
   EXPECT_EQ(view->GetRootOwner(), &controller);
   EXPECT_EQ(view->GetPieceOrigin(&origin), 1);
   EXPECT_EQ(origin, (POINT{3000, 200}));
+}
+
+TEST_F(ElementViewTest, AFreeFormLayoutUpdatesTheChangedViewsOnItsPages) {
+  TXBlockFmt rootModel, changed, unchanged;
+  TXBlockFmt::PropagateChangeLevel(&changed, 1);
+  TXBlockFmt::PropagateChangeLevel(&unchanged, 4);
+  TXFFTableLayoutBase layout;
+  ASSERT_TRUE(layout.BuildOutlines(&rootModel, nullptr).Succeeded());
+  TXPagePos rows, columns;
+  ASSERT_TRUE(layout.GetOutlineHelper()->AddPage(&rows, &columns).Succeeded());
+  TXReportPage* page = layout.GetOutlineHelper()->FindPage(&rows, &columns);
+  std::vector<std::string> log;
+  for (TXBlockFmt* model : {&changed, &unchanged}) {
+    auto* view = new LogView;
+    view->log = &log;
+    view->Init(model, &layout);
+    page->AddItem(view);
+    TXSubView* piece = nullptr;
+    ASSERT_TRUE(view->CreatePiece(&piece, 0).Succeeded());
+    page->AddItem(piece);  // pieces are not views of their own
+  }
+  ASSERT_TRUE(layout.UpdateIfChanged(4).Succeeded());
+  EXPECT_EQ(log, (std::vector<std::string>{"update 4"}));
+  EXPECT_EQ(layout.GetSpanList(1)->GetAxis(), 1);
+  EXPECT_EQ(layout.GetSpanList(0)->GetAt(0), layout.GetColumnOutline());
 }
 
 TEST_F(ElementViewTest, APieceShowsItsOffsetPointAtItsTopLeft) {

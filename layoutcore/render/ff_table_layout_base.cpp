@@ -1,7 +1,9 @@
 #include "layoutcore/render/ff_table_layout_base.h"
 
 #include "layoutcore/document/report.h"
+#include "layoutcore/charts/report_page_map.h"
 #include "layoutcore/model/block_fmt.h"
+#include "layoutcore/model/report_page.h"
 
 namespace {
 
@@ -60,4 +62,19 @@ int TXFFTableLayoutBase::SnapToGrid(TXFirst* /*item*/, const RECT& area, POINT p
   out->x = Snap(proposed.x, area.left, report->GetGridWidth());
   out->y = Snap(proposed.y, area.top, report->GetGridHeight());
   return 1;
+}
+
+int TXFFTableLayoutBase::SnapToGrid(POINT origin, POINT in, POINT* out) {
+  return SnapToGrid(nullptr, RECT{origin.x, origin.y, origin.x, origin.y}, in, out);
+}
+
+TXSuccess TXFFTableLayoutBase::UpdateIfChanged(int level) {
+  TXSuccess result = TXElementView::UpdateIfChanged(level);
+  if (!result.Succeeded() || !GetOutlineHelper()) return result;
+  GetOutlineHelper()->ForEach([&](TXReportPage* page) {
+    for (int i = 0; result.Succeeded() && i < page->GetItemCount(); ++i)
+      if (auto* view = dynamic_cast<TXElementView*>(page->GetItem(i)); view && view->GetItemKind() == 2)
+        result = view->UpdateIfChanged(level);
+  });
+  return result;
 }

@@ -50,6 +50,11 @@ class TXFFTableLayoutBase : public TXItemView {
   // grid rounds up; an axis whose grid size is not above 0 is left as it
   // is), and the answer is 1.
   int SnapToGrid(TXFirst* item, const RECT& area, POINT proposed, POINT* out) const;
+  // The same from a press's origin point.
+  int SnapToGrid(POINT origin, POINT in, POINT* out) override;
+  // The default, then every element view (not piece) placed on the view's
+  // pages; the first failure answers.
+  TXSuccess UpdateIfChanged(int level) override;
 
  private:
   _TXReport* GetReport() const;
