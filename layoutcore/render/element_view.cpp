@@ -8,6 +8,7 @@
 #include "layoutcore/document/report.h"
 #include "layoutcore/interact/item_view.h"
 #include "layoutcore/interact/report_controller.h"
+#include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/model/block_fmt.h"
 #include "layoutcore/model/report_page.h"
 #include "widgetkit/draw/gui_view.h"
@@ -39,6 +40,17 @@ void TXElementView::SetTopOwner(TXReportController* owner) {
   m_pOwner = owner;
   m_pParent = nullptr;
   SetTopFlag(true);
+}
+
+TXAreaItemList* TXElementView::GetStructureNode() {
+  return IsTopView() || !m_pParent ? CollectAreaItems(nullptr) : m_pParent->CollectAreaItems(this);
+}
+
+// The selection keeps model objects, so a view is selected through its model.
+bool TXElementView::IsInSelection() const {
+  const TXReportController* owner = GetRootOwner();
+  const TXSelectionController* selection = owner ? owner->GetSelection() : nullptr;
+  return selection && GetModelObject() && selection->IsSelected(GetModelObject());
 }
 
 TXBlockFmt* TXElementView::GetBlockFormat() const { return dynamic_cast<TXBlockFmt*>(GetModelObject()); }

@@ -180,6 +180,12 @@ class TXElementView : public TXViewItem {
   bool IsPlaceholder() const { return m_nFlags & kPlaceholder; }
   bool ContentSizeFixed() const { return m_nFlags & kContentSizeFixed; }
   const TXAxisPosition* GetAxisPosition() const { return m_pAxisPosition.get(); }
+  // The parent's area items for this view, or the view's own for the top
+  // view (the caller deletes them); null until views collect areas.
+  TXAreaItemList* GetStructureNode();
+  // Whether the root owner's selection holds this view's model.
+  bool IsInSelection() const;
+  bool IsSelectedItem() const { return IsInSelection(); }
   // The block format shown; null for other models.
   TXBlockFmt* GetBlockFormat() const;
   // Fills the own rectangle with the model's pattern and colours: pattern 0

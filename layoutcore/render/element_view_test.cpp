@@ -14,6 +14,7 @@
 #include "layoutcore/model/report_page_fmt.h"
 #include "layoutcore/interact/item_view.h"
 #include "layoutcore/interact/report_controller.h"
+#include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/model/block_fmt.h"
 #include "layoutcore/model/report_page.h"
 #include "layoutcore/render/element_view.h"
@@ -253,6 +254,11 @@ TEST_F(ElementViewTest, PieceOriginIsTheFirstPieceWhenContinuousElseTheLeast) {
   EXPECT_EQ(view->GetRootOwner(), &controller);
   EXPECT_EQ(view->GetPieceOrigin(&origin), 1);
   EXPECT_EQ(origin, (POINT{3000, 200}));
+  // The owner's selection tells whether the view is selected.
+  EXPECT_FALSE(view->IsInSelection());
+  controller.GetSelection()->Add(&model, RECT{});
+  EXPECT_TRUE(view->IsSelectedItem());
+  EXPECT_FALSE(foreign->IsInSelection());  // no owner
 }
 
 TEST_F(ElementViewTest, AFreeFormLayoutUpdatesTheChangedViewsOnItsPages) {
