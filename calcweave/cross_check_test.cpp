@@ -103,8 +103,10 @@ struct Shape {
   std::vector<Value> filterA, filterC;
   bool hasFilterA = false, hasFilterC = false;
   // Table: a measure sort in (A) or (A, B), a plain descending sort on B,
-  // or a ranking of B within A.
-  enum Order { kKeys, kMeasureA, kMeasureAB, kPlainB, kRanking } order = kKeys;
+  // a ranking of B within A, one after a plain descending sort on C (a
+  // detail variable beside B), or a measure sort in (A, C, B) below a break
+  // on A and C.
+  enum Order { kKeys, kMeasureA, kMeasureAB, kPlainB, kRanking, kPlainCThenRanking, kTwoVariableBreak } order = kKeys;
   int32_t direction = 1;
   int32_t top = 0, bottom = 0, percentage = 0;
 };
@@ -149,9 +151,9 @@ class CrossCheckTest : public ::testing::Test {
         if (roll(2)) s.filterC.push_back(Value::FromString(t));
     }
     if (s.kind == Shape::kTable) {
-      s.order = static_cast<Shape::Order>(roll(5));
+      s.order = static_cast<Shape::Order>(roll(7));
       s.direction = roll(2);
-      if (s.order == Shape::kRanking) {
+      if (s.order == Shape::kRanking || s.order == Shape::kPlainCThenRanking) {
         s.percentage = roll(3) == 0;
         s.top = roll(3) == 0 ? 0 : (s.percentage ? 1 + roll(60) : 1 + roll(3));
         s.bottom = s.top != 0 && roll(2) ? 0 : (s.percentage ? 1 + roll(60) : 1 + roll(3));
@@ -170,7 +172,7 @@ class CrossCheckTest : public ::testing::Test {
                  rows.end());
     // A ranking's rows without a ranked value are left out, unless the
     // block has a value filter.
-    if (s.order == Shape::kRanking && !s.hasFilterA)
+    if ((s.order == Shape::kRanking || s.order == Shape::kPlainCThenRanking) && !s.hasFilterA)
       rows.erase(std::remove_if(rows.begin(), rows.end(),
                                 [](const Row& r) { return r.b.GetKind() == kTXValueEmpty; }),
                  rows.end());
@@ -247,73 +249,108 @@ class CrossCheckTest : public ::testing::Test {
     }
   }
 
-  // Root rows of a table [] [A] [B]: A, B, M by (A, B), M by A, M.
-  static void ExpectTable(const Shape& s, std::vector<Row> rows, Lines& root) {
-    auto byAB = SumsBy(rows, [](const Row& r) { return std::vector<Value>{r.a, r.b}; });
-    std::vector<std::vector<Value>> groups;  // (A, B, M by A, B)
-    for (const auto& [ab, sum] : byAB) groups.push_back({ab[0], ab[1], sum.Get()});
-    if (s.order == Shape::kRanking) {
-      // Per A, the B values in measure order: the top and bottom blocks,
-      // ties at a cut kept, the whole section when they overlap.
-      std::vector<std::vector<Value>> kept;
-      for (size_t first = 0; first < groups.size();) {
-        size_t last = first;
-        while (last + 1 < groups.size() && Order(groups[last + 1][0], groups[first][0]) == 0) ++last;
-        std::vector<std::vector<Value>> section(groups.begin() + first, groups.begin() + last + 1);
-        std::stable_sort(section.begin(), section.end(),
-                         [](const auto& x, const auto& y) { return Order(x[2], y[2]) > 0; });
-        const int64_t n = static_cast<int64_t>(section.size());
-        auto count = [&](int32_t v) -> int64_t {
-          if (v <= 0) return 0;
-          return std::min<int64_t>(std::max<int64_t>(s.percentage ? n * v / 100 : v, 1), n);
-        };
-        auto tie = [&](int64_t x, int64_t y) { return Value::Equals(section[x][2], section[y][2]); };
-        int64_t topEnd = -1, bottomStart = n;
-        if (const int64_t t = count(s.top)) {
-          topEnd = t - 1;
-          while (topEnd + 1 < n && tie(topEnd + 1, topEnd)) ++topEnd;
-        }
-        if (const int64_t b = count(s.bottom)) {
-          bottomStart = n - b;
-          while (bottomStart > 0 && tie(bottomStart - 1, bottomStart)) --bottomStart;
-        }
-        const bool whole = (topEnd + 1) + (n - bottomStart) > n;
-        for (int64_t k = 0; k < n; ++k)
-          if (whole || k <= topEnd || k >= bottomStart) kept.push_back(section[k]);
-        first = last + 1;
+  // The ranked groups (A, B) the ranking keeps: per A, the B values in
+  // measure order, the top and bottom blocks, ties at a cut kept, the whole
+  // section when the blocks overlap.
+  static std::vector<std::vector<Value>> RankedGroups(const Shape& s, const std::vector<Row>& rows) {
+    std::vector<std::vector<Value>> groups, kept;  // (A, B, M by A and B)
+    for (const auto& [ab, sum] : SumsBy(rows, [](const Row& r) { return std::vector<Value>{r.a, r.b}; }))
+      groups.push_back({ab[0], ab[1], sum.Get()});
+    for (size_t first = 0; first < groups.size();) {
+      size_t last = first;
+      while (last + 1 < groups.size() && Order(groups[last + 1][0], groups[first][0]) == 0) ++last;
+      std::vector<std::vector<Value>> section(groups.begin() + first, groups.begin() + last + 1);
+      std::stable_sort(section.begin(), section.end(), [](const auto& x, const auto& y) { return Order(x[2], y[2]) > 0; });
+      const int64_t n = static_cast<int64_t>(section.size());
+      auto count = [&](int32_t v) -> int64_t {
+        if (v <= 0) return 0;
+        return std::min<int64_t>(std::max<int64_t>(s.percentage ? n * v / 100 : v, 1), n);
+      };
+      auto tie = [&](int64_t x, int64_t y) { return Value::Equals(section[x][2], section[y][2]); };
+      int64_t topEnd = -1, bottomStart = n;
+      if (const int64_t t = count(s.top)) {
+        topEnd = t - 1;
+        while (topEnd + 1 < n && tie(topEnd + 1, topEnd)) ++topEnd;
       }
+      if (const int64_t b = count(s.bottom)) {
+        bottomStart = n - b;
+        while (bottomStart > 0 && tie(bottomStart - 1, bottomStart)) --bottomStart;
+      }
+      const bool whole = (topEnd + 1) + (n - bottomStart) > n;
+      for (int64_t k = 0; k < n; ++k)
+        if (whole || k <= topEnd || k >= bottomStart) kept.push_back(section[k]);
+      first = last + 1;
+    }
+    return kept;
+  }
+
+  // Root rows of a table: its detail values (A, B; A, B, C after a plain
+  // sort on C; A, C, B below a break on A and C), M by them, M by the
+  // break, M. Rows in the order of the keys and measures the shape sorts
+  // on.
+  static void ExpectTable(const Shape& s, std::vector<Row> rows, Lines& root) {
+    const bool ranking = s.order == Shape::kRanking || s.order == Shape::kPlainCThenRanking;
+    std::vector<std::vector<Value>> ranked;
+    if (ranking) {
+      ranked = RankedGroups(s, rows);
       std::vector<Row> left;
       for (const Row& r : rows)
-        for (const auto& g : kept)
-          if (Order(g[0], r.a) == 0 && Order(g[1], r.b) == 0) left.push_back(r);
+        if (std::any_of(ranked.begin(), ranked.end(),
+                        [&r](const auto& g) { return Order(g[0], r.a) == 0 && Order(g[1], r.b) == 0; }))
+          left.push_back(r);
       rows = left;
-      groups = kept;
     }
-    const auto byA = SumsBy(rows, [](const Row& r) { return std::vector<Value>{r.a}; });
+    auto detail = [&s](const Row& r) {
+      switch (s.order) {
+        case Shape::kPlainCThenRanking: return std::vector<Value>{r.a, r.b, r.c};
+        case Shape::kTwoVariableBreak: return std::vector<Value>{r.a, r.c, r.b};
+        default: return std::vector<Value>{r.a, r.b};
+      }
+    };
+    const size_t breakSize = s.order == Shape::kTwoVariableBreak ? 2 : 1;
+    auto breakKey = [&](const std::vector<Value>& d) { return std::vector<Value>(d.begin(), d.begin() + breakSize); };
+    const auto byDetail = SumsBy(rows, detail);
+    const auto byBreak = SumsBy(rows, [&](const Row& r) { return breakKey(detail(r)); });
     Sum total;
     for (const Row& r : rows) total.Add(r.m);
-    auto aTotal = [&byA](const Value& a) { return byA.find({a})->second.Get(); };
-    auto measureOrder = [&s](const Value& x, const Value& y) { return s.direction ? Order(x, y) > 0 : Order(x, y) < 0; };
-    std::stable_sort(groups.begin(), groups.end(), [&](const auto& x, const auto& y) {
+    auto measureOf = [&](const std::vector<Value>& d) -> Value {
+      if (s.order == Shape::kMeasureA) return byBreak.find(breakKey(d))->second.Get();
+      if (ranking)
+        for (const auto& g : ranked)
+          if (Order(g[0], d[0]) == 0 && Order(g[1], d[1]) == 0) return g[2];
+      return byDetail.find(d)->second.Get();
+    };
+    // (sort key, descending) in order.
+    auto keys = [&](const std::vector<Value>& d) -> std::vector<std::pair<Value, bool>> {
+      const bool dir = s.direction != 0;
       switch (s.order) {
-        case Shape::kMeasureA:
-          if (Order(aTotal(x[0]), aTotal(y[0])) != 0) return measureOrder(aTotal(x[0]), aTotal(y[0]));
-          break;
-        case Shape::kMeasureAB:
-        case Shape::kRanking:
-          if (Order(x[0], y[0]) != 0) return Order(x[0], y[0]) < 0;
-          if (Order(x[2], y[2]) != 0) return s.order == Shape::kRanking ? Order(x[2], y[2]) > 0 : measureOrder(x[2], y[2]);
-          break;
-        case Shape::kPlainB:
-          if (Order(x[0], y[0]) != 0) return Order(x[0], y[0]) < 0;
-          return Order(x[1], y[1]) > 0;
-        default: break;
+        case Shape::kMeasureA: return {{measureOf(d), dir}, {d[0], false}, {d[1], false}};
+        case Shape::kMeasureAB: return {{d[0], false}, {measureOf(d), dir}, {d[1], false}};
+        case Shape::kPlainB: return {{d[0], false}, {d[1], true}};
+        case Shape::kRanking: return {{d[0], false}, {measureOf(d), true}, {d[1], false}};
+        case Shape::kPlainCThenRanking: return {{d[0], false}, {d[2], true}, {measureOf(d), true}, {d[1], false}};
+        case Shape::kTwoVariableBreak: return {{d[0], false}, {d[1], false}, {measureOf(d), dir}, {d[2], false}};
+        default: return {{d[0], false}, {d[1], false}};
       }
-      if (Order(x[0], y[0]) != 0) return Order(x[0], y[0]) < 0;
-      return Order(x[1], y[1]) < 0;
+    };
+    std::vector<std::vector<Value>> groups;
+    for (const auto& [d, unused] : byDetail) groups.push_back(d);
+    std::stable_sort(groups.begin(), groups.end(), [&](const auto& x, const auto& y) {
+      const auto kx = keys(x), ky = keys(y);
+      for (size_t i = 0; i < kx.size(); ++i)
+        if (const int c = Order(kx[i].first, ky[i].first)) return kx[i].second ? c > 0 : c < 0;
+      return false;
     });
-    for (const auto& g : groups) root.push_back(Texts({g[0], g[1], g[2], aTotal(g[0]), total.Get()}));
-    if (groups.empty()) root.push_back("- - - - -");
+    for (const auto& d : groups) {
+      std::vector<Value> line = d;
+      line.push_back(byDetail.find(d)->second.Get());
+      line.push_back(byBreak.find(breakKey(d))->second.Get());
+      line.push_back(total.Get());
+      root.push_back(Texts(line));
+    }
+    if (groups.empty()) root.push_back(s.order == Shape::kPlainCThenRanking || s.order == Shape::kTwoVariableBreak
+                                           ? "- - - - - -"
+                                           : "- - - - -");
   }
 
   // The same shape as a block structure over A, B, C and M.
@@ -325,14 +362,26 @@ class CrossCheckTest : public ::testing::Test {
     std::unique_ptr<TXBlockDescr> root;
     switch (s.kind) {
       case Shape::kTable:
-        root = txfixture::NewBlock(dict, 0, 1, 1, {{}, {a}, {b}});
+        if (s.order == Shape::kTwoVariableBreak) {
+          root = txfixture::NewBlock(dict, 0, 1, 1, {{}, {a, c}, {b}});
+          txfixture::AddBreak(dict, *root, 0, {a, c});
+          txfixture::AddMeasureSort(dict, *root, m, s.direction, Context({a, c, b}));
+          AddCells(*root, {{a, 1}, {c, 1}, {b, 2}, {m, 2}, {m, 1}, {m, 0}});
+          break;
+        }
+        root = s.order == Shape::kPlainCThenRanking ? txfixture::NewBlock(dict, 0, 1, 1, {{}, {a}, {b, c}})
+                                                    : txfixture::NewBlock(dict, 0, 1, 1, {{}, {a}, {b}});
         txfixture::AddBreak(dict, *root, 0, {a});
         if (s.order == Shape::kMeasureA || s.order == Shape::kMeasureAB)
           txfixture::AddMeasureSort(dict, *root, m, s.direction, s.order == Shape::kMeasureA ? Context({a}) : Context({a, b}));
         if (s.order == Shape::kPlainB) root->GetSortList(0)->AddSort(&dict, b, 1);
-        if (s.order == Shape::kRanking)
+        if (s.order == Shape::kPlainCThenRanking) root->GetSortList(0)->AddSort(&dict, c, 1);
+        if (s.order == Shape::kRanking || s.order == Shape::kPlainCThenRanking)
           txfixture::AddRanking(dict, *root, m, b, s.top, s.bottom, s.percentage, {a}, Context({a, b}));
-        AddCells(*root, {{a, 1}, {b, 2}, {m, 2}, {m, 1}, {m, 0}});
+        if (s.order == Shape::kPlainCThenRanking)
+          AddCells(*root, {{a, 1}, {b, 2}, {c, 2}, {m, 2}, {m, 1}, {m, 0}});
+        else
+          AddCells(*root, {{a, 1}, {b, 2}, {m, 2}, {m, 1}, {m, 0}});
         break;
       case Shape::kNestedTable: {
         root = txfixture::NewBlock(dict, 0, 1, 1, {{}, {a}});
