@@ -132,6 +132,10 @@ TXCalcNode* TXCalcNode::MakeSort(const TXDWordArray& keys, const TXSortDescrList
       for (size_t i = 0; !d && i < further.size(); ++i) d = FindRankingSource(further[i], k);
       const bool descending = d && d->m_nDirection == 1;
       n->m_pExtendedDescending->Add(descending ? 1 : 0);
+      if (d && d->GetContextVariable() == k) {
+        TXDWordSet& context = n->m_measureContexts[k];
+        for (TXVariable v : d->GetContext().GetDimensions()) context.Add(v);
+      }
       if (const TXRankingDescr* r = AsRanking(s)) {
         auto e = TXRankingEntry::From(*r, 0);
         e->m_contextVariables = TXRankingEntry::SortContextOf(*r);
@@ -237,7 +241,7 @@ bool TXCalcNode::Serves(const TXCalcNode& a, const TXCalcNode& b) {
     if (n > a.m_keys.GetSize()) return false;
     TXDWordSet first;
     for (int i = 0; i < n; ++i) first.Add(a.m_keys[i]);
-    return first == b.m_contextVariables;
+    return first == b.m_contextVariables && KeepsGroupsWhole(a, b.m_contextVariables);
   }
   if (IsSortOrProjection(a.m_cKind) && b.m_cKind == 'S') {
     if (a.m_cKind == 'P') return IsPrefix(a.m_keys, b.m_keys);
@@ -259,6 +263,21 @@ bool TXCalcNode::Serves(const TXCalcNode& a, const TXCalcNode& b) {
     return true;
   }
   return false;
+}
+
+bool TXCalcNode::KeepsGroupsWhole(const TXCalcNode& s, const TXDWordSet& variables) {
+  if (!s.m_pExtendedKeys) return true;
+  int seen = 0;
+  for (uint32_t k : *s.m_pExtendedKeys) {
+    if (seen == variables.GetCount()) return true;
+    if (variables.Contains(k)) {
+      ++seen;
+      continue;
+    }
+    auto measure = s.m_measureContexts.find(k);
+    if (measure == s.m_measureContexts.end() || !variables.ContainsAll(measure->second)) return false;
+  }
+  return true;
 }
 
 // ---- Merging
@@ -285,6 +304,8 @@ void TXCalcNode::MergeIntoSort(TXCalcNode& a, const TXCalcNode& b) {
         if (a.m_pExtendedKeys->Contains(k)) continue;
         a.m_pExtendedKeys->Add(k);
         a.m_pExtendedDescending->Add(b.m_pExtendedDescending ? b.m_pExtendedDescending->GetAt(i) : 0);
+        if (auto measure = b.m_measureContexts.find(k); measure != b.m_measureContexts.end())
+          a.m_measureContexts[k] = measure->second;
       }
     }
   }
@@ -301,6 +322,7 @@ void TXCalcNode::MakeSortFrom(TXCalcNode& a, const TXCalcNode& b) {
   a.m_pExtendedKeys.reset();
   a.m_descending.RemoveAll();
   a.m_pExtendedDescending.reset();
+  a.m_measureContexts.clear();
   a.m_rankings.clear();
   a.m_contextVariables.RemoveAll();
   a.m_strFrameName = TXString();

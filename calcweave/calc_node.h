@@ -19,6 +19,7 @@
 //   TXCalcNode::MergeIntoSort(*a, *b);  // extend sort a to serve b
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
 #include <vector>
@@ -110,6 +111,11 @@ class TXCalcNode {
   static int CompareKeyCount(const TXCalcNode& a, const TXCalcNode& b);
   // a's frame can serve b.
   static bool Serves(const TXCalcNode& a, const TXCalcNode& b);
+  // True when the rows of sort s that agree on every variable of the set
+  // stand together, so that a projection on them gives one row per value:
+  // before the last of them s orders by nothing but them and measures
+  // whose context they hold. Always true for a sort without extended keys.
+  static bool KeepsGroupsWhole(const TXCalcNode& s, const TXDWordSet& variables);
   // Extends sort a with b's context or keys (and extended keys), and takes
   // b's block-axis keys.
   static void MergeIntoSort(TXCalcNode& a, const TXCalcNode& b);
@@ -139,6 +145,8 @@ class TXCalcNode {
   std::unique_ptr<TXDWordArray> m_pExtendedKeys;        // 'S', may be absent
   TXDWordArray m_descending;                            // 'S', one per key
   std::unique_ptr<TXDWordArray> m_pExtendedDescending;  // 'S', one per extended key
+  // 'S': the context of each extended key that is a measure.
+  std::map<uint32_t, TXDWordSet> m_measureContexts;
   TXRankingEntries m_rankings;               // 'S', 'F'
   TXDWordSet m_contextVariables;             // 'C'
   char m_cChange = 'S';

@@ -108,6 +108,8 @@ struct Shape {
   // on A and C.
   enum Order { kKeys, kMeasureA, kMeasureAB, kPlainB, kRanking, kPlainCThenRanking, kTwoVariableBreak } order = kKeys;
   int32_t direction = 1;
+  // A measure sort in (A, B) on levels without break descriptors.
+  bool noBreak = false;
   int32_t top = 0, bottom = 0, percentage = 0;
 };
 
@@ -153,6 +155,7 @@ class CrossCheckTest : public ::testing::Test {
     if (s.kind == Shape::kTable) {
       s.order = static_cast<Shape::Order>(roll(7));
       s.direction = roll(2);
+      s.noBreak = s.order == Shape::kMeasureAB && roll(2);
       if (s.order == Shape::kRanking || s.order == Shape::kPlainCThenRanking) {
         s.percentage = roll(3) == 0;
         s.top = roll(3) == 0 ? 0 : (s.percentage ? 1 + roll(60) : 1 + roll(3));
@@ -325,7 +328,9 @@ class CrossCheckTest : public ::testing::Test {
       const bool dir = s.direction != 0;
       switch (s.order) {
         case Shape::kMeasureA: return {{measureOf(d), dir}, {d[0], false}, {d[1], false}};
-        case Shape::kMeasureAB: return {{d[0], false}, {measureOf(d), dir}, {d[1], false}};
+        case Shape::kMeasureAB:
+          if (s.noBreak) return {{measureOf(d), dir}, {d[0], false}, {d[1], false}};
+          return {{d[0], false}, {measureOf(d), dir}, {d[1], false}};
         case Shape::kPlainB: return {{d[0], false}, {d[1], true}};
         case Shape::kRanking: return {{d[0], false}, {measureOf(d), true}, {d[1], false}};
         case Shape::kPlainCThenRanking: return {{d[0], false}, {d[2], true}, {measureOf(d), true}, {d[1], false}};
@@ -371,7 +376,7 @@ class CrossCheckTest : public ::testing::Test {
         }
         root = s.order == Shape::kPlainCThenRanking ? txfixture::NewBlock(dict, 0, 1, 1, {{}, {a}, {b, c}})
                                                     : txfixture::NewBlock(dict, 0, 1, 1, {{}, {a}, {b}});
-        txfixture::AddBreak(dict, *root, 0, {a});
+        if (!s.noBreak) txfixture::AddBreak(dict, *root, 0, {a});
         if (s.order == Shape::kMeasureA || s.order == Shape::kMeasureAB)
           txfixture::AddMeasureSort(dict, *root, m, s.direction, s.order == Shape::kMeasureA ? Context({a}) : Context({a, b}));
         if (s.order == Shape::kPlainB) root->GetSortList(0)->AddSort(&dict, b, 1);

@@ -29,7 +29,15 @@ bool IsProjectionOn(const TXTreeNode* t, const TXCalcContext& context) {
   std::set<uint32_t> keys;
   for (int i = 0; i < n->m_keys.GetSize(); ++i) keys.insert(n->m_keys.GetAt(i));
   const TXVariableList& dims = context.GetDimensions();
-  return keys == std::set<uint32_t>(dims.begin(), dims.end()) && static_cast<size_t>(n->m_keys.GetSize()) == dims.size();
+  if (keys != std::set<uint32_t>(dims.begin(), dims.end()) || static_cast<size_t>(n->m_keys.GetSize()) != dims.size())
+    return false;
+  // Below a sort that orders by a measure of a wider context before these
+  // keys, the projection has a row per run of them, not per value: it does
+  // not serve the context.
+  const TXCalcNode* sort = NodeOf(txscripts::NearestSortAncestor(t));
+  TXDWordSet set;
+  for (TXVariable v : dims) set.Add(v);
+  return !sort || TXCalcNode::KeepsGroupsWhole(*sort, set);
 }
 
 // The walk rewrites scripts, so it works on a copy of the compiled tree.

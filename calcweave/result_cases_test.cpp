@@ -1,7 +1,7 @@
 // Small tables with hand-computed readings for the structures whose results
 // are easy to get wrong: crosstabs nested in break sections, nested filters
 // that empty the last section, breaks on several variables under a measure
-// sort and rankings after plain sorts.
+// sort, rankings after plain sorts and level totals under a measure sort.
 // Each table is computed over a provider frame written into the store and
 // over the same rows loaded from a tab-separated file.
 
@@ -104,6 +104,20 @@ const std::vector<Case>& Cases() {
          return root;
        },
        {"France Paris 13 13"},
+       {}},
+      {"level totals under a measure sort without break descriptors",
+       "Country\tCity\tRevenue\nFrance\tParis\t12\nSpain\tMadrid\t10\nFrance\tLyon\t5\n",
+       {},
+       [](TXTableSource& s, TXBlockDescr*&) {
+         TXVariableDictionnary& d = s.Dict();
+         const TXVariable country = s.Var("Country"), city = s.Var("City"), revenue = s.Var("Revenue");
+         auto root = txfixture::NewBlock(d, 0, 1, 1, {{}, {country}, {city}});
+         AddMeasureSort(d, *root, revenue, 1, Context({country, city}));
+         AddCells(*root, {{country, 1}, {city, 2}, {revenue, 2}, {revenue, 1}});
+         root->Prepare();
+         return root;
+       },
+       {"France Paris 12 17", "Spain Madrid 10 10", "France Lyon 5 17"},
        {}},
   };
   return cases;
