@@ -5,6 +5,7 @@
 #include "fndkit/archive.h"
 #include "fndkit/file_descriptor.h"
 #include "storecon/ole_storage.h"
+#include "storecon/scoped_stream.h"
 #include "storecon/storage_container.h"
 #include "viewhost/property_set.h"
 #include "viewhost/user_doc_storage.h"
@@ -146,19 +147,14 @@ TXString _TXRootSummaryInfo::GetFileText2() {
 
 TXSuccess _TXRootSummaryInfo::LoadFromStorage(TXStorageContainer* container) {
   if (!container) return TXSuccess();
-  if (container->HasStream(kStreamName) != TXTrue) return TXSuccess::Success();
-  TXStorageStream* s = container->OpenStream(kStreamName);
-  if (!s) return TXSuccess();
-  TXVirtualInputStream* in = s->GetInputStream();
-  if (!in) {
-    container->CloseStream(s);
-    return TXSuccess();
-  }
+  TXScopedStreamReader stream(container, kStreamName);
+  if (stream.IsMissing()) return TXSuccess::Success();
+  if (!stream.IsOpen()) return TXSuccess();
   // Read into a copy, so that a damaged stream changes nothing.
   _TXRootSummaryInfo r(*this);
   bool ok;
   {
-    TXArchiveIn ar(*in, TXMakeSummaryHeader());
+    TXArchiveIn ar(stream.In(), TXMakeSummaryHeader());
     ok = ar.IsValid();
     if (ok) {
       ar >> r.m_strTitle >> r.m_strSubject >> r.m_strAuthor >> r.m_strKeywords >> r.m_strComments;
@@ -170,8 +166,6 @@ TXSuccess _TXRootSummaryInfo::LoadFromStorage(TXStorageContainer* container) {
       ok = ok && ar.IsValid();
     }
   }
-  s->ReleaseInputStream(in);
-  container->CloseStream(s);
   if (!ok) return TXSuccess();
   r.m_nModified = 0;
   CopyFrom(r);
@@ -185,23 +179,19 @@ TXSuccess _TXRootSummaryInfo::SaveToStorage(TXStorageContainer* container) {
   if (m_nRevision < std::numeric_limits<int32_t>::max()) ++m_nRevision;
   m_strLastAuthor = m_strCurrentUser;
   m_lastSaved = TXDateTime::Now();
-  bool ok = false;
-  if (TXStorageStream* s = container->OpenOrCreateStream(kStreamName)) {
-    if (TXVirtualOutputStream* out = s->GetOutputStream()) {
-      {
-        TXArchiveOut ar(*out, TXMakeSummaryHeader());
-        ar << m_strTitle << m_strSubject << m_strAuthor << m_strKeywords << m_strComments;
-        ok = m_lastPrinted.SerializeOut(ar).Succeeded();
-        ar << m_strTemplate << m_strLastAuthor;
-        ok = ok && m_editTime.SerializeOut(ar).Succeeded() && m_created.SerializeOut(ar).Succeeded() &&
-             m_lastSaved.SerializeOut(ar).Succeeded();
-        ar << m_nPageCount << m_nRevision;
-        ok = ar.Flush() && ok;
-      }
-      s->ReleaseOutputStream(out);
-    }
-    ok = container->CloseStream(s).Succeeded() && ok;
+  TXScopedStreamWriter stream(container, kStreamName);
+  bool ok = stream.IsOpen();
+  if (ok) {
+    TXArchiveOut ar(stream.Out(), TXMakeSummaryHeader());
+    ar << m_strTitle << m_strSubject << m_strAuthor << m_strKeywords << m_strComments;
+    ok = m_lastPrinted.SerializeOut(ar).Succeeded();
+    ar << m_strTemplate << m_strLastAuthor;
+    ok = ok && m_editTime.SerializeOut(ar).Succeeded() && m_created.SerializeOut(ar).Succeeded() &&
+         m_lastSaved.SerializeOut(ar).Succeeded();
+    ar << m_nPageCount << m_nRevision;
+    ok = ar.Flush() && ok;
   }
+  ok = stream.Close().Succeeded() && ok;
   if (!ok) {
     CopyFrom(before);  // the document was not saved: nothing counts as saved
     return TXSuccess();

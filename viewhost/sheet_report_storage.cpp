@@ -3,21 +3,11 @@
 #include <atomic>
 #include <vector>
 
-#include "storecon/storage.h"
+#include "storecon/scoped_stream.h"
 
 namespace {
 
 std::atomic<bool> gFailWrites{false};
-
-// Copies a stream's bytes; false when the stream cannot be read whole.
-bool ReadAll(TXStorageStream* s, std::vector<uint8_t>& out) {
-  TXVirtualInputStream* in = s->GetInputStream();
-  if (!in) return false;
-  out.resize(static_cast<size_t>(in->GetRemaining()));
-  size_t got = out.empty() ? 0 : in->Read(out.data(), out.size());
-  s->ReleaseInputStream(in);
-  return got == out.size();
-}
 
 class CollectingOutput final : public TXStorageOutputStream {
  public:
@@ -32,12 +22,9 @@ class CollectingOutput final : public TXStorageOutputStream {
     m_bClosed = true;
     m_bOk = false;
     if (gFailWrites.load()) return false;
-    TXStorageStream* s = m_pStorage->OpenOrCreateStream(m_strName);
-    if (!s) return false;
-    TXVirtualOutputStream* out = s->GetOutputStream();
-    bool ok = out && (m_bytes.empty() || out->Write(m_bytes.data(), m_bytes.size()));
-    if (out) s->ReleaseOutputStream(out);
-    m_bOk = m_pStorage->CloseStream(s).Succeeded() && ok;
+    TXScopedStreamWriter stream(m_pStorage, m_strName);
+    bool ok = stream.WriteAll(m_bytes);
+    m_bOk = stream.Close().Succeeded() && ok;
     return m_bOk;
   }
 
@@ -52,13 +39,9 @@ class CollectingOutput final : public TXStorageOutputStream {
 }  // namespace
 
 std::unique_ptr<TXVirtualInputStream> TXSheetReportStorage::OpenStreamForRead(const TXString& name) {
-  if (!m_pStorage || m_pStorage->HasStream(name) != TXTrue) return nullptr;
-  TXStorageStream* s = m_pStorage->OpenStream(name);
-  if (!s) return nullptr;
+  TXScopedStreamReader stream(m_pStorage, name);
   std::vector<uint8_t> bytes;
-  bool ok = ReadAll(s, bytes);
-  m_pStorage->CloseStream(s);
-  if (!ok) return nullptr;
+  if (!stream.ReadAll(bytes)) return nullptr;
   return std::make_unique<TXMemoryInputStream>(std::move(bytes));
 }
 

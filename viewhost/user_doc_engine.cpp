@@ -10,6 +10,7 @@
 #include "gdm/general_data_manager.h"
 #include "notetext/note_text.h"
 #include "settingsreg/registery_section.h"
+#include "storecon/scoped_stream.h"
 #include "storecon/storage_container.h"
 #include "tx/gdm_msg.h"
 #include "tx/report_interface.h"
@@ -58,27 +59,18 @@ TXString NotOfKind(const char* entry, const char* kind) {
 // stream exists but cannot be opened. A missing stream is not read.
 template <class Fn>
 bool ReadStream(TXStorage* storage, const char* name, Fn read) {
-  if (!storage || storage->HasStream(name) != TXTrue) return true;
-  TXStorageStream* s = storage->OpenStream(name);
-  if (!s) return false;
-  TXVirtualInputStream* in = s->GetInputStream();
-  if (in) read(*in);
-  if (in) s->ReleaseInputStream(in);
-  storage->CloseStream(s);
-  return in != nullptr;
+  TXScopedStreamReader r(storage, name);
+  if (r.IsOpen()) read(r.In());
+  return r.IsMissing() || r.IsOpen();
 }
 
 // Writes a stream (opened or made) through `write`; the answer is false
 // when the stream cannot be made, `write` fails or the close fails.
 template <class Fn>
 bool WriteStream(TXStorage* storage, const char* name, Fn write) {
-  if (!storage) return false;
-  TXStorageStream* s = storage->OpenOrCreateStream(name);
-  if (!s) return false;
-  TXVirtualOutputStream* out = s->GetOutputStream();
-  bool ok = out && write(*out);
-  if (out) s->ReleaseOutputStream(out);
-  return storage->CloseStream(s).Succeeded() && ok;
+  TXScopedStreamWriter w(storage, name);
+  bool ok = w.IsOpen() && write(w.Out());
+  return w.Close().Succeeded() && ok;
 }
 
 }  // namespace

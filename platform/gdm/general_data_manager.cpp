@@ -6,6 +6,7 @@
 #include "dataforge/frame.h"
 #include "dataforge/requests.h"
 #include "fndkit/archive.h"
+#include "storecon/scoped_stream.h"
 #include "storecon/storage.h"
 
 namespace {
@@ -215,15 +216,14 @@ TXSuccess TXGeneralDataManager::SaveData() {
     m_lastError = "no storage to save into";
     return TXSuccess();
   }
-  TXStorageStream* stream = m_storage->OpenOrCreateStream(kStreamName);
-  if (!stream) {
+  TXScopedStreamWriter stream(m_storage, kStreamName);
+  if (!stream.IsOpen()) {
     m_lastError = "cannot open the data stream";
     return TXSuccess();
   }
-  TXVirtualOutputStream* out = stream->GetOutputStream();
-  bool ok = out != nullptr;
-  if (ok) {
-    TXArchiveOut ar(*out, Header());
+  bool ok;
+  {
+    TXArchiveOut ar(stream.Out(), Header());
     m_dict->SerializeOut(ar);
     ar << m_nextFrame << static_cast<uint32_t>(m_providers.size());
     for (auto& p : m_providers) {
@@ -231,9 +231,8 @@ TXSuccess TXGeneralDataManager::SaveData() {
       p->SerializeOut(ar);
     }
     ok = ar.Flush() && ar.IsOk();
-    stream->ReleaseOutputStream(out);
   }
-  m_storage->CloseStream(stream);
+  ok = stream.Close().Succeeded() && ok;
   if (!ok) {
     m_lastError = "cannot write the data stream";
     return TXSuccess();
@@ -252,17 +251,16 @@ TXSuccess TXGeneralDataManager::LoadData() {
     m_lastError = kDamagedData;
     return TXSuccess();
   }
-  if (!m_storage->HasStream(kStreamName)) return TXSuccess::Success();
-  TXStorageStream* stream = m_storage->OpenStream(kStreamName);
-  if (!stream) {
+  TXScopedStreamReader stream(m_storage, kStreamName);
+  if (stream.IsMissing()) return TXSuccess::Success();
+  if (!stream.IsOpen()) {
     m_lastError = "cannot open the data stream";
     return TXSuccess();
   }
-  TXVirtualInputStream* in = stream->GetInputStream();
-  bool ok = in != nullptr;
+  bool ok = true;
   Clear();
-  if (ok) {
-    TXArchiveIn ar(*in, Header());
+  {
+    TXArchiveIn ar(stream.In(), Header());
     ok = ar.IsValid() && m_dict->SerializeIn(ar).Succeeded();
     int32_t next = 1;
     ar >> next;
@@ -284,9 +282,7 @@ TXSuccess TXGeneralDataManager::LoadData() {
     }
     ok = ok && ar.IsValid() && next >= 1;
     if (ok) m_nextFrame = next;
-    stream->ReleaseInputStream(in);
   }
-  m_storage->CloseStream(stream);
   if (ok) {
     for (auto& p : m_providers) {
       if (!Publish(*p).Succeeded()) {

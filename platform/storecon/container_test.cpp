@@ -10,6 +10,7 @@
 #include "fndkit/archive.h"
 #include "storecon/internal/cfb_format.h"
 #include "storecon/ole_storage.h"
+#include "storecon/scoped_stream.h"
 #include "storecon/storage_container.h"
 #include "storecon/storecon.h"
 
@@ -369,6 +370,50 @@ TEST_F(ContainerTest, ReadOnlyContainerRefusesChanges) {
   EXPECT_EQ(x->GetSize(), 3u);
   EXPECT_TRUE(c->Commit().Failed());
   EXPECT_EQ(TXStorecon::GetLastError(), kTXStgReadOnly);
+}
+
+TEST_F(ContainerTest, ScopedStreamsCloseOnEveryPath) {
+  TXFileDescriptor file = File("doc.rep");
+  {
+    std::unique_ptr<TXStorageContainer> c(TXStorageContainer::Open(&file, 2, 0, 1));
+    {
+      TXScopedStreamWriter w(c.get(), "x");
+      ASSERT_TRUE(w.IsOpen());
+      ASSERT_TRUE(w.WriteAll({1, 2, 3}));
+      EXPECT_TRUE(w.Close().Succeeded());
+      EXPECT_TRUE(w.Close().Succeeded()) << "a second close answers the first";
+    }
+    {
+      // Left without a close: the scope's end closes the stream.
+      TXScopedStreamWriter w(c.get(), "y");
+      ASSERT_TRUE(w.WriteAll({4}));
+    }
+    {
+      TXScopedStreamReader r(c.get(), "y");
+      ASSERT_TRUE(r.IsOpen());
+    }
+    // Refused while the stream is open: the writer and the reader closed it.
+    EXPECT_TRUE(c->RemoveStream("y").Succeeded());
+    ASSERT_TRUE(c->Commit().Succeeded());
+  }
+  std::unique_ptr<TXStorageContainer> c(TXStorageContainer::Open(&file, 2, 2, 1));
+  {
+    TXScopedStreamReader r(c.get(), "x");
+    EXPECT_FALSE(r.IsMissing());
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(r.ReadAll(bytes));
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3}));
+  }
+  TXScopedStreamReader missing(c.get(), "nothing");
+  EXPECT_TRUE(missing.IsMissing());
+  EXPECT_FALSE(missing.IsOpen());
+  TXScopedStreamReader none(nullptr, "x");
+  EXPECT_TRUE(none.IsMissing());
+  // A read-only container: the writer cannot open, and its close says so.
+  TXScopedStreamWriter w(c.get(), "x");
+  EXPECT_FALSE(w.IsOpen());
+  EXPECT_FALSE(w.WriteAll({9}));
+  EXPECT_TRUE(w.Close().Failed());
 }
 
 TEST_F(ContainerTest, SubContainersOpenCreateExistRemoveAndClose) {
