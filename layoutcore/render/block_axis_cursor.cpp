@@ -173,19 +173,45 @@ void TXBlockAxisCursor::FillAxis(TXBlockDescr* structure, TXAxisNodeCache& cache
   cache.m_nStart[axis] = cache.m_nCurrent[axis] = value;
 }
 
+int64_t TXBlockAxisCursor::NestedStart(const TXBlockDescr* structure, int axis) const {
+  // Nested blocks stand in the root's row sections: the section's first
+  // sort row (less the rows the block's own filter removed before it), as
+  // a row of the block's detail frame.
+  const TXBlockFrameInfo* root = m_pCalculator->GetBlockInfo(m_pRoot);
+  const TXBlockFrameInfo* info = m_pCalculator->GetBlockInfo(structure);
+  const TXAxisNodeCache* rootCache = FindNodeCache(m_pRoot);
+  if (axis != 0 || !root || !info || !rootCache || info->m_nEmpty || !info->m_pDetailFrame[0]) return -1;
+  TXFrame* level = root->GetLevelFrame(0, info->m_nNestingLevel[0]);
+  TXFrame* sort = info->m_pSortFrame[0];
+  TXString minName, decName, projector;
+  TXMakeInitialGetMinName(m_pCalculator->GetNumberText(), "", 0, minName);
+  TXMakeFilterDecIndexName(info->m_strBlockFrameName, decName);
+  TXMakeProjectorName(info->m_strDetailFrameName[0], projector);
+  TXColumn* mins = level ? level->FindColumn(minName.str()) : nullptr;
+  TXColumn* toDetail = sort ? sort->FindColumn(projector.str()) : nullptr;
+  if (!mins || !toDetail) return -1;
+  const int64_t r = TXGetLevelRow(root, info, rootCache->m_nCurrent[0]);
+  int64_t first = mins->GetInteger(r);
+  if (TXColumn* dec = info->m_pBlockFrame != info->m_pBaseFrame ? level->FindColumn(decName.str()) : nullptr;
+      dec && r > 0)
+    first -= dec->GetInteger(r - 1);
+  return first >= sort->GetRowCount() ? info->m_pDetailFrame[0]->GetRowCount() : toDetail->GetInteger(first);
+}
+
 void TXBlockAxisCursor::FillLevels(const TXAxisPosition* position) {
   if (!position || !m_pCalculator) return;
   for (auto& [structure, cache] : m_caches) {
     auto* s = const_cast<TXBlockDescr*>(structure);
     for (int axis = 0; axis < 2; ++axis) {
-      if (structure->GetParent()) {
-        // A nested block starts afresh in its container's current group:
-        // from 0, with its levels cleared.
-        cache->m_nCurrent[axis] = cache->m_nStart[axis] = 0;
-        for (auto& g : cache->m_groupIndex[axis]) g = 0;
-      } else {
-        FillAxis(s, *cache, axis, std::max(position->Get(axis), 0));
+      const int64_t start = structure->GetParent() ? NestedStart(structure, axis) : std::max(position->Get(axis), 0);
+      if (start >= 0) {
+        FillAxis(s, *cache, axis, static_cast<int32_t>(start));
+        continue;
       }
+      // No section frames to project from: the axis starts at 0 with its
+      // levels cleared.
+      cache->m_nCurrent[axis] = cache->m_nStart[axis] = 0;
+      for (auto& g : cache->m_groupIndex[axis]) g = 0;
     }
   }
 }

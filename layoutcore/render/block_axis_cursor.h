@@ -88,6 +88,9 @@ class TXBlockAxisCursor {
   std::unique_ptr<TXAxisNodeCache> BuildCache(TXBlockDescr* structure) const;
   TXAxisNodeCache* Current() const { return FindNodeCache(m_pCurrent); }
   void FillAxis(TXBlockDescr* structure, TXAxisNodeCache& cache, int axis, int32_t value) const;
+  // The first detail row of a nested structure in the root's current
+  // section; -1 when there is nothing to project from.
+  int64_t NestedStart(const TXBlockDescr* structure, int axis) const;
 
   TXReportCalculator* m_pCalculator = nullptr;
   TXBlockDescr* m_pRoot = nullptr;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "block_fixture.h"
+#include "calcweave/break_descr.h"
+#include "calcweave/break_descr_list.h"
 #include "dataforge/data_manager.h"
 #include "layoutcore/interact/item_view.h"
 #include "layoutcore/model/block_fmt.h"
@@ -71,11 +73,15 @@ class CursorTest : public ::testing::Test {
     root->GetItemList()->CreateItem(vars[0], 1, 0, 0);
     for (int i = 1; i < 5; ++i) root->GetItemList()->CreateItem(vars[i], 2, 0, 0);
     root->Prepare();
+    Compute(std::move(root));
+    ASSERT_TRUE(layout.BuildOutlines(&block, nullptr).Succeeded());
+  }
+  // Computes `root` and makes it the block's structure.
+  void Compute(std::unique_ptr<TXBlockDescr> root) {
     ASSERT_TRUE(calc.Init(&dm, root.get(), "Sales", "0").Succeeded());
     ASSERT_TRUE(calc.Compute().Succeeded());
     structure = root.get();
     block.SetCalcStruct(root.release());
-    ASSERT_TRUE(layout.BuildOutlines(&block, nullptr).Succeeded());
   }
   void TearDown() override { TXVariableDictionnary::ResetForTests(); }
 
@@ -156,6 +162,54 @@ TEST_F(CursorTest, TheRootLevelEndsOnTheLastRowAndSkipsPastIt) {
   EXPECT_EQ(cursor.IsAtGroupEnd(0), 1);  // row 11 = axis size - 1
   cursor.SkipToGroupEnd(0);
   EXPECT_EQ(cursor.GetCurrent(0), 13);  // axis size + 1
+}
+
+// A block nested in each Region section with its own break on Country:
+// North holds Norway (Chairs, Lamps) and Sweden (Lamps, Tables), South
+// Italy and Spain, West France and Portugal, two products each.
+TEST_F(CursorTest, ANestedBlockIsWalkedInsideItsSection) {
+  auto root = txfixture::NewBlock(dict, 0, 1, 1, {{}, {vars[0]}});
+  root->GetItemList()->CreateItem(vars[0], 1, 0, 0);
+  auto inner = txfixture::NewBlock(dict, 2, 1, 1, {{}, {vars[1]}, {vars[2]}});
+  inner->GetItemList()->CreateItem(vars[1], 1, 0, 0);
+  inner->GetItemList()->CreateItem(vars[2], 2, 0, 0);
+  inner->GetItemList()->CreateItem(vars[4], 2, 0, 0);
+  auto* brk = new TXBreakDescriptor;
+  brk->Init();
+  auto* entry = new TXBreakVarDescr;
+  entry->Init(&dict, vars[1]);
+  brk->GetEntries().Add(entry);
+  inner->GetBreakList(0)->Add(1, brk);
+  TXBlockDescr* nested = txfixture::Nest(dict, *root, std::move(inner), 1);
+  Compute(std::move(root));
+
+  for (int32_t region = 0; region < 3; ++region) {
+    SCOPED_TRACE(region);
+    TXBlockAxisCursor cursor;
+    ASSERT_TRUE(cursor.Open(&calc, &block).Succeeded());
+    const TXAxisPosition at(region, 0);
+    ASSERT_TRUE(cursor.Enter(structure, &at).Succeeded());
+    ASSERT_TRUE(cursor.Enter(nested, &at).Succeeded());
+    EXPECT_EQ(cursor.IsAtEnd(), 0);
+    const int32_t first = cursor.GetCurrent(0);
+    EXPECT_EQ(first, 4 * region);  // the section's first row of the nested block
+    cursor.IncCounter(0);
+    std::vector<int> ends;
+    for (int guard = 0; guard < 10; ++guard) {
+      if (cursor.IsAtGroupEnd(0)) ends.push_back(cursor.GetCurrent(0) - first);
+      cursor.DecCounter(0);
+      const bool last = cursor.IsAtGroupEnd(0);
+      cursor.IncCounter(0);
+      if (last) break;
+      cursor.Next(0);
+    }
+    EXPECT_EQ(ends, (std::vector<int>{1, 3}));  // two countries of two rows
+    int32_t rows, columns;
+    cursor.GetExtent(&rows, &columns);
+    EXPECT_EQ(rows, 3);
+    cursor.SkipToGroupEnd(0);
+    EXPECT_EQ(cursor.GetCurrent(0) - first, 3);
+  }
 }
 
 TEST_F(CursorTest, WithoutACacheTheWalkEndsAtOnce) {
