@@ -8,6 +8,10 @@
 #       and libraries the tests load at run time (built before the tests).
 #   tx_module(<name> SOURCES ... [LINKS ...])
 #       A dlopen-able module (shared library without a soname link).
+#   tx_fuzz_target(<name> SOURCES ... [LINKS ...] [DRIVER file])
+#       A program around LLVMFuzzerTestOneInput: a libFuzzer program in the
+#       fuzz build (TX_FUZZ), otherwise linked with DRIVER (default: the
+#       runner that feeds it each file named on its command line).
 #
 # Tests are registered at the end of the top-level CMakeLists.txt
 # (tx_register_tests), once the tree knows which targets it builds.
@@ -143,4 +147,21 @@ function(tx_register_tests)
     string(APPEND text "target ${t}\ntype ${type}\ndir ${dir}\nsources ${sources}\nlinks ${links}\n")
   endforeach()
   file(WRITE ${CMAKE_BINARY_DIR}/tx_targets.txt "${text}")
+endfunction()
+
+function(tx_fuzz_target name)
+  cmake_parse_arguments(A "" "DRIVER" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/platform ${CMAKE_SOURCE_DIR}/include
+                             ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests/support)
+  if(A_LINKS)
+    target_link_libraries(${name} PRIVATE ${A_LINKS})
+  endif()
+  if(TX_FUZZ)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  elseif(A_DRIVER)
+    target_sources(${name} PRIVATE ${A_DRIVER})
+  else()
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/fuzz_driver.cpp)
+  endif()
 endfunction()

@@ -2,8 +2,9 @@
 // it parses, run as a frame script and as a calculated column over a small
 // fixture store. Nothing may crash, hang or leak; failures are expected.
 //
-// With clang: -fsanitize=fuzzer. Otherwise fuzz_driver.cpp runs the inputs
-// named on the command line once each (a regression run over a corpus).
+// A libFuzzer program in the fuzz build (scripts/fuzz); otherwise the runner
+// of tests/support/fuzz_driver.cpp runs the inputs named on the command line
+// once each (a regression run over a corpus).
 
 #include <cstddef>
 #include <cstdint>

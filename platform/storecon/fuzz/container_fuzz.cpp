@@ -2,8 +2,8 @@
 // storecon's error codes or gives a tree whose every stream reads whole and
 // which writes out as an image that reads back.
 //
-// Built with libFuzzer under clang (see CMakeLists.txt); under other
-// compilers fuzz_main.cpp runs the same entry over files or random damage.
+// A libFuzzer program in the fuzz build (scripts/fuzz); otherwise
+// fuzz_main.cpp runs the same entry over files or random damage.
 
 #include <cstdint>
 #include <cstdlib>
