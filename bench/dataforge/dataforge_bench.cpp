@@ -50,6 +50,15 @@ LevelRow LevelAt(int64_t i) {
           static_cast<double>((h >> 12) % 1000)};
 }
 
+// The engine-only mode prints the time of each step.
+bool g_steps = false;
+std::chrono::steady_clock::time_point g_step;
+void Step(const char* what) {
+  if (!g_steps) return;
+  std::printf("  %-28s %8.3f s\n", what, TXSecondsSince(g_step));
+  g_step = std::chrono::steady_clock::now();
+}
+
 void Check(TXSuccess r, TXFrame* f) {
   if (r.Succeeded()) return;
   std::fprintf(stderr, "failed: %s\n", f ? f->GetLastError().c_str() : "");
@@ -60,12 +69,14 @@ TXFrame* Frame(TXLocalResultStore& store, const char* name, const char* script) 
   TXFrame* f = store.CreateFrame(TXFrameRequest(name));
   Check(f->CreateScriptColumn("s")->SetText(script), f);
   Check(f->Compute(), f);
+  Step(script);
   return f;
 }
 
 void Sum(TXFrame* f, const char* name, const char* formula) {
   TXColumn* c = f->CreateColumn(TXColumnRequest(name, 7, 0, 0, 1, 0));
   Check(c->GetFormula()->SetText(formula), f);
+  Step(formula);
 }
 
 // Reads every group's first sum, as a report reads its cells.
@@ -91,8 +102,10 @@ TXBenchFigures EngineBreak(int64_t n) {
     (void)c[3]->SetValue(i, TXTypedValue::FromLong(r.m2));
   }
   const auto t0 = std::chrono::steady_clock::now();
+  g_step = t0;
   TXColumn* rev = dp->CreateColumn(TXColumnRequest("R", 1, 1, 0, 1, 0));
   Check(rev->GetFormula()->SetText("PUSH_CURRENT_INDEX()"), dp);
+  Step("R = PUSH_CURRENT_INDEX()");
   Frame(store, "S", "SORT(DP,DP/R,'A',DP/D1,'A',DP/D2)");
   TXFrame* p = Frame(store, "P", "PROJECTION(S,'D',/D1,/D2)");
   Sum(p, "SUM1", "AGG(\"SUM\",S/M1)");
@@ -120,8 +133,10 @@ TXBenchFigures EngineLevels(int64_t n) {
     (void)c[4]->SetValue(i, TXTypedValue::FromDouble(r.m2));
   }
   const auto t0 = std::chrono::steady_clock::now();
+  g_step = t0;
   TXColumn* rev = dp->CreateColumn(TXColumnRequest("R", 1, 1, 0, 1, 0));
   Check(rev->GetFormula()->SetText("PUSH_CURRENT_INDEX()"), dp);
+  Step("R = PUSH_CURRENT_INDEX()");
   Frame(store, "S", "SORT(DP,DP/R,'A',DP/D1,'A',DP/D2,'A',DP/D3)");
   TXFrame* p3 = Frame(store, "P3", "PROJECTION(S,'D',/D1,/D2,/D3)");
   TXFrame* p2 = Frame(store, "P2", "PROJECTION(P3,'D',/D1,/D2)");
@@ -214,6 +229,7 @@ int main(int argc, char** argv) {
   if (sizes.empty()) sizes = {1000000, 10000000};
   if (chains.empty()) chains = {"break", "levels"};
   if (engineOnly) {
+    g_steps = true;
     for (const std::string& c : chains)
       for (int64_t n : sizes) {
         const TXBenchFigures e = c == "levels" ? EngineLevels(n) : EngineBreak(n);

@@ -44,25 +44,97 @@ uint32_t TXColumnData::Intern(std::string_view text) {
 
 void TXColumnData::Resize(int64_t n) {
   if (n < 0) n = 0;
-  m_kind.resize(static_cast<size_t>(n), kTXValueEmpty);
-  m_bits.resize(static_cast<size_t>(n), 0);
+  const size_t rows = static_cast<size_t>(n);
+  if (m_mode == kMixed) {
+    m_kind.resize(rows, kTXValueEmpty);
+    m_bits.resize(rows, 0);
+  } else {
+    if (m_mode != kTXValueEmpty) {
+      if (Wide(static_cast<TXValueKind>(m_mode))) m_bits.resize(rows, 0);
+      else m_narrow.resize(rows, 0);
+    }
+    // Bits past the last row stay set, so that new rows start empty.
+    m_empty.resize((rows + 63) / 64, ~uint64_t{0});
+    if (rows < static_cast<size_t>(m_size) && (rows & 63)) m_empty.back() |= ~uint64_t{0} << (rows & 63);
+  }
+  m_size = n;
 }
 
 void TXColumnData::Clear() {
-  m_kind.clear();
-  m_bits.clear();
-  m_pool.reset();
+  *this = TXColumnData();
 }
 
 void TXColumnData::Reserve(int64_t n) {
-  m_kind.reserve(static_cast<size_t>(n));
-  m_bits.reserve(static_cast<size_t>(n));
+  const size_t rows = static_cast<size_t>(std::max<int64_t>(n, 0));
+  if (m_mode == kMixed) {
+    m_kind.reserve(rows);
+    m_bits.reserve(rows);
+    return;
+  }
+  m_empty.reserve((rows + 63) / 64);
+  if (m_mode == kTXValueEmpty) return;
+  if (Wide(static_cast<TXValueKind>(m_mode))) m_bits.reserve(rows);
+  else m_narrow.reserve(rows);
+}
+
+int64_t TXColumnData::EmptyCount() const {
+  if (m_mode == kMixed) return std::count(m_kind.begin(), m_kind.end(), static_cast<uint8_t>(kTXValueEmpty));
+  int64_t set = 0;
+  for (uint64_t w : m_empty) set += __builtin_popcountll(w);
+  return set - (static_cast<int64_t>(m_empty.size()) * 64 - m_size);
+}
+
+void TXColumnData::ToMixed() {
+  std::vector<uint8_t> kind(static_cast<size_t>(m_size));
+  std::vector<uint64_t> bits(static_cast<size_t>(m_size));
+  for (int64_t r = 0; r < m_size; ++r) {
+    kind[static_cast<size_t>(r)] = static_cast<uint8_t>(KindAt(r));
+    bits[static_cast<size_t>(r)] = BitsAt(r);
+  }
+  m_mode = kMixed;
+  m_kind.swap(kind);
+  m_bits.swap(bits);
+  std::vector<uint32_t>().swap(m_narrow);
+  std::vector<uint64_t>().swap(m_empty);
+}
+
+void TXColumnData::SetPayload(size_t i, TXValueKind k, uint64_t bits) {
+  if (m_mode != kMixed && k == kTXValueEmpty) {
+    SetEmptyBit(i, true);
+    if (m_mode != kTXValueEmpty) {
+      if (Wide(static_cast<TXValueKind>(m_mode))) m_bits[i] = 0;
+      else m_narrow[i] = 0;
+    }
+    return;
+  }
+  if (m_mode == kTXValueEmpty) {
+    // The first value: the column takes its kind.
+    m_mode = static_cast<uint8_t>(k);
+    if (Wide(k)) m_bits.assign(static_cast<size_t>(m_size), 0);
+    else m_narrow.assign(static_cast<size_t>(m_size), 0);
+  }
+  if (m_mode == k) {
+    if (Wide(k)) {
+      m_bits[i] = bits;
+      SetEmptyBit(i, false);
+      return;
+    }
+    const uint64_t word = k == kTXValueTime ? bits >> 32 : bits;
+    const uint64_t back = k == kTXValueTime ? word << 32 : word;
+    if (word <= UINT32_MAX && back == bits) {
+      m_narrow[i] = static_cast<uint32_t>(word);
+      SetEmptyBit(i, false);
+      return;
+    }
+  }
+  if (m_mode != kMixed) ToMixed();
+  m_kind[i] = static_cast<uint8_t>(k);
+  m_bits[i] = bits;
 }
 
 TXTypedValue TXColumnData::Get(int64_t r) const {
-  const size_t i = static_cast<size_t>(r);
-  const uint64_t b = m_bits[i];
-  switch (m_kind[i]) {
+  const uint64_t b = BitsAt(r);
+  switch (KindAt(r)) {
     case kTXValueEmpty: return TXTypedValue();
     case kTXValueError: return TXTypedValue::FromError(static_cast<uint32_t>(b));
     case kTXValueBoolean: return TXTypedValue::FromBoolean(Lo(b) != 0);
@@ -83,9 +155,8 @@ TXTypedValue TXColumnData::Get(int64_t r) const {
 }
 
 int64_t TXColumnData::GetInteger(int64_t r) const {
-  const size_t i = static_cast<size_t>(r);
-  const uint64_t b = m_bits[i];
-  switch (m_kind[i]) {
+  const uint64_t b = BitsAt(r);
+  switch (KindAt(r)) {
     case kTXValueBoolean:
     case kTXValueLong: return Lo(b);
     case kTXValueULong: return static_cast<uint32_t>(b);
@@ -101,74 +172,89 @@ int64_t TXColumnData::GetInteger(int64_t r) const {
 void TXColumnData::Set(int64_t r, const TXTypedValue& v) {
   const size_t i = static_cast<size_t>(r);
   const TXValueKind k = v.GetKind();
-  if (k == kTXValueCharacter || k == kTXValueString) {
-    m_bits[i] = Intern(v.GetString());
-    m_kind[i] = static_cast<uint8_t>(k);
-    return;
-  }
-  m_kind[i] = static_cast<uint8_t>(k);
+  uint64_t bits = 0;
   switch (k) {
-    case kTXValueError: m_bits[i] = v.GetErrorCode(); break;
-    case kTXValueBoolean: m_bits[i] = v.GetBoolean() ? 1 : 0; break;
-    case kTXValueLong: m_bits[i] = static_cast<uint32_t>(v.GetLong()); break;
-    case kTXValueULong: m_bits[i] = v.GetULong(); break;
-    case kTXValueDouble: m_bits[i] = DoubleBits(v.GetDouble()); break;
+    case kTXValueCharacter:
+    case kTXValueString: bits = Intern(v.GetString()); break;
+    case kTXValueError: bits = v.GetErrorCode(); break;
+    case kTXValueBoolean: bits = v.GetBoolean() ? 1 : 0; break;
+    case kTXValueLong: bits = static_cast<uint32_t>(v.GetLong()); break;
+    case kTXValueULong: bits = v.GetULong(); break;
+    case kTXValueDouble: bits = DoubleBits(v.GetDouble()); break;
     case kTXValueDate:
     case kTXValueTime:
-    case kTXValueDateTime: m_bits[i] = Words(v.GetDateTimeWord(0), v.GetDateTimeWord(1)); break;
-    case kTXValueReference: m_bits[i] = v.GetReference(); break;
-    default: m_bits[i] = 0;
+    case kTXValueDateTime: bits = Words(v.GetDateTimeWord(0), v.GetDateTimeWord(1)); break;
+    case kTXValueReference: bits = v.GetReference(); break;
+    default: bits = 0;
   }
+  SetPayload(i, k, bits);
 }
 
 void TXColumnData::PushBack(const TXTypedValue& v) {
-  m_kind.push_back(kTXValueEmpty);
-  m_bits.push_back(0);
-  Set(Size() - 1, v);
+  Resize(m_size + 1);
+  Set(m_size - 1, v);
 }
 
 void TXColumnData::PushFrom(const TXColumnData& from, int64_t r) {
-  if (r < 0 || r >= from.Size()) {
-    m_kind.push_back(kTXValueEmpty);
-    m_bits.push_back(0);
-    return;
-  }
-  const size_t i = static_cast<size_t>(r);
-  const uint8_t k = from.m_kind[i];
-  m_kind.push_back(k);
+  Resize(m_size + 1);
+  if (r < 0 || r >= from.Size()) return;
+  const TXValueKind k = from.KindAt(r);
+  uint64_t bits = from.BitsAt(r);
   if (k == kTXValueCharacter || k == kTXValueString) {
     if (!m_pool) m_pool = from.m_pool;
-    m_bits.push_back(m_pool == from.m_pool ? from.m_bits[i] : Intern(from.m_pool->texts[from.m_bits[i]]));
-  } else {
-    m_bits.push_back(from.m_bits[i]);
+    if (m_pool != from.m_pool) bits = Intern(from.m_pool->texts[bits]);
   }
+  SetPayload(static_cast<size_t>(m_size - 1), k, bits);
 }
 
 void TXColumnData::GatherRows(const TXColumnData& from, const std::vector<int64_t>& rows) {
   const size_t n = rows.size();
-  m_kind.assign(n, kTXValueEmpty);
-  m_bits.assign(n, 0);
-  m_pool = from.m_pool;
   const int64_t size = from.Size();
-  const uint8_t* fk = from.m_kind.data();
-  const uint64_t* fb = from.m_bits.data();
-  for (size_t i = 0; i < n; ++i) {
-    const int64_t r = rows[i];
-    if (r < 0 || r >= size) continue;
-    m_kind[i] = fk[r];
-    m_bits[i] = fb[r];
+  Clear();
+  m_pool = from.m_pool;
+  m_size = static_cast<int64_t>(n);
+  m_mode = from.m_mode;
+  if (m_mode == kMixed) {
+    m_kind.assign(n, kTXValueEmpty);
+    m_bits.assign(n, 0);
+    const uint8_t* fk = from.m_kind.data();
+    const uint64_t* fb = from.m_bits.data();
+    for (size_t i = 0; i < n; ++i) {
+      const int64_t r = rows[i];
+      if (r < 0 || r >= size) continue;
+      m_kind[i] = fk[r];
+      m_bits[i] = fb[r];
+    }
+    return;
   }
+  m_empty.assign((n + 63) / 64, ~uint64_t{0});
+  if (m_mode == kTXValueEmpty) return;
+  auto gather = [&](auto& to, const auto& src) {
+    to.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      const int64_t r = rows[i];
+      if (r < 0 || r >= size || from.IsEmptyBit(static_cast<size_t>(r))) continue;
+      to[i] = src[static_cast<size_t>(r)];
+      SetEmptyBit(i, false);
+    }
+  };
+  if (Wide(static_cast<TXValueKind>(m_mode))) gather(m_bits, from.m_bits);
+  else gather(m_narrow, from.m_narrow);
 }
 
 void TXColumnData::AssignIntegers(const std::vector<int32_t>& values) {
-  m_kind.assign(values.size(), kTXValueLong);
-  m_bits.resize(values.size());
-  for (size_t i = 0; i < values.size(); ++i) m_bits[i] = static_cast<uint32_t>(values[i]);
+  Clear();
+  const size_t n = values.size();
+  m_size = static_cast<int64_t>(n);
+  m_mode = kTXValueLong;
+  m_narrow.assign(values.begin(), values.end());
+  m_empty.assign((n + 63) / 64, 0);
+  if (n & 63) m_empty.back() = ~uint64_t{0} << (n & 63);
 }
 
 const std::string& TXColumnData::TextAt(int64_t r) const {
-  const size_t i = static_cast<size_t>(r);
-  if (m_kind[i] == kTXValueCharacter || m_kind[i] == kTXValueString) return m_pool->texts[m_bits[i]];
+  const TXValueKind k = KindAt(r);
+  if (k == kTXValueCharacter || k == kTXValueString) return m_pool->texts[BitsAt(r)];
   return NoText();
 }
 
@@ -176,7 +262,7 @@ bool TXColumnData::SameAt(int64_t a, int64_t b) const {
   const int ca = OrderClassAt(a);
   if (ca != OrderClassAt(b)) return false;
   if (ca == 0) return true;
-  if (ca == 2) return m_bits[static_cast<size_t>(a)] == m_bits[static_cast<size_t>(b)];
+  if (ca == 2) return BitsAt(a) == BitsAt(b);
   return OrderNumberAt(a) == OrderNumberAt(b);
 }
 
@@ -193,14 +279,9 @@ std::vector<double> TXColumnData::TextRanks() const {
   return rank;
 }
 
-int TXColumnData::OrderClassAt(int64_t r) const {
-  return TXValueOrderClass(static_cast<TXValueKind>(m_kind[static_cast<size_t>(r)]));
-}
-
 double TXColumnData::OrderNumberAt(int64_t r) const {
-  const size_t i = static_cast<size_t>(r);
-  const uint64_t b = m_bits[i];
-  switch (m_kind[i]) {
+  const uint64_t b = BitsAt(r);
+  switch (KindAt(r)) {
     case kTXValueBoolean:
     case kTXValueLong:
     case kTXValueDate: return Lo(b);

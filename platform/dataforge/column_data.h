@@ -2,11 +2,13 @@
 // TXColumnData: the columnar storage behind every engine column and every
 // intermediate vector of the script interpreter.
 //
-// A column of n rows is three vectors: one kind byte per row, one 64-bit
-// payload per row (the 32-bit words, the double's bits, or for texts the
-// position of the text in a side table) and the side table of texts. This
-// keeps a numeric row at 9 bytes and lets the interpreter gather, compare and
-// hash rows without building a TXTypedValue per row.
+// A row's payload is 64 bits (the 32-bit words, the double's bits, or for
+// texts the position of the text in a side table of texts). A column whose
+// rows are of one kind (empties aside) stores only the payloads, 4 bytes a
+// row where they fit in 32 bits, with a bitmap of its empty rows; a column
+// of several kinds stores a kind byte and the 64-bit payload per row. This
+// lets the interpreter gather, compare and hash rows without building a
+// TXTypedValue per row.
 //
 //   TXColumnData d;
 //   d.Resize(3);                        // three empty rows
@@ -35,7 +37,7 @@ struct TXColumnTextPool {
 
 class TXColumnData {
  public:
-  int64_t Size() const { return static_cast<int64_t>(m_kind.size()); }
+  int64_t Size() const { return m_size; }
   // Truncates, or extends with empty rows.
   void Resize(int64_t n);
   void Clear();
@@ -49,17 +51,15 @@ class TXColumnData {
   // GetInteger, inline for the common kind-5 row (index columns).
   int64_t IntAt(int64_t r) const {
     const size_t i = static_cast<size_t>(r);
-    return m_kind[i] == kTXValueLong ? static_cast<int32_t>(static_cast<uint32_t>(m_bits[i])) : GetInteger(r);
+    if (m_mode == kTXValueLong && !IsEmptyBit(i)) return static_cast<int32_t>(m_narrow[i]);
+    return GetInteger(r);
   }
   void Set(int64_t r, const TXTypedValue& v);
-  void SetInteger(int64_t r, int32_t v) {
-    m_kind[static_cast<size_t>(r)] = kTXValueLong;
-    m_bits[static_cast<size_t>(r)] = static_cast<uint32_t>(v);
-  }
+  void SetInteger(int64_t r, int32_t v) { SetPayload(static_cast<size_t>(r), kTXValueLong, static_cast<uint32_t>(v)); }
   void PushBack(const TXTypedValue& v);
   void PushInteger(int32_t v) {
-    m_kind.push_back(kTXValueLong);
-    m_bits.push_back(static_cast<uint32_t>(v));
+    Resize(m_size + 1);
+    SetInteger(m_size - 1, v);
   }
   // Appends row r of `from` (an empty row when r is outside `from`).
   void PushFrom(const TXColumnData& from, int64_t r);
@@ -69,15 +69,25 @@ class TXColumnData {
   // Replaces the contents by kind-5 integers.
   void AssignIntegers(const std::vector<int32_t>& values);
   // Raw payload of row r (see the file comment).
-  uint64_t BitsAt(int64_t r) const { return m_bits[static_cast<size_t>(r)]; }
+  uint64_t BitsAt(int64_t r) const {
+    const size_t i = static_cast<size_t>(r);
+    if (m_mode == kMixed) return m_bits[i];
+    if (IsEmptyBit(i)) return 0;
+    if (Wide(static_cast<TXValueKind>(m_mode))) return m_bits[i];
+    return m_mode == kTXValueTime ? static_cast<uint64_t>(m_narrow[i]) << 32 : m_narrow[i];
+  }
 
-  TXValueKind KindAt(int64_t r) const { return static_cast<TXValueKind>(m_kind[static_cast<size_t>(r)]); }
-  bool IsEmptyAt(int64_t r) const { return m_kind[static_cast<size_t>(r)] == kTXValueEmpty; }
+  TXValueKind KindAt(int64_t r) const {
+    const size_t i = static_cast<size_t>(r);
+    if (m_mode == kMixed) return static_cast<TXValueKind>(m_kind[i]);
+    return IsEmptyBit(i) ? kTXValueEmpty : static_cast<TXValueKind>(m_mode);
+  }
+  bool IsEmptyAt(int64_t r) const { return KindAt(r) == kTXValueEmpty; }
   // The text of a kind-3/4 row (an empty text otherwise).
   const std::string& TextAt(int64_t r) const;
   // Sort-key parts of row r: an order class (as TXTypedValue::Compare ranks
   // kinds) and a number that orders rows within every class but texts.
-  int OrderClassAt(int64_t r) const;
+  int OrderClassAt(int64_t r) const { return TXValueOrderClass(KindAt(r)); }
   double OrderNumberAt(int64_t r) const;
   // Appends a byte encoding of row r to `key` such that two rows have the
   // same encoding exactly when they are equal under typed equality (NaN aside).
@@ -88,13 +98,50 @@ class TXColumnData {
   // (equal texts have equal ranks); empty without texts.
   std::vector<double> TextRanks() const;
   // The pool id of a text row.
-  uint32_t TextIdAt(int64_t r) const { return static_cast<uint32_t>(m_bits[static_cast<size_t>(r)]); }
+  uint32_t TextIdAt(int64_t r) const { return static_cast<uint32_t>(BitsAt(r)); }
+
+  // For the engine's typed loops: the one kind every row that is not empty
+  // has (kTXValueEmpty when every row is empty), or false for a column of
+  // several kinds; the number of empty rows; the 32-bit payloads of a
+  // one-kind column whose payload is 32 bits (kinds 1-6, 8, 9, 12), else
+  // null; the 64-bit payloads of a one-kind column of doubles or date-times,
+  // else null. Rows that are empty read 0.
+  bool OneKind(TXValueKind& kind) const {
+    kind = m_mode == kMixed ? kTXValueEmpty : static_cast<TXValueKind>(m_mode);
+    return m_mode != kMixed;
+  }
+  int64_t EmptyCount() const;
+  const uint32_t* NarrowData() const {
+    return m_mode != kMixed && m_mode != kTXValueEmpty && !Wide(static_cast<TXValueKind>(m_mode)) ? m_narrow.data()
+                                                                                                    : nullptr;
+  }
+  const uint64_t* WideData() const {
+    return m_mode != kMixed && Wide(static_cast<TXValueKind>(m_mode)) ? m_bits.data() : nullptr;
+  }
 
  private:
+  // A column of one kind (and empties) keeps its payloads only, 32 bits
+  // where they fit, with a bitmap of its empty rows; a row of a second kind
+  // turns it into the general form, a kind byte and 64 bits per row.
+  static constexpr uint8_t kMixed = 0xff;
+  static bool Wide(TXValueKind k) { return k == kTXValueDouble || k == kTXValueDateTime; }
+  bool IsEmptyBit(size_t i) const { return (m_empty[i >> 6] >> (i & 63)) & 1; }
+  void SetEmptyBit(size_t i, bool empty) {
+    const uint64_t m = uint64_t{1} << (i & 63);
+    if (empty) m_empty[i >> 6] |= m;
+    else m_empty[i >> 6] &= ~m;
+  }
+  // Writes one row's kind and payload, changing the form when the kind asks.
+  void SetPayload(size_t i, TXValueKind k, uint64_t bits);
+  void ToMixed();
   uint32_t Intern(std::string_view text);
 
-  std::vector<uint8_t> m_kind;
-  std::vector<uint64_t> m_bits;
+  int64_t m_size = 0;
+  uint8_t m_mode = kTXValueEmpty;  // the one kind, or kMixed
+  std::vector<uint32_t> m_narrow;   // one kind, 32-bit payloads
+  std::vector<uint64_t> m_bits;     // one kind, 64-bit payloads; or the general form's
+  std::vector<uint8_t> m_kind;      // the general form's kinds
+  std::vector<uint64_t> m_empty;    // one kind: bit set = empty row
   std::shared_ptr<TXColumnTextPool> m_pool;
 };
 
