@@ -244,12 +244,24 @@ void TXColumnData::GatherRows(const TXColumnData& from, const std::vector<int64_
 
 void TXColumnData::AssignIntegers(const std::vector<int32_t>& values) {
   Clear();
-  const size_t n = values.size();
-  m_size = static_cast<int64_t>(n);
   m_mode = kTXValueLong;
   m_narrow.assign(values.begin(), values.end());
-  m_empty.assign((n + 63) / 64, 0);
-  if (n & 63) m_empty.back() = ~uint64_t{0} << (n & 63);
+  MarkFull();
+}
+
+void TXColumnData::AssignRowNumbers(int64_t n) {
+  Clear();
+  m_mode = kTXValueLong;
+  m_narrow.resize(static_cast<size_t>(std::max<int64_t>(n, 0)));
+  std::iota(m_narrow.begin(), m_narrow.end(), 0u);
+  MarkFull();
+}
+
+void TXColumnData::MarkFull() {
+  const size_t rows = m_narrow.size();
+  m_size = static_cast<int64_t>(rows);
+  m_empty.assign((rows + 63) / 64, 0);
+  if (rows & 63) m_empty.back() = ~uint64_t{0} << (rows & 63);
 }
 
 const std::string& TXColumnData::TextAt(int64_t r) const {

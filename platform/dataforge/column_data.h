@@ -68,6 +68,8 @@ class TXColumnData {
   void GatherRows(const TXColumnData& from, const std::vector<int64_t>& rows);
   // Replaces the contents by kind-5 integers.
   void AssignIntegers(const std::vector<int32_t>& values);
+  // Replaces the contents by the kind-5 row numbers 0 .. n-1.
+  void AssignRowNumbers(int64_t n);
   // Raw payload of row r (see the file comment).
   uint64_t BitsAt(int64_t r) const {
     const size_t i = static_cast<size_t>(r);
@@ -134,6 +136,8 @@ class TXColumnData {
   // Writes one row's kind and payload, changing the form when the kind asks.
   void SetPayload(size_t i, TXValueKind k, uint64_t bits);
   void ToMixed();
+  // A kind-5 column of m_narrow.size() rows, none empty.
+  void MarkFull();
   uint32_t Intern(std::string_view text);
 
   int64_t m_size = 0;

@@ -1,4 +1,4 @@
-// Frame functions: SORT, the selections, PROJECTION, JOIN, JOIN_FULL.
+// Frame functions: the selections, PROJECTION, JOIN, JOIN_FULL (SORT: evaluator_sort.cpp).
 
 #include "dataforge/internal/script_evaluator.h"
 
@@ -41,164 +41,6 @@ bool TXScriptInterpreter::Evaluator::Run(TXFrame& frame, TXScriptInterpreter::Fr
   if (f == "JOIN") return RunJoin(n, r);
   if (f == "JOIN_FULL") return RunJoinFull(n, r);
   return Fail(TXString::Formatted("unknown frame function \"%s\"", f));
-}
-
-bool TXScriptInterpreter::Evaluator::RunSort(const TXScriptNode& n, TXScriptInterpreter::FrameResult& r) {
-  TXFrame* S = ArgFrame(n, 0);
-  if (!S) return false;
-  if (n.args.size() < 2 || n.args[1].type != TXScriptNode::kRef || n.args[1].index != TXScriptNode::kNoIndex ||
-      (n.args.size() - 2) % 2 != 0) {
-    return Fail("SORT takes a frame, its reverse-index column and pairs of direction and key");
-  }
-  std::vector<Vec> keys;
-  std::vector<bool> desc;
-  for (size_t i = 2; i < n.args.size(); i += 2) {
-    const TXScriptNode& d = n.args[i];
-    const char c = d.literal.GetCharacter();
-    if (d.type != TXScriptNode::kLiteral || d.literal.GetKind() != kTXValueCharacter || (c != 'A' && c != 'D')) {
-      return Fail(TXString::Formatted("offset %d: a sort direction is 'A' or 'D'", d.offset));
-    }
-    desc.push_back(c == 'D');
-    keys.emplace_back();
-    if (!ArgColumn(n.args[i + 1], S, keys.back())) return false;
-  }
-  const int64_t rows = S->m_rows;
-  std::vector<int32_t> perm(static_cast<size_t>(rows));
-  std::iota(perm.begin(), perm.end(), 0);
-  SortRows(perm, keys, desc);
-  // The reverse index: for each source row, its row in the sort.
-  const TXScriptNode& rev = n.args[1];
-  if (!rev.frame.empty() && rev.frame != S->m_name.str()) {
-    return Fail("the reverse index of SORT must be a column of the sorted frame");
-  }
-  TXColumn* R = S->FindOwn(rev.column);
-  if (!R) return Fail(TXString::Formatted("unknown column \"%s\" in frame \"%b\"", rev.column, S->m_name));
-  R->m_data.Resize(rows);
-  for (int64_t s = 0; s < rows; ++s) R->m_data.SetInteger(s, -1);
-  for (int64_t k = 0; k < rows; ++k) R->m_data.SetInteger(perm[static_cast<size_t>(k)], static_cast<int32_t>(k));
-  S->Touch();
-  r.rows = rows;
-  PushIndex(r, kIndex, std::move(perm));
-  return true;
-}
-
-bool TXScriptInterpreter::Evaluator::KeyCodes(const Vec& key, int64_t rows, bool desc, std::vector<uint32_t>& code, uint64_t& bound) {
-  const TXColumnData& d = key.D();
-  int cls = -1;
-  double lo = 0, hi = 0;
-  for (int64_t r = 0; r < (key.scalar ? 1 : rows); ++r) {
-    const int c = d.OrderClassAt(r);
-    if (c == 0) continue;
-    if (cls >= 0 && c != cls) return false;
-    cls = c;
-    if (c == 2) continue;
-    const double x = d.OrderNumberAt(r);
-    if (x != std::floor(x)) return false;
-  }
-  std::vector<double> ranks;
-  if (cls == 2) {
-    ranks = d.TextRanks();
-    hi = static_cast<double>(ranks.size());
-    lo = 0;
-  } else {
-    bool first = true;
-    for (int64_t r = 0; r < (key.scalar ? 1 : rows); ++r) {
-      if (d.OrderClassAt(r) == 0) continue;
-      const double x = d.OrderNumberAt(r);
-      if (first || x < lo) lo = x;
-      if (first || x > hi) hi = x;
-      first = false;
-    }
-  }
-  if (hi - lo >= static_cast<double>(1 << 24)) return false;
-  bound = static_cast<uint64_t>(hi - lo) + 2;
-  code.resize(static_cast<size_t>(rows));
-  for (int64_t r = 0; r < rows; ++r) {
-    const int64_t p = key.Pos(r);
-    uint32_t v = 0;
-    if (d.OrderClassAt(p) != 0) {
-      v = 1 + static_cast<uint32_t>(cls == 2 ? ranks[d.TextIdAt(p)] : d.OrderNumberAt(p) - lo);
-    }
-    code[static_cast<size_t>(r)] = desc ? static_cast<uint32_t>(bound - 1) - v : v;
-  }
-  return true;
-}
-
-void TXScriptInterpreter::Evaluator::SortRows(std::vector<int32_t>& perm, const std::vector<Vec>& keys, const std::vector<bool>& desc) {
-  if (keys.empty()) return;
-  const int64_t rows = static_cast<int64_t>(perm.size());
-  {
-    std::vector<uint64_t> combined(static_cast<size_t>(rows), 0);
-    uint64_t span = 1;
-    bool ok = true;
-    std::vector<uint32_t> code;
-    for (size_t i = 0; i < keys.size() && ok; ++i) {
-      uint64_t bound = 0;
-      ok = KeyCodes(keys[i], rows, desc[i], code, bound) && span <= (uint64_t{1} << 48) / bound;
-      if (!ok) break;
-      span *= bound;
-      for (size_t r = 0; r < code.size(); ++r) combined[r] = combined[r] * bound + code[r];
-    }
-    if (ok) {
-      RadixSort(perm, combined, span);
-      return;
-    }
-  }
-  struct Key {
-    std::vector<uint8_t> cls;
-    std::vector<double> num;
-    bool desc;
-  };
-  std::vector<Key> k(keys.size());
-  for (size_t i = 0; i < keys.size(); ++i) {
-    const TXColumnData& d = keys[i].D();
-    const std::vector<double> ranks = d.TextRanks();
-    k[i].desc = desc[i];
-    k[i].cls.resize(static_cast<size_t>(rows));
-    k[i].num.resize(static_cast<size_t>(rows));
-    for (int64_t r = 0; r < rows; ++r) {
-      const int64_t p = keys[i].Pos(r);
-      const int c = d.OrderClassAt(p);
-      k[i].cls[static_cast<size_t>(r)] = static_cast<uint8_t>(c);
-      k[i].num[static_cast<size_t>(r)] = c == 2 ? ranks[d.TextIdAt(p)] : d.OrderNumberAt(p);
-    }
-  }
-  std::stable_sort(perm.begin(), perm.end(), [&k](int32_t a, int32_t b) {
-    for (const Key& key : k) {
-      const size_t x = static_cast<size_t>(a), y = static_cast<size_t>(b);
-      int c = 0;
-      if (key.cls[x] != key.cls[y]) {
-        c = key.cls[x] < key.cls[y] ? -1 : 1;
-      } else if (key.num[x] != key.num[y]) {
-        c = key.num[x] < key.num[y] ? -1 : 1;
-      }
-      if (c != 0) return key.desc ? c > 0 : c < 0;
-    }
-    return false;
-  });
-}
-
-void TXScriptInterpreter::Evaluator::RadixSort(std::vector<int32_t>& perm, const std::vector<uint64_t>& key, uint64_t span) {
-  constexpr int kBits = 11;
-  constexpr uint64_t kMask = (uint64_t{1} << kBits) - 1;
-  const bool packed = span <= (uint64_t{1} << 32);
-  std::vector<uint64_t> v(perm.size()), tmp(perm.size());
-  for (size_t i = 0; i < perm.size(); ++i) v[i] = packed ? (key[i] << 32) | static_cast<uint32_t>(i) : i;
-  std::vector<size_t> count(kMask + 1);
-  for (int shift = 0; shift < 64 && ((span - 1) >> shift) != 0; shift += kBits) {
-    std::fill(count.begin(), count.end(), 0);
-    auto digit = [&](uint64_t x) { return ((packed ? x >> 32 : key[x]) >> shift) & kMask; };
-    for (uint64_t x : v) ++count[digit(x)];
-    size_t sum = 0;
-    for (size_t& c : count) {
-      const size_t n = c;
-      c = sum;
-      sum += n;
-    }
-    for (uint64_t x : v) tmp[count[digit(x)]++] = x;
-    v.swap(tmp);
-  }
-  for (size_t i = 0; i < perm.size(); ++i) perm[i] = static_cast<int32_t>(static_cast<uint32_t>(v[i]));
 }
 
 bool TXScriptInterpreter::Evaluator::RunSelection(const TXScriptNode& n, TXScriptInterpreter::FrameResult& r) {
@@ -285,7 +127,7 @@ bool TXScriptInterpreter::Evaluator::RunProjection(const TXScriptNode& n, TXScri
   } else {
     std::vector<int32_t> perm(static_cast<size_t>(rows));
     std::iota(perm.begin(), perm.end(), 0);
-    SortRows(perm, keys, std::vector<bool>(keys.size(), false));
+    (void)SortRows(perm, keys, std::vector<bool>(keys.size(), false));
     for (size_t i = 0; i < perm.size(); ++i) {
       if (i == 0 || !same(perm[i - 1], perm[i])) {
         index.push_back(perm[i]);

@@ -223,8 +223,7 @@ bool TXScriptInterpreter::Evaluator::EvalCall(const TXScriptNode& n, TXFrame* L,
   if (f == "PUSH_CURRENT_INDEX") {
     if (!Arity(n, 0)) return false;
     out = Vec();
-    out.own.Reserve(rows);
-    for (int64_t r = 0; r < rows; ++r) out.own.PushInteger(static_cast<int32_t>(r));
+    out.own.AssignRowNumbers(rows);
     return true;
   }
   if (f == "PUSH_EMPTY") {

@@ -175,6 +175,7 @@ TXSuccess TXFrame::Compute() {
 
 TXSuccess TXFrame::RunScript() {
   auto failed = [this](const TXString& why) {
+    m_sortRuns.reset();
     Touch();
     m_rows = 0;
     for (auto& c : m_columns) c->m_data.Resize(0);
@@ -219,6 +220,8 @@ TXSuccess TXFrame::RunScript() {
     c->m_data.Resize(m_rows);
   }
   Touch();
+  m_sortRuns = std::move(result.sortRuns);
+  if (m_sortRuns) m_sortRuns->version = m_version;
   return TXSuccess::Success();
 }
 

@@ -72,6 +72,20 @@ enum class TXDerivation {
   kJoinFull,          // JOIN_FULL: "Index1" = row of the first argument
 };
 
+// What a SORT on key codes knows of its runs of rows with equal keys, valid
+// while neither the sort's frame nor its source changes (their versions):
+// the key columns of the source in sort order, each key's digit in a run's
+// code (code / div % bound), and each run's last sorted row and code. A
+// projection of runs on some of those keys reads its groups from here.
+struct TXSortRuns {
+  std::vector<const TXColumnData*> keys;
+  std::vector<uint64_t> div, bound;
+  std::vector<int32_t> ends;
+  std::vector<uint64_t> codes;
+  uint64_t sourceVersion = 0;
+  uint64_t version = 0;
+};
+
 class TXFrame {
  public:
   TXFrame(const TXFrame&) = delete;
@@ -156,6 +170,7 @@ class TXFrame {
     std::vector<std::pair<std::string, uint64_t>> stamps;
   };
   mutable std::unordered_map<std::string, ViewCache> m_viewCache;
+  std::unique_ptr<TXSortRuns> m_sortRuns;
   // The parsed defining script.
   bool m_parsed = false;
   TXScriptNode m_tree;

@@ -11,6 +11,7 @@
 // Frames and columns call it; other code uses TXFrame and TXColumn.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,8 @@ class TXScriptInterpreter {
     // first), each with its value type (1 row index, 8 values).
     std::vector<std::pair<std::string, TXColumnData>> columns;
     std::vector<int32_t> types;
+    // A SORT's runs of equal keys, when it sorted on key codes.
+    std::unique_ptr<TXSortRuns> sortRuns;
   };
 
   // Static reading of a frame script: the derivation, the source frame (its

@@ -202,20 +202,12 @@ class TXScriptInterpreter::Evaluator {
 
   bool RunSort(const TXScriptNode& n, TXScriptInterpreter::FrameResult& r);
 
-  // A key as a small integer code per row that orders like the key, when it
-  // has one: all its rows empty or of one order class, texts (ranked in byte
-  // order) or integral numbers in a range below 2^24.
-  static bool KeyCodes(const Vec& key, int64_t rows, bool desc, std::vector<uint32_t>& code, uint64_t& bound);
-
-  // Stable sort of row numbers by typed keys. Keys with small codes are
-  // combined into one integer per row and radix sorted; others are compared
-  // as an order class and a number per row (texts: their rank).
-  static void SortRows(std::vector<int32_t>& perm, const std::vector<Vec>& keys, const std::vector<bool>& desc);
-
-  // Stable LSD radix sort of `perm` (initially 0..n-1) by key[perm[i]].
-  // Each key is packed above its row number, so the passes read memory in
-  // order.
-  static void RadixSort(std::vector<int32_t>& perm, const std::vector<uint64_t>& key, uint64_t span);
+  // Stable sort of row numbers by typed keys (sort order, README.md): perm
+  // gets the sorted rows, `place` (when given) each row's place. True when
+  // the keys were sorted as codes; then `runs` (when given) gets the runs of
+  // equal keys, all but its key columns and versions.
+  static bool SortRows(std::vector<int32_t>& perm, const std::vector<Vec>& keys, const std::vector<bool>& desc,
+                       TXSortRuns* runs = nullptr, std::vector<int32_t>* place = nullptr);
 
   bool RunSelection(const TXScriptNode& n, TXScriptInterpreter::FrameResult& r);
 
