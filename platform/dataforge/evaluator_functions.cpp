@@ -96,6 +96,7 @@ bool TXScriptInterpreter::Evaluator::RunProjection(const TXScriptNode& n, TXScri
     }
     runs = true;
     first = 2;
+    if (ProjectSortRuns(n, S, r)) return true;
   }
   std::vector<std::string> names;
   std::vector<Vec> keys;

@@ -368,9 +368,10 @@ bool TXScriptInterpreter::Evaluator::EvalAgg(const TXScriptNode& n, TXFrame* L, 
   else return Fail(TXString::Formatted("offset %d: unknown aggregate \"%s\"", n.offset, name));
   TXFrame* F = Frame(n.args[1].frame, true);
   if (!F) return false;
-  // F's rows of the column, gathered once through F's index when F shows it.
-  Vec values;
-  if (!FetchWhole(F, n.args[1].column, values)) return false;
+  // F's rows of the column are read through F's links to the frame that
+  // owns it, not gathered.
+  Access values;
+  if (!Column(F, n.args[1].column, values)) return false;
   const int64_t rows = L->m_rows;
   // When L is F or derived from it through projections of runs, each L row
   // holds a range of F rows: walk them in order. Otherwise map every F row
@@ -393,8 +394,16 @@ bool TXScriptInterpreter::Evaluator::EvalAgg(const TXScriptNode& n, TXFrame* L, 
     std::iota(group.begin(), group.end(), 0);
     if (!MapRows(F, L, group)) return false;
   }
-  const TXColumnData& d = values.D();
+  const TXColumnData& d = *values.data;
   const int64_t dsize = d.Size();
+  // F row -> row of d, -1 for none.
+  auto rowOf = [&values, dsize](int64_t s) {
+    for (const auto& m : values.maps) {
+      if (s < 0 || s >= m.second->Size()) return int64_t{-1};
+      s = m.second->IntAt(s);
+    }
+    return s >= 0 && s < dsize ? s : int64_t{-1};
+  };
   std::vector<double> sum(static_cast<size_t>(rows), 0.0);
   std::vector<int64_t> isum(static_cast<size_t>(rows), 0), count(static_cast<size_t>(rows), 0);
   std::vector<uint8_t> real(static_cast<size_t>(rows), 0), bad(static_cast<size_t>(rows), 0);
@@ -419,8 +428,8 @@ bool TXScriptInterpreter::Evaluator::EvalAgg(const TXScriptNode& n, TXFrame* L, 
       if (g <= 0 || g > rows) continue;
     }
     const int64_t grp = g - 1;
-    const int64_t s = f;
-    if (s < 0 || s >= dsize || d.IsEmptyAt(s)) continue;
+    const int64_t s = rowOf(f);
+    if (s < 0 || d.IsEmptyAt(s)) continue;
     const size_t gi = static_cast<size_t>(grp);
     ++count[gi];
     const TXValueKind k = d.KindAt(s);

@@ -308,3 +308,55 @@ bool TXScriptInterpreter::Evaluator::SortRows(std::vector<int32_t>& perm, const 
   }
   return false;
 }
+
+bool TXScriptInterpreter::Evaluator::ProjectSortRuns(const TXScriptNode& n, TXFrame* S,
+                                                     TXScriptInterpreter::FrameResult& r) {
+  const TXSortRuns* runs = S->m_derivation == TXDerivation::kSort ? S->m_sortRuns.get() : nullptr;
+  const TXFrame* src = Source(S);
+  const TXColumnData* link = Link(S);
+  if (!runs || !src || !link || runs->version != S->m_version || runs->sourceVersion != src->m_version) return false;
+  std::vector<std::string> names;
+  std::vector<const TXColumnData*> data;
+  std::vector<size_t> digit;
+  for (size_t i = 2; i < n.args.size(); ++i) {
+    const TXScriptNode& a = n.args[i];
+    if (a.type != TXScriptNode::kRef || a.index != TXScriptNode::kNoIndex) return false;
+    if (!a.frame.empty() && a.frame != S->m_name.str()) return false;
+    if (std::find(names.begin(), names.end(), a.column) != names.end()) continue;
+    if (IsEngineName(a.column)) return false;
+    Access acc;
+    if (!Resolve(S, a.column, acc) || acc.maps.size() != 1 || acc.maps[0].first != S) return false;
+    auto k = std::find(runs->keys.begin(), runs->keys.end(), acc.data);
+    if (k == runs->keys.end()) return false;
+    names.push_back(a.column);
+    data.push_back(acc.data);
+    digit.push_back(static_cast<size_t>(k - runs->keys.begin()));
+  }
+  // A group ends where the next run differs in one of the projection's keys.
+  auto same = [&](size_t a, size_t b) {
+    for (size_t k : digit) {
+      if ((runs->codes[a] / runs->div[k]) % runs->bound[k] != (runs->codes[b] / runs->div[k]) % runs->bound[k])
+        return false;
+    }
+    return true;
+  };
+  std::vector<int32_t> index, firstRow;
+  for (size_t j = 0; j < runs->ends.size(); ++j) {
+    if (j == 0 || !same(j - 1, j)) {
+      firstRow.push_back(j == 0 ? 0 : runs->ends[j - 1] + 1);
+      index.push_back(runs->ends[j]);
+    } else {
+      index.back() = runs->ends[j];
+    }
+  }
+  r.rows = static_cast<int64_t>(index.size());
+  PushIndex(r, kIndex, std::move(index));
+  for (size_t k = 0; k < names.size(); ++k) {
+    TXColumnData d;
+    d.Reserve(r.rows);
+    for (int32_t s : firstRow) d.PushFrom(*data[k], link->IntAt(s));
+    r.columns.emplace_back(names[k], std::move(d));
+    r.types.push_back(kTXColumnTypeAnyValue);
+  }
+  return true;
+}

@@ -213,6 +213,11 @@ class TXScriptInterpreter::Evaluator {
 
   bool RunProjection(const TXScriptNode& n, TXScriptInterpreter::FrameResult& r);
 
+  // PROJECTION(S,'D',keys...) of a SORT S whose runs are current and whose
+  // keys include the projection's: the groups come from the runs. False,
+  // with nothing done, when that does not hold.
+  bool ProjectSortRuns(const TXScriptNode& n, TXFrame* S, TXScriptInterpreter::FrameResult& r);
+
   bool RunJoin(const TXScriptNode& n, TXScriptInterpreter::FrameResult& r);
 
   bool RunJoinFull(const TXScriptNode& n, TXScriptInterpreter::FrameResult& r);
