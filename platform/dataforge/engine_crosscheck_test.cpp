@@ -19,11 +19,14 @@ namespace {
 using dftest::V;
 
 // How a column's values are drawn: one kind (and empties) takes the engine's
-// coded paths; mixed kinds its general one.
-enum class Profile { kMixed, kIntegers, kTexts, kDoubles, kDates, kMeasure };
+// coded paths; mixed kinds its general one; measures of one kind without
+// empties its typed sums.
+enum class Profile { kMixed, kIntegers, kTexts, kDoubles, kDates, kMeasure, kFullDoubles, kFullIntegers };
 
 V Draw(std::mt19937& rng, Profile p) {
   auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  if (p == Profile::kFullDoubles) return V::FromDouble((pick(2000) - 1000) / 8.0 + 0.1);
+  if (p == Profile::kFullIntegers) return V::FromLong(pick(2000) - 1000);
   if (pick(10) == 0) return V();
   static const char* kTexts[] = {"", "a", "b", "ab", "B", "a b", "\xc3\xa9"};
   static const double kDoubles[] = {-1.5, 0.0, -0.0, 2.0, 2.5, 1e10, 0.1};
@@ -36,7 +39,7 @@ V Draw(std::mt19937& rng, Profile p) {
       if (pick(40) == 0) return V::FromString("x");
       if (pick(40) == 0) return V::FromError(kTXErrorDivByZero);
       return pick(2) ? V::FromLong(pick(2000) - 1000) : V::FromDouble((pick(2000) - 1000) / 8.0);
-    case Profile::kMixed: break;
+    default: break;
   }
   switch (pick(12)) {
     case 0: return V::FromLong(pick(5) - 2);
@@ -119,7 +122,8 @@ class EngineCrossCheck : public ::testing::TestWithParam<unsigned> {
                                 Profile::kDates};
     cols.assign(4, {});
     for (int c = 0; c < 4; ++c) {
-      const Profile p = c == 3 ? Profile::kMeasure : profiles[rng() % 5];
+      const Profile measures[] = {Profile::kMeasure, Profile::kFullDoubles, Profile::kFullIntegers};
+      const Profile p = c == 3 ? measures[rng() % 3] : profiles[rng() % 5];
       for (int64_t r = 0; r < rows; ++r) cols[c].push_back(Draw(rng, p));
     }
     dp = dftest::Provider(store, "DP", {{"K1", cols[0]}, {"K2", cols[1]}, {"K3", cols[2]}, {"M", cols[3]}});

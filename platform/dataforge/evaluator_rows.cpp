@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -409,8 +410,45 @@ bool TXScriptInterpreter::Evaluator::EvalAgg(const TXScriptNode& n, TXFrame* L, 
   std::vector<uint8_t> real(static_cast<size_t>(rows), 0), bad(static_cast<size_t>(rows), 0);
   std::vector<int64_t> best(static_cast<size_t>(rows), -1);
   const int64_t fRows = F->m_rows;
+  // Sums and counts of a column of one numeric kind without empties, read
+  // through at most one link of row numbers: the same additions in the same
+  // order, without a typed value per row.
+  const TXColumnData* link = values.maps.size() == 1 ? values.maps[0].second : nullptr;
+  TXValueKind linkKind = kTXValueEmpty, kind = kTXValueEmpty;
+  const bool linkFull = !link || (link->OneKind(linkKind) && linkKind == kTXValueLong && link->EmptyCount() == 0);
+  const bool typed = ranges && op != kMin && op != kMax && values.maps.size() <= 1 && linkFull && d.OneKind(kind) &&
+                     (kind == kTXValueDouble || kind == kTXValueLong) && d.EmptyCount() == 0;
   int64_t g = 0, f = -1, end = -1;
-  for (;;) {
+  if (typed) {
+    const uint32_t* at = link ? link->NarrowData() : nullptr;
+    const int64_t atSize = link ? link->Size() : fRows;
+    const uint64_t* wide = d.WideData();
+    const uint32_t* narrow = d.NarrowData();
+    for (g = 0; g < rows; ++g) {
+      const size_t gi = static_cast<size_t>(g);
+      if (lo[gi] < 0 || hi[gi] < lo[gi]) continue;
+      const int64_t last = std::min({hi[gi], fRows - 1, atSize - 1});
+      double s = 0;
+      int64_t is = 0, c = 0;
+      for (int64_t x = lo[gi]; x <= last; ++x) {
+        const int64_t r = at ? static_cast<int32_t>(at[x]) : x;
+        if (r < 0 || r >= dsize) continue;
+        ++c;
+        if (wide) {
+          double v;
+          std::memcpy(&v, &wide[r], sizeof v);
+          s += std::isnan(v) ? HUGE_VAL : v;
+        } else {
+          is += static_cast<int32_t>(narrow[r]);
+        }
+      }
+      sum[gi] = s;
+      isum[gi] = is;
+      count[gi] = c;
+      real[gi] = wide && c > 0;
+    }
+  }
+  for (; !typed;) {
     // Next (group, F row) pair.
     if (ranges) {
       if (++f > end) {
