@@ -9,9 +9,9 @@
 
 #include <cmath>
 
-#include "dataforge/script_evaluator.h"
+#include "dataforge/internal/script_evaluator.h"
 
-using namespace dataforge_internal;
+using namespace txdataforge;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dataforge/dictionary/formula_codegen.h"
+#include "dataforge/dictionary/internal/formula_codegen.h"
 
 #include <algorithm>
 #include <vector>
@@ -6,7 +6,7 @@
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "dataforge/script_quote.h"
 
-using namespace formula_internal;
+using namespace txformula;
 
 namespace {
 
@@ -319,7 +319,7 @@ class Generator {
 
 }  // namespace
 
-namespace formula_internal {
+namespace txformula {
 
 bool GenerateFormula(const TXVariableDictionnary& dict, const FormulaAst& ast, TXFormulaError& err,
                      TXFormulaInfo& info, FormulaCode& out) {
@@ -336,4 +336,4 @@ bool GenerateFormula(const TXVariableDictionnary& dict, const FormulaAst& ast, T
   return true;
 }
 
-}  // namespace formula_internal
+}  // namespace txformula

@@ -1,11 +1,11 @@
 #include "dataforge/dictionary/formula_compiler.h"
 
-#include "dataforge/dictionary/formula_codegen.h"
+#include "dataforge/dictionary/internal/formula_codegen.h"
 #include "dataforge/dictionary/formula_lexer.h"
-#include "dataforge/dictionary/formula_parser.h"
+#include "dataforge/dictionary/internal/formula_parser.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 
-using namespace formula_internal;
+using namespace txformula;
 
 int32_t TXDataTypeOfKind(TXValueKind kind) {
   switch (kind) {

@@ -17,8 +17,9 @@
 // a script unquoted: literals become constants ($CONST placeholders) and
 // variables become $VARIABLE placeholders.
 //
-// Two steps: the parser (formula_parser.h) makes the syntax tree with every
-// name resolved, the code generator (formula_codegen.h) the expression tree.
+// Two steps: the parser (internal/formula_parser.h) makes the syntax tree
+// with every name resolved, the code generator (internal/formula_codegen.h)
+// the expression tree.
 
 #include <memory>
 #include <string_view>

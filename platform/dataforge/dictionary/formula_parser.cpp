@@ -1,4 +1,4 @@
-#include "dataforge/dictionary/formula_parser.h"
+#include "dataforge/dictionary/internal/formula_parser.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,7 +7,7 @@
 #include "cubestore/user_function_host.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 
-using namespace formula_internal;
+using namespace txformula;
 
 namespace {
 // The functions declared to cubestore's user-function host.
@@ -577,11 +577,11 @@ void TXSetUserFunctionResolver(TXUserFunctionResolver resolver) {
   g_userFunctions.store(resolver ? resolver : &HostUserFunction);
 }
 
-namespace formula_internal {
+namespace txformula {
 
 FormulaAstPtr ParseFormula(const TXVariableDictionnary& dict, std::string_view text,
                            std::vector<TXFormulaToken>& tokens, TXFormulaError& err, TXFormulaInfo& info) {
   return Parser(dict, text, tokens, err, info).ParseFormula();
 }
 
-}  // namespace formula_internal
+}  // namespace txformula

@@ -2,7 +2,8 @@
 // Internal to dataforge: the evaluator behind TXScriptInterpreter, shared by
 // its source files (evaluator_links.cpp: row links and column access;
 // evaluator_rows.cpp: row expressions; evaluator_functions.cpp: frame
-// functions). Nothing outside the interpreter includes it.
+// functions; evaluator_sort.cpp: SORT and the sort of rows by keys). Nothing
+// outside the interpreter includes it.
 
 #include <algorithm>
 #include <cmath>

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "dataforge/dictionary/formula_ast.h"
+#include "dataforge/dictionary/internal/formula_ast.h"
 #include "dataforge/dictionary/formula_compiler.h"
 #include "dataforge/dictionary/formula_lexer.h"
 
-namespace formula_internal {
+namespace txformula {
 
 // Parses `tokens` (read from `text`, ending with kEnd). Every variable the
 // formula names is noted in info.m_dependsOn, in text order. Answers null
@@ -20,4 +20,4 @@ namespace formula_internal {
 FormulaAstPtr ParseFormula(const TXVariableDictionnary& dict, std::string_view text,
                            std::vector<TXFormulaToken>& tokens, TXFormulaError& err, TXFormulaInfo& info);
 
-}  // namespace formula_internal
+}  // namespace txformula

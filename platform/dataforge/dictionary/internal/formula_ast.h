@@ -11,7 +11,7 @@
 #include "dataforge/dictionary/variable.h"
 #include "fndkit/tx_string.h"
 
-namespace formula_internal {
+namespace txformula {
 
 struct FormulaAst {
   enum Type { kConst, kVar, kUnary, kBinary, kIf, kLibrary, kAggregate, kPercentage, kCall, kUserCall, kLevelMeasure } type;
@@ -41,4 +41,4 @@ inline bool IsNumericKind(TXValueKind k) {
 inline bool IsDateKind(TXValueKind k) { return k == kTXValueDate || k == kTXValueTime || k == kTXValueDateTime; }
 inline bool IsTextKind(TXValueKind k) { return k == kTXValueString || k == kTXValueCharacter; }
 
-}  // namespace formula_internal
+}  // namespace txformula

@@ -7,10 +7,10 @@
 
 #include <memory>
 
-#include "dataforge/dictionary/formula_ast.h"
+#include "dataforge/dictionary/internal/formula_ast.h"
 #include "dataforge/dictionary/formula_compiler.h"
 
-namespace formula_internal {
+namespace txformula {
 
 struct FormulaCode {
   std::unique_ptr<TXExpressionNode> m_tree;  // owns the constants
@@ -25,4 +25,4 @@ struct FormulaCode {
 bool GenerateFormula(const TXVariableDictionnary& dict, const FormulaAst& ast, TXFormulaError& err,
                      TXFormulaInfo& info, FormulaCode& out);
 
-}  // namespace formula_internal
+}  // namespace txformula
