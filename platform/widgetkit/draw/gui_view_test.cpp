@@ -6,7 +6,10 @@
 
 #include "raster_fixture.h"
 #include "widgetkit/draw/gui_view.h"
+#include "win32/gdi/paint.h"
 #include "win32/input_state.h"
+#include "win32/win32.h"
+#include "win32/window.h"
 
 namespace {
 
@@ -167,6 +170,49 @@ TEST_F(GuiViewTest, WithoutContextOrWindowNothingDraws) {
   EXPECT_FALSE(view.IntersectClip(RECT{0, 0, 10, 10}));
   view.FillRect(RECT{0, 0, 10, 10});  // no crash
   EXPECT_EQ(view.GetTextWidth("x"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+
+TEST_F(GuiViewTest, DrawingOutsideAPaintGoesToTheWindowsSurface) {
+  TXWin32::ResetForTests();
+  WNDCLASS wc;
+  wc.lpfnWndProc = PlainProc;
+  wc.lpszClassName = "GuiViewCanvas";
+  RegisterClass(&wc);
+  HWND window = CreateWindowEx(0, "GuiViewCanvas", "", 0, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(window);
+  TXRasterSurface page(200, 100, 96);
+  TXSetWindowSurface(window, &page);
+  {
+    CGUIView view;
+    view.SetWindow(window);
+    ASSERT_TRUE(view.BeginDrawing());
+    ASSERT_TRUE(view.BeginDrawing());  // brackets nest
+    view.SetPattern(2);
+    view.FillRect(RECT{150, 150, 300, 300});
+    view.EndDrawing();
+    EXPECT_TRUE(view.GetDC());
+    view.EndDrawing();
+    EXPECT_FALSE(view.GetDC());
+    EXPECT_EQ(TXInkBounds(page), (RECT{10, 10, 20, 20}));
+
+    // Invalidation takes logical rectangles to the window's pixels.
+    RECT dirty;
+    const RECT logical{150, 150, 300, 300};
+    view.Invalidate(&logical);
+    ASSERT_TRUE(GetUpdateRect(window, &dirty, FALSE));
+    EXPECT_EQ(dirty, (RECT{10, 10, 20, 20}));
+    view.Update();
+    EXPECT_FALSE(GetUpdateRect(window, &dirty, FALSE));  // repainted
+  }
+  TXSetWindowSurface(window, nullptr);
+  DestroyWindow(window);
+  TXWin32::ResetForTests();
 }
 
 }  // namespace
