@@ -1,6 +1,6 @@
 #pragma once
-// The document's alerter and number-format managers, as the document engine
-// uses them.
+// The document's alerter and number-format managers and the template
+// manager, as the document engine uses them.
 //
 // "ALERTERMGR" and "NUMBERFMTMGR" answer command 1 with a manager owned by
 // the sender in the result slot, written as the interface pointer below
@@ -18,6 +18,7 @@
 
 class _TXAlerterManager;
 class _TXNumberFmtManager;
+class _TXTemplateManager;
 class TXVariableDictionnary;
 
 class TXAlerterManagerInterface {
@@ -39,4 +40,11 @@ class TXNumberFmtManagerInterface {
   // Reads or writes the stream "NumberFormatManager".
   virtual TXSuccess LoadFromStorage(TXVirtualInputStream& stream) = 0;
   virtual TXSuccess SaveToStorage(TXVirtualOutputStream& stream) = 0;
+};
+
+// A template manager lives for one application of a template.
+class TXTemplateManagerInterface {
+ public:
+  virtual ~TXTemplateManagerInterface() = default;
+  virtual _TXTemplateManager* GetManager() = 0;
 };

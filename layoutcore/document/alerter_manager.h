@@ -1,51 +1,89 @@
 #pragma once
-// _TXAlerterManager: the alerters of one document. Reports compare its
-// version counter with the one they saw at their last layout.
+// _TXAlerterManager: the alerters of one document, in the order of their
+// creation. Served on the bus by "ALERTERMGR"; stored with the document in
+// the stream "AlerterManager" and with a template in "AlertItemCont".
 //
-// This first form holds the version counter, the dictionary and the ids of
-// the alerters in order (what cells keep in sync with); the alerters' own
-// definitions come with the alerter work. Until then the stream holds an
-// empty list: a stream with alerters is refused, and so is saving a manager
-// that lists any (refused, not lost silently).
+// Ids come only from the manager's counter: AddAlerter and CloneWithNewId
+// give counter + 1 and advance it; the counter is stored, so ids stay unique
+// across saves; Clear resets it. Copies (CopyTo, operator=, TXAlerter's
+// Assign and Clone) keep ids, so the cells' id lists stay valid. Cells keep
+// ids, never positions:
+//
+//   int position = manager.AddAlerter(alerter);      // alerter->GetId() == 1
+//   const TXAlerter* a = manager.FindById(1);
+//
+// Reports compare the counter with the one they saw at their last layout.
+//
+// Stored form (an archive without a format header): id counter (32), active
+// (16), name, then the alerters as a pointer array of "TXAlerter" objects.
 
 #include <cstdint>
-#include <vector>
 
 #include "fndkit/bus_side_object.h"
+#include "layoutcore/document/alerter.h"
 #include "tx/manager_interfaces.h"
+#include "utilkit/ptr_array.h"
 
 class _TXAlerterManager : public TXBusSideObject, public TXAlerterManagerInterface {
+  TX_DECLARE_DYNCREATE(_TXAlerterManager)
  public:
-  _TXAlerterManager() = default;
-  explicit _TXAlerterManager(const TXBusClient* owner) : TXBusSideObject(owner) {}
+  // Counter 0, no dictionary, active.
+  _TXAlerterManager();
+  explicit _TXAlerterManager(const TXBusClient* owner);
+  // Deletes every alerter.
   ~_TXAlerterManager() override;
+  _TXAlerterManager(const _TXAlerterManager&) = delete;
+  // The copy of CopyTo, onto this manager.
+  _TXAlerterManager& operator=(const _TXAlerterManager& other);
 
-  // Grows by one at every change of the alerters.
-  int GetVersion() const { return m_nVersion; }
-  void IncrementVersion() { ++m_nVersion; }
+  // Keeps a non-null dictionary (the general data manager's).
+  void InitDictionary(TXVariableDictionnary* dictionary) override;
+  TXVariableDictionnary* GetDictionary() const { return m_pDictionary; }
 
-  // The alerters by position.
-  int GetAlerterCount() const { return static_cast<int>(m_ids.size()); }
-  // The id at a position; -1 out of range.
-  int32_t GetAlerterId(int position) const {
-    return position >= 0 && position < GetAlerterCount() ? m_ids[static_cast<size_t>(position)] : -1;
-  }
-  // The position of an alerter, -1 when it does not exist.
-  int FindAlerter(int32_t id) const;
-  // Appends an alerter (false when the id is listed already); removes one.
-  // Each change grows the version.
-  bool AddAlerter(int32_t id);
-  bool RemoveAlerter(int32_t id);
+  // -1 for null; otherwise the alerter gets id counter + 1, is appended
+  // (the manager takes it) and its position is answered.
+  int AddAlerter(TXAlerter* alerter);
+  // Position by identity; -1 when absent or null.
+  int GetAlerterIndex(const TXAlerter* alerter) const;
+  // The first alerter with that id / name; null when none.
+  TXAlerter* FindById(int32_t id) const;
+  TXAlerter* FindByName(const TXString& name) const;
+  int GetAlerterCount() const { return m_alerters.GetSize(); }
+  TXAlerter* GetAt(int position) const { return m_alerters.GetAt(position); }
+  // Deletes the alerter at the position and closes the gap.
+  void RemoveAt(int position);
+  // Removes the alerter when listed, deletes it in any case, nulls the
+  // caller's pointer.
+  void Remove(TXAlerter*& alerter);
+  // A copy with id counter + 1 (the counter advances); not added.
+  TXAlerter* CloneWithNewId(const TXAlerter* alerter);
+  // Deletes every alerter; the counter goes back to 0.
+  void Clear();
+  // Clears the target, gives it this manager's dictionary, copies active,
+  // counter and name, and appends a clone of every alerter (ids kept).
+  TXSuccess CopyTo(_TXAlerterManager& target) const;
+
+  void SetActive(int active) { m_nActive = active; }
+  int IsActive() const { return m_nActive; }
+  const TXString& GetName() const { return m_strName; }
+  void SetName(const TXString& name) { m_strName = name; }
+  // The last id given out.
+  int32_t GetIdCounter() const { return m_nCounter; }
 
   _TXAlerterManager* GetManager() override { return this; }
-  void InitDictionary(TXVariableDictionnary* dictionary) override { m_pDictionary = dictionary; }
-  TXVariableDictionnary* GetDictionary() const { return m_pDictionary; }
-  // The stream "AlerterManager": an archive without a format header.
+  // The stream "AlerterManager". Saving answers failure when the archive or
+  // the stream fails. Loading answers failure without a dictionary (nothing
+  // read) and for a damaged stream, which then changes nothing.
   TXSuccess SaveToStorage(TXVirtualOutputStream& stream) override;
   TXSuccess LoadFromStorage(TXVirtualInputStream& stream) override;
 
+  TXSuccess SerializeIn(TXArchiveIn& ar) override;
+  TXSuccess SerializeOut(TXArchiveOut& ar) override;
+
  private:
-  int m_nVersion = 0;
-  std::vector<int32_t> m_ids;
+  int32_t m_nCounter = 0;
+  TXOwnedPtrArrayOf<TXAlerter> m_alerters;
   TXVariableDictionnary* m_pDictionary = nullptr;
+  int m_nActive = 1;
+  TXString m_strName;
 };

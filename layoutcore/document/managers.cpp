@@ -1,57 +1,38 @@
+// The three manager components of layoutcore: "TEMPLATEMGR" (type 2),
+// "ALERTERMGR" (3) and "NUMBERFMTMGR" (4).
+#include "eventwire/agent_registration.h"
+#include "eventwire/bus.h"
 #include "layoutcore/document/alerter_manager.h"
-
-#include "fndkit/archive.h"
+#include "layoutcore/document/number_fmt_manager.h"
+#include "layoutcore/document/report_component.h"
+#include "layoutcore/document/template_manager.h"
+#include "tx/manager_msgs.h"
 
 namespace {
 
-// The list part of a manager's stream: its count, which this first form
-// only writes as 0 (it keeps no listed objects of its own yet).
-TXSuccess WriteEmptyList(TXVirtualOutputStream& stream, uint32_t count) {
-  TXArchiveOut ar(stream, kTXHeaderlessVersion);
-  if (count != 0) return TXSuccess();
-  ar << count;
-  return TXSuccess::From(ar.Flush() && ar.IsOk());
-}
-
-TXSuccess ReadEmptyList(TXVirtualInputStream& stream) {
-  TXArchiveIn ar(stream, kTXHeaderlessVersion);
-  uint32_t count = 0;
-  ar >> count;
-  return TXSuccess::From(ar.IsValid() && count == 0);
+TXSuccess Register(TXDynamicAgentRegistration* reg) {
+  return TXSuccess::From(reg && TXBus::RegisterAgent(reg, 0).Succeeded());
 }
 
 }  // namespace
 
-_TXAlerterManager::~_TXAlerterManager() = default;
+TXSuccess TXTemplateMgrDownDynamicInit(TXDynamicAgentRegistration* reg) { return Register(reg); }
 
-TXSuccess _TXAlerterManager::SaveToStorage(TXVirtualOutputStream& stream) {
-  if (!m_ids.empty()) return TXSuccess();  // their definitions cannot be written yet
-  return WriteEmptyList(stream, 0);
+TXSuccess TXAlerterMgrDownDynamicInit(TXDynamicAgentRegistration* reg) { return Register(reg); }
+
+TXSuccess TXNumberFmtMgrDownDynamicInit(TXDynamicAgentRegistration* reg) {
+  if (Register(reg).Failed()) return TXSuccess();
+  return TXSuccess::From(reg->m_pAgent && reg->m_pAgent->SetAgentName("report").Succeeded());
 }
 
-int _TXAlerterManager::FindAlerter(int32_t id) const {
-  for (size_t i = 0; i < m_ids.size(); ++i)
-    if (m_ids[i] == id) return static_cast<int>(i);
-  return -1;
+TXSuccess TXTemplateMgrDynamicProcessMessage(TXMsg& msg, TXDynamicAgentRegistration*) {
+  return TXServeCommands12<_TXTemplateManager, TXTemplateManagerInterface>(msg);
 }
 
-bool _TXAlerterManager::AddAlerter(int32_t id) {
-  if (FindAlerter(id) >= 0) return false;
-  m_ids.push_back(id);
-  IncrementVersion();
-  return true;
+TXSuccess TXAlerterMgrDynamicProcessMessage(TXMsg& msg, TXDynamicAgentRegistration*) {
+  return TXServeCommands12<_TXAlerterManager, TXAlerterManagerInterface>(msg);
 }
 
-bool _TXAlerterManager::RemoveAlerter(int32_t id) {
-  const int i = FindAlerter(id);
-  if (i < 0) return false;
-  m_ids.erase(m_ids.begin() + i);
-  IncrementVersion();
-  return true;
+TXSuccess TXNumberFmtMgrDynamicProcessMessage(TXMsg& msg, TXDynamicAgentRegistration*) {
+  return TXServeCommands12<_TXNumberFmtManager, TXNumberFmtManagerInterface>(msg);
 }
-
-TXSuccess _TXAlerterManager::LoadFromStorage(TXVirtualInputStream& stream) {
-  if (!m_pDictionary) return TXSuccess();
-  return ReadEmptyList(stream);
-}
-

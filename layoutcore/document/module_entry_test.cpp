@@ -15,6 +15,7 @@
 #include "layoutcore/document/process_registries.h"
 #include "layoutcore/document/report.h"
 #include "modloader/module_loader.h"
+#include "tx/manager_msgs.h"
 #include "tx/report_msg.h"
 
 namespace {
@@ -94,17 +95,16 @@ TEST_F(ModuleEntryTest, ProceduresFollowTheComponentTable) {
   EXPECT_NE(procs[2], procs[3]);
 }
 
-TEST_F(ModuleEntryTest, ManagerComponentsHoldTheirPlacesAndReleaseAlways) {
-  EXPECT_EQ(Init(2), 0);  // the template manager is not built yet
+TEST_F(ModuleEntryTest, ManagerComponentsReleaseAlways) {
   for (uint32_t t = 2; t <= 4; ++t) EXPECT_EQ(ReleaseDynamicAgent(&reg, t), 1) << t;  // even never initialised
 }
 
-TEST_F(ModuleEntryTest, AlerterAndNumberFormatManagersAreCreatedForTheSender) {
+TEST_F(ModuleEntryTest, ManagersAreCreatedForTheSender) {
   struct Case {
     uint32_t type;
     const char* engine;
     const char* shortName;
-  } cases[] = {{3, "ALERTERMGR", ""}, {4, "NUMBERFMTMGR", "report"}};
+  } cases[] = {{2, "TEMPLATEMGR", ""}, {3, "ALERTERMGR", ""}, {4, "NUMBERFMTMGR", "report"}};
   for (const Case& c : cases) {
     TXBus::ResetForTests();
     TXDynamicAgent agent;
@@ -149,7 +149,7 @@ TEST(ManagerStreamTest, EmptyManagersRoundTripAndListsAreNotDropped) {
   TXMemoryInputStream withDictionary(aout.GetData());
   EXPECT_TRUE(alerters.LoadFromStorage(withDictionary).Succeeded());
 
-  // A stream that lists entries this manager cannot read yet is refused.
+  // A stream that lists entries it does not hold is refused.
   TXMemoryOutputStream listed;
   {
     TXArchiveOut ar(listed);
@@ -270,21 +270,60 @@ TEST_F(ModuleEntryTest, LoaderServesReportThroughTheModule) {
   EXPECT_EQ(GetSharedGraphicContextCount(), 0);
 }
 
-// The template manager is configured but not built: the loader reports it,
-// and the other engines are served all the same.
-TEST_F(ModuleEntryTest, LoaderReportsTheManagersThatAreNotBuiltYet) {
+// The program's road for the managers: the loader serves the four engines
+// of layoutcore and the typed messages reach them.
+TEST_F(ModuleEntryTest, LoaderServesTheManagersThroughTheModule) {
+  TXBusClient owner;
   TXModuleLoader loader;
   ASSERT_TRUE(loader.ParseConfiguration("REPORT layoutcore agent 1\n"
                                         "TEMPLATEMGR layoutcore agent 2\n"
                                         "ALERTERMGR layoutcore agent 3\n"
                                         "NUMBERFMTMGR layoutcore agent 4\n")
                   .Succeeded());
-  EXPECT_TRUE(loader.Start().Failed());
-  EXPECT_EQ(loader.GetErrors().size(), 1u);
-  EXPECT_TRUE(loader.IsServed("REPORT"));
-  EXPECT_TRUE(loader.IsServed("ALERTERMGR"));
-  EXPECT_TRUE(loader.IsServed("NUMBERFMTMGR"));
-  EXPECT_EQ(TXBus::GetEngineId("TEMPLATEMGR"), 0u);
+  ASSERT_TRUE(loader.Start().Succeeded()) << (loader.GetErrors().empty() ? "" : loader.GetErrors()[0].str());
+  for (const char* engine : {"REPORT", "TEMPLATEMGR", "ALERTERMGR", "NUMBERFMTMGR"})
+    EXPECT_TRUE(loader.IsServed(engine)) << engine;
+  EXPECT_EQ(loader.GetAgentName("NUMBERFMTMGR"), "report");
+
+  // Command 2 with an empty slot is no error.
+  TXTemplateMgrMsg templ(&owner);
+  templ.m_nCommand = TXMsg::kCmdRelease;
+  EXPECT_TRUE(TXBus::SendMessage(templ).Succeeded());
+
+  // Command 5 fails and leaves the slot.
+  TXAlerterMgrMsg alerters(&owner);
+  alerters.m_nCommand = TXMsg::kCmdNew;
+  ASSERT_TRUE(TXBus::SendMessage(alerters).Succeeded());
+  TXAlerterManagerInterface* made = alerters.GetAlerterManager();
+  ASSERT_NE(made, nullptr);
+  ASSERT_NE(made->GetManager(), nullptr);
+  EXPECT_EQ(made->GetManager()->GetOwner(), &owner);
+  alerters.m_nCommand = TXMsg::kCmdSpecific;
+  EXPECT_TRUE(TXBus::SendMessage(alerters).Failed());
+  EXPECT_EQ(alerters.GetAlerterManager(), made);
+  alerters.m_nCommand = TXMsg::kCmdRelease;
+  EXPECT_TRUE(TXBus::SendMessage(alerters).Succeeded());
+  EXPECT_EQ(alerters.GetAlerterManager(), nullptr);
+
+  // Two number-format managers of one process share one context, made by
+  // the first.
+  ASSERT_EQ(Get_GblNumberFormatContext(), nullptr);
+  TXNumberFmtMgrMsg first(&owner), second(&owner);
+  first.m_nCommand = second.m_nCommand = TXMsg::kCmdNew;
+  ASSERT_TRUE(TXBus::SendMessage(first).Succeeded());
+  TXNumberFormatContext* context = Get_GblNumberFormatContext();
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(context->GetBuiltinCount(), 24);
+  ASSERT_TRUE(TXBus::SendMessage(second).Succeeded());
+  EXPECT_NE(first.GetNumberFmtManager(), second.GetNumberFmtManager());
+  EXPECT_EQ(Get_GblNumberFormatContext(), context);
+  for (TXNumberFmtMgrMsg* m : {&first, &second}) {
+    m->m_nCommand = TXMsg::kCmdRelease;
+    EXPECT_TRUE(TXBus::SendMessage(*m).Succeeded());
+  }
+  EXPECT_EQ(Get_GblNumberFormatContext(), context);  // it outlives the managers
+  loader.Stop();
+  EXPECT_EQ(Get_GblNumberFormatContext(), nullptr);  // the REPORT release frees it
 }
 
 }  // namespace

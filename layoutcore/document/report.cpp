@@ -295,7 +295,7 @@ TXSuccess _TXReport::InitCalculator(TXDataManager* dataManager) {
   TXString name;
   if (m_pSheet) {
     m_pAlerterManager = m_pSheet->GetAlerterManager();
-    if (m_pAlerterManager) m_nAlerterVersion = m_pAlerterManager->GetVersion();
+    if (m_pAlerterManager) m_nAlerterVersion = m_pAlerterManager->GetIdCounter();
     m_pNumberFmtManager = m_pSheet->GetNumberFmtManager();
     name = m_pSheet->GetSheetName();
   }
@@ -453,7 +453,7 @@ TXSuccess _TXReport::UpdateLayout(TXFirst* /*device*/) {
   if (!m_pFormatRoot) return TXSuccess();
   TXVariableDictionnary* dictionary = GetVariableDictionary();
   int dataVersion = dictionary ? static_cast<int>(dictionary->GetDataVersion()) : m_nLaidOutDataVersion;
-  int alerterVersion = m_pAlerterManager ? m_pAlerterManager->GetVersion() : m_nAlerterVersion;
+  int alerterVersion = m_pAlerterManager ? m_pAlerterManager->GetIdCounter() : m_nAlerterVersion;
   bool changed = dataVersion != m_nLaidOutDataVersion || alerterVersion != m_nAlerterVersion;
   m_nLaidOutDataVersion = dataVersion;
   m_nAlerterVersion = alerterVersion;

@@ -610,7 +610,7 @@ TEST_F(ReportTest, LayoutRecomputesOnlyWhenDataOrAlertersChanged) {
   ASSERT_TRUE(r->UpdateLayout(nullptr).Succeeded());
   EXPECT_EQ(r->GetLaidOutDataVersion(), 8);
   r->GetFormatRoot()->ResetChangeLevel();
-  sheet.alerters.IncrementVersion();
+  sheet.alerters.AddAlerter(new TXAlerter);  // the id counter moves
   ASSERT_TRUE(r->UpdateLayout(nullptr).Succeeded());
   EXPECT_EQ(r->GetFormatRoot()->GetChangeLevel(), 6);
   EXPECT_EQ(r->GetAlerterVersion(), 1);

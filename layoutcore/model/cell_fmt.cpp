@@ -279,16 +279,54 @@ void TXCellFmt::SetAlerters(const TXDWordList& ids) {
 
 void TXCellFmt::SyncAlerters(const _TXAlerterManager& manager, const std::vector<int>& flags) {
   for (int i = m_alerters.GetCount() - 1; i >= 0; --i) {
-    const int position = manager.FindAlerter(m_alerters.GetAt(i)->GetAlerterID());
-    const int flag = position >= 0 && position < static_cast<int>(flags.size()) ? flags[static_cast<size_t>(position)] : 2;
-    if (position < 0 || flag == 0) m_alerters.RemoveAt(i);
+    const TXAlerter* alerter = manager.FindById(m_alerters.GetAt(i)->GetAlerterID());
+    const int position = manager.GetAlerterIndex(alerter);
+    const int flag =
+        position >= 0 && position < static_cast<int>(flags.size()) ? flags[static_cast<size_t>(position)] : 2;
+    if (!alerter || flag == 0) m_alerters.RemoveAt(i);
   }
   const int count = std::min(static_cast<int>(flags.size()), manager.GetAlerterCount());
   for (int i = 0; i < count; ++i) {
-    const int32_t id = manager.GetAlerterId(i);
+    const TXAlerter* alerter = manager.GetAt(i);
     // Only alerters the cell does not list yet: each alerter once.
-    if (flags[static_cast<size_t>(i)] == 1 && !m_alerters.FindByAlerterID(id)) m_alerters.Add(TXAlerterInfo(id));
+    if (alerter && flags[static_cast<size_t>(i)] == 1 && !m_alerters.FindByAlerterID(alerter->GetId()))
+      m_alerters.Add(TXAlerterInfo(alerter->GetId()));
   }
+}
+
+bool TXCellFmt::ApplyAlerters(const TXComputedBlock* computed, int32_t row, int32_t column,
+                              TXAlerterItemInfo& result, TXCellStyle*& style) const {
+  result.Reset();
+  style = nullptr;
+  _TXReport* report = GetReport();
+  _TXAlerterManager* manager = report ? report->GetAlerterManager() : nullptr;
+  // The report's option word is its alerter switch.
+  if (!report || report->GetOptionWord() == 0 || !computed || m_alerters.GetCount() == 0 || !manager ||
+      !manager->IsActive())
+    return true;
+  for (int i = 0; i < m_alerters.GetCount(); ++i) {
+    const TXAlerterInfo* entry = m_alerters.GetAt(i);
+    const TXAlerter* alerter = manager->FindById(entry->GetAlerterID());
+    if (!alerter) continue;
+    const TXAlerterItem* item = nullptr;
+    if (!alerter->Evaluate(computed, row, column, item, entry->GetResultIndex())) {
+      delete style;
+      style = nullptr;
+      result.Reset();
+      return false;
+    }
+    if (!item) continue;
+    if (const TXCellStyle* overlay = item->GetStyle()) {
+      if (!style) style = new TXCellStyle();
+      style->Surcharge(*overlay);  // later alerters over earlier ones
+    }
+    if (const uint32_t formula = item->GetReplacementFormula()) {
+      const TXAlerterItemInfo* record = entry->FindByFormulaID(formula);
+      result.SetVariable(formula);
+      result.SetIndex(record ? record->GetIndex() : entry->GetResultIndex());
+    }
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------------------

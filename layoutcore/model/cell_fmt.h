@@ -138,6 +138,16 @@ class TXCellFmt : public TXSectionCapItemFmt {
   // whose selection flag (by the alerter's position; 2 past the flags) is
   // not 0, then adds each alerter whose flag is 1 that the cell lacks.
   void SyncAlerters(const _TXAlerterManager& manager, const std::vector<int>& flags);
+  // Evaluates the cell's alerters in order at the positions (each with its
+  // entry's result index). `style` receives the matching items' styles laid
+  // over each other (later alerters win; null when none matched, owned by
+  // the caller) and `result` the replacement formula of the last matching
+  // item that has one, with its index. True, with nothing, when the report's
+  // alerter switch is off, without a computed block, alerters, manager, or
+  // with the manager inactive; false (nothing kept) when an alerter cannot
+  // be evaluated there.
+  bool ApplyAlerters(const TXComputedBlock* computed, int32_t row, int32_t column, TXAlerterItemInfo& result,
+                     TXCellStyle*& style) const;
 
   // ---- Texts.
   // The text the cell shows, from the alerter result's replacement variable

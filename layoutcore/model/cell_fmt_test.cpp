@@ -5,6 +5,9 @@
 #include <map>
 #include <memory>
 
+#include "block_fixture.h"
+#include "calcweave/computed_block.h"
+#include "calcweave/report_calculator.h"
 #include "calcweave/variable_dictionary_registry.h"
 #include "dataforge/data_manager.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
@@ -13,6 +16,7 @@
 #include "fndkit/process_registry.h"
 #include "fndkit/stream.h"
 #include "layoutaid/cell_style.h"
+#include "layoutcore/document/alerter.h"
 #include "layoutcore/document/alerter_manager.h"
 #include "layoutcore/document/current_ole_document.h"
 #include "layoutcore/document/number_format_context.h"
@@ -482,9 +486,9 @@ TEST_F(CellFmtTest, OleCellStoredForm) {
 // when it listed them already; each once.
 TEST_F(CellFmtTest, AlerterSync) {
   _TXAlerterManager manager;
-  for (int32_t id : {10, 11, 12, 13}) ASSERT_TRUE(manager.AddAlerter(id));
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(manager.AddAlerter(new TXAlerter), i);  // ids 1 to 4
   TXDWordList held;
-  for (uint32_t id : {10u, 12u, 13u, 99u}) held.AddTail(id);
+  for (uint32_t id : {1u, 3u, 4u, 99u}) held.AddTail(id);
   cell->SetAlerters(held);
   const std::vector<int> flags = {1, 1, 2, 0};
   for (int pass = 0; pass < 2; ++pass) {
@@ -492,9 +496,9 @@ TEST_F(CellFmtTest, AlerterSync) {
     TXDWordList ids;
     cell->GetAlerterIds(ids);
     ASSERT_EQ(ids.GetCount(), 3) << pass;
-    EXPECT_EQ(ids.GetAt(0), 10u);
-    EXPECT_EQ(ids.GetAt(1), 12u);
-    EXPECT_EQ(ids.GetAt(2), 11u);
+    EXPECT_EQ(ids.GetAt(0), 1u);
+    EXPECT_EQ(ids.GetAt(1), 3u);
+    EXPECT_EQ(ids.GetAt(2), 2u);
   }
   // More flags than alerters: stops at the manager's count.
   cell->SetAlerters(TXDWordList());
@@ -502,7 +506,84 @@ TEST_F(CellFmtTest, AlerterSync) {
   TXDWordList ids;
   cell->GetAlerterIds(ids);
   ASSERT_EQ(ids.GetCount(), 2);
-  EXPECT_EQ(ids.GetAt(1), 13u);
+  EXPECT_EQ(ids.GetAt(1), 4u);
+}
+
+// A cell alerted at Revenue >= 10000 over a real computation: the item's
+// style on the rows whose revenue reaches it, nothing on the others.
+TEST_F(CellFmtTest, AlertersStyleOnlyTheRowsTheirConditionHolds) {
+  using txfixture::N;
+  using txfixture::S;
+  for (TXVariable v : {country, revenue}) dict.GetEntry(v)->m_subtype = 5;
+  dict.SetIndependentFlag(true);
+  txfixture::ProvideFrame(dm.GetStoreHolder()->GetStore(), dict, "DP1", {country, revenue},
+                          {{S("France"), N(12000)}, {S("Spain"), N(3000)}, {S("Italy"), N(15000)},
+                           {S("Norway"), N(9999.5)}, {S("Spain"), N(2000)}});
+
+  _TXAlerterManager& manager = sheet.alerters;
+  manager.InitDictionary(&dict);
+  auto* alerter = new TXAlerter;
+  ASSERT_TRUE(alerter->InitDictionary(&dict));
+  alerter->SetVariable(revenue);
+  auto* item = new TXAlerterItem;
+  ASSERT_TRUE(item->InitDictionary(&dict));
+  item->SetOperators(TXAlerterItem::kGreaterOrEqual, "10000", TXAlerterItem::kNone, "");
+  TXCellStyle red;
+  red.SetBackColor(TXRptColor(0xFF00, 0, 0));
+  item->SetStyle(&red);
+  alerter->GetItems().Add(item);
+  ASSERT_TRUE(alerter->SetFormula("=If (<Revenue> >= 10000) Then (0) Else (99)"));
+  manager.AddAlerter(alerter);
+  // An alerter whose formula gives a text cannot be evaluated.
+  auto* faulty = new TXAlerter;
+  ASSERT_TRUE(faulty->InitDictionary(&dict));
+  ASSERT_TRUE(faulty->SetFormula("=If (<Revenue> >= 10000) Then (\"a\") Else (\"b\")"));
+  manager.AddAlerter(faulty);
+
+  auto root = txfixture::NewBlock(dict, 0, 1, 1, {{}, {country}});
+  for (TXVariable v : {country, revenue, alerter->GetFormulaVariable(), faulty->GetFormulaVariable()})
+    root->GetItemList()->CreateItem(v, 1, 0, 0);
+  root->Prepare();
+  TXReportCalculator calc;
+  ASSERT_TRUE(calc.Init(&dm, root.get(), "Sales", "0").Succeeded());
+  ASSERT_TRUE(calc.Compute().Succeeded());
+  TXComputedBlock computed(&calc, root.get());
+  ASSERT_TRUE(cell->SetVariable(revenue, false).Succeeded());
+  TXDWordList ids;
+  ids.AddTail(1u);
+  cell->SetAlerters(ids);
+  // For the root block the accessor's position addresses the cell.
+  auto styled = [&](int32_t row) {
+    computed.SetAxisPosition(TXAxisPosition(row, 0));
+    TXAlerterItemInfo result;
+    TXCellStyle* style = nullptr;
+    EXPECT_TRUE(cell->ApplyAlerters(&computed, row, 0, result, style));
+    std::unique_ptr<TXCellStyle> held(style);
+    return held && held->IsDefined(kTXAttrBackColor) && held->GetBackColor() == red.GetBackColor();
+  };
+  // Rows by country: France 12000, Italy 15000, Norway 9999.5, Spain 5000.
+  const bool expected[] = {true, true, false, false};
+  for (int32_t row = 0; row < 4; ++row) EXPECT_EQ(styled(row), expected[row]) << row;
+
+  // Switched off by the manager or the report: no style, the ids are kept.
+  manager.SetActive(0);
+  EXPECT_FALSE(styled(0));
+  manager.SetActive(1);
+  report->SetOptionWord(0);
+  EXPECT_FALSE(styled(0));
+  report->SetOptionWord(1);
+  EXPECT_TRUE(styled(0));
+  EXPECT_EQ(cell->GetAlerterCount(), 1);
+
+  // A second alerter that cannot be evaluated drops every alerter style.
+  ids.AddTail(2u);
+  cell->SetAlerters(ids);
+  computed.SetAxisPosition(TXAxisPosition(0, 0));
+  TXAlerterItemInfo result;
+  TXCellStyle* style = nullptr;
+  EXPECT_FALSE(cell->ApplyAlerters(&computed, 0, 0, result, style));
+  EXPECT_EQ(style, nullptr);
+  EXPECT_EQ(result, TXAlerterItemInfo());
 }
 
 }  // namespace

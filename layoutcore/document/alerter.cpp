@@ -1,0 +1,280 @@
+#include "layoutcore/document/alerter.h"
+
+#include <memory>
+
+#include "calcweave/computed_block.h"
+#include "calcweave/variable_dictionary_registry.h"
+#include "cubestore/typed_value.h"
+#include "dataforge/dictionary/formula_error.h"
+#include "dataforge/dictionary/variable_dictionnary.h"
+#include "fndkit/archive.h"
+#include "layoutaid/border.h"
+#include "layoutaid/border_group.h"
+#include "layoutaid/cell_style.h"
+
+TX_IMPLEMENT_DYNCREATE(TXAlerterItem, TXFirst)
+TX_IMPLEMENT_DYNCREATE(TXAlerter, TXFirst)
+
+namespace {
+
+// Archives at this version or lower hold item styles whose fill pattern
+// predates the colour flags.
+constexpr double kOldItemStyleVersion = 1.013;
+
+void Take(TXVariableDictionnary* dictionary, uint32_t v) {
+  if (dictionary && v) dictionary->TakeUse(v);
+}
+void Release(TXVariableDictionnary* dictionary, uint32_t v) {
+  if (dictionary && v) dictionary->ReleaseUse(v);
+}
+
+bool ValidOperator(int op) { return op >= TXAlerterItem::kNone && op <= TXAlerterItem::kLessOrEqual; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TXAlerterItem
+
+TXAlerterItem::TXAlerterItem() = default;
+
+TXAlerterItem::~TXAlerterItem() {
+  Release(m_pDictionary, m_nReplacement);
+  delete m_pStyle;
+}
+
+bool TXAlerterItem::InitDictionary(TXVariableDictionnary* dictionary) {
+  if (!dictionary) return false;
+  m_pDictionary = dictionary;
+  delete m_pStyle;
+  m_pStyle = new TXCellStyle();
+  TXBorderGroup* borders = m_pStyle->GetBorderGroup();
+  for (int level = 0;; ++level) {
+    bool any = false;
+    for (TXBorderSide side : {kTXBorderTop, kTXBorderBottom, kTXBorderLeft, kTXBorderRight}) {
+      if (TXBorder* b = borders->GetPtrBorder(side, level)) {
+        b->SetFlags(static_cast<uint8_t>(b->GetFlags() | 0x03));
+        any = true;
+      }
+    }
+    if (!any) break;
+  }
+  return true;
+}
+
+void TXAlerterItem::SetStyle(const TXCellStyle* style) {
+  if (!style) return;
+  auto* copy = new TXCellStyle(*style);
+  delete m_pStyle;
+  m_pStyle = copy;
+}
+
+TXAlerterItem* TXAlerterItem::Clone() const {
+  auto copy = std::make_unique<TXAlerterItem>();
+  if (!copy->InitDictionary(m_pDictionary)) return nullptr;
+  copy->SetStyle(m_pStyle);
+  copy->SetReplacementFormula(m_nReplacement);
+  copy->m_nKind = m_nKind;
+  copy->m_nValueType = m_nValueType;
+  copy->SetOperators(m_nOperator1, m_strValue1, m_nOperator2, m_strValue2);
+  return copy.release();
+}
+
+void TXAlerterItem::SetOperators(int operator1, const TXString& value1, int operator2, const TXString& value2) {
+  m_nOperator1 = operator1;
+  m_strValue1 = value1;
+  m_nOperator2 = operator2;
+  m_strValue2 = value2;
+}
+
+void TXAlerterItem::SetReplacementFormula(uint32_t formula) {
+  Take(m_pDictionary, formula);
+  Release(m_pDictionary, m_nReplacement);
+  m_nReplacement = formula;
+}
+
+TXSuccess TXAlerterItem::SerializeOut(TXArchiveOut& ar) {
+  ar << static_cast<uint16_t>(m_nKind) << static_cast<uint16_t>(m_nValueType)
+     << static_cast<uint16_t>(m_nOperator1) << m_strValue1 << static_cast<uint16_t>(m_nOperator2) << m_strValue2;
+  ar.WriteObject(m_pStyle);
+  ar << m_nReplacement;
+  return TXSuccess::From(ar.IsOk());
+}
+
+TXSuccess TXAlerterItem::SerializeIn(TXArchiveIn& ar) {
+  uint16_t kind = 0, type = 0, op1 = 0, op2 = 0;
+  TXString value1, value2;
+  ar >> kind >> type >> op1 >> value1 >> op2 >> value2;
+  TXCellStyle* style = nullptr;
+  ar.ReadObjectAs(style, true);
+  std::unique_ptr<TXCellStyle> held(style);
+  uint32_t replacement = 0;
+  ar >> replacement;
+  if (!ar.IsValid()) return TXSuccess();
+  if (!ValidOperator(op1) || !ValidOperator(op2)) {
+    ar.SetFailed("alerter item: unknown comparison");
+    return TXSuccess();
+  }
+  if (held && !ar.VersionAbove(kOldItemStyleVersion)) held->ResetPatternFromColorFlags();
+  Release(m_pDictionary, m_nReplacement);
+  m_nReplacement = 0;
+  m_pDictionary = TXGetVariableDictionary();
+  m_nKind = kind;
+  m_nValueType = type;
+  SetOperators(op1, value1, op2, value2);
+  delete m_pStyle;
+  m_pStyle = held.release();
+  SetReplacementFormula(replacement);
+  return TXSuccess::Success();
+}
+
+// ---------------------------------------------------------------------------
+// TXAlerterItemList
+
+void TXAlerterItemList::SetDictionaryAll(TXVariableDictionnary* dictionary) {
+  m_pDictionary = dictionary;
+  for (int i = 0; i < GetSize(); ++i)
+    if (TXAlerterItem* item = GetAt(i)) item->SetDictionary(dictionary);
+}
+
+void TXAlerterItemList::Remove(TXAlerterItem*& item) {
+  if (!item) return;
+  const int i = Find(item);
+  if (i >= 0) {
+    RemoveAt(i);  // deletes it
+  } else {
+    delete item;
+  }
+  item = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// TXAlerter
+
+TXAlerter::TXAlerter() = default;
+
+TXAlerter::~TXAlerter() {
+  // The items release their formulas while the dictionary still lives.
+  m_items.RemoveAll();
+  Release(m_pDictionary, m_nVariable);
+  Release(m_pDictionary, m_nFormulaVariable);
+}
+
+bool TXAlerter::InitDictionary(TXVariableDictionnary* dictionary) {
+  if (!dictionary) return false;
+  m_pDictionary = dictionary;
+  m_items.SetDictionary(dictionary);
+  return true;
+}
+
+void TXAlerter::SetDictionaryAll(TXVariableDictionnary* dictionary) {
+  if (!dictionary) return;
+  m_pDictionary = dictionary;
+  m_items.SetDictionaryAll(dictionary);
+}
+
+void TXAlerter::Assign(const TXAlerter* other) {
+  if (!other || other == this) return;
+  Take(m_pDictionary, other->m_nVariable);
+  Take(m_pDictionary, other->m_nFormulaVariable);
+  Release(m_pDictionary, m_nVariable);
+  Release(m_pDictionary, m_nFormulaVariable);
+  m_nId = other->m_nId;
+  m_nVariable = other->m_nVariable;
+  m_strName = other->m_strName;
+  m_strDescription = other->m_strDescription;
+  m_strFormula = other->m_strFormula;
+  m_nFormulaVariable = other->m_nFormulaVariable;
+  m_items.RemoveAll();
+  for (int i = 0; i < other->m_items.GetSize(); ++i)
+    if (const TXAlerterItem* item = other->m_items.GetAt(i))
+      if (TXAlerterItem* copy = item->Clone()) m_items.Add(copy);
+}
+
+TXAlerter* TXAlerter::Clone() const {
+  auto copy = std::make_unique<TXAlerter>();
+  if (!copy->InitDictionary(m_pDictionary)) return nullptr;
+  copy->Assign(this);
+  return copy.release();
+}
+
+void TXAlerter::SetVariable(uint32_t variable) {
+  Take(m_pDictionary, variable);
+  Release(m_pDictionary, m_nVariable);
+  m_nVariable = variable;
+}
+
+bool TXAlerter::BindFormulaVariable() {
+  Release(m_pDictionary, m_nFormulaVariable);
+  m_nFormulaVariable = 0;
+  if (!m_pDictionary || m_strFormula.IsEmpty()) return false;
+  TXFormulaError err;
+  const uint32_t v = m_pDictionary->CreateFormulaVariable(m_strFormula.str(), TXString(), err);
+  if (!v || !m_pDictionary->TakeUse(v)) return false;
+  m_nFormulaVariable = v;
+  return true;
+}
+
+bool TXAlerter::SetFormula(const TXString& text) {
+  m_strFormula = text;
+  return BindFormulaVariable();
+}
+
+bool TXAlerter::Evaluate(const TXComputedBlock* computed, int32_t p0, int32_t p1, const TXAlerterItem*& item,
+                         int32_t index) const {
+  item = nullptr;
+  if (!computed) return false;
+  TXTypedValue value;
+  // A failed read leaves an error value, which the kind test below refuses.
+  (void)computed->GetValue(m_nFormulaVariable, p0, p1, value, index);
+  switch (value.GetKind()) {
+    case kTXValueEmpty: return true;
+    case kTXValueLong:
+    case kTXValueULong:
+    case kTXValueDouble: {
+      const int64_t position = value.ToLong();
+      if (position >= 0 && position < m_items.GetSize()) item = m_items.GetAt(static_cast<int>(position));
+      return true;
+    }
+    default: return false;
+  }
+}
+
+TXSuccess TXAlerter::SerializeOut(TXArchiveOut& ar) {
+  ar << m_nId << m_nVariable << m_strName << m_strDescription;
+  if (m_items.SerializeOut(ar).Failed()) return TXSuccess();
+  ar << m_strFormula << m_nFormulaVariable;
+  return TXSuccess::From(ar.IsOk());
+}
+
+TXSuccess TXAlerter::SerializeIn(TXArchiveIn& ar) {
+  // The items read take the current dictionary as theirs.
+  TXVariableDictionnary* dictionary = TXGetVariableDictionary();
+  int32_t id = -1;
+  uint32_t variable = 0, formulaVariable = 0;
+  TXString name, description, formula;
+  ar >> id >> variable >> name >> description;
+  TXAlerterItemList items;
+  if (items.SerializeIn(ar).Failed()) return TXSuccess();
+  ar >> formula >> formulaVariable;
+  if (!ar.IsValid()) return TXSuccess();
+  Release(m_pDictionary, m_nVariable);
+  Release(m_pDictionary, m_nFormulaVariable);
+  m_nVariable = m_nFormulaVariable = 0;
+  m_pDictionary = dictionary;
+  m_nId = id;
+  m_strName = name;
+  m_strDescription = description;
+  m_items.RemoveAll();
+  m_items.SetDictionary(dictionary);
+  while (items.GetSize() > 0) m_items.Add(items.DetachAt(0));
+  m_strFormula = formula;
+  if (dictionary) {
+    SetVariable(variable);
+    // The stored id is the writer's; the variable is the one of the text.
+    BindFormulaVariable();
+  } else {
+    m_nVariable = variable;
+    m_nFormulaVariable = formulaVariable;
+  }
+  return TXSuccess::Success();
+}
