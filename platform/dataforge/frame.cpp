@@ -40,10 +40,20 @@ TXSuccess TXFrame::SetRowCount(int64_t rows) {
 }
 
 TXColumn* TXFrame::FindOwn(std::string_view name) const {
-  for (const auto& c : m_columns) {
-    if (c->m_name.str() == name) return c.get();
-  }
-  return nullptr;
+  auto it = m_ownByName.find(std::string(name));
+  return it == m_ownByName.end() ? nullptr : it->second;
+}
+
+TXColumn* TXFrame::AddOwn(std::unique_ptr<TXColumn> column) {
+  TXColumn* c = column.get();
+  m_columns.push_back(std::move(column));
+  m_ownByName[c->m_name.str()] = c;
+  return c;
+}
+
+void TXFrame::EraseOwn(size_t i) {
+  m_ownByName.erase(m_columns[i]->m_name.str());
+  m_columns.erase(m_columns.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 TXColumn* TXFrame::FindColumn(std::string_view name) {
@@ -71,16 +81,16 @@ TXColumn* TXFrame::CreateColumn(const TXColumnRequest& request) {
   }
   auto c = std::unique_ptr<TXColumn>(new TXColumn(this, request.m_name, request.m_codes[0], request.m_codes[1]));
   c->m_data.Resize(m_rows);
-  m_columns.push_back(std::move(c));
+  TXColumn* added = AddOwn(std::move(c));
   Touch();
-  return m_columns.back().get();
+  return added;
 }
 
 TXSuccess TXFrame::RemoveColumn(TXColumn* column) {
   if (!column) return Fail("no column to remove");
   auto it = std::find_if(m_columns.begin(), m_columns.end(), [column](const auto& c) { return c.get() == column; });
   if (it != m_columns.end()) {
-    m_columns.erase(it);
+    EraseOwn(static_cast<size_t>(it - m_columns.begin()));
     Touch();
     return TXSuccess::Success();
   }
@@ -203,7 +213,7 @@ TXSuccess TXFrame::RunScript() {
     if (!c->m_engine) continue;
     const bool kept = std::any_of(result.columns.begin(), result.columns.end(),
                                   [c](const auto& p) { return p.first == c->m_name.str(); });
-    if (!kept) m_columns.erase(m_columns.begin() + static_cast<std::ptrdiff_t>(i));
+    if (!kept) EraseOwn(i);
   }
   m_rows = result.rows;
   for (auto& c : m_columns) c->m_data.Resize(m_rows);
@@ -212,8 +222,7 @@ TXSuccess TXFrame::RunScript() {
     TXColumn* c = FindOwn(name);
     if (c && c->IsCalculated()) continue;  // the frame's own formula wins
     if (!c) {
-      m_columns.push_back(std::unique_ptr<TXColumn>(new TXColumn(this, TXString(name), result.types[i], 0)));
-      c = m_columns.back().get();
+      c = AddOwn(std::unique_ptr<TXColumn>(new TXColumn(this, TXString(name), result.types[i], 0)));
     }
     c->m_engine = true;
     c->m_data = std::move(data);

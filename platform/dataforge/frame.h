@@ -146,6 +146,9 @@ class TXFrame {
   void Touch();
 
   TXColumn* FindOwn(std::string_view name) const;
+  // Every change to m_columns goes through these, which keep m_ownByName.
+  TXColumn* AddOwn(std::unique_ptr<TXColumn> column);
+  void EraseOwn(size_t i);
   bool ScriptChanged();
   TXSuccess RunScript();
   // Parses the defining script into m_tree and the derivation fields.
@@ -159,6 +162,7 @@ class TXFrame {
   bool m_upToDate = true;
   bool m_computing = false;
   std::vector<std::unique_ptr<TXColumn>> m_columns;
+  std::unordered_map<std::string, TXColumn*> m_ownByName;
   std::unordered_map<std::string, std::unique_ptr<TXColumn>> m_views;
   std::vector<std::unique_ptr<TXScriptColumn>> m_scripts;
   TXString m_lastError;

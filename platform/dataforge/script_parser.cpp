@@ -21,6 +21,10 @@ class Parser {
     return true;
   }
   const TXString& Error() const { return m_error; }
+  bool IsOneName() {
+    std::string name;
+    return ParseName(name) && m_pos == m_text.size();
+  }
 
  private:
   bool Fail(const char* what) {
@@ -219,6 +223,10 @@ TXSuccess TXParseScript(std::string_view text, TXScriptNode& out, TXString& erro
     return TXSuccess();
   }
   return TXSuccess::Success();
+}
+
+bool TXIsScriptName(std::string_view text) {
+  return !text.empty() && !IsBlank(text[0]) && text.size() <= kTXMaxScriptLength && Parser(text).IsOneName();
 }
 
 bool TXScriptCalls(const TXScriptNode& tree, std::string_view function) {

@@ -58,6 +58,10 @@ inline constexpr int kTXMaxScriptDepth = 200;
 // the offset: "offset 12: expected ')'".
 TXSuccess TXParseScript(std::string_view text, TXScriptNode& out, TXString& error);
 
+// True when `text` reads as exactly one name (the rule a frame or column
+// name written into a script unquoted must follow).
+bool TXIsScriptName(std::string_view text);
+
 // True when the tree calls `function` anywhere.
 bool TXScriptCalls(const TXScriptNode& tree, std::string_view function);
 

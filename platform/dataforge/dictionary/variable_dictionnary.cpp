@@ -48,10 +48,19 @@ TXVariableEntry* TXVariableDictionnary::NewEntry(const TXString& name) {
   e->m_name = name;
   TXVariableEntry* p = e.get();
   m_entries[ref] = std::move(e);
+  if (!name.IsEmpty()) m_byName[name.str()] = ref;
   return p;
 }
 
+void TXVariableDictionnary::Unindex(TXVariable v) {
+  const TXVariableEntry* e = GetEntry(v);
+  if (!e || e->m_name.IsEmpty()) return;
+  auto it = m_byName.find(e->m_name.str());
+  if (it != m_byName.end() && it->second == v) m_byName.erase(it);
+}
+
 void TXVariableDictionnary::EraseEntry(TXVariable v) {
+  Unindex(v);
   m_entries.erase(v);
   m_uses.erase(v);
   m_removed.push_back(v);
@@ -198,6 +207,7 @@ bool TXVariableDictionnary::DeleteVariable(TXVariable v) {
   if (v == m_temporary) {
     // A temporary variable leaves no trace in the removed list: the stored
     // document never knew it.
+    Unindex(v);
     m_entries.erase(v);
     m_uses.erase(v);
     m_temporary = kTXNoVariable;
@@ -283,9 +293,8 @@ const TXVariableEntry* TXVariableDictionnary::GetEntry(TXVariable v) const {
 
 TXVariable TXVariableDictionnary::FindByName(std::string_view name) const {
   if (name.empty()) return kTXNoVariable;
-  for (auto& [v, e] : m_entries)
-    if (std::string_view(e->m_name) == name) return v;
-  return kTXNoVariable;
+  auto it = m_byName.find(std::string(name));
+  return it == m_byName.end() ? kTXNoVariable : it->second;
 }
 
 TXVariable TXVariableDictionnary::FindByFormula(std::string_view text) const {
@@ -391,6 +400,7 @@ const bool g_callInstalled = (TXSetScriptFunctionCall(&CallOfCurrentDictionary),
 
 void TXVariableDictionnary::Clear() {
   m_entries.clear();
+  m_byName.clear();
   m_uses.clear();
   m_removed.clear();
   m_next = 1;
@@ -486,6 +496,7 @@ TXSuccess TXVariableDictionnary::SerializeIn(TXArchiveIn& ar) {
       break;
     }
     if (e->IsFormula() || e->IsConstant()) formulas.push_back({v, e->m_formulaText});
+    if (!e->m_name.IsEmpty()) m_byName[e->m_name.str()] = v;
     m_entries[v] = std::move(e);
   }
   if (!ar.IsValid()) {

@@ -19,7 +19,9 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "dataforge/dictionary/calc_context.h"
@@ -151,12 +153,15 @@ class TXVariableDictionnary : public TXFirst {
  private:
   TXVariableEntry* NewEntry(const TXString& name);
   void EraseEntry(TXVariable v);
+  void Unindex(TXVariable v);
   void Clear();
   TXSuccess CompileInto(TXVariableEntry& e, std::string_view text, TXFormulaError& err) const;
   bool DependsOn(TXVariable from, TXVariable target, int depth) const;
 
   TXVariable m_next = 1;
   std::map<TXVariable, std::unique_ptr<TXVariableEntry>> m_entries;
+  // Names are set when an entry is made or read and never change after.
+  std::unordered_map<std::string, TXVariable> m_byName;
   std::map<TXVariable, int> m_uses;
   uint32_t m_dataVersion = 1;
   TXVariableList m_removed;
