@@ -3,10 +3,30 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
+#include <new>
 
 #include "fndkit/archive.h"
 
 TXDataProvider::~TXDataProvider() = default;
+
+TXSuccess TXDataProvider::Fetch(TXProviderResult& out, TXString& error, const TXFetchLimits& limits) const {
+  // A source can be larger than memory whatever the limits say: what it
+  // costs is a failed refresh, never an exception out of the data manager.
+  try {
+    return DoFetch(out, error, limits);
+  } catch (const std::bad_alloc&) {
+    error = "there is not enough memory to read the source";
+  } catch (const std::exception& e) {
+    error = TXString::Formatted("the source cannot be read: %s", e.what());
+  }
+  out = TXProviderResult();
+  return TXSuccess();
+}
+
+size_t TXResultBytes(const TXTypedValue& value) {
+  return sizeof(TXTypedValue) + (value.GetKind() == kTXValueString ? value.GetString().size() : 0);
+}
 
 std::unique_ptr<TXDataProvider> TXDataProvider::Create(const TXString& typeCode) {
   if (typeCode == "DPASCC") return std::make_unique<TXTextFileProvider>();

@@ -9,8 +9,11 @@
 // tab-separated text file) and TXSqlProvider ("DPSQLC", free-hand SQL on an
 // SQLite database). Fetch() reads the source into a new result without
 // touching the provider's current one, so a failed refresh keeps the
-// previous results.
+// previous results. A fetch stays within TXFetchLimits: the size of the file
+// read, the bytes and rows of the result, and for SQL the running time, the
+// memory SQLite may take and a cancel flag another thread may raise.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -38,14 +41,30 @@ struct TXProviderResult {
 // The most rows a provider keeps.
 inline constexpr size_t kTXMaxProviderRows = 10'000'000;
 
+// What one fetch may take. A fetch that would pass a limit fails and says
+// which; the provider's previous results stay.
+struct TXFetchLimits {
+  uint64_t m_fileBytes = uint64_t{1} << 30;    // the largest personal-data file read (1 GiB)
+  uint64_t m_resultBytes = uint64_t{1} << 30;  // the values of a result, counted as held in memory
+  size_t m_rows = kTXMaxProviderRows;
+  int64_t m_sqlHeapBytes = int64_t{512} << 20;  // SQLite's heap while a query runs
+  double m_sqlSeconds = 300;                    // the longest a query runs
+  // Raised (from any thread) to stop the query in progress.
+  const std::atomic<bool>* m_cancel = nullptr;
+};
+
+// The bytes a value is counted for in TXFetchLimits::m_resultBytes.
+size_t TXResultBytes(const TXTypedValue& value);
+
 class TXDataProvider {
  public:
   virtual ~TXDataProvider();
 
   // "DPASCC", "DPSQLC".
   virtual const char* GetTypeCode() const = 0;
-  // Reads the source; failure with a message in `error`.
-  virtual TXSuccess Fetch(TXProviderResult& out, TXString& error) const = 0;
+  // Reads the source within `limits`; failure with a message in `error`.
+  // Throws nothing (memory exhaustion included).
+  TXSuccess Fetch(TXProviderResult& out, TXString& error, const TXFetchLimits& limits = {}) const;
 
   // A new provider of a type code (null for codes that are not read here).
   static std::unique_ptr<TXDataProvider> Create(const TXString& typeCode);
@@ -98,6 +117,7 @@ class TXDataProvider {
 
  protected:
   TXDataProvider() = default;
+  virtual TXSuccess DoFetch(TXProviderResult& out, TXString& error, const TXFetchLimits& limits) const = 0;
 
  private:
   TXString m_name;
@@ -122,7 +142,9 @@ class TXDataProvider {
 class TXTextFileProvider final : public TXDataProvider {
  public:
   const char* GetTypeCode() const override { return "DPASCC"; }
-  TXSuccess Fetch(TXProviderResult& out, TXString& error) const override;
+
+ protected:
+  TXSuccess DoFetch(TXProviderResult& out, TXString& error, const TXFetchLimits& limits) const override;
 };
 
 // Free-hand SQL on the SQLite database of the provider's connection, opened
@@ -131,7 +153,9 @@ class TXTextFileProvider final : public TXDataProvider {
 class TXSqlProvider final : public TXDataProvider {
  public:
   const char* GetTypeCode() const override { return "DPSQLC"; }
-  TXSuccess Fetch(TXProviderResult& out, TXString& error) const override;
+
+ protected:
+  TXSuccess DoFetch(TXProviderResult& out, TXString& error, const TXFetchLimits& limits) const override;
 };
 
 // Reads a value text under a data type (1 text, 2 number, 3 date); false

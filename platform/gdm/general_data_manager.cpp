@@ -2,9 +2,14 @@
 
 #include <ctime>
 #include <mutex>
+#include <new>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "dataforge/frame.h"
 #include "dataforge/requests.h"
+#include "dataforge/script_parser.h"
 #include "fndkit/archive.h"
 #include "storecon/scoped_stream.h"
 #include "storecon/storage.h"
@@ -31,6 +36,17 @@ const TXArchiveHeader& Header() {
 
 constexpr const char* kStreamName = "GDMData";
 constexpr const char* kDamagedData = "the document's data is damaged";
+
+// Every frame name a stored dictionary gives its provider variables.
+bool FrameNamesAreScriptNames(const TXVariableDictionnary& dict) {
+  for (TXVariable v : dict.GetVariables()) {
+    const TXVariableEntry* e = dict.GetEntry(v);
+    if (!e->m_providerFrameName.IsEmpty() && !TXIsScriptName(e->m_providerFrameName)) return false;
+    for (const TXString& key : e->m_providerKeys)
+      if (!TXIsScriptName(key)) return false;
+  }
+  return true;
+}
 }  // namespace
 
 TXGeneralDataManager::TXGeneralDataManager()
@@ -83,26 +99,35 @@ TXSuccess TXGeneralDataManager::PrepareRefresh() { return TXSuccess::Success(); 
 TXSuccess TXGeneralDataManager::Refresh(bool& changed) {
   changed = false;
   m_lastError.Empty();
+  m_cancel = false;
   bool ok = true;
   TXString firstError;
   for (auto& p : m_providers) {
     bool one = false;
-    if (!RefreshProvider(p.get(), one).Succeeded()) {
+    if (!RefreshOne(p.get(), one).Succeeded()) {
       if (ok) firstError = m_lastError;
       ok = false;
     }
     changed = changed || one;
+    if (m_cancel) break;  // the providers not reached keep their results too
   }
   m_lastError = firstError;
   return TXSuccess::From(ok);
 }
 
 TXSuccess TXGeneralDataManager::RefreshProvider(TXDataProvider* provider, bool& changed) {
+  m_cancel = false;
+  return RefreshOne(provider, changed);
+}
+
+TXSuccess TXGeneralDataManager::RefreshOne(TXDataProvider* provider, bool& changed) {
   changed = false;
   if (!provider) return TXSuccess();
   TXProviderResult result;
   TXString error;
-  if (!provider->Fetch(result, error).Succeeded()) {
+  TXFetchLimits limits = m_limits;
+  limits.m_cancel = &m_cancel;
+  if (!provider->Fetch(result, error, limits).Succeeded()) {
     provider->SetLastError(error);
     m_lastError = TXString::Formatted("%b: %b", provider->GetName(), error);
     Log(TXString::Formatted("refresh-failed %b %b", provider->GetFrameName(), error));
@@ -114,44 +139,55 @@ TXSuccess TXGeneralDataManager::RefreshProvider(TXDataProvider* provider, bool& 
   int64_t days = now >= 0 ? now / 86400 : (now - 86399) / 86400;
   // Day numbers count from 1899-12-30; 1970-01-01 is day 25569.
   provider->SetLastExecution(static_cast<int32_t>(days + 25569), static_cast<int32_t>(now - days * 86400));
-  TXSuccess r = Publish(*provider);
+  TXSuccess r;
+  try {
+    r = Publish(*provider);
+  } catch (const std::bad_alloc&) {
+    m_lastError = TXString::Formatted("%b: there is not enough memory for its results", provider->GetName());
+  }
   if (!r.Succeeded()) return r;
   changed = true;
   Log(TXString::Formatted("refresh %b %u rows", provider->GetFrameName(), static_cast<unsigned>(provider->GetRowCount())));
   return TXSuccess::Success();
 }
 
-TXVariable TXGeneralDataManager::VariableForColumn(const TXDataProvider& provider, const TXString& column) const {
-  // A provider variable remembers its source column as its definition.
-  for (TXVariable v : m_dict->GetVariables()) {
-    const TXVariableEntry* e = m_dict->GetEntry(v);
-    if (e->GetKind() == kTXKindProvider && e->m_providerFrameName == provider.GetFrameName() &&
-        e->m_definition == column)
-      return v;
-  }
-  return kTXNoVariable;
-}
-
 TXSuccess TXGeneralDataManager::Publish(TXDataProvider& provider) {
   const TXProviderResult& res = provider.GetResult();
+  const TXString& frameName = provider.GetFrameName();
+  // One pass over the dictionary: this provider's variables by their source
+  // column (the first made wins, as it always did) and the names in use.
+  std::unordered_map<std::string, TXVariable> byColumn;
+  std::unordered_set<std::string> names;
+  std::vector<TXVariable> own;
+  for (TXVariable v : m_dict->GetVariables()) {
+    const TXVariableEntry* e = m_dict->GetEntry(v);
+    if (!e->m_name.IsEmpty()) names.insert(e->m_name.str());
+    if (e->GetKind() == kTXKindProvider && e->m_providerFrameName == frameName) {
+      byColumn.emplace(e->m_definition.str(), v);
+      own.push_back(v);
+    }
+  }
   std::vector<TXVariable> vars;
+  vars.reserve(res.m_columnNames.size());
   for (size_t c = 0; c < res.m_columnNames.size(); ++c) {
     const TXString& column = res.m_columnNames[c];
     int32_t type = res.m_columnTypes[c];
     int32_t role = type == kTXDataNumber ? kTXRoleMeasure : kTXRoleDimension;
-    TXVariable v = VariableForColumn(provider, column);
+    auto found = byColumn.find(column.str());
+    TXVariable v = found == byColumn.end() ? kTXNoVariable : found->second;
     if (!v) {
       // The column's name, or, when another provider has it, the name
       // qualified by this provider's.
       TXString name = column;
-      for (int k = 1; m_dict->NameExists(name); ++k)
+      for (int k = 1; names.count(name.str()); ++k)
         name = k == 1 ? TXString::Formatted("%b (%b)", column, provider.GetName())
                       : TXString::Formatted("%b (%b) %d", column, provider.GetName(), k);
-      v = m_dict->AddProviderVariable(name, role, type, provider.GetFrameName());
+      v = m_dict->AddProviderVariable(name, role, type, frameName);
       if (!v) {
         m_lastError = TXString::Formatted("%b: no variable for column \"%b\"", provider.GetName(), column);
         return TXSuccess();
       }
+      names.insert(name.str());
       m_dict->GetEntry(v)->m_definition = column;
     } else {
       TXVariableEntry* e = m_dict->GetEntry(v);
@@ -164,22 +200,18 @@ TXSuccess TXGeneralDataManager::Publish(TXDataProvider& provider) {
     vars.push_back(v);
   }
   TXLocalResultStore* store = GetStore();
-  TXFrame* frame = store->FindFrame(provider.GetFrameName());
-  if (!frame) frame = store->CreateFrame(TXFrameRequest(provider.GetFrameName()));
+  TXFrame* frame = store->FindFrame(frameName);
+  if (!frame) frame = store->CreateFrame(TXFrameRequest(frameName));
   if (!frame) {
     m_lastError = TXString::Formatted("%b: %b", provider.GetName(), store->GetLastError());
     return TXSuccess();
   }
   // Columns of variables the source no longer gives go; columns others
   // added to the frame (the calculator's) stay.
-  std::vector<TXString> keep;
-  for (TXVariable v : vars) keep.push_back(m_dict->GetColumnName(v, 0));
-  for (TXVariable v : m_dict->GetVariables()) {
-    TXVariableEntry* e = m_dict->GetEntry(v);
-    if (e->GetKind() != kTXKindProvider || e->m_providerFrameName != provider.GetFrameName() ||
-        std::find(vars.begin(), vars.end(), v) != vars.end())
-      continue;
-    e->m_valid = false;
+  const std::unordered_set<TXVariable> given(vars.begin(), vars.end());
+  for (TXVariable v : own) {
+    if (given.count(v)) continue;
+    m_dict->GetEntry(v)->m_valid = false;
     frame->RemoveColumn(std::string_view(m_dict->GetColumnName(v, 0)));
   }
   const int64_t rows = static_cast<int64_t>(res.m_rows.size());
@@ -187,10 +219,15 @@ TXSuccess TXGeneralDataManager::Publish(TXDataProvider& provider) {
     m_lastError = TXString::Formatted("%b: %b", provider.GetName(), frame->GetLastError());
     return TXSuccess();
   }
+  // The frame's own columns by name, once (a lookup per column would scan
+  // them all).
+  std::unordered_map<std::string, TXColumn*> columns;
+  for (int i = 0; i < frame->GetColumnCount(); ++i) columns.emplace(frame->GetColumn(i)->GetName().str(), frame->GetColumn(i));
   for (size_t c = 0; c < vars.size(); ++c) {
-    TXString name = keep[c];
-    TXColumn* col = frame->FindColumn(name);
-    if (!col) col = frame->CreateColumn(TXColumnRequest(name, kTXColumnTypeAnyValue, 0, 0, 1, 0));
+    TXString name = m_dict->GetColumnName(vars[c], 0);
+    auto found = columns.find(name.str());
+    TXColumn* col = found != columns.end() ? found->second
+                                           : frame->CreateColumn(TXColumnRequest(name, kTXColumnTypeAnyValue, 0, 0, 1, 0));
     if (!col) {
       m_lastError = TXString::Formatted("%b: %b", provider.GetName(), frame->GetLastError());
       return TXSuccess();
@@ -265,6 +302,7 @@ TXSuccess TXGeneralDataManager::LoadData() {
     int32_t next = 1;
     ar >> next;
     uint32_t n = ar.ReadCount(16);
+    std::unordered_set<std::string> names, frames;
     for (uint32_t i = 0; ok && i < n && ar.IsValid(); ++i) {
       TXString code;
       ar >> code;
@@ -274,13 +312,15 @@ TXSuccess TXGeneralDataManager::LoadData() {
         break;
       }
       if (!p->SerializeIn(ar)) break;
-      if (FindProvider(p->GetName()) || p->GetFrameName().IsEmpty()) {
+      // Frame names enter the calculator's scripts as they are.
+      if (!names.insert(p->GetName().str()).second || !TXIsScriptName(p->GetFrameName()) ||
+          !frames.insert(p->GetFrameName().str()).second) {
         ar.SetFailed("damaged provider list");
         break;
       }
       m_providers.push_back(std::move(p));
     }
-    ok = ok && ar.IsValid() && next >= 1;
+    ok = ok && ar.IsValid() && next >= 1 && FrameNamesAreScriptNames(*m_dict);
     if (ok) m_nextFrame = next;
   }
   if (ok) {

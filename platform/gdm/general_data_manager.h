@@ -19,6 +19,7 @@
 //   if (gdm.Refresh(changed).Failed()) log(gdm.GetLastError());
 //   TXVariableDictionnary* dict = gdm.GetDictionaryHolder()->GetDictionary();
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -82,6 +83,13 @@ class TXGeneralDataManager {
   TXSuccess RefreshProvider(TXDataProvider* provider, bool& changed);
   // Sources are read on the calling thread.
   bool CanRefreshInBackground() const { return false; }
+  // Stops the refresh in progress, from any thread: the running query fails
+  // with "the refresh was cancelled" and the providers not yet reached are
+  // left as they are, each keeping its previous results.
+  void CancelRefresh() { m_cancel = true; }
+  // What one provider's refresh may take (TXFetchLimits' defaults unless set).
+  const TXFetchLimits& GetFetchLimits() const { return m_limits; }
+  void SetFetchLimits(const TXFetchLimits& limits) { m_limits = limits; }
 
   const TXString& GetLastError() const { return m_lastError; }
 
@@ -94,7 +102,7 @@ class TXGeneralDataManager {
 
  private:
   TXSuccess Publish(TXDataProvider& provider);
-  TXVariable VariableForColumn(const TXDataProvider& provider, const TXString& column) const;
+  TXSuccess RefreshOne(TXDataProvider* provider, bool& changed);
   void Clear();
 
   std::unique_ptr<TXVariableDictionnary> m_dict;
@@ -104,4 +112,6 @@ class TXGeneralDataManager {
   std::vector<std::unique_ptr<TXDataProvider>> m_providers;
   int32_t m_nextFrame = 1;
   TXString m_lastError;
+  TXFetchLimits m_limits;
+  std::atomic<bool> m_cancel{false};
 };

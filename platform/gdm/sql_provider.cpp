@@ -1,5 +1,7 @@
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "gdm/data_paths.h"
@@ -28,6 +30,33 @@ int Authorize(void*, int action, const char*, const char*, const char*, const ch
   }
 }
 
+// Stops a running statement (the step answers SQLITE_INTERRUPT) once the
+// time is up or the refresh is cancelled, and remembers which.
+struct Watch {
+  std::chrono::steady_clock::time_point deadline;
+  const std::atomic<bool>* cancel = nullptr;
+  enum { kRunning, kTimeUp, kCancelled } why = kRunning;
+
+  static int Check(void* self) {
+    auto* w = static_cast<Watch*>(self);
+    if (w->cancel && w->cancel->load(std::memory_order_relaxed)) w->why = kCancelled;
+    else if (std::chrono::steady_clock::now() >= w->deadline) w->why = kTimeUp;
+    return w->why != kRunning;
+  }
+};
+
+// SQLite's heap limit is the process's: set for one query, then put back.
+class HeapLimit {
+ public:
+  explicit HeapLimit(int64_t bytes) : m_previous(sqlite3_hard_heap_limit64(bytes)) {}
+  ~HeapLimit() { sqlite3_hard_heap_limit64(m_previous); }
+  HeapLimit(const HeapLimit&) = delete;
+  HeapLimit& operator=(const HeapLimit&) = delete;
+
+ private:
+  int64_t m_previous;
+};
+
 bool OnlyBlanks(const char* s) {
   for (; s && *s; ++s)
     if (*s != ' ' && *s != '\t' && *s != '\r' && *s != '\n' && *s != ';') return false;
@@ -35,14 +64,16 @@ bool OnlyBlanks(const char* s) {
 }
 }  // namespace
 
-TXSuccess TXSqlProvider::Fetch(TXProviderResult& out, TXString& error) const {
+TXSuccess TXSqlProvider::DoFetch(TXProviderResult& out, TXString& error, const TXFetchLimits& limits) const {
   out = TXProviderResult();
   TXString path;
   if (!TXResolveConnection(GetConnection(), path, error).Succeeded()) return TXSuccess();
+  HeapLimit heap(limits.m_sqlHeapBytes);
   sqlite3* raw = nullptr;
   // Read-only, and never created: a missing database is an error, not a new
-  // empty file.
-  int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  // empty file. The path is real already: a link put in its place since is
+  // refused.
+  int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
   std::unique_ptr<sqlite3, DbCloser> db(raw);
   if (rc != SQLITE_OK) {
     error = TXString::Formatted("cannot open the database of \"%b\": %s", GetConnection(),
@@ -51,6 +82,13 @@ TXSuccess TXSqlProvider::Fetch(TXProviderResult& out, TXString& error) const {
   }
   sqlite3_set_authorizer(db.get(), &Authorize, nullptr);
   sqlite3_limit(db.get(), SQLITE_LIMIT_ATTACHED, 0);
+  Watch watch;
+  // Clamped so that the deadline stays representable (a year is no limit).
+  const double seconds = std::clamp(limits.m_sqlSeconds, 0.0, 365.0 * 86400);
+  watch.deadline = std::chrono::steady_clock::now() +
+                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+  watch.cancel = limits.m_cancel;
+  sqlite3_progress_handler(db.get(), 1000, &Watch::Check, &watch);
   const std::string& sql = GetSql().str();
   sqlite3_stmt* rawStmt = nullptr;
   const char* tail = nullptr;
@@ -94,12 +132,16 @@ TXSuccess TXSqlProvider::Fetch(TXProviderResult& out, TXString& error) const {
     out.m_columnNames.push_back(name ? TXString(name) : TXString::Formatted("Column%d", c + 1));
     out.m_columnTypes.push_back(0);
   }
+  const char* const kTooMuchData = "the query gives more data than a provider keeps";
+  uint64_t bytes = 0;
+  const uint64_t perRow = sizeof(std::vector<TXTypedValue>) + static_cast<uint64_t>(nc) * sizeof(TXTypedValue);
   while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-    if (out.m_rows.size() >= kTXMaxProviderRows) {
+    if (out.m_rows.size() >= limits.m_rows) {
       error = "the query gives more rows than a provider keeps";
       out = TXProviderResult();
       return TXSuccess();
     }
+    bytes += perRow;
     std::vector<TXTypedValue> row(static_cast<size_t>(nc));
     for (int c = 0; c < nc; ++c) {
       int32_t& type = out.m_columnTypes[static_cast<size_t>(c)];
@@ -115,6 +157,12 @@ TXSuccess TXSqlProvider::Fetch(TXProviderResult& out, TXString& error) const {
         case SQLITE_TEXT: {
           const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), c));
           int n = sqlite3_column_bytes(stmt.get(), c);
+          bytes += static_cast<uint64_t>(n);
+          if (bytes > limits.m_resultBytes) {
+            error = kTooMuchData;
+            out = TXProviderResult();
+            return TXSuccess();
+          }
           row[static_cast<size_t>(c)] = TXTypedValue::FromString(std::string_view(t ? t : "", static_cast<size_t>(n)));
           got = 1;
           break;
@@ -133,10 +181,23 @@ TXSuccess TXSqlProvider::Fetch(TXProviderResult& out, TXString& error) const {
         return TXSuccess();
       }
     }
+    if (bytes > limits.m_resultBytes) {
+      error = kTooMuchData;
+      out = TXProviderResult();
+      return TXSuccess();
+    }
     out.m_rows.push_back(std::move(row));
   }
   if (rc != SQLITE_DONE) {
-    error = TXString::Formatted("the query failed: %s", sqlite3_errmsg(db.get()));
+    if (watch.why == Watch::kCancelled)
+      error = "the refresh was cancelled";
+    else if (watch.why == Watch::kTimeUp)
+      error = TXString::Formatted("the query ran longer than its limit of %d seconds", limits.m_sqlSeconds);
+    else if (rc == SQLITE_NOMEM)
+      error = TXString::Formatted("the query needs more memory than its limit of %d MiB",
+                                  static_cast<double>(limits.m_sqlHeapBytes) / (1 << 20));
+    else
+      error = TXString::Formatted("the query failed: %s", sqlite3_errmsg(db.get()));
     out = TXProviderResult();
     return TXSuccess();
   }

@@ -303,7 +303,9 @@ TEST_F(SettingsTest, UnreadableFilesAreNeverWrittenOver) {
               TXString("the settings file could not be read, so it is not written over (") + c.problem + ")")
         << c.what;
     EXPECT_EQ(fs::symlink_status(File()).type(), type) << c.what;
-    if (type == fs::file_type::regular) EXPECT_EQ(fs::file_size(File()), uint64_t{3} << 29);
+    if (type == fs::file_type::regular) {
+      EXPECT_EQ(fs::file_size(File()), uint64_t{3} << 29);
+    }
     EXPECT_FALSE(fs::exists(File().string() + ".damaged")) << c.what;
   }
 }
