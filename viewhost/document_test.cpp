@@ -324,9 +324,7 @@ TEST_F(DocumentFixture, SummaryOfADocumentWithoutOneAndRevisions) {
 
 // The program's job: a document over the sample data, saved and reopened.
 TEST_F(DocumentFixture, TheSampleDocumentIsMadeSavedAndReopened) {
-  const char* top = std::getenv("TX_TEST_SOURCE_DIR");
-  ASSERT_NE(top, nullptr);
-  TXSetDataRoot(TXString(top) + "/samples");
+  UseSampleData();
   TXMemoryStorageFile file;
   _TXUserDocEngine* doc = NewDoc(file);
   auto provider = std::make_unique<TXTextFileProvider>();
@@ -347,7 +345,6 @@ TEST_F(DocumentFixture, TheSampleDocumentIsMadeSavedAndReopened) {
   for (int i = 0; i < 2; ++i) EXPECT_NE(doc->GetSheetByIndex(i)->GetReport(), nullptr) << i;
   EXPECT_EQ(doc->GetSheetByIndex(1)->GetName(), "By region");
   Close(doc);
-  TXSetDataRoot("");
 }
 
 TEST_F(DocumentFixture, ABusyDocumentRefusesToCloseAndSaysWhy) {

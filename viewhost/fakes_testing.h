@@ -7,11 +7,13 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "appframe/app_engine.h"
 #include "eventwire/bus.h"
+#include "gdm/data_paths.h"
 #include "gdm/general_data_manager.h"
 #include "modloader/module_loader.h"
 #include "storecon/memory_storage_file.h"
@@ -144,6 +146,7 @@ class DocumentFixture : public ::testing::Test {
   }
   void TearDown() override {
     app.reset();
+    TXSetDataRoot("");
     TXSheetReportStorage::FailWritesForTests(false);
     loader.Stop();
     EXPECT_EQ(Log().live, 0) << "a manager was not handed back";
@@ -152,6 +155,12 @@ class DocumentFixture : public ::testing::Test {
     TXDateTime::ResetForTests();
   }
 
+  // The program's sample data (samples/) as the data root, until the test ends.
+  void UseSampleData() {
+    const char* top = std::getenv("TX_TEST_SOURCE_DIR");
+    ASSERT_NE(top, nullptr);
+    TXSetDataRoot(TXString(top) + "/samples");
+  }
   _TXUserDocEngine* NewDoc(TXMemoryStorageFile& file) {
     TXString why;
     auto* e = dynamic_cast<_TXUserDocEngine*>(app->NewDocumentInMemory(&file, why));

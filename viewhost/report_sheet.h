@@ -60,6 +60,8 @@ class _TXReportSheet : public TXFirst, public TXReportSheet {
   _TXAlerterManager* GetAlerterManager() override;
   _TXNumberFmtManager* GetNumberFmtManager() override;
   int GetSheetNumber() override { return m_nSheetNumber; }
+  // For a sheet read without a number; the report must not exist yet.
+  void SetSheetNumber(int32_t number) { m_nSheetNumber = number; }
 
   _TXUserDocEngine* GetUserDocEngine() const { return m_pEngine; }
   const TXString& GetStorageName() const { return m_strStorageName; }

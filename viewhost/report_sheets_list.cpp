@@ -73,6 +73,15 @@ TXReportSheetsList* TXReportSheetsList::ReadFromArchive(TXArchiveIn& ar) {
   return list;
 }
 
+void TXReportSheetsList::NumberUnnumberedSheets() {
+  for (int i = 0; i < GetCount(); ++i) {
+    _TXReportSheet* sheet = GetAt(i);
+    if (sheet->GetSheetNumber() >= 0) continue;
+    if (m_nNextNumber == std::numeric_limits<int32_t>::max()) return;
+    sheet->SetSheetNumber(m_nNextNumber++);
+  }
+}
+
 void TXReportSheetsList::Attach(TXStorage* sheetsStorage, _TXUserDocEngine* engine) {
   m_pSheetsStorage = sheetsStorage;
   m_pEngine = engine;

@@ -47,6 +47,11 @@ class TXReportSheetsList : public TXFirst {
   static TXReportSheetsList* ReadFromArchive(TXArchiveIn& ar);
 
   void Attach(TXStorage* sheetsStorage, _TXUserDocEngine* engine);
+  // Gives each sheet read from a list older than sheet numbers (number -1)
+  // the next number of the counter: a report's frames are named after its
+  // sheet's number, and two reports must not share them. Its storage name
+  // stays as read.
+  void NumberUnnumberedSheets();
   int AddSheet(const TXString& sourceText);
   // -1 when index > count; appends at index == count.
   int InsertSheet(const TXString& sourceText, int index, int obtain);

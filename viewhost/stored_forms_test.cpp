@@ -2,7 +2,12 @@
 // archives of every version, and what the engine makes of them.
 #include <cstring>
 
+#include <cstdlib>
+#include <string>
+
 #include "fndkit/archive.h"
+#include "gdm/data_paths.h"
+#include "sample_document.h"
 #include "viewhost/fakes_testing.h"
 #include "viewhost/report_sheets_list.h"
 
@@ -127,13 +132,17 @@ TEST(StoredFormsTest, DamagedSheetListsFailCleanly) {
 const char* kOptionsName = "Tessellographix 4.0.0 Doc Options";
 
 // Replaces a stream of a saved document.
-void PutStream(TXMemoryStorageFile& file, const char* name, const Bytes& bytes) {
+// (in the sub-storage `storage` when one is named).
+void PutStream(TXMemoryStorageFile& file, const char* name, const Bytes& bytes, const char* storage = nullptr) {
   std::unique_ptr<TXStorageContainer> c(TXStorageContainer::OpenMemory(&file, 2, 0, 1));
-  TXStorageStream* s = c->OpenOrCreateStream(name);
+  TXStorage* where = storage ? c->OpenSubStorage(storage) : c.get();
+  ASSERT_NE(where, nullptr);
+  TXStorageStream* s = where->OpenOrCreateStream(name);
   TXVirtualOutputStream* out = s->GetOutputStream();
   out->Write(bytes.data(), bytes.size());
   s->ReleaseOutputStream(out);
-  c->CloseStream(s);
+  where->CloseStream(s);
+  if (where != c.get()) c->CloseSubStorage(where);
   ASSERT_TRUE(c->Commit().Succeeded());
 }
 
@@ -175,6 +184,36 @@ TEST_F(DocumentFixture, DocOptionsAreWrittenAndReadInEveryVersion) {
   PutStream(file, "DocOptions", Builder().header("V1.0.2", kOptionsName, 1.02).u16(0).b);
   TXString why;
   EXPECT_EQ(app->OpenDocumentInMemory(&file, why), nullptr);
+}
+
+// A list older than sheet numbers gives every sheet -1; in the document each
+// gets a number of its own, so that two reports never compute into, and
+// free, each other's frames.
+TEST_F(DocumentFixture, SheetsOfAListWithoutNumbersGetNumbersOfTheirOwn) {
+  UseSampleData();
+  TXMemoryStorageFile file;
+  _TXUserDocEngine* doc = NewDoc(file);
+  std::string why;
+  ASSERT_TRUE(txsample::FillSampleDocument(doc, why)) << why;
+  ASSERT_TRUE(doc->Save().Succeeded());
+  Close(doc);
+  Builder old;
+  old.header("V1.0.2", kListName, 1.02).u8(1).str("TXReportSheetsList").u32(2).u32(2);
+  Sheet(old, 1020, true, "Sales", 0);
+  Sheet(old, 1020, false, "By region", 1);
+  PutStream(file, "ReportSheetList", old.b, "ReportSheets");
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    doc = OpenDoc(file);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->GetSheetCount(), 2);
+    EXPECT_EQ(doc->GetSheetByIndex(0)->GetSheetNumber(), 2);
+    EXPECT_EQ(doc->GetSheetByIndex(1)->GetSheetNumber(), 3);
+    txsample::Exercise e = txsample::ExerciseDocument(doc);
+    EXPECT_EQ(e.reports, 2);
+    EXPECT_TRUE(e.saved) << doc->GetLastError().str();
+    Close(doc);
+  }
 }
 
 TEST_F(DocumentFixture, RefreshOnOpenMarksTheOpenedDocumentModified) {

@@ -190,6 +190,7 @@ TXSuccess _TXUserDocEngine::LoadStorage(bool isNew) {
     } else {
       m_pSheets = std::make_unique<TXReportSheetsList>();
     }
+    m_pSheets->NumberUnnumberedSheets();
     m_pSheets->Attach(sheetsStorage, this);
     if (m_nSavedActiveSheet >= m_pSheets->GetCount()) m_nSavedActiveSheet = m_pSheets->GetCount() - 1;
   }
