@@ -360,7 +360,7 @@ TXSuccess TXBlockDescr::CollectFilterVariables(TXDWordSet& out) const {
   bool loose = false;
   for (TXVariable v : variables) {
     const TXVariableEntry* e = txcalc::GetEntry(d, v);
-    if (!e || e->GetType() != kTXRoleDimension || e->m_subtype == 4) continue;
+    if (!e || e->GetType() != kTXRoleDimension || e->m_subtype == kTXSubtypeReportConstant) continue;
     bool notCovered = false;
     txcalc::KeyMap t = txcalc::MakeKeyMap(d, v, variables, keys, notCovered);
     loose = loose || notCovered;
@@ -370,9 +370,9 @@ TXSuccess TXBlockDescr::CollectFilterVariables(TXDWordSet& out) const {
   txcalc::KeyMap measures;
   for (TXVariable v : variables) {
     const TXVariableEntry* e = txcalc::GetEntry(d, v);
-    if (!e || e->GetType() != kTXRoleMeasure || e->m_subtype == 4) continue;
+    if (!e || e->GetType() != kTXRoleMeasure || e->m_subtype == kTXSubtypeReportConstant) continue;
     const TXVariableList& listed = e->m_dependsOn;
-    if (e->m_ownTest && e->m_subtype == 7 && e->m_flags == 1 &&
+    if (e->m_ownTest && e->m_subtype == kTXSubtypeBlockMeasure && e->m_flags == 1 &&
         (listed.empty() || txcalc::GetEntryType(d, listed.front()) == kTXRoleDimension))
       continue;
     bool inside = true;

@@ -1,6 +1,6 @@
 #include "calcweave/block_frame_info.h"
 
-#include "calcweave/frame_scripts.h"
+#include "calcweave/frame_access.h"
 #include "dataforge/frame.h"
 
 TXFrame* TXBlockFrameInfo::GetLevelFrame(int axis, int level) const {
@@ -12,5 +12,5 @@ int64_t TXGetLevelRow(const TXBlockFrameInfo* a, const TXBlockFrameInfo* b, int6
   if (!a || !b) return -1;
   TXFrame* level = a->GetLevelFrame(0, b->m_nNestingLevel[0]);
   if (!level || level == a->m_pDetailFrame[0]) return row;
-  return txscripts::GetProjectorRow(a->m_pDetailFrame[0], level->GetName(), row);
+  return txframes::GetProjectorRow(a->m_pDetailFrame[0], level->GetName(), row);
 }

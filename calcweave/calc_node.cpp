@@ -49,7 +49,7 @@ bool SameRankings(const TXRankingEntries& a, const TXRankingEntries& b) {
   return true;
 }
 
-bool IsSortOrProjection(char kind) { return kind == 'S' || kind == 'P'; }
+bool IsSortOrProjection(TXNodeKind kind) { return kind == TXNodeKind::kSort || kind == TXNodeKind::kProjection; }
 
 }  // namespace
 
@@ -81,14 +81,14 @@ TXCalcNode::~TXCalcNode() = default;
 
 TXCalcNode* TXCalcNode::MakeJoin(const TXStringSet& frameNames) {
   auto* n = new TXCalcNode;
-  n->m_cKind = 'I';
+  n->m_cKind = TXNodeKind::kJoin;
   n->m_frameNames.Copy(frameNames);
   return n;
 }
 
 TXCalcNode* TXCalcNode::MakeDrill(const TXString& key, const std::vector<const TXDrillFilter*>& filters) {
   auto* n = new TXCalcNode;
-  n->m_cKind = 'D';
+  n->m_cKind = TXNodeKind::kDrill;
   n->m_strKey = key;
   for (const TXDrillFilter* f : filters)
     if (f) n->m_drillFilters.emplace_back(f->Clone());
@@ -98,7 +98,7 @@ TXCalcNode* TXCalcNode::MakeDrill(const TXString& key, const std::vector<const T
 TXCalcNode* TXCalcNode::MakeFilter(const TXString& key, const TXFilterList* filters, const TXSortDescrList* sorts0,
                                    const TXSortDescrList* sorts1) {
   auto* n = new TXCalcNode;
-  n->m_cKind = 'F';
+  n->m_cKind = TXNodeKind::kFilter;
   n->m_strKey = key;
   if (filters) n->m_pFilters.reset(filters->Clone());
   const TXSortDescrList* lists[2] = {sorts0, sorts1};
@@ -112,7 +112,7 @@ TXCalcNode* TXCalcNode::MakeFilter(const TXString& key, const TXFilterList* filt
 TXCalcNode* TXCalcNode::MakeSort(const TXDWordArray& keys, const TXSortDescrList* sorts,
                                  const TXDWordArray* extendedKeys, std::span<const TXSortDescrList* const> further) {
   auto* n = new TXCalcNode;
-  n->m_cKind = 'S';
+  n->m_cKind = TXNodeKind::kSort;
   n->m_keys.Copy(keys);
   for (uint32_t k : keys) {
     bool descending = false;
@@ -150,14 +150,14 @@ TXCalcNode* TXCalcNode::MakeSort(const TXDWordArray& keys, const TXSortDescrList
 
 TXCalcNode* TXCalcNode::MakeProjection(const TXDWordArray& keys) {
   auto* n = new TXCalcNode;
-  n->m_cKind = 'P';
+  n->m_cKind = TXNodeKind::kProjection;
   n->m_keys.Copy(keys);
   return n;
 }
 
 TXCalcNode* TXCalcNode::MakeContext(const TXDWordSet& variables) {
   auto* n = new TXCalcNode;
-  n->m_cKind = 'C';
+  n->m_cKind = TXNodeKind::kContext;
   n->m_contextVariables.Copy(variables);
   return n;
 }
@@ -167,17 +167,17 @@ TXCalcNode* TXCalcNode::MakeContext(const TXDWordSet& variables) {
 bool TXCalcNode::Equal(const TXCalcNode& a, const TXCalcNode& b) {
   if (a.m_cKind != b.m_cKind) return false;
   switch (a.m_cKind) {
-    case 'R':
+    case TXNodeKind::kRoot:
       return true;
-    case 'C':
+    case TXNodeKind::kContext:
       return a.m_contextVariables == b.m_contextVariables;
-    case 'D': {
+    case TXNodeKind::kDrill: {
       if (a.m_drillFilters.size() != b.m_drillFilters.size()) return false;
       for (size_t i = 0; i < a.m_drillFilters.size(); ++i)
         if (!(*a.m_drillFilters[i] == *b.m_drillFilters[i])) return false;
       return true;
     }
-    case 'F': {
+    case TXNodeKind::kFilter: {
       const int na = a.m_pFilters ? a.m_pFilters->GetCount() : 0;
       const int nb = b.m_pFilters ? b.m_pFilters->GetCount() : 0;
       if (na != nb) return false;
@@ -188,11 +188,11 @@ bool TXCalcNode::Equal(const TXCalcNode& a, const TXCalcNode& b) {
         return false;
       return a.m_keys == b.m_keys && SameRankings(a.m_rankings, b.m_rankings);
     }
-    case 'I':
+    case TXNodeKind::kJoin:
       return a.m_frameNames.GetCount() == b.m_frameNames.GetCount() && b.m_frameNames.ContainsAll(a.m_frameNames);
-    case 'P':
+    case TXNodeKind::kProjection:
       return a.m_keys == b.m_keys;
-    case 'S':
+    case TXNodeKind::kSort:
       return a.m_keys == b.m_keys && a.m_descending == b.m_descending &&
              SameArrays(a.m_pExtendedKeys.get(), b.m_pExtendedKeys.get()) &&
              SameArrays(a.m_pExtendedDescending.get(), b.m_pExtendedDescending.get()) &&
@@ -210,7 +210,7 @@ bool TXCalcNode::IsPrefix(const TXDWordArray& a, const TXDWordArray& b) {
 }
 
 int TXCalcNode::Compare(const TXCalcNode& a, const TXCalcNode& b) {
-  if (a.m_cKind == 'C' && b.m_cKind == 'C') {
+  if (a.m_cKind == TXNodeKind::kContext && b.m_cKind == TXNodeKind::kContext) {
     const int x = a.m_contextVariables.GetCount(), y = b.m_contextVariables.GetCount();
     return x > y ? 1 : (x < y ? -1 : 0);
   }
@@ -225,7 +225,7 @@ int TXCalcNode::Compare(const TXCalcNode& a, const TXCalcNode& b) {
 }
 
 int TXCalcNode::GetKeyCount() const {
-  if (m_cKind == 'C') return m_contextVariables.GetCount();
+  if (m_cKind == TXNodeKind::kContext) return m_contextVariables.GetCount();
   if (IsSortOrProjection(m_cKind)) return m_keys.GetSize();
   return 0;
 }
@@ -236,15 +236,15 @@ int TXCalcNode::CompareKeyCount(const TXCalcNode& a, const TXCalcNode& b) {
 }
 
 bool TXCalcNode::Serves(const TXCalcNode& a, const TXCalcNode& b) {
-  if (a.m_cKind == 'S' && b.m_cKind == 'C') {
+  if (a.m_cKind == TXNodeKind::kSort && b.m_cKind == TXNodeKind::kContext) {
     const int n = b.m_contextVariables.GetCount();
     if (n > a.m_keys.GetSize()) return false;
     TXDWordSet first;
     for (int i = 0; i < n; ++i) first.Add(a.m_keys[i]);
     return first == b.m_contextVariables && KeepsGroupsWhole(a, b.m_contextVariables);
   }
-  if (IsSortOrProjection(a.m_cKind) && b.m_cKind == 'S') {
-    if (a.m_cKind == 'P') return IsPrefix(a.m_keys, b.m_keys);
+  if (IsSortOrProjection(a.m_cKind) && b.m_cKind == TXNodeKind::kSort) {
+    if (a.m_cKind == TXNodeKind::kProjection) return IsPrefix(a.m_keys, b.m_keys);
     if (!IsPrefix(a.m_keys, b.m_keys) || !IsPrefix(a.m_descending, b.m_descending)) return false;
     if (a.m_pExtendedKeys || b.m_pExtendedKeys) {
       if (!a.m_pExtendedKeys || !b.m_pExtendedKeys || !a.m_pExtendedDescending || !b.m_pExtendedDescending)
@@ -255,8 +255,8 @@ bool TXCalcNode::Serves(const TXCalcNode& a, const TXCalcNode& b) {
     }
     return SameRankings(a.m_rankings, b.m_rankings);
   }
-  if (a.m_cKind == 'S' && b.m_cKind == 'P') return IsPrefix(a.m_keys, b.m_keys);
-  if (a.m_cKind == 'C' && b.m_cKind == 'S' && !b.m_pExtendedKeys) {
+  if (a.m_cKind == TXNodeKind::kSort && b.m_cKind == TXNodeKind::kProjection) return IsPrefix(a.m_keys, b.m_keys);
+  if (a.m_cKind == TXNodeKind::kContext && b.m_cKind == TXNodeKind::kSort && !b.m_pExtendedKeys) {
     if (a.m_contextVariables.GetCount() < b.m_keys.GetSize()) return false;
     for (uint32_t k : b.m_keys)
       if (!a.m_contextVariables.Contains(k)) return false;
@@ -283,14 +283,14 @@ bool TXCalcNode::KeepsGroupsWhole(const TXCalcNode& s, const TXDWordSet& variabl
 // ---- Merging
 
 void TXCalcNode::MergeIntoSort(TXCalcNode& a, const TXCalcNode& b) {
-  if (b.m_cKind == 'C') {
+  if (b.m_cKind == TXNodeKind::kContext) {
     for (uint32_t v : b.m_contextVariables)
       if (!a.m_keys.Contains(v)) {
         a.m_keys.Add(v);
         a.m_descending.Add(0);
       }
   } else if (IsSortOrProjection(b.m_cKind)) {
-    const bool sort = b.m_cKind == 'S';
+    const bool sort = b.m_cKind == TXNodeKind::kSort;
     for (int i = 0; i < b.m_keys.GetSize(); ++i)
       if (!a.m_keys.Contains(b.m_keys[i])) {
         a.m_keys.Add(b.m_keys[i]);
@@ -330,8 +330,8 @@ void TXCalcNode::MakeSortFrom(TXCalcNode& a, const TXCalcNode& b) {
   a.m_nJoined = a.m_nHasRanking = a.m_nResorted = 0;
   a.m_pBlockAxisKeys.reset();
   a.m_filterFrames.clear();
-  a.m_cKind = 'S';
-  if (b.m_cKind == 'C')
+  a.m_cKind = TXNodeKind::kSort;
+  if (b.m_cKind == TXNodeKind::kContext)
     for (uint32_t v : b.m_contextVariables) a.m_keys.Add(v);
   else
     a.m_keys.Copy(b.m_keys);
@@ -339,7 +339,7 @@ void TXCalcNode::MakeSortFrom(TXCalcNode& a, const TXCalcNode& b) {
 }
 
 void TXCalcNode::MakePrefixProjection(TXCalcNode& a, const TXCalcNode& s, const TXCalcNode& k) {
-  a.m_cKind = 'P';
+  a.m_cKind = TXNodeKind::kProjection;
   a.m_keys.RemoveAll();
   const int n = std::min(k.m_contextVariables.GetCount(), s.m_keys.GetSize());
   for (int i = 0; i < n; ++i) a.m_keys.Add(s.m_keys[i]);

@@ -4,11 +4,12 @@
 // and TXRankingEntry, the record of one ranking a sort or filter node
 // carries.
 //
-// Kinds: 'R' plan root, 'I' join of data-provider frames, 'F' filter, 'D'
-// drill selection, 'S' sort, 'P' projection, 'C' calculation context (a
-// need that pruning hands to a sort), 'X' excluded (removed at pruning),
-// 'N' fresh. Change kinds: 'S' unchanged (as built), 'A' create, 'U'
-// recompute in place, 'D' delete.
+// Kinds (TXNodeKind, shown in plan dumps by their letters): 'R' plan root,
+// 'I' join of data-provider frames, 'F' filter, 'D' drill selection, 'S'
+// sort, 'P' projection, 'C' calculation context (a need that pruning hands
+// to a sort), 'X' excluded (removed at pruning), 'N' fresh. Change kinds
+// (TXNodeChange): unchanged (as built), create, recompute in place,
+// delete.
 //
 // The comparison and merging operations decide how the planner's
 // insertions share frames between blocks:
@@ -34,6 +35,27 @@ class TXFrame;
 class TXSortDescr;
 class TXSortDescrList;
 class TXRankingDescr;
+
+// What a node's frame is made by (the letters show in plan dumps).
+enum class TXNodeKind : char {
+  kFresh = 'N',
+  kRoot = 'R',
+  kJoin = 'I',
+  kFilter = 'F',
+  kDrill = 'D',
+  kSort = 'S',
+  kProjection = 'P',
+  kContext = 'C',   // a need that pruning hands to a sort
+  kExcluded = 'X',  // removed at pruning
+};
+
+// What the next execution does with a node's frame.
+enum class TXNodeChange : char {
+  kUnchanged = 'S',  // as built
+  kCreate = 'A',
+  kUpdate = 'U',     // recompute in place
+  kDelete = 'D',
+};
 
 struct TXRankingEntry {
   // 0: top and bottom count values; otherwise percentages.
@@ -135,7 +157,7 @@ class TXCalcNode {
   int GetKeyCount() const;
 
   // ---- Fields (public: the planner and the executor fill them).
-  char m_cKind = 'R';
+  TXNodeKind m_cKind = TXNodeKind::kRoot;
   TXStringSet m_frameNames;                  // 'I'
   TXDWordSet m_filterVariables;              // 'F'
   std::unique_ptr<TXFilterList> m_pFilters;  // 'F', owned copy
@@ -149,7 +171,7 @@ class TXCalcNode {
   std::map<uint32_t, TXDWordSet> m_measureContexts;
   TXRankingEntries m_rankings;               // 'S', 'F'
   TXDWordSet m_contextVariables;             // 'C'
-  char m_cChange = 'S';
+  TXNodeChange m_cChange = TXNodeChange::kUnchanged;
   TXString m_strFrameName;                   // set by execution
   TXFrame* m_pFrame = nullptr;               // not owned
   int32_t m_nJoined = 0;

@@ -3,9 +3,9 @@
 #include <vector>
 
 namespace {
-char KindOf(const TXTreeNode* t) {
+TXNodeKind KindOf(const TXTreeNode* t) {
   const TXCalcNode* n = TXCalcPlan::NodeOf(t);
-  return n ? n->m_cKind : 'N';
+  return n ? n->m_cKind : TXNodeKind::kFresh;
 }
 }  // namespace
 
@@ -21,7 +21,7 @@ void TXCalcPlan::DestroySubtreeData(TXTreeNode* t) {
   });
 }
 
-void TXCalcPlan::MarkAll(char change) {
+void TXCalcPlan::MarkAll(TXNodeChange change) {
   m_tree.WalkPreOrder([change](TXTreeNode* n) {
     if (TXCalcNode* c = NodeOf(n)) c->m_cChange = change;
   });
@@ -47,25 +47,25 @@ TXTreeNode* TXCalcPlan::Insert(TXTreeNode* at, TXCalcNode* node, int& merged) {
     }
   }
   if (!result) {
-    const char hereKind = KindOf(at);
+    const TXNodeKind hereKind = KindOf(at);
     switch (node->m_cKind) {
-      case 'P': {
-        if (hereKind == 'P') {
+      case TXNodeKind::kProjection: {
+        if (hereKind == TXNodeKind::kProjection) {
           result = at->InsertChildAt(0, node);
           break;
         }
-        if (hereKind == 'S' && TXCalcNode::Serves(*here, *node)) {
+        if (hereKind == TXNodeKind::kSort && TXCalcNode::Serves(*here, *node)) {
           result = InsertIntoProjectionChain(at, node, merged);
           break;
         }
-        TXTreeNode* scope = (hereKind == 'S' && at->GetParent()) ? at->GetParent() : at;
+        TXTreeNode* scope = (hereKind == TXNodeKind::kSort && at->GetParent()) ? at->GetParent() : at;
         for (int i = 0; !result && i < scope->GetChildCount(); ++i) {
           TXCalcNode* c = NodeOf(scope->GetChild(i));
           if (c && TXCalcNode::Serves(*c, *node)) result = InsertIntoProjectionChain(scope->GetChild(i), node, merged);
         }
         for (int i = 0; !result && i < scope->GetChildCount(); ++i) {
           TXCalcNode* c = NodeOf(scope->GetChild(i));
-          if (c && c->m_cKind == 'S' && TXCalcNode::Serves(*node, *c)) {
+          if (c && c->m_cKind == TXNodeKind::kSort && TXCalcNode::Serves(*node, *c)) {
             TXCalcNode::MergeIntoSort(*c, *node);
             result = InsertIntoProjectionChain(scope->GetChild(i), node, merged);
           }
@@ -77,10 +77,10 @@ TXTreeNode* TXCalcPlan::Insert(TXTreeNode* at, TXCalcNode* node, int& merged) {
         }
         break;
       }
-      case 'S': {
+      case TXNodeKind::kSort: {
         for (int i = 0; !result && i < at->GetChildCount(); ++i) {
           TXCalcNode* c = NodeOf(at->GetChild(i));
-          if (!c || c->m_cKind != 'S') continue;
+          if (!c || c->m_cKind != TXNodeKind::kSort) continue;
           if (TXCalcNode::Serves(*c, *node)) {
             result = at->GetChild(i);
           } else if (TXCalcNode::Serves(*node, *c)) {
@@ -94,8 +94,8 @@ TXTreeNode* TXCalcPlan::Insert(TXTreeNode* at, TXCalcNode* node, int& merged) {
           result = at->AppendChild(node);
         break;
       }
-      case 'C': {
-        if (hereKind != 'C') {
+      case TXNodeKind::kContext: {
+        if (hereKind != TXNodeKind::kContext) {
           result = at->AppendChild(node);
           break;
         }
@@ -128,7 +128,7 @@ TXTreeNode* TXCalcPlan::InsertIntoProjectionChain(TXTreeNode* sort, TXCalcNode* 
   if (sort->GetChildCount() != 1) return sort->AppendChild(node);
   const int keys = node->GetKeyCount();
   TXTreeNode* cur = sort;
-  while (cur->GetChildCount() == 1 && KindOf(cur->GetChild(0)) == 'P') {
+  while (cur->GetChildCount() == 1 && KindOf(cur->GetChild(0)) == TXNodeKind::kProjection) {
     TXTreeNode* c = cur->GetChild(0);
     const int count = NodeOf(c)->GetKeyCount();
     if (count > keys) {
@@ -145,7 +145,7 @@ TXTreeNode* TXCalcPlan::InsertIntoProjectionChain(TXTreeNode* sort, TXCalcNode* 
 }
 
 bool TXCalcPlan::IsExcludedSubtree(const TXTreeNode* t) {
-  if (!t || KindOf(t) != 'X') return false;
+  if (!t || KindOf(t) != TXNodeKind::kExcluded) return false;
   return HasOnlyExcludedChildren(t);
 }
 
@@ -157,8 +157,8 @@ bool TXCalcPlan::HasOnlyExcludedChildren(const TXTreeNode* t) {
 
 bool TXCalcPlan::RemoveExcludedSubtrees(TXTreeNode* t, bool keepContexts) {
   if (!t) return false;
-  const char kind = KindOf(t);
-  if (kind == 'X' || (keepContexts && kind == 'C')) return true;
+  const TXNodeKind kind = KindOf(t);
+  if (kind == TXNodeKind::kExcluded || (keepContexts && kind == TXNodeKind::kContext)) return true;
   for (int i = 0; i < t->GetChildCount();) {
     TXTreeNode* c = t->GetChild(i);
     if (RemoveExcludedSubtrees(c, false)) {
@@ -173,7 +173,7 @@ bool TXCalcPlan::RemoveExcludedSubtrees(TXTreeNode* t, bool keepContexts) {
 
 TXTreeNode* TXCalcPlan::NearestNonContextAncestor(TXTreeNode* t) {
   TXTreeNode* p = t ? t->GetParent() : nullptr;
-  while (p && KindOf(p) == 'C') p = p->GetParent();
+  while (p && KindOf(p) == TXNodeKind::kContext) p = p->GetParent();
   return p;
 }
 
@@ -181,7 +181,7 @@ namespace {
 // The context node k and its consecutive context ancestors, k first.
 std::vector<TXTreeNode*> ContextChain(TXTreeNode* k) {
   std::vector<TXTreeNode*> chain;
-  for (TXTreeNode* c = k; c && KindOf(c) == 'C'; c = c->GetParent()) chain.push_back(c);
+  for (TXTreeNode* c = k; c && KindOf(c) == TXNodeKind::kContext; c = c->GetParent()) chain.push_back(c);
   return chain;
 }
 
@@ -189,14 +189,14 @@ void Exclude(TXTreeNode* t) {
   TXCalcNode* n = TXCalcPlan::NodeOf(t);
   n->m_strFrameName = TXString();
   n->m_pFrame = nullptr;
-  n->m_cKind = 'X';
+  n->m_cKind = TXNodeKind::kExcluded;
 }
 }  // namespace
 
 bool TXCalcPlan::AttachContextChain(TXTreeNode* q, TXTreeNode* k) {
   if (!q || !k) return false;
   TXCalcNode* s = NodeOf(q);
-  if (s && s->m_cKind == 'S') {
+  if (s && s->m_cKind == TXNodeKind::kSort) {
     std::vector<TXTreeNode*> chain = ContextChain(k);
     bool fits = !chain.empty();
     for (TXTreeNode* c : chain) {
@@ -220,7 +220,7 @@ bool TXCalcPlan::AttachContextChain(TXTreeNode* q, TXTreeNode* k) {
   for (int pass = 0; pass < 2; ++pass)
     for (int i = 0; i < q->GetChildCount(); ++i) {
       TXTreeNode* c = q->GetChild(i);
-      if (KindOf(c) != 'S') continue;
+      if (KindOf(c) != TXNodeKind::kSort) continue;
       const bool sameSize = NodeOf(c)->GetKeyCount() == size;
       if (sameSize != (pass == 0)) continue;
       if (AttachContextChain(c, k)) return true;
@@ -230,7 +230,7 @@ bool TXCalcPlan::AttachContextChain(TXTreeNode* q, TXTreeNode* k) {
 
 void TXCalcPlan::AttachAllContexts() {
   m_tree.WalkPreOrder([this](TXTreeNode* t) {
-    if (KindOf(t) == 'C') AttachContextChain(NearestNonContextAncestor(t), t);
+    if (KindOf(t) == TXNodeKind::kContext) AttachContextChain(NearestNonContextAncestor(t), t);
   });
 }
 
@@ -248,7 +248,7 @@ TXSuccess TXCalcPlan::PruneAndMerge(const std::function<void(int)>& progress) {
   report(60);
   RemoveExcludedSubtrees(GetRoot(), false);
   m_tree.WalkPostOrder([this](TXTreeNode* t) {
-    if (KindOf(t) != 'C') return;
+    if (KindOf(t) != TXNodeKind::kContext) return;
     std::vector<TXTreeNode*> chain = ContextChain(t);
     auto* sort = TXCalcNode::MakeSort(TXDWordArray(), nullptr, nullptr);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) TXCalcNode::MergeIntoSort(*sort, *NodeOf(*it));
@@ -284,7 +284,7 @@ TXTreeNode* TXCalcPlan::FindBelow(TXTreeNode* q, const std::function<bool(TXTree
     for (int i = 0; i < q->GetChildCount(); ++i) {
       TXTreeNode* c = q->GetChild(i);
       const TXCalcNode* cn = NodeOf(c);
-      if (!cn || (cn->m_cKind == 'S') != (pass == 0)) continue;
+      if (!cn || (cn->m_cKind == TXNodeKind::kSort) != (pass == 0)) continue;
       std::vector<TXTreeNode*> sub;
       ListPreOrder(c, sub);
       for (TXTreeNode* t : sub)

@@ -64,7 +64,7 @@ class TXCalcPlan : public TXCalcObject {
   TXSuccess PruneAndMerge(const std::function<void(int)>& progress);
 
   // Sets the change kind of every node.
-  void MarkAll(char change);
+  void MarkAll(TXNodeChange change);
   // Destroys the node data of a subtree (the tree nodes stay, data null).
   static void DestroySubtreeData(TXTreeNode* t);
 

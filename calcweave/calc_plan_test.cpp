@@ -244,7 +244,7 @@ TEST(CalcPlanPrune, AContextBesideASortExtendsItOrGetsASortOfItsOwn) {
 TEST(CalcPlanPrune, ExcludedSubtreesGoButExcludedNodesWithLiveChildrenAreCut) {
   TXCalcPlan plan;
   TXTreeNode* x = plan.GetRoot()->AppendChild(Sort({a}));
-  TXCalcPlan::NodeOf(x)->m_cKind = 'X';
+  TXCalcPlan::NodeOf(x)->m_cKind = TXNodeKind::kExcluded;
   x->AppendChild(Proj({a}));
   TXTreeNode* keep = plan.GetRoot()->AppendChild(Sort({b}));
   EXPECT_FALSE(TXCalcPlan::IsExcludedSubtree(x));

@@ -29,7 +29,9 @@ TXDWordSet ToSet(const TXVariableList& list) {
   return s;
 }
 
-bool IsHolderKind(char kind) { return kind == 'D' || kind == 'F' || kind == 'I'; }
+bool IsHolderKind(TXNodeKind kind) {
+  return kind == TXNodeKind::kDrill || kind == TXNodeKind::kFilter || kind == TXNodeKind::kJoin;
+}
 
 // The nearest drill, filter or join node at or above t.
 TXTreeNode* NearestHolder(TXTreeNode* t) {
@@ -178,7 +180,7 @@ void TXCalcPlanner::PlanFilter(TXBlockDescr* block) {
   for (int i = 0; i < m_blocks.GetCount(); ++i) {
     TXPlanBlockEntry& other = m_blocks.GetEntryAt(i);
     const TXCalcNode* join = TXCalcPlan::NodeOf(other.m_pNode);
-    if (!join || join->m_cKind != 'I') continue;
+    if (!join || join->m_cKind != TXNodeKind::kJoin) continue;
     std::unique_ptr<TXFilterList> subset(filters ? filters->Clone() : new TXFilterList);
     for (int k = subset->GetCount() - 1; k >= 0; --k)
       if (!txcalc::AllProvidersAmong(m_pDictionary, subset->GetAt(k)->GetVariable(), join->m_frameNames))
@@ -392,7 +394,7 @@ void TXCalcPlanner::WalkExpression(const TXExpressionNode& node, const TXExpress
     TXTreeNode* top = nullptr;
     for (TXTreeNode* n = current; n; n = n->GetParent()) {
       const TXCalcNode* c = TXCalcPlan::NodeOf(n);
-      if (!c || c->m_cKind != 'C') break;
+      if (!c || c->m_cKind != TXNodeKind::kContext) break;
       top = n;
     }
     TXCalcContext second = own;

@@ -493,8 +493,8 @@ TEST_F(ComputeTest, AMeasureIsCarriedToTheSortFramesAboveItsNode) {
   ASSERT_TRUE(sort && sort->GetParent());
   TXCalcNode* sortNode = TXCalcPlan::NodeOf(sort);
   TXCalcNode* filterNode = TXCalcPlan::NodeOf(sort->GetParent());
-  ASSERT_EQ(sortNode->m_cKind, 'S');
-  ASSERT_EQ(filterNode->m_cKind, 'F');
+  ASSERT_EQ(sortNode->m_cKind, TXNodeKind::kSort);
+  ASSERT_EQ(filterNode->m_cKind, TXNodeKind::kFilter);
   const TXString column = dict.GetColumnName(revenue, 0);
   const TXString measureName = txnames::MeasureInFrameColumn(column);
   ASSERT_TRUE(TXFormulaPlacer::CarryMeasureToSortFrames(node, *dict.GetEntry(revenue), column, measureName, true));

@@ -104,7 +104,7 @@ class FilterConditionTest : public ::testing::Test {
     if (calc.GetPreviousPlan()) TXCalcPlan::ListPreOrder(calc.GetPreviousPlan()->GetRoot(), nodes);
     for (TXTreeNode* t : nodes) {
       const TXCalcNode* n = TXCalcPlan::NodeOf(t);
-      if (!n || n->m_cKind != 'F' || !n->m_pFilters || n->m_pFilters->GetCount() <= position) continue;
+      if (!n || n->m_cKind != TXNodeKind::kFilter || !n->m_pFilters || n->m_pFilters->GetCount() <= position) continue;
       std::string out;
       for (const TXTypedValue& v : n->m_pFilters->GetAt(position)->GetValues())
         out += (out.empty() ? "" : " ") + v.GetText().str();

@@ -25,7 +25,7 @@ void PreOrder(TXTreeNode* t, std::vector<TXTreeNode*>& out) { TXCalcPlan::ListPr
 
 bool IsProjectionOn(const TXTreeNode* t, const TXCalcContext& context) {
   const TXCalcNode* n = NodeOf(t);
-  if (!n || n->m_cKind != 'P') return false;
+  if (!n || n->m_cKind != TXNodeKind::kProjection) return false;
   std::set<uint32_t> keys;
   for (int i = 0; i < n->m_keys.GetSize(); ++i) keys.insert(n->m_keys.GetAt(i));
   const TXVariableList& dims = context.GetDimensions();
@@ -100,7 +100,7 @@ bool TXFormulaPlacer::CarryMeasureToSortFrames(TXTreeNode* n, const TXVariableEn
   TXString projector;
   TXMakeProjectorName(FrameName(n), projector);
   TXString previousColumn = txnames::NextMeasureColumn();
-  if (!txscripts::CreateOnTheFlyColumn(NodeOf(s)->m_pFrame, TXColumnRequest(previousColumn, type, 0, 0, 1, 0),
+  if (!txframes::CreateOnTheFlyColumn(NodeOf(s)->m_pFrame, TXColumnRequest(previousColumn, type, 0, 0, 1, 0),
                                        TXString::Formatted("%s/%s[%s/%s[]]", FrameName(n), column, FrameName(s),
                                                            projector))
            .Succeeded())
@@ -110,7 +110,7 @@ bool TXFormulaPlacer::CarryMeasureToSortFrames(TXTreeNode* n, const TXVariableEn
     TXCalcNode* an = NodeOf(a);
     if (!an || !an->m_pFrame) break;
     const TXString c = txnames::MeasureSortKeyColumn(an->m_strFrameName, measureName);
-    if (!txscripts::CreateOnTheFlyColumn(an->m_pFrame, TXColumnRequest(c, type, 0, 0, 1, 0),
+    if (!txframes::CreateOnTheFlyColumn(an->m_pFrame, TXColumnRequest(c, type, 0, 0, 1, 0),
                                          TXString::Formatted("%s/%s[%s/%s[]]", previousFrame, previousColumn,
                                                              an->m_strFrameName,
                                                              txnames::ReverseIndexColumn(previousFrame)))
@@ -118,7 +118,7 @@ bool TXFormulaPlacer::CarryMeasureToSortFrames(TXTreeNode* n, const TXVariableEn
       break;
     previousFrame = an->m_strFrameName;
     previousColumn = c;
-    if (stopAtFilters && an->m_cKind == 'F') break;
+    if (stopAtFilters && an->m_cKind == TXNodeKind::kFilter) break;
   }
   return true;
 }
@@ -161,7 +161,7 @@ TXTreeNode* TXFormulaPlacer::WhereNode(TXTreeNode* q, const TXExpressionNode& e)
   if (!q || !e.GetWhere()) return nullptr;
   auto matches = [&e](const TXTreeNode* t) {
     const TXCalcNode* n = NodeOf(t);
-    return n && n->m_cKind == 'F' && n->m_strKey.Left(5) == "Where" && n->m_pFilters &&
+    return n && n->m_cKind == TXNodeKind::kFilter && n->m_strKey.Left(5) == "Where" && n->m_pFilters &&
            *n->m_pFilters == *e.GetWhere();
   };
   for (int i = 0; i < q->GetChildCount(); ++i)
@@ -180,7 +180,7 @@ bool TXFormulaPlacer::Carry(const Result& operand, TXTreeNode* n, int32_t valueK
   TXMakeProjectorName(operand.frame, projector);
   if (txscripts::IsAncestor(operand.node, n)) {
     const TXString c = txnames::NextMeasureColumn();
-    if (!txscripts::CreateOnTheFlyColumn(NodeOf(n)->m_pFrame, TXColumnRequest(c, type, 0, 0, 1, 0),
+    if (!txframes::CreateOnTheFlyColumn(NodeOf(n)->m_pFrame, TXColumnRequest(c, type, 0, 0, 1, 0),
                                          TXString::Formatted("%s/%s[%s/%s[]]", operand.frame, operand.column,
                                                              FrameName(n), projector))
              .Succeeded())
@@ -195,20 +195,20 @@ bool TXFormulaPlacer::Carry(const Result& operand, TXTreeNode* n, int32_t valueK
   TXTreeNode* sn = txscripts::NearestSortAncestor(n);
   if (!so || !sn || !NodeOf(so)->m_pFrame || !NodeOf(sn)->m_pFrame) return false;
   const TXString c1 = txnames::NextMeasureColumn();
-  if (!txscripts::CreateOnTheFlyColumn(NodeOf(so)->m_pFrame, TXColumnRequest(c1, type, 0, 0, 1, 0),
+  if (!txframes::CreateOnTheFlyColumn(NodeOf(so)->m_pFrame, TXColumnRequest(c1, type, 0, 0, 1, 0),
                                        TXString::Formatted("%s/%s[%s/%s[]]", operand.frame, operand.column,
                                                            FrameName(so), projector))
            .Succeeded())
     return false;
   const TXString c2 = txnames::NextMeasureColumn();
-  if (!txscripts::CreateOnTheFlyColumn(
+  if (!txframes::CreateOnTheFlyColumn(
            NodeOf(sn)->m_pFrame, TXColumnRequest(c2, type, 0, 0, 1, 0),
            TXString::Formatted("%s/%s[%s/%s[%s/Index[]]]", FrameName(so), c1, FrameName(so->GetParent()),
                                txnames::ReverseIndexColumn(FrameName(so)), FrameName(sn)))
            .Succeeded())
     return false;
   const TXString c3 = txnames::NextMeasureColumn();
-  if (txscripts::CreateOnTheFlyColumn(
+  if (txframes::CreateOnTheFlyColumn(
           NodeOf(n)->m_pFrame, TXColumnRequest(c3, type, 0, 0, 1, 0),
           TXString::Formatted("%s/%s[GET_MIN_INDEX(%s/Index)]", FrameName(sn), c2, FrameName(sn)))
           .Succeeded()) {
@@ -410,7 +410,7 @@ bool TXFormulaPlacer::WalkNode(TXExpressionNode* e, const TXCalcContext& h, TXTr
     TXWriteFormulaConstants(m_pConstantFrame, m_strConstantColumn, compiled ? compiled->GetConstants() : kNone, &value);
     script = TXString::Formatted("%s/%s[%u]", m_strConstantFrame, m_strConstantColumn, m_nConstants);
   } else if (own && own->IsMeasure() && !own->IsFormula() && !m_bRowMode && sortAbove &&
-             NodeOf(n)->m_cKind == 'P') {
+             NodeOf(n)->m_cKind == TXNodeKind::kProjection) {
     // The engine keeps a projection's keys only: a provider measure read in
     // a projection is its sum over the group's detail rows.
     script = TXString::Formatted("AGG(\"SUM\",%s/%s)", FrameName(sortAbove), own->GetColumnName(joined));
@@ -425,6 +425,6 @@ bool TXFormulaPlacer::WalkNode(TXExpressionNode* e, const TXCalcContext& h, TXTr
   r.cannot = cannot;
   if (script.IsEmpty()) return true;
   const int32_t type = e->GetValueKind() ? e->GetValueKind() : kTXColumnTypeAnyValue;
-  return txscripts::CreateOnTheFlyColumn(target, TXColumnRequest(r.column, type, 0, 0, 1, 0), script).Succeeded() ||
+  return txframes::CreateOnTheFlyColumn(target, TXColumnRequest(r.column, type, 0, 0, 1, 0), script).Succeeded() ||
          !isRoot;
 }

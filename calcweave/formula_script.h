@@ -12,7 +12,7 @@
 //
 //   TXString script;
 //   if (TXMakeFormulaScript(dict, "DP1", constants, entry, script, 0).Succeeded())
-//     txscripts::CreateOnTheFlyColumn(dp1, TXColumnRequest(col, 8, 0, 0, 1, 0), script);
+//     txframes::CreateOnTheFlyColumn(dp1, TXColumnRequest(col, 8, 0, 0, 1, 0), script);
 //
 // TXMakeConditionScript does the same for a condition formula text, such as
 // a filter's "=<Revenue> > 100", that belongs to no variable.

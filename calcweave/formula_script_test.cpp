@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "calcweave/frame_scripts.h"
+#include "calcweave/frame_access.h"
 #include "dataforge/column.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "dataforge/dictionary/variable_entry.h"
@@ -83,7 +83,7 @@ TEST_F(FormulaScriptTest, RowFormulasComputeWithTheirConstantsInTheConstantFrame
       ASSERT_TRUE(k);
       EXPECT_TRUE(TXTypedValue::Equals(k->GetValue(static_cast<int64_t>(i)), values[i]));
     }
-    ASSERT_TRUE(txscripts::CreateOnTheFlyColumn(dp1, TXColumnRequest(dict.GetColumnName(v, 0), 8, 0, 0, 1, 0), script)
+    ASSERT_TRUE(txframes::CreateOnTheFlyColumn(dp1, TXColumnRequest(dict.GetColumnName(v, 0), 8, 0, 0, 1, 0), script)
                     .Succeeded())
         << script.c_str();
     TXColumn* col = dp1->FindColumn(std::string_view(dict.GetColumnName(v, 0)));

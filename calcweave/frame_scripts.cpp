@@ -23,6 +23,11 @@
 
 namespace txscripts {
 
+using txframes::InstallScript;
+using txframes::CreateOnTheFlyColumn;
+using txframes::DeleteFrame;
+using txframes::RecreateFrame;
+
 namespace {
 
 TXString ColumnOf(const TXVariableDictionnary* dict, TXVariable v, int32_t joined) {
@@ -58,117 +63,12 @@ std::vector<int64_t> ColumnRows(TXFrame* frame, const char* column) {
 
 }  // namespace
 
-// ---- Store operations.
-
-TXSuccess InstallScript(TXFrame* frame, const TXString& column, const TXString& script) {
-  if (!frame) return TXSuccess();
-  TXScriptColumn* sc = frame->FindScriptColumn(column);
-  if (!sc) sc = frame->CreateScriptColumn(column);
-  if (!sc || !sc->SetText(script).Succeeded()) return TXSuccess();
-  return frame->Compute();
-}
-
-TXSuccess CreateOnTheFlyColumn(TXFrame* frame, const TXColumnRequest& request, const TXString& script) {
-  if (!frame || script.IsEmpty()) {
-    TXCalcTrace("ERROR : cannot create on the fly column (null pointer)");
-    return TXSuccess();
-  }
-  TXColumn* col = frame->FindColumn(request.m_name);
-  if (col && (col->IsView() || col->GetFrame() != frame)) col = nullptr;  // a view of the source: not ours
-  if (col && !col->IsCalculated()) {
-    if (col->IsInUse()) return TXSuccess();
-    frame->RemoveColumn(col);
-    col = nullptr;
-  }
-  if (!col) col = frame->CreateColumn(request);
-  TXColumnFormula* formula = col ? col->GetFormula() : nullptr;
-  if (formula && formula->SetText(script).Succeeded()) {
-    TXCalcTrace(" ");
-    return TXSuccess::Success();
-  }
-  if (col) frame->RemoveColumn(col);
-  TXCalcTrace("Cannot create on the fly column");
-  return TXSuccess();
-}
-
-void DeleteFrame(TXLocalResultStore* store, TXFrame* frame) {
-  if (!store || !frame) return;
-  for (int i = frame->GetColumnCount() - 1; i >= 0; --i) {
-    TXColumn* c = frame->GetColumn(i);
-    if (c && c->IsCalculated()) frame->RemoveColumn(c);
-  }
-  store->DeleteFrame(frame);
-}
-
-void ResetFrame(TXLocalResultStore* store, TXFrame* frame) {
-  if (!store || !frame) return;
-  for (int i = frame->GetColumnCount() - 1; i >= 0; --i) {
-    TXColumn* c = frame->GetColumn(i);
-    if (c && c->IsCalculated() && txnames::IsCountedColumn(c->GetName())) frame->RemoveColumn(c);
-  }
-}
-
-TXFrame* RecreateFrame(TXLocalResultStore* store, const TXString& name) {
-  if (!store) return nullptr;
-  DeleteFrame(store, store->FindFrame(name));
-  return store->CreateFrame(TXFrameRequest(name));
-}
-
-// ---- Row links.
-
-TXColumn* GetIndexColumn(TXFrame* frame) { return frame ? frame->FindColumn(txnames::kIndex) : nullptr; }
-
-int64_t GetProjectorRow(TXFrame* frame, const TXString& projectionName, int64_t row) {
-  TXString name;
-  TXMakeProjectorName(projectionName, name);
-  TXColumn* c = frame ? frame->FindColumn(name) : nullptr;
-  return c ? c->GetInteger(row) : -1;
-}
-
-TXColumn* GetReverseColumn(TXFrame* frame, const TXFrame* derived) {
-  return frame && derived ? frame->FindColumn(txnames::ReverseIndexColumn(derived->GetName())) : nullptr;
-}
-
-int64_t GetReverseRow(TXFrame* frame, const TXFrame* derived, int64_t row) {
-  TXColumn* c = GetReverseColumn(frame, derived);
-  return c ? c->GetInteger(row) : -1;
-}
-
-int64_t GetSourceRow(TXFrame* frame, int64_t row) {
-  TXColumn* c = GetIndexColumn(frame);
-  return c ? c->GetInteger(row) : -1;
-}
-
-// ---- Variables in frames.
-
-TXSuccess GetVariableColumn(const TXVariableDictionnary* dict, TXFrame* frame, TXVariable v, int32_t joined,
-                            TXColumn*& out) {
-  out = frame && dict ? frame->FindColumn(ColumnOf(dict, v, joined)) : nullptr;
-  return out ? TXSuccess::Success() : TXSuccess();
-}
-
-TXSuccess GetValueAtRow(const TXVariableDictionnary* dict, TXFrame* frame, TXVariable v, int64_t row,
-                        TXTypedValue& out, int32_t joined, bool checkRange, bool tolerant) {
-  if (!dict || (frame && checkRange && row >= frame->GetRowCount())) {
-    if (!tolerant) out = TXTypedValue::FromError(18);
-    return TXSuccess();
-  }
-  TXColumn* col = nullptr;
-  if (!frame || !GetVariableColumn(dict, frame, v, joined, col).Succeeded()) {
-    out = TXTypedValue::FromError(tolerant ? 16 : 18);
-    return tolerant ? TXSuccess::Success() : TXSuccess();
-  }
-  TXSuccess ok = col->GetValue(row, out);
-  if (!ok.Succeeded() && !tolerant) out = TXTypedValue::FromError(18);
-  return ok;
-}
-
 // ---- Plan tree helpers.
 
 TXTreeNode* NearestSortAncestor(const TXTreeNode* node) {
   for (TXTreeNode* p = node ? node->GetParent() : nullptr; p; p = p->GetParent()) {
     const TXCalcNode* n = TXCalcPlan::NodeOf(p);
-    if (n && n->m_cKind == 'S') return p;
+    if (n && n->m_cKind == TXNodeKind::kSort) return p;
   }
   return nullptr;
 }

@@ -2,9 +2,10 @@
 // The frame scripts of the calculator: for each plan node kind (join, sort,
 // projection, drill selection, blank-line and value filters) the builder
 // that names the node's frame and, in create mode, makes the frame in the
-// local result store and installs its defining script; the auxiliary
+// local result store and installs its defining script, with the auxiliary
 // columns that link a derived frame to its source (reverse indexes, filter
-// indexes); and the few store operations scripts are installed through.
+// indexes). The store operations they work through, and the row links the
+// results are read along, are in frame_access.h.
 //
 // Create mode makes frames and scripts; update mode only computes the
 // frame's name (the frame of an unchanged plan exists and recomputes
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "calcweave/drill_filter.h"
+#include "calcweave/frame_access.h"
 #include "cubestore/typed_value.h"
 #include "dataforge/dictionary/variable.h"
 #include "fndkit/success.h"
@@ -44,50 +46,12 @@ struct TXScriptArgs {
   TXVariableDictionnary* dict = nullptr;
   // 0 below a single data provider, 1 below a join of several.
   int32_t joined = 0;
-  // Create mode ('A'); update mode ('U') when false.
+  // Create mode (a node to create); update mode (a node recomputed in
+  // place) when false.
   bool create = true;
 };
 
 namespace txscripts {
-
-// ---- Store operations.
-// Finds or creates the frame's script column `column`, sets its text and
-// computes the frame; success only when every step succeeds.
-TXSuccess InstallScript(TXFrame* frame, const TXString& column, const TXString& script);
-// Makes (or reuses, when calculated) the request's column in the frame as
-// a calculated column with `script`. Fails without frame or script, at once
-// when a data column of that name is in use; removes the column on any
-// other failure. Traced.
-TXSuccess CreateOnTheFlyColumn(TXFrame* frame, const TXColumnRequest& request, const TXString& script);
-// Removes every calculated column of the frame (last first), then deletes
-// the frame. A null frame is ignored.
-void DeleteFrame(TXLocalResultStore* store, TXFrame* frame);
-// Removes the calculated columns whose names begin with "Measure" or
-// "ResDesc" (last first).
-void ResetFrame(TXLocalResultStore* store, TXFrame* frame);
-// Deletes a frame of that name, then creates a fresh one (null on failure).
-TXFrame* RecreateFrame(TXLocalResultStore* store, const TXString& name);
-
-// ---- Row links.
-// The frame's "Index" column, or null.
-TXColumn* GetIndexColumn(TXFrame* frame);
-// Row r of F's column "P_" + N; -1 when absent.
-int64_t GetProjectorRow(TXFrame* frame, const TXString& projectionName, int64_t row);
-// Row r of F's column "ReverseIndex" + G's name; -1 when absent.
-int64_t GetReverseRow(TXFrame* frame, const TXFrame* derived, int64_t row);
-TXColumn* GetReverseColumn(TXFrame* frame, const TXFrame* derived);
-// Row r of the frame's "Index" column; -1 when absent.
-int64_t GetSourceRow(TXFrame* frame, int64_t row);
-
-// ---- Variables in frames.
-// The frame's column for the variable under the joined flag.
-TXSuccess GetVariableColumn(const TXVariableDictionnary* dict, TXFrame* frame, TXVariable v, int32_t joined,
-                            TXColumn*& out);
-// The variable's value at a row. Missing frame or column: special value 16
-// and success when tolerant, else 18 and failure. No dictionary, or a row
-// past the end with `checkRange`: failure (18 unless tolerant).
-TXSuccess GetValueAtRow(const TXVariableDictionnary* dict, TXFrame* frame, TXVariable v, int64_t row,
-                        TXTypedValue& out, int32_t joined, bool checkRange, bool tolerant);
 
 // ---- Plan tree helpers.
 // The nearest ancestor whose node is a sort; null when none.

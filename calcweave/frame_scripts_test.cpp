@@ -267,10 +267,10 @@ TEST_F(FrameScriptsTest, JoinWritesLinksAndFreeColumns) {
 TEST_F(FrameScriptsTest, OnTheFlyColumnsReuseReplaceOrRefuse) {
   TXFrame* dp1 = store.FindFrame("DP1");
   const TXColumnRequest request("Rows", 1, 0, 0, 1, 0);
-  ASSERT_TRUE(txscripts::CreateOnTheFlyColumn(dp1, request, "PUSH_CURRENT_INDEX()").Succeeded());
+  ASSERT_TRUE(txframes::CreateOnTheFlyColumn(dp1, request, "PUSH_CURRENT_INDEX()").Succeeded());
   TXColumn* first = dp1->FindColumn("Rows");
   // A calculated column of that name is reused with the new text.
-  ASSERT_TRUE(txscripts::CreateOnTheFlyColumn(dp1, request, "ADD(1,0)").Succeeded());
+  ASSERT_TRUE(txframes::CreateOnTheFlyColumn(dp1, request, "ADD(1,0)").Succeeded());
   EXPECT_EQ(dp1->FindColumn("Rows"), first);
   EXPECT_EQ(first->GetInteger(3), 1);
   // A data column in use by a script is refused, untouched and untraced.
@@ -278,28 +278,28 @@ TEST_F(FrameScriptsTest, OnTheFlyColumnsReuseReplaceOrRefuse) {
   ASSERT_TRUE(
       txscripts::BuildSort(Args(true), "W", "DP1", Keys({country}), Keys({0}), nullptr, false, sort).Succeeded());
   const size_t before = traces.size();
-  EXPECT_FALSE(txscripts::CreateOnTheFlyColumn(dp1, TXColumnRequest(Col(country), 8, 0, 0, 1, 0), "ADD(1,0)")
+  EXPECT_FALSE(txframes::CreateOnTheFlyColumn(dp1, TXColumnRequest(Col(country), 8, 0, 0, 1, 0), "ADD(1,0)")
                    .Succeeded());
   EXPECT_EQ(traces.size(), before);
   EXPECT_EQ(dp1->FindColumn(Col(country))->GetValue(1).GetText().str(), "Spain");
   // A faulty formula: the column is removed again.
-  EXPECT_FALSE(txscripts::CreateOnTheFlyColumn(dp1, TXColumnRequest("Bad", 1, 0, 0, 1, 0), "NOPE(").Succeeded());
+  EXPECT_FALSE(txframes::CreateOnTheFlyColumn(dp1, TXColumnRequest("Bad", 1, 0, 0, 1, 0), "NOPE(").Succeeded());
   EXPECT_FALSE(dp1->FindColumn("Bad"));
   EXPECT_EQ(traces.back(), "Cannot create on the fly column");
-  EXPECT_FALSE(txscripts::CreateOnTheFlyColumn(nullptr, request, "ADD(1,0)").Succeeded());
+  EXPECT_FALSE(txframes::CreateOnTheFlyColumn(nullptr, request, "ADD(1,0)").Succeeded());
   EXPECT_EQ(traces.back(), "ERROR : cannot create on the fly column (null pointer)");
 }
 
 TEST_F(FrameScriptsTest, ValueAtRowModes) {
   TXFrame* dp1 = store.FindFrame("DP1");
   TXTypedValue v;
-  EXPECT_TRUE(txscripts::GetValueAtRow(&dict, dp1, country, 1, v, 0, true, true).Succeeded());
+  EXPECT_TRUE(txframes::GetValueAtRow(&dict, dp1, country, 1, v, 0, true, true).Succeeded());
   EXPECT_EQ(v.GetText().str(), "Spain");
-  EXPECT_TRUE(txscripts::GetValueAtRow(&dict, dp1, stock, 1, v, 0, true, true).Succeeded());
+  EXPECT_TRUE(txframes::GetValueAtRow(&dict, dp1, stock, 1, v, 0, true, true).Succeeded());
   EXPECT_EQ(v.GetKind(), kTXValueError);
-  EXPECT_FALSE(txscripts::GetValueAtRow(&dict, nullptr, country, 1, v, 0, true, false).Succeeded());
-  EXPECT_FALSE(txscripts::GetValueAtRow(&dict, dp1, country, 5, v, 0, true, false).Succeeded());
-  EXPECT_FALSE(txscripts::GetValueAtRow(nullptr, dp1, country, 0, v, 0, true, false).Succeeded());
+  EXPECT_FALSE(txframes::GetValueAtRow(&dict, nullptr, country, 1, v, 0, true, false).Succeeded());
+  EXPECT_FALSE(txframes::GetValueAtRow(&dict, dp1, country, 5, v, 0, true, false).Succeeded());
+  EXPECT_FALSE(txframes::GetValueAtRow(nullptr, dp1, country, 0, v, 0, true, false).Succeeded());
 }
 
 }  // namespace

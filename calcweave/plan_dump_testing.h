@@ -31,30 +31,30 @@ inline std::string Keys(const TXVariableDictionnary* dict, const TXDWordArray& k
 }
 
 inline std::string Describe(const TXVariableDictionnary* dict, const TXCalcNode& n) {
-  std::string s(1, n.m_cKind);
+  std::string s(1, static_cast<char>(n.m_cKind));
   switch (n.m_cKind) {
-    case 'I':
+    case TXNodeKind::kJoin:
       s += " ";
       for (const TXString& name : n.m_frameNames) s += (s.size() > 2 ? "," : "") + name.str();
       break;
-    case 'F':
+    case TXNodeKind::kFilter:
       s += " " + n.m_strKey.str() + " filters=" + std::to_string(n.m_pFilters ? n.m_pFilters->GetCount() : 0);
       if (!n.m_keys.IsEmpty()) s += " keys=" + Keys(dict, n.m_keys, nullptr);
       if (!n.m_rankings.empty()) s += " rankings=" + std::to_string(n.m_rankings.size());
       break;
-    case 'D':
+    case TXNodeKind::kDrill:
       s += " " + n.m_strKey.str() + " drills=" + std::to_string(n.m_drillFilters.size());
       break;
-    case 'S':
+    case TXNodeKind::kSort:
       s += " " + Keys(dict, n.m_keys, &n.m_descending);
       if (n.m_pExtendedKeys) s += " ext" + Keys(dict, *n.m_pExtendedKeys, n.m_pExtendedDescending.get());
       if (!n.m_strKey.IsEmpty()) s += " key=" + n.m_strKey.str();
       if (!n.m_rankings.empty()) s += " rankings=" + std::to_string(n.m_rankings.size());
       break;
-    case 'P':
+    case TXNodeKind::kProjection:
       s += " " + Keys(dict, n.m_keys, nullptr);
       break;
-    case 'C': {
+    case TXNodeKind::kContext: {
       s += " {";
       bool first = true;
       for (uint32_t v : n.m_contextVariables) {

@@ -205,29 +205,29 @@ bool TXRankingPass::Run(TXTreeNode* root) {
 
 void TXRankingPass::Pass(TXTreeNode* t, Record& w) {
   TXCalcNode* n = NodeOf(t);
-  if (!n || n->m_cKind == 'C' || n->m_cKind == 'X') return;
+  if (!n || n->m_cKind == TXNodeKind::kContext || n->m_cKind == TXNodeKind::kExcluded) return;
   bool own = true;
   switch (n->m_cKind) {
-    case 'D':
-    case 'S':
+    case TXNodeKind::kDrill:
+    case TXNodeKind::kSort:
       w.work = w.prefix + n->m_strKey;
       break;
-    case 'F':
+    case TXNodeKind::kFilter:
       w.work = w.prefix + n->m_strKey;
       own = false;
       break;
-    case 'I':
+    case TXNodeKind::kJoin:
       w.work = w.prefix + "_" + n->m_strFrameName;
       own = false;
       break;
-    case 'P':
+    case TXNodeKind::kProjection:
       w.work.Empty();
       break;
     default:
       w.work = w.prefix;
       break;
   }
-  if (own && n->m_cKind == 'S' && n->m_pExtendedKeys && n->m_pFrame) {
+  if (own && n->m_cKind == TXNodeKind::kSort && n->m_pExtendedKeys && n->m_pFrame) {
     // Rows changed above: the measures this sort orders by are read again
     // before it is re-sorted.
     if (w.recompute) {
@@ -244,7 +244,7 @@ void TXRankingPass::Pass(TXTreeNode* t, Record& w) {
       // rows: without the re-sort the rows stay uncut.
       if (resorted) {
         Refresh(t, w);
-        CutRanking(t, n->m_cChange == 'A', n->m_strFrameName, n->m_nJoined);
+        CutRanking(t, n->m_cChange == TXNodeChange::kCreate, n->m_strFrameName, n->m_nJoined);
         w.recompute = true;
       }
       n->m_nHasRanking = 0;
@@ -255,7 +255,7 @@ void TXRankingPass::Pass(TXTreeNode* t, Record& w) {
 
   // Ranked sorts first: cutting them changes the rows of every sibling.
   const TXCalcNode* parent = NodeOf(t->GetParent());
-  const bool belowJoin = parent && parent->m_cKind == 'I';
+  const bool belowJoin = parent && parent->m_cKind == TXNodeKind::kJoin;
   const int count = t->GetChildCount();
   std::vector<TXString> prefixes;
   TXString prefix = w.work;
@@ -270,7 +270,7 @@ void TXRankingPass::Pass(TXTreeNode* t, Record& w) {
   bool ranked = false;
   for (int i = 0; i < count; ++i) {
     TXCalcNode* c = NodeOf(t->GetChild(i));
-    if (!c || c->m_cKind != 'S' || !c->m_nHasRanking) continue;
+    if (!c || c->m_cKind != TXNodeKind::kSort || !c->m_nHasRanking) continue;
     Record r = child;
     r.prefix = prefixes[static_cast<size_t>(i)];
     Pass(t->GetChild(i), r);
@@ -287,7 +287,7 @@ void TXRankingPass::Pass(TXTreeNode* t, Record& w) {
     Pass(t->GetChild(i), r);
     w.changedBelow = w.changedBelow || r.changedBelow;
   }
-  if ((n->m_cKind == 'P' || n->m_cKind == 'S') && n->m_pFrame) RefreshAfterChildren(t);
+  if ((n->m_cKind == TXNodeKind::kProjection || n->m_cKind == TXNodeKind::kSort) && n->m_pFrame) RefreshAfterChildren(t);
 }
 
 void TXRankingPass::Recompute(TXTreeNode* t, Record& w) {
@@ -305,9 +305,9 @@ void TXRankingPass::Recompute(TXTreeNode* t, Record& w) {
 void TXRankingPass::Refresh(TXTreeNode* t, Record w) {
   TXCalcNode* n = NodeOf(t);
   if (!n) return;
-  if (n->m_cKind == 'P' || n->m_cKind == 'R') Recompute(t, w);
+  if (n->m_cKind == TXNodeKind::kProjection || n->m_cKind == TXNodeKind::kRoot) Recompute(t, w);
   for (int i = 0; i < t->GetChildCount(); ++i) Refresh(t->GetChild(i), w);
-  const bool refreshed = n->m_cKind == 'S' || n->m_cKind == 'P' || n->m_cKind == 'F' || n->m_cKind == 'D';
+  const bool refreshed = n->m_cKind == TXNodeKind::kSort || n->m_cKind == TXNodeKind::kProjection || n->m_cKind == TXNodeKind::kFilter || n->m_cKind == TXNodeKind::kDrill;
   if (refreshed && n->m_pFrame && (w.recompute || w.computedOnce)) RefreshAfterChildren(t);
 }
 
@@ -317,7 +317,7 @@ void TXRankingPass::RefreshAfterChildren(TXTreeNode* t) {
   if (!f) return;
   // A frame this pass invalidated whose children did not compute it. Never
   // a re-sorted or cut sort: computing it again would undo its order.
-  if (!f->UpToDate() && (n->m_cKind == 'P' || (n->m_cKind == 'S' && !n->m_nResorted))) f->Compute();
+  if (!f->UpToDate() && (n->m_cKind == TXNodeKind::kProjection || (n->m_cKind == TXNodeKind::kSort && !n->m_nResorted))) f->Compute();
   f->RefreshCalculatedColumns();
 }
 
@@ -351,7 +351,7 @@ bool TXRankingPass::Resort(TXTreeNode* t, const TXString& work) {
     }
   }
   // The new frame only lent its order; its source index goes with it.
-  txscripts::DeleteFrame(m_pStore, m_pStore->FindFrame(std::string_view(name)));
+  txframes::DeleteFrame(m_pStore, m_pStore->FindFrame(std::string_view(name)));
   if (TXColumn* c = OwnColumn(source, txnames::ReverseIndexColumn(name))) source->RemoveColumn(c);
   return done;
 }
@@ -379,10 +379,10 @@ TXSuccess TXRankingPass::CutRanking(TXTreeNode* sort, bool create, const TXStrin
   const TXString rankingName = txnames::RankingFrame(sortName, keys, {code});
   const TXString sectionsName = txnames::RankingSectionsFrame(sortName, keys, {code});
   auto cleanup = [&]() {
-    txscripts::DeleteFrame(m_pStore, m_pStore->FindFrame(std::string_view(sectionsName)));
-    txscripts::DeleteFrame(m_pStore, m_pStore->FindFrame(std::string_view(rankingName)));
+    txframes::DeleteFrame(m_pStore, m_pStore->FindFrame(std::string_view(sectionsName)));
+    txframes::DeleteFrame(m_pStore, m_pStore->FindFrame(std::string_view(rankingName)));
   };
-  TXFrame* ranking = txscripts::RecreateFrame(m_pStore, rankingName);
+  TXFrame* ranking = txframes::RecreateFrame(m_pStore, rankingName);
   if (!ranking) return TXSuccess();
   auto column = [&](TXVariable v) { return m_pDictionary ? m_pDictionary->GetColumnName(v, joined) : TXString(); };
   // "PROJECTION(<from>,'D',/<section column>..." followed by `tail`.
@@ -392,17 +392,17 @@ TXSuccess TXRankingPass::CutRanking(TXTreeNode* sort, bool create, const TXStrin
     return script + tail;
   };
   const TXString script = sectionProjection(sortName, TXString::Formatted(",%s/%s)", sortName, column(ranked)));
-  if (!txscripts::InstallScript(ranking, "projection", script).Succeeded() || ranking->GetRowCount() == 0) {
+  if (!txframes::InstallScript(ranking, "projection", script).Succeeded() || ranking->GetRowCount() == 0) {
     cleanup();
     return TXSuccess::Success();
   }
   const int64_t rows = ranking->GetRowCount();
   const TXString maxName = txnames::GetMaxIndexColumn(sortName);
   const TXString minName = txnames::GetMinIndexColumn(sortName);
-  if (!txscripts::CreateOnTheFlyColumn(ranking, TXColumnRequest(maxName, 1, 0, 0, 1, 0),
+  if (!txframes::CreateOnTheFlyColumn(ranking, TXColumnRequest(maxName, 1, 0, 0, 1, 0),
                                        TXString::Formatted("GET_MAX_INDEX(%s/Index)", sortName))
            .Succeeded() ||
-      !txscripts::CreateOnTheFlyColumn(ranking, TXColumnRequest(minName, 1, 0, 0, 1, 0),
+      !txframes::CreateOnTheFlyColumn(ranking, TXColumnRequest(minName, 1, 0, 0, 1, 0),
                                        TXString::Formatted("GET_MIN_INDEX(%s/Index)", sortName))
            .Succeeded()) {
     cleanup();
@@ -419,7 +419,7 @@ TXSuccess TXRankingPass::CutRanking(TXTreeNode* sort, bool create, const TXStrin
         txnames::MeasureSortKeyColumn(g->GetName(), txnames::MeasureInFrameColumn(column(measure)));
     const int32_t type = me->GetDataType() == kTXDataNumber ? kTXValueDouble : kTXColumnTypeAnyValue;
     const TXString valueName = txnames::ValueLookupColumn(sortName);
-    if (txscripts::CreateOnTheFlyColumn(ranking, TXColumnRequest(valueName, type, 0, 0, 1, 0),
+    if (txframes::CreateOnTheFlyColumn(ranking, TXColumnRequest(valueName, type, 0, 0, 1, 0),
                                         TXString::Formatted("%s/%s[%s/Index[%s/Index[]]]", g->GetName(),
                                                             measureColumn, sortName, rankingName))
             .Succeeded())
@@ -431,10 +431,10 @@ TXSuccess TXRankingPass::CutRanking(TXTreeNode* sort, bool create, const TXStrin
   if (sections.IsEmpty()) {
     ends.push_back(rows - 1);
   } else {
-    TXFrame* sectionsFrame = txscripts::RecreateFrame(m_pStore, sectionsName);
+    TXFrame* sectionsFrame = txframes::RecreateFrame(m_pStore, sectionsName);
     const TXString s = sectionProjection(rankingName, ")");
     TXColumn* ends0 = nullptr;
-    if (sectionsFrame && txscripts::InstallScript(sectionsFrame, "projection", s).Succeeded())
+    if (sectionsFrame && txframes::InstallScript(sectionsFrame, "projection", s).Succeeded())
       ends0 = OwnColumn(sectionsFrame, txnames::kIndex);
     if (!ends0) {
       cleanup();
@@ -513,11 +513,11 @@ void TXRankingPass::PropagateDeletions(TXTreeNode* t, TXFrame* frame, const std:
     TXFrame* x = cn ? cn->m_pFrame : nullptr;
     if (c == except || !x) continue;
     switch (cn->m_cKind) {
-      case 'F':
-      case 'D': {
+      case TXNodeKind::kFilter:
+      case TXNodeKind::kDrill: {
         // Each intersection of a value filter derives from the previous one.
         std::vector<TXFrame*> chain{x};
-        if (cn->m_cKind == 'F' && !cn->m_filterFrames.empty() && cn->m_filterFrames.back() == x)
+        if (cn->m_cKind == TXNodeKind::kFilter && !cn->m_filterFrames.empty() && cn->m_filterFrames.back() == x)
           chain = cn->m_filterFrames;
         std::vector<int64_t> previous = map;
         bool complete = true;
@@ -529,7 +529,7 @@ void TXRankingPass::PropagateDeletions(TXTreeNode* t, TXFrame* frame, const std:
           }
           int64_t kept = 0;
           std::vector<int64_t> own = Surviving(link, y->GetRowCount(), previous, kept);
-          if (cn->m_cKind == 'F') {
+          if (cn->m_cKind == TXNodeKind::kFilter) {
             TXColumn* deleted = OwnOrNewColumn(y, txnames::kDeletedLines);
             for (int64_t r = 0; r < y->GetRowCount(); ++r) SetRow(deleted, r, own[static_cast<size_t>(r)] < 0 ? 1 : 0);
           }
@@ -543,7 +543,7 @@ void TXRankingPass::PropagateDeletions(TXTreeNode* t, TXFrame* frame, const std:
         PropagateDeletions(c, x, previous, nullptr);
         break;
       }
-      case 'S': {
+      case TXNodeKind::kSort: {
         TXColumn* link = LinkColumn(x);
         if (!link) break;
         int64_t kept = 0;
@@ -554,7 +554,7 @@ void TXRankingPass::PropagateDeletions(TXTreeNode* t, TXFrame* frame, const std:
         InvalidateChildren(c);
         break;
       }
-      case 'P':
+      case TXNodeKind::kProjection:
         x->Invalidate();
         break;
       default:

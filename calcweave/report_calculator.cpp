@@ -10,7 +10,7 @@
 #include "calcweave/compute_progress.h"
 #include "calcweave/dictionary_calls.h"
 #include "calcweave/frame_names.h"
-#include "calcweave/frame_scripts.h"
+#include "calcweave/frame_access.h"
 #include "calcweave/progress_window_port.h"
 #include "dataforge/data_manager.h"
 #include "dataforge/frame.h"
@@ -42,7 +42,7 @@ TXReportCalculator::TXReportCalculator() = default;
 
 TXReportCalculator::~TXReportCalculator() {
   DeletePlan(m_pPreviousPlan);
-  if (m_pConstantFrame && m_bMadeConstantFrame) txscripts::DeleteFrame(m_pStore, m_pConstantFrame);
+  if (m_pConstantFrame && m_bMadeConstantFrame) txframes::DeleteFrame(m_pStore, m_pConstantFrame);
   m_pConstantFrame = nullptr;
   m_pMeasureSorts.reset();
   DeletePlan(m_pCurrentPlan);
@@ -129,7 +129,7 @@ TXSuccess TXReportCalculator::Compute() {
       if (AnalyseBlocks().Succeeded()) {
         SetProgress(20);
         if (PruneAndMergePlan().Succeeded()) {
-          m_pCurrentPlan->MarkAll('A');
+          m_pCurrentPlan->MarkAll(TXNodeChange::kCreate);
           SetProgress(100);
           if (m_pProgress) m_pProgress->SetPhase(1);
           SetProgress(0);

@@ -54,6 +54,7 @@ class TXFrame;
 class TXLocalResultStore;
 class TXReportInterface;
 class TXVariableDictionnary;
+class TXVariableEntry;
 
 class TXReportCalculator : public TXCalcObject {
  public:
@@ -179,7 +180,8 @@ class TXReportCalculator : public TXCalcObject {
   void ExecuteNode(TXTreeNode* t, Walk& w);
   void MakeProjectors(TXTreeNode* t, const TXString& name);
   bool SamePlan() const;
-  // Marks every node 'D', deletes the frames they name and the plan.
+  // Marks every node for deletion, deletes the frames they name and the
+  // plan.
   void DeletePlan(std::unique_ptr<TXCalcPlan>& plan);
   void PlaceItemValues();
   void PlaceRowFormulas(TXTreeNode* t);
@@ -191,6 +193,11 @@ class TXReportCalculator : public TXCalcObject {
   TXSuccess ReadRootValue(TXBlockDescr* root, TXBlockItem* item, TXVariable variable, int32_t p0, int32_t p1,
                           TXTypedValue& value);
   TXSuccess ReadConstant(TXVariable variable, TXTypedValue& value);
+  // The value of a variable whose subtype is not computed per block (codes
+  // 14, 15 and 1; the constant frame's for report constants; code 18 and
+  // failure for an unknown subtype): true with `value` and `result` set;
+  // false for the subtypes read from a block's frames.
+  bool ValueOutsideBlocks(const TXVariableEntry& e, TXVariable variable, TXTypedValue& value, TXSuccess& result);
   int64_t GetSectionStart(const TXBlockFrameInfo* a, const TXBlockFrameInfo* b, int64_t row) const;
   int64_t GetSectionBounds(int axis, int64_t sortRow, const TXBlockFrameInfo& info, int64_t offset,
                            const TXBlockItem& item, const TXString& blockNumber, int64_t& first,

@@ -145,7 +145,7 @@ TEST_F(CalculatorTest, ComputeKeepsThePlanAndRecordsTheCalculatorUntilItIsDelete
   ASSERT_NE(calc->GetPreviousPlan(), nullptr);
   EXPECT_EQ(plantest::Dump(&dict, calc->GetPreviousPlan()->GetRoot()),
             "R\n  I DP1\n    S [Country,City] axes{0}\n      P [Country,City]\n");
-  EXPECT_EQ(TXCalcPlan::NodeOf(calc->GetPreviousPlan()->GetRoot()->GetChild(0))->m_cChange, 'A');
+  EXPECT_EQ(TXCalcPlan::NodeOf(calc->GetPreviousPlan()->GetRoot()->GetChild(0))->m_cChange, TXNodeChange::kCreate);
   EXPECT_EQ(TXGetVariableContext(), calc.get());
   EXPECT_FALSE(calc->HasPendingFrames());
 

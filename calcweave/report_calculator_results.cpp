@@ -47,8 +47,8 @@ bool UsesTwoAxes(const TXBlockDescr& block) { return block.m_nAxisCount >= 2; }
 // A fresh frame of that name with the script in `column`; null when the
 // script fails.
 TXFrame* MakeScriptFrame(TXLocalResultStore* store, const TXString& name, const char* column, const TXString& script) {
-  TXFrame* f = txscripts::RecreateFrame(store, name);
-  if (!f || !txscripts::InstallScript(f, column, script).Succeeded()) return nullptr;
+  TXFrame* f = txframes::RecreateFrame(store, name);
+  if (!f || !txframes::InstallScript(f, column, script).Succeeded()) return nullptr;
   return f;
 }
 
@@ -57,13 +57,31 @@ TXFrame* MakeScriptFrame(TXLocalResultStore* store, const TXString& name, const 
 // ---- Single values.
 
 TXSuccess TXReportCalculator::ReadConstant(TXVariable variable, TXTypedValue& value) {
-  return txscripts::GetValueAtRow(m_pDictionary, m_pConstantFrame, variable, 0, value, 0, false, true);
+  return txframes::GetValueAtRow(m_pDictionary, m_pConstantFrame, variable, 0, value, 0, false, true);
+}
+
+bool TXReportCalculator::ValueOutsideBlocks(const TXVariableEntry& e, TXVariable variable, TXTypedValue& value,
+                                            TXSuccess& result) {
+  switch (e.m_subtype) {
+    case 1: value = TXTypedValue::FromError(kTXErrorNotInBlock1); break;
+    case 2: value = TXTypedValue::FromError(kTXErrorNotInBlock2); break;
+    case 3: value = TXTypedValue::FromError(kTXErrorGeneric); break;
+    case kTXSubtypeReportConstant: result = ReadConstant(variable, value); return true;
+    case kTXSubtypeBlockValue: case kTXSubtypeBlockFormula: case kTXSubtypeBlockMeasure: case 8: case 9:
+      return false;
+    default:
+      value = TXTypedValue::FromError(kTXErrorNoValue);
+      result = TXSuccess();
+      return true;
+  }
+  result = TXSuccess::Success();
+  return true;
 }
 
 TXSuccess TXReportCalculator::GetValue(TXVariable variable, int32_t p0, int32_t p1, TXTypedValue& value,
                                        int32_t itemPosition) {
   TXSetVariableContext(this);
-  value = TXTypedValue::FromError(18);
+  value = TXTypedValue::FromError(kTXErrorNoValue);
   if (!m_pRoot) return TXSuccess();
   TXBlockItem* item = nullptr;
   if (itemPosition == -1) {
@@ -81,14 +99,7 @@ TXSuccess TXReportCalculator::ReadRootValue(TXBlockDescr* root, TXBlockItem* ite
   const TXVariableEntry* e = m_pDictionary ? m_pDictionary->GetEntry(variable) : nullptr;
   const TXBlockFrameInfo* info = GetBlockInfo(root);
   if (!e || !info) return TXSuccess();
-  switch (e->m_subtype) {
-    case 1: value = TXTypedValue::FromError(14); return TXSuccess::Success();
-    case 2: value = TXTypedValue::FromError(15); return TXSuccess::Success();
-    case 3: value = TXTypedValue::FromError(1); return TXSuccess::Success();
-    case 4: return ReadConstant(variable, value);
-    case 5: case 6: case 7: case 8: case 9: break;
-    default: value = TXTypedValue::FromError(18); return TXSuccess();
-  }
+  if (TXSuccess result; ValueOutsideBlocks(*e, variable, value, result)) return result;
   if (info->m_nEmpty) return GetEmptyBlockValue(variable, value);
   if (!item) return TXSuccess();
   int axis = -1;
@@ -97,7 +108,7 @@ TXSuccess TXReportCalculator::ReadRootValue(TXBlockDescr* root, TXBlockItem* ite
     if (!found) axis = 0;
     TXFrame* detail = info->m_pDetailFrame[axis];
     if (!detail) return TXSuccess();
-    return txscripts::GetValueAtRow(m_pDictionary, detail, variable, axis == 0 ? p0 : p1, value, info->m_nJoined,
+    return txframes::GetValueAtRow(m_pDictionary, detail, variable, axis == 0 ? p0 : p1, value, info->m_nJoined,
                                     true, true);
   }
   // A measure at the crossing of the axes.
@@ -108,12 +119,12 @@ TXSuccess TXReportCalculator::ReadRootValue(TXBlockDescr* root, TXBlockItem* ite
   if (!s) return TXSuccess();
   TXFrame* sortFrame = FrameOfNode(s);
   if (sortFrame != info->m_pSortFrame[0] && info->m_pSortFrame[0]) {
-    r = txscripts::GetSourceRow(info->m_pSortFrame[0], r);
-    if (info->m_pBlockFrame) r = txscripts::GetReverseRow(info->m_pBlockFrame, sortFrame, r);
+    r = txframes::GetSourceRow(info->m_pSortFrame[0], r);
+    if (info->m_pBlockFrame) r = txframes::GetReverseRow(info->m_pBlockFrame, sortFrame, r);
   }
   const TXCalcNode* n = TXCalcPlan::NodeOf(node);
-  const int64_t row = txscripts::GetProjectorRow(sortFrame, n->m_strFrameName, r);
-  return txscripts::GetValueAtRow(m_pDictionary, n->m_pFrame, variable, row, value, n->m_nJoined, true, false);
+  const int64_t row = txframes::GetProjectorRow(sortFrame, n->m_strFrameName, r);
+  return txframes::GetValueAtRow(m_pDictionary, n->m_pFrame, variable, row, value, n->m_nJoined, true, false);
 }
 
 TXSuccess TXReportCalculator::GetValueInBlock(TXBlockDescr* block, TXVariable variable, int32_t outer0,
@@ -127,19 +138,12 @@ TXSuccess TXReportCalculator::GetValueInBlock(TXBlockDescr* block, TXVariable va
   const TXBlockFrameInfo* info = GetBlockInfo(block);
   const TXBlockFrameInfo* rootInfo = GetBlockInfo(m_pRoot);
   if (!info || !rootInfo) {
-    value = TXTypedValue::FromError(18);
+    value = TXTypedValue::FromError(kTXErrorNoValue);
     return TXSuccess();
   }
   const TXVariableEntry* e = m_pDictionary ? m_pDictionary->GetEntry(variable) : nullptr;
   if (!e) return TXSuccess();
-  switch (e->m_subtype) {
-    case 1: value = TXTypedValue::FromError(14); return TXSuccess::Success();
-    case 2: value = TXTypedValue::FromError(15); return TXSuccess::Success();
-    case 3: value = TXTypedValue::FromError(1); return TXSuccess::Success();
-    case 4: return ReadConstant(variable, value);
-    case 5: case 6: case 7: case 8: case 9: break;
-    default: value = TXTypedValue::FromError(18); return TXSuccess();
-  }
+  if (TXSuccess result; ValueOutsideBlocks(*e, variable, value, result)) return result;
   if (IsBlockEmpty(block, outer0, outer1)) return GetEmptyBlockValue(variable, value);
   TXBlockItem* item = nullptr;
   if (itemPosition == -1) {
@@ -151,7 +155,7 @@ TXSuccess TXReportCalculator::GetValueInBlock(TXBlockDescr* block, TXVariable va
     item = items->GetAt(itemPosition);
   }
   if (!item) {
-    value = TXTypedValue::FromError(18);
+    value = TXTypedValue::FromError(kTXErrorNoValue);
     return TXSuccess();
   }
   int axis = -1;
@@ -167,28 +171,28 @@ TXSuccess TXReportCalculator::GetValueInBlock(TXBlockDescr* block, TXVariable va
     if (!detail) return TXSuccess();
     int64_t row = axis == 0 ? inner0 : inner1;
     if (info->m_nNestingLevel[0] != 0)
-      row += txscripts::GetProjectorRow(info->m_pSortFrame[axis], detail->GetName(), h);
-    ok = txscripts::GetValueAtRow(m_pDictionary, detail, variable, row, value, info->m_nJoined, true, true);
+      row += txframes::GetProjectorRow(info->m_pSortFrame[axis], detail->GetName(), h);
+    ok = txframes::GetValueAtRow(m_pDictionary, detail, variable, row, value, info->m_nJoined, true, true);
   } else {
     int64_t r = 0, f0 = 0, e0 = 0, f1 = 0, e1 = 0;
     if (!info->m_nAxisWithoutVariables[0] && info->m_pSortFrame[0])
       r = GetSectionBounds(0, h, *info, inner0, *item, number, f0, e0);
     if (UsesTwoAxes(*block) && item->GetLevelIndex(0) <= 0 && item->GetLevelIndex(1) <= 0) {
-      if (!info->m_nAxisWithoutVariables[0]) r = txscripts::GetSourceRow(info->m_pSortFrame[0], h);
+      if (!info->m_nAxisWithoutVariables[0]) r = txframes::GetSourceRow(info->m_pSortFrame[0], h);
     } else if (UsesTwoAxes(*block) && info->m_pSortFrame[1]) {
       if (!info->m_nAxisWithoutVariables[1]) {
         const int64_t r1 = GetSectionBounds(1, h, *info, inner1, *item, number, f1, e1);
         if (info->m_nAxisWithoutVariables[0]) r = r1;
       }
       if (!info->m_nAxisWithoutVariables[0] && !info->m_nAxisWithoutVariables[1]) {
-        TXColumn* index1 = txscripts::GetIndexColumn(info->m_pSortFrame[1]);
+        TXColumn* index1 = txframes::GetIndexColumn(info->m_pSortFrame[1]);
         TXColumn* rev =
-            info->m_pBlockFrame ? txscripts::GetReverseColumn(info->m_pBlockFrame, info->m_pSortFrame[0]) : nullptr;
+            info->m_pBlockFrame ? txframes::GetReverseColumn(info->m_pBlockFrame, info->m_pSortFrame[0]) : nullptr;
         bool hit = false;
         for (int64_t i = f1; index1 && rev && i < e1 && !hit; ++i) {
           const int64_t t = rev->GetInteger(index1->GetInteger(i));
           if (t >= f0 && t < e0) {
-            r = txscripts::GetSourceRow(info->m_pSortFrame[0], t);
+            r = txframes::GetSourceRow(info->m_pSortFrame[0], t);
             hit = true;
           }
         }
@@ -203,21 +207,21 @@ TXSuccess TXReportCalculator::GetValueInBlock(TXBlockDescr* block, TXVariable va
     if (!node) return ReadConstant(variable, value);
     TXTreeNode* s = SortAncestorWithFrame(node);
     if (!s) {
-      value = TXTypedValue::FromError(18);
+      value = TXTypedValue::FromError(kTXErrorNoValue);
       return TXSuccess();
     }
-    if (info->m_pBlockFrame) r = txscripts::GetReverseRow(info->m_pBlockFrame, FrameOfNode(s), r);
+    if (info->m_pBlockFrame) r = txframes::GetReverseRow(info->m_pBlockFrame, FrameOfNode(s), r);
     const TXCalcNode* n = TXCalcPlan::NodeOf(node);
-    const int64_t row = txscripts::GetProjectorRow(FrameOfNode(s), n->m_strFrameName, r);
-    ok = txscripts::GetValueAtRow(m_pDictionary, n->m_pFrame, variable, row, value, n->m_nJoined, true, false);
+    const int64_t row = txframes::GetProjectorRow(FrameOfNode(s), n->m_strFrameName, r);
+    ok = txframes::GetValueAtRow(m_pDictionary, n->m_pFrame, variable, row, value, n->m_nJoined, true, false);
   }
-  if (!ok.Succeeded()) value = TXTypedValue::FromError(18);
+  if (!ok.Succeeded()) value = TXTypedValue::FromError(kTXErrorNoValue);
   return ok;
 }
 
 TXSuccess TXReportCalculator::GetEmptyBlockValue(TXVariable variable, TXTypedValue& value) const {
   const TXVariableEntry* e = m_pDictionary ? m_pDictionary->GetEntry(variable) : nullptr;
-  if (e && e->m_valid && e->m_subtype == 7 && e->m_ownTest && e->m_flags == 1 && e->m_numericKind >= 0 &&
+  if (e && e->m_valid && e->m_subtype == kTXSubtypeBlockMeasure && e->m_ownTest && e->m_flags == 1 && e->m_numericKind >= 0 &&
       e->m_numericKind <= 2)
     value = TXTypedValue::NumericZero(e->m_numericKind);
   else
@@ -251,12 +255,12 @@ int64_t TXReportCalculator::GetSectionBounds(int axis, int64_t sortRow, const TX
   first = 0;
   end = sort ? sort->GetRowCount() : 0;
   if (!sort || !detail) return 0;
-  const int64_t d = txscripts::GetProjectorRow(sort, detail->GetName(), sortRow);
+  const int64_t d = txframes::GetProjectorRow(sort, detail->GetName(), sortRow);
   int64_t result = 0;
   if (TXColumn* mins = info.m_pInitialMin[axis]) {
     first = mins->GetInteger(d + offset);
     end = d + offset + 1 < detail->GetRowCount() ? mins->GetInteger(d + offset + 1) : sort->GetRowCount();
-    result = txscripts::GetSourceRow(sort, first);
+    result = txframes::GetSourceRow(sort, first);
   }
   const int level = item.GetLevelIndex(axis);
   const int count = static_cast<int>(info.m_levelFrames[axis].size());
@@ -268,11 +272,11 @@ int64_t TXReportCalculator::GetSectionBounds(int axis, int64_t sortRow, const TX
       TXString name;
       TXMakeInitialGetMinName(m_strNumber, blockNumber, static_cast<uint32_t>(axis), name);
       if (TXColumn* c = l->FindColumn(name)) {
-        const int64_t from = txscripts::GetProjectorRow(sort, l->GetName(), first);
-        const int64_t to = txscripts::GetProjectorRow(sort, l->GetName(), end);
+        const int64_t from = txframes::GetProjectorRow(sort, l->GetName(), first);
+        const int64_t to = txframes::GetProjectorRow(sort, l->GetName(), end);
         first = c->GetInteger(from);
         end = to >= 0 ? c->GetInteger(to) : sort->GetRowCount();
-        result = txscripts::GetSourceRow(sort, first);
+        result = txframes::GetSourceRow(sort, first);
       } else {
         TXCalcTrace("ERROR : no initial column for break");
       }
@@ -398,7 +402,7 @@ TXFrame* TXReportCalculator::MakeOneVariableProjection(TXFrame* source, TXVariab
   const TXString name = txnames::ProjectionOnVariableFrame(variable);
   TXFrame* f = m_pStore->FindFrame(name);
   if (!f) f = m_pStore->CreateFrame(TXFrameRequest(name));
-  if (f && !txscripts::InstallScript(f, "ProjectionOneVar", script).Succeeded()) f = nullptr;
+  if (f && !txframes::InstallScript(f, "ProjectionOneVar", script).Succeeded()) f = nullptr;
   RemoveTemporaryColumns(placed);
   return f;
 }
@@ -545,7 +549,7 @@ TXSuccess TXReportCalculator::FillConditionValues(TXBlockDescr* block, TXConditi
   if (!temporary) return TXSuccess::Failure();
   const int32_t type = entry->GetDataType() == kTXDataNumber ? kTXValueDouble : kTXColumnTypeAnyValue;
   TXColumn* column = nullptr;
-  if (txscripts::CreateOnTheFlyColumn(temporary, TXColumnRequest(kConditionValuesColumn, type, 0, 0, 1, 0), script)
+  if (txframes::CreateOnTheFlyColumn(temporary, TXColumnRequest(kConditionValuesColumn, type, 0, 0, 1, 0), script)
           .Succeeded())
     column = temporary->FindColumn(kConditionValuesColumn);
   std::vector<TXTypedValue> values;
@@ -558,7 +562,7 @@ TXSuccess TXReportCalculator::FillConditionValues(TXBlockDescr* block, TXConditi
       values.push_back(v);
     }
   }
-  txscripts::DeleteFrame(m_pStore, temporary);
+  txframes::DeleteFrame(m_pStore, temporary);
   if (!column) return TXSuccess::Failure();
   condition->RemoveAllValues();
   for (const TXTypedValue& v : values) condition->AddValue(v);

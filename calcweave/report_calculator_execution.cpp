@@ -56,7 +56,7 @@ bool SameVariables(const TXDWordArray& keys, const TXVariableList& vars) {
 TXTreeNode* FirstProjectionFor(TXTreeNode* q, const TXVariableList& vars) {
   return TXCalcPlan::FindBelow(q, [&vars](TXTreeNode* t) {
     const TXCalcNode* n = NodeOf(t);
-    return n && n->m_cKind == 'P' && SameVariables(n->m_keys, vars);
+    return n && n->m_cKind == TXNodeKind::kProjection && SameVariables(n->m_keys, vars);
   });
 }
 
@@ -68,7 +68,7 @@ TXTreeNode* FindAxisSort(TXTreeNode* blockNode, const TXBlockDescr& block, int a
   const uint32_t key = static_cast<uint32_t>(block.m_nNumber * 10 + axis);
   for (TXTreeNode* t : sub) {
     const TXCalcNode* n = NodeOf(t);
-    if (n && n->m_cKind == 'S' && n->m_pBlockAxisKeys && n->m_pBlockAxisKeys->Contains(key)) return t;
+    if (n && n->m_cKind == TXNodeKind::kSort && n->m_pBlockAxisKeys && n->m_pBlockAxisKeys->Contains(key)) return t;
   }
   return nullptr;
 }
@@ -105,14 +105,14 @@ TXSuccess TXReportCalculator::ExecutePlan() {
 
   const bool same = SamePlan();
   if (same) {
-    m_pCurrentPlan->MarkAll('U');
+    m_pCurrentPlan->MarkAll(TXNodeChange::kUpdate);
     std::vector<TXTreeNode*> previous;
     PreOrder(m_pPreviousPlan->GetRoot(), previous);
     for (TXTreeNode* t : previous) {
       TXCalcNode* n = NodeOf(t);
       if (!n || !n->m_pFrame) continue;
       n->m_pFrame = m_pStore->FindFrame(n->m_strFrameName);
-      txscripts::ResetFrame(m_pStore, n->m_pFrame);
+      txframes::ResetFrame(m_pStore, n->m_pFrame);
       n->m_pFrame = nullptr;
       n->m_strFrameName.Empty();
     }
@@ -146,7 +146,7 @@ bool TXReportCalculator::SamePlan() const {
       TXFrame* f = m_pStore->FindFrame(p->m_strFrameName);
       if (f && !f->UpToDate()) return false;
     }
-    if (c->m_cKind != 'X' && !TXCalcNode::Equal(*c, *p)) return false;
+    if (c->m_cKind != TXNodeKind::kExcluded && !TXCalcNode::Equal(*c, *p)) return false;
   }
   return true;
 }
@@ -155,14 +155,14 @@ void TXReportCalculator::DeletePlan(std::unique_ptr<TXCalcPlan>& plan) {
   if (!plan) return;
   if (TXTreeNode* root = plan->GetRoot()) {
     root->WalkPreOrder([](TXTreeNode* t) {
-      if (TXCalcNode* n = NodeOf(t)) n->m_cChange = 'D';
+      if (TXCalcNode* n = NodeOf(t)) n->m_cChange = TXNodeChange::kDelete;
     });
     root->WalkPostOrder([this](TXTreeNode* t) {
       TXCalcNode* n = NodeOf(t);
-      if (!n || n->m_cChange != 'D' || n->m_strFrameName.IsEmpty() || !m_pStore) return;
-      const bool owns = (n->m_cKind == 'I' && n->m_frameNames.GetCount() > 1) || n->m_cKind == 'S' ||
-                        n->m_cKind == 'P' || n->m_cKind == 'F' || n->m_cKind == 'D';
-      if (owns) txscripts::DeleteFrame(m_pStore, m_pStore->FindFrame(n->m_strFrameName));
+      if (!n || n->m_cChange != TXNodeChange::kDelete || n->m_strFrameName.IsEmpty() || !m_pStore) return;
+      const bool owns = (n->m_cKind == TXNodeKind::kJoin && n->m_frameNames.GetCount() > 1) || n->m_cKind == TXNodeKind::kSort ||
+                        n->m_cKind == TXNodeKind::kProjection || n->m_cKind == TXNodeKind::kFilter || n->m_cKind == TXNodeKind::kDrill;
+      if (owns) txframes::DeleteFrame(m_pStore, m_pStore->FindFrame(n->m_strFrameName));
       n->m_pFrame = nullptr;
       n->m_filterFrames.clear();
     });
@@ -181,7 +181,7 @@ void TXReportCalculator::ExecuteTree(TXTreeNode* t, Walk& w) {
   child.step = w.step;
   child.counter = w.counter + 1;
   const TXCalcNode* parent = NodeOf(t->GetParent());
-  const bool belowJoin = parent && parent->m_cKind == 'I';
+  const bool belowJoin = parent && parent->m_cKind == TXNodeKind::kJoin;
   for (int i = 0; i < t->GetChildCount(); ++i) {
     if (belowJoin) child.prefix = txnames::ChildPrefix(child.prefix, static_cast<uint32_t>(i));
     Walk c = child;
@@ -195,13 +195,13 @@ void TXReportCalculator::ExecuteNode(TXTreeNode* t, Walk& w) {
   TXCalcNode* n = NodeOf(t);
   w.result.Empty();
   if (!n) return;
-  TXScriptArgs a{m_pStore, m_pDictionary, w.joined, n->m_cChange != 'U'};
+  TXScriptArgs a{m_pStore, m_pDictionary, w.joined, n->m_cChange != TXNodeChange::kUpdate};
   switch (n->m_cKind) {
-    case 'D':
+    case TXNodeKind::kDrill:
       w.work = w.prefix + n->m_strKey;
       txscripts::BuildDrill(a, w.work, w.source, n->m_drillFilters, w.result);
       break;
-    case 'F':
+    case TXNodeKind::kFilter:
       w.work = w.prefix + n->m_strKey;
       if (a.create) n->m_filterFrames.clear();
       if (!n->m_pFilters || n->m_pFilters->GetCount() == 0)
@@ -210,19 +210,19 @@ void TXReportCalculator::ExecuteNode(TXTreeNode* t, Walk& w) {
         txscripts::BuildValueFilter(a, w.work, w.source, *n->m_pFilters, m_pConstantFrame, t, n->m_filterFrames,
                                     w.result);
       break;
-    case 'I': {
+    case TXNodeKind::kJoin: {
       int32_t joined = w.joined;
       txscripts::BuildJoin(a, w.prefix, n->m_frameNames, w.result, joined);
       w.joined = joined;
       w.work = w.prefix + "_" + w.result;
       break;
     }
-    case 'P':
+    case TXNodeKind::kProjection:
       w.work.Empty();
       if (txscripts::BuildProjection(a, w.prefix, w.source, n->m_keys, w.result).Succeeded())
         MakeProjectors(t, w.result);
       break;
-    case 'S':
+    case TXNodeKind::kSort:
       w.work = w.prefix + n->m_strKey;
       txscripts::BuildSort(a, w.work, w.source, n->m_keys, n->m_descending, nullptr, false, w.result);
       break;
@@ -235,7 +235,7 @@ void TXReportCalculator::ExecuteNode(TXTreeNode* t, Walk& w) {
   n->m_pFrame = w.result.IsEmpty() ? nullptr : m_pStore->FindFrame(w.result);
   // An unchanged frame recomputes itself when its sources changed.
   if (n->m_pFrame && !a.create) n->m_pFrame->Compute();
-  if (n->m_cKind == 'I' || n->m_cKind == 'F' || n->m_cKind == 'D' || n->m_cKind == 'P') PlaceRowFormulas(t);
+  if (n->m_cKind == TXNodeKind::kJoin || n->m_cKind == TXNodeKind::kFilter || n->m_cKind == TXNodeKind::kDrill || n->m_cKind == TXNodeKind::kProjection) PlaceRowFormulas(t);
 }
 
 // The dimension formulas of the cells, computed row by row in a frame that
@@ -270,7 +270,7 @@ void TXReportCalculator::PlaceRowFormulas(TXTreeNode* t) {
     if (!e || !e->m_valid || e->GetKind() != kTXKindFormula || e->IsMeasure() || !e->GetExpression()) continue;
     TXCalcContext context;
     if (!item->Resolve(context).Succeeded()) continue;
-    if (n->m_cKind == 'P') {
+    if (n->m_cKind == TXNodeKind::kProjection) {
       if (n->m_keys.Contains(v)) continue;
       bool held = true;
       for (TXVariable dep : e->m_dependsOn) held = held && n->m_keys.Contains(dep);
@@ -288,12 +288,12 @@ void TXReportCalculator::MakeProjectors(TXTreeNode* t, const TXString& name) {
   const TXColumnRequest request(column, 1, 0, 0, 1, 0);
   TXTreeNode* previous = t->GetParent();
   if (!FrameOf(previous)) return;
-  txscripts::CreateOnTheFlyColumn(FrameOf(previous), request, TXString::Formatted("PROJECTOR(%s/Index)", name));
-  while (NodeOf(previous) && NodeOf(previous)->m_cKind == 'P') {
+  txframes::CreateOnTheFlyColumn(FrameOf(previous), request, TXString::Formatted("PROJECTOR(%s/Index)", name));
+  while (NodeOf(previous) && NodeOf(previous)->m_cKind == TXNodeKind::kProjection) {
     TXTreeNode* next = previous->GetParent();
     if (!FrameOf(next)) break;
     const TXString& prevName = NodeOf(previous)->m_strFrameName;
-    txscripts::CreateOnTheFlyColumn(FrameOf(next), request,
+    txframes::CreateOnTheFlyColumn(FrameOf(next), request,
                                     TXString::Formatted("%s/%s[PROJECTOR(%s/Index)]", prevName, column, prevName));
     previous = next;
   }
@@ -391,7 +391,7 @@ void TXReportCalculator::BuildBlockRecords() {
       const TXString rankingKey = TXCalcPlanner::MakeRankingKey(*block);
       const TXString ownKey = block->GetParent() ? txnames::NestedFilterKey(m_strNumber, blockNumber, rankingKey)
                                                  : txnames::RootFilterKey(m_strNumber, rankingKey);
-      const bool ownFilter = n->m_cKind == 'F' && n->m_strKey == ownKey;
+      const bool ownFilter = n->m_cKind == TXNodeKind::kFilter && n->m_strKey == ownKey;
       if (ownFilter && above) {
         info->m_strBaseFrameName = above->m_strFrameName;
         info->m_pBaseFrame = above->m_pFrame;
@@ -399,7 +399,7 @@ void TXReportCalculator::BuildBlockRecords() {
         info->m_strBaseFrameName = n->m_strFrameName;
         info->m_pBaseFrame = n->m_pFrame;
       }
-      if (n->m_cKind == 'D' && above) info->m_strDrillSourceName = above->m_strFrameName;
+      if (n->m_cKind == TXNodeKind::kDrill && above) info->m_strDrillSourceName = above->m_strFrameName;
       info->m_nEmpty = !n->m_pFrame || n->m_pFrame->GetRowCount() == 0;
       info->m_nJoined = n->m_nJoined;
       if (block->GetParent())
@@ -437,11 +437,11 @@ void TXReportCalculator::BuildRootRecord(TXBlockDescr* block, TXTreeNode* node, 
       info.m_strDetailFrameName[0] = pn->m_strFrameName;
       info.m_pSortFrame[0] = FrameOf(sortAbove);
     } else if (info.m_pDetailFrame[0]) {
-      txscripts::CreateOnTheFlyColumn(pn->m_pFrame, TXColumnRequest(maxName, 1, 0, 0, 1, 0),
+      txframes::CreateOnTheFlyColumn(pn->m_pFrame, TXColumnRequest(maxName, 1, 0, 0, 1, 0),
                                       TXString::Formatted("GET_MAX_INDEX(%s/Index)", info.m_strDetailFrameName[0]));
     }
     if (FrameOf(sortAbove) &&
-        txscripts::CreateOnTheFlyColumn(pn->m_pFrame, TXColumnRequest(minName, 1, 0, 0, 1, 0),
+        txframes::CreateOnTheFlyColumn(pn->m_pFrame, TXColumnRequest(minName, 1, 0, 0, 1, 0),
                                         TXString::Formatted("GET_MIN_INDEX(%s/Index)",
                                                             NodeOf(sortAbove)->m_strFrameName))
             .Succeeded() &&
@@ -494,7 +494,7 @@ void TXReportCalculator::BuildNestedRecord(TXBlockDescr* block, TXTreeNode* node
     }
     TXString minName;
     TXMakeInitialGetMinName(m_strNumber, blockNumber, 0, minName);
-    if (txscripts::CreateOnTheFlyColumn(pn->m_pFrame, TXColumnRequest(minName, 1, 0, 0, 1, 0),
+    if (txframes::CreateOnTheFlyColumn(pn->m_pFrame, TXColumnRequest(minName, 1, 0, 0, 1, 0),
                                         TXString::Formatted("GET_MIN_INDEX(%s/Index)",
                                                             NodeOf(sortAbove)->m_strFrameName))
             .Succeeded())
@@ -519,10 +519,10 @@ void TXReportCalculator::BuildNestedRecord(TXBlockDescr* block, TXTreeNode* node
       TXString maxName, levelMin;
       TXMakeBreakGetMaxName(m_strNumber, blockNumber, static_cast<uint32_t>(axis), maxName);
       TXMakeInitialGetMinName(m_strNumber, blockNumber, static_cast<uint32_t>(axis), levelMin);
-      txscripts::CreateOnTheFlyColumn(ln->m_pFrame, TXColumnRequest(maxName, 1, 0, 0, 1, 0),
+      txframes::CreateOnTheFlyColumn(ln->m_pFrame, TXColumnRequest(maxName, 1, 0, 0, 1, 0),
                                       TXString::Formatted("GET_MAX_INDEX(%s/Index)", info.m_strDetailFrameName[axis]));
       if (levelSort)
-        txscripts::CreateOnTheFlyColumn(ln->m_pFrame, TXColumnRequest(levelMin, 1, 0, 0, 1, 0),
+        txframes::CreateOnTheFlyColumn(ln->m_pFrame, TXColumnRequest(levelMin, 1, 0, 0, 1, 0),
                                         TXString::Formatted("GET_MIN_INDEX(%s/Index)",
                                                             NodeOf(levelSort)->m_strFrameName));
     }
@@ -542,7 +542,7 @@ void TXReportCalculator::ComputeFilterDecrements() {
     TXFrame* level = root->GetLevelFrame(0, info->m_nNestingLevel[0]);
     if (!level) continue;
     const TXString maxName = txnames::GetMaxIndexColumn(sort->GetName());
-    if (!txscripts::CreateOnTheFlyColumn(level, TXColumnRequest(maxName, 1, 0, 0, 1, 0),
+    if (!txframes::CreateOnTheFlyColumn(level, TXColumnRequest(maxName, 1, 0, 0, 1, 0),
                                          TXString::Formatted("GET_MAX_INDEX(%s/Index)", sort->GetName()))
              .Succeeded())
       continue;
@@ -558,7 +558,7 @@ void TXReportCalculator::ComputeFilterDecrements() {
     for (int64_t j = 0; j < level->GetRowCount(); ++j) {
       const int64_t last = maxCol->GetInteger(j);
       for (; s <= last && s < sort->GetRowCount(); ++s) {
-        const int64_t src = txscripts::GetSourceRow(sort, s);
+        const int64_t src = txframes::GetSourceRow(sort, s);
         if (reverse->GetInteger(src) == -1) ++removed;
       }
       dec->SetValue(j, TXTypedValue::FromLong(static_cast<int32_t>(removed)));
