@@ -5,7 +5,6 @@
 
 #include "storecon/ole_storage.h"
 #include "utilkit/date_time.h"
-#include "viewhost/root_summary_info.h"
 
 const TXFmtId kTXFmtIdSummaryInformation = {0xE0, 0x85, 0x9F, 0xF2, 0xF9, 0x4F, 0x68, 0x10,
                                             0xAB, 0x91, 0x08, 0x00, 0x2B, 0x27, 0xB3, 0xD9};
@@ -208,31 +207,6 @@ uint64_t TXLocalDateTimeToFiletime(const TXDateTime& when) {
   constexpr int64_t kEpochDifference = 11644473600;  // seconds from 1601 to 1970
   int64_t seconds = static_cast<int64_t>(utc) + kEpochDifference;
   return seconds < 0 ? 0 : static_cast<uint64_t>(seconds) * 10'000'000u;
-}
-
-void TXSummaryPropertySet::Fill(_TXRootSummaryInfo& summary) {
-  TXPropertySection& s = GetSection();
-  s.Get(2, kTXVtLpstr).SetString(summary.GetTitle());
-  s.Get(3, kTXVtLpstr).SetString(summary.GetSubject());
-  s.Get(4, kTXVtLpstr).SetString(summary.GetAuthor());
-  s.Get(5, kTXVtLpstr).SetString(summary.GetKeywords());
-  s.Get(6, kTXVtLpstr).SetString(summary.GetComments());
-  if (!summary.GetTemplate().IsEmpty()) s.Get(7, kTXVtLpstr).SetString(summary.GetTemplate());
-  s.Get(8, kTXVtLpstr).SetString(summary.GetLastAuthor());
-  s.Get(9, kTXVtLpstr).SetString(TXString::FromULong(static_cast<uint32_t>(summary.GetRevisionNumber())));
-  TXTimeSpan edit;
-  if (summary.GetEditTime(edit).Succeeded()) {
-    uint64_t seconds = static_cast<uint64_t>(edit.GetHours() * 3600 + edit.GetMinutes() * 60 + edit.GetSeconds());
-    s.Get(10, kTXVtFiletime).SetFiletime(seconds * 10'000'000u);
-  }
-  TXDateTime t;
-  if (summary.GetLastPrinted(t).Succeeded()) s.Get(11, kTXVtFiletime).SetFiletime(TXLocalDateTimeToFiletime(t));
-  summary.GetLastSaved(t);
-  s.Get(13, kTXVtFiletime).SetFiletime(TXLocalDateTimeToFiletime(t));
-  summary.GetCreated(t);
-  s.Get(12, kTXVtFiletime).SetFiletime(TXLocalDateTimeToFiletime(t));
-  if (summary.GetPageCount() != 0) s.Get(14, kTXVtI4).SetI4(summary.GetPageCount());
-  s.Get(18, kTXVtLpstr).SetString(summary.GetAppName());
 }
 
 int TXSummaryPropertySet::WriteToStorage(TXOleStorage* storage) {

@@ -4,7 +4,7 @@
 // SummaryInformation set of a document summary.
 //
 //   TXSummaryPropertySet set;           // the 18 standard properties, empty
-//   set.Fill(summary);
+//   summary->FillPropertySet(set);      // the document summary's values
 //   std::vector<uint8_t> bytes;
 //   set.WriteToBytes(bytes);             // the "\x05SummaryInformation" stream
 //   set.WriteToStorage(container->GetOleStorage());
@@ -24,7 +24,6 @@
 #include "fndkit/tx_string.h"
 
 class TXOleStorage;
-class _TXRootSummaryInfo;
 
 using TXFmtId = std::array<uint8_t, 16>;
 
@@ -122,9 +121,6 @@ class TXSummaryPropertySet : public TXPropertySet {
   static constexpr const char* kStreamName = "\x05SummaryInformation";
   static constexpr int16_t kCodePageUtf8 = static_cast<int16_t>(65001);
   TXSummaryPropertySet();
-  // Copies the summary's fields into the properties; date-times are local
-  // times, written as UTC file times.
-  void Fill(_TXRootSummaryInfo& summary);
   // Writes the stream into the storage and commits it: 1, or 0 when the
   // stream cannot be made or written.
   int WriteToStorage(TXOleStorage* storage);

@@ -68,7 +68,7 @@ TEST_F(ZoneTest, TheSetMatchesHandBuiltBytes) {
   summary.SetTitle("T");
   summary.SetEditTime(TXTimeSpan::FromHMS(1, 2, 3));
   TXSummaryPropertySet set;
-  set.Fill(summary);
+  summary.FillPropertySet(set);
   Bytes bytes;
   ASSERT_TRUE(set.WriteToBytes(bytes));
 
@@ -134,7 +134,7 @@ TEST_F(ZoneTest, DatesAreWrittenInUtcAndTextsAsUtf8) {
   summary.SetPageCount(3);
   summary.SetLastPrinted(TXDateTime::FromFields(2026, 12, 22, 1, 0, 0));
   TXSummaryPropertySet set;
-  set.Fill(summary);
+  summary.FillPropertySet(set);
   Bytes bytes;
   ASSERT_TRUE(set.WriteToBytes(bytes));
   auto props = Parse(bytes);

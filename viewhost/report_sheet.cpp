@@ -1,19 +1,20 @@
 #include "viewhost/report_sheet.h"
 
+#include "appframe/doc_engine.h"
 #include "eventwire/bus.h"
 #include "fndkit/archive.h"
 #include "gdm/general_data_manager.h"
 #include "storecon/storage.h"
-#include "tx/report_msg.h"
 #include "tx/manager_interfaces.h"
+#include "tx/report_msg.h"
+#include "tx/user_doc_engine_interface.h"
 #include "viewhost/sheet_report_storage.h"
-#include "viewhost/user_doc_engine.h"
 
 TX_IMPLEMENT_DYNCREATE(_TXReportSheet, TXFirst)
 
 _TXReportSheet::_TXReportSheet() = default;
 
-_TXReportSheet::_TXReportSheet(TXStorage* sheetsStorage, _TXUserDocEngine* engine, int32_t number)
+_TXReportSheet::_TXReportSheet(TXStorage* sheetsStorage, TXUserDocEngine* engine, int32_t number)
     : m_strStorageName(TXString(kStoragePrefix) + TXString::FromLong(number)),
       m_pSheetsStorage(sheetsStorage),
       m_nNew(1),
@@ -72,7 +73,7 @@ TXSuccess _TXReportSheet::SerializeIn(TXArchiveIn& ar) {
 bool _TXReportSheet::IsModified() { return m_pReport && m_pReport->IsModified() != 0; }
 
 bool _TXReportSheet::CreateReport() {
-  TXReportMsg msg(m_pEngine);
+  TXReportMsg msg(m_pEngine->GetEngine());
   msg.m_nCommand = TXMsg::kCmdNew;
   if (TXBus::SendMessage(msg).Failed() || !msg.GetReport()) return false;
   m_pReport = msg.GetReport();
@@ -105,7 +106,7 @@ void _TXReportSheet::ReleaseReport() {
   // Sent, not posted: the report gives its variable uses back to the data
   // manager's dictionary, so it must go before the engine releases the
   // data manager.
-  TXReportMsg msg(m_pEngine);
+  TXReportMsg msg(m_pEngine->GetEngine());
   msg.m_nCommand = TXMsg::kCmdRelease;
   msg.SetReport(m_pReport);
   TXBus::SendMessage(msg);
@@ -113,11 +114,11 @@ void _TXReportSheet::ReleaseReport() {
 }
 
 void _TXReportSheet::BeginCommand() {
-  if (m_pEngine) m_pEngine->BeginCommand();
+  if (m_pEngine) m_pEngine->GetEngine()->BeginCommand();
 }
 
 void _TXReportSheet::EndCommand() {
-  if (m_pEngine) m_pEngine->EndCommand();
+  if (m_pEngine) m_pEngine->GetEngine()->EndCommand();
 }
 
 TXDocEngineInterface* _TXReportSheet::GetDocEngine() { return m_pEngine; }
@@ -138,7 +139,7 @@ TXSuccess _TXReportSheet::SetSourceText(const TXString& text, int obtain) {
   return TXSuccess::Success();
 }
 
-void _TXReportSheet::Attach(TXStorage* sheetsStorage, _TXUserDocEngine* engine) {
+void _TXReportSheet::Attach(TXStorage* sheetsStorage, TXUserDocEngine* engine) {
   m_pSheetsStorage = sheetsStorage;
   m_pEngine = engine;
 }

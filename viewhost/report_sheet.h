@@ -26,7 +26,7 @@
 
 class TXReportInterface;
 class TXStorage;
-class _TXUserDocEngine;
+class TXUserDocEngine;
 
 class _TXReportSheet : public TXFirst, public TXReportSheet {
   TX_DECLARE_DYNCREATE(_TXReportSheet)
@@ -36,7 +36,7 @@ class _TXReportSheet : public TXFirst, public TXReportSheet {
   // A sheet read from an archive (number -1, no storage, not new).
   _TXReportSheet();
   // A new sheet of the document.
-  _TXReportSheet(TXStorage* sheetsStorage, _TXUserDocEngine* engine, int32_t number);
+  _TXReportSheet(TXStorage* sheetsStorage, TXUserDocEngine* engine, int32_t number);
   // Releases the report and closes the sheet's sub-storage.
   ~_TXReportSheet() override;
   _TXReportSheet(const _TXReportSheet&) = delete;
@@ -63,7 +63,6 @@ class _TXReportSheet : public TXFirst, public TXReportSheet {
   // For a sheet read without a number; the report must not exist yet.
   void SetSheetNumber(int32_t number) { m_nSheetNumber = number; }
 
-  _TXUserDocEngine* GetUserDocEngine() const { return m_pEngine; }
   const TXString& GetStorageName() const { return m_strStorageName; }
   const TXString& GetSourceText() const { return m_strSourceText; }
   bool IsNew() const { return m_nNew != 0; }
@@ -72,7 +71,7 @@ class _TXReportSheet : public TXFirst, public TXReportSheet {
 
   // Stores the text; with `obtain`, answers whether the report can be had.
   TXSuccess SetSourceText(const TXString& text, int obtain);
-  void Attach(TXStorage* sheetsStorage, _TXUserDocEngine* engine);
+  void Attach(TXStorage* sheetsStorage, TXUserDocEngine* engine);
   // Writes the report into the sheet's sub-storage; success without a report.
   TXSuccess SaveReport();
   // Hands the report back to "REPORT" (command 2).
@@ -108,7 +107,7 @@ class _TXReportSheet : public TXFirst, public TXReportSheet {
   int32_t m_nNew = 0;
   ViewState m_view;
   int32_t m_nSheetNumber = -1;
-  _TXUserDocEngine* m_pEngine = nullptr;
+  TXUserDocEngine* m_pEngine = nullptr;
   TXReportInterface* m_pReport = nullptr;
   TXString m_strSourceText;
 };

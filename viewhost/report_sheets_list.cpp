@@ -3,8 +3,9 @@
 #include <limits>
 #include <set>
 
+#include "appframe/doc_engine.h"
 #include "textpool/text_pool.h"
-#include "viewhost/user_doc_engine.h"
+#include "tx/user_doc_engine_interface.h"
 
 TX_IMPLEMENT_DYNCREATE(TXReportSheetsList, TXFirst)
 
@@ -14,7 +15,7 @@ TXArchiveHeader TXMakeSheetListHeader() {
 
 TXReportSheetsList::TXReportSheetsList() = default;
 
-TXReportSheetsList::TXReportSheetsList(TXStorage* sheetsStorage, _TXUserDocEngine* engine)
+TXReportSheetsList::TXReportSheetsList(TXStorage* sheetsStorage, TXUserDocEngine* engine)
     : m_pSheetsStorage(sheetsStorage), m_pEngine(engine) {}
 
 TXReportSheetsList::~TXReportSheetsList() { m_sheets.RemoveAll(); }
@@ -82,7 +83,7 @@ void TXReportSheetsList::NumberUnnumberedSheets() {
   }
 }
 
-void TXReportSheetsList::Attach(TXStorage* sheetsStorage, _TXUserDocEngine* engine) {
+void TXReportSheetsList::Attach(TXStorage* sheetsStorage, TXUserDocEngine* engine) {
   m_pSheetsStorage = sheetsStorage;
   m_pEngine = engine;
   for (TXFirst* s : m_sheets) static_cast<_TXReportSheet*>(s)->Attach(sheetsStorage, engine);
@@ -119,7 +120,7 @@ TXSuccess TXReportSheetsList::SaveSheets(int32_t step) {
   for (int i = 0; i < GetCount(); ++i) {
     TXSuccess r = GetAt(i)->SaveReport();
     if (r.Failed()) return r;
-    if (m_pEngine) m_pEngine->SetProgress(step, 1);
+    if (m_pEngine) m_pEngine->GetEngine()->SetProgress(step, 1);
   }
   return TXSuccess::Success();
 }

@@ -26,7 +26,7 @@
 #include "viewhost/report_sheet.h"
 
 class TXStorage;
-class _TXUserDocEngine;
+class TXUserDocEngine;
 
 // The header of "ReportSheetList".
 TXArchiveHeader TXMakeSheetListHeader();
@@ -37,7 +37,7 @@ class TXReportSheetsList : public TXFirst {
   static constexpr uint32_t kSheetNameText = 8511;
 
   TXReportSheetsList();
-  TXReportSheetsList(TXStorage* sheetsStorage, _TXUserDocEngine* engine);
+  TXReportSheetsList(TXStorage* sheetsStorage, TXUserDocEngine* engine);
   // Deletes every sheet (each releases its report).
   ~TXReportSheetsList() override;
 
@@ -46,7 +46,7 @@ class TXReportSheetsList : public TXFirst {
   // Reads one list object; null (and the archive failed) otherwise.
   static TXReportSheetsList* ReadFromArchive(TXArchiveIn& ar);
 
-  void Attach(TXStorage* sheetsStorage, _TXUserDocEngine* engine);
+  void Attach(TXStorage* sheetsStorage, TXUserDocEngine* engine);
   // Gives each sheet read from a list older than sheet numbers (number -1)
   // the next number of the counter: a report's frames are named after its
   // sheet's number, and two reports must not share them. Its storage name
@@ -79,5 +79,5 @@ class TXReportSheetsList : public TXFirst {
   int32_t m_nNextNumber = 0;
   TXOwnedPtrArrayOf<_TXReportSheet> m_sheets;
   TXStorage* m_pSheetsStorage = nullptr;
-  _TXUserDocEngine* m_pEngine = nullptr;
+  TXUserDocEngine* m_pEngine = nullptr;
 };

@@ -202,6 +202,31 @@ TXSuccess _TXRootSummaryInfo::SaveToStorage(TXStorageContainer* container) {
 
 _TXSummaryInfo::~_TXSummaryInfo() = default;
 
+void _TXRootSummaryInfo::FillPropertySet(TXSummaryPropertySet& set) {
+  TXPropertySection& s = set.GetSection();
+  s.Get(2, kTXVtLpstr).SetString(GetTitle());
+  s.Get(3, kTXVtLpstr).SetString(GetSubject());
+  s.Get(4, kTXVtLpstr).SetString(GetAuthor());
+  s.Get(5, kTXVtLpstr).SetString(GetKeywords());
+  s.Get(6, kTXVtLpstr).SetString(GetComments());
+  if (!GetTemplate().IsEmpty()) s.Get(7, kTXVtLpstr).SetString(GetTemplate());
+  s.Get(8, kTXVtLpstr).SetString(GetLastAuthor());
+  s.Get(9, kTXVtLpstr).SetString(TXString::FromULong(static_cast<uint32_t>(GetRevisionNumber())));
+  TXTimeSpan edit;
+  if (GetEditTime(edit).Succeeded()) {
+    uint64_t seconds = static_cast<uint64_t>(edit.GetHours() * 3600 + edit.GetMinutes() * 60 + edit.GetSeconds());
+    s.Get(10, kTXVtFiletime).SetFiletime(seconds * 10'000'000u);
+  }
+  TXDateTime t;
+  if (GetLastPrinted(t).Succeeded()) s.Get(11, kTXVtFiletime).SetFiletime(TXLocalDateTimeToFiletime(t));
+  (void)GetLastSaved(t);  // an unset date-time is written as 0
+  s.Get(13, kTXVtFiletime).SetFiletime(TXLocalDateTimeToFiletime(t));
+  (void)GetCreated(t);
+  s.Get(12, kTXVtFiletime).SetFiletime(TXLocalDateTimeToFiletime(t));
+  if (GetPageCount() != 0) s.Get(14, kTXVtI4).SetI4(GetPageCount());
+  s.Get(18, kTXVtLpstr).SetString(GetAppName());
+}
+
 TXSuccess _TXSummaryInfo::LoadFromStorage(TXStorageContainer* container) {
   return _TXRootSummaryInfo::LoadFromStorage(container);
 }
@@ -210,7 +235,7 @@ TXSuccess _TXSummaryInfo::SaveToStorage(TXStorageContainer* container) {
   TXSuccess r = _TXRootSummaryInfo::SaveToStorage(container);
   if (r.Failed()) return r;
   TXSummaryPropertySet set;
-  set.Fill(*this);
+  FillPropertySet(set);
   if (TXOleStorage* root = container->GetOleStorage()) {
     set.WriteToStorage(root);  // the document's own stream is the authority
     root->Release();

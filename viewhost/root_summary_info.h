@@ -31,6 +31,7 @@
 #include "utilkit/time_span.h"
 
 class TXStorageContainer;
+class TXSummaryPropertySet;
 class TXUserDocStorage;
 
 // The header of "DocumentSummary".
@@ -101,6 +102,9 @@ class _TXRootSummaryInfo : public TXFirst, public TXSummaryInfoInterface {
   virtual TXSuccess SaveToStorage(TXStorageContainer* container);
 
   const TXString& GetCurrentUser() const { return m_strCurrentUser; }
+  // Copies the fields into the SummaryInformation properties; date-times
+  // are local times, written as UTC file times.
+  void FillPropertySet(TXSummaryPropertySet& set);
 
  protected:
   void Changed();
@@ -122,8 +126,6 @@ class _TXRootSummaryInfo : public TXFirst, public TXSummaryInfoInterface {
   int32_t m_nPageCount = 0;
   int32_t m_nRevision = 0;
   TXString m_strCurrentUser;
-
-  friend class TXSummaryPropertySet;
 };
 
 class _TXSummaryInfo : public _TXRootSummaryInfo {

@@ -60,6 +60,9 @@ class _TXUserDocEngine : public TXDocEngine, public TXUserDocEngine {
   TXResourceMsg* CreateResourceMsg(const TXBusClient* sender) override;
 
   // TXUserDocEngine
+  TXDocEngine* GetEngine() override { return this; }
+  TXAlerterManagerInterface* GetAlerterManager() override { return m_pAlerterManager; }
+  TXNumberFmtManagerInterface* GetNumberFmtManager() override { return m_pNumberFmtManager; }
   _TXRootSummaryInfo* GetSummaryInfo() override;
   TXGeneralDataManager* GetDataManager() override { return m_pDataManager; }
   int NewSheet(const TXString& sourceText, const TXString& displayName) override;
@@ -81,8 +84,6 @@ class _TXUserDocEngine : public TXDocEngine, public TXUserDocEngine {
   COleDocument* GetOleDocument() override { return nullptr; }
 
   // What the sheets reach.
-  TXAlerterManagerInterface* GetAlerterManager() const { return m_pAlerterManager; }
-  TXNumberFmtManagerInterface* GetNumberFmtManager() const { return m_pNumberFmtManager; }
   TXReportSheetsList* GetSheetsList() const { return m_pSheets.get(); }
   int32_t GetSavedActiveSheet() const { return m_nSavedActiveSheet; }
   TXUserDocStorage* GetUserDocStorage() const;

@@ -1,14 +1,14 @@
 #include "viewhost/user_doc_storage.h"
 
+#include "appframe/doc_engine.h"
 #include "appframe/session.h"
 #include "settingsreg/registery_section.h"
 #include "storecon/storage_container.h"
 #include "viewhost/root_summary_info.h"
-#include "viewhost/user_doc_engine.h"
 
 TX_IMPLEMENT_DYNAMIC(TXUserDocStorage, TXResourceDesc)
 
-TXUserDocStorage::TXUserDocStorage(_TXUserDocEngine* owner, TXResourceDesc* parent, TXStorageContainer* container)
+TXUserDocStorage::TXUserDocStorage(TXDocEngine* owner, TXResourceDesc* parent, TXStorageContainer* container)
     : TXResourceDesc(owner, parent, container), m_pOwner(owner) {}
 
 TXUserDocStorage::~TXUserDocStorage() { delete m_pSummary; }

@@ -17,7 +17,7 @@
 
 class TXStorage;
 class _TXRootSummaryInfo;
-class _TXUserDocEngine;
+class TXDocEngine;
 
 class TXUserDocStorage : public TXResourceDesc {
   TX_DECLARE_DYNAMIC(TXUserDocStorage)
@@ -28,7 +28,7 @@ class TXUserDocStorage : public TXResourceDesc {
   static constexpr const char* kOleItemsStorage = "OLEItems";
 
   // `owner` is the document engine that sent the resource message.
-  TXUserDocStorage(_TXUserDocEngine* owner, TXResourceDesc* parent, TXStorageContainer* container);
+  TXUserDocStorage(TXDocEngine* owner, TXResourceDesc* parent, TXStorageContainer* container);
   // Deletes the summary. The sub-storage handles belong to the container.
   ~TXUserDocStorage() override;
 
@@ -61,7 +61,7 @@ class TXUserDocStorage : public TXResourceDesc {
 
   _TXRootSummaryInfo* m_pSummary = nullptr;
   int32_t m_nModified = 0;
-  _TXUserDocEngine* m_pOwner;
+  TXDocEngine* m_pOwner;
   TXStorage* m_pSheetsStorage = nullptr;
   TXStorage* m_pDataManagerStorage = nullptr;
   TXStorage* m_pPageFormatStorage = nullptr;

@@ -20,7 +20,10 @@
 #include "fndkit/tx_string.h"
 #include "tx/report_sheet_interface.h"
 
+class TXAlerterManagerInterface;
+class TXDocEngine;
 class TXGeneralDataManager;
+class TXNumberFmtManagerInterface;
 class TXReportInterface;
 class TXStorage;
 class TXSummaryInfoInterface;
@@ -29,9 +32,17 @@ class TXUserDocEngine : public TXDocEngineInterface {
  public:
   ~TXUserDocEngine() override;
 
+  // The framework's engine of the same document: the sender of the
+  // document's bus messages, its command bracket, progress and saves.
+  virtual TXDocEngine* GetEngine() = 0;
+
   // The document summary of the storage directory; none without one.
   virtual TXSummaryInfoInterface* GetSummaryInfo() = 0;
   virtual TXGeneralDataManager* GetDataManager() = 0;
+  // The document's alerter and number-format managers; none before the
+  // document is made or opened.
+  virtual TXAlerterManagerInterface* GetAlerterManager() = 0;
+  virtual TXNumberFmtManagerInterface* GetNumberFmtManager() = 0;
   // A new sheet whose report is made at once (empty, with page captions),
   // named `displayName` when it is not empty; its index, or -1.
   virtual int NewSheet(const TXString& sourceText, const TXString& displayName) = 0;

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "win32/input_state.h"
+#include "win32/timer.h"
 #include "win32/win_state.h"
 
 namespace txwin32 {

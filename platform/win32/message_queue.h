@@ -26,15 +26,6 @@
 #include "win32/win_types.h"
 #include "win32/window.h"
 
-struct MSG {
-  HWND hwnd = nullptr;
-  UINT message = 0;
-  WPARAM wParam = 0;
-  LPARAM lParam = 0;
-  DWORD time = 0;
-  POINT pt;
-};
-
 // Posts to the queue of the window's thread; a null window posts a thread
 // message to the caller's own queue. FALSE for a destroyed window.
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -68,17 +59,9 @@ LRESULT DispatchMessage(const MSG* msg);
 // Count of posted messages waiting in the calling thread's queue.
 int TXQueuedMessageCount();
 
-// Every post, in order, with whether it was accepted: tests check what was
-// posted even when nobody pumps the target's queue.
-struct TXPostRecord {
-  HWND hwnd = nullptr;
-  UINT msg = 0;
-  WPARAM wParam = 0;
-  LPARAM lParam = 0;
-  DWORD fromThread = 0;
-  bool accepted = false;
-};
 
+// Every post, in order, with whether it was accepted (TXPostRecord): tests
+// check what was posted even when nobody pumps the target's queue.
 class TXPostLog {
  public:
   static std::vector<TXPostRecord> Get();

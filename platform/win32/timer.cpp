@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "win32/system.h"
 #include "win32/win_state.h"
 
 namespace txwin32 {

@@ -17,8 +17,6 @@
 
 #include "win32/win_types.h"
 
-using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
-
 // With a window, (window, id) names the timer and setting it again restarts
 // it; answers the id. Without a window a new id is made and answered and the
 // timer belongs to the calling thread. 0 for a destroyed window.

@@ -12,9 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "win32/message_queue.h"
-#include "win32/timer.h"
-#include "win32/window.h"
+#include "win32/win_types.h"
 
 namespace txwin32 {
 

@@ -92,3 +92,26 @@ TX_DECLARE_HANDLE(HDWP);
 TX_DECLARE_HANDLE(HHOOK);
 using HMODULE = HINSTANCE;
 using HANDLE = void*;
+
+using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
+
+// A queued message.
+struct MSG {
+  HWND hwnd = nullptr;
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  DWORD time = 0;
+  POINT pt;
+};
+
+// One post and whether it was accepted (see TXPostLog in message_queue.h).
+struct TXPostRecord {
+  HWND hwnd = nullptr;
+  UINT msg = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  DWORD fromThread = 0;
+  bool accepted = false;
+};

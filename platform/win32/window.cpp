@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "win32/hook.h"
+#include "win32/message_queue.h"
 #include "win32/system.h"
 #include "win32/win_state.h"
 

@@ -24,8 +24,6 @@
 #include "win32/win_messages.h"
 #include "win32/win_types.h"
 
-using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
-
 struct WNDCLASS {
   UINT style = 0;
   WNDPROC lpfnWndProc = nullptr;
