@@ -1,5 +1,7 @@
 #include "gdm/general_data_manager.h"
 
+#include <algorithm>
+#include <climits>
 #include <ctime>
 #include <mutex>
 #include <new>
@@ -85,9 +87,15 @@ TXDataProvider* TXGeneralDataManager::FindProvider(const TXString& name) const {
 
 TXDataProvider* TXGeneralDataManager::AddProvider(std::unique_ptr<TXDataProvider> provider) {
   if (!provider) return nullptr;
+  // A stored document's next number may lag behind its frames: a frame name
+  // in use is skipped, never shared.
+  auto frameTaken = [this](const TXString& frame) {
+    return std::any_of(m_providers.begin(), m_providers.end(), [&](const auto& p) { return p->GetFrameName() == frame; });
+  };
+  while (m_nextFrame < INT32_MAX && frameTaken(TXString::Formatted("DP%d", m_nextFrame))) ++m_nextFrame;
   int32_t n = m_nextFrame;
   if (provider->GetName().IsEmpty()) provider->SetName(TXString::Formatted("Query %d", n));
-  if (FindProvider(provider->GetName())) return nullptr;
+  if (FindProvider(provider->GetName()) || frameTaken(TXString::Formatted("DP%d", n))) return nullptr;
   provider->SetFrameName(TXString::Formatted("DP%d", n));
   ++m_nextFrame;
   m_providers.push_back(std::move(provider));
@@ -323,20 +331,19 @@ TXSuccess TXGeneralDataManager::LoadData() {
     ok = ok && ar.IsValid() && next >= 1 && FrameNamesAreScriptNames(*m_dict);
     if (ok) m_nextFrame = next;
   }
-  if (ok) {
-    for (auto& p : m_providers) {
-      if (!Publish(*p).Succeeded()) {
-        ok = false;
-        break;
-      }
-    }
+  const char* why = kDamagedData;
+  try {
+    for (size_t i = 0; ok && i < m_providers.size(); ++i) ok = Publish(*m_providers[i]).Succeeded();
+  } catch (const std::bad_alloc&) {
+    ok = false;
+    why = "there is not enough memory for the document's data";
   }
   if (!ok) {
     Clear();
     m_dict = std::make_unique<TXVariableDictionnary>();
     m_holder = TXDictionaryHolder(m_dict.get());
     m_dataManager.SetDictionary(m_dict.get());
-    m_lastError = kDamagedData;
+    m_lastError = why;
     return TXSuccess();
   }
   Log(TXString::Formatted("load %u providers", static_cast<unsigned>(m_providers.size())));

@@ -71,7 +71,8 @@ class TXGeneralDataManager {
   // By name (plain text comparison); null when none.
   TXDataProvider* FindProvider(const TXString& name) const;
   // Adds a provider: an empty name becomes "Query <n>"; the frame name is
-  // "DP<n>". Answers the provider (owned here), null for a taken name.
+  // "DP<n>", n skipping the frame names in use. Answers the provider (owned
+  // here), null for a taken name.
   TXDataProvider* AddProvider(std::unique_ptr<TXDataProvider> provider);
 
   // Nothing to prepare for the file and SQLite sources; answers success.

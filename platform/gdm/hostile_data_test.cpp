@@ -226,6 +226,17 @@ TEST_F(HostileDataTest, StoredFrameNamesOutsideTheNameRuleAreRefused) {
   }
 }
 
+// A frame name that a stored document took ahead of its next number is
+// never given to a new provider.
+TEST_F(HostileDataTest, NewProvidersNeverShareAFrame) {
+  AddFile("good.txt");
+  AddFile("good.txt")->SetFrameName("DP3");
+  TXDataProvider* third = AddFile("good.txt");
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->GetFrameName(), "DP4");
+  EXPECT_EQ(AddFile("good.txt")->GetFrameName(), "DP5");
+}
+
 // Many columns: a refresh, a save and a reopen stay linear (hash lookups);
 // twenty thousand columns take a moment, not minutes.
 TEST_F(HostileDataTest, TwentyThousandColumns) {
