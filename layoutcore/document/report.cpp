@@ -75,23 +75,16 @@ _TXReport::~_TXReport() {
 }
 
 void _TXReport::ReleaseOwned() {
-  for (TXReportController* c : m_controllers) delete c;
+  // In this order: the views go first, the drill object before the tree.
   m_controllers.clear();
   if (m_pDrillObject) ExitDrill(0);
-  delete m_pFormatRoot;
-  m_pFormatRoot = nullptr;
-  delete m_pCalculator;
-  m_pCalculator = nullptr;
-  delete m_pStyleDescription;
-  m_pStyleDescription = nullptr;
-  delete m_pStyleDict;
-  m_pStyleDict = nullptr;
-  delete m_pUserAction;
-  m_pUserAction = nullptr;
-  delete m_pLayoutDevice;
-  m_pLayoutDevice = nullptr;
-  delete m_pAuxList;
-  m_pAuxList = nullptr;
+  m_pFormatRoot.reset();
+  m_pCalculator.reset();
+  m_pStyleDescription.reset();
+  m_pStyleDict.reset();
+  m_pUserAction.reset();
+  m_pLayoutDevice.reset();
+  m_pAuxList.reset();
   m_pDialogs.reset();
 }
 
@@ -135,12 +128,12 @@ void _TXReport::RaiseChangeLevel(int level) {
 
 TXSuccess _TXReport::SerializeOut(TXArchiveOut& ar) {
   if (TXReportInterface::SerializeOut(ar).Failed()) return TXSuccess();
-  ar.WriteObject(m_pFormatRoot);
-  ar.WriteObject(m_pStyleDict);
+  ar.WriteObject(m_pFormatRoot.get());
+  ar.WriteObject(m_pStyleDict.get());
   ar << m_strText1;
   ar.WriteShort(m_nShort1);
   ar << m_strText2;
-  ar.WriteObject(m_pStyleDescription);
+  ar.WriteObject(m_pStyleDescription.get());
   m_nHasDrill = m_pDrillObject ? 1 : 0;
   for (int v : {m_nHasDrill, m_nTemplateFlags, m_nOptionWord, m_nSnapToGrid, m_nGridShown, m_nDisplayFlag3,
                 m_nDisplayFlag4})
@@ -172,16 +165,13 @@ TXSuccess _TXReport::SerializeIn(TXArchiveIn& ar) {
     delete description;
     return TXSuccess();
   }
-  delete m_pFormatRoot;
-  m_pFormatRoot = root;
-  delete m_pStyleDict;
-  m_pStyleDict = dict;
+  m_pFormatRoot.reset(root);
+  m_pStyleDict.reset(dict);
   if (m_pStyleDict) m_pStyleDict->SetReport(this);
   m_strText1 = text1;
   m_nShort1 = short1;
   m_strText2 = text2;
-  delete m_pStyleDescription;
-  m_pStyleDescription = description;
+  m_pStyleDescription.reset(description);
   m_nHasDrill = words[0];
   m_nTemplateFlags = words[1];
   m_nOptionWord = words[2];
@@ -238,8 +228,7 @@ TXSuccess _TXReport::LoadFromStorage(TXReportStorage* storage, TXDataManager* da
     if (storage->ReadPageSetup(pageSetup)) SetPageSetup(pageSetup);
   }
 
-  delete m_pCalculator;
-  m_pCalculator = new TXReportCalculator();
+  m_pCalculator = std::make_unique<TXReportCalculator>();
   if (Rebuild(dataManager).Failed()) return TXSuccess();
 
   m_nModified = 0;
@@ -260,18 +249,14 @@ TXSuccess _TXReport::LoadFromStorage(TXReportStorage* storage, TXDataManager* da
 
 TXSuccess _TXReport::InitNew(TXDataManager* dataManager, TXReportSheetInterface* sheet) {
   m_pSheet = sheet;
-  delete m_pFormatRoot;
-  m_pFormatRoot = new TXReportFmt();
+  m_pFormatRoot = std::make_unique<TXReportFmt>();
   auto* pageFmt = new TXReportPageFmt();
   m_pFormatRoot->SetPageFormat(pageFmt);
-  delete m_pCalculator;
-  m_pCalculator = new TXReportCalculator();
+  m_pCalculator = std::make_unique<TXReportCalculator>();
   if (CheckBeforeLoad().Failed()) return TXSuccess();
 
-  delete m_pStyleDict;
-  m_pStyleDict = new TXCellStyleDict(this);
-  delete m_pStyleDescription;
-  m_pStyleDescription = new TXReportStyleDescription();
+  m_pStyleDict = std::make_unique<TXCellStyleDict>(this);
+  m_pStyleDescription = std::make_unique<TXReportStyleDescription>();
   TXSuccess result = m_pStyleDescription->LoadStyles();
   if (result.Failed() || !dataManager) return result;
 
@@ -335,13 +320,13 @@ TXReportInterface* _TXReport::MakeCopy(TXReportSheetInterface* newSheet) {
   if (!newSheet || !m_pFormatRoot) return nullptr;
   auto copy = std::make_unique<_TXReport>(GetOwner());
   copy->m_pDataManager = m_pDataManager;
-  copy->m_pFormatRoot = m_pFormatRoot->Clone(copy.get());
+  copy->m_pFormatRoot.reset(m_pFormatRoot->Clone(copy.get()));
   if (!copy->m_pFormatRoot) return nullptr;
   if (m_pStyleDict) {
-    copy->m_pStyleDict = m_pStyleDict->CreateNew();
+    copy->m_pStyleDict.reset(m_pStyleDict->CreateNew());
     copy->m_pStyleDict->SetReport(copy.get());
   }
-  if (m_pStyleDescription) copy->m_pStyleDescription = m_pStyleDescription->Clone();
+  if (m_pStyleDescription) copy->m_pStyleDescription.reset(m_pStyleDescription->Clone());
   copy->m_pAlerterManager = newSheet->GetAlerterManager();
   copy->m_pNumberFmtManager = newSheet->GetNumberFmtManager();
   copy->m_nOptionWord = m_nOptionWord;
@@ -363,7 +348,7 @@ TXReportInterface* _TXReport::MakeCopy(TXReportSheetInterface* newSheet) {
   copy->m_nHasDrill = 0;
 
   // The copy's calculator is set up with this report's sheet name and number.
-  copy->m_pCalculator = new TXReportCalculator();
+  copy->m_pCalculator = std::make_unique<TXReportCalculator>();
   int number = GetReportNumber();
   if (number < 0) return nullptr;
   TXString name = m_pSheet ? m_pSheet->GetSheetName() : TXString();
@@ -386,26 +371,25 @@ TXSuccess _TXReport::CreateController(TXReportController** out, int value, int f
   controller->SetOutputMode(value);
   controller->SetPageGridMode(!flag);
   controller->SetDisplayMode(displayMode);
-  m_controllers.push_back(controller.get());
   if (out) *out = controller.get();
-  controller.release();
+  m_controllers.push_back(std::move(controller));
   return TXSuccess::Success();
 }
 
 TXSuccess _TXReport::RemoveChild(TXReportController* controller) {
-  auto it = std::find(m_controllers.begin(), m_controllers.end(), controller);
+  auto it = std::find_if(m_controllers.begin(), m_controllers.end(),
+                         [controller](const auto& c) { return c.get() == controller; });
   if (it == m_controllers.end()) return TXSuccess();
+  // Out of the list before it is deleted.
+  std::unique_ptr<TXReportController> removed = std::move(*it);
   m_controllers.erase(it);
-  delete controller;
-  if (m_controllers.empty()) {
-    delete m_pAuxList;
-    m_pAuxList = nullptr;
-  }
+  removed.reset();
+  if (m_controllers.empty()) m_pAuxList.reset();
   return TXSuccess::Success();
 }
 
 TXReportController* _TXReport::GetControllerAt(int index) {
-  return index >= 0 && index < GetControllerCount() ? m_controllers[static_cast<size_t>(index)] : nullptr;
+  return index >= 0 && index < GetControllerCount() ? m_controllers[static_cast<size_t>(index)].get() : nullptr;
 }
 
 TXSuccess _TXReport::DeleteControllerAt(int index) {
@@ -414,13 +398,13 @@ TXSuccess _TXReport::DeleteControllerAt(int index) {
 }
 
 int _TXReport::GetActiveControllerWord() {
-  for (TXReportController* c : m_controllers)
+  for (const auto& c : m_controllers)
     if (c->IsActive()) return c->GetFirstWord();
   return -1;
 }
 
 int _TXReport::GetActiveControllerValue() {
-  for (TXReportController* c : m_controllers)
+  for (const auto& c : m_controllers)
     if (c->IsActive()) return c->GetPageGridMode();
   return -1;
 }
@@ -428,7 +412,7 @@ int _TXReport::GetActiveControllerValue() {
 void _TXReport::GetSelectionRect(TXFirst* item, RECT* out) {
   if (!out) return;
   *out = RECT{};
-  for (TXReportController* c : m_controllers) {
+  for (const auto& c : m_controllers) {
     if (!c->ShowsItem(item)) continue;
     std::vector<TXFirst*> selected;
     if (c->GetSelection()->CollectSelectedObjects(selected)) *out = c->GetSelection()->GetEntryRect(0);
@@ -437,16 +421,16 @@ void _TXReport::GetSelectionRect(TXFirst* item, RECT* out) {
 }
 
 TXSuccess _TXReport::FitAllViews() {
-  for (TXReportController* c : m_controllers) {
-    TXSuccess r = FitBlockContent(c);
+  for (const auto& c : m_controllers) {
+    TXSuccess r = FitBlockContent(c.get());
     if (r.Failed()) return r;
   }
   return TXSuccess::Success();
 }
 
 TXPictureCache* _TXReport::GetAuxList() {
-  if (!m_pAuxList) m_pAuxList = new TXPictureCache(5, 0);
-  return m_pAuxList;
+  if (!m_pAuxList) m_pAuxList = std::make_unique<TXPictureCache>(5, 0);
+  return m_pAuxList.get();
 }
 
 TXSuccess _TXReport::UpdateLayout(TXFirst* /*device*/) {
@@ -621,7 +605,7 @@ void _TXReport::PostRefreshToViews() {
     return;
   }
   // The view's handler makes the same call on the interface thread.
-  for (TXReportController* c : m_controllers)
+  for (const auto& c : m_controllers)
     if (c->HasWindow() && c->GetWindow()) {
       PostMessage(c->GetWindow(), kRefreshViewsMessage, 0, 0);
       return;
@@ -633,20 +617,19 @@ void _TXReport::PostRefreshToViews() {
 
 void _TXReport::RunUserAction(uint32_t commandId) {
   if (!m_nUserActionsEnabled || m_pUserAction) return;
-  m_pUserAction = new TXUserActionUndo(m_pFormatRoot, ActionName(commandId));
+  m_pUserAction = std::make_unique<TXUserActionUndo>(m_pFormatRoot.get(), ActionName(commandId));
 }
 
 void _TXReport::EndUserAction(int keep) {
   if (keep && m_pUserAction) {
-    for (TXReportController* c : m_controllers)
+    for (const auto& c : m_controllers)
       if (c->HasView()) {
-        c->AdoptUserAction(m_pUserAction);
-        m_pUserAction = nullptr;
+        // The view takes the record (it has one, so it does).
+        static_cast<void>(c->AdoptUserAction(m_pUserAction.release()));
         return;
       }
   }
-  delete m_pUserAction;
-  m_pUserAction = nullptr;
+  m_pUserAction.reset();
 }
 
 TXStructureNode* _TXReport::BuildStructureTree() {
@@ -670,7 +653,7 @@ TXStructureNode* _TXReport::CreateStructureNode(TXFirst* format) {
 TXSuccess _TXReport::ApplyStructure(TXStructureNode* tree, int relayout) {
   if (!tree) return TXSuccess();
   RunUserAction(kActionApplyStructure);
-  for (TXReportController* c : m_controllers) c->GetSelection()->Clear();
+  for (const auto& c : m_controllers) c->GetSelection()->Clear();
   // Applying a tree's edits to the blocks comes with the restructuring work;
   // the root itself has nothing to apply.
   TXSuccess r = TXSuccess::From(m_pFormatRoot != nullptr);
@@ -687,12 +670,11 @@ TXSuccess _TXReport::ReplaceFromStructure(TXStructureNode* tree, int relayout) {
   auto* format = dynamic_cast<TXReportFmt*>(tree->GetFormat());
   if (!format) return TXSuccess();
   RunUserAction(kActionReplaceFromStructure);
-  for (TXReportController* c : m_controllers) c->GetSelection()->Clear();
+  for (const auto& c : m_controllers) c->GetSelection()->Clear();
   TXReportFmt* clone = format->Clone(this);
   TXSuccess r = TXSuccess::From(clone != nullptr);
   if (r.Succeeded()) {
-    delete m_pFormatRoot;
-    m_pFormatRoot = clone;
+    m_pFormatRoot.reset(clone);
     RaiseChangeLevel(kLevelData);
     if (relayout) r = UpdateLayout(nullptr);
   }
@@ -735,8 +717,8 @@ TXWOBMatrixBlockFmt* _TXReport::BuildCrosstabBlock(const TXArrayULong&, const TX
 TXGraphBlockFmt* _TXReport::BuildChartBlock(const TXArrayULong&, POINT, TXFirst*, TXFirst*) { return nullptr; }
 
 TXSuccess _TXReport::ExportThroughController(const std::function<TXSuccess(TXReportController*)>& writer) {
-  for (TXReportController* c : m_controllers)
-    if (c->HasWindow() && c->GetDisplayMode() == 0) return writer(c);
+  for (const auto& c : m_controllers)
+    if (c->HasWindow() && c->GetDisplayMode() == 0) return writer(c.get());
   TXReportController* temporary = nullptr;
   if (CreateController(&temporary, 0, 0, 0).Failed()) return TXSuccess();
   // Stands for the hidden window the windowing layer gives it.

@@ -28,6 +28,9 @@
 #include "tx/report_interface.h"
 
 class TXCellStyleDict;
+class TXReportController;
+class TXReportCalculator;
+class TXReportFmt;
 class TXReportStyleDescription;
 class TXUserActionUndo;
 class TXBlockDialogService;
@@ -75,7 +78,7 @@ class _TXReport : public TXReportInterface {
   TXSuccess EnsurePageCaptions() override;
   TXDataManager* GetDataManager() override { return m_pDataManager; }
   TXVariableDictionnary* GetVariableDictionary() override;
-  TXReportCalculator* GetCalculator() override { return m_pCalculator; }
+  TXReportCalculator* GetCalculator() override { return m_pCalculator.get(); }
   TXDocEngineInterface* GetDocEngine() override;
   TXStructureNode* BuildStructureTree() override;
   TXStructureNode* CreateStructureNode(TXFirst* format) override;
@@ -120,7 +123,7 @@ class _TXReport : public TXReportInterface {
   TXSuccess DeleteControllerAt(int index) override;
   TXSuccess Compute() override;
   TXSuccess FitAllViews() override;
-  TXReportFmt* GetFormatRoot() override { return m_pFormatRoot; }
+  TXReportFmt* GetFormatRoot() override { return m_pFormatRoot.get(); }
   TXNumberFormatList* GetNumberFormatList() override;
   int GetNumberFormatIndex(TXNumberFormat* format) override;
   TXWOBTableBlockFmt* BuildTableBlock(const TXArrayULong& sectionVariables, const TXArrayULong& tableVariables,
@@ -161,11 +164,11 @@ class _TXReport : public TXReportInterface {
   int GetHasDrill() const { return m_nHasDrill; }
   int GetLaidOutDataVersion() const { return m_nLaidOutDataVersion; }
   int GetAlerterVersion() const { return m_nAlerterVersion; }
-  TXCellStyleDict* GetStyleDictionary() const { return m_pStyleDict; }
-  TXReportStyleDescription* GetStyleDescription() const { return m_pStyleDescription; }
+  TXCellStyleDict* GetStyleDictionary() const { return m_pStyleDict.get(); }
+  TXReportStyleDescription* GetStyleDescription() const { return m_pStyleDescription.get(); }
   _TXAlerterManager* GetAlerterManager() const { return m_pAlerterManager; }
   _TXNumberFmtManager* GetNumberFmtManager() const { return m_pNumberFmtManager; }
-  TXUserActionUndo* GetUserAction() const { return m_pUserAction; }
+  TXUserActionUndo* GetUserAction() const { return m_pUserAction.get(); }
   void SetUserActionsEnabled(int enabled) { m_nUserActionsEnabled = enabled; }
   TXBlockDialogService* GetDialogs() const { return m_pDialogs.get(); }
 
@@ -178,25 +181,25 @@ class _TXReport : public TXReportInterface {
   // Raises a change level on the format root, when there is one.
   void RaiseChangeLevel(int level);
 
-  std::vector<TXReportController*> m_controllers;  // owned
-  TXReportFmt* m_pFormatRoot = nullptr;            // owned
+  std::vector<std::unique_ptr<TXReportController>> m_controllers;
+  std::unique_ptr<TXReportFmt> m_pFormatRoot;
   int m_nModified = 1;
   int m_nLaidOutDataVersion = 0;
-  TXCellStyleDict* m_pStyleDict = nullptr;  // owned
+  std::unique_ptr<TXCellStyleDict> m_pStyleDict;
   TXString m_strText1;
   int m_nShort1 = 0;
   TXString m_strText2;
   TXReportSheetInterface* m_pSheet = nullptr;
   TXDataManager* m_pDataManager = nullptr;
-  TXReportStyleDescription* m_pStyleDescription = nullptr;  // owned
+  std::unique_ptr<TXReportStyleDescription> m_pStyleDescription;
   int m_nTemplateFlags = 1;
   _TXNumberFmtManager* m_pNumberFmtManager = nullptr;
   _TXAlerterManager* m_pAlerterManager = nullptr;
   int m_nOptionWord = 1;
   int m_nAlerterVersion = 0;
-  TXUserActionUndo* m_pUserAction = nullptr;  // owned
+  std::unique_ptr<TXUserActionUndo> m_pUserAction;
   int m_nUserActionsEnabled = 1;
-  TXReportCalculator* m_pCalculator = nullptr;  // owned
+  std::unique_ptr<TXReportCalculator> m_pCalculator;
   int m_nWord1 = 0;
   int m_nWord2 = 0;
   int m_nSnapToGrid = 0;
@@ -208,7 +211,7 @@ class _TXReport : public TXReportInterface {
   int m_nHasDrill = 0;
   int m_nDocBuildingMode = 0;
   int m_nDisplayFlag4 = 1;
-  TXFirst* m_pLayoutDevice = nullptr;     // owned
-  TXPictureCache* m_pAuxList = nullptr;   // owned
+  std::unique_ptr<TXFirst> m_pLayoutDevice;
+  std::unique_ptr<TXPictureCache> m_pAuxList;
   std::unique_ptr<TXBlockDialogService> m_pDialogs;
 };

@@ -17,6 +17,7 @@
 #include "layoutcore/model/section_fmt.h"
 #include "textpool/text_pool.h"
 #include "tx/archive_versions.h"
+#include "tx/report_interface.h"
 
 TX_IMPLEMENT_DYNCREATE(TXBlockFmt, TXSectionCapItemFmt)
 
@@ -29,40 +30,34 @@ TXBlockFmt::TXBlockFmt() {
 
 TXBlockFmt::~TXBlockFmt() {
   DeleteOwned();
-  delete m_pBlockDescr;
-  m_pBlockDescr = nullptr;
-  delete m_pCalcStruct;
-  m_pCalcStruct = nullptr;
+  m_pBlockDescr.reset();
+  m_pCalcStruct.reset();
   m_drillFilters.RemoveAll();
   ReleaseMeasureUse();
 }
 
 void TXBlockFmt::DeleteOwned() {
-  delete m_pBorderGroup;
-  m_pBorderGroup = nullptr;
-  delete m_pFilterList;
-  m_pFilterList = nullptr;
-  delete m_pSortList0;
-  m_pSortList0 = nullptr;
-  delete m_pSortList1;
-  m_pSortList1 = nullptr;
+  m_pBorderGroup.reset();
+  m_pFilterList.reset();
+  m_pSortList0.reset();
+  m_pSortList1.reset();
 }
 
-TXSuccess TXBlockFmt::Init(_TXReport* report) {
+TXSuccess TXBlockFmt::Init(TXReportInterface* report) {
   if (!TXSectionCapItemFmt::Init(nullptr).Succeeded()) return TXSuccess();
   m_pReport = report;
   m_pDictionary = report ? report->GetVariableDictionary() : nullptr;
-  if (!m_pBorderGroup) m_pBorderGroup = new TXBorderGroup();
-  if (!m_pFilterList) m_pFilterList = new TXFilterList();
-  if (!m_pSortList0) m_pSortList0 = new TXSortDescrList();
-  if (!m_pSortList1) m_pSortList1 = new TXSortDescrList();
+  if (!m_pBorderGroup) m_pBorderGroup = std::make_unique<TXBorderGroup>();
+  if (!m_pFilterList) m_pFilterList = std::make_unique<TXFilterList>();
+  if (!m_pSortList0) m_pSortList0 = std::make_unique<TXSortDescrList>();
+  if (!m_pSortList1) m_pSortList1 = std::make_unique<TXSortDescrList>();
   if (!m_pBorderGroup->ITXBorderGroup().Succeeded()) return TXSuccess();
   return m_pFilterList->Init(m_pDictionary);
 }
 
 TXSortDescrList* TXBlockFmt::GetSortList(int axis) const {
-  if (axis == 0) return m_pSortList0;
-  if (axis == 1) return m_pSortList1;
+  if (axis == 0) return m_pSortList0.get();
+  if (axis == 1) return m_pSortList1.get();
   return nullptr;
 }
 
@@ -79,7 +74,7 @@ void TXBlockFmt::SetMeasureVariable(uint32_t variable) {
   m_bMeasureUseTaken = variable != 0 && m_pDictionary && m_pDictionary->TakeUse(variable);
 }
 
-void TXBlockFmt::CopyFrom(const TXBlockFmt& source, _TXReport* report) {
+void TXBlockFmt::CopyFrom(const TXBlockFmt& source, TXReportInterface* report) {
   CopyAttributes(source);
   m_pReport = report ? report : source.m_pReport;
   m_nMeasureOption = source.m_nMeasureOption;
@@ -94,8 +89,7 @@ void TXBlockFmt::CopyFrom(const TXBlockFmt& source, _TXReport* report) {
   m_name = source.m_name;
   m_backColor = source.m_backColor;
   m_foreColor = source.m_foreColor;
-  delete m_pBorderGroup;
-  m_pBorderGroup = source.m_pBorderGroup ? source.m_pBorderGroup->Duplicate() : nullptr;
+  m_pBorderGroup.reset(source.m_pBorderGroup ? source.m_pBorderGroup->Duplicate() : nullptr);
   m_nFillWord = source.m_nFillWord;
   m_optionWords = source.m_optionWords;
   m_nOptionShort1 = source.m_nOptionShort1;
@@ -104,12 +98,9 @@ void TXBlockFmt::CopyFrom(const TXBlockFmt& source, _TXReport* report) {
   SetCalcStruct(nullptr);
   for (TXFirst* f : source.m_drillFilters)
     m_drillFilters.Add(f ? static_cast<TXDrillFilter*>(f)->Clone() : nullptr);
-  delete m_pFilterList;
-  m_pFilterList = source.m_pFilterList ? source.m_pFilterList->Clone() : nullptr;
-  delete m_pSortList0;
-  m_pSortList0 = source.m_pSortList0 ? source.m_pSortList0->Clone() : nullptr;
-  delete m_pSortList1;
-  m_pSortList1 = source.m_pSortList1 ? source.m_pSortList1->Clone() : nullptr;
+  m_pFilterList.reset(source.m_pFilterList ? source.m_pFilterList->Clone() : nullptr);
+  m_pSortList0.reset(source.m_pSortList0 ? source.m_pSortList0->Clone() : nullptr);
+  m_pSortList1.reset(source.m_pSortList1 ? source.m_pSortList1->Clone() : nullptr);
   m_nChangeLevel = source.m_nChangeLevel;
   m_nBlockNumber = source.m_nBlockNumber;
 }
@@ -174,15 +165,13 @@ void TXBlockFmt::PropagateChangeLevel(TXBlockFmt* block, int level) {
 }
 
 void TXBlockFmt::SetBlockDescr(TXBlockDescr* structure) {
-  if (structure == m_pBlockDescr) return;
-  delete m_pBlockDescr;
-  m_pBlockDescr = structure;
+  if (structure == m_pBlockDescr.get()) return;
+  m_pBlockDescr.reset(structure);
 }
 
 void TXBlockFmt::SetCalcStruct(TXBlockDescr* structure) {
-  if (structure == m_pCalcStruct) return;
-  delete m_pCalcStruct;
-  m_pCalcStruct = structure;
+  if (structure == m_pCalcStruct.get()) return;
+  m_pCalcStruct.reset(structure);
 }
 
 TXSuccess TXBlockFmt::SerializeOut(TXArchiveOut& ar) {
@@ -203,10 +192,10 @@ TXSuccess TXBlockFmt::SerializeOut(TXArchiveOut& ar) {
   ar << static_cast<uint16_t>(m_optionWords[9]);
   ar << m_nOptionShort2;
   for (int i = 10; i < 16; ++i) ar << static_cast<uint16_t>(m_optionWords[static_cast<size_t>(i)]);
-  ar.WriteObject(m_pBorderGroup);
-  ar.WriteObject(m_pFilterList);
-  ar.WriteObject(m_pSortList1);
-  ar.WriteObject(m_pSortList0);
+  ar.WriteObject(m_pBorderGroup.get());
+  ar.WriteObject(m_pFilterList.get());
+  ar.WriteObject(m_pSortList1.get());
+  ar.WriteObject(m_pSortList0.get());
   if (!m_drillFilters.SerializeOut(ar).Succeeded()) return TXSuccess();
   return TXSuccess::From(ar.IsOk());
 }
@@ -246,8 +235,8 @@ TXSuccess TXBlockFmt::SerializeIn(TXArchiveIn& ar) {
   for (int i = 10; i < 16; ++i) read16(m_optionWords[static_cast<size_t>(i)]);
   if (!ar.IsValid()) return TXSuccess();
   // Owned links: a back-reference would make two owners.
-  if (!ar.ReadObjectAs(m_pBorderGroup, true) || !ar.ReadObjectAs(m_pFilterList, true) ||
-      !ar.ReadObjectAs(m_pSortList1, true) || !ar.ReadObjectAs(m_pSortList0, true))
+  if (!ar.ReadOwnedObject(m_pBorderGroup) || !ar.ReadOwnedObject(m_pFilterList) ||
+      !ar.ReadOwnedObject(m_pSortList1) || !ar.ReadOwnedObject(m_pSortList0))
     return TXSuccess();
   m_drillFilters.RemoveAll();
   if (!m_drillFilters.SerializeIn(ar).Succeeded()) return TXSuccess();

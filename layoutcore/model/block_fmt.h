@@ -27,6 +27,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "fndkit/containers.h"
 #include "fndkit/tx_string.h"
@@ -42,7 +43,7 @@ class TXDrillFilter;
 class TXBlockDescr;
 class TXNumberFormatList;
 class TXVariableDictionnary;
-class _TXReport;
+class TXReportInterface;
 
 class TXBlockFmt : public TXSectionCapItemFmt {
   TX_DECLARE_DYNCREATE(TXBlockFmt)
@@ -78,12 +79,12 @@ class TXBlockFmt : public TXSectionCapItemFmt {
   // Binds the block to `report` (dictionary taken from it) and creates the
   // border group, filter list and both sort lists. Failure at the first
   // step that fails; what was made stays attached.
-  TXSuccess Init(_TXReport* report);
+  TXSuccess Init(TXReportInterface* report);
 
   // Copies everything of `source` (see the stored form) and its identity
   // (change level, block number); `report` null takes the source's report.
   // Both structures are cleared.
-  void CopyFrom(const TXBlockFmt& source, _TXReport* report);
+  void CopyFrom(const TXBlockFmt& source, TXReportInterface* report);
 
   // The block number, taken from the report root's counter on first demand;
   // -1 while the block has no report.
@@ -115,12 +116,12 @@ class TXBlockFmt : public TXSectionCapItemFmt {
   void SetBlockKind(int kind) { m_nBlockKind = static_cast<uint32_t>(kind); }
   const TXString& GetName() const { return m_name; }
   void SetName(const TXString& name) { m_name = name; }
-  _TXReport* GetOwnerReport() const { return m_pReport; }
-  void SetOwnerReport(_TXReport* report) { m_pReport = report; }
+  TXReportInterface* GetOwnerReport() const { return m_pReport; }
+  void SetOwnerReport(TXReportInterface* report) { m_pReport = report; }
   TXVariableDictionnary* GetDictionary() const { return m_pDictionary; }
   void SetDictionary(TXVariableDictionnary* d) { m_pDictionary = d; }
-  TXBorderGroup* GetBorderGroup() const { return m_pBorderGroup; }
-  TXFilterList* GetFilterList() const { return m_pFilterList; }
+  TXBorderGroup* GetBorderGroup() const { return m_pBorderGroup.get(); }
+  TXFilterList* GetFilterList() const { return m_pFilterList.get(); }
   // Axis 0 or 1; null for another axis or before Init.
   TXSortDescrList* GetSortList(int axis) const;
   TXOwnedPtrArrayOf<TXDrillFilter>& GetDrillFilters() { return m_drillFilters; }
@@ -130,7 +131,7 @@ class TXBlockFmt : public TXSectionCapItemFmt {
   // the former one's).
   uint32_t GetMeasureVariable() const { return m_nMeasureVariable; }
   void SetMeasureVariable(uint32_t variable);
-  TXBlockDescr* GetBlockStructure() const { return m_pBlockDescr; }
+  TXBlockDescr* GetBlockStructure() const { return m_pBlockDescr.get(); }
 
   // ---- Axis entries, hidden variables and aggregates.
   // The six aggregates, always in this order.
@@ -174,12 +175,12 @@ class TXBlockFmt : public TXSectionCapItemFmt {
   TXSuccess RemoveAllAggregates(const TXAxisEntry* item, int level);
 
   // ---- Virtual operations (base answers).
-  virtual TXBlockFmt* Clone(_TXReport*) const { return nullptr; }
+  virtual TXBlockFmt* Clone(TXReportInterface*) const { return nullptr; }
   virtual TXBlockFmt* CreateEmptyLike() const { return nullptr; }
   virtual int GetSectionCount(int) const { return 1; }
   virtual TXSuccess RefreshSectionVariables() { return TXSuccess::Success(); }
   virtual TXSuccess ResetStructure() { return TXSuccess::Success(); }
-  virtual TXBlockDescr* GetCalcStruct() const { return m_pCalcStruct; }
+  virtual TXBlockDescr* GetCalcStruct() const { return m_pCalcStruct.get(); }
   virtual int GetLevelAxisCount() const { return 0; }
   virtual int GetAxisCount() const { return GetLevelAxisCount(); }
   virtual TXBlockFmt* ConvertTo(int) const { return nullptr; }
@@ -245,20 +246,20 @@ class TXBlockFmt : public TXSectionCapItemFmt {
   // The hidden list that concerns an entry.
   TXArrayULong& HiddenListOf(const TXAxisEntry& entry);
 
-  TXBorderGroup* m_pBorderGroup = nullptr;  // owned
+  std::unique_ptr<TXBorderGroup> m_pBorderGroup;
   uint32_t m_nMeasureVariable = 0;
   bool m_bMeasureUseTaken = false;
   std::array<TXArrayULong, 3> m_hidden;
   TXVariableDictionnary* m_pDictionary = nullptr;
   uint32_t m_nBlockKind = 0;
   TXString m_name;
-  TXFilterList* m_pFilterList = nullptr;      // owned
-  TXSortDescrList* m_pSortList1 = nullptr;    // owned, axis 1
-  TXSortDescrList* m_pSortList0 = nullptr;    // owned, axis 0
+  std::unique_ptr<TXFilterList> m_pFilterList;
+  std::unique_ptr<TXSortDescrList> m_pSortList1;  // axis 1
+  std::unique_ptr<TXSortDescrList> m_pSortList0;  // axis 0
   TXOwnedPtrArrayOf<TXDrillFilter> m_drillFilters;
-  TXBlockDescr* m_pBlockDescr = nullptr;      // owned
-  _TXReport* m_pReport = nullptr;
-  TXBlockDescr* m_pCalcStruct = nullptr;      // owned
+  std::unique_ptr<TXBlockDescr> m_pBlockDescr;
+  TXReportInterface* m_pReport = nullptr;
+  std::unique_ptr<TXBlockDescr> m_pCalcStruct;
   int32_t m_nChangeLevel = 0;
   int32_t m_nBlockNumber = -1;
 };

@@ -20,6 +20,7 @@
 #include "layoutcore/model/value_creator.h"
 #include "textpool/text_pool.h"
 #include "tx/archive_versions.h"
+#include "tx/report_interface.h"
 #include "utilkit/dword_list.h"
 
 TX_IMPLEMENT_DYNCREATE(TXCellFmt, TXSectionCapItemFmt)
@@ -52,15 +53,13 @@ TXCellFmt::TXCellFmt() {
 }
 
 TXCellFmt::~TXCellFmt() {
-  delete m_pValueCreator;
-  delete m_pCellStyle;
 }
 
 TXSuccess TXCellFmt::Init(TXVariableDictionnary* dictionary) {
   m_pDictionary = dictionary;
   if (!TXSectionCapItemFmt::Init(dictionary).Succeeded()) return TXSuccess();
-  if (!m_pValueCreator) m_pValueCreator = new TXValueCreator(this);
-  if (!m_pCellStyle) m_pCellStyle = new TXCellStyle();
+  if (!m_pValueCreator) m_pValueCreator = std::make_unique<TXValueCreator>(this);
+  if (!m_pCellStyle) m_pCellStyle = std::make_unique<TXCellStyle>();
   if (!m_pCellStyle->ITXCellStyle().Succeeded()) return TXSuccess();
   return m_pValueCreator->Init(dictionary);
 }
@@ -77,28 +76,24 @@ TXCellFmt* TXCellFmt::Clone(bool copyAlerters) const {
 bool TXCellFmt::CopyTo(const TXCellFmt& source, TXCellFmt& target, bool copyAlerters) {
   target.CopyAttributes(source);
   target.m_nFlags = source.m_nFlags;
-  delete target.m_pValueCreator;
-  target.m_pValueCreator = source.m_pValueCreator ? source.m_pValueCreator->Copy(&target) : nullptr;
-  delete target.m_pCellStyle;
-  target.m_pCellStyle = source.m_pCellStyle ? new TXCellStyle(*source.m_pCellStyle) : nullptr;
+  target.m_pValueCreator.reset(source.m_pValueCreator ? source.m_pValueCreator->Copy(&target) : nullptr);
+  target.m_pCellStyle =
+      source.m_pCellStyle ? std::make_unique<TXCellStyle>(*source.m_pCellStyle) : std::unique_ptr<TXCellStyle>();
   if (copyAlerters) target.m_alerters.Set(source.m_alerters);
   return true;
 }
 
 bool TXCellFmt::CopyFormatOnly(const TXCellFmt& held, TXCellFmt& target, bool copyAlerters) {
   if (!held.m_pValueCreator) return false;
-  TXValueCreator* own = target.m_pValueCreator;
-  target.m_pValueCreator = nullptr;  // CopyTo must not delete it
+  std::unique_ptr<TXValueCreator> own = std::move(target.m_pValueCreator);  // kept through CopyTo
   CopyTo(held, target, copyAlerters);
-  delete target.m_pValueCreator;
-  target.m_pValueCreator = own;
+  target.m_pValueCreator = std::move(own);
   return true;
 }
 
 void TXCellFmt::SetCellStyle(TXCellStyle* style) {
-  if (!style || style == m_pCellStyle) return;
-  delete m_pCellStyle;
-  m_pCellStyle = style;
+  if (!style || style == m_pCellStyle.get()) return;
+  m_pCellStyle.reset(style);
 }
 
 // ---------------------------------------------------------------------------
@@ -298,7 +293,8 @@ bool TXCellFmt::ApplyAlerters(const TXComputedBlock* computed, int32_t row, int3
                               TXAlerterItemInfo& result, TXCellStyle*& style) const {
   result.Reset();
   style = nullptr;
-  _TXReport* report = GetReport();
+  // The alerter manager is the report root's own, not the interface's.
+  auto* report = dynamic_cast<_TXReport*>(GetReport());
   _TXAlerterManager* manager = report ? report->GetAlerterManager() : nullptr;
   // The report's option word is its alerter switch.
   if (!report || report->GetOptionWord() == 0 || !computed || m_alerters.GetCount() == 0 || !manager ||
@@ -349,7 +345,7 @@ void TXCellFmt::GetErrorText(const TXTypedValue& value, TXString& text) {
 }
 
 TXVariableDictionnary* TXCellFmt::ReportDictionary() const {
-  _TXReport* report = GetReport();
+  TXReportInterface* report = GetReport();
   return report ? report->GetVariableDictionary() : nullptr;
 }
 
@@ -357,7 +353,7 @@ void TXCellFmt::FormatComputed(const TXTypedValue& value, const TXCellStyle* sty
                                TXColor& colour, int& colourFlag) const {
   const TXNumberFormatContext* context = Get_GblNumberFormatContext();
   if (!context) return;
-  _TXReport* report = GetReport();
+  TXReportInterface* report = GetReport();
   const TXNumberFormatIndex index = style ? style->GetNumberFormat() : TXNumberFormatIndex();
   FormatValueByIndex(context, value, index, report ? report->GetNumberFormatList() : nullptr, text, colour,
                      colourFlag);
@@ -371,7 +367,7 @@ void TXCellFmt::GetDisplayText(const TXComputedBlock* computed, TXString& text, 
   colourFlag = 0;
   textual = 0;
   m_nLastStatus = 0;
-  const TXCellStyle* style = alerterStyle ? alerterStyle : m_pCellStyle;
+  const TXCellStyle* style = alerterStyle ? alerterStyle : m_pCellStyle.get();
   if (alerterResult.GetVariable() != 0) {
     TXVariableDictionnary* dictionary = ReportDictionary();
     const TXVariableEntry* entry = dictionary ? dictionary->GetEntry(alerterResult.GetVariable()) : nullptr;
@@ -459,8 +455,8 @@ void TXCellFmt::GetFormulaText(TXString& text, int32_t row, int32_t column) cons
 TXSuccess TXCellFmt::SerializeOut(TXArchiveOut& ar) {
   if (!TXSectionCapItemFmt::SerializeOut(ar).Succeeded()) return TXSuccess();
   ar << m_nFlags;
-  ar.WriteObject(m_pValueCreator);
-  ar.WriteObject(m_pCellStyle);
+  ar.WriteObject(m_pValueCreator.get());
+  ar.WriteObject(m_pCellStyle.get());
   if (TXVersionGateAbove(ar, kTXVersionCellAlerterList)) {
     if (!m_alerters.SerializeOut(ar).Succeeded()) return TXSuccess();
   } else {
@@ -476,16 +472,14 @@ TXSuccess TXCellFmt::SerializeIn(TXArchiveIn& ar) {
   m_pDictionary = TXGetVariableDictionary();
   if (!TXSectionCapItemFmt::SerializeIn(ar).Succeeded()) return TXSuccess();
   ar >> m_nFlags;
-  delete m_pValueCreator;
-  m_pValueCreator = nullptr;
-  delete m_pCellStyle;
-  m_pCellStyle = nullptr;
-  if (!ar.ReadObjectAs(m_pValueCreator, true)) return TXSuccess();
+  m_pValueCreator.reset();
+  m_pCellStyle.reset();
+  if (!ar.ReadOwnedObject(m_pValueCreator)) return TXSuccess();
   if (m_pValueCreator) {
     m_pValueCreator->SetOwner(this);
     m_pValueCreator->SetDictionary(m_pDictionary);
   }
-  if (!ar.ReadObjectAs(m_pCellStyle, true)) return TXSuccess();
+  if (!ar.ReadOwnedObject(m_pCellStyle)) return TXSuccess();
   m_alerters.RemoveAll();
   if (TXVersionGateAbove(ar, kTXVersionCellAlerterList)) {
     if (!m_alerters.SerializeIn(ar).Succeeded()) return TXSuccess();

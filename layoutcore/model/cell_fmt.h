@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "cubestore/typed_value.h"
@@ -79,8 +80,8 @@ class TXCellFmt : public TXSectionCapItemFmt {
   static bool CopyFormatOnly(const TXCellFmt& held, TXCellFmt& target, bool copyAlerters);
   // Takes ownership; null changes nothing.
   void SetCellStyle(TXCellStyle* style);
-  TXCellStyle* GetCellStyle() const { return m_pCellStyle; }
-  TXValueCreator* GetValueCreator() const { return m_pValueCreator; }
+  TXCellStyle* GetCellStyle() const { return m_pCellStyle.get(); }
+  TXValueCreator* GetValueCreator() const { return m_pValueCreator.get(); }
 
   // ---- Content.
   // A null variable empties the cell; else kind 3 showing it. `outCode`,
@@ -175,8 +176,8 @@ class TXCellFmt : public TXSectionCapItemFmt {
   void FormatComputed(const TXTypedValue& value, const TXCellStyle* style, TXString& text, TXColor& colour,
                       int& colourFlag) const;
 
-  TXValueCreator* m_pValueCreator = nullptr;  // owned
-  TXCellStyle* m_pCellStyle = nullptr;        // owned
+  std::unique_ptr<TXValueCreator> m_pValueCreator;
+  std::unique_ptr<TXCellStyle> m_pCellStyle;
   TXArrayAlerterInfo m_alerters;
   TXVariableDictionnary* m_pDictionary = nullptr;
   mutable int32_t m_nLastStatus = 0;

@@ -15,24 +15,24 @@
 #include "fndkit/tx_string.h"
 #include "utilkit/map_string_to_dword.h"
 
-class _TXReport;
+class TXReportInterface;
 
 class TXCellStyleDict : public TXMapStringToDWord {
   TX_DECLARE_DYNCREATE(TXCellStyleDict)
  public:
   TXCellStyleDict() = default;
-  explicit TXCellStyleDict(_TXReport* report) : m_pReport(report) {}
+  explicit TXCellStyleDict(TXReportInterface* report) : m_pReport(report) {}
   ~TXCellStyleDict() override;
 
-  _TXReport* GetReport() const { return m_pReport; }
-  void SetReport(_TXReport* report) { m_pReport = report; }
+  TXReportInterface* GetReport() const { return m_pReport; }
+  void SetReport(TXReportInterface* report) { m_pReport = report; }
   // A new, empty dictionary without a report link, owned by the caller (a
   // copied report starts with an empty dictionary). Both arguments are
   // ignored.
   TXCellStyleDict* CreateNew(const void* = nullptr, const void* = nullptr) const;
 
  private:
-  _TXReport* m_pReport = nullptr;
+  TXReportInterface* m_pReport = nullptr;
 };
 
 class TXTextFormatter : public TXFirst {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "fndkit/stream.h"
+#include "layoutcore/document/report.h"
 #include "tx/archive_versions.h"
 
 namespace {
@@ -25,15 +26,15 @@ std::unique_ptr<T> RoundTrip(TXFirst& object) {
 }
 
 TEST(CellStyleDictTest, StoresEntriesButNotTheReportLink) {
-  auto* report = reinterpret_cast<_TXReport*>(0x1000);  // never followed
-  TXCellStyleDict dict(report);
+  _TXReport report;
+  TXCellStyleDict dict(&report);
   dict.SetAt("Title", 3);
   dict.SetAt("Body", 7);
   std::unique_ptr<TXCellStyleDict> back = RoundTrip<TXCellStyleDict>(dict);
   ASSERT_NE(back, nullptr);
   EXPECT_TRUE(*back == dict);
   EXPECT_EQ(back->GetReport(), nullptr);
-  std::unique_ptr<TXCellStyleDict> fresh(dict.CreateNew(report, nullptr));
+  std::unique_ptr<TXCellStyleDict> fresh(dict.CreateNew(&report, nullptr));
   ASSERT_NE(fresh, nullptr);
   EXPECT_TRUE(fresh->IsEmpty());
   EXPECT_EQ(fresh->GetReport(), nullptr);

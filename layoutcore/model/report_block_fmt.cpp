@@ -63,24 +63,21 @@ TXReportBlockFmt::TXReportBlockFmt(int blockKind) { SetBlockKind(blockKind); }
 
 TXReportBlockFmt::~TXReportBlockFmt() {
   // Zones first: the bands then find no zones to remove.
-  delete m_pZones;
-  m_pZones = nullptr;
-  delete m_pRowHead;
-  m_pRowHead = nullptr;
-  delete m_pColumnHead;
-  m_pColumnHead = nullptr;
+  m_pZones.reset();
+  m_pRowHead.reset();
+  m_pColumnHead.reset();
 }
 
 TXSuccess TXReportBlockFmt::InitChains(TXVariableDictionnary* dictionary) {
   SetDictionary(dictionary);
-  if (!m_pZones) m_pZones = new TXReportZoneFmtList();
+  if (!m_pZones) m_pZones = std::make_unique<TXReportZoneFmtList>();
   auto row = std::make_unique<TXSectionFmt>();
   auto column = std::make_unique<TXSectionFmt>();
-  if (!row->Init(this, 1, m_pZones, 1, 1).Succeeded() || !column->Init(this, 0, m_pZones, 1, 1).Succeeded())
+  if (!row->Init(this, 1, m_pZones.get(), 1, 1).Succeeded() || !column->Init(this, 0, m_pZones.get(), 1, 1).Succeeded())
     return TXSuccess();
-  m_pRowHead = row.release();
-  m_pColumnHead = column.release();
-  for (TXSectionCapFmt* band : ChainBands(m_pRowHead))
+  m_pRowHead = std::move(row);
+  m_pColumnHead = std::move(column);
+  for (TXSectionCapFmt* band : ChainBands(m_pRowHead.get()))
     if (!CreateZonesForBand(band).Succeeded()) return TXSuccess();
   return TXSuccess::Success();
 }
@@ -88,7 +85,7 @@ TXSuccess TXReportBlockFmt::InitChains(TXVariableDictionnary* dictionary) {
 TXSuccess TXReportBlockFmt::CreateZonesForBand(TXSectionCapFmt* band) {
   if (!band || !m_pZones || !band->GetSection()) return TXSuccess();
   const bool row = band->GetSection()->IsRowAxis();
-  for (TXSectionCapFmt* other : ChainBands(row ? m_pColumnHead : m_pRowHead)) {
+  for (TXSectionCapFmt* other : ChainBands(row ? m_pColumnHead.get() : m_pRowHead.get())) {
     TXSuccess ok = row ? m_pZones->Create(this, band, other) : m_pZones->Create(this, other, band);
     if (!ok.Succeeded()) return ok;
   }
@@ -113,9 +110,9 @@ void TXReportBlockFmt::SyncSizeWithAxes() {
 
 TXSuccess TXReportBlockFmt::SerializeOut(TXArchiveOut& ar) {
   if (!TXBlockFmt::SerializeOut(ar).Succeeded()) return TXSuccess();
-  ar.WriteObject(m_pRowHead);
-  ar.WriteObject(m_pColumnHead);
-  ar.WriteObject(m_pZones);
+  ar.WriteObject(m_pRowHead.get());
+  ar.WriteObject(m_pColumnHead.get());
+  ar.WriteObject(m_pZones.get());
   return TXSuccess::From(ar.IsOk());
 }
 
@@ -124,23 +121,27 @@ TXSuccess TXReportBlockFmt::SerializeIn(TXArchiveIn& ar) {
   // Everything the archive creates from here on is this block's tree.
   const size_t mark = ar.GetObjectMark();
   // The heads and the zone list may have been met before as references.
-  ar.ReadObjectAs(m_pRowHead);
-  ar.ReadObjectAs(m_pColumnHead);
-  ar.ReadObjectAs(m_pZones);
+  TXSectionFmt* rowHead = nullptr;
+  TXSectionFmt* columnHead = nullptr;
+  TXReportZoneFmtList* zones = nullptr;
+  ar.ReadObjectAs(rowHead);
+  ar.ReadObjectAs(columnHead);
+  ar.ReadObjectAs(zones);
   bool sound = ar.IsValid();
   if (sound) {
     std::set<const TXFirst*> seen;
-    sound = ChainIsSound(m_pRowHead, this, seen) && ChainIsSound(m_pColumnHead, this, seen) &&
-            (!m_pZones || ZonesAreSound(*m_pZones, this, seen));
+    sound = ChainIsSound(rowHead, this, seen) && ChainIsSound(columnHead, this, seen) &&
+            (!zones || ZonesAreSound(*zones, this, seen));
   }
   if (!sound) {
     // Links may name objects owned elsewhere: drop them rather than delete them.
-    m_pRowHead = m_pColumnHead = nullptr;
-    m_pZones = nullptr;
     if (ar.IsValid()) ar.SetFailed("block: its chains or zones belong elsewhere");
     TXDeleteFormatsReadSince(ar, mark);
     return TXSuccess();
   }
+  m_pRowHead.reset(rowHead);
+  m_pColumnHead.reset(columnHead);
+  m_pZones.reset(zones);
   return TXSuccess::Success();
 }
 

@@ -12,6 +12,7 @@
 //   block->InitChains(dictionary);       // one section per axis, both bands
 
 #include <cstdint>
+#include <memory>
 
 #include "layoutcore/model/block_fmt.h"
 
@@ -19,7 +20,7 @@ class TXSectionFmt;
 class TXSectionCapFmt;
 class TXReportZoneFmtList;
 class TXVariableDictionnary;
-class _TXReport;
+class TXReportInterface;
 
 class TXReportBlockFmt : public TXBlockFmt {
   TX_DECLARE_DYNCREATE(TXReportBlockFmt)
@@ -30,9 +31,9 @@ class TXReportBlockFmt : public TXBlockFmt {
   // The zone list and a head section per axis with header and footer bands.
   TXSuccess InitChains(TXVariableDictionnary* dictionary);
 
-  TXSectionFmt* GetRowHead() const { return m_pRowHead; }
-  TXSectionFmt* GetColumnHead() const { return m_pColumnHead; }
-  TXReportZoneFmtList* GetZoneList() const { return m_pZones; }
+  TXSectionFmt* GetRowHead() const { return m_pRowHead.get(); }
+  TXSectionFmt* GetColumnHead() const { return m_pColumnHead.get(); }
+  TXReportZoneFmtList* GetZoneList() const { return m_pZones.get(); }
 
   // Zones for a new band against every band of the other axis.
   TXSuccess CreateZonesForBand(TXSectionCapFmt* band);
@@ -53,8 +54,10 @@ class TXReportBlockFmt : public TXBlockFmt {
   // Also forgets the chain heads and the zone list.
   void ForgetLinksAfterFailedRead() override {
     TXSectionCapItemFmt::ForgetLinksAfterFailedRead();
-    m_pRowHead = m_pColumnHead = nullptr;
-    m_pZones = nullptr;
+    // The archive deletes them: released, not deleted.
+    static_cast<void>(m_pRowHead.release());
+    static_cast<void>(m_pColumnHead.release());
+    static_cast<void>(m_pZones.release());
   }
   TXSuccess SerializeIn(TXArchiveIn& ar) override;
   TXSuccess SerializeOut(TXArchiveOut& ar) override;
@@ -63,7 +66,7 @@ class TXReportBlockFmt : public TXBlockFmt {
   void CollectZoneItems(TXPtrArrayOf<TXSectionCapItemFmt>& out) const override;
 
  private:
-  TXSectionFmt* m_pRowHead = nullptr;     // owned
-  TXSectionFmt* m_pColumnHead = nullptr;  // owned
-  TXReportZoneFmtList* m_pZones = nullptr;  // owned
+  std::unique_ptr<TXSectionFmt> m_pRowHead;
+  std::unique_ptr<TXSectionFmt> m_pColumnHead;
+  std::unique_ptr<TXReportZoneFmtList> m_pZones;
 };

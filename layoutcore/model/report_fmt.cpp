@@ -6,6 +6,7 @@
 #include "layoutcore/document/process_registries.h"
 #include "layoutcore/document/report.h"
 #include "layoutcore/model/report_page_fmt.h"
+#include "tx/report_interface.h"
 
 TX_IMPLEMENT_DYNCREATE(TXReportFmt, TXReportBlockFmt)
 
@@ -19,7 +20,7 @@ void TXReportFmt::SetOleItem(CTXOleClientItem* item) {
   if (old && old->Release() == 0) old->Delete(TRUE);
 }
 
-TXSuccess TXReportFmt::Init(_TXReport* report) {
+TXSuccess TXReportFmt::Init(TXReportInterface* report) {
   if (!report) return TXSuccess();
   m_pReport = report;
   m_nOptionWord = 0;
@@ -41,7 +42,7 @@ TXSuccess TXReportFmt::RemoveVariables(const TXArrayULong&) { return TXSuccess::
 
 void TXReportFmt::AfterLoad() {}
 
-TXReportFmt* TXReportFmt::Clone(_TXReport* report) const {
+TXReportFmt* TXReportFmt::Clone(TXReportInterface* report) const {
   auto* copy = new TXReportFmt();
   copy->m_pReport = report;
   // The copy is a block of its own (its chains over the report's dictionary).

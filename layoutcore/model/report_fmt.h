@@ -23,7 +23,7 @@
 class CTXOleClientItem;
 class TXReportPageFmt;
 class TXBlockDescr;
-class _TXReport;
+class TXReportInterface;
 
 class TXReportFmt : public TXReportBlockFmt {
   TX_DECLARE_DYNCREATE(TXReportFmt)
@@ -37,10 +37,10 @@ class TXReportFmt : public TXReportBlockFmt {
   // Binds the root to its report for a new report, drops the option word
   // and the embedded object, and builds its block part (one section per
   // axis over the report's dictionary); keeps the page format.
-  TXSuccess Init(_TXReport* report);
+  TXSuccess Init(TXReportInterface* report);
 
-  _TXReport* GetReport() const { return m_pReport; }
-  void SetReport(_TXReport* report) { m_pReport = report; }
+  TXReportInterface* GetReport() const { return m_pReport; }
+  void SetReport(TXReportInterface* report) { m_pReport = report; }
 
   // The page format (owned); setting one deletes the previous one.
   TXReportPageFmt* GetPageFormat() const { return m_pPageFmt.get(); }
@@ -74,7 +74,7 @@ class TXReportFmt : public TXReportBlockFmt {
   // A copy for `report`, owned by the caller: a root block of its own with
   // the page format copied (the content of the zones is not copied yet);
   // null when its block part cannot be built.
-  TXReportFmt* Clone(_TXReport* report) const override;
+  TXReportFmt* Clone(TXReportInterface* report) const override;
 
   // The block part, the page format as an owned object, the option word
   // (16), the embedded object's name, a 16-bit flag and, when it is 1, the
@@ -83,7 +83,7 @@ class TXReportFmt : public TXReportBlockFmt {
   TXSuccess SerializeOut(TXArchiveOut& ar) override;
 
  private:
-  _TXReport* m_pReport = nullptr;
+  TXReportInterface* m_pReport = nullptr;
   std::unique_ptr<TXReportPageFmt> m_pPageFmt;
   std::unique_ptr<TXBlockDescr> m_pCalcStructure;
   int m_nNextBlockNumber = 1;

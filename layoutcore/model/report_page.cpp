@@ -92,7 +92,7 @@ void TXReportPage::SetAxisPosition(const TXAxisPosition& position) {
 TXSuccess TXReportPage::InitComputedBlock(TXComputedBlock& cells) const {
   // Owners of page records are block formats (held untyped by the record).
   auto* block = m_pVertical ? dynamic_cast<TXBlockFmt*>(static_cast<TXFirst*>(m_pVertical->GetOwner())) : nullptr;
-  _TXReport* report = block ? block->GetOwnerReport() : nullptr;
+  TXReportInterface* report = block ? block->GetOwnerReport() : nullptr;
   TXReportCalculator* calc = report ? report->GetCalculator() : nullptr;
   TXBlockDescr* structure = block ? block->GetCalcStruct() : nullptr;
   if (!calc || !structure || !m_pAxisPosition) return TXSuccess();

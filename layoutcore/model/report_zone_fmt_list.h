@@ -7,6 +7,7 @@
 //
 // Stored form: the count, then each zone as an object.
 
+#include <memory>
 #include <vector>
 
 #include "fndkit/first.h"
@@ -38,5 +39,5 @@ class TXReportZoneFmtList : public TXFirst {
   TXSuccess SerializeOut(TXArchiveOut& ar) override;
 
  private:
-  std::vector<TXReportZoneFmt*> m_zones;  // owned
+  std::vector<std::unique_ptr<TXReportZoneFmt>> m_zones;
 };

@@ -5,7 +5,6 @@
 
 #include "calcweave/dictionary_calls.h"
 #include "calcweave/variable_dictionary_registry.h"
-#include "layoutcore/document/report.h"
 #include "layoutcore/model/failed_read.h"
 #include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/report_fmt.h"
@@ -14,6 +13,7 @@
 #include "layoutcore/model/report_zone_fmt.h"
 #include "layoutcore/model/report_zone_fmt_list.h"
 #include "layoutcore/model/section_fmt.h"
+#include "tx/report_interface.h"
 
 TX_IMPLEMENT_DYNCREATE(TXSectionCapFmt, TXFirst)
 
@@ -106,7 +106,7 @@ int32_t TXSectionCapFmt::GetLineSize(int line) const {
   int32_t size = m_lineSizes.GetAt(line);
   if (!m_nPaged) return size;
   int32_t page = kDefaultPageExtent;
-  _TXReport* report = m_pSection && m_pSection->GetBlock() ? m_pSection->GetBlock()->GetOwnerReport() : nullptr;
+  TXReportInterface* report = m_pSection && m_pSection->GetBlock() ? m_pSection->GetBlock()->GetOwnerReport() : nullptr;
   TXReportPageFmt* pageFmt =
       report && report->GetFormatRoot() ? report->GetFormatRoot()->GetPageFormat() : nullptr;
   if (pageFmt) {

@@ -79,7 +79,7 @@ TXReportBlockFmt* TXSectionCapItemFmt::GetOwnerFormat() const {
   return section ? section->GetBlock() : nullptr;
 }
 
-_TXReport* TXSectionCapItemFmt::GetReport() const {
+TXReportInterface* TXSectionCapItemFmt::GetReport() const {
   TXReportBlockFmt* block = GetOwnerFormat();
   return block ? block->GetOwnerReport() : nullptr;
 }

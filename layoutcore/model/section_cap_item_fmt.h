@@ -29,7 +29,7 @@ class TXSectionCapFmt;
 class TXSectionFmt;
 class TXReportBlockFmt;
 class TXVariableDictionnary;
-class _TXReport;
+class TXReportInterface;
 
 struct TXModelPoint {
   int32_t x = 0;
@@ -67,7 +67,7 @@ class TXSectionCapItemFmt : public TXFirst {
   TXSectionCapFmt* GetAxisPart(int axis) const;
   TXSectionFmt* GetAxisSection(int axis) const;
   TXReportBlockFmt* GetOwnerFormat() const;
-  _TXReport* GetReport() const;
+  TXReportInterface* GetReport() const;
 
   // Both edges within 20 units (strictly).
   static bool MatchesHorizontally(const TXSectionCapItemFmt& a, const TXSectionCapItemFmt& b);

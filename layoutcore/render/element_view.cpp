@@ -130,7 +130,7 @@ void TXElementView::SetAxisPosition(const TXAxisPosition& position) {
 
 TXSuccess TXElementView::InitComputedBlock(TXComputedBlock& cells) const {
   const TXBlockFmt* block = GetBlockFormat();
-  _TXReport* report = block ? block->GetOwnerReport() : nullptr;
+  TXReportInterface* report = block ? block->GetOwnerReport() : nullptr;
   TXReportCalculator* calc = report ? report->GetCalculator() : nullptr;
   TXBlockDescr* structure = block ? block->GetCalcStruct() : nullptr;
   if (!calc || !structure || !m_pAxisPosition) return TXSuccess();
@@ -173,12 +173,12 @@ bool TXElementView::CanResize(int) const { return !IsPlaceholder(); }
 
 void TXElementView::BeginUserAction(uint32_t textId) {
   const TXBlockFmt* block = GetBlockFormat();
-  if (_TXReport* report = block ? block->GetOwnerReport() : nullptr) report->RunUserAction(textId);
+  if (TXReportInterface* report = block ? block->GetOwnerReport() : nullptr) report->RunUserAction(textId);
 }
 
 void TXElementView::EndUserAction(int keep) {
   const TXBlockFmt* block = GetBlockFormat();
-  if (_TXReport* report = block ? block->GetOwnerReport() : nullptr) report->EndUserAction(keep);
+  if (TXReportInterface* report = block ? block->GetOwnerReport() : nullptr) report->EndUserAction(keep);
 }
 
 void TXElementView::DrawHandleFrame(CGUIView* surface, const TXHandleFrame& frame, int squares) {

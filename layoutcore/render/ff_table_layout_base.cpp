@@ -23,7 +23,7 @@ LONG Snap(LONG coordinate, LONG origin, int32_t size) {
 
 TXFFTableLayoutBase::~TXFFTableLayoutBase() = default;
 
-_TXReport* TXFFTableLayoutBase::GetReport() const {
+TXReportInterface* TXFFTableLayoutBase::GetReport() const {
   if (m_pReport) return m_pReport;
   const TXBlockFmt* block = GetBlockFormat();
   return block ? block->GetOwnerReport() : nullptr;
@@ -56,7 +56,7 @@ int TXFFTableLayoutBase::OutlineBarRelease(int, int, CGUIView*, POINT, POINT, in
 TXSuccess TXFFTableLayoutBase::LayoutZone(void*, POINT, TXPagePos*, TXPagePos*, POINT) { return TXSuccess(); }
 
 int TXFFTableLayoutBase::SnapToGrid(TXFirst* /*item*/, const RECT& area, POINT proposed, POINT* out) const {
-  _TXReport* report = GetReport();
+  TXReportInterface* report = GetReport();
   if (!report || !report->GetSnapToGrid() || !out) return 0;
   *out = proposed;
   out->x = Snap(proposed.x, area.left, report->GetGridWidth());

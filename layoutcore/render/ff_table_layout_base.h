@@ -16,13 +16,13 @@
 #include "layoutcore/interact/item_view.h"
 #include "win32/win_types.h"
 
-class _TXReport;
+class TXReportInterface;
 class TXPagePos;
 
 class TXFFTableLayoutBase : public TXItemView {
  public:
   // The grid settings come from `report`, else from the model's report.
-  explicit TXFFTableLayoutBase(_TXReport* report = nullptr) : m_pReport(report) {}
+  explicit TXFFTableLayoutBase(TXReportInterface* report = nullptr) : m_pReport(report) {}
   ~TXFFTableLayoutBase() override;
 
   // out = clip ∩ (0, 0, width + 30000, height); always true.
@@ -57,7 +57,7 @@ class TXFFTableLayoutBase : public TXItemView {
   TXSuccess UpdateIfChanged(int level) override;
 
  private:
-  _TXReport* GetReport() const;
+  TXReportInterface* GetReport() const;
 
-  _TXReport* m_pReport;
+  TXReportInterface* m_pReport;
 };

@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -239,6 +240,14 @@ class TXArchiveIn : public TXArchive {
   bool ReadObjectAs(T*& out, bool owned = false) {
     out = static_cast<T*>(ReadObject(T::GetThisClass(), owned));
     return IsValid();
+  }
+  // An owned object into a unique pointer (what it held is deleted).
+  template <class T>
+  bool ReadOwnedObject(std::unique_ptr<T>& out) {
+    T* p = nullptr;
+    const bool ok = ReadObjectAs(p, true);
+    out.reset(p);
+    return ok;
   }
 
  private:
