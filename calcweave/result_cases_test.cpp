@@ -14,7 +14,7 @@
 
 #include "calcweave/plan_dump_testing.h"
 #include "dataforge/dictionary/filter_list.h"
-#include "table_source_test.h"
+#include "calcweave/table_source_testing.h"
 
 namespace {
 
