@@ -349,9 +349,12 @@ bool TXSettingsStore::KeepDamagedCopy() {
   return false;
 }
 
+TXSuccess TXSettingsStore::RefuseUnreadable() {
+  return Refuse("the settings file could not be read, so it is not written over (" + m_problems.front() + ")");
+}
+
 TXSuccess TXSettingsStore::Save() {
-  if (m_unreadable)
-    return Refuse("the settings file could not be read, so it is not written over (" + m_problems.front() + ")");
+  if (m_unreadable) return RefuseUnreadable();
   std::string text = "# deskapp settings\n";
   Serialise(m_root, "", text);
   TXFileDescriptor file(m_path);

@@ -77,11 +77,13 @@ class TXSettingsStore {
   static TXString GetFilePath();
 
   // Runs `f` on the root of the tree under the store's lock; with `write`,
-  // the file is written afterwards when `f` answers success.
+  // the file is written afterwards when `f` answers success. A change to a
+  // file that could not be read is refused before `f` runs.
   template <class F>
   TXSuccess With(bool write, F&& f) {
     std::lock_guard lock(m_mutex);
     Load();
+    if (write && m_unreadable) return RefuseUnreadable();
     TXSuccess r = f(m_root);
     if (write && r.Succeeded()) r = Save();
     return r;
@@ -104,6 +106,7 @@ class TXSettingsStore {
   void Load();
   TXSuccess Save();
   TXSuccess Refuse(const TXString& why);
+  TXSuccess RefuseUnreadable();
   bool KeepDamagedCopy();
   void Parse(std::string_view text);
 

@@ -298,6 +298,7 @@ TEST_F(SettingsTest, UnreadableFilesAreNeverWrittenOver) {
     int32_t v = 0;
     EXPECT_TRUE(GetApplicationSection().GetLongValue("x", v).Failed()) << c.what;
     EXPECT_TRUE(GetApplicationSection().SetLongValue("x", 2).Failed()) << c.what;
+    EXPECT_TRUE(GetApplicationSection().GetLongValue("x", v).Failed()) << c.what;  // not even in memory
     EXPECT_TRUE(TXPrf_GetRootSection().GetSubSection("New", TXTrue).IsNull()) << c.what;
     EXPECT_EQ(TXSettingsStore::Get().GetLastError(),
               TXString("the settings file could not be read, so it is not written over (") + c.problem + ")")
