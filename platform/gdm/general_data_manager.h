@@ -88,7 +88,8 @@ class TXGeneralDataManager {
   // with "the refresh was cancelled" and the providers not yet reached are
   // left as they are, each keeping its previous results.
   void CancelRefresh() { m_cancel = true; }
-  // What one provider's refresh may take (TXFetchLimits' defaults unless set).
+  // What one provider's refresh may take (TXFetchLimits' defaults unless
+  // set); the cancel flag is always the manager's own (CancelRefresh).
   const TXFetchLimits& GetFetchLimits() const { return m_limits; }
   void SetFetchLimits(const TXFetchLimits& limits) { m_limits = limits; }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -287,8 +288,15 @@ TEST_F(SettingsTest, UnreadableFilesAreNeverWrittenOver) {
          fs::resize_file(p, uint64_t{3} << 29);  // sparse 1.5 GiB
        },
        "the file is larger than the 1 GiB limit"},
+      {"without permission",
+       [](const fs::path& p) {
+         std::ofstream(p, std::ios::binary) << "[Application]\nx = l:1\n";
+         fs::permissions(p, fs::perms::none);
+       },
+       "the file cannot be opened (Permission denied)"},
   };
   for (const Case& c : cases) {
+    if (std::string(c.what) == "without permission" && geteuid() == 0) continue;  // root reads it all the same
     fs::remove_all(m_dir / "cfg");
     fs::create_directories(File().parent_path());
     c.make(File());
@@ -305,7 +313,7 @@ TEST_F(SettingsTest, UnreadableFilesAreNeverWrittenOver) {
         << c.what;
     EXPECT_EQ(fs::symlink_status(File()).type(), type) << c.what;
     if (type == fs::file_type::regular) {
-      EXPECT_EQ(fs::file_size(File()), uint64_t{3} << 29);
+      EXPECT_EQ(fs::file_size(File()), std::string(c.what) == "too large" ? uint64_t{3} << 29 : 22u) << c.what;
     }
     EXPECT_FALSE(fs::exists(File().string() + ".damaged")) << c.what;
   }
