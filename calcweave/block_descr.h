@@ -105,6 +105,11 @@ class TXBlockDescr : public TXCalcObject {
   // last level's variables. -1 walks every level, 0 none. Variables without
   // a valid entry are skipped; each variable is appended once.
   void WalkVariables(int axis, int lastLevel, TXDWordArray& out) const;
+  TXDWordArray WalkVariables(int axis, int lastLevel) const {
+    TXDWordArray out;
+    WalkVariables(axis, lastLevel, out);
+    return out;
+  }
 
   // Called for each variable of a walk; answering 0 stops the walk.
   using VariableCallback = int (*)(int axis, TXVariable variable, void* context);

@@ -17,12 +17,6 @@ const TXRankingDescr* AsRanking(const TXSortDescr* s) {
   return (s && s->IsKindOf(TX_RUNTIME_CLASS(TXRankingDescr))) ? static_cast<const TXRankingDescr*>(s) : nullptr;
 }
 
-TXDWordArray Walk(const TXBlockDescr& block, int axis, int lastLevel) {
-  TXDWordArray out;
-  block.ForEachVariable(&TXBlockDescr::AppendVariable, &out, axis, lastLevel, false);
-  return out;
-}
-
 TXDWordSet ToSet(const TXVariableList& list) {
   TXDWordSet s;
   for (TXVariable v : list) s.Add(v);
@@ -128,7 +122,7 @@ void TXCalcPlanner::PlanJoins(TXBlockDescr* root) {
 TXDWordArray TXCalcPlanner::MakeFilterKeys(const TXBlockDescr& block, const TXDWordSet& filterVariables) const {
   TXStringSet providers;
   {
-    TXDWordArray all = Walk(block, -1, -1);
+    TXDWordArray all = block.WalkVariables(-1, -1);
     for (uint32_t v : all) txcalc::AddProviderKeys(m_pDictionary, v, providers);
   }
   const int columns = txcalc::CountProviderColumns(m_pDictionary, providers);
@@ -176,7 +170,7 @@ void TXCalcPlanner::PlanFilter(TXBlockDescr* block) {
   }
   // No providers of its own: the filters go to the joins of the nested
   // blocks, each with the filters that its providers can answer.
-  const TXDWordArray allVariables = Walk(*block, -1, -1);
+  const TXDWordArray allVariables = block->WalkVariables(-1, -1);
   for (int i = 0; i < m_blocks.GetCount(); ++i) {
     TXPlanBlockEntry& other = m_blocks.GetEntryAt(i);
     const TXCalcNode* join = TXCalcPlan::NodeOf(other.m_pNode);
@@ -303,7 +297,7 @@ void TXCalcPlanner::PlanLevelProjections(TXBlockDescr* root, TXTreeNode* const s
     const TXMetricDescrList* levels = root->GetLevelList(axis);
     if (!current || !levels) continue;
     for (int n = levels->GetSize() - 1; n >= 1 && current; --n) {
-      TXDWordArray variables = Walk(*root, axis, n);
+      TXDWordArray variables = root->WalkVariables(axis, n);
       if (variables.IsEmpty()) continue;
       current = InsertNode(current, TXCalcNode::MakeProjection(variables));
     }

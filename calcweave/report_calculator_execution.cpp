@@ -73,12 +73,6 @@ TXTreeNode* FindAxisSort(TXTreeNode* blockNode, const TXBlockDescr& block, int a
   return nullptr;
 }
 
-TXDWordArray WalkTo(const TXBlockDescr& block, int axis, int lastLevel) {
-  TXDWordArray out;
-  block.ForEachVariable(&TXBlockDescr::AppendVariable, &out, axis, lastLevel, false);
-  return out;
-}
-
 TXVariableList ToList(const TXDWordArray& a) {
   TXVariableList out;
   for (int i = 0; i < a.GetSize(); ++i) out.push_back(a.GetAt(i));
@@ -427,7 +421,7 @@ void TXReportCalculator::BuildRootRecord(TXBlockDescr* block, TXTreeNode* node, 
   TXMakeInitialGetMinName(m_strNumber, "", 0, minName);
   TXMakeBreakGetMaxName(m_strNumber, "", 0, maxName);
   for (int level = count - 1; level >= 1; --level) {
-    TXTreeNode* p = FirstProjectionFor(sort->GetParent(), ToList(WalkTo(*block, 0, level)));
+    TXTreeNode* p = FirstProjectionFor(sort->GetParent(), ToList(block->WalkVariables(0, level)));
     TXCalcNode* pn = NodeOf(p);
     if (!pn || !pn->m_pFrame) continue;
     info.m_levelFrames[0][static_cast<size_t>(level)] = pn->m_pFrame;
@@ -451,7 +445,7 @@ void TXReportCalculator::BuildRootRecord(TXBlockDescr* block, TXTreeNode* node, 
   // The column axis of a crosstab: its detail projection and sort.
   if (TXTreeNode* sort1 = FindAxisSort(node, *block, 1)) {
     const int count1 = levels1 ? levels1->GetSize() : 0;
-    TXTreeNode* p = FirstProjectionFor(sort1->GetParent(), ToList(WalkTo(*block, 1, count1 - 1)));
+    TXTreeNode* p = FirstProjectionFor(sort1->GetParent(), ToList(block->WalkVariables(1, count1 - 1)));
     if (TXCalcNode* pn = NodeOf(p); pn && pn->m_pFrame) {
       info.m_pDetailFrame[1] = pn->m_pFrame;
       info.m_strDetailFrameName[1] = pn->m_strFrameName;
@@ -473,7 +467,7 @@ void TXReportCalculator::BuildNestedRecord(TXBlockDescr* block, TXTreeNode* node
     // the planner made them.
     TXDWordArray vars;
     if (be) TXCalcPlanner::AddParentVariables(*block, be->m_nLevel, vars);
-    const TXDWordArray own = WalkTo(*block, axis, -1);
+    const TXDWordArray own = block->WalkVariables(axis, -1);
     for (int i = 0; i < own.GetSize(); ++i)
       if (vars.Find(own.GetAt(i)) < 0) vars.Add(own.GetAt(i));
     if (vars.GetSize() == 0) {
