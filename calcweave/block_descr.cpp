@@ -13,7 +13,7 @@ TXBlockDescr::~TXBlockDescr() {
     TXBlockItemList& items = *m_pParent->m_pItems;
     for (int i = 0; i < items.GetSize(); ++i) {
       TXBlockItem* item = items.GetAt(i);
-      if (item && item->m_nKind == TXBlockItem::kNestedBlock && item->m_pNested == this) {
+      if (item && item->m_nKind == TXBlockItem::kNestedBlock && item->m_pNested.get() == this) {
         item->DetachNestedBlock();
         items.SetAt(i, nullptr);  // deletes the item; the slot stays
       }

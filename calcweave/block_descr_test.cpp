@@ -27,7 +27,8 @@ class BlockTest : public CountingDictionaryTest {
     for (TXVariable v : vars) level->AddVariable(v);
     s.GetLevelList(axis)->Add(level);
   }
-  // A nested-block item at the given levels holding `nested`.
+  // A nested-block item at the given levels holding `nested` (which it
+  // owns from then on).
   static TXBlockItem* AddNested(TXBlockDescr& parent, TXBlockDescr* nested, int l0, int l1) {
     auto* item = new TXBlockItem;
     item->Init(parent.GetDictionary());
@@ -35,7 +36,7 @@ class BlockTest : public CountingDictionaryTest {
     item->SetLevelIndex(0, l0);
     item->SetLevelIndex(1, l1);
     parent.GetItemList()->Add(item);
-    item->SetNestedBlock(nested);
+    item->SetNestedBlock(std::unique_ptr<TXBlockDescr>(nested));
     return item;
   }
 };

@@ -15,12 +15,11 @@ TXBlockItem::TXBlockItem(TXVariableDictionnary* dictionary, TXVariable variable,
   SetVariable(variable);
 }
 
-TXBlockItem::~TXBlockItem() {
-  delete m_pVariable;
-  if (m_pNested) {
-    m_pNested->SetParent(nullptr);
-    delete m_pNested;
-  }
+TXBlockItem::~TXBlockItem() = default;
+
+void TXBlockItem::NestedDeleter::operator()(TXBlockDescr* nested) const {
+  nested->SetParent(nullptr);
+  delete nested;
 }
 
 TXSuccess TXBlockItem::Init(TXVariableDictionnary* dictionary) {
@@ -40,8 +39,8 @@ const TXVariableEntry* TXBlockItem::GetDictionaryEntry() const {
 
 TXVariableDescr* TXBlockItem::GetVariableDescr(bool create) {
   if (m_nKind != kVariableItem) return nullptr;
-  if (!m_pVariable && create) m_pVariable = new TXVariableDescr(m_pDictionary);
-  return m_pVariable;
+  if (!m_pVariable && create) m_pVariable = std::make_unique<TXVariableDescr>(m_pDictionary);
+  return m_pVariable.get();
 }
 
 TXSuccess TXBlockItem::SetVariable(TXVariable variable) {
@@ -51,30 +50,19 @@ TXSuccess TXBlockItem::SetVariable(TXVariable variable) {
   return TXSuccess::Success();
 }
 
-void TXBlockItem::SetVariableDescr(TXVariableDescr* descr) {
-  if (descr == m_pVariable) return;
-  delete m_pVariable;
-  m_pVariable = descr;
-}
+void TXBlockItem::SetVariableDescr(std::unique_ptr<TXVariableDescr> descr) { m_pVariable = std::move(descr); }
 
-TXBlockDescr* TXBlockItem::GetNestedBlock() const { return m_nKind == kNestedBlock ? m_pNested : nullptr; }
+TXBlockDescr* TXBlockItem::GetNestedBlock() const { return m_nKind == kNestedBlock ? m_pNested.get() : nullptr; }
 
-void TXBlockItem::SetNestedBlock(TXBlockDescr* nested) {
-  if (nested != m_pNested) {
-    if (m_pNested) {
-      m_pNested->SetParent(nullptr);  // it must not detach itself from this item
-      delete m_pNested;
-    }
-    m_pNested = nested;
-  }
+void TXBlockItem::SetNestedBlock(std::unique_ptr<TXBlockDescr> nested) {
+  if (nested.get() == m_pNested.get())
+    (void)nested.release();  // already held
+  else
+    m_pNested.reset(nested.release());
   if (m_pNested) m_pNested->SetParent(m_pBlock);
 }
 
-TXBlockDescr* TXBlockItem::DetachNestedBlock() {
-  TXBlockDescr* nested = m_pNested;
-  m_pNested = nullptr;
-  return nested;
-}
+TXBlockDescr* TXBlockItem::DetachNestedBlock() { return m_pNested.release(); }
 
 int32_t TXBlockItem::GetLevelIndex(int axis) const {
   return axis == 0 ? m_nLevel0 : axis == 1 ? m_nLevel1 : -1;
@@ -109,8 +97,8 @@ TXBlockItem* TXBlockItem::Clone(TXBlockDescr* structure) const {
   c->m_pDictionary = m_pDictionary;
   c->m_nLevel0 = m_nLevel0;
   c->m_nLevel1 = m_nLevel1;
-  if (m_pVariable) c->m_pVariable = m_pVariable->Clone();
-  if (m_pNested) c->m_pNested = m_pNested->Clone();
+  if (m_pVariable) c->m_pVariable.reset(m_pVariable->Clone());
+  if (m_pNested) c->m_pNested.reset(m_pNested->Clone());
   c->SetParentBlock(structure);
   return c;
 }

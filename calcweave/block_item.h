@@ -14,10 +14,11 @@
 //   auto* nested = new TXBlockItem;
 //   nested->Init(dict);
 //   nested->m_nKind = TXBlockItem::kNestedBlock;
-//   nested->SetNestedBlock(innerStructure);   // its parent becomes the item's structure
+//   nested->SetNestedBlock(std::move(inner));   // its parent becomes the item's structure
 //   structure->GetItemList()->Add(nested);
 
 #include <cstdint>
+#include <memory>
 
 #include "calcweave/calc_object.h"
 #include "dataforge/dictionary/calc_context.h"
@@ -59,13 +60,13 @@ class TXBlockItem : public TXCalcObject {
   // variable still succeeds. Failure for an item that is not a variable item.
   TXSuccess SetVariable(TXVariable variable);
   // Deletes the current descriptor and keeps `descr`.
-  void SetVariableDescr(TXVariableDescr* descr);
+  void SetVariableDescr(std::unique_ptr<TXVariableDescr> descr);
 
   // The nested structure for kind 2, else null.
   TXBlockDescr* GetNestedBlock() const;
   // Deletes the current nested structure, keeps `nested` and sets its parent
   // to the item's block structure.
-  void SetNestedBlock(TXBlockDescr* nested);
+  void SetNestedBlock(std::unique_ptr<TXBlockDescr> nested);
 
   // The level index on axis 0 or 1; -1 for any other axis.
   int32_t GetLevelIndex(int axis) const;
@@ -108,8 +109,14 @@ class TXBlockItem : public TXCalcObject {
   TXVariableDictionnary* m_pDictionary = nullptr;
   int32_t m_nLevel0 = 0;
   int32_t m_nLevel1 = 0;
-  TXVariableDescr* m_pVariable = nullptr;
-  TXBlockDescr* m_pNested = nullptr;
+  // A nested structure is deleted with its parent cleared first, so that it
+  // does not detach itself from this item.
+  struct NestedDeleter {
+    void operator()(TXBlockDescr* nested) const;
+  };
+
+  std::unique_ptr<TXVariableDescr> m_pVariable;
+  std::unique_ptr<TXBlockDescr, NestedDeleter> m_pNested;
   TXBlockDescr* m_pBlock = nullptr;
 };
 

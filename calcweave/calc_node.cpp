@@ -79,15 +79,15 @@ TXDWordArray TXRankingEntry::SectionsOf(const TXDWordArray& context, TXVariable 
 TXCalcNode::TXCalcNode() = default;
 TXCalcNode::~TXCalcNode() = default;
 
-TXCalcNode* TXCalcNode::MakeJoin(const TXStringSet& frameNames) {
-  auto* n = new TXCalcNode;
+std::unique_ptr<TXCalcNode> TXCalcNode::MakeJoin(const TXStringSet& frameNames) {
+  auto n = std::make_unique<TXCalcNode>();
   n->m_cKind = TXNodeKind::kJoin;
   n->m_frameNames.Copy(frameNames);
   return n;
 }
 
-TXCalcNode* TXCalcNode::MakeDrill(const TXString& key, const std::vector<const TXDrillFilter*>& filters) {
-  auto* n = new TXCalcNode;
+std::unique_ptr<TXCalcNode> TXCalcNode::MakeDrill(const TXString& key, const std::vector<const TXDrillFilter*>& filters) {
+  auto n = std::make_unique<TXCalcNode>();
   n->m_cKind = TXNodeKind::kDrill;
   n->m_strKey = key;
   for (const TXDrillFilter* f : filters)
@@ -95,9 +95,9 @@ TXCalcNode* TXCalcNode::MakeDrill(const TXString& key, const std::vector<const T
   return n;
 }
 
-TXCalcNode* TXCalcNode::MakeFilter(const TXString& key, const TXFilterList* filters, const TXSortDescrList* sorts0,
+std::unique_ptr<TXCalcNode> TXCalcNode::MakeFilter(const TXString& key, const TXFilterList* filters, const TXSortDescrList* sorts0,
                                    const TXSortDescrList* sorts1) {
-  auto* n = new TXCalcNode;
+  auto n = std::make_unique<TXCalcNode>();
   n->m_cKind = TXNodeKind::kFilter;
   n->m_strKey = key;
   if (filters) n->m_pFilters.reset(filters->Clone());
@@ -109,9 +109,9 @@ TXCalcNode* TXCalcNode::MakeFilter(const TXString& key, const TXFilterList* filt
   return n;
 }
 
-TXCalcNode* TXCalcNode::MakeSort(const TXDWordArray& keys, const TXSortDescrList* sorts,
+std::unique_ptr<TXCalcNode> TXCalcNode::MakeSort(const TXDWordArray& keys, const TXSortDescrList* sorts,
                                  const TXDWordArray* extendedKeys, std::span<const TXSortDescrList* const> further) {
-  auto* n = new TXCalcNode;
+  auto n = std::make_unique<TXCalcNode>();
   n->m_cKind = TXNodeKind::kSort;
   n->m_keys.Copy(keys);
   for (uint32_t k : keys) {
@@ -148,15 +148,15 @@ TXCalcNode* TXCalcNode::MakeSort(const TXDWordArray& keys, const TXSortDescrList
   return n;
 }
 
-TXCalcNode* TXCalcNode::MakeProjection(const TXDWordArray& keys) {
-  auto* n = new TXCalcNode;
+std::unique_ptr<TXCalcNode> TXCalcNode::MakeProjection(const TXDWordArray& keys) {
+  auto n = std::make_unique<TXCalcNode>();
   n->m_cKind = TXNodeKind::kProjection;
   n->m_keys.Copy(keys);
   return n;
 }
 
-TXCalcNode* TXCalcNode::MakeContext(const TXDWordSet& variables) {
-  auto* n = new TXCalcNode;
+std::unique_ptr<TXCalcNode> TXCalcNode::MakeContext(const TXDWordSet& variables) {
+  auto n = std::make_unique<TXCalcNode>();
   n->m_cKind = TXNodeKind::kContext;
   n->m_contextVariables.Copy(variables);
   return n;

@@ -14,7 +14,7 @@
 // The comparison and merging operations decide how the planner's
 // insertions share frames between blocks:
 //
-//   TXCalcNode* sort = TXCalcNode::MakeSort(keys, sortList, nullptr);
+//   std::unique_ptr<TXCalcNode> sort = TXCalcNode::MakeSort(keys, sortList, nullptr);
 //   TXCalcNode::Equal(*a, *b);        // same frame
 //   TXCalcNode::Serves(*a, *b);       // a's frame can stand for b's
 //   TXCalcNode::MergeIntoSort(*a, *b);  // extend sort a to serve b
@@ -95,13 +95,13 @@ class TXCalcNode {
   ~TXCalcNode();
 
   // 'I' with a copy of the names.
-  static TXCalcNode* MakeJoin(const TXStringSet& frameNames);
+  static std::unique_ptr<TXCalcNode> MakeJoin(const TXStringSet& frameNames);
   // 'D' with the key and a clone of each filter.
-  static TXCalcNode* MakeDrill(const TXString& key, const std::vector<const TXDrillFilter*>& filters);
+  static std::unique_ptr<TXCalcNode> MakeDrill(const TXString& key, const std::vector<const TXDrillFilter*>& filters);
   // 'F' with the key, an empty filter-variable set, a copy of the filter
   // list (none for null) and one ranking entry per ranking of the two sort
   // lists (axis 0 first; either may be null).
-  static TXCalcNode* MakeFilter(const TXString& key, const TXFilterList* filters, const TXSortDescrList* sorts0,
+  static std::unique_ptr<TXCalcNode> MakeFilter(const TXString& key, const TXFilterList* filters, const TXSortDescrList* sorts0,
                                 const TXSortDescrList* sorts1);
   // 'S' on the keys, a key descending when the list sorts on it with
   // direction 1. With extended keys: copies them, takes each one's flag
@@ -111,13 +111,13 @@ class TXCalcNode {
   // ordering by its parent's measure sorts) takes its direction from the
   // first of the `further` lists that has one, so the block's rows fall in
   // its parent's order.
-  static TXCalcNode* MakeSort(const TXDWordArray& keys, const TXSortDescrList* sorts,
+  static std::unique_ptr<TXCalcNode> MakeSort(const TXDWordArray& keys, const TXSortDescrList* sorts,
                               const TXDWordArray* extendedKeys,
                               std::span<const TXSortDescrList* const> further = {});
   // 'P' on the variables, in order.
-  static TXCalcNode* MakeProjection(const TXDWordArray& keys);
+  static std::unique_ptr<TXCalcNode> MakeProjection(const TXDWordArray& keys);
   // 'C' on the set.
-  static TXCalcNode* MakeContext(const TXDWordSet& variables);
+  static std::unique_ptr<TXCalcNode> MakeContext(const TXDWordSet& variables);
 
   // ---- Comparison and merging.
   // Same frame (see calc_node.cpp for the rules of each kind).

@@ -27,7 +27,7 @@ void TXCalcPlan::MarkAll(TXNodeChange change) {
   });
 }
 
-TXTreeNode* TXCalcPlan::Insert(TXTreeNode* at, TXCalcNode* node, int& merged) {
+TXTreeNode* TXCalcPlan::InsertNode(TXTreeNode* at, TXCalcNode* node, int& merged) {
   merged = 0;
   if (!at || !node) {
     merged = 1;
@@ -55,25 +55,25 @@ TXTreeNode* TXCalcPlan::Insert(TXTreeNode* at, TXCalcNode* node, int& merged) {
           break;
         }
         if (hereKind == TXNodeKind::kSort && TXCalcNode::Serves(*here, *node)) {
-          result = InsertIntoProjectionChain(at, node, merged);
+          result = InsertIntoChain(at, node, merged);
           break;
         }
         TXTreeNode* scope = (hereKind == TXNodeKind::kSort && at->GetParent()) ? at->GetParent() : at;
         for (int i = 0; !result && i < scope->GetChildCount(); ++i) {
           TXCalcNode* c = NodeOf(scope->GetChild(i));
-          if (c && TXCalcNode::Serves(*c, *node)) result = InsertIntoProjectionChain(scope->GetChild(i), node, merged);
+          if (c && TXCalcNode::Serves(*c, *node)) result = InsertIntoChain(scope->GetChild(i), node, merged);
         }
         for (int i = 0; !result && i < scope->GetChildCount(); ++i) {
           TXCalcNode* c = NodeOf(scope->GetChild(i));
           if (c && c->m_cKind == TXNodeKind::kSort && TXCalcNode::Serves(*node, *c)) {
             TXCalcNode::MergeIntoSort(*c, *node);
-            result = InsertIntoProjectionChain(scope->GetChild(i), node, merged);
+            result = InsertIntoChain(scope->GetChild(i), node, merged);
           }
         }
         if (!result) {
-          auto* sort = new TXCalcNode;
+          auto sort = std::make_unique<TXCalcNode>();
           TXCalcNode::MakeSortFrom(*sort, *node);
-          result = scope->AppendChild(sort)->AppendChild(node);
+          result = scope->AppendChild(sort.release())->AppendChild(node);
         }
         break;
       }
@@ -119,7 +119,29 @@ TXTreeNode* TXCalcPlan::Insert(TXTreeNode* at, TXCalcNode* node, int& merged) {
   return result;
 }
 
-TXTreeNode* TXCalcPlan::InsertIntoProjectionChain(TXTreeNode* sort, TXCalcNode* node, int& merged) {
+TXPlanInsertion TXCalcPlan::Handed(TXTreeNode* at, std::unique_ptr<TXCalcNode> node, int merged) {
+  TXPlanInsertion in;
+  in.node = at;
+  if (merged)
+    in.notTaken = std::move(node);
+  else
+    (void)node.release();  // the tree owns it
+  return in;
+}
+
+TXPlanInsertion TXCalcPlan::Insert(TXTreeNode* at, std::unique_ptr<TXCalcNode> node) {
+  int merged = 0;
+  TXTreeNode* placed = InsertNode(at, node.get(), merged);
+  return Handed(placed, std::move(node), merged);
+}
+
+TXPlanInsertion TXCalcPlan::InsertIntoProjectionChain(TXTreeNode* sort, std::unique_ptr<TXCalcNode> node) {
+  int merged = 0;
+  TXTreeNode* placed = InsertIntoChain(sort, node.get(), merged);
+  return Handed(placed, std::move(node), merged);
+}
+
+TXTreeNode* TXCalcPlan::InsertIntoChain(TXTreeNode* sort, TXCalcNode* node, int& merged) {
   merged = 0;
   if (!sort || !node) {
     merged = 1;
@@ -206,11 +228,9 @@ bool TXCalcPlan::AttachContextChain(TXTreeNode* q, TXTreeNode* k) {
     if (fits) {
       for (auto it = chain.rbegin(); it != chain.rend(); ++it) TXCalcNode::MergeIntoSort(*s, *NodeOf(*it));
       for (TXTreeNode* c : chain) {
-        auto* p = new TXCalcNode;
+        auto p = std::make_unique<TXCalcNode>();
         TXCalcNode::MakePrefixProjection(*p, *s, *NodeOf(c));
-        int merged = 0;
-        InsertIntoProjectionChain(q, p, merged);
-        if (merged) delete p;
+        InsertIntoProjectionChain(q, std::move(p));
         if (HasOnlyExcludedChildren(c)) Exclude(c);
       }
       return true;
@@ -250,21 +270,17 @@ TXSuccess TXCalcPlan::PruneAndMerge(const std::function<void(int)>& progress) {
   m_tree.WalkPostOrder([this](TXTreeNode* t) {
     if (KindOf(t) != TXNodeKind::kContext) return;
     std::vector<TXTreeNode*> chain = ContextChain(t);
-    auto* sort = TXCalcNode::MakeSort(TXDWordArray(), nullptr, nullptr);
+    auto sort = TXCalcNode::MakeSort(TXDWordArray(), nullptr, nullptr);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) TXCalcNode::MergeIntoSort(*sort, *NodeOf(*it));
-    int merged = 0;
-    TXTreeNode* at = Insert(NearestNonContextAncestor(t), sort, merged);
-    if (at) {
+    const TXPlanInsertion in = Insert(NearestNonContextAncestor(t), std::move(sort));
+    if (TXTreeNode* at = in.node) {
       for (TXTreeNode* c : chain) {
-        auto* p = new TXCalcNode;
+        auto p = std::make_unique<TXCalcNode>();
         TXCalcNode::MakePrefixProjection(*p, *NodeOf(at), *NodeOf(c));
-        int projected = 0;
-        InsertIntoProjectionChain(at, p, projected);
-        if (projected) delete p;
+        InsertIntoProjectionChain(at, std::move(p));
         if (HasOnlyExcludedChildren(c)) Exclude(c);
       }
     }
-    if (merged) delete sort;
     AttachAllContexts();
   });
   report(80);

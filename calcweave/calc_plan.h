@@ -6,21 +6,30 @@
 //
 // The plan owns the nodes in its tree: destroying it destroys them (the
 // executor deletes their frames from the store first). Insert takes a new
-// node into the tree or reports it merged, and then the caller destroys it:
+// node into the tree, or hands it back when an existing node stands for it:
 //
 //   TXCalcPlan plan;
-//   int merged = 0;
-//   TXCalcNode* n = TXCalcNode::MakeSort(keys, sorts, nullptr);
-//   TXTreeNode* at = plan.Insert(plan.GetRoot(), n, merged);
-//   if (merged) delete n;
+//   TXPlanInsertion in = plan.Insert(plan.GetRoot(), TXCalcNode::MakeSort(keys, sorts, nullptr));
+//   TXTreeNode* at = in.node;        // the sort's place
+//   if (in.notTaken) ...             // merged: the node came back (and dies with `in`)
 //   plan.PruneAndMerge([](int percent) { ... });
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "calcweave/calc_node.h"
 #include "calcweave/calc_object.h"
 #include "utilkit/tree.h"
+
+// What an insertion did with a node.
+struct TXPlanInsertion {
+  // The tree node that now stands for the node; null without a place.
+  TXTreeNode* node = nullptr;
+  // The node itself when the tree did not take it (merged into the node
+  // that stands for it, or no place or no node); null when taken.
+  std::unique_ptr<TXCalcNode> notTaken;
+};
 
 class TXCalcPlan : public TXCalcObject {
  public:
@@ -40,14 +49,14 @@ class TXCalcPlan : public TXCalcObject {
   // children first, then those of its other children, each in pre-order.
   static TXTreeNode* FindBelow(TXTreeNode* q, const std::function<bool(TXTreeNode*)>& match);
 
-  // The tree node that stands for `node` below `at`; `merged` = 1 when
-  // `node` was not taken into the tree (the caller destroys it), which is
-  // also the case for a null `at` or `node` (result null).
-  TXTreeNode* Insert(TXTreeNode* at, TXCalcNode* node, int& merged);
-  // Inserts projection `node` into the chain of projections of decreasing
-  // key counts below sort `sort`; an existing one with as many keys takes
-  // its place (merged).
-  TXTreeNode* InsertIntoProjectionChain(TXTreeNode* sort, TXCalcNode* node, int& merged);
+  // Places `node` below `at`: merged with an equal or compatible node
+  // there (handed back), or taken into the tree (see calc_plan.cpp for the
+  // rules of each kind).
+  TXPlanInsertion Insert(TXTreeNode* at, std::unique_ptr<TXCalcNode> node);
+  // Places projection `node` in the chain of projections of decreasing key
+  // counts below sort `sort`; an existing one with as many keys stands for
+  // it (handed back).
+  TXPlanInsertion InsertIntoProjectionChain(TXTreeNode* sort, std::unique_ptr<TXCalcNode> node);
 
   // True when the subtree's node is 'X' and every child subtree is.
   static bool IsExcludedSubtree(const TXTreeNode* t);
@@ -74,6 +83,12 @@ class TXCalcPlan : public TXCalcObject {
   void AttachAllContexts();
   // The nearest ancestor of t that is not 'C'.
   static TXTreeNode* NearestNonContextAncestor(TXTreeNode* t);
+
+  // The insertions on raw nodes: `merged` = 1 when the tree did not take
+  // `node`.
+  TXTreeNode* InsertNode(TXTreeNode* at, TXCalcNode* node, int& merged);
+  TXTreeNode* InsertIntoChain(TXTreeNode* sort, TXCalcNode* node, int& merged);
+  static TXPlanInsertion Handed(TXTreeNode* at, std::unique_ptr<TXCalcNode> node, int merged);
 
   TXTree m_tree;
 };

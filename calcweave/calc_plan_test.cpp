@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,13 +18,17 @@ TXDWordArray Keys(std::initializer_list<uint32_t> keys) {
   for (uint32_t k : keys) out.Add(k);
   return out;
 }
-TXCalcNode* Sort(std::initializer_list<uint32_t> keys) { return TXCalcNode::MakeSort(Keys(keys), nullptr, nullptr); }
-TXCalcNode* Proj(std::initializer_list<uint32_t> keys) { return TXCalcNode::MakeProjection(Keys(keys)); }
+// New nodes, raw: the tree they are appended to owns them.
+TXCalcNode* Sort(std::initializer_list<uint32_t> keys) {
+  return TXCalcNode::MakeSort(Keys(keys), nullptr, nullptr).release();
+}
+TXCalcNode* Proj(std::initializer_list<uint32_t> keys) { return TXCalcNode::MakeProjection(Keys(keys)).release(); }
 TXCalcNode* Ctx(std::initializer_list<uint32_t> vars) {
   TXDWordSet s;
   for (uint32_t v : vars) s.Add(v);
-  return TXCalcNode::MakeContext(s);
+  return TXCalcNode::MakeContext(s).release();
 }
+TXCalcNode* Join(const TXStringSet& names) { return TXCalcNode::MakeJoin(names).release(); }
 std::string Dump(const TXCalcPlan& plan) { return plantest::Dump(nullptr, plan.GetRoot()); }
 
 struct InsertCase {
@@ -80,11 +85,11 @@ TEST(CalcPlanInsert, CasesOfInsertionAndMerging) {
        },
        [] { return Sort({b}); }, 0, "R\n  S [v1]\n  S [v2]\n"},
       {"projection without a serving sort gets a sort of its own",
-       [](TXCalcPlan& p) { return p.GetRoot()->AppendChild(TXCalcNode::MakeJoin(TXStringSet{"DP1"})); },
+       [](TXCalcPlan& p) { return p.GetRoot()->AppendChild(Join(TXStringSet{"DP1"})); },
        [] { return Proj({b, a}); }, 0, "R\n  I DP1\n    S [v2,v1]\n      P [v2,v1]\n"},
       {"projection extends a sort whose keys it starts with",
        [](TXCalcPlan& p) {
-         TXTreeNode* j = p.GetRoot()->AppendChild(TXCalcNode::MakeJoin(TXStringSet{"DP1"}));
+         TXTreeNode* j = p.GetRoot()->AppendChild(Join(TXStringSet{"DP1"}));
          j->AppendChild(Sort({a}));
          return j;
        },
@@ -106,23 +111,23 @@ TEST(CalcPlanInsert, CasesOfInsertionAndMerging) {
        },
        [] { return Ctx({b}); }, 1, "R\n  C {v1,v2}\n    C {v1,v2,v3}\n"},
       {"equal node below is found again",
-       [](TXCalcPlan& p) { return p.GetRoot()->AppendChild(TXCalcNode::MakeJoin(TXStringSet{"DP1", "DP2"})); },
-       [] { return TXCalcNode::MakeJoin(TXStringSet{"DP2", "DP1"}); }, 1, "R\n  I DP1,DP2\n"},
+       [](TXCalcPlan& p) { return p.GetRoot()->AppendChild(Join(TXStringSet{"DP1", "DP2"})); },
+       [] { return Join(TXStringSet{"DP2", "DP1"}); }, 1, "R\n  I DP1,DP2\n"},
   };
   for (const InsertCase& tc : cases) {
     SCOPED_TRACE(tc.name);
     TXCalcPlan plan;
     TXTreeNode* at = tc.setUp(plan);
-    TXCalcNode* node = tc.node();
-    int merged = -1;
-    TXTreeNode* result = plan.Insert(at, node, merged);
-    EXPECT_NE(result, nullptr);
-    EXPECT_EQ(merged, tc.merged);
-    if (merged) {
-      EXPECT_NE(TXCalcPlan::NodeOf(result), node);
-      delete node;
+    std::unique_ptr<TXCalcNode> node(tc.node());
+    const TXCalcNode* raw = node.get();
+    const TXPlanInsertion in = plan.Insert(at, std::move(node));
+    EXPECT_NE(in.node, nullptr);
+    EXPECT_EQ(in.notTaken ? 1 : 0, tc.merged);
+    if (in.notTaken) {
+      EXPECT_EQ(in.notTaken.get(), raw);  // handed back
+      EXPECT_NE(TXCalcPlan::NodeOf(in.node), raw);
     } else {
-      EXPECT_EQ(TXCalcPlan::NodeOf(result), node);
+      EXPECT_EQ(TXCalcPlan::NodeOf(in.node), raw);
     }
     EXPECT_EQ(Dump(plan), tc.plan);
   }
@@ -133,19 +138,16 @@ TEST(CalcPlanInsert, MergedNodesHandTheirBlockAxisKeysOver) {
   TXCalcNode* first = Sort({a, b});
   first->AddBlockAxisKey(0);
   plan.GetRoot()->AppendChild(first);
-  TXCalcNode* second = Sort({a});
+  std::unique_ptr<TXCalcNode> second(Sort({a}));
   second->AddBlockAxisKey(21);
-  int merged = 0;
-  plan.Insert(plan.GetRoot(), second, merged);
-  ASSERT_EQ(merged, 1);
-  delete second;
+  ASSERT_TRUE(plan.Insert(plan.GetRoot(), std::move(second)).notTaken);
   EXPECT_EQ(Dump(plan), "R\n  S [v1,v2] axes{0,21}\n");
-  // Nothing to insert into, or nothing to insert: merged, no place.
-  TXCalcNode* n = Sort({a});
-  EXPECT_EQ(plan.Insert(nullptr, n, merged), nullptr);
-  EXPECT_EQ(merged, 1);
-  delete n;
-  EXPECT_EQ(plan.Insert(plan.GetRoot(), nullptr, merged), nullptr);
+  // Nothing to insert into: no place, the node comes back; nothing to
+  // insert: no place.
+  const TXPlanInsertion nowhere = plan.Insert(nullptr, std::unique_ptr<TXCalcNode>(Sort({a})));
+  EXPECT_EQ(nowhere.node, nullptr);
+  EXPECT_TRUE(nowhere.notTaken);
+  EXPECT_EQ(plan.Insert(plan.GetRoot(), nullptr).node, nullptr);
 }
 
 TEST(CalcNode, EqualityOfDrillsFiltersAndSorts) {
@@ -182,7 +184,7 @@ TEST(CalcNode, EqualityOfDrillsFiltersAndSorts) {
 
 TEST(CalcNode, OrderingPlacesContextsFirstAndLongerSortsAfterTheirPrefixes) {
   std::unique_ptr<TXCalcNode> c1(Ctx({a})), c2(Ctx({a, b})), s1(Sort({a})), s2(Sort({a, b})), p(Proj({b}));
-  std::unique_ptr<TXCalcNode> j(TXCalcNode::MakeJoin(TXStringSet{"DP1"}));
+  std::unique_ptr<TXCalcNode> j(Join(TXStringSet{"DP1"}));
   EXPECT_EQ(TXCalcNode::Compare(*c2, *c1), 1);
   EXPECT_EQ(TXCalcNode::Compare(*c1, *c2), -1);
   EXPECT_EQ(TXCalcNode::Compare(*s2, *s1), 1);
@@ -200,7 +202,7 @@ TEST(CalcPlanPrune, FiftySameKindSiblingsSortStablyEveryTime) {
     for (int i = 0; i < 50; ++i) {
       TXStringSet names;
       names.Add(TXString::Formatted("DP%d", i));
-      plan.GetRoot()->AppendChild(TXCalcNode::MakeJoin(names));
+      plan.GetRoot()->AppendChild(Join(names));
     }
     ASSERT_TRUE(plan.PruneAndMerge(nullptr).Succeeded());
     const std::string dump = Dump(plan);
@@ -223,11 +225,11 @@ TEST(CalcPlanPrune, AContextServedByASortBecomesItsPrefixProjection) {
 
 TEST(CalcPlanPrune, AContextBesideASortExtendsItOrGetsASortOfItsOwn) {
   TXCalcPlan plan;
-  TXTreeNode* join = plan.GetRoot()->AppendChild(TXCalcNode::MakeJoin(TXStringSet{"DP1"}));
+  TXTreeNode* join = plan.GetRoot()->AppendChild(Join(TXStringSet{"DP1"}));
   TXTreeNode* s = join->AppendChild(Sort({a}));
   s->AppendChild(Proj({a}));
   join->AppendChild(Ctx({a, b}));  // a sort on (a) extended to (a, b) serves it
-  TXTreeNode* other = plan.GetRoot()->AppendChild(TXCalcNode::MakeJoin(TXStringSet{"DP2"}));
+  TXTreeNode* other = plan.GetRoot()->AppendChild(Join(TXStringSet{"DP2"}));
   other->AppendChild(Ctx({c}));  // nothing serves it: a sort is made for it
   ASSERT_TRUE(plan.PruneAndMerge(nullptr).Succeeded());
   EXPECT_EQ(Dump(plan),

@@ -44,11 +44,8 @@ TXCalcPlanner::TXCalcPlanner(TXCalcPlan& plan, TXPlanBlockMap& blocks, TXVariabl
       m_strReportNumber(reportNumber),
       m_trace(std::move(trace)) {}
 
-TXTreeNode* TXCalcPlanner::InsertNode(TXTreeNode* at, TXCalcNode* node) {
-  int merged = 0;
-  TXTreeNode* result = m_plan.Insert(at, node, merged);
-  if (merged) delete node;
-  return result;
+TXTreeNode* TXCalcPlanner::InsertNode(TXTreeNode* at, std::unique_ptr<TXCalcNode> node) {
+  return m_plan.Insert(at, std::move(node)).node;
 }
 
 TXString TXCalcPlanner::BlockNumberText(const TXBlockDescr& block) const {
@@ -156,15 +153,13 @@ void TXCalcPlanner::PlanFilter(TXBlockDescr* block) {
   const TXSortDescrList* sorts0 = block->GetSortList(0);
   const TXSortDescrList* sorts1 = block->GetSortList(1);
   if (entry.m_pNode) {
-    TXCalcNode* f = TXCalcNode::MakeFilter(key, filters, sorts0, sorts1);
+    auto f = TXCalcNode::MakeFilter(key, filters, sorts0, sorts1);
     block->CollectFilterVariables(f->m_filterVariables);
     f->m_keys = MakeFilterKeys(*block, f->m_filterVariables);
     if (hasFilters || !f->m_keys.IsEmpty() || !rankingKey.IsEmpty()) {
-      TXTreeNode* at = InsertNode(entry.m_pNode, f);
+      TXTreeNode* at = InsertNode(entry.m_pNode, std::move(f));
       m_blocks.SetNode(block, at, m_pRoot);
       m_blocks.Add(block).m_nDone = 1;
-    } else {
-      delete f;
     }
     return;
   }
@@ -179,14 +174,12 @@ void TXCalcPlanner::PlanFilter(TXBlockDescr* block) {
     for (int k = subset->GetCount() - 1; k >= 0; --k)
       if (!txcalc::AllProvidersAmong(m_pDictionary, subset->GetAt(k)->GetVariable(), join->m_frameNames))
         subset->RemoveAt(k);
-    TXCalcNode* f = TXCalcNode::MakeFilter(key, subset.get(), sorts0, sorts1);
+    auto f = TXCalcNode::MakeFilter(key, subset.get(), sorts0, sorts1);
     f->m_keys = allVariables;
     // A join that answers none of the filters gets no filter node of them.
     if (subset->GetCount() > 0 || !f->m_keys.IsEmpty() || !rankingKey.IsEmpty()) {
-      other.m_pNode = InsertNode(other.m_pNode, f);
+      other.m_pNode = InsertNode(other.m_pNode, std::move(f));
       other.m_nDone = 1;
-    } else {
-      delete f;
     }
   }
 }
@@ -282,10 +275,10 @@ TXTreeNode* TXCalcPlanner::PlanSort(TXBlockDescr* block, int axis, bool nested) 
 
   const TXSortDescrList* parentSorts[2] = {parent ? parent->GetSortList(0) : nullptr,
                                            parent ? parent->GetSortList(1) : nullptr};
-  TXCalcNode* sort = extended == keys ? TXCalcNode::MakeSort(keys, own, nullptr)
-                                      : TXCalcNode::MakeSort(keys, own, &extended, parentSorts);
+  auto sort = extended == keys ? TXCalcNode::MakeSort(keys, own, nullptr)
+                               : TXCalcNode::MakeSort(keys, own, &extended, parentSorts);
   sort->AddBlockAxisKey(static_cast<uint32_t>(block->m_nNumber * 10 + axis));
-  TXTreeNode* at = InsertNode(entry.m_pNode, sort);
+  TXTreeNode* at = InsertNode(entry.m_pNode, std::move(sort));
   if (!at) return nullptr;
   InsertNode(at, TXCalcNode::MakeProjection(keys));
   return at;
@@ -370,9 +363,9 @@ void TXCalcPlanner::WalkExpression(const TXExpressionNode& node, const TXExpress
   } else if (node.GetOperandCount() == 1 && node.GetWhere() && node.GetWhere()->GetCount() > 0) {
     TXTreeNode* holder = NearestHolder(current);
     const TXString frame = holder ? TXCalcPlan::NodeOf(holder)->m_strFrameName : TXString();
-    TXCalcNode* f = TXCalcNode::MakeFilter(txnames::WhereFilterKey(frame, txnames::WhereKey(*node.GetWhere())),
-                                           node.GetWhere(), nullptr, nullptr);
-    if (TXTreeNode* at = InsertNode(holder ? holder : current, f)) current = at;
+    auto f = TXCalcNode::MakeFilter(txnames::WhereFilterKey(frame, txnames::WhereKey(*node.GetWhere())),
+                                    node.GetWhere(), nullptr, nullptr);
+    if (TXTreeNode* at = InsertNode(holder ? holder : current, std::move(f))) current = at;
   }
   for (int i = 0; i < node.GetOperandCount(); ++i)
     if (const TXExpressionNode* operand = node.GetOperand(i))
@@ -396,7 +389,8 @@ void TXCalcPlanner::WalkExpression(const TXExpressionNode& node, const TXExpress
     const TXDWordSet secondSet = ToSet(second.GetDimensions());
     if (top && top->GetParent() && TXCalcPlan::NodeOf(top)->m_contextVariables.ContainsAll(secondSet)) {
       TXTreeNode* parentNode = top->GetParent();
-      parentNode->InsertChildAt(parentNode->IndexOf(top), TXCalcNode::MakeContext(secondSet));
+      // The tree takes the node.
+      parentNode->InsertChildAt(parentNode->IndexOf(top), TXCalcNode::MakeContext(secondSet).release());
     }
   }
 }

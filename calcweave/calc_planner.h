@@ -13,8 +13,8 @@
 //   TXCalcPlanner planner(plan, blocks, dict, "0", trace);
 //   if (planner.Plan(root).Failed()) ...   // no root structure
 //
-// Every node goes in through TXCalcPlan::Insert; a merged node is
-// destroyed at once.
+// Every node goes in through TXCalcPlan::Insert; a merged node that comes
+// back is destroyed at once.
 
 #include <functional>
 
@@ -50,7 +50,8 @@ class TXCalcPlanner {
   static void AddParentVariables(const TXBlockDescr& block, const int32_t levels[2], TXDWordArray& keys);
 
  private:
-  TXTreeNode* InsertNode(TXTreeNode* at, TXCalcNode* node);
+  // The node's place in the plan (a merged node is destroyed).
+  TXTreeNode* InsertNode(TXTreeNode* at, std::unique_ptr<TXCalcNode> node);
   void PlanJoins(TXBlockDescr* root);
   void PlanFilter(TXBlockDescr* block);
   void PlanDrill(TXBlockDescr* block);

@@ -43,9 +43,8 @@ class PlannerTest : public CountingDictionaryTest {
     item->SetLevelIndex(0, l0);
     item->SetLevelIndex(1, l1);
     parent.GetItemList()->Add(item);
-    TXBlockDescr* raw = nested.release();
-    item->SetNestedBlock(raw);
-    return raw;
+    item->SetNestedBlock(std::move(nested));
+    return item->GetNestedBlock();
   }
   TXRankingDescr* AddRanking(TXBlockDescr& s, int axis, TXVariable measure, TXVariable ranked, int top, int bottom,
                              std::initializer_list<TXVariable> context) {

@@ -8,10 +8,7 @@ TX_IMPLEMENT_DYNCREATE(TXMetricDescrList, TXOwnedPtrArray)
 
 TXMetricDescr::TXMetricDescr() = default;
 
-TXMetricDescr::~TXMetricDescr() {
-  ReleaseAll();
-  delete m_pDrillFilter;
-}
+TXMetricDescr::~TXMetricDescr() { ReleaseAll(); }
 
 void TXMetricDescr::ReleaseAll() {
   for (uint32_t v : m_items) txcalc::ReleaseUse(m_pDictionary, v);
@@ -19,8 +16,7 @@ void TXMetricDescr::ReleaseAll() {
 
 TXSuccess TXMetricDescr::Init(TXVariableDictionnary* dictionary) {
   m_pDictionary = dictionary;
-  delete m_pDrillFilter;
-  m_pDrillFilter = new TXDrillFilter;
+  m_pDrillFilter = std::make_unique<TXDrillFilter>();
   return TXSuccess::Success();
 }
 
@@ -46,11 +42,7 @@ void TXMetricDescr::RemoveVariables(const TXDWordArray& variables) {
   for (uint32_t v : variables) RemoveVariableAt(IndexOfVariable(v));
 }
 
-void TXMetricDescr::SetDrillFilter(TXDrillFilter* filter) {
-  if (filter == m_pDrillFilter) return;
-  delete m_pDrillFilter;
-  m_pDrillFilter = filter;
-}
+void TXMetricDescr::SetDrillFilter(std::unique_ptr<TXDrillFilter> filter) { m_pDrillFilter = std::move(filter); }
 
 void TXMetricDescr::ClearDrillSelection() {
   if (m_pDrillFilter) m_pDrillFilter->m_nKind = 1;
@@ -60,27 +52,28 @@ TXMetricDescr* TXMetricDescr::Clone() const {
   auto* c = new TXMetricDescr;
   c->m_pDictionary = m_pDictionary;
   for (uint32_t v : m_items) c->AddVariable(v);
-  if (m_pDrillFilter) c->m_pDrillFilter = m_pDrillFilter->Clone();
+  if (m_pDrillFilter) c->m_pDrillFilter.reset(m_pDrillFilter->Clone());
   return c;
 }
 
 TXSuccess TXMetricDescr::SerializeOut(TXArchiveOut& ar) {
   if (TXDWordArray::SerializeOut(ar).Failed()) return TXSuccess();
-  ar.WriteObject(m_pDrillFilter);
+  ar.WriteObject(m_pDrillFilter.get());
   return TXSuccess::From(ar.IsOk());
 }
 
 TXSuccess TXMetricDescr::SerializeIn(TXArchiveIn& ar) {
   TXDWordArray read;
   if (read.SerializeIn(ar).Failed()) return TXSuccess();
-  TXDrillFilter* filter = nullptr;
-  if (!ar.ReadObjectAs(filter, true)) return TXSuccess();
+  TXDrillFilter* raw = nullptr;
+  if (!ar.ReadObjectAs(raw, true)) return TXSuccess();
+  std::unique_ptr<TXDrillFilter> filter(raw);
   ReleaseAll();
   m_items.clear();
   m_pDictionary = TXGetVariableDictionary();
   // Every variable read holds a use, so that destruction stays balanced.
   for (uint32_t v : read) AddVariable(v);
-  SetDrillFilter(filter);
+  SetDrillFilter(std::move(filter));
   return TXSuccess::Success();
 }
 

@@ -16,6 +16,8 @@
 // TXGetVariableDictionary() and takes a use of each variable read. A list is
 // utilkit's object array of its levels.
 
+#include <memory>
+
 #include "calcweave/drill_filter.h"
 #include "utilkit/dword_array.h"
 #include "utilkit/ptr_array.h"
@@ -47,9 +49,9 @@ class TXMetricDescr : public TXDWordArray {
   // Releases and removes each variable of the array that the level holds.
   void RemoveVariables(const TXDWordArray& variables);
 
-  TXDrillFilter* GetDrillFilter() const { return m_pDrillFilter; }
+  TXDrillFilter* GetDrillFilter() const { return m_pDrillFilter.get(); }
   // Deletes the current filter and keeps `filter` (may be null).
-  void SetDrillFilter(TXDrillFilter* filter);
+  void SetDrillFilter(std::unique_ptr<TXDrillFilter> filter);
   // True when there is a filter whose kind is not 1.
   bool HasDrillSelection() const { return m_pDrillFilter && m_pDrillFilter->m_nKind != 1; }
   // Sets the filter's kind to 1 (the value stays).
@@ -66,7 +68,7 @@ class TXMetricDescr : public TXDWordArray {
  private:
   void ReleaseAll();
 
-  TXDrillFilter* m_pDrillFilter = nullptr;
+  std::unique_ptr<TXDrillFilter> m_pDrillFilter;
   TXVariableDictionnary* m_pDictionary = nullptr;
 };
 

@@ -240,7 +240,7 @@ TEST_F(CalculatorTest, MeasureSortsAreCollectedAndNestedBlocksGetTheParentsSorte
   item->Init(&dict);
   item->m_nKind = TXBlockItem::kNestedBlock;
   root->GetItemList()->Add(item);
-  item->SetNestedBlock(nested);
+  item->SetNestedBlock(std::unique_ptr<TXBlockDescr>(nested));
   root->Prepare();
 
   TXReportCalculator calc;

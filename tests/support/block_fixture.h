@@ -88,10 +88,9 @@ inline TXBlockDescr* Nest(TXVariableDictionnary& dict, TXBlockDescr& parent, std
   holder->m_nKind = TXBlockItem::kNestedBlock;
   holder->SetLevelIndex(0, level0);
   parent.GetItemList()->Add(holder);
-  TXBlockDescr* block = nested.release();
-  holder->SetNestedBlock(block);
+  holder->SetNestedBlock(std::move(nested));
   parent.Prepare();
-  return block;
+  return holder->GetNestedBlock();
 }
 
 // Nests, at level 1 of `parent`'s row axis, block 2 with the levels [] and
