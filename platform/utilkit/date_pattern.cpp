@@ -11,10 +11,22 @@ const char* const kMonths[] = {"January", "February", "March",     "April",   "M
                                "July",    "August",   "September", "October", "November", "December"};
 const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
+// v with at least `width` digits, as "%0*lld" writes it.
 void Number(std::string& out, int64_t v, int width) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%0*lld", width, static_cast<long long>(v));
-  out += buf;
+  if (v < 0 || v > 999999999) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%0*lld", width, static_cast<long long>(v));
+    out += buf;
+    return;
+  }
+  char buf[16];
+  int n = 0;
+  do {
+    buf[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v);
+  while (n < width) buf[n++] = '0';
+  while (n) out += buf[--n];
 }
 
 bool IsAmPmAt(std::string_view p, size_t i) {
@@ -27,81 +39,109 @@ bool IsAmPmAt(std::string_view p, size_t i) {
 
 }  // namespace
 
-bool FormatCalendarPattern(std::string_view p, const CalendarFields& f, std::string& out) {
-  out.clear();
-  bool twelveHour = false;
+CalendarPattern CompileCalendarPattern(std::string_view p) {
+  CalendarPattern out;
+  auto text = [&out](std::string_view t) {
+    if (out.pieces.empty() || out.pieces.back().kind != CalendarPattern::kText)
+      out.pieces.push_back({CalendarPattern::kText, 0, std::string()});
+    out.pieces.back().text.append(t);
+  };
   for (size_t i = 0; i < p.size(); ++i)
-    if (IsAmPmAt(p, i)) twelveHour = !f.totalHours;
+    if (IsAmPmAt(p, i)) out.amPm = true;
   for (size_t i = 0; i < p.size();) {
     char c = p[i];
     if (c == '"') {
       size_t end = p.find('"', i + 1);
       if (end == std::string_view::npos) end = p.size();
-      out.append(p.substr(i + 1, end - i - 1));
+      text(p.substr(i + 1, end - i - 1));
       i = end + 1;
       continue;
     }
     if (c == '\\') {
-      if (i + 1 < p.size()) out += p[i + 1];
+      if (i + 1 < p.size()) text(p.substr(i + 1, 1));
       i += 2;
       continue;
     }
     if (IsAmPmAt(p, i)) {
-      if (!f.hasTime || f.totalHours) return false;
-      out += f.hours < 12 ? "AM" : "PM";
+      out.pieces.push_back({CalendarPattern::kAmPm, 0, std::string()});
       i += 5;
       continue;
     }
     char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (!std::strchr("dmyhns", lower)) {
-      out += c;
+      text(p.substr(i, 1));
       ++i;
       continue;
     }
     size_t n = 1;
     while (i + n < p.size() && std::tolower(static_cast<unsigned char>(p[i + n])) == lower) ++n;
     i += n;
-    int width = n >= 2 ? 2 : 1;
+    const uint8_t width = n >= 2 ? 2 : 1;
+    const uint8_t name = n == 3 ? 3 : 4;
     switch (lower) {
       case 'd':
-        if (!f.hasDate) return false;
-        if (n <= 2)
-          Number(out, f.day, width);
-        else
-          out += n == 3 ? std::string(kDays[f.weekday], 3) : kDays[f.weekday];
+        out.pieces.push_back(n <= 2 ? CalendarPattern::Piece{CalendarPattern::kDay, width, {}}
+                                    : CalendarPattern::Piece{CalendarPattern::kDayName, name, {}});
         break;
       case 'm':
-        if (!f.hasDate) return false;
-        if (n <= 2)
-          Number(out, f.month, width);
-        else
-          out += n == 3 ? std::string(kMonths[f.month - 1], 3) : kMonths[f.month - 1];
+        out.pieces.push_back(n <= 2 ? CalendarPattern::Piece{CalendarPattern::kMonth, width, {}}
+                                    : CalendarPattern::Piece{CalendarPattern::kMonthName, name, {}});
         break;
-      case 'y':
-        if (!f.hasDate) return false;
-        if (n <= 2)
-          Number(out, f.year % 100, 2);
-        else
-          Number(out, f.year, 4);
+      case 'y': out.pieces.push_back({n <= 2 ? CalendarPattern::kYear2 : CalendarPattern::kYear4, 0, {}}); break;
+      case 'h': out.pieces.push_back({CalendarPattern::kHour, width, {}}); break;
+      case 'n': out.pieces.push_back({CalendarPattern::kMinute, width, {}}); break;
+      case 's': out.pieces.push_back({CalendarPattern::kSecond, width, {}}); break;
+    }
+  }
+  return out;
+}
+
+bool FormatCalendarPattern(const CalendarPattern& p, const CalendarFields& f, std::string& out) {
+  out.clear();
+  const bool twelveHour = p.amPm && !f.totalHours;
+  for (const CalendarPattern::Piece& piece : p.pieces) {
+    switch (piece.kind) {
+      case CalendarPattern::kText: out += piece.text; break;
+      case CalendarPattern::kAmPm:
+        if (!f.hasTime || f.totalHours) return false;
+        out += f.hours < 12 ? "AM" : "PM";
         break;
-      case 'h': {
+      case CalendarPattern::kDay:
+      case CalendarPattern::kDayName:
+      case CalendarPattern::kMonth:
+      case CalendarPattern::kMonthName:
+      case CalendarPattern::kYear2:
+      case CalendarPattern::kYear4:
+        if (!f.hasDate) return false;
+        switch (piece.kind) {
+          case CalendarPattern::kDay: Number(out, f.day, piece.width); break;
+          case CalendarPattern::kDayName:
+            out.append(kDays[f.weekday], piece.width == 3 ? 3 : std::strlen(kDays[f.weekday]));
+            break;
+          case CalendarPattern::kMonth: Number(out, f.month, piece.width); break;
+          case CalendarPattern::kMonthName:
+            out.append(kMonths[f.month - 1], piece.width == 3 ? 3 : std::strlen(kMonths[f.month - 1]));
+            break;
+          case CalendarPattern::kYear2: Number(out, f.year % 100, 2); break;
+          default: Number(out, f.year, 4); break;
+        }
+        break;
+      default: {
         if (!f.hasTime) return false;
-        int64_t h = f.hours;
-        if (twelveHour) h = h % 12 == 0 ? 12 : h % 12;
-        Number(out, h, width);
+        int64_t v = piece.kind == CalendarPattern::kMinute ? f.minute
+                    : piece.kind == CalendarPattern::kSecond ? f.second
+                                                              : f.hours;
+        if (piece.kind == CalendarPattern::kHour && twelveHour) v = v % 12 == 0 ? 12 : v % 12;
+        Number(out, v, piece.width);
         break;
       }
-      case 'n':
-        if (!f.hasTime) return false;
-        Number(out, f.minute, width);
-        break;
-      case 's':
-        if (!f.hasTime) return false;
-        Number(out, f.second, width);
-        break;
     }
   }
   return true;
+}
+
+bool FormatCalendarPattern(std::string_view p, const CalendarFields& f, std::string& out) {
+  return FormatCalendarPattern(CompileCalendarPattern(p), f, out);
 }
 
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {

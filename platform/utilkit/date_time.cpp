@@ -24,24 +24,6 @@ TestClock& Clock() {
   return *c;
 }
 
-txutilkit::CalendarFields FieldsOf(const TXDate* d, const TXTime* t) {
-  txutilkit::CalendarFields f;
-  if (d && d->IsValid()) {
-    f.hasDate = true;
-    f.year = d->GetYear();
-    f.month = d->GetMonth();
-    f.day = d->GetDay();
-    f.weekday = d->GetDayOfWeek();
-  }
-  if (t && t->IsValid()) {
-    f.hasTime = true;
-    f.hours = t->GetHour();
-    f.minute = t->GetMinute();
-    f.second = t->GetSecond();
-  }
-  return f;
-}
-
 TXSuccess FormatFields(const TXString& pattern, const txutilkit::CalendarFields& f, TXString& out) {
   out.Empty();
   std::string text;
@@ -59,6 +41,22 @@ bool ReadValidity(TXArchiveIn& ar, bool& valid) {
   return ar.IsValid();
 }
 }  // namespace
+
+txutilkit::CalendarFields txutilkit::CalendarFieldsOf(const TXDate* d, const TXTime* t) {
+  CalendarFields f;
+  if (d && d->IsValid()) {
+    f.hasDate = true;
+    CivilFromDays(d->GetDayNumber() - kUnixDayOffset, f.year, f.month, f.day);
+    f.weekday = d->GetDayOfWeek();
+  }
+  if (t && t->IsValid()) {
+    f.hasTime = true;
+    f.hours = t->GetHour();
+    f.minute = t->GetMinute();
+    f.second = t->GetSecond();
+  }
+  return f;
+}
 
 // ---------------------------------------------------------------- date
 
@@ -113,7 +111,7 @@ TXSuccess TXDate::Format(const TXString& pattern, TXString& out) const {
     out.Empty();
     return TXSuccess();
   }
-  return FormatFields(pattern, FieldsOf(this, nullptr), out);
+  return FormatFields(pattern, txutilkit::CalendarFieldsOf(this, nullptr), out);
 }
 
 TXSuccess TXDate::SerializeOut(TXArchiveOut& ar) {
@@ -153,7 +151,7 @@ TXSuccess TXTime::Format(const TXString& pattern, TXString& out) const {
     out.Empty();
     return TXSuccess();
   }
-  return FormatFields(pattern, FieldsOf(nullptr, this), out);
+  return FormatFields(pattern, txutilkit::CalendarFieldsOf(nullptr, this), out);
 }
 
 TXSuccess TXTime::SerializeOut(TXArchiveOut& ar) {
@@ -224,7 +222,7 @@ TXSuccess TXDateTime::Format(const TXString& pattern, TXString& out) const {
     out.Empty();
     return TXSuccess();
   }
-  return FormatFields(pattern, FieldsOf(&m_date, &m_time), out);
+  return FormatFields(pattern, txutilkit::CalendarFieldsOf(&m_date, &m_time), out);
 }
 
 TXSuccess TXDateTime::SerializeOut(TXArchiveOut& ar) {

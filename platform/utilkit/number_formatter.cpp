@@ -1,5 +1,7 @@
 #include "utilkit/number_formatter.h"
 
+#include "utilkit/date_pattern.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -262,6 +264,7 @@ TXNumberFormatter::~TXNumberFormatter() = default;
 TXNumberFormatter::TXNumberFormatter(const TXNumberFormatter& other)
     : TXFirst(), m_pattern(other.m_pattern), m_decimalMark(other.m_decimalMark), m_groupingMark(other.m_groupingMark) {
   if (other.m_compiled) m_compiled = std::make_unique<Compiled>(*other.m_compiled);
+  if (other.m_calendar) m_calendar = std::make_unique<txutilkit::CalendarPattern>(*other.m_calendar);
 }
 
 TXNumberFormatter& TXNumberFormatter::operator=(const TXNumberFormatter& other) {
@@ -270,6 +273,7 @@ TXNumberFormatter& TXNumberFormatter::operator=(const TXNumberFormatter& other) 
   m_decimalMark = other.m_decimalMark;
   m_groupingMark = other.m_groupingMark;
   m_compiled = other.m_compiled ? std::make_unique<Compiled>(*other.m_compiled) : nullptr;
+  m_calendar = other.m_calendar ? std::make_unique<txutilkit::CalendarPattern>(*other.m_calendar) : nullptr;
   return *this;
 }
 
@@ -282,13 +286,20 @@ void TXNumberFormatter::Parse(const TXString& pattern, char decimalMark, char gr
   m_decimalMark = decimalMark;
   m_groupingMark = groupingMark;
   m_compiled.reset();
+  m_calendar.reset();
 }
 
 void TXNumberFormatter::Finalize() {
-  if (m_compiled) return;
+  if (m_compiled && m_calendar) return;
   auto c = std::make_unique<Compiled>();
   Compile(m_pattern.str(), m_decimalMark, m_groupingMark, *c);
   m_compiled = std::move(c);
+  m_calendar = std::make_unique<txutilkit::CalendarPattern>(txutilkit::CompileCalendarPattern(m_pattern.str()));
+}
+
+const txutilkit::CalendarPattern& TXNumberFormatter::GetCalendarPattern() {
+  Finalize();
+  return *m_calendar;
 }
 
 const TXNumberFormatter::Compiled& TXNumberFormatter::GetCompiled() {
@@ -337,25 +348,38 @@ TXSuccess TXFormattingService::FormatDouble2(TXNumberFormatter* formatter, doubl
   return FormatDouble(formatter, value, out);
 }
 
+namespace {
+
+// Writes the fields by the formatter's date and time pattern, read once.
+TXSuccess WriteCalendar(TXNumberFormatter* formatter, const txutilkit::CalendarFields& fields, TXString& out) {
+  if (txutilkit::FormatCalendarPattern(formatter->GetCalendarPattern(), fields, out.str())) return TXSuccess::Success();
+  out.Empty();
+  return TXSuccess();
+}
+
+}  // namespace
+
 TXSuccess TXFormattingService::FormatDate(TXNumberFormatter* formatter, int32_t dayNumber, TXString& out) {
   out.Empty();
   TXDate d = TXDate::FromDayNumber(dayNumber);
   if (!d.IsValid()) return TXSuccess();
-  return d.Format(DefaultFor(formatter, kDefaultDate)->GetPatternText(), out);
+  return WriteCalendar(DefaultFor(formatter, kDefaultDate), txutilkit::CalendarFieldsOf(&d, nullptr), out);
 }
 
 TXSuccess TXFormattingService::FormatTime(TXNumberFormatter* formatter, int32_t seconds, TXString& out) {
   out.Empty();
   TXTime t = TXTime::FromSeconds(seconds);
   if (!t.IsValid()) return TXSuccess();
-  return t.Format(DefaultFor(formatter, kDefaultTime)->GetPatternText(), out);
+  return WriteCalendar(DefaultFor(formatter, kDefaultTime), txutilkit::CalendarFieldsOf(nullptr, &t), out);
 }
 
 TXSuccess TXFormattingService::FormatDateTime(TXNumberFormatter* formatter, const TXDateTime& value,
                                               TXString& out) {
   out.Empty();
   if (!value.IsValid()) return TXSuccess();
-  return value.Format(DefaultFor(formatter, kDefaultDate)->GetPatternText(), out);
+  const TXDate d = value.GetDate();
+  const TXTime t = value.GetTime();
+  return WriteCalendar(DefaultFor(formatter, kDefaultDate), txutilkit::CalendarFieldsOf(&d, &t), out);
 }
 
 TXDateTime TXFormattingService::MakeDateTime(int64_t number, int hours, int minutes, int seconds,

@@ -22,6 +22,10 @@
 #include "fndkit/tx_string.h"
 #include "utilkit/date_time.h"
 
+namespace txutilkit {
+struct CalendarPattern;
+}
+
 class TXNumberFormatter : public TXFirst {
   TX_DECLARE_DYNCREATE(TXNumberFormatter)
  public:
@@ -33,7 +37,8 @@ class TXNumberFormatter : public TXFirst {
   // Takes `pattern` as the formatter's pattern, read with the settings'
   // separators in effect now (their decimal separator is the pattern's
   // decimal point, their thousands separator its grouping mark); the
-  // compiled form is rebuilt by Finalize (or on first use).
+  // compiled forms are rebuilt by Finalize (or on first use), so that values
+  // are written without reading the pattern again.
   void Parse(const TXString& pattern);
   // The same with explicit pattern separators.
   void Parse(const TXString& pattern, char decimalMark, char groupingMark);
@@ -51,15 +56,18 @@ class TXNumberFormatter : public TXFirst {
   TXSuccess SerializeOut(TXArchiveOut& ar) override;
   TXSuccess SerializeIn(TXArchiveIn& ar) override;
 
-  // The compiled number pattern (internal to the service).
+  // The compiled number pattern and the pattern read as a date and time
+  // pattern (internal to the service).
   struct Compiled;
   const Compiled& GetCompiled();
+  const txutilkit::CalendarPattern& GetCalendarPattern();
 
  private:
   TXString m_pattern;
   char m_decimalMark = '.';
   char m_groupingMark = ',';
   std::unique_ptr<Compiled> m_compiled;
+  std::unique_ptr<txutilkit::CalendarPattern> m_calendar;
 };
 
 // The separators and currency symbol of the process.
