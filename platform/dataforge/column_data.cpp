@@ -94,7 +94,7 @@ void TXColumnData::ToMixed() {
   m_mode = kMixed;
   m_kind.swap(kind);
   m_bits.swap(bits);
-  std::vector<uint32_t>().swap(m_narrow);
+  std::vector<int32_t>().swap(m_narrow);
   std::vector<uint64_t>().swap(m_empty);
 }
 
@@ -122,7 +122,7 @@ void TXColumnData::SetPayload(size_t i, TXValueKind k, uint64_t bits) {
     const uint64_t word = k == kTXValueTime ? bits >> 32 : bits;
     const uint64_t back = k == kTXValueTime ? word << 32 : word;
     if (word <= UINT32_MAX && back == bits) {
-      m_narrow[i] = static_cast<uint32_t>(word);
+      m_narrow[i] = static_cast<int32_t>(static_cast<uint32_t>(word));
       SetEmptyBit(i, false);
       return;
     }
@@ -242,10 +242,10 @@ void TXColumnData::GatherRows(const TXColumnData& from, const std::vector<int64_
   else gather(m_narrow, from.m_narrow);
 }
 
-void TXColumnData::AssignIntegers(const std::vector<int32_t>& values) {
+void TXColumnData::AssignIntegers(std::vector<int32_t>&& values) {
   Clear();
   m_mode = kTXValueLong;
-  m_narrow.assign(values.begin(), values.end());
+  m_narrow = std::move(values);
   MarkFull();
 }
 
@@ -253,7 +253,7 @@ void TXColumnData::AssignRowNumbers(int64_t n) {
   Clear();
   m_mode = kTXValueLong;
   m_narrow.resize(static_cast<size_t>(std::max<int64_t>(n, 0)));
-  std::iota(m_narrow.begin(), m_narrow.end(), 0u);
+  std::iota(m_narrow.begin(), m_narrow.end(), 0);
   MarkFull();
 }
 

@@ -51,7 +51,7 @@ class TXColumnData {
   // GetInteger, inline for the common kind-5 row (index columns).
   int64_t IntAt(int64_t r) const {
     const size_t i = static_cast<size_t>(r);
-    if (m_mode == kTXValueLong && !IsEmptyBit(i)) return static_cast<int32_t>(m_narrow[i]);
+    if (m_mode == kTXValueLong && !IsEmptyBit(i)) return m_narrow[i];
     return GetInteger(r);
   }
   void Set(int64_t r, const TXTypedValue& v);
@@ -66,8 +66,8 @@ class TXColumnData {
   // Replaces the contents by rows[i] of `from` (empty where rows[i] is
   // outside `from`).
   void GatherRows(const TXColumnData& from, const std::vector<int64_t>& rows);
-  // Replaces the contents by kind-5 integers.
-  void AssignIntegers(const std::vector<int32_t>& values);
+  // Replaces the contents by kind-5 integers (taking the vector's storage).
+  void AssignIntegers(std::vector<int32_t>&& values);
   // Replaces the contents by the kind-5 row numbers 0 .. n-1.
   void AssignRowNumbers(int64_t n);
   // Raw payload of row r (see the file comment).
@@ -76,7 +76,8 @@ class TXColumnData {
     if (m_mode == kMixed) return m_bits[i];
     if (IsEmptyBit(i)) return 0;
     if (Wide(static_cast<TXValueKind>(m_mode))) return m_bits[i];
-    return m_mode == kTXValueTime ? static_cast<uint64_t>(m_narrow[i]) << 32 : m_narrow[i];
+    const uint32_t w = static_cast<uint32_t>(m_narrow[i]);
+    return m_mode == kTXValueTime ? static_cast<uint64_t>(w) << 32 : w;
   }
 
   TXValueKind KindAt(int64_t r) const {
@@ -114,7 +115,7 @@ class TXColumnData {
   }
   int64_t EmptyCount() const;
   const uint32_t* NarrowData() const {
-    return m_mode != kMixed && m_mode != kTXValueEmpty && !Wide(static_cast<TXValueKind>(m_mode)) ? m_narrow.data()
+    return m_mode != kMixed && m_mode != kTXValueEmpty && !Wide(static_cast<TXValueKind>(m_mode)) ? reinterpret_cast<const uint32_t*>(m_narrow.data())
                                                                                                     : nullptr;
   }
   const uint64_t* WideData() const {
@@ -142,7 +143,7 @@ class TXColumnData {
 
   int64_t m_size = 0;
   uint8_t m_mode = kTXValueEmpty;  // the one kind, or kMixed
-  std::vector<uint32_t> m_narrow;   // one kind, 32-bit payloads
+  std::vector<int32_t> m_narrow;    // one kind, 32-bit payloads
   std::vector<uint64_t> m_bits;     // one kind, 64-bit payloads; or the general form's
   std::vector<uint8_t> m_kind;      // the general form's kinds
   std::vector<uint64_t> m_empty;    // one kind: bit set = empty row

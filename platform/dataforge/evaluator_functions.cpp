@@ -27,7 +27,7 @@ bool TXScriptInterpreter::Evaluator::ArgColumn(const TXScriptNode& a, TXFrame* S
 
 void TXScriptInterpreter::Evaluator::PushIndex(TXScriptInterpreter::FrameResult& r, const char* name, std::vector<int32_t>&& rows) {
   TXColumnData d;
-  d.AssignIntegers(rows);
+  d.AssignIntegers(std::move(rows));
   r.columns.emplace_back(name, std::move(d));
   r.types.push_back(kTXColumnTypeRowIndex);
 }

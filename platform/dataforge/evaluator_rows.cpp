@@ -424,6 +424,7 @@ bool TXScriptInterpreter::Evaluator::EvalAgg(const TXScriptNode& n, TXFrame* L, 
     const int64_t atSize = link ? link->Size() : fRows;
     const uint64_t* wide = d.WideData();
     const uint32_t* narrow = d.NarrowData();
+    constexpr int64_t kAhead = 16;
     for (g = 0; g < rows; ++g) {
       const size_t gi = static_cast<size_t>(g);
       if (lo[gi] < 0 || hi[gi] < lo[gi]) continue;
@@ -431,6 +432,11 @@ bool TXScriptInterpreter::Evaluator::EvalAgg(const TXScriptNode& n, TXFrame* L, 
       double s = 0;
       int64_t is = 0, c = 0;
       for (int64_t x = lo[gi]; x <= last; ++x) {
+        // Rows read through a link are scattered: ask for them ahead.
+        if (at && x + kAhead <= last) {
+          const int64_t ahead = static_cast<int32_t>(at[x + kAhead]);
+          if (ahead >= 0 && ahead < dsize) __builtin_prefetch(wide ? static_cast<const void*>(&wide[ahead]) : &narrow[ahead]);
+        }
         const int64_t r = at ? static_cast<int32_t>(at[x]) : x;
         if (r < 0 || r >= dsize) continue;
         ++c;

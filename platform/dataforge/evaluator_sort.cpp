@@ -227,8 +227,7 @@ bool TXScriptInterpreter::Evaluator::RunSort(const TXScriptNode& n, TXScriptInte
   auto runs = std::make_unique<TXSortRuns>();
   const bool coded = SortRows(perm, keys, desc, runs.get(), &place);
   // The reverse index: for each source row, its row in the sort.
-  R->m_data.AssignIntegers(place);
-  std::vector<int32_t>().swap(place);
+  R->m_data.AssignIntegers(std::move(place));
   S->Touch();
   r.rows = rows;
   PushIndex(r, kIndex, std::move(perm));

@@ -279,7 +279,9 @@ TXSuccess TXFrame::EvaluateColumn(TXColumn* column) {
     column->m_data.Resize(m_rows);
     return Fail(TXString::Formatted("column \"%b\" of frame \"%b\": %b", column->m_name, m_name, error));
   }
-  if (column->m_valueType == kTXColumnTypeRowIndex) {
+  TXValueKind kind = kTXValueEmpty;
+  const bool integers = data.OneKind(kind) && kind == kTXValueLong && data.EmptyCount() == 0;
+  if (column->m_valueType == kTXColumnTypeRowIndex && !integers) {
     for (int64_t r = 0; r < data.Size(); ++r) {
       if (data.KindAt(r) != kTXValueLong) {
         const int64_t x = data.GetInteger(r);
