@@ -425,7 +425,25 @@ bool TXScriptInterpreter::Evaluator::EvalAgg(const TXScriptNode& n, TXFrame* L, 
     const uint64_t* wide = d.WideData();
     const uint32_t* narrow = d.NarrowData();
     constexpr int64_t kAhead = 16;
-    for (g = 0; g < rows; ++g) {
+    // Groups that are a sort's runs of equal keys: the source in row order.
+    std::vector<int32_t> groupOf;
+    const bool runs = link && values.maps[0].first == F && SortRunGroups(F, values.base, dsize, lo, hi, groupOf);
+    if (runs) {
+      const std::vector<uint32_t>& code = F->m_sortRuns->rowCodes;
+      for (size_t i = 0; i < code.size(); ++i) {
+        const size_t gi = static_cast<size_t>(groupOf[code[i]]);
+        ++count[gi];
+        if (wide) {
+          double v;
+          std::memcpy(&v, &wide[i], sizeof v);
+          sum[gi] += std::isnan(v) ? HUGE_VAL : v;
+          real[gi] = 1;
+        } else {
+          isum[gi] += static_cast<int32_t>(narrow[i]);
+        }
+      }
+    }
+    for (g = 0; !runs && g < rows; ++g) {
       const size_t gi = static_cast<size_t>(g);
       if (lo[gi] < 0 || hi[gi] < lo[gi]) continue;
       const int64_t last = std::min({hi[gi], fRows - 1, atSize - 1});

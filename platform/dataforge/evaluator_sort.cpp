@@ -8,6 +8,7 @@
 // row with std::stable_sort.
 
 #include <cmath>
+#include <type_traits>
 
 #include "dataforge/internal/script_evaluator.h"
 
@@ -175,6 +176,12 @@ void SortByCodes(const std::vector<Vec>& keys, const std::vector<bool>& desc, co
   // Counting needs a count per code: when there are no more codes than rows.
   if (span <= std::max<uint64_t>(static_cast<uint64_t>(rows), 1 << 16)) {
     CountingSort(code, span, perm, place ? *place : own, runs);
+    if constexpr (std::is_same_v<T, uint32_t>) {
+      if (runs) {
+        runs->rowCodes = std::move(code);
+        runs->span = span;
+      }
+    }
     return;
   }
   RadixSort(code, span, perm);
@@ -357,5 +364,23 @@ bool TXScriptInterpreter::Evaluator::ProjectSortRuns(const TXScriptNode& n, TXFr
     r.columns.emplace_back(names[k], std::move(d));
     r.types.push_back(kTXColumnTypeAnyValue);
   }
+  return true;
+}
+
+bool TXScriptInterpreter::Evaluator::SortRunGroups(TXFrame* S, const TXFrame* base, int64_t rows,
+                                                   const std::vector<int64_t>& lo, const std::vector<int64_t>& hi,
+                                                   std::vector<int32_t>& groupOf) {
+  const TXSortRuns* runs = S->m_derivation == TXDerivation::kSort ? S->m_sortRuns.get() : nullptr;
+  const TXFrame* src = Source(S);
+  if (!runs || runs->rowCodes.empty() || !src || src != base || runs->version != S->m_version ||
+      runs->sourceVersion != src->m_version || static_cast<int64_t>(runs->rowCodes.size()) != rows ||
+      rows != S->m_rows || lo.size() != runs->ends.size()) {
+    return false;
+  }
+  for (size_t g = 0; g < lo.size(); ++g) {
+    if (lo[g] != (g == 0 ? 0 : runs->ends[g - 1] + 1) || hi[g] != runs->ends[g]) return false;
+  }
+  groupOf.assign(static_cast<size_t>(runs->span), -1);
+  for (size_t g = 0; g < runs->codes.size(); ++g) groupOf[static_cast<size_t>(runs->codes[g])] = static_cast<int32_t>(g);
   return true;
 }

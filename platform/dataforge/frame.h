@@ -76,12 +76,18 @@ enum class TXDerivation {
 // while neither the sort's frame nor its source changes (their versions):
 // the key columns of the source in sort order, each key's digit in a run's
 // code (code / div % bound), and each run's last sorted row and code. A
-// projection of runs on some of those keys reads its groups from here.
+// projection of runs on some of those keys reads its groups from here, and
+// AGG over a projection whose groups are the runs reads the source in row
+// order (a run's rows keep their source order, so the sums are the same).
 struct TXSortRuns {
   std::vector<const TXColumnData*> keys;
   std::vector<uint64_t> div, bound;
   std::vector<int32_t> ends;
   std::vector<uint64_t> codes;
+  // When the codes were few enough to count: each source row's code, below
+  // `span`, so that sums over the runs can read the source in row order.
+  std::vector<uint32_t> rowCodes;
+  uint64_t span = 0;
   uint64_t sourceVersion = 0;
   uint64_t version = 0;
 };

@@ -219,6 +219,12 @@ class TXScriptInterpreter::Evaluator {
   // with nothing done, when that does not hold.
   bool ProjectSortRuns(const TXScriptNode& n, TXFrame* S, TXScriptInterpreter::FrameResult& r);
 
+  // True when the groups [lo, hi] of S rows are S's runs of equal keys, kept
+  // with each source row's code, and the column read (of `base`, `rows`
+  // long) is S's source's: `groupOf` then maps a code to its group.
+  bool SortRunGroups(TXFrame* S, const TXFrame* base, int64_t rows, const std::vector<int64_t>& lo,
+                     const std::vector<int64_t>& hi, std::vector<int32_t>& groupOf);
+
   bool RunJoin(const TXScriptNode& n, TXScriptInterpreter::FrameResult& r);
 
   bool RunJoinFull(const TXScriptNode& n, TXScriptInterpreter::FrameResult& r);
