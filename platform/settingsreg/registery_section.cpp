@@ -41,11 +41,7 @@ TXSuccess WriteValue(const std::vector<TXString>& path, const TXString& name, Va
   return TXSettingsStore::Get().With(true, [&](Section& root) {
     Section* s = Resolve(root, path, true);
     if (!s) return TXSuccess();
-    if (Value* old = s->FindValue(name)) {
-      *old = std::move(value);
-    } else {
-      s->values.emplace_back(name, std::move(value));
-    }
+    s->SetValue(name, std::move(value));
     return TXSuccess::Success();
   });
 }
@@ -132,14 +128,7 @@ TXSuccess TXRegisterySection::RemoveValue(const TXString& name) {
   if (m_path.empty()) return TXSuccess();
   return TXSettingsStore::Get().With(true, [&](Section& root) {
     Section* s = Resolve(root, m_path, false);
-    if (!s) return TXSuccess();
-    for (auto it = s->values.begin(); it != s->values.end(); ++it) {
-      if (it->first.CompareNoCase(name) == 0) {
-        s->values.erase(it);
-        return TXSuccess::Success();
-      }
-    }
-    return TXSuccess();
+    return TXSuccess::From(s && s->RemoveValue(name));
   });
 }
 

@@ -38,9 +38,28 @@ Section* Section::AddChild(const TXString& n) {
 }
 
 Value* Section::FindValue(const TXString& n) {
-  for (auto& [name, value] : values)
-    if (name.CompareNoCase(n) == 0) return &value;
-  return nullptr;
+  auto it = m_valueIndex.find(IndexKey(n));
+  return it == m_valueIndex.end() ? nullptr : &values[it->second].second;
+}
+
+void Section::SetValue(const TXString& n, Value value) {
+  if (Value* old = FindValue(n)) {
+    *old = std::move(value);
+    return;
+  }
+  m_valueIndex.emplace(IndexKey(n), values.size());
+  values.emplace_back(n, std::move(value));
+}
+
+bool Section::RemoveValue(const TXString& n) {
+  auto it = m_valueIndex.find(IndexKey(n));
+  if (it == m_valueIndex.end()) return false;
+  const size_t gone = it->second;
+  m_valueIndex.erase(it);
+  values.erase(values.begin() + static_cast<std::ptrdiff_t>(gone));
+  for (auto& [key, index] : m_valueIndex)
+    if (index > gone) --index;
+  return true;
 }
 
 }  // namespace txsettings
@@ -307,11 +326,7 @@ void TXSettingsStore::Parse(std::string_view text) {
       problem(why);
       continue;
     }
-    if (Value* old = current->FindValue(TXString(name))) {
-      *old = std::move(v);
-    } else {
-      current->values.emplace_back(TXString(name), std::move(v));
-    }
+    current->SetValue(TXString(name), std::move(v));
   }
 }
 

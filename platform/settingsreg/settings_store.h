@@ -50,16 +50,22 @@ struct Value {
 
 struct Section {
   TXString name;
-  std::vector<std::pair<TXString, Value>> values;  // in the order they were first set
+  std::vector<std::pair<TXString, Value>> values;  // in the order they were first set (read only)
   std::vector<std::unique_ptr<Section>> children;  // in the order they were made
 
   Section* FindChild(const TXString& name) const;
   // A new child (the caller has checked that none has the name).
   Section* AddChild(const TXString& name);
   Value* FindValue(const TXString& name);
+  // Sets a value, replacing one of the same name in its place.
+  void SetValue(const TXString& name, Value value);
+  // False when there is no value of that name.
+  bool RemoveValue(const TXString& name);
 
  private:
-  std::unordered_map<std::string, Section*> m_childIndex;  // by ASCII-lowercased name
+  // Both by ASCII-lowercased name; a value by its index in `values`.
+  std::unordered_map<std::string, Section*> m_childIndex;
+  std::unordered_map<std::string, size_t> m_valueIndex;
 };
 
 }  // namespace txsettings

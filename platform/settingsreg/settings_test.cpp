@@ -174,6 +174,10 @@ TEST_F(SettingsTest, ValueNamesKeepTheirOrderAndCanBeRemoved) {
   EXPECT_EQ(f.GetValueNames(), expected);
   EXPECT_TRUE(f.RemoveValue("format 1").Succeeded());
   EXPECT_TRUE(f.RemoveValue("Format 1").Failed());
+  uint32_t one = 1;
+  uint8_t got = 0;
+  EXPECT_TRUE(f.GetBinaryValue("Format 2", &got, one).Succeeded());  // found in place before a reread too
+  EXPECT_EQ(got, 2);
   Reread();
   expected = {"Format 3", "Format 2"};
   EXPECT_EQ(f.GetValueNames(), expected);
@@ -330,12 +334,16 @@ TEST_F(SettingsTest, DeepAndManySectionsStayBounded) {
   at64 += "]\nkept = l:64\n";
   std::string many;
   for (int i = 0; i < 100000; ++i) many += "[Preferences/S" + std::to_string(i) + "]\nv = l:" + std::to_string(i) + "\n";
+  many += "[Preferences/Values]\n";
+  for (int i = 0; i < 100000; ++i) many += "v" + std::to_string(i) + " = l:" + std::to_string(i) + "\n";
   std::ofstream(File(), std::ios::binary) << "\xEF\xBB\xBF" << deep << at64 << many;
   EXPECT_EQ(TXSettingsStore::Get().GetProblems(),
             (std::vector<TXString>{"line 1: section path too deep", "line 2: value outside a section"}));
   int32_t v = 0;
   ASSERT_TRUE(TXPrf_GetRootSection().GetSubSection("S99999").GetLongValue("v", v).Succeeded());
   EXPECT_EQ(v, 99999);
+  ASSERT_TRUE(TXPrf_GetRootSection().GetSubSection("Values").GetLongValue("V77777", v).Succeeded());
+  EXPECT_EQ(v, 77777);
   std::string path;
   for (size_t i = 1; i < kTXMaxSectionDepth; ++i) path += "b|";
   ASSERT_TRUE(SectionAt(path, false).GetLongValue("kept", v).Succeeded());
