@@ -7,6 +7,7 @@
 #include "calcweave/block_descr.h"
 #include "calcweave/calc_planner.h"
 #include "calcweave/calc_trace.h"
+#include "calcweave/document_variables.h"
 #include "calcweave/compute_progress.h"
 #include "calcweave/dictionary_calls.h"
 #include "calcweave/frame_names.h"
@@ -101,7 +102,9 @@ TXSuccess TXReportCalculator::Init(TXDataManager* dataManager, TXBlockDescr* roo
 }
 
 TXSuccess TXReportCalculator::RegisterDocumentVariables(TXReportInterface* report) {
+  if (!report || !m_pDictionary) return TXSuccess();
   m_pReport = report;
+  TXAddDocumentKeywords(*m_pDictionary);
   return TXSuccess::Success();
 }
 

@@ -75,7 +75,10 @@ class TXReportCalculator : public TXCalcObject {
   // Binds the data manager, its dictionary and its store; answers the
   // store's identity (0 without one), good only for equality.
   uintptr_t SetDataManager(TXDataManager* dataManager);
-  // Binds the report whose document variables the calculator serves.
+  // Records the report whose document variables the calculator serves and
+  // adds the document keywords (document_variables.h) whose names are free
+  // in the dictionary. Fails, changing nothing, without a report or a
+  // dictionary.
   TXSuccess RegisterDocumentVariables(TXReportInterface* report);
   // The whole computation: progress, busy state, measure-sort set,
   // analysis, pruning, execution. Fails without a root, store or

@@ -330,6 +330,19 @@ TXSuccess _TXUserDocEngine::SaveSubordinates() {
   return r;
 }
 
+bool _TXUserDocEngine::GetDocumentSummary(TXDocumentSummary& out) {
+  _TXRootSummaryInfo* s = GetSummaryInfo();
+  if (!s) return false;
+  out = TXDocumentSummary();
+  out.author = s->GetAuthor();
+  // A date-time the summary lacks stays not valid.
+  (void)s->GetCreated(out.created);
+  (void)s->GetLastSaved(out.lastSaved);
+  (void)s->GetLastPrinted(out.lastPrinted);
+  out.fileName = s->GetFileText2();
+  return true;
+}
+
 _TXRootSummaryInfo* _TXUserDocEngine::GetSummaryInfo() {
   TXUserDocStorage* directory = GetUserDocStorage();
   return directory ? directory->GetSummaryInfo() : nullptr;

@@ -82,6 +82,9 @@ class _TXUserDocEngine : public TXDocEngine, public TXUserDocEngine {
   // TXDocEngineInterface (what reports ask of their document)
   TXSuccess RemoveVariablesFromReports(const TXArrayULong& variables) override;
   COleDocument* GetOleDocument() override { return nullptr; }
+  // The author, the three date-times and the container file's name.
+  bool GetDocumentSummary(TXDocumentSummary& out) override;
+  TXString GetDocumentName() override { return TXDocEngine::GetDocumentName(); }
 
   // What the sheets reach.
   TXReportSheetsList* GetSheetsList() const { return m_pSheets.get(); }

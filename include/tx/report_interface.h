@@ -191,4 +191,8 @@ class TXReportInterface : public TXBusSideObject {
   virtual int InitFields() = 0;
   // 85: tells the drill object to refresh.
   virtual void NotifyDrill() = 0;
+  // The number of pages of the active view and the page it shows; -1 when
+  // no view is active (and while views are not paginated).
+  virtual int32_t GetNumberOfPages() { return -1; }
+  virtual int32_t GetCurrentPage() { return -1; }
 };

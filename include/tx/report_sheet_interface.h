@@ -16,8 +16,10 @@
 #include "fndkit/containers.h"
 #include "fndkit/success.h"
 #include "fndkit/tx_string.h"
+#include "utilkit/date_time.h"
 
 class TXDocEngineInterface;
+class TXGeneralDataManager;
 class TXReportInterface;
 class _TXAlerterManager;
 class _TXNumberFmtManager;
@@ -37,10 +39,31 @@ class TXReportSheetInterface {
   virtual int GetSheetNumber() = 0;
 };
 
+// The document summary as a report's formulas read it. A date-time the
+// summary lacks is not valid (IsValid() false): a document never saved has
+// no last-saved date, one never printed no print date.
+struct TXDocumentSummary {
+  TXString author;
+  TXDateTime created;
+  TXDateTime lastSaved;
+  TXDateTime lastPrinted;
+  // The container file's name without its folder; "-" without a file.
+  TXString fileName;
+};
+
 // The document engine (`_TXUserDocEngine`) as reports use it.
 class TXDocEngineInterface {
  public:
   virtual ~TXDocEngineInterface();
+  // The document summary; false (and `out` untouched) when the document has
+  // none.
+  virtual bool GetDocumentSummary(TXDocumentSummary& out) = 0;
+  // The name the engine gives the document: its file's name, or "Untitled"
+  // before it has one.
+  virtual TXString GetDocumentName() = 0;
+  // The document's general data manager (its data providers); none before
+  // the document is made or opened.
+  virtual TXGeneralDataManager* GetDataManager() = 0;
   // Removes the variables (32-bit references) from the report of every sheet
   // that has one (each report's RemoveVariables) and, when every sheet had a
   // report, lets the data manager refresh. Success.

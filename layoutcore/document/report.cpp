@@ -354,7 +354,7 @@ TXReportInterface* _TXReport::MakeCopy(TXReportSheetInterface* newSheet) {
   TXString name = m_pSheet ? m_pSheet->GetSheetName() : TXString();
   TXSuccess r = copy->m_pCalculator->Init(copy->m_pDataManager, copy->m_pFormatRoot->BuildCalcStructure(), name,
                                           TXString::FromLong(number));
-  if (r.Succeeded()) r = copy->m_pCalculator->RegisterDocumentVariables(this);
+  if (r.Succeeded()) r = copy->m_pCalculator->RegisterDocumentVariables(copy.get());
   if (r.Failed()) return nullptr;
 
   if (m_pDrillObject) copy->AttachDrill(0);

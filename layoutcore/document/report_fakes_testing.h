@@ -84,6 +84,9 @@ class FakeEngine : public TXDocEngineInterface {
   }
   // A real document: embedded objects read during a load join it.
   COleDocument* GetOleDocument() override { return &oleDocument; }
+  bool GetDocumentSummary(TXDocumentSummary&) override { return false; }
+  TXString GetDocumentName() override { return "Untitled"; }
+  TXGeneralDataManager* GetDataManager() override { return nullptr; }
   COleDocument oleDocument;
 };
 

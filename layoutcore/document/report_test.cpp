@@ -753,6 +753,7 @@ TEST_F(ReportTest, CopyTakesTheSettingsAndTheNewSheetsManagers) {
   // Its calculator was set up with the source's sheet name and number.
   EXPECT_EQ(copy->GetCalculator()->GetNameText(), "Sales");
   EXPECT_EQ(copy->GetCalculator()->GetNumberText(), "2");
+  EXPECT_EQ(copy->GetCalculator()->GetReport(), copy);  // its keywords read the copy, not the original
 
   _TXReport noData;
   noData.InitNew(nullptr, &sheet);

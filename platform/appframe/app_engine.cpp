@@ -11,12 +11,28 @@
 #include "storecon/storage_container.h"
 #include "storecon/storecon.h"
 #include "tx/msg.h"
+#include "widgetkit/user_rights.h"
 
 TX_IMPLEMENT_DYNAMIC(TXAppBusClient, TXBusClient)
 TX_IMPLEMENT_DYNAMIC(TXAppEngine, TXAppBusClient)
 
-TXAppBusClient::TXAppBusClient() = default;
-TXAppBusClient::~TXAppBusClient() = default;
+// The latest application bus client answers widgetkit's right test with
+// its session's table, until it goes.
+namespace {
+const TXAppBusClient* g_rightsClient = nullptr;
+}  // namespace
+
+TXAppBusClient::TXAppBusClient() {
+  TXSession* session = &m_session;
+  TXSetUserRightsSource([session](uint32_t right) { return session->GetRight(right); });
+  g_rightsClient = this;
+}
+
+TXAppBusClient::~TXAppBusClient() {
+  if (g_rightsClient != this) return;
+  g_rightsClient = nullptr;
+  TXSetUserRightsSource(nullptr);
+}
 
 struct TXAppEngine::Document {
   TXDocEngine* engine = nullptr;

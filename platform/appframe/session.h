@@ -10,10 +10,26 @@
 //
 // The user is of kind 1 and named by the login name ($USER, else the
 // account's name, else "user"). Tests set both.
+//
+// The session also holds the user's catalogue of semantic domains and the
+// rights table. A right is answered from the table when it was set there,
+// else from the configuration section "Rights" (value name = the right's
+// number, number value 1 held, 2 or 3 not held), else it is held. The
+// session of the application's bus client answers widgetkit's right test:
+//
+//   session.SetRight(27, 2);             // no SQL for this user
+//   TXCheckUserRight(27);                // 2
+//
+// From any bus client, TXGetClientSession finds the session it works in
+// (its own, or its application engine's for a document engine).
 
 #include <cstdint>
+#include <map>
 
+#include "aidkit/domain_catalogue.h"
 #include "fndkit/tx_string.h"
+
+class TXBusClient;
 
 class TXUserObject {
  public:
@@ -33,9 +49,27 @@ class TXUserObject {
 
 class TXSession {
  public:
+  // The configuration section of the rights.
+  static constexpr const char* kRightsSection = "Rights";
+
   TXUserObject& GetUser() { return m_user; }
   const TXUserObject& GetUser() const { return m_user; }
+  const TXString& GetUserName() const { return m_user.GetName(); }
+  TXDomainCatalogue& GetDomainCatalogue() { return m_domains; }
+  const TXDomainCatalogue& GetDomainCatalogue() const { return m_domains; }
+
+  // 1 held, 2 or 3 not held (a stored value of another kind reads 3).
+  int GetRight(uint32_t right) const;
+  // Sets the right in the table, over the configuration.
+  void SetRight(uint32_t right, int value) { m_rights[right] = value; }
+  void ClearRights() { m_rights.clear(); }
 
  private:
   TXUserObject m_user;
+  TXDomainCatalogue m_domains;
+  std::map<uint32_t, int> m_rights;
 };
+
+// The session a bus client works in: an application bus client's own, a
+// document engine's application's; null for other clients.
+const TXSession* TXGetClientSession(const TXBusClient* client);
