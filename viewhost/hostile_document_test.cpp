@@ -289,6 +289,26 @@ TEST_F(HostileDocument, DamagedDataIsNamedAsSuch) {
   EXPECT_EQ(why, "the document's data is damaged");
 }
 
+// A stored result whose column names repeat reads both into one variable;
+// the document opens, saves and opens again.
+TEST_F(HostileDocument, RepeatedResultColumnsShareTheirVariable) {
+  PatchStream("GDM", "GDMData", [](Bytes& b) {
+    // The last "Product" is the result's own column name.
+    const std::string from = "Product";
+    auto at = std::find_end(b.begin(), b.end(), from.begin(), from.end());
+    ASSERT_NE(at, b.end());
+    std::memcpy(&*at, "Country", 7);
+  });
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    TXString why;
+    _TXUserDocEngine* doc = Open(why);
+    ASSERT_NE(doc, nullptr) << why.str();
+    EXPECT_TRUE(txsample::ExerciseDocument(doc).saved) << doc->GetLastError().str();
+    Close(doc);
+  }
+}
+
 // Documents on disk: in a folder of the test's own.
 class DocumentFile : public HostileDocument {
  protected:

@@ -57,6 +57,45 @@ bool ZonesAreSound(const TXReportZoneFmtList& zones, const TXReportBlockFmt* blo
   }
   return true;
 }
+// Every section, band, zone list, zone, alternative and item of a tree
+// (the chains from two heads and a zone list), nested blocks' trees
+// included.
+void CollectTree(TXSectionFmt* rowHead, TXSectionFmt* columnHead, const TXReportZoneFmtList* zones,
+                 std::set<const TXFirst*>& out) {
+  for (TXSectionFmt* head : {rowHead, columnHead})
+    for (TXSectionFmt* s = head; s && out.insert(s).second; s = s->GetNext())
+      for (TXSectionCapFmt* band : {s->GetHeaderBand(), s->GetFooterBand()})
+        if (band) out.insert(band);
+  if (!zones || !out.insert(zones).second) return;
+  for (int i = 0; i < zones->GetCount(); ++i) {
+    TXReportZoneFmt* z = zones->GetAt(i);
+    out.insert(z);
+    for (int a = 0; a < z->GetAlternativeCount(); ++a) {
+      TXReportZoneAltFmt* alt = z->GetAlternative(a);
+      out.insert(alt);
+      for (int l = 0; l < alt->GetLineCount(); ++l)
+        for (int p = 0; p < alt->GetCellCount(l); ++p) {
+          TXSectionCapItemFmt* item = alt->GetCell(p, l);
+          if (!item || !out.insert(item).second) continue;
+          if (auto* nested = dynamic_cast<TXReportBlockFmt*>(item))
+            CollectTree(nested->GetRowHead(), nested->GetColumnHead(), nested->GetZoneList(), out);
+        }
+    }
+  }
+}
+
+// True when every part of a tree the archive made since `mark` is in the
+// tree: a part met only through a reference (a band's own zone list, a
+// neighbour's item) and never placed would belong to no one.
+bool NothingLeftOut(TXArchiveIn& ar, size_t mark, const std::set<const TXFirst*>& tree) {
+  for (TXFirst* o : ar.GetObjectsCreatedSince(mark)) {
+    const bool part = dynamic_cast<TXSectionFmt*>(o) || dynamic_cast<TXSectionCapFmt*>(o) ||
+                      dynamic_cast<TXReportZoneFmtList*>(o) || dynamic_cast<TXReportZoneFmt*>(o) ||
+                      dynamic_cast<TXReportZoneAltFmt*>(o) || dynamic_cast<TXSectionCapItemFmt*>(o);
+    if (part && !tree.count(o)) return false;
+  }
+  return true;
+}
 }  // namespace
 
 TXReportBlockFmt::TXReportBlockFmt(int blockKind) { SetBlockKind(blockKind); }
@@ -132,6 +171,11 @@ TXSuccess TXReportBlockFmt::SerializeIn(TXArchiveIn& ar) {
     std::set<const TXFirst*> seen;
     sound = ChainIsSound(rowHead, this, seen) && ChainIsSound(columnHead, this, seen) &&
             (!zones || ZonesAreSound(*zones, this, seen));
+  }
+  if (sound) {
+    std::set<const TXFirst*> tree;
+    CollectTree(rowHead, columnHead, zones, tree);
+    sound = NothingLeftOut(ar, mark, tree);
   }
   if (!sound) {
     // Links may name objects owned elsewhere: drop them rather than delete them.

@@ -299,6 +299,28 @@ TEST_F(SectionTest, CloneRespectsReferences) {
   EXPECT_EQ(alt->Clone(alt->GetZone()), nullptr);
 }
 
+// A band naming a zone list that is not its block's brings that list (and
+// whatever it names) into the read without anyone to own it: the block is
+// refused and hands back what was read (the leak checker sees the rest).
+TEST_F(SectionTest, ABlockWhosePartsLeadOutsideItIsRefused) {
+  TXReportZoneFmtList stray;
+  TXSectionCapFmt* band = Row()->GetHeaderBand();
+  ASSERT_TRUE(band->Attach(Row(), &stray).Succeeded());
+  TXMemoryOutputStream out;
+  {
+    TXArchiveOut ar(out, TXMakeReportFormatHeader());
+    ar.WriteObject(block.get());
+    ASSERT_TRUE(ar.Flush());
+  }
+  ASSERT_TRUE(band->Attach(Row(), Zones()).Succeeded());
+  TXMemoryInputStream in(out.GetData());
+  TXArchiveIn ar(in, TXMakeReportFormatHeader());
+  TXReportBlockFmt* back = nullptr;
+  EXPECT_FALSE(ar.ReadObjectAs(back, true));
+  EXPECT_EQ(back, nullptr);
+  delete back;
+}
+
 TEST_F(SectionTest, RoundTripKeepsIdentities) {
   TXSectionFmt* inner = AddInnerRowSection();
   inner->GetGenerators().SetFlag();

@@ -240,6 +240,9 @@ TXSuccess TXGeneralDataManager::Publish(TXDataProvider& provider) {
       m_lastError = TXString::Formatted("%b: %b", provider.GetName(), frame->GetLastError());
       return TXSuccess();
     }
+    // Two result columns may read into one variable (a stored result whose
+    // column names repeat): the column made for the first serves the second.
+    columns.emplace(name.str(), col);
     for (int64_t r = 0; r < rows; ++r) col->SetValue(r, res.m_rows[static_cast<size_t>(r)][c]);
   }
   // Setting the row count of a provider frame puts every frame derived from

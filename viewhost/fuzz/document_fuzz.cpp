@@ -8,6 +8,7 @@
 // Seeded with the sample document that scripts/demo makes (scripts/fuzz).
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -29,8 +30,7 @@ struct Program {
 
 Program* g_program = nullptr;
 
-TXDocEngine* Open(TXMemoryStorageFile& file) {
-  TXString why;
+TXDocEngine* Open(TXMemoryStorageFile& file, TXString& why) {
   return g_program->app->OpenDocumentInMemory(&file, why);
 }
 
@@ -59,14 +59,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TXMemoryStorageFile file;
   file.SetBytes(std::vector<uint8_t>(data, data + size));
-  TXDocEngine* doc = Open(file);
+  TXString why;
+  TXDocEngine* doc = Open(file, why);
   if (!doc) return 0;
   const bool saved = txsample::ExerciseDocument(doc).saved;
   Close(doc);
   if (!saved) return 0;
   // What this program wrote, it reads back.
-  doc = Open(file);
-  if (!doc) std::abort();
+  doc = Open(file, why);
+  if (!doc) {
+    std::fprintf(stderr, "a saved document does not open again: %s\n", why.c_str());
+    std::abort();
+  }
   txsample::ExerciseDocument(doc);
   Close(doc);
   return 0;
