@@ -1,6 +1,7 @@
 #include "dataforge/frame.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "dataforge/local_result_store.h"
 #include "dataforge/script_interpreter.h"
@@ -107,6 +108,19 @@ TXSuccess TXFrame::RemoveColumn(std::string_view name) {
   TXColumn* c = FindOwn(name);
   if (!c) return Fail(TXString::Formatted("frame \"%b\" has no column \"%s\"", m_name, name));
   return RemoveColumn(c);
+}
+
+size_t TXFrame::RemoveColumns(std::span<const TXString> names) {
+  std::unordered_set<std::string_view> gone;
+  for (const TXString& n : names) gone.insert(n.str());
+  const size_t before = m_columns.size();
+  std::erase_if(m_columns, [&](const std::unique_ptr<TXColumn>& c) {
+    if (!gone.count(c->m_name.str())) return false;
+    m_ownByName.erase(c->m_name.str());
+    return true;
+  });
+  if (m_columns.size() != before) Touch();
+  return before - m_columns.size();
 }
 
 TXColumn* TXFrame::GetColumn(int index) const {

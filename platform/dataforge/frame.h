@@ -30,6 +30,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -115,6 +116,9 @@ class TXFrame {
   // Removes an own column (or forgets a view). Failure when not found.
   TXSuccess RemoveColumn(TXColumn* column);
   TXSuccess RemoveColumn(std::string_view name);
+  // Removes the frame's own columns of these names in one pass (one by one,
+  // each removal would shift the rest); answers how many went.
+  size_t RemoveColumns(std::span<const TXString> names);
   // Own columns in creation order (views not included).
   int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
   TXColumn* GetColumn(int index) const;

@@ -217,11 +217,13 @@ TXSuccess TXGeneralDataManager::Publish(TXDataProvider& provider) {
   // Columns of variables the source no longer gives go; columns others
   // added to the frame (the calculator's) stay.
   const std::unordered_set<TXVariable> given(vars.begin(), vars.end());
+  std::vector<TXString> gone;
   for (TXVariable v : own) {
     if (given.count(v)) continue;
     m_dict->GetEntry(v)->m_valid = false;
-    frame->RemoveColumn(std::string_view(m_dict->GetColumnName(v, 0)));
+    gone.push_back(m_dict->GetColumnName(v, 0));
   }
+  frame->RemoveColumns(gone);
   const int64_t rows = static_cast<int64_t>(res.m_rows.size());
   if (!frame->SetRowCount(rows).Succeeded()) {
     m_lastError = TXString::Formatted("%b: %b", provider.GetName(), frame->GetLastError());

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "data_sandbox.h"
+#include "dataforge/frame.h"
 #include "gdm/gdm_engine.h"
 #include "gdm/general_data_manager.h"
 #include "settingsreg/registery_section.h"
@@ -240,9 +241,10 @@ TEST_F(HostileDataTest, NewProvidersNeverShareAFrame) {
 // Many columns: a refresh, a save and a reopen stay linear (hash lookups);
 // twenty thousand columns take a moment, not minutes.
 TEST_F(HostileDataTest, TwentyThousandColumns) {
-  std::string header, row;
+  std::string header, renamed, row;
   for (int c = 0; c < 20000; ++c) {
     header += (c ? "\tC" : "C") + std::to_string(c);
+    renamed += (c ? "\tR" : "R") + std::to_string(c);
     row += (c ? "\t" : "") + std::to_string(c);
   }
   sandbox.Write("wide.txt", header + "\n" + row + "\n");
@@ -261,14 +263,20 @@ TEST_F(HostileDataTest, TwentyThousandColumns) {
     TXDataProvider* dp = g.AddProvider(std::move(p));
     bool changed = false;
     ASSERT_TRUE(g.RefreshProvider(dp, changed).Succeeded()) << g.GetLastError().c_str();
+    // Every column replaced: all the old ones go at once.
+    sandbox.Write("wide.txt", renamed + "\n" + row + "\n");
     ASSERT_TRUE(g.RefreshProvider(dp, changed).Succeeded());
     ASSERT_TRUE(g.SaveData().Succeeded());
   }
   TXGeneralDataManager* loaded = nullptr;
   ASSERT_TRUE(TXGdmEngine::Command(5, st, nullptr, loaded).Succeeded());
   TXVariableDictionnary* d = loaded->GetDictionaryHolder()->GetDictionary();
-  EXPECT_EQ(d->GetVariables().size(), 20000u);
-  EXPECT_EQ(loaded->GetStore()->FindFrame("DP1")->GetColumnCount(), 20000);
+  EXPECT_EQ(d->GetVariables().size(), 40000u);  // the old ones no longer valid
+  EXPECT_FALSE(d->GetEntry(d->FindByName("C7"))->m_valid);
+  TXFrame* frame = loaded->GetStore()->FindFrame("DP1");
+  EXPECT_EQ(frame->GetColumnCount(), 20000);
+  EXPECT_EQ(frame->FindColumn(std::string_view(d->GetColumnName(d->FindByName("C7"), 0))), nullptr);
+  EXPECT_NE(frame->FindColumn(std::string_view(d->GetColumnName(d->FindByName("R7"), 0))), nullptr);
   EXPECT_TRUE(TXGdmEngine::Command(2, nullptr, nullptr, loaded).Succeeded());
   container->CloseSubStorage(st);
 }
