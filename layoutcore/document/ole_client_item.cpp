@@ -14,6 +14,15 @@ CTXOleClientItem::CTXOleClientItem(COleDocument* document, _TXReport* owner)
 
 CTXOleClientItem::~CTXOleClientItem() { COleClientItem::Release(OLECLOSE_NOSAVE); }
 
+void CTXOleClientItem::Serialize(CArchive& ar) {
+  COleClientItem::Serialize(ar);
+  if (ar.IsStoring()) {
+    ar << m_strUserType;
+  } else if (ar.Remaining() > 0) {
+    ar >> m_strUserType;
+  }
+}
+
 bool TXWriteOleItem(TXArchiveOut& ar, const CTXOleClientItem& item) {
   CMemFile file(1024);
   CArchive out(&file, CArchive::store, 4096);

@@ -10,7 +10,7 @@
 // The item is deleted by the holder that takes the last reference off
 // (TXValueCreator, the format root); nothing else deletes it while it is
 // counted. Inside a report stream an item is one byte block holding a
-// class-library archive of it (name, state, extent, native bytes):
+// class-library archive of it (name, state, extent, native bytes, user type):
 // TXWriteOleItem and TXReadOleItem.
 
 #include <cstdint>
@@ -48,6 +48,11 @@ class CTXOleClientItem : public COleClientItem {
   // Called when the cell holding the item is resized: nothing to adapt in
   // an item that is never shown in place.
   void OnCellResized() {}
+
+  // The class library's form, then the user type name. The name is read
+  // only when the item's block holds it (blocks written before it was kept
+  // end after the native bytes).
+  void Serialize(CArchive& ar) override;
 
  private:
   _TXReport* m_pOwner = nullptr;

@@ -1,6 +1,7 @@
 #include "layoutcore/document/report.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "calcweave/report_calculator.h"
 #include "calcweave/variable_dictionary_registry.h"
@@ -22,6 +23,7 @@
 #include "layoutcore/model/report_fmt.h"
 #include "layoutcore/model/report_page_fmt.h"
 #include "layoutcore/model/report_style_description.h"
+#include "layoutcore/model/report_zone_alt_fmt.h"
 #include "layoutcore/render/fit_block_content.h"
 #include "layoutcore/render/picture_cache.h"
 #include "tx/archive_versions.h"
@@ -309,8 +311,11 @@ TXSuccess _TXReport::Rebuild(TXDataManager* dataManager) {
   TXSuccess r = InitCalculator(dataManager);
   if (r.Failed()) return r;
   if (m_pStyleDict) m_pStyleDict->SetReport(this);
-  // The root is the only block of the tree until the collectors exist.
   m_pFormatRoot->SetReport(this);
+  m_pFormatRoot->SetOwnerReport(this);
+  std::vector<TXBlockFmt*> blocks;
+  m_pFormatRoot->CollectBlocks(blocks, true);
+  for (TXBlockFmt* block : blocks) block->SetOwnerReport(this);
   Compute();
   FitAllViews();
   return TXSuccess::Success();
@@ -654,15 +659,12 @@ TXSuccess _TXReport::ApplyStructure(TXStructureNode* tree, int relayout) {
   if (!tree) return TXSuccess();
   RunUserAction(kActionApplyStructure);
   for (const auto& c : m_controllers) c->GetSelection()->Clear();
-  // Applying a tree's edits to the blocks comes with the restructuring work;
-  // the root itself has nothing to apply.
-  TXSuccess r = TXSuccess::From(m_pFormatRoot != nullptr);
-  if (r.Succeeded()) {
-    RaiseChangeLevel(kLevelData);
-    if (relayout) r = UpdateLayout(nullptr);
-  }
-  EndUserAction(r.Succeeded());
-  return r;
+  // The root applies a tree through the blocks' restructuring, which the
+  // block formats bring; until then nothing is applied, the open action is
+  // dropped and the answer is failure.
+  static_cast<void>(relayout);
+  EndUserAction(0);
+  return TXSuccess::Failure();
 }
 
 TXSuccess _TXReport::ReplaceFromStructure(TXStructureNode* tree, int relayout) {
@@ -686,7 +688,15 @@ TXSuccess _TXReport::RemoveAllBlocks() {
   std::unique_ptr<TXStructureNode> tree(BuildStructureTree());
   if (!tree) return TXSuccess();
   while (tree->GetChildCount() > 0) tree->RemoveChild(tree->GetChild(0));
-  ReplaceFromStructure(tree.get(), 1);
+  // The first level of the tree is the blocks placed in the root: they leave
+  // the working copy, and the free cells stay.
+  if (auto* copy = dynamic_cast<TXReportFmt*>(tree->GetFormat())) {
+    std::vector<TXBlockFmt*> blocks;
+    copy->CollectBlocks(blocks, false);
+    for (TXBlockFmt* block : blocks)
+      if (block->m_pZoneAlt) static_cast<void>(block->m_pZoneAlt->RemoveCellObject(block, 1, 1));
+  }
+  static_cast<void>(ReplaceFromStructure(tree.get(), 1));
   return TXSuccess::Success();
 }
 

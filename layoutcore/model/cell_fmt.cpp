@@ -19,6 +19,7 @@
 #include "layoutcore/model/section_fmt.h"
 #include "layoutcore/model/value_creator.h"
 #include "textpool/text_pool.h"
+#include "tx/drill_interfaces.h"
 #include "tx/archive_versions.h"
 #include "tx/report_interface.h"
 #include "utilkit/dword_list.h"
@@ -344,6 +345,11 @@ void TXCellFmt::GetErrorText(const TXTypedValue& value, TXString& text) {
   text = ResourceText(id);
 }
 
+TXDrillObject* TXCellFmt::GetDrillObject() const {
+  TXReportInterface* report = GetReport();
+  return report ? report->GetDrillObject() : nullptr;
+}
+
 TXVariableDictionnary* TXCellFmt::ReportDictionary() const {
   TXReportInterface* report = GetReport();
   return report ? report->GetVariableDictionary() : nullptr;
@@ -428,6 +434,12 @@ void TXCellFmt::GetDisplayText(const TXComputedBlock* computed, TXString& text, 
     }
     case TXValueCreator::kConstantText: text = m_pValueCreator->GetText(); return;
     case TXValueCreator::kEmpty: text = TXString(); return;
+    case TXValueCreator::kOleObject: {
+      // The object's full user type name (items are never linked).
+      const CTXOleClientItem* item = m_pValueCreator->GetOleItem();
+      text = item ? item->GetUserType() : TXString();
+      return;
+    }
     default: text = ResourceText(kTextPicture); return;
   }
 }

@@ -30,6 +30,7 @@
 #include "layoutcore/model/section_cap_item_fmt.h"
 
 class CTXOleClientItem;
+class TXDrillObject;
 class TXCellStyle;
 class TXComputedBlock;
 class TXDWordList;
@@ -98,6 +99,8 @@ class TXCellFmt : public TXSectionCapItemFmt {
   bool ResetVariable(uint32_t variable, TXVariableDictionnary* dictionary);
   void SetVariableDictionary(TXVariableDictionnary* dictionary);
   TXVariableDictionnary* GetVariableDictionary() const { return m_pDictionary; }
+  // The drill object of the cell's report; null without a report.
+  TXDrillObject* GetDrillObject() const;
   bool Reset();
   TXSuccess InitWithVariable(uint32_t variable, int32_t width, int32_t height, const TXCellStyle* style);
   TXSuccess InitWithFormula(const TXString& formula, int32_t width, int32_t height, const TXCellStyle* style);

@@ -1,5 +1,6 @@
 #include "layoutcore/model/report_block_fmt.h"
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -208,4 +209,59 @@ void TXReportBlockFmt::ClearChangeLevel() {
   CollectZoneItems(items);
   for (int i = 0; i < items.GetSize(); ++i)
     if (auto* block = dynamic_cast<TXBlockFmt*>(items.GetAt(i))) block->ClearChangeLevel();
+}
+
+TXSuccess TXReportBlockFmt::CopyFrom(const TXReportBlockFmt& source, TXReportInterface* report) {
+  TXBlockFmt::CopyFrom(source, report);
+  // The new frame is built aside and only then replaces the old one.
+  auto zones = std::make_unique<TXReportZoneFmtList>();
+  std::unique_ptr<TXSectionFmt> row(source.m_pRowHead ? source.m_pRowHead->MakeCopy(zones.get(), this) : nullptr);
+  std::unique_ptr<TXSectionFmt> column(
+      source.m_pColumnHead ? source.m_pColumnHead->MakeCopy(zones.get(), this) : nullptr);
+  if ((source.m_pRowHead && !row) || (source.m_pColumnHead && !column)) return TXSuccess();
+  // Each band of the source's chains and its copy, at the same place.
+  std::map<const TXSectionCapFmt*, TXSectionCapFmt*> bands;
+  for (auto [from, to] : {std::pair{source.m_pRowHead.get(), row.get()},
+                          std::pair{source.m_pColumnHead.get(), column.get()}})
+    for (; from && to; from = from->GetNext(), to = to->GetNext()) {
+      bands[from->GetHeaderBand()] = to->GetHeaderBand();
+      bands[from->GetFooterBand()] = to->GetFooterBand();
+    }
+  bands.erase(nullptr);
+  if (source.m_pZones)
+    for (int i = 0; i < source.m_pZones->GetCount(); ++i) {
+      const TXReportZoneFmt* zone = source.m_pZones->GetAt(i);
+      auto rowBand = bands.find(zone->GetRowBand());
+      auto columnBand = bands.find(zone->GetColumnBand());
+      if (rowBand == bands.end() || columnBand == bands.end()) return TXSuccess();
+      TXReportZoneFmt* copy = zone->Clone(this, rowBand->second, columnBand->second);
+      if (!copy || !zones->Add(copy).Succeeded()) {
+        delete copy;
+        return TXSuccess();
+      }
+    }
+  // Zones first: the old bands then find no zones to remove.
+  m_pZones.reset();
+  m_pRowHead = std::move(row);
+  m_pColumnHead = std::move(column);
+  m_pZones = std::move(zones);
+  return TXSuccess::Success();
+}
+
+TXBlockFmt* TXReportBlockFmt::Clone(TXReportInterface* report) const {
+  if (!report) report = GetOwnerReport();
+  auto copy = std::make_unique<TXReportBlockFmt>(GetBlockKind());
+  if (!copy->Init(report).Succeeded() || !copy->CopyFrom(*this, report).Succeeded()) return nullptr;
+  return copy.release();
+}
+
+void TXReportBlockFmt::CollectBlocks(std::vector<TXBlockFmt*>& out, bool nested) const {
+  TXPtrArrayOf<TXSectionCapItemFmt> items;
+  CollectZoneItems(items);
+  for (int i = 0; i < items.GetSize(); ++i) {
+    auto* block = dynamic_cast<TXBlockFmt*>(items.GetAt(i));
+    if (!block) continue;
+    out.push_back(block);
+    if (auto* inner = dynamic_cast<TXReportBlockFmt*>(block); inner && nested) inner->CollectBlocks(out, true);
+  }
 }

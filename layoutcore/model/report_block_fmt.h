@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "layoutcore/model/block_fmt.h"
 
@@ -48,6 +49,19 @@ class TXReportBlockFmt : public TXBlockFmt {
 
   // Clears this block's level and that of every block nested in its zones.
   void ClearChangeLevel() override;
+
+  // The block part of `source` (TXBlockFmt::CopyFrom), then copies of its
+  // chains and of its zones with their content (cells and nested blocks),
+  // for `report`. Failure, with this block's frame unchanged, when a part
+  // cannot be copied.
+  using TXBlockFmt::CopyFrom;
+  TXSuccess CopyFrom(const TXReportBlockFmt& source, TXReportInterface* report);
+  // A copy for `report` (null: this block's report), owned by the caller;
+  // null when it cannot be made.
+  TXBlockFmt* Clone(TXReportInterface* report) const override;
+  // The blocks placed in this block's zones, in zone order; with `nested`,
+  // each followed by the blocks inside it.
+  void CollectBlocks(std::vector<TXBlockFmt*>& out, bool nested) const;
 
   // The block's stored form, then the chain heads and the zone list as
   // objects.

@@ -38,22 +38,27 @@ TXBlockDescr* TXReportFmt::BuildCalcStructure() {
   return m_pCalcStructure.get();
 }
 
-TXSuccess TXReportFmt::RemoveVariables(const TXArrayULong&) { return TXSuccess::Success(); }
+// Taking variables out of the sorts, filters, alerters, breaks and cells of
+// the tree comes with the block formats' variable operations; until then a
+// removal that has something to remove answers failure.
+TXSuccess TXReportFmt::RemoveVariables(const TXArrayULong& variables) {
+  return TXSuccess::From(variables.IsEmpty());
+}
 
-void TXReportFmt::AfterLoad() {}
+// A stored tree may carry the levels it had when it was written.
+void TXReportFmt::AfterLoad() { ClearChangeLevel(); }
 
 TXReportFmt* TXReportFmt::Clone(TXReportInterface* report) const {
-  auto* copy = new TXReportFmt();
+  auto copy = std::make_unique<TXReportFmt>();
   copy->m_pReport = report;
-  // The copy is a block of its own (its chains over the report's dictionary).
-  if (report && !copy->Init(report).Succeeded()) {
-    delete copy;
-    return nullptr;
-  }
+  if (report && !copy->Init(report).Succeeded()) return nullptr;
+  // The content: chains, zones, cells and nested blocks.
+  if (!copy->CopyFrom(*this, report ? report : m_pReport).Succeeded()) return nullptr;
+  copy->SetOwnerReport(report ? report : m_pReport);
   if (m_pPageFmt) copy->m_pPageFmt.reset(m_pPageFmt->Clone());
   copy->m_nOptionWord = m_nOptionWord;
   copy->SetOleItem(m_pOleItem);
-  return copy;
+  return copy.release();
 }
 
 TXSuccess TXReportFmt::SerializeIn(TXArchiveIn& ar) {

@@ -67,13 +67,14 @@ class TXReportFmt : public TXReportBlockFmt {
   // The root's calculation structure for the calculator (owned by the root).
   TXBlockDescr* BuildCalcStructure();
 
-  // Removes the variables from the tree; success.
+  // Removes the variables from the tree: success for none; failure for
+  // any until the blocks' variable removal exists.
   TXSuccess RemoveVariables(const TXArrayULong& variables);
-  // Runs after a load; nothing to repair yet.
+  // Runs after a load: clears the change levels of the whole tree.
   void AfterLoad();
-  // A copy for `report`, owned by the caller: a root block of its own with
-  // the page format copied (the content of the zones is not copied yet);
-  // null when its block part cannot be built.
+  // A copy for `report`, owned by the caller: the block with its chains,
+  // zones and their content, the page format, the option word and the
+  // shared embedded object; null when a part cannot be copied.
   TXReportFmt* Clone(TXReportInterface* report) const override;
 
   // The block part, the page format as an owned object, the option word

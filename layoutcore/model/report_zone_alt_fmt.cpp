@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <set>
 
+#include "dataforge/dictionary/variable_dictionnary.h"
+#include "dataforge/dictionary/variable_entry.h"
 #include "fndkit/archive.h"
+#include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/object_pair_list.h"
 #include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/report_zone_fmt.h"
 #include "layoutcore/model/section_cap_fmt.h"
 #include "layoutcore/model/section_fmt.h"
+#include "tx/report_interface.h"
 
 TX_IMPLEMENT_DYNCREATE(TXReportZoneAltFmt, TXFirst)
 
@@ -295,9 +299,40 @@ int32_t TXReportZoneAltFmt::GetContentHeight() const {
 bool TXReportZoneAltFmt::IsLineEmpty(int line) const {
   if (line < 0 || line >= GetLineCount()) return true;
   // Only cells with an empty value source count as empty; blocks and holes do.
-  for (const TXSectionCapItemFmt* item : m_lines[static_cast<size_t>(line)])
-    if (item && item->m_nKind == TXSectionCapItemFmt::kCellItem) return false;
+  for (const TXSectionCapItemFmt* item : m_lines[static_cast<size_t>(line)]) {
+    auto* cell = dynamic_cast<const TXCellFmt*>(item);
+    if (cell && !cell->IsEmpty()) return false;
+  }
   return true;
+}
+
+TXBlockFmt* TXReportZoneAltFmt::FindBlockByName(const TXString& name) const {
+  if (m_lines.empty()) return nullptr;
+  for (TXSectionCapItemFmt* item : m_lines[0]) {
+    auto* block = item && item->m_nKind == TXSectionCapItemFmt::kBlockItem ? dynamic_cast<TXBlockFmt*>(item) : nullptr;
+    if (block && block->GetName() == name) return block;
+  }
+  return nullptr;
+}
+
+void TXReportZoneAltFmt::CollectVariableFlags(uint32_t source, int flags[6]) const {
+  for (int i = 0; i < 6; ++i) flags[i] = 0;
+  for (const Line& l : m_lines)
+    for (const TXSectionCapItemFmt* item : l) {
+      auto* cell = item && item->m_nKind == TXSectionCapItemFmt::kCellItem ? dynamic_cast<const TXCellFmt*>(item) : nullptr;
+      TXVariableDictionnary* dictionary = cell ? cell->GetVariableDictionary() : nullptr;
+      const TXVariableEntry* entry = dictionary && cell->GetVariable() ? dictionary->GetEntry(cell->GetVariable()) : nullptr;
+      if (!entry || entry->m_class == 0) continue;
+      if (entry->m_kind != kTXKindAggregate || entry->m_aggSource != source) continue;
+      switch (entry->m_aggSubId) {
+        case 3: flags[0] = 1; break;
+        case 1: flags[1] = 1; break;
+        case 7: flags[2] = 1; break;
+        case 5: flags[3] = 1; break;
+        case 6: flags[4] = 1; break;
+        default: break;
+      }
+    }
 }
 
 void TXReportZoneAltFmt::RecomputeCaptions() {
@@ -310,6 +345,23 @@ bool TXReportZoneAltFmt::IsOwnerTableKind() const {
   TXSectionCapFmt* band = m_pZone ? m_pZone->GetRowBand() : nullptr;
   return band && band->GetSection() && band->GetSection()->IsOwnerTableKind();
 }
+
+namespace {
+// A cell with its value source, style and alerters; a block for the report
+// of the zone's block; any other item as its attributes and kind.
+TXSectionCapItemFmt* CloneItem(const TXSectionCapItemFmt& item, const TXReportZoneFmt* zone) {
+  if (auto* cell = dynamic_cast<const TXCellFmt*>(&item)) return cell->Clone(true);
+  if (auto* block = dynamic_cast<const TXBlockFmt*>(&item)) {
+    TXReportInterface* report = zone && zone->GetBlock() ? zone->GetBlock()->GetOwnerReport() : nullptr;
+    return block->Clone(report ? report : block->GetOwnerReport());
+  }
+  auto* clone = static_cast<TXSectionCapItemFmt*>(item.GetRuntimeClass()->CreateObject());
+  if (!clone) return nullptr;
+  clone->CopyAttributes(item);
+  clone->m_nKind = item.m_nKind;
+  return clone;
+}
+}  // namespace
 
 TXReportZoneAltFmt* TXReportZoneAltFmt::Clone(TXReportZoneFmt* zone) const {
   auto copy = std::make_unique<TXReportZoneAltFmt>();
@@ -330,12 +382,8 @@ TXReportZoneAltFmt* TXReportZoneAltFmt::Clone(TXReportZoneFmt* zone) const {
         TXSectionCapItemFmt* item = m_lines[li][p];
         if (!item || pairs.HasFirst(item) || !copied(item->m_pVerticalRef) || !copied(item->m_pHorizontalRef))
           continue;
-        // Cells and blocks clone through their own classes once they exist;
-        // the item itself copies its attributes and kind.
-        TXSectionCapItemFmt* clone = static_cast<TXSectionCapItemFmt*>(item->GetRuntimeClass()->CreateObject());
-        if (!clone) return nullptr;
-        clone->CopyAttributes(*item);
-        clone->m_nKind = item->m_nKind;
+        TXSectionCapItemFmt* clone = CloneItem(*item, zone);
+        if (!clone) return nullptr;  // the copy deletes what it holds
         clone->m_pZoneAlt = copy.get();
         clone->m_pVerticalRef = static_cast<TXSectionCapItemFmt*>(pairs.FindSecond(item->m_pVerticalRef));
         clone->m_pHorizontalRef = static_cast<TXSectionCapItemFmt*>(pairs.FindSecond(item->m_pHorizontalRef));

@@ -13,7 +13,9 @@
 
 #include "fndkit/first.h"
 
+class TXBlockFmt;
 class TXReportZoneFmt;
+class TXString;
 class TXSectionCapItemFmt;
 
 class TXReportZoneAltFmt : public TXFirst {
@@ -55,6 +57,13 @@ class TXReportZoneAltFmt : public TXFirst {
   int32_t GetContentWidth() const;
   int32_t GetContentHeight() const;
   bool IsLineEmpty(int line) const;
+  // The first block item of line 0 whose block name is `name`; null when none.
+  TXBlockFmt* FindBlockByName(const TXString& name) const;
+  // The six flags of the cells' variables as to the aggregate source
+  // `source`: flags 0-4 for the aggregates of that source with sub-ids 3,
+  // 1, 7, 5 and 6. Flag 5, the source's formula-use test, is never set
+  // here: it comes with the cells' variable tests.
+  void CollectVariableFlags(uint32_t source, int flags[6]) const;
   void RecomputeCaptions();
   bool IsOwnerTableKind() const;
 

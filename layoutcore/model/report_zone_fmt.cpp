@@ -137,6 +137,14 @@ bool TXReportZoneFmt::IsLineEmpty(int, int, int line) const {
   auto* a = GetActiveAlternative();
   return a ? a->IsLineEmpty(line) : true;
 }
+TXBlockFmt* TXReportZoneFmt::FindBlockByName(const TXString& name) const {
+  auto* a = GetActiveAlternative();
+  return a ? a->FindBlockByName(name) : nullptr;
+}
+void TXReportZoneFmt::CollectVariableFlags(int, int, uint32_t source, int flags[6]) const {
+  for (int i = 0; i < 6; ++i) flags[i] = 0;
+  if (auto* a = GetActiveAlternative()) a->CollectVariableFlags(source, flags);
+}
 TXSuccess TXReportZoneFmt::RemoveColumn(int, int, int position, int shift) {
   auto* a = GetActiveAlternative();
   return a ? a->RemoveColumn(position, shift) : TXSuccess();

@@ -5,11 +5,14 @@
 // Stored form: block, row band, column band (objects), then the count of
 // alternatives and each as an object.
 
+#include <cstdint>
 #include <vector>
 
 #include "fndkit/first.h"
 
+class TXBlockFmt;
 class TXReportBlockFmt;
+class TXString;
 class TXSectionCapFmt;
 class TXReportZoneAltFmt;
 class TXSectionCapItemFmt;
@@ -55,6 +58,8 @@ class TXReportZoneFmt : public TXFirst {
   TXSuccess RemoveCellObject(int, int, TXSectionCapItemFmt* item, int recompute, int deleteItem);
   TXSuccess ReplaceCell(int, int, TXSectionCapItemFmt* oldItem, TXSectionCapItemFmt* newItem, int recompute);
   bool IsLineEmpty(int, int, int line) const;
+  TXBlockFmt* FindBlockByName(const TXString& name) const;
+  void CollectVariableFlags(int, int, uint32_t source, int flags[6]) const;
   TXSuccess RemoveColumn(int, int, int position, int shift);
   TXSuccess RemoveLine(int, int, int line, int shift);
   TXSuccess PutCell(int, int, TXSectionCapItemFmt* item, int position, int line);

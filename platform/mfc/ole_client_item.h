@@ -38,6 +38,10 @@ class COleClientItem : public CCmdTarget {
   const TXString& GetItemName() const { return m_strItemName; }
   ItemState GetItemState() const { return m_nItemState; }
 
+  // The object's full user type name ("Bitmap Image"), which cells show;
+  // empty when unknown. Items are never linked, so it names the object alone.
+  void SetUserType(const TXString& name) { m_strUserType = name; }
+  const TXString& GetUserType() const { return m_strUserType; }
   void SetNativeData(std::vector<uint8_t> bytes);
   const std::vector<uint8_t>& GetNativeData() const { return m_native; }
   void SetExtent(SIZE extent) { m_extent = extent; }
@@ -67,6 +71,7 @@ class COleClientItem : public CCmdTarget {
   COleDocument* m_pDocument = nullptr;
   TXString m_strItemName;
   ItemState m_nItemState = emptyState;
+  TXString m_strUserType;
 
  private:
   std::vector<uint8_t> m_native;

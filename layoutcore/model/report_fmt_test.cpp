@@ -1,0 +1,285 @@
+// A report root with content: free cells carrying a variable, a style, an
+// alerter and a number format, a cell referring to another, and a nested
+// block with a cell of its own. Copies, block removal, loading and the zone
+// queries are checked on it.
+#include "layoutcore/model/report_fmt.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "calcweave/variable_dictionary_registry.h"
+#include "dataforge/dictionary/variable_dictionnary.h"
+#include "dataforge/dictionary/variable_entry.h"
+#include "eventwire/bus.h"
+#include "fndkit/archive.h"
+#include "fndkit/process_registry.h"
+#include "fndkit/stream.h"
+#include "layoutaid/cell_style.h"
+#include "layoutcore/document/current_ole_document.h"
+#include "layoutcore/document/number_format_context.h"
+#include "layoutcore/document/ole_client_item.h"
+#include "layoutcore/document/process_registries.h"
+#include "layoutcore/document/report.h"
+#include "layoutcore/document/report_fakes_testing.h"
+#include "layoutcore/interact/structure_node.h"
+#include "layoutcore/model/cell_fmt.h"
+#include "layoutcore/model/report_block_fmt.h"
+#include "layoutcore/model/report_zone_alt_fmt.h"
+#include "layoutcore/model/report_zone_fmt.h"
+#include "layoutcore/model/report_zone_fmt_list.h"
+#include "layoutcore/model/section_fmt.h"
+#include "layoutcore/model/value_creator.h"
+#include "tx/archive_versions.h"
+
+namespace {
+
+// The alternative in use of a block's first zone (both head bands).
+TXReportZoneAltFmt* FirstAlt(const TXReportBlockFmt& block) {
+  TXReportZoneFmt* zone =
+      block.GetZoneList()->Find(block.GetRowHead()->GetHeaderBand(), block.GetColumnHead()->GetHeaderBand());
+  return zone ? zone->GetActiveAlternative() : nullptr;
+}
+
+// The stored form of an object: equal bytes mean equal objects, object by
+// object, down to the last cell.
+std::vector<uint8_t> StoredForm(TXFirst* object) {
+  TXMemoryOutputStream out;
+  {
+    TXArchiveOut ar(out, TXMakeReportFormatHeader());
+    ar.WriteObject(object);
+    EXPECT_TRUE(ar.Flush());
+  }
+  return out.GetData();
+}
+
+class ReportContentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static pid_t next = 830000;
+    TXSetProcessIdForTests(++next);
+    TXBus::ResetForTests();
+    sheet.engine = &engine;
+    revenue = data.dictionary.AddProviderVariable("Revenue", kTXRoleMeasure, kTXDataNumber, "DP1");
+    country = data.dictionary.AddProviderVariable("Country", kTXRoleDimension, kTXDataText, "DP1");
+    report = std::make_unique<_TXReport>();
+    ASSERT_TRUE(report->InitNew(data.DataManager(), &sheet).Succeeded());
+    TXReportFmt* root = report->GetFormatRoot();
+    rootAlt = FirstAlt(*root);
+    ASSERT_NE(rootAlt, nullptr);
+
+    styled = NewCell(revenue);
+    styled->GetCellStyle()->SetTextFontItalic(true);
+    styled->GetCellStyle()->SetNumberFormat(TXNumberFormatIndex(2, false));
+    TXArrayAlerterInfo alerters;
+    alerters.Add(TXAlerterInfo(3));
+    styled->SetAlerterList(alerters);
+    ASSERT_TRUE(rootAlt->AddCell(styled, -1, -1, 1).Succeeded());
+    below = NewCell(country);
+    below->m_pVerticalRef = styled;
+    ASSERT_TRUE(rootAlt->AddCell(below, -1, -1, 1).Succeeded());
+
+    inner = new TXReportBlockFmt(TXBlockFmt::kFreeForm);
+    ASSERT_TRUE(inner->Init(report.get()).Succeeded());
+    ASSERT_TRUE(inner->InitChains(&data.dictionary).Succeeded());
+    inner->SetName("Inner");
+    ASSERT_TRUE(FirstAlt(*inner)->AddCell(NewCell(country), -1, -1, 1).Succeeded());
+    ASSERT_TRUE(rootAlt->AddCell(inner, -1, -1, 1).Succeeded());
+  }
+  void TearDown() override {
+    report.reset();
+    Set_GblReportInLoad(nullptr);
+    TXSetVariableDictionary(nullptr);
+    TXCurrentOleDocument = nullptr;
+    TXBus::ResetForTests();
+    TXReleaseNumberFormatContext();  // the one this test's process id made
+    TXSetProcessIdForTests(0);
+  }
+
+  TXCellFmt* NewCell(TXVariable variable) {
+    auto* c = new TXCellFmt();
+    EXPECT_TRUE(c->Init(&data.dictionary).Succeeded());
+    EXPECT_TRUE(c->SetVariable(variable, false).Succeeded());
+    c->SetWidth(1000);
+    c->SetHeight(300);
+    return c;
+  }
+
+  // The cells and blocks of an alternative, in line order.
+  static std::vector<TXSectionCapItemFmt*> Items(const TXReportZoneAltFmt& alt) {
+    std::vector<TXSectionCapItemFmt*> out;
+    for (int l = 0; l < alt.GetLineCount(); ++l)
+      for (int p = 0; p < alt.GetCellCount(l); ++p) out.push_back(alt.GetCell(p, l));
+    return out;
+  }
+
+  DocumentData data;
+  FakeEngine engine;
+  FakeSheet sheet;
+  MemoryStorage storage;
+  std::unique_ptr<_TXReport> report;
+  TXReportZoneAltFmt* rootAlt = nullptr;
+  TXCellFmt* styled = nullptr;
+  TXCellFmt* below = nullptr;
+  TXReportBlockFmt* inner = nullptr;
+  TXVariable revenue = kTXNoVariable, country = kTXNoVariable;
+};
+
+TEST_F(ReportContentTest, RootCopyHoldsCopiesOfEveryCellAndBlock) {
+  TXReportFmt* root = report->GetFormatRoot();
+  const int revenueUses = data.dictionary.GetUseCount(revenue);
+  std::unique_ptr<TXReportFmt> copy(root->Clone(report.get()));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(StoredForm(copy.get()), StoredForm(root));
+  EXPECT_EQ(data.dictionary.GetUseCount(revenue), revenueUses + 1);  // the copy holds its own use
+
+  std::vector<TXSectionCapItemFmt*> items = Items(*FirstAlt(*copy));
+  ASSERT_EQ(items.size(), 3u);
+  auto* styledCopy = dynamic_cast<TXCellFmt*>(items[0]);
+  auto* belowCopy = dynamic_cast<TXCellFmt*>(items[1]);
+  auto* innerCopy = dynamic_cast<TXReportBlockFmt*>(items[2]);
+  ASSERT_NE(styledCopy, nullptr);
+  ASSERT_NE(belowCopy, nullptr);
+  ASSERT_NE(innerCopy, nullptr);
+  EXPECT_NE(styledCopy, styled);
+  EXPECT_EQ(styledCopy->GetVariable(), revenue);
+  EXPECT_EQ(*styledCopy->GetCellStyle(), *styled->GetCellStyle());
+  EXPECT_EQ(styledCopy->GetAlerterCount(), 1);
+  EXPECT_EQ(belowCopy->m_pVerticalRef, styledCopy);  // references follow the copies
+  EXPECT_EQ(styledCopy->m_pZoneAlt, FirstAlt(*copy));
+  EXPECT_NE(innerCopy, inner);
+  EXPECT_EQ(innerCopy->GetName(), "Inner");
+  EXPECT_EQ(innerCopy->GetOwnerReport(), report.get());
+  ASSERT_EQ(Items(*FirstAlt(*innerCopy)).size(), 1u);
+  EXPECT_NE(Items(*FirstAlt(*innerCopy))[0], Items(*FirstAlt(*inner))[0]);
+
+  copy.reset();
+  EXPECT_EQ(data.dictionary.GetUseCount(revenue), revenueUses);
+}
+
+TEST_F(ReportContentTest, ReportCopyAndReloadKeepTheContent) {
+  const std::vector<uint8_t> original = StoredForm(report->GetFormatRoot());
+  FakeSheet other;
+  std::unique_ptr<TXReportInterface> copy(report->MakeCopy(&other));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(StoredForm(copy->GetFormatRoot()), original);
+
+  // Saved with levels raised, read back: same content, levels cleared, and
+  // every block of the tree bound to the report that read it.
+  report->GetFormatRoot()->PropagateChangeLevel(6);
+  ASSERT_TRUE(report->SaveToStorage(&storage).Succeeded());
+  _TXReport loaded;
+  ASSERT_TRUE(loaded.LoadFromStorage(&storage, data.DataManager(), &sheet).Succeeded());
+  EXPECT_EQ(StoredForm(loaded.GetFormatRoot()), original);
+  EXPECT_EQ(loaded.GetFormatRoot()->GetChangeLevel(), 0);
+  std::vector<TXBlockFmt*> blocks;
+  loaded.GetFormatRoot()->CollectBlocks(blocks, true);
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0]->GetOwnerReport(), &loaded);
+  EXPECT_EQ(blocks[0]->GetChangeLevel(), 0);
+}
+
+TEST_F(ReportContentTest, RemovingAllBlocksKeepsTheFreeCells) {
+  ASSERT_TRUE(report->RemoveAllBlocks().Succeeded());
+  std::vector<TXSectionCapItemFmt*> items = Items(*FirstAlt(*report->GetFormatRoot()));
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_NE(dynamic_cast<TXCellFmt*>(items[0]), nullptr);
+  EXPECT_EQ(static_cast<TXCellFmt*>(items[0])->GetVariable(), revenue);
+  EXPECT_EQ(static_cast<TXCellFmt*>(items[1])->GetVariable(), country);
+}
+
+TEST_F(ReportContentTest, ApplyingAStructureIsRefusedUntilBlocksCanApplyIt) {
+  std::unique_ptr<TXStructureNode> tree(report->BuildStructureTree());
+  ASSERT_NE(tree, nullptr);
+  EXPECT_TRUE(report->ApplyStructure(tree.get(), 1).Failed());
+  EXPECT_EQ(report->GetUserAction(), nullptr);  // the action was not kept open
+  TXArrayULong variables;
+  EXPECT_TRUE(report->RemoveVariables(variables).Succeeded());
+  variables.Add(revenue);
+  EXPECT_TRUE(report->RemoveVariables(variables).Failed());
+}
+
+TEST_F(ReportContentTest, LineIsEmptyOnlyWithoutCellContent) {
+  TXReportZoneAltFmt alt;
+  ASSERT_TRUE(alt.Init(rootAlt->GetZone(), 0, 0).Succeeded());
+  auto* empty = new TXCellFmt();
+  ASSERT_TRUE(empty->Init(&data.dictionary).Succeeded());
+  ASSERT_TRUE(empty->ClearContent().Succeeded());
+  ASSERT_TRUE(alt.PutCell(empty, -1, 0).Succeeded());
+  ASSERT_TRUE(alt.AddLine(-1).Succeeded());
+  ASSERT_TRUE(alt.PutCell(NewCell(revenue), -1, 1).Succeeded());
+  struct Case {
+    int line;
+    bool empty;
+  } cases[] = {{0, true}, {1, false}, {2, true}, {-1, true}};
+  for (const Case& c : cases) EXPECT_EQ(alt.IsLineEmpty(c.line), c.empty) << c.line;
+}
+
+TEST_F(ReportContentTest, BlocksAreFoundByNameOnTheFirstLine) {
+  TXReportZoneFmt* zone = rootAlt->GetZone();
+  EXPECT_EQ(zone->FindBlockByName("Inner"), inner);
+  EXPECT_EQ(rootAlt->FindBlockByName("Inner"), inner);
+  EXPECT_EQ(zone->FindBlockByName("inner"), nullptr);
+  EXPECT_EQ(zone->FindBlockByName("Revenue"), nullptr);  // cells are not blocks
+}
+
+TEST_F(ReportContentTest, VariableFlagsTellTheAggregatesOfASource) {
+  struct Case {
+    int subId;
+    int flag;  // -1: none
+  } cases[] = {{3, 0}, {1, 1}, {7, 2}, {5, 3}, {6, 4}, {2, -1}};
+  for (const Case& c : cases) {
+    TXFormulaError error;
+    TXVariable aggregate =
+        data.dictionary.CreateFormulaVariable("=<Revenue>*" + std::to_string(c.subId + 10), "", error);
+    ASSERT_NE(aggregate, kTXNoVariable);
+    TXVariableEntry* entry = data.dictionary.GetEntry(aggregate);
+    entry->m_kind = kTXKindAggregate;
+    entry->m_class = 1;
+    entry->m_aggSource = revenue;
+    entry->m_aggSubId = c.subId;
+    ASSERT_TRUE(below->SetVariable(aggregate, false).Succeeded());
+    int flags[6] = {9, 9, 9, 9, 9, 9};
+    rootAlt->GetZone()->CollectVariableFlags(0, 0, revenue, flags);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(flags[i], i == c.flag ? 1 : 0) << c.subId << " " << i;
+    rootAlt->CollectVariableFlags(country, flags);  // another source
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(flags[i], 0) << c.subId << " " << i;
+  }
+}
+
+TEST_F(ReportContentTest, CellsReachTheirReportsDrillObjectAndNameTheirObjects) {
+  FakeDrill drill;
+  report->SetDrillObject(&drill);
+  EXPECT_EQ(styled->GetDrillObject(), &drill);
+  TXCellFmt loose;
+  EXPECT_EQ(loose.GetDrillObject(), nullptr);
+  report->SetDrillObject(nullptr);
+
+  auto* item = new CTXOleClientItem(nullptr, report.get());
+  item->SetUserType("Bitmap Image");
+  item->SetNativeData({1, 2, 3});
+  ASSERT_TRUE(styled->SetOleObject(item).Succeeded());
+  TXString text;
+  TXColor colour;
+  int colourFlag = 0, textual = 0;
+  styled->GetDisplayText(nullptr, text, colour, colourFlag, 0, 0, TXAlerterItemInfo(), textual, nullptr);
+  EXPECT_EQ(text, "Bitmap Image");
+
+  // The name travels with the object's stored form.
+  TXMemoryOutputStream out;
+  {
+    TXArchiveOut ar(out, TXMakeReportFormatHeader());
+    ASSERT_TRUE(TXWriteOleItem(ar, *item));
+    ASSERT_TRUE(ar.Flush());
+  }
+  TXCurrentOleDocument = engine.GetOleDocument();  // where read objects go
+  TXMemoryInputStream in(out.GetData());
+  TXArchiveIn ar(in, TXMakeReportFormatHeader());
+  std::unique_ptr<CTXOleClientItem> back(TXReadOleItem(ar));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetUserType(), "Bitmap Image");
+  EXPECT_EQ(back->GetNativeData(), item->GetNativeData());
+}
+
+}  // namespace
