@@ -10,7 +10,9 @@
 //     saves the document as <top>/out/sample.rep: an earlier file is
 //     replaced only by the save's rename, so a job killed at any point
 //     leaves the last document whole;
-//  5. closes it, opens it again and prints its summary and its sheets.
+//  5. closes it, opens it again and prints its summary, its sheets, the
+//     document keywords of its first report, its number formats and its
+//     alerters.
 //
 // <top> is the folder above the program's build tree (bin/../..); the
 // arguments `deskshell [samples-folder [out-folder]]` name other folders.
@@ -23,11 +25,14 @@
 #include <system_error>
 
 #include "appframe/app_engine.h"
+#include "cubestore/typed_value.h"
+#include "dataforge/dictionary/variable_dictionnary.h"
 #include "appframe/doc_engine.h"
 #include "gdm/data_paths.h"
 #include "gdm/general_data_manager.h"
 #include "modloader/module_loader.h"
 #include "storecon/memory_storage_file.h"
+#include "tx/manager_interfaces.h"
 #include "tx/report_interface.h"
 #include "tx/report_sheet_interface.h"
 #include "tx/summary_info_interface.h"
@@ -72,6 +77,69 @@ void PrintDocument(TXDocEngine* engine, TXUserDocEngine* doc) {
   }
 }
 
+// The document keywords as the first report's formulas see them.
+void PrintKeywords(TXUserDocEngine* doc) {
+  TXReportSheet* sheet = doc->GetSheetByIndex(0);
+  TXReportInterface* report = sheet ? sheet->GetReport() : nullptr;
+  TXVariableDictionnary* dict = report ? report->GetVariableDictionary() : nullptr;
+  if (!dict) return;
+  // A computation makes the report's calculator the one its keywords read.
+  (void)report->Compute();  // an empty report computes nothing; the keywords still answer
+  const TXArgumentList sales = {TXTypedValue::FromString("Sales")};
+  const struct {
+    const char* keyword;
+    bool provider;
+  } keywords[] = {{"AUTHOR", false},           {"CURRENTUSER", false},       {"DOCUMENTNAME", false},
+                  {"DOCUMENTDATE", false},     {"DOCUMENTTIME", false},      {"NUMBEROFPAGES", false},
+                  {"PAGE", false},             {"NUMBEROFDATAPROVIDERS", false}, {"NUMBEROFROWS", true},
+                  {"DATAPROVIDERTYPE", true},  {"LASTEXECUTIONDATE", true},  {"LASTEXECUTIONTIME", true}};
+  std::printf("  keywords of sheet %s\n", sheet->GetName().c_str());
+  for (const auto& k : keywords) {
+    const TXVariable v = dict->FindByName(k.keyword);
+    if (!v) continue;
+    TXSuccess ok;
+    const TXTypedValue value = dict->CallFunction(v, k.provider ? sales : TXArgumentList(), {}, &ok);
+    std::printf("    %-28s %s\n", (TXString(k.keyword) + (k.provider ? "(\"Sales\")" : "()")).c_str(),
+                value.GetText().c_str());
+  }
+}
+
+void PrintFormatsAndAlerters(TXUserDocEngine* doc) {
+  if (TXNumberFmtManagerInterface* formats = doc->GetNumberFmtManager()) {
+    std::printf("  number formats %d\n", formats->GetFormatCount());
+    for (int i = 0; i < formats->GetFormatCount(); ++i)
+      std::printf("    %d  %s\n", i, formats->GetFormatString(i).c_str());
+  }
+  if (TXAlerterManagerInterface* alerters = doc->GetAlerterManager()) {
+    std::printf("  alerters       %d\n", alerters->GetAlerterCount());
+    int32_t id = 0;
+    TXString name, formula;
+    for (int i = 0; alerters->DescribeAlerter(i, id, name, formula); ++i)
+      std::printf("    id %d  %-12s %s\n", id, name.c_str(), formula.c_str());
+  }
+}
+
+// The sample's own number formats and alerters: revenue in euros, a share
+// with one decimal, and alerters for big and small sales.
+TXString AddFormatsAndAlerters(TXUserDocEngine* doc) {
+  TXNumberFmtManagerInterface* formats = doc->GetNumberFmtManager();
+  TXAlerterManagerInterface* alerters = doc->GetAlerterManager();
+  TXReportSheet* sheet = doc->GetSheetByIndex(0);
+  TXReportInterface* report = sheet ? sheet->GetReport() : nullptr;
+  TXVariableDictionnary* dict = report ? report->GetVariableDictionary() : nullptr;
+  if (!formats || !alerters || !dict) return "the document has no managers or no data";
+  if (formats->AddFormatString(3, "#,##0.00 \"EUR\"") < 0 || formats->AddFormatString(7, "0.0%;[Red]-0.0%") < 0)
+    return "a number format could not be added";
+  const TXVariable revenue = dict->FindByName("Revenue");
+  const uint16_t red[3] = {0xFF00, 0, 0}, grey[3] = {0xC000, 0xC000, 0xC000};
+  if (alerters->AddConditionAlerter("Big sale", revenue, 2, "10000", "=If (<Revenue> >= 10000) Then (0) Else (99)",
+                                    red) < 0 ||
+      alerters->AddConditionAlerter("Small sale", revenue, 5, "5000", "=If (<Revenue> < 5000) Then (0) Else (99)",
+                                    grey) < 0)
+    return "an alerter could not be added";
+  return TXString();
+}
+
 // Steps 2 to 5. The application engine closes whatever is left open.
 int RunDocumentJob(const fs::path& samples, const fs::path& out) {
   std::error_code ec;
@@ -97,6 +165,7 @@ int RunDocumentJob(const fs::path& samples, const fs::path& out) {
   if (doc->NewSheet("Sales", "Sales") < 0 || doc->NewSheet("Sales", "By region") < 0)
     return Fail("cannot add the report sheets", "the report library made no report");
   doc->SetActiveSheet(0);
+  if (TXString failed = AddFormatsAndAlerters(doc); !failed.IsEmpty()) return Fail("cannot prepare the sheets", failed);
   TXSummaryInfoInterface* summary = doc->GetSummaryInfo();
   if (!summary) return Fail("cannot title the document", "it has no summary");
   summary->SetTitle("Sample sales");
@@ -111,6 +180,8 @@ int RunDocumentJob(const fs::path& samples, const fs::path& out) {
   if (!reopened) return Fail("cannot open the saved document", "the document engine is not a user document's");
   std::printf("reopened: ");
   PrintDocument(opened, reopened);
+  PrintKeywords(reopened);
+  PrintFormatsAndAlerters(reopened);
   if (app.CloseDocument(opened, why).Failed()) return Fail("cannot close the document", why);
   return 0;
 }

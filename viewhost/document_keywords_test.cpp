@@ -1,6 +1,7 @@
 // The document keywords of formulas over the sample document, opened
 // through the module loader on the shipped configuration as the program
-// opens it: every keyword in the situations that change its value.
+// opens it: every keyword in the situations that change its value; and the
+// document's alerters and number formats across a save and a reopening.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "storecon/memory_storage_file.h"
 #include "storecon/storecon.h"
 #include "textpool/text_pool.h"
+#include "tx/manager_interfaces.h"
 #include "viewhost/fakes_testing.h"
 
 namespace {
@@ -236,6 +238,55 @@ TEST_F(DocumentKeywords, RegistrationKeepsTheUsersOwnVariables) {
   const int variables = static_cast<int>(dict.GetVariables().size());
   RegisterDocumentVariables(&calc, ok, report);  // a second registration adds nothing
   EXPECT_EQ(static_cast<int>(dict.GetVariables().size()), variables);
+}
+
+TEST_F(DocumentKeywords, AlertersAndUserFormatsSurviveSaveAndReopen) {
+  TXReportInterface* report = Report();
+  ASSERT_NE(report, nullptr);
+  const TXVariable revenue = report->GetVariableDictionary()->FindByName("Revenue");
+  ASSERT_NE(revenue, 0u);
+  const uint16_t red[3] = {0xFF00, 0, 0}, green[3] = {0, 0xFF00, 0};
+  TXAlerterManagerInterface* alerters = doc->GetAlerterManager();
+  ASSERT_EQ(alerters->AddConditionAlerter("Big sale", revenue, 2, "10000",
+                                          "=If (<Revenue> >= 10000) Then (0) Else (99)", red),
+            0);
+  ASSERT_EQ(alerters->AddConditionAlerter("Small sale", revenue, 5, "5000",
+                                          "=If (<Revenue> < 5000) Then (0) Else (99)", green),
+            1);
+  EXPECT_EQ(alerters->AddConditionAlerter("Faulty", revenue, 2, "1", "=If (", red), -1);
+  TXNumberFmtManagerInterface* formats = doc->GetNumberFmtManager();
+  ASSERT_EQ(formats->AddFormatString(3, "#,##0.00 \"EUR\""), 0);
+  ASSERT_EQ(formats->AddFormatString(7, "0.0%;[Red]-0.0%"), 1);
+  EXPECT_EQ(formats->AddFormatString(6, "#,##0.00 \"EUR\""), 0);  // the same format
+
+  Reopen();
+  alerters = doc->GetAlerterManager();
+  ASSERT_EQ(alerters->GetAlerterCount(), 2);
+  const struct {
+    int32_t id;
+    const char* name;
+  } expected[] = {{1, "Big sale"}, {2, "Small sale"}};
+  for (int i = 0; i < 2; ++i) {
+    int32_t id = 0;
+    TXString name, formula;
+    ASSERT_TRUE(alerters->DescribeAlerter(i, id, name, formula));
+    EXPECT_EQ(id, expected[i].id);
+    EXPECT_EQ(name, expected[i].name);
+  }
+  TXReportInterface* reopened = Report();
+  ASSERT_NE(reopened, nullptr);
+  const uint16_t blue[3] = {0, 0, 0xFF00};
+  EXPECT_EQ(alerters->AddConditionAlerter("Third", reopened->GetVariableDictionary()->FindByName("Revenue"), 3,
+                                          "0", "=If (<Revenue> = 0) Then (0) Else (99)", blue),
+            2);
+  int32_t id = 0;
+  TXString name, formula;
+  ASSERT_TRUE(alerters->DescribeAlerter(2, id, name, formula));
+  EXPECT_EQ(id, 3);  // the counter was stored
+  formats = doc->GetNumberFmtManager();
+  ASSERT_EQ(formats->GetFormatCount(), 2);
+  EXPECT_EQ(formats->GetFormatString(0), "#,##0.00 \"EUR\"");
+  EXPECT_EQ(formats->GetFormatString(1), "0.0%;-0.0%[Red]");
 }
 
 }  // namespace

@@ -13,8 +13,11 @@
 //   alerters->LoadFromStorage(*stream);        // the stream "AlerterManager"
 //   _TXAlerterManager* forReports = alerters->GetManager();
 
+#include <cstdint>
+
 #include "fndkit/stream.h"
 #include "fndkit/success.h"
+#include "fndkit/tx_string.h"
 
 class _TXAlerterManager;
 class _TXNumberFmtManager;
@@ -31,6 +34,24 @@ class TXAlerterManagerInterface {
   // Reads or writes the stream "AlerterManager".
   virtual TXSuccess LoadFromStorage(TXVirtualInputStream& stream) = 0;
   virtual TXSuccess SaveToStorage(TXVirtualOutputStream& stream) = 0;
+
+  // What callers without the alerter classes may do (the program, the
+  // document's tools); a stand-in that holds no alerters keeps the defaults.
+  // The alerters in order; the id, name and formula text of one (false
+  // outside the list).
+  virtual int GetAlerterCount() { return 0; }
+  virtual bool DescribeAlerter(int /*position*/, int32_t& /*id*/, TXString& /*name*/, TXString& /*formula*/) {
+    return false;
+  }
+  // A new alerter on the variable with one condition (operator code 1-6 and
+  // its value) and its formula, whose item gets `backColor` as its back
+  // colour (three 16-bit channels); its position, or -1 when it cannot be
+  // made (no dictionary, a formula that does not compile).
+  virtual int AddConditionAlerter(const TXString& /*name*/, uint32_t /*variable*/, int /*comparison*/,
+                                  const TXString& /*value*/, const TXString& /*formula*/,
+                                  const uint16_t (& /*backColor*/)[3]) {
+    return -1;
+  }
 };
 
 class TXNumberFmtManagerInterface {
@@ -40,6 +61,15 @@ class TXNumberFmtManagerInterface {
   // Reads or writes the stream "NumberFormatManager".
   virtual TXSuccess LoadFromStorage(TXVirtualInputStream& stream) = 0;
   virtual TXSuccess SaveToStorage(TXVirtualOutputStream& stream) = 0;
+
+  // What callers without the format classes may do; a stand-in that holds
+  // no formats keeps the defaults. The number of positions; the rebuilt
+  // format string at one ("" for an empty position or outside the list).
+  virtual int GetFormatCount() { return 0; }
+  virtual TXString GetFormatString(int /*position*/) { return TXString(); }
+  // The position of a format of that kind and format string, appended when
+  // no equal format is listed; -1 when it cannot be added.
+  virtual int AddFormatString(int /*kind*/, const TXString& /*formatString*/) { return -1; }
 };
 
 // A template manager lives for one application of a template.

@@ -1,7 +1,10 @@
 #include "layoutcore/document/alerter_manager.h"
 
 #include "calcweave/variable_dictionary_registry.h"
+#include <memory>
+
 #include "fndkit/archive.h"
+#include "layoutaid/cell_style.h"
 
 TX_IMPLEMENT_DYNCREATE(_TXAlerterManager, TXBusSideObject)
 
@@ -130,4 +133,32 @@ TXSuccess _TXAlerterManager::LoadFromStorage(TXVirtualInputStream& stream) {
   TXSuccess r = SerializeIn(ar);
   TXSetVariableDictionary(previous);
   return r;
+}
+
+bool _TXAlerterManager::DescribeAlerter(int position, int32_t& id, TXString& name, TXString& formula) {
+  const TXAlerter* a = GetAt(position);
+  if (!a) return false;
+  id = a->GetId();
+  name = a->GetName();
+  formula = a->GetFormulaText();
+  return true;
+}
+
+int _TXAlerterManager::AddConditionAlerter(const TXString& name, uint32_t variable, int comparison,
+                                           const TXString& value, const TXString& formula,
+                                           const uint16_t (&backColor)[3]) {
+  auto alerter = std::make_unique<TXAlerter>();
+  if (!alerter->InitDictionary(m_pDictionary)) return -1;
+  alerter->SetName(name);
+  alerter->SetVariable(variable);
+  auto item = std::make_unique<TXAlerterItem>();
+  if (!item->InitDictionary(m_pDictionary)) return -1;
+  item->SetKind(1);
+  item->SetOperators(comparison, value, TXAlerterItem::kNone, TXString());
+  TXCellStyle style;
+  style.SetBackColor(TXRptColor(backColor[0], backColor[1], backColor[2]));
+  item->SetStyle(&style);
+  alerter->GetItems().Add(item.release());
+  if (!alerter->SetFormula(formula)) return -1;
+  return AddAlerter(alerter.release());
 }

@@ -48,7 +48,6 @@ class _TXAlerterManager : public TXBusSideObject, public TXAlerterManagerInterfa
   // The first alerter with that id / name; null when none.
   TXAlerter* FindById(int32_t id) const;
   TXAlerter* FindByName(const TXString& name) const;
-  int GetAlerterCount() const { return m_alerters.GetSize(); }
   TXAlerter* GetAt(int position) const { return m_alerters.GetAt(position); }
   // Deletes the alerter at the position and closes the gap.
   void RemoveAt(int position);
@@ -76,6 +75,11 @@ class _TXAlerterManager : public TXBusSideObject, public TXAlerterManagerInterfa
   // read) and for a damaged stream, which then changes nothing.
   TXSuccess SaveToStorage(TXVirtualOutputStream& stream) override;
   TXSuccess LoadFromStorage(TXVirtualInputStream& stream) override;
+  int GetAlerterCount() override { return m_alerters.GetSize(); }
+  int GetAlerterCount() const { return m_alerters.GetSize(); }
+  bool DescribeAlerter(int position, int32_t& id, TXString& name, TXString& formula) override;
+  int AddConditionAlerter(const TXString& name, uint32_t variable, int comparison, const TXString& value,
+                          const TXString& formula, const uint16_t (&backColor)[3]) override;
 
   TXSuccess SerializeIn(TXArchiveIn& ar) override;
   TXSuccess SerializeOut(TXArchiveOut& ar) override;

@@ -1,6 +1,7 @@
 #include "layoutcore/document/number_fmt_manager.h"
 
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <set>
 #include <string>
@@ -120,4 +121,18 @@ TXSuccess _TXNumberFmtManager::SaveToStorage(TXVirtualOutputStream& stream) {
 TXSuccess _TXNumberFmtManager::LoadFromStorage(TXVirtualInputStream& stream) {
   TXArchiveIn ar(stream, kTXHeaderlessVersion);
   return SerializeIn(ar);
+}
+
+TXString _TXNumberFmtManager::GetFormatString(int position) {
+  TXString s;
+  if (const TXNumberFormat* f = GetAt(position)) BuildNumberFormatString(*f, s);
+  return s;
+}
+
+int _TXNumberFmtManager::AddFormatString(int kind, const TXString& formatString) {
+  auto format = std::make_unique<TXNumberFormat>(kind, formatString, 0);
+  const int position = AddFormat(format.get());
+  // The manager took it only when it appended it.
+  if (position >= 0 && GetAt(position) == format.get()) (void)format.release();
+  return position;
 }

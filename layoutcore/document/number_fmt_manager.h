@@ -74,6 +74,9 @@ class _TXNumberFmtManager : public TXBusSideObject, public TXNumberFmtManagerInt
   // stream and then leaves the manager as it was.
   TXSuccess SaveToStorage(TXVirtualOutputStream& stream) override;
   TXSuccess LoadFromStorage(TXVirtualInputStream& stream) override;
+  int GetFormatCount() override { return GetCount(); }
+  TXString GetFormatString(int position) override;
+  int AddFormatString(int kind, const TXString& formatString) override;
 
   TXSuccess SerializeIn(TXArchiveIn& ar) override;
   TXSuccess SerializeOut(TXArchiveOut& ar) override;
