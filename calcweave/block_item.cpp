@@ -196,6 +196,19 @@ TXSuccess TXBlockItem::Resolve(TXCalcContext& context) const {
   return TXSuccess::Success();
 }
 
+TXSuccess TXBlockItem::ResolveAt(TXVariable variable, TXCalcContext& context) const {
+  TXBlockItemList* items = m_pBlock ? m_pBlock->GetItemList() : nullptr;
+  TXBlockItem* temporary = items ? items->CreateItem(variable, m_nLevel0, m_nLevel1, 0) : nullptr;
+  if (!temporary) return TXSuccess::Failure();
+  const TXSuccess resolved = temporary->Resolve(context);
+  for (int i = items->GetSize() - 1; i >= 0; --i)
+    if (items->GetAt(i) == temporary) {
+      items->RemoveAt(i);
+      break;
+    }
+  return resolved;
+}
+
 bool TXBlockItem::FindVariableAxis(const TXBlockItem* item, int& axis) {
   axis = -1;
   TXVariable v = kTXNoVariable;

@@ -91,6 +91,10 @@ class TXBlockItem : public TXCalcObject {
   // Fills `context` with the calculation context the item's variable is
   // evaluated in: its dimensions, block-variable list and counters.
   TXSuccess Resolve(TXCalcContext& context) const;
+  // Fills `context` with the context `variable` would be evaluated in as a
+  // cell at the item's two level indexes (through a temporary item of the
+  // item's structure, removed again). False without a structure.
+  TXSuccess ResolveAt(TXVariable variable, TXCalcContext& context) const;
   // The axis whose corner context holds the item's variable (the axis of the
   // item's higher level index first); false and -1 when neither does.
   static bool FindVariableAxis(const TXBlockItem* item, int& axis);

@@ -328,8 +328,13 @@ void TXCalcPlanner::PlanNestedBlock(TXBlockDescr* block) {
 
 void TXCalcPlanner::PlanFormulaContexts(TXBlockDescr* block, const TXBlockItem& item) {
   TXVariable v = kTXNoVariable;
-  if (item.GetVariable(v).Failed() || !txcalc::IsEntryValid(m_pDictionary, v)) return;
-  const TXVariableEntry* e = txcalc::GetEntry(m_pDictionary, v);
+  if (item.GetVariable(v).Succeeded()) PlanVariableContexts(block, item, v, 0);
+}
+
+void TXCalcPlanner::PlanVariableContexts(TXBlockDescr* block, const TXBlockItem& item, TXVariable variable,
+                                         int depth) {
+  if (!txcalc::IsEntryValid(m_pDictionary, variable)) return;
+  const TXVariableEntry* e = txcalc::GetEntry(m_pDictionary, variable);
   if (!e || e->GetKind() == kTXKindConstant) return;
   // A provider measure is planned as the one-leaf tree it is placed as.
   std::unique_ptr<TXExpressionNode> leaf;
@@ -340,13 +345,28 @@ void TXCalcPlanner::PlanFormulaContexts(TXBlockDescr* block, const TXBlockItem& 
   const TXPlanBlockEntry* entry = m_blocks.Find(block);
   if (!entry || !entry->m_pNode) return;
   TXCalcContext context;
-  item.Resolve(context);
+  if (depth == 0)
+    item.Resolve(context);
+  else if (item.ResolveAt(variable, context).Failed())
+    return;
+  m_namedMeasures.clear();
   WalkExpression(leaf ? *leaf : *e->GetExpression(), nullptr, entry->m_pNode, context, false, nullptr);
+  // A formula measure the formula names is placed as a cell of its own at
+  // the item's levels (formula_placer.h): its contexts too.
+  const std::vector<TXVariable> named = std::move(m_namedMeasures);
+  m_namedMeasures.clear();
+  if (depth + 1 < TXFormulaPlacer::kMaxNamedDepth)
+    for (TXVariable v : named) PlanVariableContexts(block, item, v, depth + 1);
 }
 
 void TXCalcPlanner::WalkExpression(const TXExpressionNode& node, const TXExpressionNode* parent,
                                    TXTreeNode* current, const TXCalcContext& context, bool inAggregation,
                                    TXTreeNode* aggregationNode) {
+  if (const TXVariableEntry* named = node.CarriesOwnVariable() ? txcalc::GetEntry(m_pDictionary, node.GetOwnVariable())
+                                                                : nullptr;
+      named && TXFormulaPlacer::IsFormulaMeasure(*named) && !inAggregation && !(parent && parent->Aggregates()) &&
+      std::find(m_namedMeasures.begin(), m_namedMeasures.end(), node.GetOwnVariable()) == m_namedMeasures.end())
+    m_namedMeasures.push_back(node.GetOwnVariable());
   TXCalcContext own = context;
   node.GetModifier().ApplyTo(own);
   if (!node.HasOwnContext()) {

@@ -17,6 +17,7 @@
 // back is destroyed at once.
 
 #include <functional>
+#include <vector>
 
 #include "calcweave/calc_plan.h"
 #include "calcweave/plan_block_map.h"
@@ -59,6 +60,9 @@ class TXCalcPlanner {
   void PlanLevelProjections(TXBlockDescr* root, TXTreeNode* const sorts[2]);
   void PlanNestedBlock(TXBlockDescr* block);
   void PlanFormulaContexts(TXBlockDescr* block, const TXBlockItem& item);
+  // The contexts of `variable`'s formula as a cell at the item's levels,
+  // then of the formula measures it names (`depth` of them so far).
+  void PlanVariableContexts(TXBlockDescr* block, const TXBlockItem& item, TXVariable variable, int depth);
   void WalkExpression(const TXExpressionNode& node, const TXExpressionNode* parent, TXTreeNode* current,
                       const TXCalcContext& context, bool inAggregation, TXTreeNode* aggregationNode);
   // The filter node's key array.
@@ -73,4 +77,6 @@ class TXCalcPlanner {
   TXString m_strReportNumber;
   Trace m_trace;
   TXBlockDescr* m_pRoot = nullptr;
+  // The formula measures the walk of a formula met outside aggregations.
+  std::vector<TXVariable> m_namedMeasures;
 };

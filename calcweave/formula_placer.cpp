@@ -3,6 +3,8 @@
 #include <memory>
 #include <set>
 
+#include "calcweave/block_descr.h"
+#include "calcweave/block_item.h"
 #include "calcweave/calc_node.h"
 #include "calcweave/calc_plan.h"
 #include "calcweave/calc_trace.h"
@@ -82,6 +84,10 @@ TXString QuotedHead(const TXString& script) {
 TXFormulaPlacer::TXFormulaPlacer(TXVariableDictionnary* dict, TXFrame* constantFrame)
     : m_pDictionary(dict), m_pConstantFrame(constantFrame) {
   if (constantFrame) m_strConstantFrame = constantFrame->GetName();
+}
+
+bool TXFormulaPlacer::IsFormulaMeasure(const TXVariableEntry& e) {
+  return e.m_valid && e.IsMeasure() && e.IsFormula() && e.GetExpression();
 }
 
 std::unique_ptr<TXExpressionNode> TXFormulaPlacer::MakeVariableLeaf(const TXVariableEntry& entry) {
@@ -208,19 +214,37 @@ bool TXFormulaPlacer::Carry(const Result& operand, TXTreeNode* n, int32_t valueK
            .Succeeded())
     return false;
   const TXString c3 = txnames::NextMeasureColumn();
-  if (txframes::CreateOnTheFlyColumn(
-          NodeOf(n)->m_pFrame, TXColumnRequest(c3, type, 0, 0, 1, 0),
-          TXString::Formatted("%s/%s[GET_MIN_INDEX(%s/Index)]", FrameName(sn), c2, FrameName(sn)))
-          .Succeeded()) {
-    frame = FrameName(n);
-    column = c3;
-  }
+  if (!txframes::CreateOnTheFlyColumn(
+           NodeOf(n)->m_pFrame, TXColumnRequest(c3, type, 0, 0, 1, 0),
+           TXString::Formatted("%s/%s[GET_MIN_INDEX(%s/Index)]", FrameName(sn), c2, FrameName(sn)))
+           .Succeeded())
+    return false;
+  frame = FrameName(n);
+  column = c3;
   return true;
 }
 
+bool TXFormulaPlacer::ContextAtItem(TXVariable variable, TXCalcContext& context) const {
+  TXCalcContext resolved;
+  if (!m_pItem || !m_pItem->ResolveAt(variable, resolved).Succeeded()) return false;
+  context = resolved;
+  return true;
+}
+
+TXTreeNode* TXFormulaPlacer::PlaceNamedMeasure(const TXVariableEntry& own, TXTreeNode* q) {
+  TXCalcContext context;
+  if (!ContextAtItem(own.GetReference(), context)) return nullptr;
+  TXFormulaPlacer nested(m_pDictionary, m_pConstantFrame);
+  nested.m_nDepth = m_nDepth + 1;
+  TXTreeNode* out = nullptr;
+  if (!nested.Place(&own, q, context, false, out, m_pItem).Succeeded()) return nullptr;
+  return out;
+}
+
 TXSuccess TXFormulaPlacer::Place(const TXVariableEntry* entry, TXTreeNode* q, const TXCalcContext& context,
-                                 bool rowMode, TXTreeNode*& out) {
+                                 bool rowMode, TXTreeNode*& out, const TXBlockItem* item) {
   out = nullptr;
+  m_pItem = item;
   if (!entry || !m_pConstantFrame) return TXSuccess::Failure();
   std::unique_ptr<TXExpressionNode> leaf;
   if (!entry->GetExpression()) {
@@ -254,8 +278,15 @@ TXSuccess TXFormulaPlacer::Place(const TXVariableEntry* entry, TXTreeNode* q, co
 
 bool TXFormulaPlacer::WalkNode(TXExpressionNode* e, const TXCalcContext& h, TXTreeNode* q, TXExpressionNode* x,
                                const TXCalcContext* z, bool isRoot, Result& r) {
-  // 1. The node's context.
+  // 1. The node's context. A formula measure the formula names is computed
+  // in the context it has as a cell at the item's levels, where its own
+  // formula puts it (under an aggregation, the aggregation's context holds).
   TXCalcContext y = h;
+  const TXVariableEntry* named = e->CarriesOwnVariable() && m_pDictionary ? m_pDictionary->GetEntry(e->GetOwnVariable())
+                                                                          : nullptr;
+  const bool namedMeasure = named && IsFormulaMeasure(*named) && !m_bRowMode && !(x && x->Aggregates()) &&
+                            m_nDepth < kMaxNamedDepth && ContextAtItem(named->GetReference(), y);
+  if (namedMeasure) named->GetExpression()->GetModifier().ApplyTo(y);
   e->GetModifier().ApplyTo(y);
   r.context = y;
   r.ownContext = e->HasOwnContext();
@@ -310,6 +341,9 @@ bool TXFormulaPlacer::WalkNode(TXExpressionNode* e, const TXCalcContext& h, TXTr
   } else {
     uncovered = true;
   }
+  // The named measure's column, made where the node reads it.
+  if (namedMeasure && !uncovered && !cannot)
+    if (TXTreeNode* placed = PlaceNamedMeasure(*named, q)) n = placed;
 
   // 3. The operands.
   TXString script = e->GetScript();
@@ -366,6 +400,14 @@ bool TXFormulaPlacer::WalkNode(TXExpressionNode* e, const TXCalcContext& h, TXTr
           TXTreeNode* p1 = FirstProjectionFrom(o.node, d);
           n = FirstProjectionFrom(o.node, y);
           if (p1) {
+            // The script reads the operand in P1's frame too: the operand is
+            // placed there, in the wider context, under a column of its own.
+            const TXBlockItem* item = m_pItem;
+            m_pItem = nullptr;
+            Result wide;
+            const bool placed = WalkNode(operand, d, q, nullptr, nullptr, false, wide) && wide.node;
+            m_pItem = item;
+            if (placed) script.Replace("$PREVFRAME1$/$PREVCOLUMN0$", std::string_view(wide.frame + "/" + wide.column));
             script.Replace("$PREVFRAME1$", std::string_view(FrameName(p1)));
             if (e->GetFirstOperandFlag() == 1 && n) script.Replace("$PREVFRAME0$", std::string_view(FrameName(n)));
             ReplaceOperand(script, 0, o.frame, o.column);
@@ -379,9 +421,10 @@ bool TXFormulaPlacer::WalkNode(TXExpressionNode* e, const TXCalcContext& h, TXTr
       } else if (!o.node || n == o.node || !n) {
         ReplaceOperand(script, i, o.frame, o.column);
       } else {
-        TXString frame = o.frame, column = o.column;
-        Carry(o, n, e->GetValueKind(), frame, column);
-        ReplaceOperand(script, i, frame, column);
+        // A failed carry leaves the operand's placeholders: the target does
+        // not derive from the operand's frame, so no read of it is right.
+        TXString frame, column;
+        if (Carry(o, n, e->GetValueKind(), frame, column)) ReplaceOperand(script, i, frame, column);
       }
     }
     if (e->Aggregates()) m_stack.pop_back();

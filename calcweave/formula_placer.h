@@ -25,6 +25,7 @@
 #include "fndkit/success.h"
 #include "fndkit/tx_string.h"
 
+class TXBlockItem;
 class TXExpressionNode;
 class TXFrame;
 class TXTreeNode;
@@ -36,12 +37,22 @@ class TXFormulaPlacer {
   TXFormulaPlacer(TXVariableDictionnary* dict, TXFrame* constantFrame);
 
   // Places the formula of `entry` (a valid formula or constant with an
-  // expression tree, or a provider measure: see MakeVariableLeaf) for a value whose context is `context`, searching
-  // from plan node `q`. `out` receives the plan node whose frame holds the
-  // root column (null when the value went to the constant frame). Fails
-  // when the entry has no tree or the root column could not be made.
+  // expression tree, or a provider measure: see MakeVariableLeaf) for a
+  // value whose context is `context`, searching from plan node `q`. `out`
+  // receives the plan node whose frame holds the root column (null when the
+  // value went to the constant frame). With `item` (the block item whose
+  // value this is), a variable the formula names takes the context it has
+  // at the item's levels, and a formula measure it names is placed there
+  // first. Fails when the entry has no tree or the root column could not be
+  // made.
   TXSuccess Place(const TXVariableEntry* entry, TXTreeNode* q, const TXCalcContext& context, bool rowMode,
-                  TXTreeNode*& out);
+                  TXTreeNode*& out, const TXBlockItem* item = nullptr);
+
+  // A measure defined by a formula of its own, which a formula naming it
+  // reads as a column placed like a cell's.
+  static bool IsFormulaMeasure(const TXVariableEntry& entry);
+  // How deep formula measures naming formula measures are placed.
+  static constexpr int kMaxNamedDepth = 16;
 
   // The expression tree of a variable without a compiled formula (a
   // provider measure): one leaf "$LOCALFRAME$/$VARIABLE<ref>$[]" carrying
@@ -78,8 +89,16 @@ class TXFormulaPlacer {
   TXTreeNode* StackSearch(TXTreeNode* q) const;
   bool ChainTest(TXTreeNode* p, size_t top) const;
   TXTreeNode* WhereNode(TXTreeNode* q, const TXExpressionNode& e) const;
-  // Carries an operand's value into `n`'s frame; false when a step failed.
+  // Carries an operand's value into `n`'s frame; false when a step failed
+  // (`frame` and `column` then stay as they were).
   bool Carry(const Result& operand, TXTreeNode* n, int32_t valueKind, TXString& frame, TXString& column);
+  // The context `variable` has as a cell at the item's levels (a temporary
+  // item of the item's block); false without an item.
+  bool ContextAtItem(TXVariable variable, TXCalcContext& context) const;
+  // Places the formula measure `own` names (when it is one) from `q` at the
+  // item's levels, for a node that reads its column; the node whose frame
+  // holds it, or null.
+  TXTreeNode* PlaceNamedMeasure(const TXVariableEntry& own, TXTreeNode* q);
 
   TXVariableDictionnary* m_pDictionary;
   TXFrame* m_pConstantFrame;
@@ -89,6 +108,10 @@ class TXFormulaPlacer {
   TXString m_strConstantColumn;
   uint32_t m_nConstants = 0;
   bool m_bRowMode = false;
+  const TXBlockItem* m_pItem = nullptr;
+  // How deep this placer is in the placements of formula measures named by
+  // formulas (a guard against a formula that names itself).
+  int m_nDepth = 0;
   // The aggregation contexts; back() is the top.
   std::vector<TXCalcContext> m_stack;
 };

@@ -272,7 +272,7 @@ void TXReportCalculator::PlaceRowFormulas(TXTreeNode* t) {
     }
     TXFormulaPlacer placer(m_pDictionary, m_pConstantFrame);
     TXTreeNode* placed = nullptr;
-    placer.Place(e, t, context, true, placed);
+    placer.Place(e, t, context, true, placed, item);
   }
 }
 
@@ -341,7 +341,7 @@ void TXReportCalculator::PlaceItem(TXBlockDescr* block, TXBlockItem* item) {
   // frames that serve its contexts.
   TXFormulaPlacer placer(m_pDictionary, m_pConstantFrame);
   TXTreeNode* placed = nullptr;
-  if (!placer.Place(e, blockNode, context, false, placed).Succeeded() || !placed) return;
+  if (!placer.Place(e, blockNode, context, false, placed, item).Succeeded() || !placed) return;
   m_itemMap[item] = placed;
   if (m_pMeasureSorts && m_pMeasureSorts->Contains(v)) {
     const TXString column = m_pDictionary->GetColumnName(v, NodeOf(placed)->m_nJoined);

@@ -449,7 +449,7 @@ bool TXReportCalculator::PlaceTemporaryFormula(TXTreeNode* node, TXVariable vari
   item->Resolve(context);
   TXFormulaPlacer placer(m_pDictionary, m_pConstantFrame);
   TXTreeNode* out = nullptr;
-  const bool ok = placer.Place(e, node, context, false, out).Succeeded();
+  const bool ok = placer.Place(e, node, context, false, out, item).Succeeded();
   for (int i = items->GetSize() - 1; i >= 0; --i)
     if (items->GetAt(i) == item) {
       items->RemoveAt(i);
