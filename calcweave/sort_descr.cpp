@@ -28,8 +28,12 @@ TXSuccess TXSortDescr::Init(TXVariableDictionnary* dictionary, TXBool ranking) {
 }
 
 void TXSortDescr::SetVariable(TXVariable variable) {
+  // The new use first: a refused variable leaves the field and its use as
+  // they were (releasing first would leave a field without a use, released
+  // again by the destructor).
+  if (!txcalc::TakeUse(m_pDictionary, variable)) return;
   txcalc::ReleaseUse(m_pDictionary, m_nVariable);
-  if (txcalc::TakeUse(m_pDictionary, variable)) m_nVariable = variable;
+  m_nVariable = variable;
 }
 
 void TXSortDescr::SetVariableIn(TXVariable variable, TXVariableDictionnary* dictionary) {
@@ -67,9 +71,10 @@ TXSortDescr& TXSortDescr::operator=(const TXSortDescr& other) {
   txcalc::ReleaseUse(old, m_nContextVariable);
   m_pDictionary = other.m_pDictionary;
   m_nKind = other.m_nKind;
-  if (txcalc::TakeUse(m_pDictionary, other.m_nVariable)) m_nVariable = other.m_nVariable;
-  txcalc::TakeUse(m_pDictionary, other.m_nContextVariable);
-  m_nContextVariable = other.m_nContextVariable;
+  // Both fields hold a use or nothing: the old uses are gone already.
+  m_nVariable = txcalc::TakeUse(m_pDictionary, other.m_nVariable) ? other.m_nVariable : kTXNoVariable;
+  m_nContextVariable =
+      txcalc::TakeUse(m_pDictionary, other.m_nContextVariable) ? other.m_nContextVariable : kTXNoVariable;
   m_nDirection = other.m_nDirection;
   m_context = other.m_context;
   m_bRanking = other.m_bRanking;

@@ -46,8 +46,9 @@ class TXSortDescr : public TXCalcObject {
   // context variable 0 (without releasing it); the variable is not touched.
   // Always success.
   TXSuccess Init(TXVariableDictionnary* dictionary, TXBool ranking);
-  // Releases the current variable's use, then takes one of `variable`; the
-  // field changes only when the dictionary accepts it.
+  // Takes a use of `variable` and, when the dictionary accepts it, releases
+  // the current variable's use and stores it; a refused variable leaves the
+  // field and its use as they were.
   void SetVariable(TXVariable variable);
   // Stores the dictionary, takes a use of `variable` in it and stores the
   // variable when accepted; releases nothing.

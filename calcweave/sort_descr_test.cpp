@@ -94,14 +94,16 @@ TEST_F(SortTest, AStoredRankingFlagThatDisagreesWithTheClassIsIgnored) {
   EXPECT_FALSE(back->IsRanking());
 }
 
-TEST_F(SortTest, RefusedVariablesLeaveTheFieldAsItWas) {
+TEST_F(SortTest, RefusedVariablesLeaveTheFieldAndItsUseAsTheyWere) {
   TXSortDescr s;
   s.Init(&dict, TXFalse);
   s.SetVariable(city);
   s.SetVariable(kUnknown);
   EXPECT_EQ(s.GetVariable(), city);
-  EXPECT_EQ(dict.GetUseCount(city), 0);  // released, as the descriptor rules say
-  dict.TakeUse(city);                     // give back the use its destructor releases
+  EXPECT_EQ(dict.GetUseCount(city), 1);  // kept: the destructor's release is the only one
+  s.SetVariable(revenue);
+  EXPECT_EQ(dict.GetUseCount(city), 0);
+  EXPECT_EQ(dict.GetUseCount(revenue), 1);
 
   TXSortDescr fresh;
   fresh.SetVariableIn(kUnknown, &dict);
