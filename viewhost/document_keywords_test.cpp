@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "gdm/data_paths.h"
 #include "gdm/general_data_manager.h"
 #include "modloader/module_loader.h"
+#include "settingsreg/registery_section.h"
+#include "settingsreg/settings_store.h"
 #include "sample_document.h"
 #include "storecon/memory_storage_file.h"
 #include "storecon/storecon.h"
@@ -165,18 +168,40 @@ TEST_F(DocumentKeywords, EveryKeywordOfTheReopenedSample) {
 }
 
 TEST_F(DocumentKeywords, RightsRefuseTheSqlAndTheConnection) {
+  // A free-hand SQL provider on a configured connection (never refreshed).
+  char tmpl[] = "/tmp/tx_keywords_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  setenv("TX_CONFIG_HOME", tmpl, 1);
+  TXSettingsStore::ResetForTests();
+  ASSERT_TRUE(
+      TXCfg_GetRootSection().GetSubSection("Connections", TXTrue).SetStringValue("Shop", "db/shop.db").Succeeded());
+  auto query = std::make_unique<TXSqlProvider>();
+  query->SetName("Orders");
+  query->SetConnection("Shop");
+  query->SetSql("SELECT * FROM orders");
+  ASSERT_NE(doc->GetDataManager()->AddProvider(std::move(query)), nullptr);
   TXReportInterface* report = Report();
   ASSERT_NE(report, nullptr);
+  const V orders = V::FromString("Orders");
+  // Shown: the connection's name, never where its database lies.
+  EXPECT_EQ(Call(report, "CONNECTION", {orders}).value.GetText(), "Shop");
+  EXPECT_EQ(Call(report, "DATAPROVIDERSQL", {orders}).value.GetText(), "SELECT * FROM orders");
+  EXPECT_EQ(Call(report, "DATAPROVIDERTYPE", {orders}).value.GetText(), "Free-hand SQL");
+  EXPECT_EQ(Call(report, "NUMBEROFDATAPROVIDERS").value.GetText(), "2");
+
   app->GetSession().SetRight(kTXRightDataProviderSql, 2);
   app->GetSession().SetRight(kTXRightConnection, 3);
   for (const char* keyword : {"DATAPROVIDERSQL", "CONNECTION"}) {
-    Result r = Call(report, keyword, {V::FromString("Sales")});
+    Result r = Call(report, keyword, {orders});
     EXPECT_EQ(r.value.GetKind(), kTXValueError) << keyword;
     EXPECT_EQ(r.value.GetErrorCode(), 1u) << keyword;
     EXPECT_FALSE(r.ok) << keyword;
   }
   // Every other keyword is unaffected.
   EXPECT_EQ(Call(report, "NUMBEROFROWS", {V::FromString("Sales")}).value.GetText(), "12");
+  TXSettingsStore::ResetForTests();
+  unsetenv("TX_CONFIG_HOME");
+  std::filesystem::remove_all(tmpl);
 }
 
 TEST_F(DocumentKeywords, ANewDocumentAndNoCalculator) {
