@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -19,8 +18,8 @@
 #include "gdm/general_data_manager.h"
 #include "modloader/module_loader.h"
 #include "settingsreg/registery_section.h"
-#include "settingsreg/settings_store.h"
 #include "sample_document.h"
+#include "settings_sandbox.h"
 #include "storecon/memory_storage_file.h"
 #include "storecon/storecon.h"
 #include "textpool/text_pool.h"
@@ -169,10 +168,8 @@ TEST_F(DocumentKeywords, EveryKeywordOfTheReopenedSample) {
 
 TEST_F(DocumentKeywords, RightsRefuseTheSqlAndTheConnection) {
   // A free-hand SQL provider on a configured connection (never refreshed).
-  char tmpl[] = "/tmp/tx_keywords_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  setenv("TX_CONFIG_HOME", tmpl, 1);
-  TXSettingsStore::ResetForTests();
+  TXSettingsSandbox settings;
+  ASSERT_TRUE(settings.IsReady());
   ASSERT_TRUE(
       TXCfg_GetRootSection().GetSubSection("Connections", TXTrue).SetStringValue("Shop", "db/shop.db").Succeeded());
   auto query = std::make_unique<TXSqlProvider>();
@@ -199,9 +196,6 @@ TEST_F(DocumentKeywords, RightsRefuseTheSqlAndTheConnection) {
   }
   // Every other keyword is unaffected.
   EXPECT_EQ(Call(report, "NUMBEROFROWS", {V::FromString("Sales")}).value.GetText(), "12");
-  TXSettingsStore::ResetForTests();
-  unsetenv("TX_CONFIG_HOME");
-  std::filesystem::remove_all(tmpl);
 }
 
 TEST_F(DocumentKeywords, ANewDocumentAndNoCalculator) {

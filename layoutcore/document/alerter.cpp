@@ -207,8 +207,12 @@ bool TXAlerter::BindFormulaVariable() {
   Release(m_pDictionary, m_nFormulaVariable);
   m_nFormulaVariable = 0;
   if (!m_pDictionary || m_strFormula.IsEmpty()) return false;
-  TXFormulaError err;
-  const uint32_t v = m_pDictionary->CreateFormulaVariable(m_strFormula.str(), TXString(), err);
+  // The dictionary's variable of this formula, named or not; else a new one.
+  uint32_t v = m_pDictionary->FindByFormula(m_strFormula.str());
+  if (!v) {
+    TXFormulaError err;
+    v = m_pDictionary->CreateFormulaVariable(m_strFormula.str(), TXString(), err);
+  }
   if (!v || !m_pDictionary->TakeUse(v)) return false;
   m_nFormulaVariable = v;
   return true;

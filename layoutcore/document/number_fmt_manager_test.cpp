@@ -1,9 +1,7 @@
 // The process's number-format context (built-in and user formats), the
 // document's number-format manager and the resolution of format indexes.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <memory>
 
 #include "fndkit/archive.h"
@@ -12,7 +10,7 @@
 #include "layoutcore/document/number_format_context.h"
 #include "layoutcore/document/process_registries.h"
 #include "settingsreg/registery_section.h"
-#include "settingsreg/settings_store.h"
+#include "settings_sandbox.h"
 
 namespace {
 
@@ -20,21 +18,10 @@ namespace {
 class NumberFormatsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/tx_formats_XXXXXX";
-    const char* made = mkdtemp(tmpl);
-    ASSERT_NE(made, nullptr);
-    m_folder = made;
-    setenv("TX_CONFIG_HOME", m_folder.c_str(), 1);
-    TXSettingsStore::ResetForTests();
+    ASSERT_TRUE(m_settings.IsReady());
     TXReleaseNumberFormatContext();
   }
-  void TearDown() override {
-    TXReleaseNumberFormatContext();
-    TXSettingsStore::ResetForTests();
-    unsetenv("TX_CONFIG_HOME");
-    std::error_code ec;
-    std::filesystem::remove_all(m_folder, ec);
-  }
+  void TearDown() override { TXReleaseNumberFormatContext(); }
 
   static TXString Shown(const TXTypedValue& v, const TXNumberFormatIndex& index, const TXPtrArray* list) {
     TXString text;
@@ -48,7 +35,7 @@ class NumberFormatsTest : public ::testing::Test {
     return TXPrf_GetRootSection().GetSubSection(kTXRegUserFormat, TXTrue);
   }
 
-  std::string m_folder;
+  TXSettingsSandbox m_settings;
 };
 
 TEST_F(NumberFormatsTest, FirstManagerBuildsTheSharedContext) {

@@ -2,23 +2,18 @@
 #include "appframe/session.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
 
 #include "appframe/app_engine.h"
 #include "eventwire/bus_client.h"
 #include "settingsreg/registery_section.h"
-#include "settingsreg/settings_store.h"
+#include "settings_sandbox.h"
 #include "widgetkit/user_rights.h"
 
 namespace {
 
 TEST(SessionTest, RightsComeFromTheTableThenTheConfigurationThenAreHeld) {
-  char tmpl[] = "/tmp/tx_rights_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  setenv("TX_CONFIG_HOME", tmpl, 1);
-  TXSettingsStore::ResetForTests();
+  TXSettingsSandbox settings;
+  ASSERT_TRUE(settings.IsReady());
   TXRegisterySection rights = TXCfg_GetRootSection().GetSubSection(TXSession::kRightsSection, TXTrue);
   ASSERT_TRUE(rights.SetLongValue("27", 2).Succeeded());
   ASSERT_TRUE(rights.SetLongValue("32", 9).Succeeded());  // not a right's answer: refused
@@ -44,9 +39,6 @@ TEST(SessionTest, RightsComeFromTheTableThenTheConfigurationThenAreHeld) {
     EXPECT_EQ(TXGetClientSession(nullptr), nullptr);
   }
   EXPECT_EQ(TXCheckUserRight(27), kTXRightHeld);  // no session left: every right is held
-  TXSettingsStore::ResetForTests();
-  unsetenv("TX_CONFIG_HOME");
-  std::filesystem::remove_all(tmpl);
 }
 
 }  // namespace
