@@ -464,7 +464,9 @@ bool TXFormulaPlacer::WalkNode(TXExpressionNode* e, const TXCalcContext& h, TXTr
   TXReplaceVariablePlaceholders(m_pDictionary, script, joined);
   r.node = (special || constant) ? nullptr : n;
   r.frame = targetName;
-  r.column = isRoot ? m_strVariableColumn : txnames::NextDescriptionColumn(m_strVariableColumn);
+  // The root column is read as the variable's column in the target frame:
+  // named for that frame's joined flag.
+  r.column = isRoot ? m_pEntry->GetColumnName(joined) : txnames::NextDescriptionColumn(m_strVariableColumn);
   r.cannot = cannot;
   if (script.IsEmpty()) return true;
   const int32_t type = e->GetValueKind() ? e->GetValueKind() : kTXColumnTypeAnyValue;

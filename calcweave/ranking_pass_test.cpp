@@ -406,3 +406,56 @@ TEST_F(RankingPassTest, AnUncoveredMeasureLeavesTheKeysOrderAndTheRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// A ranking below a join of two providers linked on their items: the
+// joined rows are cut, and the measures of both providers, read under the
+// joined frame's column names, follow the kept rows. (The rows are keyed on
+// the second provider's item, the column the join names after the link.)
+TEST_F(RankingPassTest, ARankingBelowATwoProviderJoinCutsTheJoinedRows) {
+  Provide({{"A", "a1", 5}, {"A", "a2", 9}, {"B", "b1", 2}, {"B", "b2", 1}});
+  TXVariableDictionnary& d = Dict();
+  const TXVariable item2 = d.AddProviderVariable("Item2", kTXRoleDimension, kTXDataText, "DP2");
+  const TXVariable weight = d.AddProviderVariable("Weight", kTXRoleMeasure, kTXDataNumber, "DP2");
+  d.GetEntry(item2)->m_linked.push_back(item);
+  using txfixture::N;
+  using txfixture::S;
+  txfixture::ProvideFrame(Store(), d, "DP2", {item2, weight},
+                          {{S("a1"), N(100)}, {S("a2"), N(200)}, {S("b1"), N(300)}, {S("b2"), N(400)}});
+  auto root = txfixture::NewBlock(d, 0, 1, 1, {{section}, {item2}});
+  txfixture::AddCells(*root, {{section, 0}, {item2, 1}, {amount, 1}, {weight, 1}});
+  txfixture::AddRanking(d, *root, amount, item2, 1, 0, 0, {section}, txfixture::Context({section, item2}));
+  root->Prepare();
+  const int items = root->GetItemList()->GetSize();
+  TXReportCalculator calc;
+  ASSERT_TRUE(calc.Init(dm.get(), root.get(), "Sales", "0").Succeeded());
+  ASSERT_TRUE(calc.Compute().Succeeded());
+  SCOPED_TRACE(plantest::Dump(&Dict(), calc.GetPreviousPlan()->GetRoot()));
+  const TXBlockFrameInfo* info = calc.GetBlockInfo(root.get());
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->m_nJoined, 1);
+  EXPECT_EQ(txfixture::RootRows(calc, root.get(), items), (Lines{"A a2 9 200", "B b1 2 300"}));
+  for (const char* provider : {"DP1", "DP2"}) EXPECT_EQ(Store()->FindFrame(provider)->GetRowCount(), 4) << provider;
+  ExpectClean(calc);
+}
+
+// A ranking of a crosstab's columns: the best year over the whole block.
+TEST_F(RankingPassTest, ARankingOfACrosstabsColumnsKeepsTheBestColumns) {
+  Provide({{"A", "a1", 5, 2023}, {"A", "a2", 4, 2024}, {"B", "b1", 3, 2023}, {"B", "b2", 7, 2024}, {"B", "b3", 1, 2022}});
+  auto root = txfixture::NewBlock(Dict(), 0, 1, 1, {{}});
+  auto cross = txfixture::NewBlock(Dict(), 1, 2, 3, {{}, {section}}, {{}, {year}});
+  txfixture::AddCells(*cross, {{section, 1, 0}, {year, 0, 1}, {amount, 1, 1}, {amount, 0, 1}});
+  txfixture::AddRanking(Dict(), *cross, amount, year, 2, 0, 0, {}, txfixture::Context({year}), 1);
+  const int items = cross->GetItemList()->GetSize();
+  TXBlockDescr* nested = txfixture::Nest(Dict(), *root, std::move(cross), 0);
+  TXReportCalculator calc;
+  ASSERT_TRUE(calc.Init(dm.get(), root.get(), "Sales", "0").Succeeded());
+  ASSERT_TRUE(calc.Compute().Succeeded());
+  SCOPED_TRACE(plantest::Dump(&Dict(), calc.GetPreviousPlan()->GetRoot()));
+  // 2024 (11) and 2023 (8) stay, in that order; 2022 (1) goes.
+  EXPECT_EQ(txfixture::NestedCells(calc, nested, 0, items), "2x2 | A B | 2024 2023 | 4 5 7 3 | 11 8");
+  ExpectClean(calc);
+}
+
+}  // namespace
