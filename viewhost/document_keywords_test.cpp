@@ -21,6 +21,7 @@
 #include "sample_document.h"
 #include "settings_sandbox.h"
 #include "storecon/memory_storage_file.h"
+#include "storecon/storage_container.h"
 #include "storecon/storecon.h"
 #include "textpool/text_pool.h"
 #include "tx/manager_interfaces.h"
@@ -306,6 +307,54 @@ TEST_F(DocumentKeywords, AlertersAndUserFormatsSurviveSaveAndReopen) {
   ASSERT_EQ(formats->GetFormatCount(), 2);
   EXPECT_EQ(formats->GetFormatString(0), "#,##0.00 \"EUR\"");
   EXPECT_EQ(formats->GetFormatString(1), "0.0%;-0.0%[Red]");
+}
+
+// A damaged manager stream refuses the document with its reason; the file
+// keeps what it holds.
+TEST_F(DocumentKeywords, DamagedManagerStreamsRefuseTheDocument) {
+  TXReportInterface* report = Report();
+  ASSERT_NE(report, nullptr);
+  const uint16_t red[3] = {0xFF00, 0, 0};
+  ASSERT_EQ(doc->GetAlerterManager()->AddConditionAlerter(
+                "Big sale", report->GetVariableDictionary()->FindByName("Revenue"), 2, "10000",
+                "=If (<Revenue> >= 10000) Then (0) Else (99)", red),
+            0);
+  ASSERT_EQ(doc->GetNumberFmtManager()->AddFormatString(3, "0.00"), 0);
+  ASSERT_TRUE(dynamic_cast<TXDocEngine*>(doc)->Save().Succeeded());
+  TXString why;
+  ASSERT_TRUE(app->CloseDocument(dynamic_cast<TXDocEngine*>(doc), why).Succeeded());
+  const TXMemoryStorageFile saved = file;
+
+  const struct {
+    const char* stream;
+    const char* reason;
+  } cases[] = {{"AlerterManager", "alerters"}, {"NumberFormatManager", "number formats"}};
+  for (const auto& c : cases) {
+    file = saved;
+    {
+      std::unique_ptr<TXStorageContainer> container(TXStorageContainer::OpenMemory(&file, 2, 0, 1));
+      ASSERT_NE(container, nullptr);
+      TXStorageStream* s = container->OpenStream(c.stream);
+      ASSERT_NE(s, nullptr) << c.stream;
+      TXVirtualInputStream* in = s->GetInputStream();
+      std::vector<uint8_t> bytes(static_cast<size_t>(in->GetRemaining()));
+      bytes.resize(in->Read(bytes.data(), bytes.size()));
+      s->ReleaseInputStream(in);
+      container->CloseStream(s);
+      ASSERT_GT(bytes.size(), 8u);
+      bytes.resize(bytes.size() - 3);  // cut short
+      s = container->OpenOrCreateStream(c.stream);
+      TXVirtualOutputStream* out = s->GetOutputStream();
+      ASSERT_TRUE(out->Write(bytes.data(), bytes.size()));
+      s->ReleaseOutputStream(out);
+      ASSERT_TRUE(container->CloseStream(s).Succeeded());
+      ASSERT_TRUE(container->Commit().Succeeded());
+    }
+    TXString refused;
+    EXPECT_EQ(app->OpenDocumentInMemory(&file, refused), nullptr) << c.stream;
+    EXPECT_NE(refused.str().find(c.reason), std::string::npos) << refused.str();
+  }
+  doc = nullptr;
 }
 
 }  // namespace

@@ -146,8 +146,13 @@ TXSuccess _TXUserDocEngine::LoadStorage(bool isNew) {
   m_pAlerterManager = static_cast<TXAlerterManagerInterface*>(Obtain(this, kAlerterEngine, TXMsg::kCmdNew));
   if (!m_pAlerterManager) return Fail(NotServed(kAlerterEngine, TXMsg::kCmdNew));
   m_pAlerterManager->InitDictionary(m_pDataManager->GetDictionaryHolder()->GetDictionary());
+  // A damaged manager stream refuses the document: opened with the managers
+  // empty, its next save would lose what the stream still holds.
+  bool read = true;
   if (!isNew)
-    ReadStream(container, kAlerterStream, [&](TXVirtualInputStream& in) { m_pAlerterManager->LoadFromStorage(in); });
+    ReadStream(container, kAlerterStream,
+               [&](TXVirtualInputStream& in) { read = m_pAlerterManager->LoadFromStorage(in).Succeeded(); });
+  if (!read) return Fail("the document's alerters cannot be read");
   SetProgress(80, 0);
 
   // 3. The number-format manager.
@@ -155,7 +160,8 @@ TXSuccess _TXUserDocEngine::LoadStorage(bool isNew) {
   if (!m_pNumberFmtManager) return Fail(NotServed(kNumberFmtEngine, TXMsg::kCmdNew));
   if (!isNew)
     ReadStream(container, kNumberFormatStream,
-               [&](TXVirtualInputStream& in) { m_pNumberFmtManager->LoadFromStorage(in); });
+               [&](TXVirtualInputStream& in) { read = m_pNumberFmtManager->LoadFromStorage(in).Succeeded(); });
+  if (!read) return Fail("the document's number formats cannot be read");
   SetProgress(80, 0);
 
   // 4. Page setup and options of a stored document.
