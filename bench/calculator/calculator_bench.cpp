@@ -1,11 +1,16 @@
 // Computes a table block (Country, City, the sum of Revenue; a filter on
-// Country) over generated providers of 100k, 1M and 10M rows, and prints
-// the compute time per size beside SQLite computing the same grouped sums
-// (in memory, rows loaded before timing) in the same run.
+// Country) over generated providers of 100k, 1M and 10M rows, and reading
+// every group's sum, and prints the time per size beside DuckDB (one thread,
+// through its Node.js package, when scripts/bench installed it) and SQLite
+// (in memory) computing the same grouped sums in the same run, rows loaded
+// before timing; each in a process of its own, with its peak resident
+// memory per row. Every figure is one thread.
 //
-//   bin/bench_calculator [rows...]
+//   bin/bench_calculator [engine] [rows...]    ("engine": the calculator alone)
 
 #include <sqlite3.h>
+
+#include "bench_peer.h"
 
 #include <chrono>
 #include <cstdio>
@@ -141,16 +146,45 @@ Result RunSqlite(long rows) {
 
 int main(int argc, char** argv) {
   std::vector<long> sizes;
-  for (int i = 1; i < argc; ++i)
-    if (long n = std::atol(argv[i]); n > 0) sizes.push_back(n);
-  if (sizes.empty()) sizes = {100000, 1000000, 10000000};
-  std::printf("%10s %12s %12s %8s %8s %16s\n", "rows", "calc s", "sqlite s", "ratio", "groups", "check");
-  for (long rows : sizes) {
-    const Result calc = RunCalculator(rows);
-    const Result sql = RunSqlite(rows);
-    const bool same = calc.groups == sql.groups && calc.total == sql.total;
-    std::printf("%10ld %12.3f %12.3f %8.2f %8ld %16s\n", rows, calc.seconds, sql.seconds,
-                sql.seconds > 0 ? calc.seconds / sql.seconds : 0.0, calc.groups, same ? "same sums" : "DIFFERENT");
+  bool engineOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "engine") engineOnly = true;
+    else if (long n = std::atol(argv[i]); n > 0) sizes.push_back(n);
   }
+  if (sizes.empty()) sizes = {100000, 1000000, 10000000};
+  if (engineOnly) {
+    for (long rows : sizes) std::printf("%10ld %12.3f s\n", rows, RunCalculator(rows).seconds);
+    return 0;
+  }
+  auto figures = [](const Result& r) {
+    TXBenchFigures f;
+    f.seconds = r.seconds;
+    f.groups = r.groups;
+    f.total = r.total;
+    return f;
+  };
+  std::string why;
+  std::printf("%10s %9s %9s %9s %9s %9s %9s %9s %8s  %s\n", "rows", "calc s", "duckdb s", "sqlite s", "x duckdb",
+              "sqlite x", "calc B/r", "duck B/r", "ns/row", "groups");
+  for (long rows : sizes) {
+    const TXBenchFigures calc = TXRunIsolated([&] { return figures(RunCalculator(rows)); });
+    const TXBenchFigures duck = TXRunDuckDb("calculator", rows, why);
+    const TXBenchFigures sql = TXRunIsolated([&] { return figures(RunSqlite(rows)); });
+    bool same = calc.ok && sql.ok && calc.groups == sql.groups && calc.total == sql.total;
+    if (duck.ok) same = same && calc.groups == duck.groups && TXSameTotals(calc.total, duck.total);
+    char d[3][16] = {"-", "-", "-"};
+    if (duck.ok) {
+      std::snprintf(d[0], sizeof d[0], "%.3f", duck.seconds);
+      std::snprintf(d[1], sizeof d[1], "%.2fx", calc.seconds / duck.seconds);
+      std::snprintf(d[2], sizeof d[2], "%.1f", static_cast<double>(duck.peakBytes) / static_cast<double>(rows));
+    }
+    std::printf("%10ld %9.3f %9s %9.3f %9s %8.1fx %9.1f %9s %8.1f  %lld %s\n", rows, calc.seconds, d[0], sql.seconds,
+                d[1], sql.seconds / calc.seconds, static_cast<double>(calc.peakBytes) / static_cast<double>(rows), d[2],
+                calc.seconds * 1e9 / static_cast<double>(rows), static_cast<long long>(calc.groups),
+                same ? "same sums" : "DIFFERENT");
+  }
+  if (!why.empty()) std::printf("DuckDB not measured: %s; SQLite alone is the peer.\n", why.c_str());
+  std::printf("x duckdb: calculator time / DuckDB time; sqlite x: SQLite time / calculator time; B/r: peak resident "
+              "bytes per row; ns/row: calculator time per row (near-linear when flat). One thread each.\n");
   return 0;
 }

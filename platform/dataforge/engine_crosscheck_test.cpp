@@ -233,7 +233,7 @@ TEST_P(EngineCrossCheck, SortProjectionsAndAggregatesFollowTheTypedOrder) {
   }
 }
 
-TEST_P(EngineCrossCheck, SelectionsKeepTheRowsTheirConditionHolds) {
+TEST_P(EngineCrossCheck, SelectionsKeepTheRowsTheirConditionHoldsAndSortThroughTheirLinks) {
   std::vector<int64_t> less, notEmpty;
   for (int64_t r = 0; r < rows; ++r) {
     const V& a = cols[0][static_cast<size_t>(r)];
@@ -245,7 +245,32 @@ TEST_P(EngineCrossCheck, SelectionsKeepTheRowsTheirConditionHolds) {
     if (!a.IsEmpty() || !cols[2][static_cast<size_t>(r)].IsEmpty()) notEmpty.push_back(r);
   }
   ExpectColumn(dftest::Derived(store, "X", "SELECTION(DP,LESS(DP/K1[],DP/K2[]))"), "Index", Longs(less));
-  ExpectColumn(dftest::Derived(store, "Y", "SELECTION_NOT_EMPTY(DP,/K1,/K3)"), "Index", Longs(notEmpty));
+  TXFrame* y = dftest::Derived(store, "Y", "SELECTION_NOT_EMPTY(DP,/K1,/K3)");
+  ExpectColumn(y, "Index", Longs(notEmpty));
+
+  // A sort of the selection, its runs and their aggregates: keys and
+  // measures read through two links.
+  ASSERT_NE(y->CreateColumn(TXColumnRequest("R", 1, 1, 0, 1, 0)), nullptr);
+  TXFrame* t = dftest::Derived(store, "T", "SORT(Y,Y/R,'A',Y/K2)");
+  TXFrame* p = dftest::Derived(store, "P", "PROJECTION(T,'D',/K2)");
+  std::vector<int64_t> order = notEmpty;
+  std::stable_sort(order.begin(), order.end(), [&](int64_t a, int64_t b) {
+    return V::Compare(cols[1][static_cast<size_t>(a)], cols[1][static_cast<size_t>(b)]) < 0;
+  });
+  std::vector<std::vector<V>> runs;
+  for (size_t k = 0; k < order.size(); ++k) {
+    if (k == 0 || V::Compare(cols[1][static_cast<size_t>(order[k - 1])], cols[1][static_cast<size_t>(order[k])]) != 0)
+      runs.emplace_back();
+    runs.back().push_back(cols[3][static_cast<size_t>(order[k])]);
+  }
+  ASSERT_EQ(t->GetRowCount(), static_cast<int64_t>(order.size()));
+  for (const char* op : kOps) {
+    const std::string name = std::string("A") + op;
+    ASSERT_NE(dftest::OnTheFly(p, name.c_str(), std::string("AGG(\"") + op + "\",T/M)"), nullptr);
+    std::vector<V> want;
+    for (const auto& m : runs) want.push_back(Aggregate(op, m));
+    ExpectColumn(p, name.c_str(), want);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EngineCrossCheck, ::testing::Range(1u, 51u));

@@ -411,20 +411,22 @@ bool TXScriptInterpreter::Evaluator::EvalAgg(const TXScriptNode& n, TXFrame* L, 
   std::vector<int64_t> best(static_cast<size_t>(rows), -1);
   const int64_t fRows = F->m_rows;
   // Sums and counts of a column of one numeric kind without empties, read
-  // through at most one link of row numbers: the same additions in the same
-  // order, without a typed value per row.
+  // through links of row numbers without empties: the same additions in the
+  // same order, without a typed value per row.
+  std::vector<std::pair<const int32_t*, int64_t>> links;
+  for (const auto& m : values.maps) {
+    TXValueKind k = kTXValueEmpty;
+    if (!m.second->OneKind(k) || k != kTXValueLong || m.second->EmptyCount() != 0) break;
+    links.emplace_back(reinterpret_cast<const int32_t*>(m.second->NarrowData()), m.second->Size());
+  }
   const TXColumnData* link = values.maps.size() == 1 ? values.maps[0].second : nullptr;
-  TXValueKind linkKind = kTXValueEmpty, kind = kTXValueEmpty;
-  const bool linkFull = !link || (link->OneKind(linkKind) && linkKind == kTXValueLong && link->EmptyCount() == 0);
-  const bool typed = ranges && op != kMin && op != kMax && values.maps.size() <= 1 && linkFull && d.OneKind(kind) &&
+  TXValueKind kind = kTXValueEmpty;
+  const bool typed = ranges && op != kMin && op != kMax && links.size() == values.maps.size() && d.OneKind(kind) &&
                      (kind == kTXValueDouble || kind == kTXValueLong) && d.EmptyCount() == 0;
   int64_t g = 0, f = -1, end = -1;
   if (typed) {
-    const uint32_t* at = link ? link->NarrowData() : nullptr;
-    const int64_t atSize = link ? link->Size() : fRows;
     const uint64_t* wide = d.WideData();
     const uint32_t* narrow = d.NarrowData();
-    constexpr int64_t kAhead = 16;
     // Groups that are a sort's runs of equal keys: the source in row order.
     std::vector<int32_t> groupOf;
     const bool runs = link && values.maps[0].first == F && SortRunGroups(F, values.base, dsize, lo, hi, groupOf);
@@ -446,16 +448,18 @@ bool TXScriptInterpreter::Evaluator::EvalAgg(const TXScriptNode& n, TXFrame* L, 
     for (g = 0; !runs && g < rows; ++g) {
       const size_t gi = static_cast<size_t>(g);
       if (lo[gi] < 0 || hi[gi] < lo[gi]) continue;
-      const int64_t last = std::min({hi[gi], fRows - 1, atSize - 1});
+      const int64_t last = std::min(hi[gi], fRows - 1);
       double s = 0;
       int64_t is = 0, c = 0;
       for (int64_t x = lo[gi]; x <= last; ++x) {
-        // Rows read through a link are scattered: ask for them ahead.
-        if (at && x + kAhead <= last) {
-          const int64_t ahead = static_cast<int32_t>(at[x + kAhead]);
-          if (ahead >= 0 && ahead < dsize) __builtin_prefetch(wide ? static_cast<const void*>(&wide[ahead]) : &narrow[ahead]);
+        int64_t r = x;
+        for (const auto& [at, size] : links) {
+          if (r < 0 || r >= size) {
+            r = -1;
+            break;
+          }
+          r = at[r];
         }
-        const int64_t r = at ? static_cast<int32_t>(at[x]) : x;
         if (r < 0 || r >= dsize) continue;
         ++c;
         if (wide) {
