@@ -419,7 +419,6 @@ bool TXScriptInterpreter::Evaluator::EvalAgg(const TXScriptNode& n, TXFrame* L, 
     if (!m.second->OneKind(k) || k != kTXValueLong || m.second->EmptyCount() != 0) break;
     links.emplace_back(reinterpret_cast<const int32_t*>(m.second->NarrowData()), m.second->Size());
   }
-  const TXColumnData* link = values.maps.size() == 1 ? values.maps[0].second : nullptr;
   TXValueKind kind = kTXValueEmpty;
   const bool typed = ranges && op != kMin && op != kMax && links.size() == values.maps.size() && d.OneKind(kind) &&
                      (kind == kTXValueDouble || kind == kTXValueLong) && d.EmptyCount() == 0;
@@ -429,19 +428,22 @@ bool TXScriptInterpreter::Evaluator::EvalAgg(const TXScriptNode& n, TXFrame* L, 
     const uint32_t* narrow = d.NarrowData();
     // Groups that are a sort's runs of equal keys: the source in row order.
     std::vector<int32_t> groupOf;
-    const bool runs = link && values.maps[0].first == F && SortRunGroups(F, values.base, dsize, lo, hi, groupOf);
+    const bool runs = !values.maps.empty() && values.maps[0].first == F && SortRunGroups(F, lo, hi, groupOf);
     if (runs) {
       const std::vector<uint32_t>& code = F->m_sortRuns->rowCodes;
       for (size_t i = 0; i < code.size(); ++i) {
+        int64_t r = static_cast<int64_t>(i);
+        for (size_t k = 1; k < links.size() && r >= 0; ++k) r = r < links[k].second ? links[k].first[r] : -1;
+        if (r < 0 || r >= dsize) continue;
         const size_t gi = static_cast<size_t>(groupOf[code[i]]);
         ++count[gi];
         if (wide) {
           double v;
-          std::memcpy(&v, &wide[i], sizeof v);
+          std::memcpy(&v, &wide[r], sizeof v);
           sum[gi] += std::isnan(v) ? HUGE_VAL : v;
           real[gi] = 1;
         } else {
-          isum[gi] += static_cast<int32_t>(narrow[i]);
+          isum[gi] += static_cast<int32_t>(narrow[r]);
         }
       }
     }

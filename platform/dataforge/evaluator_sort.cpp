@@ -212,6 +212,7 @@ bool TXScriptInterpreter::Evaluator::RunSort(const TXScriptNode& n, TXScriptInte
     return Fail("SORT takes a frame, its reverse-index column and pairs of direction and key");
   }
   std::vector<Vec> keys;
+  std::vector<std::string> names;
   std::vector<bool> desc;
   for (size_t i = 2; i < n.args.size(); i += 2) {
     const TXScriptNode& d = n.args[i];
@@ -221,7 +222,8 @@ bool TXScriptInterpreter::Evaluator::RunSort(const TXScriptNode& n, TXScriptInte
     }
     desc.push_back(c == 'D');
     keys.emplace_back();
-    if (!ArgColumn(n.args[i + 1], S, keys.back())) return false;
+    names.emplace_back();
+    if (!ArgColumn(n.args[i + 1], S, keys.back(), &names.back())) return false;
   }
   const TXScriptNode& rev = n.args[1];
   if (!rev.frame.empty() && rev.frame != S->m_name.str()) {
@@ -238,15 +240,37 @@ bool TXScriptInterpreter::Evaluator::RunSort(const TXScriptNode& n, TXScriptInte
   S->Touch();
   r.rows = rows;
   PushIndex(r, kIndex, std::move(perm));
-  // The runs stand for the source's own key columns only.
-  bool own = coded;
-  for (const Vec& k : keys) {
-    own = own && !k.scalar && k.ptr && !k.hold;
-    if (own) runs->keys.push_back(k.ptr);
+  // The runs stand for the key columns as the source shows them now.
+  bool known = coded;
+  auto stamp = [&runs](const TXFrame* f) {
+    for (const auto& s : runs->stamps)
+      if (s.first == f->m_name.str()) return;
+    runs->stamps.emplace_back(f->m_name.str(), f->m_version);
+  };
+  stamp(S);
+  for (size_t i = 0; known && i < keys.size(); ++i) {
+    Access a;
+    known = !keys[i].scalar && Resolve(S, names[i], a);
+    if (!known) break;
+    TXSortRuns::Key key;
+    key.data = a.data;
+    for (const auto& m : a.maps) {
+      key.links.push_back(m.second);
+      stamp(m.first);
+    }
+    stamp(a.base);
+    runs->keys.push_back(std::move(key));
   }
-  if (own) {
-    runs->sourceVersion = S->m_version;
-    r.sortRuns = std::move(runs);
+  if (known) r.sortRuns = std::move(runs);
+  return true;
+}
+
+bool TXScriptInterpreter::Evaluator::CurrentRuns(const TXFrame* S) {
+  const TXSortRuns* runs = S->m_derivation == TXDerivation::kSort ? S->m_sortRuns.get() : nullptr;
+  if (!runs || runs->version != S->m_version) return false;
+  for (const auto& [name, version] : runs->stamps) {
+    const TXFrame* f = m_store.FindFrame(name);
+    if (!f || f->m_version != version) return false;
   }
   return true;
 }
@@ -317,12 +341,12 @@ bool TXScriptInterpreter::Evaluator::SortRows(std::vector<int32_t>& perm, const 
 
 bool TXScriptInterpreter::Evaluator::ProjectSortRuns(const TXScriptNode& n, TXFrame* S,
                                                      TXScriptInterpreter::FrameResult& r) {
-  const TXSortRuns* runs = S->m_derivation == TXDerivation::kSort ? S->m_sortRuns.get() : nullptr;
-  const TXFrame* src = Source(S);
   const TXColumnData* link = Link(S);
-  if (!runs || !src || !link || runs->version != S->m_version || runs->sourceVersion != src->m_version) return false;
+  if (!link || !CurrentRuns(S)) return false;
+  const TXSortRuns* runs = S->m_sortRuns.get();
   std::vector<std::string> names;
   std::vector<const TXColumnData*> data;
+  std::vector<std::vector<const TXColumnData*>> linkOf;
   std::vector<size_t> digit;
   for (size_t i = 2; i < n.args.size(); ++i) {
     const TXScriptNode& a = n.args[i];
@@ -331,11 +355,15 @@ bool TXScriptInterpreter::Evaluator::ProjectSortRuns(const TXScriptNode& n, TXFr
     if (std::find(names.begin(), names.end(), a.column) != names.end()) continue;
     if (IsEngineName(a.column)) return false;
     Access acc;
-    if (!Resolve(S, a.column, acc) || acc.maps.size() != 1 || acc.maps[0].first != S) return false;
-    auto k = std::find(runs->keys.begin(), runs->keys.end(), acc.data);
+    if (!Resolve(S, a.column, acc) || acc.maps.empty() || acc.maps[0].first != S) return false;
+    std::vector<const TXColumnData*> links;
+    for (size_t m = 1; m < acc.maps.size(); ++m) links.push_back(acc.maps[m].second);
+    auto k = std::find_if(runs->keys.begin(), runs->keys.end(),
+                          [&](const TXSortRuns::Key& key) { return key.data == acc.data && key.links == links; });
     if (k == runs->keys.end()) return false;
     names.push_back(a.column);
     data.push_back(acc.data);
+    linkOf.push_back(std::move(links));
     digit.push_back(static_cast<size_t>(k - runs->keys.begin()));
   }
   // A group ends where the next run differs in one of the projection's keys.
@@ -360,21 +388,19 @@ bool TXScriptInterpreter::Evaluator::ProjectSortRuns(const TXScriptNode& n, TXFr
   for (size_t k = 0; k < names.size(); ++k) {
     TXColumnData d;
     d.Reserve(r.rows);
-    for (int32_t s : firstRow) d.PushFrom(*data[k], link->IntAt(s));
+    for (int32_t s : firstRow) d.PushFrom(*data[k], Through(linkOf[k], link->IntAt(s)));
     r.columns.emplace_back(names[k], std::move(d));
     r.types.push_back(kTXColumnTypeAnyValue);
   }
   return true;
 }
 
-bool TXScriptInterpreter::Evaluator::SortRunGroups(TXFrame* S, const TXFrame* base, int64_t rows,
-                                                   const std::vector<int64_t>& lo, const std::vector<int64_t>& hi,
-                                                   std::vector<int32_t>& groupOf) {
-  const TXSortRuns* runs = S->m_derivation == TXDerivation::kSort ? S->m_sortRuns.get() : nullptr;
-  const TXFrame* src = Source(S);
-  if (!runs || runs->rowCodes.empty() || !src || src != base || runs->version != S->m_version ||
-      runs->sourceVersion != src->m_version || static_cast<int64_t>(runs->rowCodes.size()) != rows ||
-      rows != S->m_rows || lo.size() != runs->ends.size()) {
+bool TXScriptInterpreter::Evaluator::SortRunGroups(TXFrame* S, const std::vector<int64_t>& lo,
+                                                   const std::vector<int64_t>& hi, std::vector<int32_t>& groupOf) {
+  if (!CurrentRuns(S)) return false;
+  const TXSortRuns* runs = S->m_sortRuns.get();
+  if (runs->rowCodes.empty() || static_cast<int64_t>(runs->rowCodes.size()) != S->m_rows ||
+      lo.size() != runs->ends.size()) {
     return false;
   }
   for (size_t g = 0; g < lo.size(); ++g) {

@@ -74,14 +74,19 @@ enum class TXDerivation {
 };
 
 // What a SORT on key codes knows of its runs of rows with equal keys, valid
-// while neither the sort's frame nor its source changes (their versions):
-// the key columns of the source in sort order, each key's digit in a run's
-// code (code / div % bound), and each run's last sorted row and code. A
-// projection of runs on some of those keys reads its groups from here, and
-// AGG over a projection whose groups are the runs reads the source in row
-// order (a run's rows keep their source order, so the sums are the same).
+// while neither the sort's frame nor any frame its keys are read through
+// changes (their versions): each key's column and the links from the sort's
+// source rows to its rows, each key's digit in a run's code (code / div %
+// bound), and each run's last sorted row and code. A projection of runs on
+// some of those keys reads its groups from here, and AGG over a projection
+// whose groups are the runs reads the source in row order (a run's rows keep
+// their source order, so the sums are the same).
 struct TXSortRuns {
-  std::vector<const TXColumnData*> keys;
+  struct Key {
+    const TXColumnData* data = nullptr;
+    std::vector<const TXColumnData*> links;
+  };
+  std::vector<Key> keys;
   std::vector<uint64_t> div, bound;
   std::vector<int32_t> ends;
   std::vector<uint64_t> codes;
@@ -89,7 +94,8 @@ struct TXSortRuns {
   // `span`, so that sums over the runs can read the source in row order.
   std::vector<uint32_t> rowCodes;
   uint64_t span = 0;
-  uint64_t sourceVersion = 0;
+  // The frames the keys are read through (by name), with their versions.
+  std::vector<std::pair<std::string, uint64_t>> stamps;
   uint64_t version = 0;
 };
 

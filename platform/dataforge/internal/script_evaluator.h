@@ -219,11 +219,20 @@ class TXScriptInterpreter::Evaluator {
   // with nothing done, when that does not hold.
   bool ProjectSortRuns(const TXScriptNode& n, TXFrame* S, TXScriptInterpreter::FrameResult& r);
 
-  // True when the groups [lo, hi] of S rows are S's runs of equal keys, kept
-  // with each source row's code, and the column read (of `base`, `rows`
-  // long) is S's source's: `groupOf` then maps a code to its group.
-  bool SortRunGroups(TXFrame* S, const TXFrame* base, int64_t rows, const std::vector<int64_t>& lo,
-                     const std::vector<int64_t>& hi, std::vector<int32_t>& groupOf);
+  // True when S is a SORT whose runs are current (see TXSortRuns).
+  bool CurrentRuns(const TXFrame* S);
+
+  // True when the groups [lo, hi] of S rows are S's current runs of equal
+  // keys, kept with each source row's code: `groupOf` then maps a code to
+  // its group.
+  bool SortRunGroups(TXFrame* S, const std::vector<int64_t>& lo, const std::vector<int64_t>& hi,
+                     std::vector<int32_t>& groupOf);
+
+  // Row r mapped through `links` (-1 for none).
+  static int64_t Through(const std::vector<const TXColumnData*>& links, int64_t r) {
+    for (const TXColumnData* l : links) r = r >= 0 && r < l->Size() ? l->IntAt(r) : -1;
+    return r;
+  }
 
   bool RunJoin(const TXScriptNode& n, TXScriptInterpreter::FrameResult& r);
 
