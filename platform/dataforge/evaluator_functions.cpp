@@ -286,13 +286,40 @@ bool TXScriptInterpreter::Evaluator::RunJoinFull(const TXScriptNode& n, TXScript
     inB.emplace(key, static_cast<int32_t>(b));
   }
   std::vector<int32_t> i1, i2;
+  // One key of texts: each distinct text is looked up once (equal texts of
+  // a column share their id).
+  TXValueKind kind = kTXValueEmpty;
+  const bool texts = ak.size() == 1 && !ak[0].scalar && ak[0].D().OneKind(kind) &&
+                     (kind == kTXValueString || kind == kTXValueCharacter);
+  std::vector<int32_t> matchOf;
+  int32_t emptyMatch = -2;
   for (int64_t a = 0; a < A->m_rows; ++a) {
-    key.clear();
-    for (const Vec& v : ak) v.D().AppendKey(a, key);
-    auto it = inB.find(key);
-    if (it != inB.end()) {
+    int32_t* known = nullptr;
+    if (texts) {
+      const TXColumnData& d = ak[0].D();
+      if (d.IsEmptyAt(a)) {
+        known = &emptyMatch;
+      } else {
+        const uint32_t id = d.TextIdAt(a);
+        if (id >= matchOf.size()) matchOf.resize(static_cast<size_t>(id) + 1, -2);
+        known = &matchOf[id];
+      }
+    }
+    if (!known || *known == -2) {
+      key.clear();
+      for (const Vec& v : ak) v.D().AppendKey(a, key);
+      auto it = inB.find(key);
+      const int32_t b = it == inB.end() ? -1 : it->second;
+      if (known) *known = b;
+      if (b >= 0) {
+        i1.push_back(static_cast<int32_t>(a));
+        i2.push_back(b);
+      }
+      continue;
+    }
+    if (*known >= 0) {
       i1.push_back(static_cast<int32_t>(a));
-      i2.push_back(it->second);
+      i2.push_back(*known);
     }
   }
   r.rows = static_cast<int64_t>(i1.size());

@@ -160,6 +160,9 @@ class TXFrame {
   TXFrame(TXLocalResultStore* store, const TXString& name);
   // Records a change of the frame's rows or columns.
   void Touch();
+  // The same for a change that leaves the frame's index as it is (a new
+  // column, a calculated column evaluated): a sort's runs stay current.
+  void TouchKeepingRuns();
 
   TXColumn* FindOwn(std::string_view name) const;
   // Every change to m_columns goes through these, which keep m_ownByName.
