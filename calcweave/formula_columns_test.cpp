@@ -50,6 +50,7 @@ class FormulaColumnsTest : public ::testing::TestWithParam<TXTableSource::Kind> 
     root->GetItemList()->CreateItem(country, 0, 0, 0);
     root->GetItemList()->CreateItem(city, 1, 0, 0);
     for (TXVariable v : cells) root->GetItemList()->CreateItem(v, level, 0, 0);
+    if (sortOnRevenue) txfixture::AddMeasureSort(source->Dict(), *root, revenue, 1, txfixture::Context({country, city}));
     root->Prepare();
     TXReportCalculator calc;
     EXPECT_TRUE(calc.Init(source->Manager(), root.get(), "Sales", "0").Succeeded());
@@ -72,6 +73,9 @@ class FormulaColumnsTest : public ::testing::TestWithParam<TXTableSource::Kind> 
   TXVariable country = 0, city = 0, revenue = 0;
   // The constant column of the last cell's formula after Compute.
   std::string constants;
+  // Compute sorts the rows on their revenue, descending (on levels without
+  // break descriptors: before the country).
+  bool sortOnRevenue = false;
 };
 
 TEST_P(FormulaColumnsTest, FormulasComputeToTheHandValues) {
@@ -109,6 +113,17 @@ TEST_P(FormulaColumnsTest, AFormulaMeasureNamedByFormulasIsComputedInItsOwnConte
   EXPECT_EQ(Compute({byCountry, share, percent}),
             (std::vector<std::string>{"France Lyon 40 0.75 75", "France Paris 40 0.25 25", "Spain Madrid 40 0.5 50",
                                       "Spain Sevilla 40 0.5 50"}));
+}
+
+// Rows ordered by a measure before their country: the country's measure
+// lives below a sort of its own, and reaches each row through the sort
+// frames (up from its node, across, down to the row's group).
+TEST_P(FormulaColumnsTest, AMeasureOfAnotherSortReachesTheRowsThroughTheSortFrames) {
+  Formula("=Sum(<Revenue>) In (<Country>)", "ByCountry");
+  const TXVariable share = Formula("=<Revenue> / <ByCountry>", "Share");
+  sortOnRevenue = true;
+  EXPECT_EQ(Compute({share}), (std::vector<std::string>{"France Lyon 0.75", "Spain Madrid 0.5", "Spain Sevilla 0.5",
+                                                        "France Paris 0.25"}));
 }
 
 // Values that cannot be computed (17) or whose context is not covered
