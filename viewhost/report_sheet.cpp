@@ -9,6 +9,7 @@
 #include "tx/report_msg.h"
 #include "tx/user_doc_engine_interface.h"
 #include "viewhost/sheet_report_storage.h"
+#include "widgetkit/page_setup.h"
 
 TX_IMPLEMENT_DYNCREATE(_TXReportSheet, TXFirst)
 
@@ -91,8 +92,9 @@ TXReportInterface* _TXReportSheet::GetReport() {
   } else if (TXStorage* own = OpenStorage()) {
     TXSheetReportStorage storage(own);
     r = m_pReport->LoadFromStorage(&storage, data, this);
-    // The document's page setup is not kept by the windowing layer yet, so
-    // there is none to hand to the report.
+    // The document's own page setup ("PageFormat") goes over the sheet's.
+    auto* setup = dynamic_cast<TXDocPageSetup*>(m_pEngine->GetEngine()->GetPageSetup());
+    if (r.Succeeded() && setup) static_cast<void>(m_pReport->SetPageSetup(TXToPageSetupRecord(*setup)));
   }
   if (r.Failed()) {
     ReleaseReport();
@@ -104,13 +106,33 @@ TXReportInterface* _TXReportSheet::GetReport() {
 void _TXReportSheet::ReleaseReport() {
   if (!m_pReport) return;
   // Sent, not posted: the report gives its variable uses back to the data
-  // manager's dictionary, so it must go before the engine releases the
-  // data manager.
+  // manager's dictionary. A posted release would be handled after the
+  // engine's own "GDM" release, and the report would then give its uses
+  // back to a dictionary already deleted.
   TXReportMsg msg(m_pEngine->GetEngine());
   msg.m_nCommand = TXMsg::kCmdRelease;
   msg.SetReport(m_pReport);
   TXBus::SendMessage(msg);
   m_pReport = nullptr;
+}
+
+void _TXReportSheet::SetReport(TXReportInterface* report) {
+  if (report == m_pReport) return;
+  ReleaseReport();
+  m_pReport = report;
+  m_view.drillMode = report && report->GetDrillObject() ? 1 : 0;
+}
+
+TXSuccess _TXReportSheet::SetDrillMode(int mode, TXFirst* /*controller*/, int keepResult) {
+  if (!m_pReport) return TXSuccess();
+  if (mode == m_view.drillMode) return TXSuccess::Success();
+  TXSuccess r;
+  if (mode != 0)
+    r = m_pReport->StartDrill();
+  else if (!keepResult)
+    r = m_pReport->ExitDrill(1);
+  if (r.Succeeded()) m_view.drillMode = mode;
+  return r;
 }
 
 void _TXReportSheet::BeginCommand() {

@@ -1,5 +1,7 @@
 #include "viewhost/report_sheets_list.h"
 
+#include <algorithm>
+
 #include <limits>
 #include <set>
 
@@ -147,6 +149,20 @@ _TXReportSheet* TXReportSheetsList::GetSheetByNumber(int32_t number) const {
   for (int i = 0; i < GetCount(); ++i)
     if (GetAt(i)->GetSheetNumber() == number) return GetAt(i);
   return nullptr;
+}
+
+TXSuccess TXReportSheetsList::Reorder(const std::vector<int32_t>& numbers) {
+  if (numbers.size() != static_cast<size_t>(GetCount())) return TXSuccess();
+  std::vector<_TXReportSheet*> order;
+  for (int32_t number : numbers) {
+    _TXReportSheet* sheet = GetSheetByNumber(number);
+    if (!sheet || std::find(order.begin(), order.end(), sheet) != order.end()) return TXSuccess();
+    order.push_back(sheet);
+  }
+  // Emptied without deleting: the same sheets go back in the new order.
+  while (GetCount() > 0) m_sheets.DetachAt(GetCount() - 1);
+  for (_TXReportSheet* sheet : order) m_sheets.Add(sheet);
+  return TXSuccess::Success();
 }
 
 int TXReportSheetsList::IndexOf(const TXReportSheet* sheet) const {

@@ -19,6 +19,7 @@
 // "_TXReportSheet").
 
 #include <cstdint>
+#include <vector>
 
 #include "fndkit/containers.h"
 #include "fndkit/first.h"
@@ -68,6 +69,9 @@ class TXReportSheetsList : public TXFirst {
   _TXReportSheet* GetSheetByNumber(int32_t number) const;
   int IndexOf(const TXReportSheet* sheet) const;
   void CollectSheetNames(TXListTXString& names) const;
+  // Puts the sheets in the order of `numbers`, which must name every sheet
+  // exactly once; failure, with the order unchanged, otherwise.
+  TXSuccess Reorder(const std::vector<int32_t>& numbers);
   // True when every sheet has its report.
   bool AllReportsLoaded() const;
   int32_t GetNextSheetNumber() const { return m_nNextNumber; }

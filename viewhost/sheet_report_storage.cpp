@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "storecon/scoped_stream.h"
+#include "widgetkit/page_setup.h"
 
 namespace {
 
@@ -50,7 +51,48 @@ std::unique_ptr<TXStorageOutputStream> TXSheetReportStorage::OpenStreamForWrite(
   return std::make_unique<CollectingOutput>(m_pStorage, name);
 }
 
-bool TXSheetReportStorage::ReadPageSetup(TXPageSetupRecord&) { return false; }
-bool TXSheetReportStorage::WritePageSetup(const TXPageSetupRecord&) { return true; }
+TXPageSetupRecord TXToPageSetupRecord(const TXDocPageSetup& s) {
+  TXPageSetupRecord r;
+  r.m_nPaperWidth = s.m_nPaperWidth;
+  r.m_nPaperHeight = s.m_nPaperHeight;
+  r.m_nOrientation = s.m_nOrientation;
+  r.m_nMarginLeft = s.m_nMarginLeft;
+  r.m_nMarginTop = s.m_nMarginTop;
+  r.m_nMarginRight = s.m_nMarginRight;
+  r.m_nMarginBottom = s.m_nMarginBottom;
+  r.m_nUnprintableLeft = s.m_nUnprintableLeft;
+  r.m_nUnprintableTop = s.m_nUnprintableTop;
+  r.m_nUnprintableRight = s.m_nUnprintableRight;
+  r.m_nUnprintableBottom = s.m_nUnprintableBottom;
+  return r;
+}
+
+void TXToDocPageSetup(const TXPageSetupRecord& r, TXDocPageSetup& s) {
+  s.m_nPaperWidth = r.m_nPaperWidth;
+  s.m_nPaperHeight = r.m_nPaperHeight;
+  s.m_nOrientation = r.m_nOrientation;
+  s.m_nMarginLeft = r.m_nMarginLeft;
+  s.m_nMarginTop = r.m_nMarginTop;
+  s.m_nMarginRight = r.m_nMarginRight;
+  s.m_nMarginBottom = r.m_nMarginBottom;
+  s.m_nUnprintableLeft = r.m_nUnprintableLeft;
+  s.m_nUnprintableTop = r.m_nUnprintableTop;
+  s.m_nUnprintableRight = r.m_nUnprintableRight;
+  s.m_nUnprintableBottom = r.m_nUnprintableBottom;
+}
+
+bool TXSheetReportStorage::ReadPageSetup(TXPageSetupRecord& record) {
+  TXDocPageSetup setup;
+  if (!setup.LoadFromStorage(m_pStorage)) return false;
+  record = TXToPageSetupRecord(setup);
+  return true;
+}
+
+bool TXSheetReportStorage::WritePageSetup(const TXPageSetupRecord& record) {
+  if (!m_pStorage || gFailWrites.load()) return false;
+  TXDocPageSetup setup;
+  TXToDocPageSetup(record, setup);
+  return setup.SaveToStorage(m_pStorage);
+}
 
 void TXSheetReportStorage::FailWritesForTests(bool fail) { gFailWrites = fail; }

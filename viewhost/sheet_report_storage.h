@@ -10,12 +10,18 @@
 //   TXSheetReportStorage storage(sheet->OpenStorage());
 //   report->SaveToStorage(&storage);
 //
-// The page-setup record is the windowing layer's; until it keeps one there
-// is none to read and nothing to write.
+// The page-setup record is kept beside the report's stream by the windowing
+// layer's page-setup object (stream "PageSetup"); the two forms convert into
+// each other with TXToPageSetupRecord and TXToDocPageSetup.
 
+#include "tx/page_setup_record.h"
 #include "tx/report_storage.h"
 
+class TXDocPageSetup;
 class TXStorage;
+
+TXPageSetupRecord TXToPageSetupRecord(const TXDocPageSetup& setup);
+void TXToDocPageSetup(const TXPageSetupRecord& record, TXDocPageSetup& setup);
 
 class TXSheetReportStorage : public TXReportStorage {
  public:

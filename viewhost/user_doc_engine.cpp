@@ -91,6 +91,7 @@ _TXUserDocEngine::~_TXUserDocEngine() {
   if (m_pNumberFmtManager) Release(this, kNumberFmtEngine, m_pNumberFmtManager);
   m_pNumberFmtManager = nullptr;
   ReleaseDataManager();
+  m_pPageSetup.reset();
   if (directory) directory->CloseOleItemsStorage();
 }
 
@@ -115,7 +116,7 @@ bool _TXUserDocEngine::IsModified() { return TXDocEngine::IsModified() || (m_pSh
 TXSuccess _TXUserDocEngine::NewDocument() { return LoadStorage(true); }
 TXSuccess _TXUserDocEngine::OpenDocument() { return LoadStorage(false); }
 
-TXFirst* _TXUserDocEngine::GetPageSetup() { return nullptr; }
+TXFirst* _TXUserDocEngine::GetPageSetup() { return m_pPageSetup.get(); }
 
 TXResourceMsg* _TXUserDocEngine::CreateResourceMsg(const TXBusClient* sender) { return new TXUserDocResMsg(sender); }
 
@@ -166,9 +167,13 @@ TXSuccess _TXUserDocEngine::LoadStorage(bool isNew) {
 
   // 4. Page setup and options of a stored document.
   if (!isNew) {
-    // The windowing layer keeps no page setup yet: "PageFormat" is only
-    // opened and closed again.
-    if (directory->GetPageFormatStorage()) directory->ClosePageFormatStorage();
+    // "PageFormat" is read once and closed again; a damaged one is no page
+    // setup (the reader's answer does not fail the open).
+    if (TXStorage* pageFormat = directory->GetPageFormatStorage()) {
+      auto setup = std::make_unique<TXDocPageSetup>();
+      if (setup->LoadFromStorage(pageFormat)) m_pPageSetup = std::move(setup);
+      directory->ClosePageFormatStorage();
+    }
     if (ReadDocOptions().Failed()) return TXSuccess();
     if (m_nRefreshOnOpen) m_pDataManager->PrepareRefresh();
   }

@@ -32,6 +32,7 @@
 #include "appframe/doc_engine.h"
 #include "tx/user_doc_engine_interface.h"
 #include "viewhost/root_summary_info.h"
+#include "widgetkit/page_setup.h"
 
 class TXAlerterManagerInterface;
 class TXNumberFmtManagerInterface;
@@ -110,6 +111,8 @@ class _TXUserDocEngine : public TXDocEngine, public TXUserDocEngine {
   TXAlerterManagerInterface* m_pAlerterManager = nullptr;
   TXNumberFmtManagerInterface* m_pNumberFmtManager = nullptr;
   std::unique_ptr<TXReportSheetsList> m_pSheets;
+  // The page setup read from "PageFormat" of a stored document; none without.
+  std::unique_ptr<TXDocPageSetup> m_pPageSetup;
   int32_t m_nActiveSheet = -1;
   int32_t m_nSavedActiveSheet = -1;
   // Worker state: 1 (idle) once constructed; there is no worker thread yet.

@@ -12,9 +12,9 @@
 #include "eventwire/bus.h"
 #include "layoutcore/document/alerter_manager.h"
 #include "layoutcore/document/number_fmt_manager.h"
-#include "layoutcore/model/page_setup_record.h"
 #include "mfc/ole_client_item.h"
 #include "tx/drill_interfaces.h"
+#include "tx/page_setup_record.h"
 #include "tx/report_sheet_interface.h"
 #include "tx/report_storage.h"
 

@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "fndkit/first.h"
-#include "layoutcore/model/page_setup_record.h"
+#include "tx/page_setup_record.h"
 
 class TXPageCapFmt;
 class TXSectionCapFmt;

@@ -3,8 +3,9 @@
 // margins, in model units), as the windowing layer keeps it in a sheet's
 // storage and the page format holds it.
 //
-// This is the report side's copy of the record; the windowing layer's page
-// setup object converts to and from it.
+// This is the report side's copy of the record; the document engine
+// converts it to and from the windowing layer's page-setup object
+// (TXDocPageSetup), which stores it.
 
 #include <cstdint>
 
