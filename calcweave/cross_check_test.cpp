@@ -132,7 +132,10 @@ class CrossCheckTest : public ::testing::Test {
     const std::vector<Value> bs = {L(1), N(2), L(2), N(2.5), L(3), Value()};
     const std::vector<Value> cs = {S("x"), S("y"), S("z")};
     const std::vector<Value> ms = {L(1), L(3), L(7), N(0.5), N(2.5), Value(), L(2000000000)};
-    const int n = std::uniform_int_distribution<int>(0, 9)(g) == 0 ? 0 : std::uniform_int_distribution<int>(1, 30)(g);
+    // Mostly small tables, where every reading can be told apart; now and
+    // then an empty one, or one of a few hundred rows.
+    const int size = std::uniform_int_distribution<int>(0, 39)(g);
+    const int n = size < 4 ? 0 : std::uniform_int_distribution<int>(1, size == 39 ? 400 : 30)(g);
     std::vector<Row> rows;
     for (int i = 0; i < n; ++i) rows.push_back({Pick(g, as), Pick(g, bs), Pick(g, cs), Pick(g, ms)});
     return rows;
