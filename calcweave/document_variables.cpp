@@ -139,7 +139,7 @@ void TXAddDocumentKeywords(TXVariableDictionnary& dictionary) {
 }
 
 void RegisterDocumentVariables(TXReportCalculator* calculator, TXSuccess& out, TXReportInterface* report) {
-  out = calculator ? calculator->RegisterDocumentVariables(report) : TXSuccess();
+  out = calculator ? calculator->RegisterDocumentVariables(report) : TXSuccess::Failure();
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,9 @@
 // (in memory) computing the same grouped sums in the same run, rows loaded
 // before timing; each in a process of its own, with its peak resident
 // memory per row. Every figure is one thread.
+// Then the same block keeping the top 10 cities of each country by summed
+// revenue, beside SQLite's ROW_NUMBER() OVER (PARTITION BY country ORDER BY
+// SUM(revenue) DESC) on the same rows.
 //
 //   bin/bench_calculator [engine] [rows...]    ("engine": the calculator alone)
 
@@ -23,6 +26,8 @@
 #include "calcweave/block_item.h"
 #include "calcweave/metric_descr.h"
 #include "calcweave/report_calculator.h"
+#include "calcweave/sort_descr.h"
+#include "calcweave/sort_descr_list.h"
 #include "dataforge/column.h"
 #include "dataforge/data_manager.h"
 #include "dataforge/dictionary/filter_list.h"
@@ -42,6 +47,10 @@ constexpr int kCities = 5000;
 std::string CountryOf(long i) { return "Country" + std::to_string(i % kCountries); }
 std::string CityOf(long i) { return "City" + std::to_string(i % kCities); }
 double RevenueOf(long i) { return static_cast<double>(i % 1000) * 0.25; }
+// For the ranking: every city's sum differs from the others of its country,
+// so that a cut with ties keeps exactly as many as ROW_NUMBER().
+double RankedRevenueOf(long i) { return static_cast<double>(i % kCities) * 0.25 + 1; }
+constexpr int kTop = 10;
 
 // The filter keeps 40 of the 50 countries.
 bool Kept(int country) { return country < 40; }
@@ -52,7 +61,7 @@ struct Result {
   double total = 0;
 };
 
-Result RunCalculator(long rows) {
+Result RunCalculator(long rows, bool ranked = false) {
   TXVariableDictionnary dict;
   dict.SetIndependentFlag(true);
   const TXVariable country = dict.AddProviderVariable("Country", kTXRoleDimension, kTXDataText, "DP1");
@@ -70,7 +79,7 @@ Result RunCalculator(long rows) {
   for (long i = 0; i < rows; ++i) {
     c0->SetValue(i, TXTypedValue::FromString(CountryOf(i)));
     c1->SetValue(i, TXTypedValue::FromString(CityOf(i)));
-    c2->SetValue(i, TXTypedValue::FromDouble(RevenueOf(i)));
+    c2->SetValue(i, TXTypedValue::FromDouble(ranked ? RankedRevenueOf(i) : RevenueOf(i)));
   }
 
   Result result;
@@ -87,6 +96,19 @@ Result RunCalculator(long rows) {
     }
     root->GetItemList()->CreateItem(city, 1, 0, 0);
     root->GetItemList()->CreateItem(revenue, 1, 0, 0);
+    if (ranked) {
+      auto* r = new TXRankingDescr;
+      r->Init(&dict);
+      r->SetVariable(revenue);
+      r->m_nRankedVariable = city;
+      r->m_nTopValue = kTop;
+      r->m_precedingVariables.Add(country);
+      TXCalcContext context;
+      context.AddDimension(country);
+      context.AddDimension(city);
+      r->SetContext(context);
+      root->GetSortList(0)->Add(r);
+    }
     TXFilterEntry* filter = root->GetFilterList()->AddEntry(country);
     for (int c = 0; c < kCountries; ++c)
       if (Kept(c)) filter->AddValue(TXTypedValue::FromString("Country" + std::to_string(c)));
@@ -96,7 +118,7 @@ Result RunCalculator(long rows) {
     calc.Init(&dm, root.get(), "Bench", "0");
     auto t0 = std::chrono::steady_clock::now();
     if (!calc.Compute().Succeeded()) std::printf("compute failed\n");
-    result.groups = calc.GetSize(0);
+    result.groups = calc.GetCount(root.get(), 0, 0, 0);
     for (int32_t r = 0; r < result.groups; ++r) {
       TXTypedValue v;
       calc.GetValue(revenue, r, 0, v, 1);
@@ -107,7 +129,7 @@ Result RunCalculator(long rows) {
   return result;
 }
 
-Result RunSqlite(long rows) {
+Result RunSqlite(long rows, bool ranked = false) {
   Result result;
   sqlite3* db = nullptr;
   if (sqlite3_open(":memory:", &db) != SQLITE_OK) return result;
@@ -118,7 +140,7 @@ Result RunSqlite(long rows) {
     const std::string a = CountryOf(i), b = CityOf(i);
     sqlite3_bind_text(ins, 1, a.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(ins, 2, b.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_double(ins, 3, RevenueOf(i));
+    sqlite3_bind_double(ins, 3, ranked ? RankedRevenueOf(i) : RevenueOf(i));
     sqlite3_step(ins);
     sqlite3_reset(ins);
   }
@@ -127,8 +149,13 @@ Result RunSqlite(long rows) {
   std::string in;
   for (int c = 0; c < kCountries; ++c)
     if (Kept(c)) in += std::string(in.empty() ? "" : ",") + "'Country" + std::to_string(c) + "'";
-  const std::string sql = "SELECT country, city, SUM(revenue) FROM t WHERE country IN (" + in +
-                          ") GROUP BY country, city ORDER BY country, city";
+  const std::string grouped = "SELECT country, city, SUM(revenue) FROM t WHERE country IN (" + in +
+                              ") GROUP BY country, city";
+  const std::string sql =
+      ranked ? "SELECT country, city, s FROM (SELECT country, city, SUM(revenue) AS s, ROW_NUMBER() OVER "
+               "(PARTITION BY country ORDER BY SUM(revenue) DESC) AS n FROM t WHERE country IN (" +
+                   in + ") GROUP BY country, city) WHERE n <= " + std::to_string(kTop) + " ORDER BY country, s DESC"
+             : grouped + " ORDER BY country, city";
   auto t0 = std::chrono::steady_clock::now();
   sqlite3_stmt* q = nullptr;
   sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr);
@@ -186,5 +213,16 @@ int main(int argc, char** argv) {
   if (!why.empty()) std::printf("DuckDB not measured: %s; SQLite alone is the peer.\n", why.c_str());
   std::printf("x duckdb: calculator time / DuckDB time; sqlite x: SQLite time / calculator time; B/r: peak resident "
               "bytes per row; ns/row: calculator time per row (near-linear when flat). One thread each.\n");
+
+  std::printf("\ntop %d cities of each country by summed revenue, beside SQLite's ROW_NUMBER()\n", kTop);
+  std::printf("%10s %9s %9s %9s %8s  %s\n", "rows", "calc s", "sqlite s", "sqlite x", "ns/row", "kept");
+  for (long rows : sizes) {
+    const TXBenchFigures calc = TXRunIsolated([&] { return figures(RunCalculator(rows, true)); });
+    const TXBenchFigures sql = TXRunIsolated([&] { return figures(RunSqlite(rows, true)); });
+    const bool same = calc.ok && sql.ok && calc.groups == sql.groups && calc.total == sql.total;
+    std::printf("%10ld %9.3f %9.3f %8.1fx %8.1f  %lld %s\n", rows, calc.seconds, sql.seconds,
+                sql.seconds / calc.seconds, calc.seconds * 1e9 / static_cast<double>(rows),
+                static_cast<long long>(calc.groups), same ? "same sums" : "DIFFERENT");
+  }
   return 0;
 }

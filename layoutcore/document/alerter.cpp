@@ -38,16 +38,16 @@ bool ValidOperator(int op) { return op >= TXAlerterItem::kNone && op <= TXAlerte
 TXAlerterItem::TXAlerterItem() = default;
 
 TXAlerterItem::~TXAlerterItem() {
-  Release(m_pDictionary, m_nReplacement);
-  delete m_pStyle;
+  Release(m_dictionary, m_replacement);
+  delete m_style;
 }
 
 bool TXAlerterItem::InitDictionary(TXVariableDictionnary* dictionary) {
   if (!dictionary) return false;
-  m_pDictionary = dictionary;
-  delete m_pStyle;
-  m_pStyle = new TXCellStyle();
-  TXBorderGroup* borders = m_pStyle->GetBorderGroup();
+  m_dictionary = dictionary;
+  delete m_style;
+  m_style = new TXCellStyle();
+  TXBorderGroup* borders = m_style->GetBorderGroup();
   for (int level = 0;; ++level) {
     bool any = false;
     for (TXBorderSide side : {kTXBorderTop, kTXBorderBottom, kTXBorderLeft, kTXBorderRight}) {
@@ -64,39 +64,39 @@ bool TXAlerterItem::InitDictionary(TXVariableDictionnary* dictionary) {
 void TXAlerterItem::SetStyle(const TXCellStyle* style) {
   if (!style) return;
   auto* copy = new TXCellStyle(*style);
-  delete m_pStyle;
-  m_pStyle = copy;
+  delete m_style;
+  m_style = copy;
 }
 
 TXAlerterItem* TXAlerterItem::Clone() const {
   auto copy = std::make_unique<TXAlerterItem>();
-  if (!copy->InitDictionary(m_pDictionary)) return nullptr;
-  copy->SetStyle(m_pStyle);
-  copy->SetReplacementFormula(m_nReplacement);
-  copy->m_nKind = m_nKind;
-  copy->m_nValueType = m_nValueType;
-  copy->SetOperators(m_nOperator1, m_strValue1, m_nOperator2, m_strValue2);
+  if (!copy->InitDictionary(m_dictionary)) return nullptr;
+  copy->SetStyle(m_style);
+  copy->SetReplacementFormula(m_replacement);
+  copy->m_kind = m_kind;
+  copy->m_valueType = m_valueType;
+  copy->SetOperators(m_operator1, m_value1, m_operator2, m_value2);
   return copy.release();
 }
 
 void TXAlerterItem::SetOperators(int operator1, const TXString& value1, int operator2, const TXString& value2) {
-  m_nOperator1 = operator1;
-  m_strValue1 = value1;
-  m_nOperator2 = operator2;
-  m_strValue2 = value2;
+  m_operator1 = operator1;
+  m_value1 = value1;
+  m_operator2 = operator2;
+  m_value2 = value2;
 }
 
 void TXAlerterItem::SetReplacementFormula(uint32_t formula) {
-  Take(m_pDictionary, formula);
-  Release(m_pDictionary, m_nReplacement);
-  m_nReplacement = formula;
+  Take(m_dictionary, formula);
+  Release(m_dictionary, m_replacement);
+  m_replacement = formula;
 }
 
 TXSuccess TXAlerterItem::SerializeOut(TXArchiveOut& ar) {
-  ar << static_cast<uint16_t>(m_nKind) << static_cast<uint16_t>(m_nValueType)
-     << static_cast<uint16_t>(m_nOperator1) << m_strValue1 << static_cast<uint16_t>(m_nOperator2) << m_strValue2;
-  ar.WriteObject(m_pStyle);
-  ar << m_nReplacement;
+  ar << static_cast<uint16_t>(m_kind) << static_cast<uint16_t>(m_valueType)
+     << static_cast<uint16_t>(m_operator1) << m_value1 << static_cast<uint16_t>(m_operator2) << m_value2;
+  ar.WriteObject(m_style);
+  ar << m_replacement;
   return TXSuccess::From(ar.IsOk());
 }
 
@@ -109,20 +109,20 @@ TXSuccess TXAlerterItem::SerializeIn(TXArchiveIn& ar) {
   std::unique_ptr<TXCellStyle> held(style);
   uint32_t replacement = 0;
   ar >> replacement;
-  if (!ar.IsValid()) return TXSuccess();
+  if (!ar.IsValid()) return TXSuccess::Failure();
   if (!ValidOperator(op1) || !ValidOperator(op2)) {
     ar.SetFailed("alerter item: unknown comparison");
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   if (held && !ar.VersionAbove(kOldItemStyleVersion)) held->ResetPatternFromColorFlags();
-  Release(m_pDictionary, m_nReplacement);
-  m_nReplacement = 0;
-  m_pDictionary = TXGetVariableDictionary();
-  m_nKind = kind;
-  m_nValueType = type;
+  Release(m_dictionary, m_replacement);
+  m_replacement = 0;
+  m_dictionary = TXGetVariableDictionary();
+  m_kind = kind;
+  m_valueType = type;
   SetOperators(op1, value1, op2, value2);
-  delete m_pStyle;
-  m_pStyle = held.release();
+  delete m_style;
+  m_style = held.release();
   SetReplacementFormula(replacement);
   return TXSuccess::Success();
 }
@@ -131,7 +131,7 @@ TXSuccess TXAlerterItem::SerializeIn(TXArchiveIn& ar) {
 // TXAlerterItemList
 
 void TXAlerterItemList::SetDictionaryAll(TXVariableDictionnary* dictionary) {
-  m_pDictionary = dictionary;
+  m_dictionary = dictionary;
   for (int i = 0; i < GetSize(); ++i)
     if (TXAlerterItem* item = GetAt(i)) item->SetDictionary(dictionary);
 }
@@ -155,35 +155,35 @@ TXAlerter::TXAlerter() = default;
 TXAlerter::~TXAlerter() {
   // The items release their formulas while the dictionary still lives.
   m_items.RemoveAll();
-  Release(m_pDictionary, m_nVariable);
-  Release(m_pDictionary, m_nFormulaVariable);
+  Release(m_dictionary, m_variable);
+  Release(m_dictionary, m_formulaVariable);
 }
 
 bool TXAlerter::InitDictionary(TXVariableDictionnary* dictionary) {
   if (!dictionary) return false;
-  m_pDictionary = dictionary;
+  m_dictionary = dictionary;
   m_items.SetDictionary(dictionary);
   return true;
 }
 
 void TXAlerter::SetDictionaryAll(TXVariableDictionnary* dictionary) {
   if (!dictionary) return;
-  m_pDictionary = dictionary;
+  m_dictionary = dictionary;
   m_items.SetDictionaryAll(dictionary);
 }
 
 void TXAlerter::Assign(const TXAlerter* other) {
   if (!other || other == this) return;
-  Take(m_pDictionary, other->m_nVariable);
-  Take(m_pDictionary, other->m_nFormulaVariable);
-  Release(m_pDictionary, m_nVariable);
-  Release(m_pDictionary, m_nFormulaVariable);
-  m_nId = other->m_nId;
-  m_nVariable = other->m_nVariable;
-  m_strName = other->m_strName;
-  m_strDescription = other->m_strDescription;
-  m_strFormula = other->m_strFormula;
-  m_nFormulaVariable = other->m_nFormulaVariable;
+  Take(m_dictionary, other->m_variable);
+  Take(m_dictionary, other->m_formulaVariable);
+  Release(m_dictionary, m_variable);
+  Release(m_dictionary, m_formulaVariable);
+  m_id = other->m_id;
+  m_variable = other->m_variable;
+  m_name = other->m_name;
+  m_description = other->m_description;
+  m_formula = other->m_formula;
+  m_formulaVariable = other->m_formulaVariable;
   m_items.RemoveAll();
   for (int i = 0; i < other->m_items.GetSize(); ++i)
     if (const TXAlerterItem* item = other->m_items.GetAt(i))
@@ -192,34 +192,34 @@ void TXAlerter::Assign(const TXAlerter* other) {
 
 TXAlerter* TXAlerter::Clone() const {
   auto copy = std::make_unique<TXAlerter>();
-  if (!copy->InitDictionary(m_pDictionary)) return nullptr;
+  if (!copy->InitDictionary(m_dictionary)) return nullptr;
   copy->Assign(this);
   return copy.release();
 }
 
 void TXAlerter::SetVariable(uint32_t variable) {
-  Take(m_pDictionary, variable);
-  Release(m_pDictionary, m_nVariable);
-  m_nVariable = variable;
+  Take(m_dictionary, variable);
+  Release(m_dictionary, m_variable);
+  m_variable = variable;
 }
 
 bool TXAlerter::BindFormulaVariable() {
-  Release(m_pDictionary, m_nFormulaVariable);
-  m_nFormulaVariable = 0;
-  if (!m_pDictionary || m_strFormula.IsEmpty()) return false;
+  Release(m_dictionary, m_formulaVariable);
+  m_formulaVariable = 0;
+  if (!m_dictionary || m_formula.IsEmpty()) return false;
   // The dictionary's variable of this formula, named or not; else a new one.
-  uint32_t v = m_pDictionary->FindByFormula(m_strFormula.str());
+  uint32_t v = m_dictionary->FindByFormula(m_formula.str());
   if (!v) {
     TXFormulaError err;
-    v = m_pDictionary->CreateFormulaVariable(m_strFormula.str(), TXString(), err);
+    v = m_dictionary->CreateFormulaVariable(m_formula.str(), TXString(), err);
   }
-  if (!v || !m_pDictionary->TakeUse(v)) return false;
-  m_nFormulaVariable = v;
+  if (!v || !m_dictionary->TakeUse(v)) return false;
+  m_formulaVariable = v;
   return true;
 }
 
 bool TXAlerter::SetFormula(const TXString& text) {
-  m_strFormula = text;
+  m_formula = text;
   return BindFormulaVariable();
 }
 
@@ -229,7 +229,7 @@ bool TXAlerter::Evaluate(const TXComputedBlock* computed, int32_t p0, int32_t p1
   if (!computed) return false;
   TXTypedValue value;
   // A failed read leaves an error value, which the kind test below refuses.
-  (void)computed->GetValue(m_nFormulaVariable, p0, p1, value, index);
+  (void)computed->GetValue(m_formulaVariable, p0, p1, value, index);
   switch (value.GetKind()) {
     case kTXValueEmpty: return true;
     case kTXValueLong:
@@ -244,9 +244,9 @@ bool TXAlerter::Evaluate(const TXComputedBlock* computed, int32_t p0, int32_t p1
 }
 
 TXSuccess TXAlerter::SerializeOut(TXArchiveOut& ar) {
-  ar << m_nId << m_nVariable << m_strName << m_strDescription;
-  if (m_items.SerializeOut(ar).Failed()) return TXSuccess();
-  ar << m_strFormula << m_nFormulaVariable;
+  ar << m_id << m_variable << m_name << m_description;
+  if (m_items.SerializeOut(ar).Failed()) return TXSuccess::Failure();
+  ar << m_formula << m_formulaVariable;
   return TXSuccess::From(ar.IsOk());
 }
 
@@ -258,27 +258,27 @@ TXSuccess TXAlerter::SerializeIn(TXArchiveIn& ar) {
   TXString name, description, formula;
   ar >> id >> variable >> name >> description;
   TXAlerterItemList items;
-  if (items.SerializeIn(ar).Failed()) return TXSuccess();
+  if (items.SerializeIn(ar).Failed()) return TXSuccess::Failure();
   ar >> formula >> formulaVariable;
-  if (!ar.IsValid()) return TXSuccess();
-  Release(m_pDictionary, m_nVariable);
-  Release(m_pDictionary, m_nFormulaVariable);
-  m_nVariable = m_nFormulaVariable = 0;
-  m_pDictionary = dictionary;
-  m_nId = id;
-  m_strName = name;
-  m_strDescription = description;
+  if (!ar.IsValid()) return TXSuccess::Failure();
+  Release(m_dictionary, m_variable);
+  Release(m_dictionary, m_formulaVariable);
+  m_variable = m_formulaVariable = 0;
+  m_dictionary = dictionary;
+  m_id = id;
+  m_name = name;
+  m_description = description;
   m_items.RemoveAll();
   m_items.SetDictionary(dictionary);
   while (items.GetSize() > 0) m_items.Add(items.DetachAt(0));
-  m_strFormula = formula;
+  m_formula = formula;
   if (dictionary) {
     SetVariable(variable);
     // The stored id is the writer's; the variable is the one of the text.
     BindFormulaVariable();
   } else {
-    m_nVariable = variable;
-    m_nFormulaVariable = formulaVariable;
+    m_variable = variable;
+    m_formulaVariable = formulaVariable;
   }
   return TXSuccess::Success();
 }

@@ -75,21 +75,21 @@ class TXAlerterItem : public TXFirst {
   // more use of the replacement formula); null when that cannot be made.
   TXAlerterItem* Clone() const;
 
-  TXVariableDictionnary* GetDictionary() const { return m_pDictionary; }
-  void SetDictionary(TXVariableDictionnary* dictionary) { m_pDictionary = dictionary; }
-  const TXCellStyle* GetStyle() const { return m_pStyle; }
-  TXCellStyle* GetStyle() { return m_pStyle; }
-  int GetKind() const { return m_nKind; }
-  void SetKind(int kind) { m_nKind = kind; }
-  int GetValueType() const { return m_nValueType; }
-  void SetValueType(int type) { m_nValueType = type; }
-  int GetOperator1() const { return m_nOperator1; }
-  int GetOperator2() const { return m_nOperator2; }
-  const TXString& GetValue1() const { return m_strValue1; }
-  const TXString& GetValue2() const { return m_strValue2; }
+  TXVariableDictionnary* GetDictionary() const { return m_dictionary; }
+  void SetDictionary(TXVariableDictionnary* dictionary) { m_dictionary = dictionary; }
+  const TXCellStyle* GetStyle() const { return m_style; }
+  TXCellStyle* GetStyle() { return m_style; }
+  int GetKind() const { return m_kind; }
+  void SetKind(int kind) { m_kind = kind; }
+  int GetValueType() const { return m_valueType; }
+  void SetValueType(int type) { m_valueType = type; }
+  int GetOperator1() const { return m_operator1; }
+  int GetOperator2() const { return m_operator2; }
+  const TXString& GetValue1() const { return m_value1; }
+  const TXString& GetValue2() const { return m_value2; }
   // Both comparisons; operator 2 = 0 makes a single comparison.
   void SetOperators(int operator1, const TXString& value1, int operator2, const TXString& value2);
-  uint32_t GetReplacementFormula() const { return m_nReplacement; }
+  uint32_t GetReplacementFormula() const { return m_replacement; }
   // Takes a use of the new formula (0: none) and releases the old one.
   void SetReplacementFormula(uint32_t formula);
 
@@ -97,22 +97,22 @@ class TXAlerterItem : public TXFirst {
   TXSuccess SerializeOut(TXArchiveOut& ar) override;
 
  private:
-  int m_nKind = 0;
-  int m_nValueType = 0;
-  int m_nOperator1 = kNone;
-  TXString m_strValue1;
-  int m_nOperator2 = kNone;
-  TXString m_strValue2;
-  TXCellStyle* m_pStyle = nullptr;  // owned
-  uint32_t m_nReplacement = 0;
-  TXVariableDictionnary* m_pDictionary = nullptr;
+  int m_kind = 0;
+  int m_valueType = 0;
+  int m_operator1 = kNone;
+  TXString m_value1;
+  int m_operator2 = kNone;
+  TXString m_value2;
+  TXCellStyle* m_style = nullptr;  // owned
+  uint32_t m_replacement = 0;
+  TXVariableDictionnary* m_dictionary = nullptr;
 };
 
 // The items of an alerter, owned, in the order they are tried.
 class TXAlerterItemList : public TXOwnedPtrArrayOf<TXAlerterItem> {
  public:
-  void SetDictionary(TXVariableDictionnary* dictionary) { m_pDictionary = dictionary; }
-  TXVariableDictionnary* GetDictionary() const { return m_pDictionary; }
+  void SetDictionary(TXVariableDictionnary* dictionary) { m_dictionary = dictionary; }
+  TXVariableDictionnary* GetDictionary() const { return m_dictionary; }
   // The list's and every item's dictionary.
   void SetDictionaryAll(TXVariableDictionnary* dictionary);
   // Position by identity; -1 when absent.
@@ -123,7 +123,7 @@ class TXAlerterItemList : public TXOwnedPtrArrayOf<TXAlerterItem> {
   void DeleteAll() { RemoveAll(); }
 
  private:
-  TXVariableDictionnary* m_pDictionary = nullptr;
+  TXVariableDictionnary* m_dictionary = nullptr;
 };
 
 class TXAlerter : public TXFirst {
@@ -158,20 +158,20 @@ class TXAlerter : public TXFirst {
   bool Evaluate(const TXComputedBlock* computed, int32_t p0, int32_t p1, const TXAlerterItem*& item,
                 int32_t index) const;
 
-  int32_t GetId() const { return m_nId; }
-  void SetId(int32_t id) { m_nId = id; }
-  TXVariableDictionnary* GetDictionary() const { return m_pDictionary; }
-  uint32_t GetVariable() const { return m_nVariable; }
+  int32_t GetId() const { return m_id; }
+  void SetId(int32_t id) { m_id = id; }
+  TXVariableDictionnary* GetDictionary() const { return m_dictionary; }
+  uint32_t GetVariable() const { return m_variable; }
   // Takes a use of the new variable and releases the old one.
   void SetVariable(uint32_t variable);
-  const TXString& GetName() const { return m_strName; }
-  void SetName(const TXString& name) { m_strName = name; }
-  const TXString& GetDescription() const { return m_strDescription; }
-  void SetDescription(const TXString& text) { m_strDescription = text; }
+  const TXString& GetName() const { return m_name; }
+  void SetName(const TXString& name) { m_name = name; }
+  const TXString& GetDescription() const { return m_description; }
+  void SetDescription(const TXString& text) { m_description = text; }
   TXAlerterItemList& GetItems() { return m_items; }
   const TXAlerterItemList& GetItems() const { return m_items; }
-  const TXString& GetFormulaText() const { return m_strFormula; }
-  uint32_t GetFormulaVariable() const { return m_nFormulaVariable; }
+  const TXString& GetFormulaText() const { return m_formula; }
+  uint32_t GetFormulaVariable() const { return m_formulaVariable; }
   // Keeps the formula text and binds its variable: the dictionary's formula
   // variable of that text, or a new one (one use taken, the old released).
   // False (the text kept, no formula variable) when it does not compile.
@@ -183,12 +183,12 @@ class TXAlerter : public TXFirst {
  private:
   bool BindFormulaVariable();
 
-  int32_t m_nId = -1;
-  TXVariableDictionnary* m_pDictionary = nullptr;
-  uint32_t m_nVariable = 0;
-  TXString m_strName;
-  TXString m_strDescription;
+  int32_t m_id = -1;
+  TXVariableDictionnary* m_dictionary = nullptr;
+  uint32_t m_variable = 0;
+  TXString m_name;
+  TXString m_description;
   TXAlerterItemList m_items;
-  TXString m_strFormula;
-  uint32_t m_nFormulaVariable = 0;
+  TXString m_formula;
+  uint32_t m_formulaVariable = 0;
 };

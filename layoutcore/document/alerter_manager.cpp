@@ -20,12 +20,12 @@ _TXAlerterManager& _TXAlerterManager::operator=(const _TXAlerterManager& other) 
 }
 
 void _TXAlerterManager::InitDictionary(TXVariableDictionnary* dictionary) {
-  if (dictionary) m_pDictionary = dictionary;
+  if (dictionary) m_dictionary = dictionary;
 }
 
 int _TXAlerterManager::AddAlerter(TXAlerter* alerter) {
   if (!alerter) return -1;
-  alerter->SetId(++m_nCounter);
+  alerter->SetId(++m_counter);
   return m_alerters.Add(alerter);
 }
 
@@ -62,22 +62,22 @@ void _TXAlerterManager::Remove(TXAlerter*& alerter) {
 
 TXAlerter* _TXAlerterManager::CloneWithNewId(const TXAlerter* alerter) {
   TXAlerter* copy = alerter ? alerter->Clone() : nullptr;
-  if (copy) copy->SetId(++m_nCounter);
+  if (copy) copy->SetId(++m_counter);
   return copy;
 }
 
 void _TXAlerterManager::Clear() {
   m_alerters.RemoveAll();
-  m_nCounter = 0;
+  m_counter = 0;
 }
 
 TXSuccess _TXAlerterManager::CopyTo(_TXAlerterManager& target) const {
   if (&target == this) return TXSuccess::Success();
   target.Clear();
-  target.InitDictionary(m_pDictionary);
-  target.m_nActive = m_nActive;
-  target.m_nCounter = m_nCounter;
-  target.m_strName = m_strName;
+  target.InitDictionary(m_dictionary);
+  target.m_active = m_active;
+  target.m_counter = m_counter;
+  target.m_name = m_name;
   for (int i = 0; i < m_alerters.GetSize(); ++i)
     if (const TXAlerter* a = m_alerters.GetAt(i))
       if (TXAlerter* copy = a->Clone()) target.m_alerters.Add(copy);
@@ -85,16 +85,16 @@ TXSuccess _TXAlerterManager::CopyTo(_TXAlerterManager& target) const {
 }
 
 TXSuccess _TXAlerterManager::SerializeOut(TXArchiveOut& ar) {
-  if (TXBusSideObject::SerializeOut(ar).Failed()) return TXSuccess();
-  ar << m_nCounter;
-  ar.WriteShort(m_nActive);
-  ar << m_strName;
-  if (m_alerters.SerializeOut(ar).Failed()) return TXSuccess();
+  if (TXBusSideObject::SerializeOut(ar).Failed()) return TXSuccess::Failure();
+  ar << m_counter;
+  ar.WriteShort(m_active);
+  ar << m_name;
+  if (m_alerters.SerializeOut(ar).Failed()) return TXSuccess::Failure();
   return TXSuccess::From(ar.IsOk());
 }
 
 TXSuccess _TXAlerterManager::SerializeIn(TXArchiveIn& ar) {
-  if (TXBusSideObject::SerializeIn(ar).Failed()) return TXSuccess();
+  if (TXBusSideObject::SerializeIn(ar).Failed()) return TXSuccess::Failure();
   int32_t counter = 0;
   TXString name;
   ar >> counter;
@@ -102,18 +102,18 @@ TXSuccess _TXAlerterManager::SerializeIn(TXArchiveIn& ar) {
   ar >> name;
   // Read into a list of its own so that a damaged stream changes nothing.
   TXOwnedPtrArrayOf<TXAlerter> read;
-  if (read.SerializeIn(ar).Failed() || !ar.IsValid()) return TXSuccess();
+  if (read.SerializeIn(ar).Failed() || !ar.IsValid()) return TXSuccess::Failure();
   // Every id must stay below the counter, or the next alerter would repeat one.
   for (int i = 0; i < read.GetSize(); ++i) {
     const TXAlerter* a = read.GetAt(i);
     if (counter < 0 || (a && a->GetId() > counter)) {
       ar.SetFailed("alerters: an id beyond the id counter");
-      return TXSuccess();
+      return TXSuccess::Failure();
     }
   }
-  m_nCounter = counter;
-  m_nActive = active;
-  m_strName = name;
+  m_counter = counter;
+  m_active = active;
+  m_name = name;
   m_alerters.RemoveAll();
   while (read.GetSize() > 0) m_alerters.Add(read.DetachAt(0));
   return TXSuccess::Success();
@@ -121,14 +121,14 @@ TXSuccess _TXAlerterManager::SerializeIn(TXArchiveIn& ar) {
 
 TXSuccess _TXAlerterManager::SaveToStorage(TXVirtualOutputStream& stream) {
   TXArchiveOut ar(stream, kTXHeaderlessVersion);
-  if (SerializeOut(ar).Failed()) return TXSuccess();
+  if (SerializeOut(ar).Failed()) return TXSuccess::Failure();
   return TXSuccess::From(ar.Flush() && ar.IsOk());
 }
 
 TXSuccess _TXAlerterManager::LoadFromStorage(TXVirtualInputStream& stream) {
-  if (!m_pDictionary) return TXSuccess();
+  if (!m_dictionary) return TXSuccess::Failure();
   TXVariableDictionnary* previous = TXGetVariableDictionary();
-  TXSetVariableDictionary(m_pDictionary);
+  TXSetVariableDictionary(m_dictionary);
   TXArchiveIn ar(stream, kTXHeaderlessVersion);
   TXSuccess r = SerializeIn(ar);
   TXSetVariableDictionary(previous);
@@ -148,11 +148,11 @@ int _TXAlerterManager::AddConditionAlerter(const TXString& name, uint32_t variab
                                            const TXString& value, const TXString& formula,
                                            const uint16_t (&backColor)[3]) {
   auto alerter = std::make_unique<TXAlerter>();
-  if (!alerter->InitDictionary(m_pDictionary)) return -1;
+  if (!alerter->InitDictionary(m_dictionary)) return -1;
   alerter->SetName(name);
   alerter->SetVariable(variable);
   auto item = std::make_unique<TXAlerterItem>();
-  if (!item->InitDictionary(m_pDictionary)) return -1;
+  if (!item->InitDictionary(m_dictionary)) return -1;
   item->SetKind(1);
   item->SetOperators(comparison, value, TXAlerterItem::kNone, TXString());
   TXCellStyle style;

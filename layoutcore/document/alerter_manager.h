@@ -38,7 +38,7 @@ class _TXAlerterManager : public TXBusSideObject, public TXAlerterManagerInterfa
 
   // Keeps a non-null dictionary (the general data manager's).
   void InitDictionary(TXVariableDictionnary* dictionary) override;
-  TXVariableDictionnary* GetDictionary() const { return m_pDictionary; }
+  TXVariableDictionnary* GetDictionary() const { return m_dictionary; }
 
   // -1 for null; otherwise the alerter gets id counter + 1, is appended
   // (the manager takes it) and its position is answered.
@@ -62,12 +62,12 @@ class _TXAlerterManager : public TXBusSideObject, public TXAlerterManagerInterfa
   // counter and name, and appends a clone of every alerter (ids kept).
   TXSuccess CopyTo(_TXAlerterManager& target) const;
 
-  void SetActive(int active) { m_nActive = active; }
-  int IsActive() const { return m_nActive; }
-  const TXString& GetName() const { return m_strName; }
-  void SetName(const TXString& name) { m_strName = name; }
+  void SetActive(int active) { m_active = active; }
+  int IsActive() const { return m_active; }
+  const TXString& GetName() const { return m_name; }
+  void SetName(const TXString& name) { m_name = name; }
   // The last id given out.
-  int32_t GetIdCounter() const { return m_nCounter; }
+  int32_t GetIdCounter() const { return m_counter; }
 
   _TXAlerterManager* GetManager() override { return this; }
   // The stream "AlerterManager". Saving answers failure when the archive or
@@ -85,9 +85,9 @@ class _TXAlerterManager : public TXBusSideObject, public TXAlerterManagerInterfa
   TXSuccess SerializeOut(TXArchiveOut& ar) override;
 
  private:
-  int32_t m_nCounter = 0;
+  int32_t m_counter = 0;
   TXOwnedPtrArrayOf<TXAlerter> m_alerters;
-  TXVariableDictionnary* m_pDictionary = nullptr;
-  int m_nActive = 1;
-  TXString m_strName;
+  TXVariableDictionnary* m_dictionary = nullptr;
+  int m_active = 1;
+  TXString m_name;
 };

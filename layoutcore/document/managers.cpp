@@ -21,7 +21,7 @@ TXSuccess TXTemplateMgrDownDynamicInit(TXDynamicAgentRegistration* reg) { return
 TXSuccess TXAlerterMgrDownDynamicInit(TXDynamicAgentRegistration* reg) { return Register(reg); }
 
 TXSuccess TXNumberFmtMgrDownDynamicInit(TXDynamicAgentRegistration* reg) {
-  if (Register(reg).Failed()) return TXSuccess();
+  if (Register(reg).Failed()) return TXSuccess::Failure();
   return TXSuccess::From(reg->m_pAgent && reg->m_pAgent->SetAgentName("report").Succeeded());
 }
 

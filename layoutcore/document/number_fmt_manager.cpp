@@ -93,15 +93,15 @@ void _TXNumberFmtManager::AddMissingFormats(TXPtrArray& target, const TXPtrArray
 }
 
 TXSuccess _TXNumberFmtManager::SerializeOut(TXArchiveOut& ar) {
-  if (TXBusSideObject::SerializeOut(ar).Failed()) return TXSuccess();
+  if (TXBusSideObject::SerializeOut(ar).Failed()) return TXSuccess::Failure();
   return m_list.SerializeOut(ar);
 }
 
 TXSuccess _TXNumberFmtManager::SerializeIn(TXArchiveIn& ar) {
-  if (TXBusSideObject::SerializeIn(ar).Failed()) return TXSuccess();
+  if (TXBusSideObject::SerializeIn(ar).Failed()) return TXSuccess::Failure();
   // Read into a list of its own so that a damaged stream changes nothing.
   TXNumberFormatList read;
-  if (read.SerializeIn(ar).Failed() || !ar.IsValid()) return TXSuccess();
+  if (read.SerializeIn(ar).Failed() || !ar.IsValid()) return TXSuccess::Failure();
   m_list.RemoveAll();
   for (int i = 0; i < read.GetSize(); ++i) {
     TXNumberFormat* f = read.GetAt(i);
@@ -114,7 +114,7 @@ TXSuccess _TXNumberFmtManager::SerializeIn(TXArchiveIn& ar) {
 
 TXSuccess _TXNumberFmtManager::SaveToStorage(TXVirtualOutputStream& stream) {
   TXArchiveOut ar(stream, kTXHeaderlessVersion);
-  if (SerializeOut(ar).Failed()) return TXSuccess();
+  if (SerializeOut(ar).Failed()) return TXSuccess::Failure();
   return TXSuccess::From(ar.Flush() && ar.IsOk());
 }
 

@@ -72,16 +72,16 @@ void TXNumberFormatContext::BuildBuiltinFormats() {
     const BuiltinFormat& b = kBuiltins[i];
     m_formats.Add(new TXNumberFormat(b.kind, b.text ? TXTextPool::Get(b.text) : TXString(), 1));
   }
-  m_nDefaultNumber = 1;
-  m_nDefaultPercent = 5;
-  m_nDefaultKind4 = 6;
-  m_nDefaultKind6 = 8;
-  m_nDefaultDate = 9;
-  m_nSecondDate = 18;
-  m_nDefaultText = 21;
-  m_nDefaultBoolean = 22;
-  m_nDefaultPicture = 23;
-  m_nBuiltinCount = static_cast<int16_t>(m_formats.GetSize());
+  m_defaultNumber = 1;
+  m_defaultPercent = 5;
+  m_defaultKind4 = 6;
+  m_defaultKind6 = 8;
+  m_defaultDate = 9;
+  m_secondDate = 18;
+  m_defaultText = 21;
+  m_defaultBoolean = 22;
+  m_defaultPicture = 23;
+  m_builtinCount = static_cast<int16_t>(m_formats.GetSize());
   TXFormattingService::SetSettings(kept);
 }
 

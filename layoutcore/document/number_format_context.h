@@ -52,40 +52,40 @@ class TXNumberFormatContext : public TXFirst {
   void RemoveFormat(TXNumberFormat* format);
   // The format at a built-in index inside the list; null otherwise.
   TXNumberFormat* GetBuiltinAt(const TXNumberFormatIndex& index) const;
-  TXNumberFormat* GetDefaultBooleanFormat() const { return GetAt(m_nDefaultBoolean); }
+  TXNumberFormat* GetDefaultBooleanFormat() const { return GetAt(m_defaultBoolean); }
   // Deletes every format and empties the list.
   void DeleteFormats();
 
   int GetCount() const { return m_formats.GetSize(); }
   TXNumberFormat* GetAt(int i) const { return m_formats.GetAt(i); }
   const TXPtrArrayOf<TXNumberFormat>& GetList() const { return m_formats; }
-  int GetBuiltinCount() const { return m_nBuiltinCount; }
+  int GetBuiltinCount() const { return m_builtinCount; }
 
   // Default positions (1, 9, 22, 18, 5, 21, 8, 6, 23 once built).
-  int GetDefaultNumber() const { return m_nDefaultNumber; }
-  int GetDefaultDate() const { return m_nDefaultDate; }
-  int GetDefaultBoolean() const { return m_nDefaultBoolean; }
-  int GetSecondDate() const { return m_nSecondDate; }
-  int GetDefaultPercent() const { return m_nDefaultPercent; }
-  int GetDefaultText() const { return m_nDefaultText; }
-  int GetDefaultKind6() const { return m_nDefaultKind6; }
-  int GetDefaultKind4() const { return m_nDefaultKind4; }
-  int GetDefaultPicture() const { return m_nDefaultPicture; }
+  int GetDefaultNumber() const { return m_defaultNumber; }
+  int GetDefaultDate() const { return m_defaultDate; }
+  int GetDefaultBoolean() const { return m_defaultBoolean; }
+  int GetSecondDate() const { return m_secondDate; }
+  int GetDefaultPercent() const { return m_defaultPercent; }
+  int GetDefaultText() const { return m_defaultText; }
+  int GetDefaultKind6() const { return m_defaultKind6; }
+  int GetDefaultKind4() const { return m_defaultKind4; }
+  int GetDefaultPicture() const { return m_defaultPicture; }
 
  private:
   friend void LoadUserNumberFormats(TXNumberFormatContext& context);
 
   TXPtrArrayOf<TXNumberFormat> m_formats;
-  int16_t m_nDefaultNumber = 0;
-  int16_t m_nDefaultDate = 0;
-  int16_t m_nDefaultBoolean = 0;
-  int16_t m_nSecondDate = 0;
-  int16_t m_nDefaultPercent = 0;
-  int16_t m_nDefaultText = 0;
-  int16_t m_nDefaultKind6 = 0;
-  int16_t m_nDefaultKind4 = 0;
-  int16_t m_nDefaultPicture = 0;
-  int16_t m_nBuiltinCount = 0;
+  int16_t m_defaultNumber = 0;
+  int16_t m_defaultDate = 0;
+  int16_t m_defaultBoolean = 0;
+  int16_t m_secondDate = 0;
+  int16_t m_defaultPercent = 0;
+  int16_t m_defaultText = 0;
+  int16_t m_defaultKind6 = 0;
+  int16_t m_defaultKind4 = 0;
+  int16_t m_defaultPicture = 0;
+  int16_t m_builtinCount = 0;
 };
 
 // Appends every readable "Format %u" value of the preference section "User

@@ -50,7 +50,7 @@ TXSuccess TXServeCommands12(TXMsg& msg) {
   switch (msg.m_nCommand) {
     case TXMsg::kCmdNew: {
       auto* made = new (std::nothrow) Object(msg.m_pSender);
-      if (!made) return TXSuccess();
+      if (!made) return TXSuccess::Failure();
       msg.SetResult(static_cast<Interface*>(made));
       return TXSuccess::Success();
     }
@@ -59,6 +59,6 @@ TXSuccess TXServeCommands12(TXMsg& msg) {
       msg.SetResult(nullptr);
       return TXSuccess::Success();
     default:
-      return TXSuccess();
+      return TXSuccess::Failure();
   }
 }

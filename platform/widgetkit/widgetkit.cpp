@@ -1,9 +1,12 @@
 #include "widgetkit/widgetkit.h"
 
+#include "widgetkit/user_rights.h"
+
 void TXWidgetKit::ResetForTests() {
   TXUserAgent::ResetForTests();
   TXBusyState::ResetForTests();
   TXDialogTemplates::ResetForTests();
   TXResourceTexts::ResetForTests();
   TXDragDrop::ResetForTests();
+  TXSetUserRightsSource(nullptr);
 }
