@@ -17,12 +17,14 @@
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/interact/structure_node.h"
+#include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/cell_style_dict.h"
 #include "layoutcore/model/page_cap_fmt.h"
 #include "layoutcore/model/report_fmt.h"
 #include "layoutcore/model/report_page_fmt.h"
 #include "layoutcore/model/report_style_description.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"
+#include "layoutcore/model/value_creator.h"
 #include "layoutcore/render/fit_block_content.h"
 #include "layoutcore/render/picture_cache.h"
 #include "textpool/text_pool.h"
@@ -363,6 +365,11 @@ TXReportInterface* _TXReport::MakeCopy(TXReportSheetInterface* newSheet) {
   if (r.Failed()) return nullptr;
 
   if (m_pDrillObject) copy->AttachDrill(0);
+  // The copy's embedded objects become its own, in its sheet's document.
+  std::vector<TXCellFmt*> cells;
+  copy->m_pFormatRoot->CollectCells(cells, true);
+  for (TXCellFmt* cell : cells)
+    if (TXValueCreator* creator = cell->GetValueCreator()) creator->RebindOleItem(cell, false);
   copy->RaiseChangeLevel(kLevelData);
   return copy.release();
 }

@@ -6,6 +6,7 @@
 
 #include "calcweave/variable_dictionary_registry.h"
 #include "fndkit/archive.h"
+#include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/failed_read.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"
 #include "layoutcore/model/report_zone_fmt.h"
@@ -263,5 +264,14 @@ void TXReportBlockFmt::CollectBlocks(std::vector<TXBlockFmt*>& out, bool nested)
     if (!block) continue;
     out.push_back(block);
     if (auto* inner = dynamic_cast<TXReportBlockFmt*>(block); inner && nested) inner->CollectBlocks(out, true);
+  }
+}
+
+void TXReportBlockFmt::CollectCells(std::vector<TXCellFmt*>& out, bool nested) const {
+  TXPtrArrayOf<TXSectionCapItemFmt> items;
+  CollectZoneItems(items);
+  for (int i = 0; i < items.GetSize(); ++i) {
+    if (auto* cell = dynamic_cast<TXCellFmt*>(items.GetAt(i))) out.push_back(cell);
+    if (auto* inner = dynamic_cast<TXReportBlockFmt*>(items.GetAt(i)); inner && nested) inner->CollectCells(out, true);
   }
 }

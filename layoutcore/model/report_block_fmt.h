@@ -17,6 +17,7 @@
 
 #include "layoutcore/model/block_fmt.h"
 
+class TXCellFmt;
 class TXSectionFmt;
 class TXSectionCapFmt;
 class TXReportZoneFmtList;
@@ -62,6 +63,9 @@ class TXReportBlockFmt : public TXBlockFmt {
   // The blocks placed in this block's zones, in zone order; with `nested`,
   // each followed by the blocks inside it.
   void CollectBlocks(std::vector<TXBlockFmt*>& out, bool nested) const;
+  // The cells placed in this block's zones, in zone order; with `nested`,
+  // also those of the blocks inside it.
+  void CollectCells(std::vector<TXCellFmt*>& out, bool nested) const;
 
   // The block's stored form, then the chain heads and the zone list as
   // objects.

@@ -180,6 +180,31 @@ TEST_F(ReportContentTest, ReportCopyAndReloadKeepTheContent) {
   EXPECT_EQ(blocks[0]->GetChangeLevel(), 0);
 }
 
+TEST_F(ReportContentTest, ACopysEmbeddedObjectsAreItsOwnInItsSheetsDocument) {
+  auto* item = new CTXOleClientItem(engine.GetOleDocument(), report.get());
+  item->SetNativeData({7, 8});
+  item->SetUserType("Chart Object");
+  TXCellFmt* inInner = static_cast<TXCellFmt*>(Items(*FirstAlt(*inner))[0]);
+  ASSERT_TRUE(inInner->SetOleObject(item).Succeeded());
+  FakeEngine otherEngine;
+  FakeSheet other;
+  other.engine = &otherEngine;
+  std::unique_ptr<TXReportInterface> copy(report->MakeCopy(&other));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(item->GetUseCount(), 1);  // only the source's cell holds it now
+  std::vector<TXCellFmt*> cells;
+  copy->GetFormatRoot()->CollectCells(cells, true);
+  ASSERT_EQ(cells.size(), 3u);
+  CTXOleClientItem* own = cells[2]->GetValueCreator()->GetOleItem();
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own, item);
+  EXPECT_EQ(own->GetDocument(), otherEngine.GetOleDocument());
+  EXPECT_EQ(own->GetOwner(), copy.get());
+  EXPECT_EQ(own->GetNativeData(), item->GetNativeData());
+  EXPECT_EQ(own->GetUserType(), "Chart Object");
+  EXPECT_EQ(own->GetUseCount(), 1);
+}
+
 TEST_F(ReportContentTest, RemovingAllBlocksKeepsTheFreeCells) {
   ASSERT_TRUE(report->RemoveAllBlocks().Succeeded());
   std::vector<TXSectionCapItemFmt*> items = Items(*FirstAlt(*report->GetFormatRoot()));

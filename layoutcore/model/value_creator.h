@@ -81,6 +81,11 @@ class TXValueCreator : public TXFirst {
   // Takes one use off the held item, deleting it when none is left.
   void ReleaseOleItem();
   CTXOleClientItem* GetOleItem() const { return m_pOleItem; }
+  // For an embedded object: the held item is replaced by a new item of the
+  // cell's report holding a clone of it, in the document of a load in
+  // progress (`useLoadDocument`) or else of the report's document engine;
+  // one use is taken off the old item. Holds none when the clone fails.
+  void RebindOleItem(TXCellFmt* cell, bool useLoadDocument);
 
   // A new creator for `owner` with this one's dictionary, kind, text,
   // variable (a use taken anew), index, picture file and embedded item (one
