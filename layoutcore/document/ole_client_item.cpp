@@ -1,11 +1,14 @@
 #include "layoutcore/document/ole_client_item.h"
 
+#include <memory>
 #include <vector>
 
 #include "fndkit/archive.h"
 #include "layoutcore/document/current_ole_document.h"
 #include "layoutcore/document/process_registries.h"
 #include "mfc/archive.h"
+#include "tx/report_interface.h"
+#include "tx/report_sheet_interface.h"
 
 IMPLEMENT_SERIAL(CTXOleClientItem, COleClientItem, 1)
 
@@ -53,4 +56,17 @@ CTXOleClientItem* TXReadOleItem(TXArchiveIn& ar) {
   }
   item->SetOwner(Get_GblReportInLoad());
   return item;
+}
+
+COleDocument* TXOleDocumentFor(TXReportInterface* report, bool useLoadDocument) {
+  if (useLoadDocument) return TXCurrentOleDocument;
+  TXDocEngineInterface* engine = report ? report->GetDocEngine() : nullptr;
+  return engine ? engine->GetOleDocument() : nullptr;
+}
+
+CTXOleClientItem* TXCloneOleItem(const CTXOleClientItem& item, COleDocument* document, _TXReport* owner) {
+  auto clone = std::make_unique<CTXOleClientItem>(document, owner);
+  if (!clone->CreateCloneFrom(&item)) return nullptr;
+  clone->SetUserType(item.GetUserType());
+  return clone.release();
 }

@@ -19,6 +19,7 @@
 
 class TXArchiveIn;
 class TXArchiveOut;
+class TXReportInterface;
 class _TXReport;
 
 class CTXOleClientItem : public COleClientItem {
@@ -66,3 +67,12 @@ bool TXWriteOleItem(TXArchiveOut& ar, const CTXOleClientItem& item);
 // owned by the report being loaded, with no use counted yet; null (and the
 // archive failed) when the block is missing or damaged.
 CTXOleClientItem* TXReadOleItem(TXArchiveIn& ar);
+
+// Where a copy of a report's embedded object goes: the document of a load
+// in progress (`useLoadDocument`), else the document of the report's
+// document engine; null when there is none.
+COleDocument* TXOleDocumentFor(TXReportInterface* report, bool useLoadDocument);
+// A new item of `owner` in `document` holding a clone of `item` (its bytes,
+// extent, state and user type), no use counted yet; null when it cannot be
+// cloned.
+CTXOleClientItem* TXCloneOleItem(const CTXOleClientItem& item, COleDocument* document, _TXReport* owner);

@@ -370,6 +370,7 @@ TXReportInterface* _TXReport::MakeCopy(TXReportSheetInterface* newSheet) {
   copy->m_pFormatRoot->CollectCells(cells, true);
   for (TXCellFmt* cell : cells)
     if (TXValueCreator* creator = cell->GetValueCreator()) creator->RebindOleItem(cell, false);
+  copy->m_pFormatRoot->RecreateOleItem(false);
   copy->RaiseChangeLevel(kLevelData);
   return copy.release();
 }

@@ -20,6 +20,14 @@ void TXReportFmt::SetOleItem(CTXOleClientItem* item) {
   if (old && old->Release() == 0) old->Delete(TRUE);
 }
 
+void TXReportFmt::RecreateOleItem(bool useLoadDocument) {
+  if (!m_pOleItem) return;
+  // Cloned before the old item is let go: it may be its last holder.
+  CTXOleClientItem* clone =
+      TXCloneOleItem(*m_pOleItem, TXOleDocumentFor(m_pReport, useLoadDocument), dynamic_cast<_TXReport*>(m_pReport));
+  SetOleItem(clone);
+}
+
 TXSuccess TXReportFmt::Init(TXReportInterface* report) {
   if (!report) return TXSuccess();
   m_pReport = report;

@@ -53,6 +53,10 @@ class TXReportFmt : public TXReportBlockFmt {
   CTXOleClientItem* GetOleItem() const { return m_pOleItem; }
   void SetOleItem(CTXOleClientItem* item);
   void ReleaseOleItem() { SetOleItem(nullptr); }
+  // The embedded object becomes a clone of itself owned by the report, in
+  // the document of a load in progress (`useLoadDocument`) or of the
+  // report's document engine; the root holds none when the clone fails.
+  void RecreateOleItem(bool useLoadDocument);
 
   // Raises the root's level (levels only grow between two refreshes: 0
   // none ... 6 data); the block walk, so it ends here.

@@ -186,6 +186,9 @@ TEST_F(ReportContentTest, ACopysEmbeddedObjectsAreItsOwnInItsSheetsDocument) {
   item->SetUserType("Chart Object");
   TXCellFmt* inInner = static_cast<TXCellFmt*>(Items(*FirstAlt(*inner))[0]);
   ASSERT_TRUE(inInner->SetOleObject(item).Succeeded());
+  auto* rootItem = new CTXOleClientItem(engine.GetOleDocument(), report.get());
+  rootItem->SetNativeData({9});
+  report->GetFormatRoot()->SetOleItem(rootItem);
   FakeEngine otherEngine;
   FakeSheet other;
   other.engine = &otherEngine;
@@ -203,6 +206,13 @@ TEST_F(ReportContentTest, ACopysEmbeddedObjectsAreItsOwnInItsSheetsDocument) {
   EXPECT_EQ(own->GetNativeData(), item->GetNativeData());
   EXPECT_EQ(own->GetUserType(), "Chart Object");
   EXPECT_EQ(own->GetUseCount(), 1);
+  // So is the root's own object.
+  CTXOleClientItem* ownRoot = copy->GetFormatRoot()->GetOleItem();
+  ASSERT_NE(ownRoot, nullptr);
+  EXPECT_NE(ownRoot, rootItem);
+  EXPECT_EQ(ownRoot->GetDocument(), otherEngine.GetOleDocument());
+  EXPECT_EQ(ownRoot->GetNativeData(), rootItem->GetNativeData());
+  EXPECT_EQ(rootItem->GetUseCount(), 1);
 }
 
 TEST_F(ReportContentTest, RemovingAllBlocksKeepsTheFreeCells) {

@@ -1,15 +1,11 @@
 #include "layoutcore/model/value_creator.h"
 
-#include <memory>
-
 #include "calcweave/variable_dictionary_registry.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "fndkit/archive.h"
-#include "layoutcore/document/current_ole_document.h"
 #include "layoutcore/document/ole_client_item.h"
 #include "layoutcore/document/report.h"
 #include "layoutcore/model/cell_fmt.h"
-#include "tx/report_sheet_interface.h"
 
 TX_IMPLEMENT_DYNCREATE(TXValueCreator, TXFirst)
 
@@ -33,17 +29,11 @@ void TXValueCreator::ReleaseOleItem() {
 void TXValueCreator::RebindOleItem(TXCellFmt* cell, bool useLoadDocument) {
   if (m_nKind != static_cast<uint32_t>(kOleObject) || !m_pOleItem) return;
   TXReportInterface* report = cell ? cell->GetReport() : nullptr;
-  COleDocument* document = TXCurrentOleDocument;
-  if (!useLoadDocument) {
-    TXDocEngineInterface* engine = report ? report->GetDocEngine() : nullptr;
-    document = engine ? engine->GetOleDocument() : nullptr;
-  }
-  auto fresh = std::make_unique<CTXOleClientItem>(document, dynamic_cast<_TXReport*>(report));
-  const bool cloned = fresh->CreateCloneFrom(m_pOleItem) != FALSE;
-  fresh->SetUserType(m_pOleItem->GetUserType());
+  CTXOleClientItem* clone =
+      TXCloneOleItem(*m_pOleItem, TXOleDocumentFor(report, useLoadDocument), dynamic_cast<_TXReport*>(report));
   // The old item loses this holder's use; it lives on with its other holders.
   ReleaseOleItem();
-  if (cloned) SetOleItem(fresh.release());
+  if (clone) SetOleItem(clone);
 }
 
 TXSuccess TXValueCreator::Init(TXVariableDictionnary* dictionary) {
