@@ -202,6 +202,12 @@ TEST_P(EngineCrossCheck, SortProjectionsAndAggregatesFollowTheTypedOrder) {
   }
   ExpectColumn(p, "Index", Longs(runEnd));
   for (size_t i = 0; i < pkeys; ++i) ExpectColumn(p, kKeys[i], runKeys[i]);
+  // Each sorted row's run.
+  std::vector<int64_t> runOf;
+  for (size_t g = 0; g < runEnd.size(); ++g)
+    while (static_cast<int64_t>(runOf.size()) <= runEnd[g]) runOf.push_back(static_cast<int64_t>(g));
+  ASSERT_NE(dftest::OnTheFly(s, "G", "PROJECTOR(P/Index)", 1), nullptr);
+  ExpectColumn(s, "G", Longs(runOf));
 
   // Distinct values of the provider's keys, ascending, each at its first row.
   TXFrame* q = dftest::Derived(store, "Q", "PROJECTION(DP" + keys + ")");

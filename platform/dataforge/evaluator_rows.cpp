@@ -340,6 +340,21 @@ bool TXScriptInterpreter::Evaluator::EvalRowLink(const TXScriptNode& n, TXFrame*
   TXFrame* X = Frame(n.args[0].frame, true);
   if (!X) return false;
   const int64_t rows = L->m_rows;
+  const TXColumnData* link = Link(X);
+  if (n.function == "PROJECTOR" && X->m_derivation == TXDerivation::kProjectionRuns && link && Source(X) == L) {
+    // Each L row's run of X, straight from X's index.
+    std::vector<int32_t> group(static_cast<size_t>(rows), -1);
+    int64_t from = 0;
+    const int64_t groups = std::min(X->m_rows, link->Size());
+    for (int64_t g = 0; g < groups; ++g) {
+      const int64_t hi = link->IntAt(g);
+      for (int64_t s = std::max<int64_t>(from, 0); s <= hi && s < rows; ++s) group[static_cast<size_t>(s)] = static_cast<int32_t>(g);
+      from = hi < 0 ? from : hi + 1;
+    }
+    out = Vec();
+    out.own.AssignIntegers(std::move(group));
+    return true;
+  }
   std::vector<int64_t> lo(static_cast<size_t>(rows));
   std::iota(lo.begin(), lo.end(), 0);
   if (n.function == "PROJECTOR") {
@@ -349,9 +364,10 @@ bool TXScriptInterpreter::Evaluator::EvalRowLink(const TXScriptNode& n, TXFrame*
     if (!MapRange(L, X, lo, hi)) return false;
     if (n.function == "GET_MAX_INDEX") lo.swap(hi);
   }
+  std::vector<int32_t> links(lo.size());
+  for (size_t r = 0; r < lo.size(); ++r) links[r] = static_cast<int32_t>(lo[r]);
   out = Vec();
-  out.own.Reserve(rows);
-  for (int64_t r : lo) out.own.PushInteger(static_cast<int32_t>(r));
+  out.own.AssignIntegers(std::move(links));
   return true;
 }
 

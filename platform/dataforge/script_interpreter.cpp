@@ -75,6 +75,10 @@ TXSuccess TXScriptInterpreter::EvaluateRows(TXFrame& local, const TXScriptNode& 
     out = std::move(v.own);
     return TXSuccess::Success();
   }
+  if (!v.scalar && v.D().Size() == rows) {
+    out = v.D();
+    return TXSuccess::Success();
+  }
   out.Clear();
   out.Reserve(rows);
   for (int64_t r = 0; r < rows; ++r) out.PushFrom(v.D(), v.Pos(r));
