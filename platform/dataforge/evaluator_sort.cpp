@@ -28,12 +28,36 @@ struct KeyPlan {
   std::vector<double> ranks;        // texts: rank per pool id
 };
 
+// A key's rows: a column read directly, or through links of row numbers
+// from the sorted frame's rows (no gathered copy); -1 stands for a row
+// outside, read as empty.
+struct KeyRows {
+  const TXColumnData* d = nullptr;
+  bool scalar = false;
+  std::vector<std::pair<const int32_t*, int64_t>> links;
+  int64_t Row(int64_t r) const {
+    if (scalar) return 0;
+    for (const auto& [at, size] : links) {
+      if (r < 0 || r >= size) return -1;
+      r = at[r];
+    }
+    return r >= 0 && r < d->Size() ? r : -1;
+  }
+};
+
+KeyRows RowsOf(const Vec& v) {
+  KeyRows k;
+  k.d = &v.D();
+  k.scalar = v.scalar;
+  return k;
+}
+
 bool SignedPayload(TXValueKind k) {
   return k == kTXValueBoolean || k == kTXValueLong || k == kTXValueDate || k == kTXValueTime;
 }
 
-bool PlanKey(const Vec& key, int64_t rows, KeyPlan& p) {
-  const TXColumnData& d = key.D();
+bool PlanKey(const KeyRows& key, int64_t rows, KeyPlan& p) {
+  const TXColumnData& d = *key.d;
   const int64_t n = key.scalar ? std::min<int64_t>(rows, 1) : rows;
   double lo = 0, hi = 0;
   TXValueKind kind = kTXValueEmpty;
@@ -42,12 +66,13 @@ bool PlanKey(const Vec& key, int64_t rows, KeyPlan& p) {
     p.cls = kind == kTXValueEmpty ? -1 : TXValueOrderClass(kind);
     p.narrow = d.NarrowData();
     p.isSigned = SignedPayload(kind);
-    p.noEmpty = d.EmptyCount() == 0;
+    p.noEmpty = d.EmptyCount() == 0 && key.links.empty();
     if (p.cls >= 0 && p.cls != 2) {
       int64_t a = INT64_MAX, b = INT64_MIN;
       for (int64_t r = 0; r < n; ++r) {
-        if (!p.noEmpty && d.IsEmptyAt(r)) continue;
-        const uint32_t w = p.narrow[r];
+        const int64_t at = p.noEmpty ? r : key.Row(r);
+        if (!p.noEmpty && (at < 0 || d.IsEmptyAt(at))) continue;
+        const uint32_t w = p.narrow[at];
         const int64_t x = p.isSigned ? static_cast<int32_t>(w) : static_cast<int64_t>(w);
         a = std::min(a, x);
         b = std::max(b, x);
@@ -59,19 +84,21 @@ bool PlanKey(const Vec& key, int64_t rows, KeyPlan& p) {
     }
   } else {
     for (int64_t r = 0; r < n; ++r) {
-      const int c = d.OrderClassAt(r);
+      const int64_t at = key.Row(r);
+      const int c = at < 0 ? 0 : d.OrderClassAt(at);
       if (c == 0) continue;
       if (p.cls >= 0 && c != p.cls) return false;
       p.cls = c;
       if (c == 2) continue;
-      const double x = d.OrderNumberAt(r);
+      const double x = d.OrderNumberAt(at);
       if (x != std::floor(x)) return false;
     }
     if (p.cls != 2) {
       bool first = true;
       for (int64_t r = 0; r < n; ++r) {
-        if (d.OrderClassAt(r) == 0) continue;
-        const double x = d.OrderNumberAt(r);
+        const int64_t at = key.Row(r);
+        if (at < 0 || d.OrderClassAt(at) == 0) continue;
+        const double x = d.OrderNumberAt(at);
         if (first || x < lo) lo = x;
         if (first || x > hi) hi = x;
         first = false;
@@ -91,14 +118,15 @@ bool PlanKey(const Vec& key, int64_t rows, KeyPlan& p) {
 
 // combined[r] = combined[r] * bound + the key's code of row r.
 template <class T>
-void AddCodes(const Vec& key, int64_t rows, const KeyPlan& p, bool desc, std::vector<T>& combined) {
-  const TXColumnData& d = key.D();
+void AddCodes(const KeyRows& key, int64_t rows, const KeyPlan& p, bool desc, std::vector<T>& combined) {
+  const TXColumnData& d = *key.d;
   const T bound = static_cast<T>(p.bound);
   const T top = static_cast<T>(p.bound - 1);
   for (int64_t r = 0; r < rows; ++r) {
-    const int64_t at = key.Pos(r);
+    const int64_t at = p.noEmpty ? r : key.Row(r);
     T v = 0;
-    if (p.narrow) {
+    if (at < 0) {
+    } else if (p.narrow) {
       if (p.cls >= 0 && (p.noEmpty || !d.IsEmptyAt(at))) {
         const uint32_t w = p.narrow[at];
         v = static_cast<T>(p.cls == 2 ? 1 + static_cast<int64_t>(p.ranks[w])
@@ -167,7 +195,7 @@ void RadixSort(const std::vector<T>& key, uint64_t span, std::vector<int32_t>& p
 }
 
 template <class T>
-void SortByCodes(const std::vector<Vec>& keys, const std::vector<bool>& desc, const std::vector<KeyPlan>& plans,
+void SortByCodes(const std::vector<KeyRows>& keys, const std::vector<bool>& desc, const std::vector<KeyPlan>& plans,
                  uint64_t span, std::vector<int32_t>& perm, std::vector<int32_t>* place, TXSortRuns* runs) {
   const int64_t rows = static_cast<int64_t>(perm.size());
   std::vector<T> code(static_cast<size_t>(rows), 0);
@@ -202,82 +230,8 @@ void SortByCodes(const std::vector<Vec>& keys, const std::vector<bool>& desc, co
   }
 }
 
-}  // namespace
-
-bool TXScriptInterpreter::Evaluator::RunSort(const TXScriptNode& n, TXScriptInterpreter::FrameResult& r) {
-  TXFrame* S = ArgFrame(n, 0);
-  if (!S) return false;
-  if (n.args.size() < 2 || n.args[1].type != TXScriptNode::kRef || n.args[1].index != TXScriptNode::kNoIndex ||
-      (n.args.size() - 2) % 2 != 0) {
-    return Fail("SORT takes a frame, its reverse-index column and pairs of direction and key");
-  }
-  std::vector<Vec> keys;
-  std::vector<std::string> names;
-  std::vector<bool> desc;
-  for (size_t i = 2; i < n.args.size(); i += 2) {
-    const TXScriptNode& d = n.args[i];
-    const char c = d.literal.GetCharacter();
-    if (d.type != TXScriptNode::kLiteral || d.literal.GetKind() != kTXValueCharacter || (c != 'A' && c != 'D')) {
-      return Fail(TXString::Formatted("offset %d: a sort direction is 'A' or 'D'", d.offset));
-    }
-    desc.push_back(c == 'D');
-    keys.emplace_back();
-    names.emplace_back();
-    if (!ArgColumn(n.args[i + 1], S, keys.back(), &names.back())) return false;
-  }
-  const TXScriptNode& rev = n.args[1];
-  if (!rev.frame.empty() && rev.frame != S->m_name.str()) {
-    return Fail("the reverse index of SORT must be a column of the sorted frame");
-  }
-  TXColumn* R = S->FindOwn(rev.column);
-  if (!R) return Fail(TXString::Formatted("unknown column \"%s\" in frame \"%b\"", rev.column, S->m_name));
-  const int64_t rows = S->m_rows;
-  std::vector<int32_t> perm(static_cast<size_t>(rows)), place;
-  auto runs = std::make_unique<TXSortRuns>();
-  const bool coded = SortRows(perm, keys, desc, runs.get(), &place);
-  // The reverse index: for each source row, its row in the sort.
-  R->m_data.AssignIntegers(std::move(place));
-  S->Touch();
-  r.rows = rows;
-  PushIndex(r, kIndex, std::move(perm));
-  // The runs stand for the key columns as the source shows them now.
-  bool known = coded;
-  auto stamp = [&runs](const TXFrame* f) {
-    for (const auto& s : runs->stamps)
-      if (s.first == f->m_name.str()) return;
-    runs->stamps.emplace_back(f->m_name.str(), f->m_version);
-  };
-  stamp(S);
-  for (size_t i = 0; known && i < keys.size(); ++i) {
-    Access a;
-    known = !keys[i].scalar && Resolve(S, names[i], a);
-    if (!known) break;
-    TXSortRuns::Key key;
-    key.data = a.data;
-    for (const auto& m : a.maps) {
-      key.links.push_back(m.second);
-      stamp(m.first);
-    }
-    stamp(a.base);
-    runs->keys.push_back(std::move(key));
-  }
-  if (known) r.sortRuns = std::move(runs);
-  return true;
-}
-
-bool TXScriptInterpreter::Evaluator::CurrentRuns(const TXFrame* S) {
-  const TXSortRuns* runs = S->m_derivation == TXDerivation::kSort ? S->m_sortRuns.get() : nullptr;
-  if (!runs || runs->version != S->m_version) return false;
-  for (const auto& [name, version] : runs->stamps) {
-    const TXFrame* f = m_store.FindFrame(name);
-    if (!f || f->m_version != version) return false;
-  }
-  return true;
-}
-
-bool TXScriptInterpreter::Evaluator::SortRows(std::vector<int32_t>& perm, const std::vector<Vec>& keys,
-                                              const std::vector<bool>& desc, TXSortRuns* runs,
-                                              std::vector<int32_t>* place) {
+bool SortKeys(std::vector<int32_t>& perm, const std::vector<KeyRows>& keys, const std::vector<bool>& desc,
+              TXSortRuns* runs, std::vector<int32_t>* place) {
   const int64_t rows = static_cast<int64_t>(perm.size());
   std::vector<KeyPlan> plans(keys.size());
   uint64_t span = 1;
@@ -307,16 +261,16 @@ bool TXScriptInterpreter::Evaluator::SortRows(std::vector<int32_t>& perm, const 
   };
   std::vector<Key> k(keys.size());
   for (size_t i = 0; i < keys.size(); ++i) {
-    const TXColumnData& d = keys[i].D();
+    const TXColumnData& d = *keys[i].d;
     const std::vector<double> ranks = d.TextRanks();
     k[i].desc = desc[i];
     k[i].cls.resize(static_cast<size_t>(rows));
     k[i].num.resize(static_cast<size_t>(rows));
     for (int64_t r = 0; r < rows; ++r) {
-      const int64_t p = keys[i].Pos(r);
-      const int c = d.OrderClassAt(p);
+      const int64_t p = keys[i].Row(r);
+      const int c = p < 0 ? 0 : d.OrderClassAt(p);
       k[i].cls[static_cast<size_t>(r)] = static_cast<uint8_t>(c);
-      k[i].num[static_cast<size_t>(r)] = c == 2 ? ranks[d.TextIdAt(p)] : d.OrderNumberAt(p);
+      k[i].num[static_cast<size_t>(r)] = p < 0 ? 0 : c == 2 ? ranks[d.TextIdAt(p)] : d.OrderNumberAt(p);
     }
   }
   std::stable_sort(perm.begin(), perm.end(), [&k](int32_t a, int32_t b) {
@@ -338,6 +292,102 @@ bool TXScriptInterpreter::Evaluator::SortRows(std::vector<int32_t>& perm, const 
   }
   return false;
 }
+
+}  // namespace
+
+bool TXScriptInterpreter::Evaluator::RunSort(const TXScriptNode& n, TXScriptInterpreter::FrameResult& r) {
+  TXFrame* S = ArgFrame(n, 0);
+  if (!S) return false;
+  if (n.args.size() < 2 || n.args[1].type != TXScriptNode::kRef || n.args[1].index != TXScriptNode::kNoIndex ||
+      (n.args.size() - 2) % 2 != 0) {
+    return Fail("SORT takes a frame, its reverse-index column and pairs of direction and key");
+  }
+  std::vector<Vec> keys;
+  std::vector<KeyRows> rowsOf;
+  std::vector<std::string> names;
+  std::vector<bool> desc;
+  for (size_t i = 2; i < n.args.size(); i += 2) {
+    const TXScriptNode& d = n.args[i];
+    const char c = d.literal.GetCharacter();
+    if (d.type != TXScriptNode::kLiteral || d.literal.GetKind() != kTXValueCharacter || (c != 'A' && c != 'D')) {
+      return Fail(TXString::Formatted("offset %d: a sort direction is 'A' or 'D'", d.offset));
+    }
+    desc.push_back(c == 'D');
+    keys.emplace_back();
+    names.emplace_back();
+    rowsOf.emplace_back();
+    // A key S shows through links of row numbers is read through them.
+    const TXScriptNode& k = n.args[i + 1];
+    Access a;
+    if (k.type == TXScriptNode::kRef && k.index == TXScriptNode::kNoIndex &&
+        (k.frame.empty() || k.frame == S->m_name.str()) && Resolve(S, k.column, a) && !a.maps.empty()) {
+      KeyRows& kr = rowsOf.back();
+      kr.d = a.data;
+      for (const auto& m : a.maps) {
+        TXValueKind kind = kTXValueEmpty;
+        if (!m.second->OneKind(kind) || kind != kTXValueLong || m.second->EmptyCount() != 0) break;
+        kr.links.emplace_back(reinterpret_cast<const int32_t*>(m.second->NarrowData()), m.second->Size());
+      }
+      if (kr.links.size() == a.maps.size()) {
+        names.back() = k.column;
+        continue;
+      }
+      kr = KeyRows();
+    }
+    if (!ArgColumn(k, S, keys.back(), &names.back())) return false;
+  }
+  for (size_t i = 0; i < keys.size(); ++i)
+    if (!rowsOf[i].d) rowsOf[i] = RowsOf(keys[i]);
+  const TXScriptNode& rev = n.args[1];
+  if (!rev.frame.empty() && rev.frame != S->m_name.str()) {
+    return Fail("the reverse index of SORT must be a column of the sorted frame");
+  }
+  TXColumn* R = S->FindOwn(rev.column);
+  if (!R) return Fail(TXString::Formatted("unknown column \"%s\" in frame \"%b\"", rev.column, S->m_name));
+  const int64_t rows = S->m_rows;
+  std::vector<int32_t> perm(static_cast<size_t>(rows)), place;
+  auto runs = std::make_unique<TXSortRuns>();
+  const bool coded = SortKeys(perm, rowsOf, desc, runs.get(), &place);
+  // The reverse index: for each source row, its row in the sort.
+  R->m_data.AssignIntegers(std::move(place));
+  S->Touch();
+  r.rows = rows;
+  PushIndex(r, kIndex, std::move(perm));
+  // The runs stand for the key columns as the source shows them now.
+  bool known = coded;
+  auto stamp = [&runs](const TXFrame* f) {
+    for (const auto& s : runs->stamps)
+      if (s.first == f->m_name.str()) return;
+    runs->stamps.emplace_back(f->m_name.str(), f->m_version);
+  };
+  stamp(S);
+  for (size_t i = 0; known && i < keys.size(); ++i) {
+    Access a;
+    known = !rowsOf[i].scalar && Resolve(S, names[i], a);
+    if (!known) break;
+    TXSortRuns::Key key;
+    key.data = a.data;
+    for (const auto& m : a.maps) {
+      key.links.push_back(m.second);
+      stamp(m.first);
+    }
+    stamp(a.base);
+    runs->keys.push_back(std::move(key));
+  }
+  if (known) r.sortRuns = std::move(runs);
+  return true;
+}
+
+bool TXScriptInterpreter::Evaluator::CurrentRuns(const TXFrame* S) {
+  const TXSortRuns* runs = S->m_derivation == TXDerivation::kSort ? S->m_sortRuns.get() : nullptr;
+  if (!runs || runs->version != S->m_version) return false;
+  for (const auto& [name, version] : runs->stamps) {
+    const TXFrame* f = m_store.FindFrame(name);
+    if (!f || f->m_version != version) return false;
+  }
+  return true;
+}
+
 
 bool TXScriptInterpreter::Evaluator::ProjectSortRuns(const TXScriptNode& n, TXFrame* S,
                                                      TXScriptInterpreter::FrameResult& r) {
@@ -409,4 +459,12 @@ bool TXScriptInterpreter::Evaluator::SortRunGroups(TXFrame* S, const std::vector
   groupOf.assign(static_cast<size_t>(runs->span), -1);
   for (size_t g = 0; g < runs->codes.size(); ++g) groupOf[static_cast<size_t>(runs->codes[g])] = static_cast<int32_t>(g);
   return true;
+}
+
+bool TXScriptInterpreter::Evaluator::SortRows(std::vector<int32_t>& perm, const std::vector<Vec>& keys,
+                                              const std::vector<bool>& desc, TXSortRuns* runs,
+                                              std::vector<int32_t>* place) {
+  std::vector<KeyRows> rows;
+  for (const Vec& k : keys) rows.push_back(RowsOf(k));
+  return SortKeys(perm, rows, desc, runs, place);
 }
