@@ -114,8 +114,9 @@ TXSuccess BuildJoin(const TXScriptArgs& a, const TXString& prefix, const TXStrin
         if (tcol.IsEmpty() || !acc->FindColumn(tcol)) continue;
         script += TXString(",") + c + "/" + ColumnOf(a.dict, f, 0) + "," + accumulated + "/" + tcol + "," +
                   TXQuoteScriptText(ColumnOf(a.dict, f, 1)) + ",\"=\"";
+        // The link's column is named after f: t keeps a column of its own
+        // too (a free piece below), so that blocks on t read it.
         used.insert(f);
-        used.insert(t);
       }
     }
     auto addFree = [&](const TXString& frame) {

@@ -245,10 +245,12 @@ TEST_F(FrameScriptsTest, JoinWritesLinksAndFreeColumns) {
   EXPECT_EQ(out.str(), "PJoinDP2_DP1");
   EXPECT_EQ(joined, 1);
   auto j = [&](TXVariable v) { return "\"" + dict.GetColumnName(v, 1).str() + "\""; };
+  // The link's column is named after DP2's variable; DP1's keeps a column
+  // of its own.
   EXPECT_EQ(Script(out), "JOIN(DP2,DP1,'+','+',DP2/" + Col(country2).str() + ",DP1/" + Col(country).str() + "," +
                              j(country2) + ",\"=\",DP2/" + Col(stock).str() + "," + j(stock) + ",DP1/" +
-                             Col(year).str() + "," + j(year) + ",DP1/" + Col(revenue).str() + "," + j(revenue) +
-                             ")");
+                             Col(country).str() + "," + j(country) + ",DP1/" + Col(year).str() + "," + j(year) +
+                             ",DP1/" + Col(revenue).str() + "," + j(revenue) + ")");
   // France matches; Italy and the other DP1 rows stand alone.
   EXPECT_EQ(store.FindFrame(out)->GetRowCount(), 6);
 

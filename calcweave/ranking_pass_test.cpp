@@ -411,8 +411,9 @@ namespace {
 
 // A ranking below a join of two providers linked on their items: the
 // joined rows are cut, and the measures of both providers, read under the
-// joined frame's column names, follow the kept rows. (The rows are keyed on
-// the second provider's item, the column the join names after the link.)
+// joined frame's column names, follow the kept rows. The rows are keyed on
+// either provider's item: the column the join names after the link, or the
+// first provider's own.
 TEST_F(RankingPassTest, ARankingBelowATwoProviderJoinCutsTheJoinedRows) {
   Provide({{"A", "a1", 5}, {"A", "a2", 9}, {"B", "b1", 2}, {"B", "b2", 1}});
   TXVariableDictionnary& d = Dict();
@@ -423,21 +424,24 @@ TEST_F(RankingPassTest, ARankingBelowATwoProviderJoinCutsTheJoinedRows) {
   using txfixture::S;
   txfixture::ProvideFrame(Store(), d, "DP2", {item2, weight},
                           {{S("a1"), N(100)}, {S("a2"), N(200)}, {S("b1"), N(300)}, {S("b2"), N(400)}});
-  auto root = txfixture::NewBlock(d, 0, 1, 1, {{section}, {item2}});
-  txfixture::AddCells(*root, {{section, 0}, {item2, 1}, {amount, 1}, {weight, 1}});
-  txfixture::AddRanking(d, *root, amount, item2, 1, 0, 0, {section}, txfixture::Context({section, item2}));
-  root->Prepare();
-  const int items = root->GetItemList()->GetSize();
-  TXReportCalculator calc;
-  ASSERT_TRUE(calc.Init(dm.get(), root.get(), "Sales", "0").Succeeded());
-  ASSERT_TRUE(calc.Compute().Succeeded());
-  SCOPED_TRACE(plantest::Dump(&Dict(), calc.GetPreviousPlan()->GetRoot()));
-  const TXBlockFrameInfo* info = calc.GetBlockInfo(root.get());
-  ASSERT_TRUE(info);
-  EXPECT_EQ(info->m_nJoined, 1);
-  EXPECT_EQ(txfixture::RootRows(calc, root.get(), items), (Lines{"A a2 9 200", "B b1 2 300"}));
-  for (const char* provider : {"DP1", "DP2"}) EXPECT_EQ(Store()->FindFrame(provider)->GetRowCount(), 4) << provider;
-  ExpectClean(calc);
+  for (TXVariable key : {item2, item}) {
+    SCOPED_TRACE(key == item ? "the first provider's item" : "the linked item");
+    auto root = txfixture::NewBlock(d, 0, 1, 1, {{section}, {key}});
+    txfixture::AddCells(*root, {{section, 0}, {key, 1}, {amount, 1}, {weight, 1}});
+    txfixture::AddRanking(d, *root, amount, key, 1, 0, 0, {section}, txfixture::Context({section, key}));
+    root->Prepare();
+    const int items = root->GetItemList()->GetSize();
+    TXReportCalculator calc;
+    ASSERT_TRUE(calc.Init(dm.get(), root.get(), "Sales", "0").Succeeded());
+    ASSERT_TRUE(calc.Compute().Succeeded());
+    SCOPED_TRACE(plantest::Dump(&Dict(), calc.GetPreviousPlan()->GetRoot()));
+    const TXBlockFrameInfo* info = calc.GetBlockInfo(root.get());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->m_nJoined, 1);
+    EXPECT_EQ(txfixture::RootRows(calc, root.get(), items), (Lines{"A a2 9 200", "B b1 2 300"}));
+    for (const char* provider : {"DP1", "DP2"}) EXPECT_EQ(Store()->FindFrame(provider)->GetRowCount(), 4) << provider;
+    ExpectClean(calc);
+  }
 }
 
 // A ranking of a crosstab's columns: the best year over the whole block.
