@@ -94,7 +94,8 @@ TXReportInterface* _TXReportSheet::GetReport() {
     r = m_pReport->LoadFromStorage(&storage, data, this);
     // The document's own page setup ("PageFormat") goes over the sheet's.
     auto* setup = dynamic_cast<TXDocPageSetup*>(m_pEngine->GetEngine()->GetPageSetup());
-    if (r.Succeeded() && setup) static_cast<void>(m_pReport->SetPageSetup(TXToPageSetupRecord(*setup)));
+    // A report read always has a page format to take it.
+    if (r.Succeeded() && setup) (void)m_pReport->SetPageSetup(TXToPageSetupRecord(*setup));
   }
   if (r.Failed()) {
     ReleaseReport();
@@ -124,9 +125,9 @@ void _TXReportSheet::SetReport(TXReportInterface* report) {
 }
 
 TXSuccess _TXReportSheet::SetDrillMode(int mode, TXFirst* /*controller*/, int keepResult) {
-  if (!m_pReport) return TXSuccess();
+  if (!m_pReport) return TXSuccess::Failure();
   if (mode == m_view.drillMode) return TXSuccess::Success();
-  TXSuccess r;
+  TXSuccess r = TXSuccess::Failure();
   if (mode != 0)
     r = m_pReport->StartDrill();
   else if (!keepResult)

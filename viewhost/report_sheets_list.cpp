@@ -152,11 +152,11 @@ _TXReportSheet* TXReportSheetsList::GetSheetByNumber(int32_t number) const {
 }
 
 TXSuccess TXReportSheetsList::Reorder(const std::vector<int32_t>& numbers) {
-  if (numbers.size() != static_cast<size_t>(GetCount())) return TXSuccess();
+  if (numbers.size() != static_cast<size_t>(GetCount())) return TXSuccess::Failure();
   std::vector<_TXReportSheet*> order;
   for (int32_t number : numbers) {
     _TXReportSheet* sheet = GetSheetByNumber(number);
-    if (!sheet || std::find(order.begin(), order.end(), sheet) != order.end()) return TXSuccess();
+    if (!sheet || std::find(order.begin(), order.end(), sheet) != order.end()) return TXSuccess::Failure();
     order.push_back(sheet);
   }
   // Emptied without deleting: the same sheets go back in the new order.

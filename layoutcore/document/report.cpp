@@ -637,8 +637,8 @@ void _TXReport::EndUserAction(int keep) {
   if (keep && m_pUserAction) {
     for (const auto& c : m_controllers)
       if (c->HasView()) {
-        // The view takes the record (it has one, so it does).
-        static_cast<void>(c->AdoptUserAction(m_pUserAction.release()));
+        // A controller with a view always takes the record.
+        (void)c->AdoptUserAction(m_pUserAction.release());
         return;
       }
   }
@@ -670,7 +670,7 @@ TXSuccess _TXReport::ApplyStructure(TXStructureNode* tree, int relayout) {
   // The root applies a tree through the blocks' restructuring, which the
   // block formats bring; until then nothing is applied, the open action is
   // dropped and the answer is failure.
-  static_cast<void>(relayout);
+  (void)relayout;  // nothing to lay out: nothing changed
   EndUserAction(0);
   return TXSuccess::Failure();
 }
@@ -702,9 +702,9 @@ TXSuccess _TXReport::RemoveAllBlocks() {
     std::vector<TXBlockFmt*> blocks;
     copy->CollectBlocks(blocks, false);
     for (TXBlockFmt* block : blocks)
-      if (block->m_pZoneAlt) static_cast<void>(block->m_pZoneAlt->RemoveCellObject(block, 1, 1));
+      if (block->m_pZoneAlt) (void)block->m_pZoneAlt->RemoveCellObject(block, 1, 1);  // it is there: found in it
   }
-  static_cast<void>(ReplaceFromStructure(tree.get(), 1));
+  (void)ReplaceFromStructure(tree.get(), 1);  // the answer is success, as the removal's always is
   return TXSuccess::Success();
 }
 

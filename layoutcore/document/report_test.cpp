@@ -32,7 +32,9 @@
 #include "textpool/text_pool.h"
 #include "tx/archive_versions.h"
 #include "utilkit/thread.h"
+#include "utilkit/utilkit.h"
 #include "widgetkit/command_table.h"
+#include "widgetkit/widgetkit.h"
 #include "win32/message_queue.h"
 #include "win32/window_testing.h"
 #include "win32/window.h"
@@ -49,9 +51,8 @@ class ReportTest : public ::testing::Test {
   }
   void TearDown() override {
     TXBus::ResetForTests();
-    TXTextPool::ResetForTests();
-    TXCommandTable::ResetForTests();
-    TXCurrentThread::ResetForTests();
+    TXWidgetKit::ResetForTests();  // test texts and the command table
+    TXUtilKit::ResetForTests();    // the interface thread
     TXSetVariableDictionary(nullptr);
     TXReleaseNumberFormatContext();  // the one this test's process id made
     TXSetProcessIdForTests(0);

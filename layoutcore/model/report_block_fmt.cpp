@@ -219,7 +219,7 @@ TXSuccess TXReportBlockFmt::CopyFrom(const TXReportBlockFmt& source, TXReportInt
   std::unique_ptr<TXSectionFmt> row(source.m_pRowHead ? source.m_pRowHead->MakeCopy(zones.get(), this) : nullptr);
   std::unique_ptr<TXSectionFmt> column(
       source.m_pColumnHead ? source.m_pColumnHead->MakeCopy(zones.get(), this) : nullptr);
-  if ((source.m_pRowHead && !row) || (source.m_pColumnHead && !column)) return TXSuccess();
+  if ((source.m_pRowHead && !row) || (source.m_pColumnHead && !column)) return TXSuccess::Failure();
   // Each band of the source's chains and its copy, at the same place.
   std::map<const TXSectionCapFmt*, TXSectionCapFmt*> bands;
   for (auto [from, to] : {std::pair{source.m_pRowHead.get(), row.get()},
@@ -234,11 +234,11 @@ TXSuccess TXReportBlockFmt::CopyFrom(const TXReportBlockFmt& source, TXReportInt
       const TXReportZoneFmt* zone = source.m_pZones->GetAt(i);
       auto rowBand = bands.find(zone->GetRowBand());
       auto columnBand = bands.find(zone->GetColumnBand());
-      if (rowBand == bands.end() || columnBand == bands.end()) return TXSuccess();
+      if (rowBand == bands.end() || columnBand == bands.end()) return TXSuccess::Failure();
       TXReportZoneFmt* copy = zone->Clone(this, rowBand->second, columnBand->second);
       if (!copy || !zones->Add(copy).Succeeded()) {
         delete copy;
-        return TXSuccess();
+        return TXSuccess::Failure();
       }
     }
   // Zones first: the old bands then find no zones to remove.

@@ -73,9 +73,9 @@ class TXReportBlockFmt : public TXBlockFmt {
   void ForgetLinksAfterFailedRead() override {
     TXSectionCapItemFmt::ForgetLinksAfterFailedRead();
     // The archive deletes them: released, not deleted.
-    static_cast<void>(m_pRowHead.release());
-    static_cast<void>(m_pColumnHead.release());
-    static_cast<void>(m_pZones.release());
+    (void)m_pRowHead.release();
+    (void)m_pColumnHead.release();
+    (void)m_pZones.release();
   }
   TXSuccess SerializeIn(TXArchiveIn& ar) override;
   TXSuccess SerializeOut(TXArchiveOut& ar) override;

@@ -20,6 +20,6 @@ class TXCommandTable {
   static void Register(UINT id, const std::array<TXString, kKinds>& texts);
   // Empty for an unknown command or a kind outside 0..2.
   static TXString GetText(UINT id, int kind);
-  // Forgets every command.
+  // Forgets every command (TXWidgetKit::ResetForTests calls it).
   static void ResetForTests();
 };

@@ -25,7 +25,7 @@ TXSuccess TXDocPageSetup::SerializeOut(TXArchiveOut& ar) {
 TXSuccess TXDocPageSetup::SerializeIn(TXArchiveIn& ar) {
   TXDocPageSetup read;
   std::apply([&ar](auto&... field) { (ar >> ... >> field); }, read.Fields());
-  if (!ar.IsValid()) return TXSuccess();
+  if (!ar.IsValid()) return TXSuccess::Failure();
   const std::array<int32_t, 8> edges = {read.m_nMarginLeft,       read.m_nMarginTop,       read.m_nMarginRight,
                                         read.m_nMarginBottom,     read.m_nUnprintableLeft, read.m_nUnprintableTop,
                                         read.m_nUnprintableRight, read.m_nUnprintableBottom};
@@ -34,7 +34,7 @@ TXSuccess TXDocPageSetup::SerializeIn(TXArchiveIn& ar) {
   for (int32_t e : edges) sound = sound && e >= 0;
   if (!sound) {
     ar.SetFailed("page setup: a size, orientation or margin out of range");
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   Fields() = read.Fields();
   return TXSuccess::Success();

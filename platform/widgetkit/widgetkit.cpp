@@ -8,5 +8,6 @@ void TXWidgetKit::ResetForTests() {
   TXDialogTemplates::ResetForTests();
   TXResourceTexts::ResetForTests();
   TXDragDrop::ResetForTests();
+  TXCommandTable::ResetForTests();
   TXSetUserRightsSource(nullptr);
 }

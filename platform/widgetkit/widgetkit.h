@@ -3,6 +3,7 @@
 // tests.
 
 #include "widgetkit/busy_state.h"
+#include "widgetkit/command_table.h"
 #include "widgetkit/control.h"
 #include "widgetkit/data_object.h"
 #include "widgetkit/dialog.h"
@@ -11,6 +12,7 @@
 #include "widgetkit/drag_drop.h"
 #include "widgetkit/file_dialog.h"
 #include "widgetkit/message_box.h"
+#include "widgetkit/page_setup.h"
 #include "widgetkit/popup_menu.h"
 #include "widgetkit/progress_window.h"
 #include "widgetkit/property_sheet.h"
@@ -20,7 +22,8 @@
 
 class TXWidgetKit {
  public:
-  // Resets the user agent, busy state, bind failures, test resource texts
-  // and drop targets. Registered dialog templates and text loaders stay.
+  // Resets the user agent, busy state, bind failures, test resource texts,
+  // drop targets and the command table. Registered dialog templates and
+  // text loaders stay.
   static void ResetForTests();
 };
