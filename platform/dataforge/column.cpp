@@ -58,8 +58,12 @@ int64_t TXColumn::GetInteger(int64_t row) const {
   return m_data.GetInteger(row);
 }
 
+bool TXColumn::KeepsAsIs(const TXTypedValue& v) const {
+  return m_valueType != kTXColumnTypeRowIndex || v.GetKind() == kTXValueLong;
+}
+
 TXTypedValue TXColumn::Coerce(const TXTypedValue& v) const {
-  if (m_valueType != kTXColumnTypeRowIndex || v.GetKind() == kTXValueLong) return v;
+  if (KeepsAsIs(v)) return v;
   TXColumnData one;
   one.PushBack(v);
   const int64_t x = one.GetInteger(0);
@@ -69,7 +73,9 @@ TXTypedValue TXColumn::Coerce(const TXTypedValue& v) const {
 TXSuccess TXColumn::SetValue(int64_t row, const TXTypedValue& value) {
   if (m_view || row < 0 || row >= GetRowCount()) return TXSuccess();
   if (m_data.Size() < GetRowCount()) m_data.Resize(GetRowCount());
-  m_data.Set(row, Coerce(value));
+  // Most values are stored as they come: no copy of the value then.
+  if (KeepsAsIs(value)) m_data.Set(row, value);
+  else m_data.Set(row, Coerce(value));
   m_frame->Touch();
   return TXSuccess::Success();
 }

@@ -101,6 +101,8 @@ class TXColumn {
   // Values are stored as the value type asks: a row index column keeps
   // integers (-1 for none).
   TXTypedValue Coerce(const TXTypedValue& v) const;
+  // True when a value is stored as it is (no coercion).
+  bool KeepsAsIs(const TXTypedValue& v) const;
 
   TXFrame* m_frame;
   TXString m_name;
