@@ -424,6 +424,9 @@ TEST_F(RankingPassTest, ARankingBelowATwoProviderJoinCutsTheJoinedRows) {
   using txfixture::S;
   txfixture::ProvideFrame(Store(), d, "DP2", {item2, weight},
                           {{S("a1"), N(100)}, {S("a2"), N(200)}, {S("b1"), N(300)}, {S("b2"), N(400)}});
+  TXFormulaError err;
+  const TXVariable shout = d.CreateFormulaVariable("=<Section> & \"!\"", "Shout", err);
+  ASSERT_NE(shout, kTXNoVariable) << err.m_message.c_str();
   for (TXVariable key : {item2, item}) {
     SCOPED_TRACE(key == item ? "the first provider's item" : "the linked item");
     auto root = txfixture::NewBlock(d, 0, 1, 1, {{section}, {key}});
@@ -441,6 +444,16 @@ TEST_F(RankingPassTest, ARankingBelowATwoProviderJoinCutsTheJoinedRows) {
     EXPECT_EQ(txfixture::RootRows(calc, root.get(), items), (Lines{"A a2 9 200", "B b1 2 300"}));
     for (const char* provider : {"DP1", "DP2"}) EXPECT_EQ(Store()->FindFrame(provider)->GetRowCount(), 4) << provider;
     ExpectClean(calc);
+    // A picker's values of a provider variable and of a formula over it,
+    // from the joined frame (once: the pickers' frames stay behind).
+    for (TXVariable v : {section, shout}) {
+      if (key != item) break;
+      int32_t count = 0;
+      TXColumn* column = nullptr;
+      ASSERT_TRUE(calc.GetListOfValues(root.get(), v, count, column, 0).Succeeded()) << v;
+      ASSERT_EQ(count, 2);
+      EXPECT_EQ(column->GetValue(0).GetText().str() + column->GetValue(1).GetText().str(), v == shout ? "A!B!" : "AB");
+    }
   }
 }
 

@@ -171,6 +171,9 @@ class TXReportCalculator : public TXCalcObject {
   // levels), projected from the frame that then holds its column, and the
   // columns placed for it are removed again.
   TXFrame* MakeOneVariableProjection(TXFrame* source, TXVariable variable, TXBlockDescr* block);
+  // The same, answering in `column` the name of the variable's column in
+  // the projection.
+  TXFrame* ProjectOneVariable(TXFrame* source, TXVariable variable, TXBlockDescr* block, TXString& column);
   // The "FilterIndex_" + name column of the frame, else "Index", else
   // "Index1", else null.
   static TXColumn* FindIndexColumn(TXFrame* frame, const TXString& name);

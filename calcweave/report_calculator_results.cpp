@@ -382,8 +382,17 @@ TXString TXReportCalculator::SourceNameFor(TXBlockDescr* block, TXVariable varia
 }
 
 TXFrame* TXReportCalculator::MakeOneVariableProjection(TXFrame* source, TXVariable variable, TXBlockDescr* block) {
+  TXString column;
+  return ProjectOneVariable(source, variable, block, column);
+}
+
+TXFrame* TXReportCalculator::ProjectOneVariable(TXFrame* source, TXVariable variable, TXBlockDescr* block,
+                                                TXString& column) {
   if (!source || !m_pStore || !m_pDictionary) return nullptr;
-  const TXString column = m_pDictionary->GetColumnName(variable, 0);
+  // The variable's column as the source frame names it (below a join of
+  // providers, by the joined names).
+  const TXCalcNode* sourceNode = TXCalcPlan::NodeOf(FindPlanNodeOfFrame(source));
+  column = m_pDictionary->GetColumnName(variable, sourceNode ? sourceNode->m_nJoined : 0);
   if (column.IsEmpty()) return nullptr;
   TXString from = source->GetName();
   // The columns a formula placed for this request only, removed once the
@@ -397,6 +406,7 @@ TXFrame* TXReportCalculator::MakeOneVariableProjection(TXFrame* source, TXVariab
       return nullptr;
     }
     from = TXCalcPlan::NodeOf(holder)->m_strFrameName;
+    column = m_pDictionary->GetColumnName(variable, TXCalcPlan::NodeOf(holder)->m_nJoined);
   }
   const TXString script = TXString::Formatted("PROJECTION(%s,%s/%s)", from, from, column);
   const TXString name = txnames::ProjectionOnVariableFrame(variable);
@@ -475,9 +485,10 @@ TXSuccess TXReportCalculator::GetListOfValues(TXBlockDescr* block, TXVariable va
   TXSetVariableContext(this);
   if (!m_pDictionary || !m_pDictionary->GetEntry(variable) || !m_pStore) return TXSuccess();
   const TXString source = SourceNameFor(block, variable, false);
-  TXFrame* projection = MakeOneVariableProjection(m_pStore->FindFrame(source), variable, block);
+  TXString projected;
+  TXFrame* projection = ProjectOneVariable(m_pStore->FindFrame(source), variable, block, projected);
   if (!projection) return TXSuccess();
-  column = projection->FindColumn(m_pDictionary->GetColumnName(variable, 0));
+  column = projection->FindColumn(projected);
   count = static_cast<int32_t>(projection->GetRowCount());
   return TXSuccess::From(column != nullptr);
 }
@@ -510,9 +521,10 @@ TXSuccess TXReportCalculator::GetDrillListOfValues(TXBlockDescr* block, TXVariab
                            TXString::Formatted("SELECTION_EQUALS(%s%s)", source, pieces));
     if (!from || from->GetRowCount() == 0) return TXSuccess();
   }
-  TXFrame* projection = MakeOneVariableProjection(from, variable, block);
+  TXString projected;
+  TXFrame* projection = ProjectOneVariable(from, variable, block, projected);
   if (!projection) return TXSuccess();
-  column = projection->FindColumn(m_pDictionary->GetColumnName(variable, 0));
+  column = projection->FindColumn(projected);
   count = static_cast<int32_t>(projection->GetRowCount());
   return TXSuccess::From(column != nullptr);
 }
