@@ -3,16 +3,13 @@
 #include <array>
 #include <memory>
 
+#include "layoutcore/charts/context_graphic.h"
+
 namespace {
 
-// Stand-in for the chart drawing context until the graphic attributes exist.
-struct SharedContext {
-  bool ownBorderAndInterior = false;
-};
-
 struct SharedState {
-  std::unique_ptr<SharedContext> first;
-  std::unique_ptr<SharedContext> second;
+  std::unique_ptr<TXContextGraphic> first;
+  std::unique_ptr<TXContextGraphic> second;
   std::unique_ptr<std::array<uint8_t, 16>> record;
 };
 
@@ -25,9 +22,9 @@ SharedState& State() {
 
 void InitSharedGraphicContexts() {
   SharedState& s = State();
-  s.first = std::make_unique<SharedContext>();
-  s.second = std::make_unique<SharedContext>();
-  s.second->ownBorderAndInterior = true;
+  s.first = std::make_unique<TXContextGraphic>(0, 0, 1);
+  // The second has its own line and fill.
+  s.second = std::make_unique<TXContextGraphic>(1, 1, 1);
   s.record = std::make_unique<std::array<uint8_t, 16>>();
   s.record->fill(0);
 }
@@ -42,4 +39,11 @@ void TermSharedGraphicContexts() {
 int GetSharedGraphicContextCount() {
   const SharedState& s = State();
   return (s.first ? 1 : 0) + (s.second ? 1 : 0);
+}
+
+TXContextGraphic* GetSharedGraphicContext(int index) {
+  SharedState& s = State();
+  if (index == 0) return s.first.get();
+  if (index == 1) return s.second.get();
+  return nullptr;
 }

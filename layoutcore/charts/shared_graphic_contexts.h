@@ -5,13 +5,15 @@
 // deletes them first thing when it is released:
 //
 //   InitSharedGraphicContexts();
-//   ...
+//   TXContextGraphic* plain = GetSharedGraphicContext(0);   // font only
+//   TXContextGraphic* framed = GetSharedGraphicContext(1);  // line, fill and font
 //   TermSharedGraphicContexts();
 //
-// This first form creates the two contexts and the zeroed 16-byte record as
-// opaque objects; the drawing attributes come with the chart work.
+// Beside them lives a zeroed 16-byte record.
 
 #include <cstdint>
+
+class TXContextGraphic;
 
 // Creates the two shared contexts and the record (again after a Term).
 void InitSharedGraphicContexts();
@@ -19,3 +21,5 @@ void InitSharedGraphicContexts();
 void TermSharedGraphicContexts();
 // The number of shared contexts alive (0 or 2).
 int GetSharedGraphicContextCount();
+// Context 0 or 1; null for another index or while none exist.
+TXContextGraphic* GetSharedGraphicContext(int index);

@@ -9,6 +9,7 @@
 #include "fndkit/stream.h"
 #include "layoutcore/document/alerter_manager.h"
 #include "layoutcore/document/number_fmt_manager.h"
+#include "layoutcore/charts/context_graphic.h"
 #include "layoutcore/charts/shared_graphic_contexts.h"
 #include "layoutcore/document/module_entry.h"
 #include "layoutcore/document/number_format_context.h"
@@ -73,6 +74,9 @@ TEST_F(ModuleEntryTest, OnlyTheLowSixteenBitsOfTheComponentTypeCount) {
       EXPECT_NE(TXBus::GetEngineId("REPORT"), 0u);
       EXPECT_EQ(agent.GetAgentName(), "report");
       EXPECT_EQ(GetSharedGraphicContextCount(), 2);
+      ASSERT_NE(GetSharedGraphicContext(1), nullptr);
+      EXPECT_NE(GetSharedGraphicContext(1)->GetBorder(), nullptr) << "the second has its own line";
+      EXPECT_NE(GetSharedGraphicContext(1)->GetInterior(), nullptr) << "and its own fill";
       EXPECT_EQ(ReleaseDynamicAgent(&reg, c.type), 1);
     } else {
       EXPECT_EQ(TXBus::GetEngineId("REPORT"), 0u) << "the bus was touched";

@@ -29,14 +29,8 @@
 #include "fndkit/first.h"
 #include "fndkit/tx_string.h"
 #include "utilkit/number_formatter.h"
+#include "widgetkit/color.h"
 
-// A palette colour: three 16-bit channels (0xFF00 full).
-struct TXColor {
-  uint16_t red = 0;
-  uint16_t green = 0;
-  uint16_t blue = 0;
-  bool operator==(const TXColor&) const = default;
-};
 
 class TXNumberFormat : public TXFirst {
   TX_DECLARE_DYNCREATE(TXNumberFormat)
