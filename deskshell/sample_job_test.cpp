@@ -1,4 +1,4 @@
-// The program's sample job run as a user runs it: a failed or killed job
+// The sample job run as a user runs it: a failed or killed job
 // leaves the last document whole, because the new one replaces it only by
 // the container's atomic save.
 #include <gtest/gtest.h>
@@ -30,13 +30,13 @@ Bytes FileBytes(const fs::path& p) {
   return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-// Starts deskshell over `samples` into `out`; its pid.
+// Starts samplejob over `samples` into `out`; its pid.
 pid_t Start(const fs::path& samples, const fs::path& out) {
   pid_t pid = fork();
   if (pid == 0) {
     freopen("/dev/null", "w", stdout);
     freopen("/dev/null", "w", stderr);
-    execl(TX_DESKSHELL, TX_DESKSHELL, samples.c_str(), out.c_str(), static_cast<char*>(nullptr));
+    execl(TX_SAMPLEJOB, TX_SAMPLEJOB, samples.c_str(), out.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   return pid;

@@ -46,7 +46,7 @@ TEST_F(EndpointsTest, TheEntryAppendsTheEngineEndpointFirstWithItsIdResolved) {
 }
 
 TEST_F(EndpointsTest, EngineEndpointCommands) {
-  TXUserDocEngMsg msg(&app);
+  TXUserDocEngMsg msg(app.GetBusClient());
   EXPECT_EQ(msg.m_nTarget, TXBus::GetEngineId("USERDOCENG"));
   // 2 with an empty slot deletes nothing and succeeds.
   msg.m_nCommand = TXMsg::kCmdRelease;
@@ -56,7 +56,7 @@ TEST_F(EndpointsTest, EngineEndpointCommands) {
   auto* engine = dynamic_cast<_TXUserDocEngine*>(static_cast<TXDocEngine*>(msg.GetResult()));
   ASSERT_NE(engine, nullptr);
   EXPECT_EQ(engine->GetAppEngine(), &app);
-  for (uint32_t command : {3u, 4u, 5u, 9u}) {
+  for (uint32_t command : {3u, 4u, 9u}) {
     msg.m_nCommand = command;
     EXPECT_TRUE(TXBus::SendMessage(msg).Failed()) << command;
     EXPECT_EQ(msg.GetResult(), static_cast<TXDocEngine*>(engine)) << command;
@@ -64,13 +64,17 @@ TEST_F(EndpointsTest, EngineEndpointCommands) {
   msg.m_nCommand = TXMsg::kCmdRelease;
   EXPECT_TRUE(TXBus::SendMessage(msg).Succeeded());
   EXPECT_EQ(msg.GetResult(), nullptr);
+  // 5, sent at start-up without a sender, makes the template holder.
+  TXUserDocEngMsg templates(nullptr);
+  templates.m_nCommand = TXMsg::kCmdSpecific;
+  EXPECT_TRUE(TXBus::SendMessage(templates).Succeeded());
   TXUserDocEngMsg unaddressed;
   EXPECT_EQ(unaddressed.m_nTarget, 0u);
   unaddressed.m_pResult = &app;
   unaddressed.SetSpecific();
   EXPECT_EQ(unaddressed.m_nCommand, 5u);
   EXPECT_EQ(unaddressed.GetResult(), nullptr);
-  EXPECT_EQ(TXEngineMsg(&app, "USERDOCRES").m_nTarget, TXBus::GetEngineId("USERDOCRES"));
+  EXPECT_EQ(TXEngineMsg(app.GetBusClient(), "USERDOCRES").m_nTarget, TXBus::GetEngineId("USERDOCRES"));
 }
 
 TEST_F(EndpointsTest, ResourceEndpointCommands) {
@@ -98,7 +102,7 @@ TEST_F(EndpointsTest, ResourceEndpointCommands) {
     EXPECT_EQ(msg->GetResource(), nullptr);
   }
   // The directory's owner must be a document engine.
-  TXUserDocResMsg fromApp(&app);
+  TXUserDocResMsg fromApp(app.GetBusClient());
   fromApp.m_nCommand = TXMsg::kCmdNew;
   EXPECT_TRUE(TXBus::SendMessage(fromApp).Failed());
   EXPECT_EQ(fromApp.GetResource(), nullptr);

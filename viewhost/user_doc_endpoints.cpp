@@ -18,8 +18,10 @@ TXUserDocEngineEndpoint::~TXUserDocEngineEndpoint() = default;
 TXSuccess TXUserDocEngineEndpoint::OnMessage(TXMsg& msg) {
   switch (msg.m_nCommand) {
     case TXMsg::kCmdNew: {
-      // The sender is the application engine that will own the document.
-      auto* app = const_cast<TXAppEngine*>(dynamic_cast<const TXAppEngine*>(msg.m_pSender));
+      // The sender is the bus client of the application engine that will
+      // own the document.
+      const auto* client = dynamic_cast<const TXAppBusClient*>(msg.m_pSender);
+      TXAppEngine* app = client ? client->GetAppEngine() : nullptr;
       auto* engine = new (std::nothrow) _TXUserDocEngine(app);
       if (!engine) return TXSuccess();
       msg.SetResult(static_cast<TXDocEngine*>(engine));
@@ -29,9 +31,12 @@ TXSuccess TXUserDocEngineEndpoint::OnMessage(TXMsg& msg) {
       delete static_cast<TXDocEngine*>(msg.GetResult());
       msg.SetResult(nullptr);
       return TXSuccess::Success();
+    case TXMsg::kCmdSpecific:
+      // The template holder; the document template it will hold and the
+      // OLE registration need the document GUI, which is not built yet.
+      m_bTemplateHolder = true;
+      return TXSuccess::Success();
     default:
-      // Command 5 (the document template and the OLE registration) needs
-      // the document GUI, which is not built yet.
       return TXSuccess();
   }
 }

@@ -30,9 +30,12 @@ class TXUserDocEngineEndpoint : public TXBusEndpoint {
   void OnUnload() override;
   int IsAvailable() const override;
   uint32_t GetEngineId() const { return m_nEngineId; }
+  // True once command 5 made the template holder.
+  bool HasTemplateHolder() const { return m_bTemplateHolder; }
 
  private:
   uint32_t m_nEngineId;
+  bool m_bTemplateHolder = false;
 };
 
 class TXUserDocResEndpoint : public TXBusEndpoint {

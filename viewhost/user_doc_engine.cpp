@@ -369,6 +369,25 @@ int _TXUserDocEngine::NewSheet(const TXString& sourceText, const TXString& displ
   return index;
 }
 
+// Both need the report to build its layout from a data item or a template,
+// which it cannot do yet: no sheet is added, so the caller's failure road
+// (closing the new document) leaves nothing behind.
+int _TXUserDocEngine::NewSheetFromData(const TXString& sourceText, TXDataProvider* dataItem) {
+  (void)sourceText;
+  (void)dataItem;
+  SetLastError("a report cannot yet build its default layout from data");
+  return -1;
+}
+
+int _TXUserDocEngine::NewSheetFromTemplate(const TXString& sourceText, int32_t templateNumber,
+                                           TXDataProvider* unused) {
+  (void)sourceText;
+  (void)templateNumber;
+  (void)unused;
+  SetLastError("a report cannot yet be made from a template");
+  return -1;
+}
+
 TXSuccess _TXUserDocEngine::RemoveSheet(TXReportSheet* sheet) {
   if (!sheet || !m_pSheets) return TXSuccess();
   int index = m_pSheets->IndexOf(sheet);

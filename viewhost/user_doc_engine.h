@@ -67,6 +67,8 @@ class _TXUserDocEngine : public TXDocEngine, public TXUserDocEngine {
   _TXRootSummaryInfo* GetSummaryInfo() override;
   TXGeneralDataManager* GetDataManager() override { return m_pDataManager; }
   int NewSheet(const TXString& sourceText, const TXString& displayName) override;
+  int NewSheetFromData(const TXString& sourceText, TXDataProvider* dataItem) override;
+  int NewSheetFromTemplate(const TXString& sourceText, int32_t templateNumber, TXDataProvider* unused) override;
   TXSuccess RemoveSheet(TXReportSheet* sheet) override;
   TXReportSheet* GetSheetByName(const TXString& name) override;
   TXReportSheet* GetSheetByIndex(int index) override;

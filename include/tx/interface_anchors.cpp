@@ -8,6 +8,7 @@
 #include "tx/msg.h"
 #include "tx/report_interface.h"
 #include "tx/report_sheet_interface.h"
+#include "tx/shell_services.h"
 #include "tx/summary_info_interface.h"
 #include "tx/user_doc_engine_interface.h"
 
@@ -22,3 +23,10 @@ TXDocEngineInterface::~TXDocEngineInterface() = default;
 TXReportSheet::~TXReportSheet() = default;
 TXUserDocEngine::~TXUserDocEngine() = default;
 TXSummaryInfoInterface::~TXSummaryInfoInterface() = default;
+
+TXDocExchange::~TXDocExchange() = default;
+_TXBatchClient::~_TXBatchClient() = default;
+TX31MigrationAgent::~TX31MigrationAgent() = default;
+TXNewFileWizard::~TXNewFileWizard() = default;
+TXNewFileWizardMsg::~TXNewFileWizardMsg() = default;
+TXAnalysisLink::~TXAnalysisLink() = default;

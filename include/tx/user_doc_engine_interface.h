@@ -21,6 +21,7 @@
 #include "tx/report_sheet_interface.h"
 
 class TXAlerterManagerInterface;
+class TXDataProvider;
 class TXDocEngine;
 class TXGeneralDataManager;
 class TXNumberFmtManagerInterface;
@@ -46,6 +47,11 @@ class TXUserDocEngine : public TXDocEngineInterface {
   // A new sheet whose report is made at once (empty, with page captions),
   // named `displayName` when it is not empty; its index, or -1.
   virtual int NewSheet(const TXString& sourceText, const TXString& displayName) = 0;
+  // A new first sheet whose report builds its default layout over the data
+  // item, or from the template (`unused` is not read); its index, or -1
+  // (and no sheet is left) when the report could not be built.
+  virtual int NewSheetFromData(const TXString& sourceText, TXDataProvider* dataItem) = 0;
+  virtual int NewSheetFromTemplate(const TXString& sourceText, int32_t templateNumber, TXDataProvider* unused) = 0;
   // Removes the sheet (its report is released); failure when it is not one
   // of the document's sheets.
   virtual TXSuccess RemoveSheet(TXReportSheet* sheet) = 0;

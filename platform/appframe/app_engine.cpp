@@ -4,17 +4,20 @@
 
 #include <filesystem>
 
+#include "appframe/application.h"
 #include "appframe/doc_engine.h"
 #include "appframe/resource_desc.h"
 #include "eventwire/bus.h"
 #include "fndkit/file_descriptor.h"
+#include "settingsreg/report_user_preferences.h"
+#include "storecon/memory_storage_file.h"
 #include "storecon/storage_container.h"
 #include "storecon/storecon.h"
 #include "tx/msg.h"
 #include "widgetkit/user_rights.h"
+#include "win32/message_queue.h"
 
 TX_IMPLEMENT_DYNAMIC(TXAppBusClient, TXBusClient)
-TX_IMPLEMENT_DYNAMIC(TXAppEngine, TXAppBusClient)
 
 // The latest application bus client answers widgetkit's right test with
 // its session's table, until it goes.
@@ -22,7 +25,7 @@ namespace {
 const TXAppBusClient* g_rightsClient = nullptr;
 }  // namespace
 
-TXAppBusClient::TXAppBusClient() {
+TXAppBusClient::TXAppBusClient(TXAppEngine* engine) : m_pEngine(engine) {
   TXSession* session = &m_session;
   TXSetUserRightsSource([session](uint32_t right) { return session->GetRight(right); });
   g_rightsClient = this;
@@ -34,10 +37,45 @@ TXAppBusClient::~TXAppBusClient() {
   TXSetUserRightsSource(nullptr);
 }
 
+void TXAppBusClient::SetLaunchRequest(std::unique_ptr<TXLaunchRequest> request) {
+  m_launchRequest = std::move(request);
+}
+
+TXDocEngine* TXAppBusClient::NewDocument(int value1, int value2) {
+  (void)value1;
+  (void)value2;
+  if (!m_pEngine) return nullptr;
+  TXString why;
+  TXDocEngine* doc = m_pEngine->NewDocumentInMemory(nullptr, why);
+  return doc;
+}
+
+TXDocEngine* TXAppBusClient::OpenDocument(const TXFileDescriptor* file, int a, int b, int c) {
+  (void)a;
+  (void)b;
+  (void)c;
+  if (!m_pEngine || !file) return nullptr;
+  TXString why;
+  return m_pEngine->OpenDocument(file->GetFullPath(), why);
+}
+
+void TXAppBusClient::CloseDocument(TXSuccess& result, TXDocEngine* engine, int mode) {
+  (void)mode;  // nothing asks to save yet: both modes close at once
+  TXString why;
+  result = m_pEngine ? m_pEngine->CloseDocument(engine, why) : TXSuccess();
+}
+
+void TXAppBusClient::ApplicationExit(TXSuccess& result) {
+  PostQuitMessage(0);
+  result = TXSuccess::Success();
+}
+
 struct TXAppEngine::Document {
   TXDocEngine* engine = nullptr;
   std::unique_ptr<TXResourceMsg> resourceMsg;
   std::unique_ptr<TXStorageContainer> container;
+  // A new document held in memory until it is saved.
+  std::unique_ptr<TXMemoryStorageFile> memory;
 };
 
 TXAppEngine::TXAppEngine(const TXString& applicationName) : m_strApplicationName(applicationName) {}
@@ -47,6 +85,105 @@ TXAppEngine::~TXAppEngine() {
     Release(*m_documents.back());
     m_documents.pop_back();
   }
+}
+
+std::unique_ptr<TXAppBusClient> TXAppEngine::CreateBusClient() { return std::make_unique<TXAppBusClient>(this); }
+
+TXAppBusClient* TXAppEngine::GetBusClient() {
+  if (!m_busClient) m_busClient = CreateBusClient();
+  return m_busClient.get();
+}
+
+TXSuccess TXAppEngine::InitEngine() { return TXSuccess::From(GetBusClient() != nullptr); }
+
+TXSuccess TXAppEngine::CloseStep() {
+  std::vector<TXFileDescriptor> open;
+  for (const auto& d : m_documents)
+    if (d->engine && !d->engine->GetPath().IsEmpty()) open.emplace_back(d->engine->GetPath());
+  TXSuccess written = TXPrfUser_SetLastOpenDocFileDescList(open);
+  while (!m_documents.empty()) {
+    Release(*m_documents.back());
+    m_documents.pop_back();
+  }
+  m_pActive = nullptr;
+  return written;
+}
+
+TXDocEngine* TXAppEngine::OpenFile(const TXFileDescriptor* file) {
+  m_strLastOpenError.Empty();
+  if (!file) return nullptr;
+  TXDocEngine* doc = OpenDocument(file->GetFullPath(), m_strLastOpenError);
+  if (doc) AddToMRU(file->GetFullPath());
+  return doc;
+}
+
+int TXAppEngine::RunAutomaticSave() {
+  int saved = 0;
+  for (const auto& d : m_documents) {
+    if (!d->engine || d->engine->GetPath().IsEmpty() || d->engine->IsReadOnly() || !d->engine->IsModified()) continue;
+    if (d->engine->Save().Succeeded()) ++saved;
+  }
+  return saved;
+}
+
+TXSuccess TXAppEngine::ForwardExit(TXSuccess& result) {
+  GetBusClient()->ApplicationExit(result);
+  return result;
+}
+
+bool TXAppEngine::OnCommand(const TXCommand& command) {
+  const uint16_t id = command.id;
+  if (id == kTXCmdFileNew) return GetBusClient()->NewDocument(1, 0) != nullptr;
+  if (id == kTXCmdFileOpen) {
+    OpenDocumentDialog();
+    return true;
+  }
+  if (id == kTXCmdFileClose) {
+    if (!m_pActive) return false;
+    TXSuccess closed;
+    GetBusClient()->CloseDocument(closed, m_pActive, 3);
+    return closed.Succeeded();
+  }
+  if (id >= kTXCmdFileMru1 && id < kTXCmdFileMru1 + 16) {
+    size_t i = id - kTXCmdFileMru1;
+    if (i >= m_mru.size()) return false;
+    TXFileDescriptor file(m_mru[i]);
+    return OpenFile(&file) != nullptr;
+  }
+  if (id == kTXCmdAppExit) {
+    TXSuccess result;
+    return ForwardExit(result).Succeeded();
+  }
+  return false;
+}
+
+bool TXAppEngine::OnUpdateCommandStatus(TXCommandStatus& status) {
+  const uint16_t id = status.id;
+  if (id == kTXCmdFileNew || id == kTXCmdFileOpen || id == kTXCmdAppExit) {
+    status.enabled = true;
+    return true;
+  }
+  if (id == kTXCmdFileClose) {
+    status.enabled = m_pActive != nullptr;
+    return true;
+  }
+  if (id >= kTXCmdFileMru1 && id < kTXCmdFileMru1 + 16) {
+    status.enabled = static_cast<size_t>(id - kTXCmdFileMru1) < m_mru.size();
+    return true;
+  }
+  return false;
+}
+
+void TXAppEngine::SetMRUListLength(int length) {
+  m_nMruLength = length < 0 ? 0 : (length > 16 ? 16 : length);
+  if (m_mru.size() > static_cast<size_t>(m_nMruLength)) m_mru.resize(static_cast<size_t>(m_nMruLength));
+}
+
+void TXAppEngine::AddToMRU(const TXString& path) {
+  if (m_nMruLength == 0) return;
+  std::erase(m_mru, path);
+  m_mru.insert(m_mru.begin(), path);
+  if (m_mru.size() > static_cast<size_t>(m_nMruLength)) m_mru.resize(static_cast<size_t>(m_nMruLength));
 }
 
 TXDocEngine* TXAppEngine::GetDocument(int i) const {
@@ -98,12 +235,18 @@ TXDocEngine* TXAppEngine::OpenDocument(const TXString& path, TXString& why, bool
 }
 
 TXDocEngine* TXAppEngine::NewDocumentInMemory(TXMemoryStorageFile* file, TXString& why) {
+  // Without a file of the caller's the document keeps its own.
+  std::unique_ptr<TXMemoryStorageFile> own;
+  if (!file) {
+    own = std::make_unique<TXMemoryStorageFile>();
+    file = own.get();
+  }
   std::unique_ptr<TXStorageContainer> c(TXStorageContainer::OpenMemory(file, 2, 0, 1));
   if (!c) {
     why = StoreconWhy("the document cannot be made");
     return nullptr;
   }
-  return Start(std::move(c), "", true, false, why);
+  return Start(std::move(c), "", true, false, why, std::move(own));
 }
 
 TXDocEngine* TXAppEngine::OpenDocumentInMemory(TXMemoryStorageFile* file, TXString& why) {
@@ -116,11 +259,12 @@ TXDocEngine* TXAppEngine::OpenDocumentInMemory(TXMemoryStorageFile* file, TXStri
 }
 
 TXDocEngine* TXAppEngine::Start(std::unique_ptr<TXStorageContainer> container, const TXString& path, bool isNew,
-                                bool readOnly, TXString& why) {
+                                bool readOnly, TXString& why, std::unique_ptr<TXMemoryStorageFile> memory) {
   auto doc = std::make_unique<Document>();
   doc->container = std::move(container);
+  doc->memory = std::move(memory);
 
-  TXMsg msg(this, kDocEngineName);
+  TXMsg msg(GetBusClient(), kDocEngineName);
   msg.m_nCommand = TXMsg::kCmdNew;
   if (msg.m_nTarget == 0) {
     why = TXString::Formatted("the engine %s is not served", kDocEngineName);
@@ -154,12 +298,13 @@ TXDocEngine* TXAppEngine::Start(std::unique_ptr<TXStorageContainer> container, c
     return nullptr;
   }
   m_documents.push_back(std::move(doc));
-  return m_documents.back()->engine;
+  m_pActive = m_documents.back()->engine;
+  return m_pActive;
 }
 
 void TXAppEngine::Release(Document& doc) {
   if (doc.engine) {
-    TXMsg bye(this, kDocEngineName);
+    TXMsg bye(GetBusClient(), kDocEngineName);
     bye.m_nCommand = TXMsg::kCmdRelease;
     bye.SetResult(doc.engine);
     TXBus::SendMessage(bye);
@@ -171,6 +316,7 @@ void TXAppEngine::Release(Document& doc) {
   }
   doc.resourceMsg.reset();
   doc.container.reset();
+  doc.memory.reset();
 }
 
 TXSuccess TXAppEngine::CloseDocument(TXDocEngine* engine, TXString& why) {
@@ -182,6 +328,7 @@ TXSuccess TXAppEngine::CloseDocument(TXDocEngine* engine, TXString& why) {
     }
     Release(**it);
     m_documents.erase(it);
+    if (m_pActive == engine) m_pActive = m_documents.empty() ? nullptr : m_documents.back()->engine;
     return TXSuccess::Success();
   }
   why = "not an open document";

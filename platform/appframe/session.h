@@ -27,6 +27,8 @@
 #include <map>
 
 #include "aidkit/domain_catalogue.h"
+#include "fndkit/first.h"
+#include "fndkit/success.h"
 #include "fndkit/tx_string.h"
 
 class TXBusClient;
@@ -64,7 +66,28 @@ class TXSession {
   void SetRight(uint32_t right, int value) { m_rights[right] = value; }
   void ClearRights() { m_rights.clear(); }
 
+  // 1 once the application's main window is up (received documents are
+  // checked only then).
+  int IsReady() const { return m_bReady ? 1 : 0; }
+  void SetReady(bool ready) { m_bReady = ready; }
+  // The session's mode word (0: a local session).
+  int32_t GetMode() const { return m_nMode; }
+  void SetMode(int32_t mode) { m_nMode = mode; }
+  // The semantic-domain manager; none here.
+  TXFirst* GetDomainManager() const { return nullptr; }
+  // The session's action for the change-of-login command (33205): nothing
+  // to change in a local session, so it is only counted.
+  void RunLoginAction(TXSuccess& result, TXBusClient* client) {
+    (void)client;
+    ++m_nLoginActions;
+    result = TXSuccess::Success();
+  }
+  int GetLoginActionCount() const { return m_nLoginActions; }
+
  private:
+  bool m_bReady = false;
+  int32_t m_nMode = 0;
+  int m_nLoginActions = 0;
   TXUserObject m_user;
   TXDomainCatalogue m_domains;
   std::map<uint32_t, int> m_rights;

@@ -33,7 +33,7 @@ TEST(SessionTest, RightsComeFromTheTableThenTheConfigurationThenAreHeld) {
     session.ClearRights();
     EXPECT_EQ(TXCheckUserRight(27), 2);
 
-    EXPECT_EQ(TXGetClientSession(&app), &session);
+    EXPECT_EQ(TXGetClientSession(app.GetBusClient()), &session);
     TXBusClient stranger;
     EXPECT_EQ(TXGetClientSession(&stranger), nullptr);
     EXPECT_EQ(TXGetClientSession(nullptr), nullptr);

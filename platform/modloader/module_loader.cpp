@@ -119,8 +119,8 @@ TXSuccess TXModuleLoader::ParseConfiguration(std::string_view text, std::string_
       long type = TXString(w[3]).ToLong(&ok);
       if (!ok || type <= 0 || type > 0xFFFF) return bad("bad component type '" + w[3] + "'");
       line.componentType = static_cast<uint32_t>(type);
-    } else if (w[2] == "agent1" || w[2] == "endpoints") {
-      line.kind = w[2] == "agent1" ? Kind::kAgent1 : Kind::kEndpoints;
+    } else if (w[2] == "agent1" || w[2] == "endpoints" || w[2] == "component") {
+      line.kind = w[2] == "agent1" ? Kind::kAgent1 : w[2] == "endpoints" ? Kind::kEndpoints : Kind::kComponent;
       if (w.size() != 3) return bad("kind '" + w[2] + "' takes no component type");
     } else {
       return bad("unknown kind '" + w[2] + "'");
@@ -134,6 +134,12 @@ TXSuccess TXModuleLoader::ParseConfiguration(std::string_view text, std::string_
   }
   m_lines = std::move(lines);
   return TXSuccess::Success();
+}
+
+bool TXModuleLoader::HasComponent(std::string_view name) const {
+  for (const ConfigLine& l : m_lines)
+    if (l.kind == Kind::kComponent && l.module == TXString(name)) return true;
+  return false;
 }
 
 TXSuccess TXModuleLoader::LoadConfiguration(const TXString& path) {
@@ -157,6 +163,7 @@ TXSuccess TXModuleLoader::Start() {
   // Every name gets its id before any module runs, so that endpoints and
   // agents can resolve each other's names at construction.
   for (const ConfigLine& l : m_lines) {
+    if (l.kind == Kind::kComponent) continue;
     TXBus::DeclareEngine(l.engine.str());
     Module* m = nullptr;
     for (auto& existing : m_modules)

@@ -9,6 +9,7 @@
 //   REPORT      layoutcore agent 1      # agent library, component type 1
 //   BATCHCLI    relaypost  agent1       # single-component agent
 //   USERDOCENG  viewhost   endpoints    # module that offers ready-made endpoints
+//   UNVMAN      unvman     component    # a suite component: named, loads nothing
 //
 // A module name is a plain name: the file is lib<module>.so in the loader's
 // library directory (the program's lib/), never a path. Start() first makes
@@ -35,7 +36,7 @@
 
 class TXModuleLoader {
  public:
-  enum class Kind { kAgent, kAgent1, kEndpoints };
+  enum class Kind { kAgent, kAgent1, kEndpoints, kComponent };
 
   struct ConfigLine {
     TXString engine;
@@ -74,6 +75,9 @@ class TXModuleLoader {
   // The short name an agent gave itself ("" when none).
   TXString GetAgentName(std::string_view engine) const;
   const std::vector<TXString>& GetErrors() const { return m_errors; }
+  // True when the configuration names the suite component (its module
+  // column); components load no library and serve no engine.
+  bool HasComponent(std::string_view name) const;
 
  private:
   struct Module;

@@ -1,0 +1,215 @@
+// samplejob: the sample job, run beside the program. It runs headless:
+//
+//  1. starts the module loader on the shipped configuration and lists the
+//     engines it serves;
+//  2. makes a new document (the framework asks "USERDOCENG" for a document
+//     engine), held in memory until it is saved;
+//  3. gives its data manager a personal-data provider over
+//     <top>/samples/sales.tsv and refreshes it;
+//  4. adds two report sheets over that provider, titles the summary and
+//     saves the document as <top>/out/sample.rep: an earlier file is
+//     replaced only by the save's rename, so a job killed at any point
+//     leaves the last document whole;
+//  5. closes it, opens it again and prints its summary, its sheets, the
+//     document keywords of its first report, its number formats and its
+//     alerters.
+//
+// <top> is the folder above the program's build tree (bin/../..); the
+// arguments `samplejob [samples-folder [out-folder]]` name other folders.
+// Exit codes: 0 done, 1 bad configuration, 2 a module failed to load,
+// 3 the document job failed (the message says why).
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "appframe/app_engine.h"
+#include "cubestore/typed_value.h"
+#include "dataforge/dictionary/variable_dictionnary.h"
+#include "appframe/doc_engine.h"
+#include "gdm/data_paths.h"
+#include "gdm/general_data_manager.h"
+#include "modloader/module_loader.h"
+#include "storecon/memory_storage_file.h"
+#include "tx/manager_interfaces.h"
+#include "tx/report_interface.h"
+#include "tx/report_sheet_interface.h"
+#include "tx/summary_info_interface.h"
+#include "tx/user_doc_engine_interface.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int Fail(const char* what, const TXString& why) {
+  std::fprintf(stderr, "samplejob: %s: %s\n", what, why.c_str());
+  return 3;
+}
+
+// The document side of an engine the framework made; null when the engine
+// is not a user document's.
+TXUserDocEngine* AsUserDoc(TXDocEngine* engine) { return dynamic_cast<TXUserDocEngine*>(engine); }
+
+void PrintDocument(TXDocEngine* engine, TXUserDocEngine* doc) {
+  TXSummaryInfoInterface* s = doc->GetSummaryInfo();
+  std::printf("document %s\n", engine->GetDocumentName().c_str());
+  if (s) {
+    std::printf("  title        %s\n", s->GetTitle().c_str());
+    std::printf("  subject      %s\n", s->GetSubject().c_str());
+    std::printf("  author       %s\n", s->GetAuthor().c_str());
+    std::printf("  application  %s\n", s->GetAppName().c_str());
+    std::printf("  created      %s\n", s->GetCreatedText().c_str());
+    std::printf("  last saved   %s\n", s->GetLastSavedText().c_str());
+    std::printf("  revision     %s\n", s->GetRevisionText().c_str());
+  }
+  if (TXGeneralDataManager* data = doc->GetDataManager()) {
+    for (int i = 0; i < data->GetProviderCount(); ++i) {
+      TXDataProvider* p = data->GetProvider(i);
+      std::printf("  data         %s (%s, %zu rows)\n", p->GetName().c_str(), p->GetPath().c_str(), p->GetRowCount());
+    }
+  }
+  std::printf("  sheets       %d\n", doc->GetSheetCount());
+  for (int i = 0; i < doc->GetSheetCount(); ++i) {
+    TXReportSheet* sheet = doc->GetSheetByIndex(i);
+    std::printf("    %d  %-12s number %d, report %s\n", i, sheet->GetName().c_str(), sheet->GetSheetNumber(),
+                sheet->GetReport() ? "read" : "cannot be read");
+  }
+}
+
+// The document keywords as the first report's formulas see them.
+void PrintKeywords(TXUserDocEngine* doc) {
+  TXReportSheet* sheet = doc->GetSheetByIndex(0);
+  TXReportInterface* report = sheet ? sheet->GetReport() : nullptr;
+  TXVariableDictionnary* dict = report ? report->GetVariableDictionary() : nullptr;
+  if (!dict) return;
+  // A computation makes the report's calculator the one its keywords read.
+  (void)report->Compute();  // an empty report computes nothing; the keywords still answer
+  const TXArgumentList sales = {TXTypedValue::FromString("Sales")};
+  const struct {
+    const char* keyword;
+    bool provider;
+  } keywords[] = {{"AUTHOR", false},           {"CURRENTUSER", false},       {"DOCUMENTNAME", false},
+                  {"DOCUMENTDATE", false},     {"DOCUMENTTIME", false},      {"NUMBEROFPAGES", false},
+                  {"PAGE", false},             {"NUMBEROFDATAPROVIDERS", false}, {"NUMBEROFROWS", true},
+                  {"DATAPROVIDERTYPE", true},  {"LASTEXECUTIONDATE", true},  {"LASTEXECUTIONTIME", true}};
+  std::printf("  keywords of sheet %s\n", sheet->GetName().c_str());
+  for (const auto& k : keywords) {
+    const TXVariable v = dict->FindByName(k.keyword);
+    if (!v) continue;
+    TXSuccess ok;
+    const TXTypedValue value = dict->CallFunction(v, k.provider ? sales : TXArgumentList(), {}, &ok);
+    std::printf("    %-28s %s\n", (TXString(k.keyword) + (k.provider ? "(\"Sales\")" : "()")).c_str(),
+                value.GetText().c_str());
+  }
+}
+
+void PrintFormatsAndAlerters(TXUserDocEngine* doc) {
+  if (TXNumberFmtManagerInterface* formats = doc->GetNumberFmtManager()) {
+    std::printf("  number formats %d\n", formats->GetFormatCount());
+    for (int i = 0; i < formats->GetFormatCount(); ++i)
+      std::printf("    %d  %s\n", i, formats->GetFormatString(i).c_str());
+  }
+  if (TXAlerterManagerInterface* alerters = doc->GetAlerterManager()) {
+    std::printf("  alerters       %d\n", alerters->GetAlerterCount());
+    int32_t id = 0;
+    TXString name, formula;
+    for (int i = 0; alerters->DescribeAlerter(i, id, name, formula); ++i)
+      std::printf("    id %d  %-12s %s\n", id, name.c_str(), formula.c_str());
+  }
+}
+
+// The sample's own number formats and alerters: revenue in euros, a share
+// with one decimal, and alerters for big and small sales.
+TXString AddFormatsAndAlerters(TXUserDocEngine* doc) {
+  TXNumberFmtManagerInterface* formats = doc->GetNumberFmtManager();
+  TXAlerterManagerInterface* alerters = doc->GetAlerterManager();
+  TXReportSheet* sheet = doc->GetSheetByIndex(0);
+  TXReportInterface* report = sheet ? sheet->GetReport() : nullptr;
+  TXVariableDictionnary* dict = report ? report->GetVariableDictionary() : nullptr;
+  if (!formats || !alerters || !dict) return "the document has no managers or no data";
+  if (formats->AddFormatString(3, "#,##0.00 \"EUR\"") < 0 || formats->AddFormatString(7, "0.0%;[Red]-0.0%") < 0)
+    return "a number format could not be added";
+  const TXVariable revenue = dict->FindByName("Revenue");
+  const uint16_t red[3] = {0xFF00, 0, 0}, grey[3] = {0xC000, 0xC000, 0xC000};
+  if (alerters->AddConditionAlerter("Big sale", revenue, 2, "10000", "=If (<Revenue> >= 10000) Then (0) Else (99)",
+                                    red) < 0 ||
+      alerters->AddConditionAlerter("Small sale", revenue, 5, "5000", "=If (<Revenue> < 5000) Then (0) Else (99)",
+                                    grey) < 0)
+    return "an alerter could not be added";
+  return TXString();
+}
+
+// Steps 2 to 5. The application engine closes whatever is left open.
+int RunDocumentJob(const fs::path& samples, const fs::path& out) {
+  std::error_code ec;
+  fs::create_directories(out, ec);
+  fs::path file = out / "sample.rep";
+  TXSetDataRoot(samples.string());
+
+  TXMemoryStorageFile memory;  // declared first: it outlives the documents
+  TXAppEngine app("deskapp");
+  TXString why;
+  TXDocEngine* made = app.NewDocumentInMemory(&memory, why);
+  if (!made) return Fail("cannot make the document", why);
+  TXUserDocEngine* doc = AsUserDoc(made);
+  if (!doc) return Fail("cannot make the document", "the document engine is not a user document's");
+
+  auto provider = std::make_unique<TXTextFileProvider>();
+  provider->SetName("Sales");
+  provider->SetPath("sales.tsv");
+  TXGeneralDataManager* data = doc->GetDataManager();
+  if (!data->AddProvider(std::move(provider))) return Fail("cannot add the data", "the name is taken");
+  bool changed = false;
+  if (data->Refresh(changed).Failed()) return Fail("cannot read the sample data", data->GetLastError());
+  if (doc->NewSheet("Sales", "Sales") < 0 || doc->NewSheet("Sales", "By region") < 0)
+    return Fail("cannot add the report sheets", "the report library made no report");
+  doc->SetActiveSheet(0);
+  if (TXString failed = AddFormatsAndAlerters(doc); !failed.IsEmpty()) return Fail("cannot prepare the sheets", failed);
+  TXSummaryInfoInterface* summary = doc->GetSummaryInfo();
+  if (!summary) return Fail("cannot title the document", "it has no summary");
+  summary->SetTitle("Sample sales");
+  summary->SetSubject("Revenue and units by region, country and product");
+  if (made->SaveAs(file.string()).Failed()) return Fail("cannot save the document", made->GetLastError());
+  std::printf("saved %s\n", file.string().c_str());
+  if (app.CloseDocument(made, why).Failed()) return Fail("cannot close the document", why);
+
+  TXDocEngine* opened = app.OpenDocument(file.string(), why);
+  if (!opened) return Fail("cannot open the saved document", why);
+  TXUserDocEngine* reopened = AsUserDoc(opened);
+  if (!reopened) return Fail("cannot open the saved document", "the document engine is not a user document's");
+  std::printf("reopened: ");
+  PrintDocument(opened, reopened);
+  PrintKeywords(reopened);
+  PrintFormatsAndAlerters(reopened);
+  if (app.CloseDocument(opened, why).Failed()) return Fail("cannot close the document", why);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::error_code ec;
+  fs::path exe = fs::canonical("/proc/self/exe", ec);
+  fs::path top = ec ? fs::current_path() : exe.parent_path().parent_path().parent_path();
+  fs::path samples = argc > 1 ? fs::path(argv[1]) : top / "samples";
+  fs::path out = argc > 2 ? fs::path(argv[2]) : top / "out";
+
+  TXModuleLoader loader;
+  TXString config = TXModuleLoader::DefaultConfigurationPath();
+  if (loader.LoadConfiguration(config).Failed()) {
+    for (const TXString& e : loader.GetErrors()) std::fprintf(stderr, "samplejob: %s\n", e.c_str());
+    return 1;
+  }
+  TXSuccess started = loader.Start();
+  for (const TXString& e : loader.GetErrors()) std::fprintf(stderr, "samplejob: %s\n", e.c_str());
+  std::printf("samplejob: modules from %s\n", config.c_str());
+  for (const auto& line : loader.GetConfiguration())
+    std::printf("  %-14s %-12s %s\n", line.engine.c_str(), line.module.c_str(),
+                loader.IsServed(line.engine.str()) ? "served" : "not served");
+  if (loader.GetConfiguration().empty()) std::printf("  (no modules configured)\n");
+  int result = RunDocumentJob(samples, out);
+  loader.Stop();
+  if (result != 0) return result;
+  return started.Succeeded() ? 0 : 2;
+}

@@ -1,0 +1,158 @@
+#include "appframe/application.h"
+
+#include <atomic>
+
+#include "appframe/app_engine.h"
+#include "eventwire/bus.h"
+#include "fndkit/file_descriptor.h"
+#include "widgetkit/message_box.h"
+#include "win32/message_queue.h"
+
+namespace {
+std::atomic<int> g_launchCode{0};
+std::function<bool(const TXString&)>& ComponentSource() {
+  static std::function<bool(const TXString&)> source;
+  return source;
+}
+}  // namespace
+
+void TXStatusReport::SetLaunchCode(int code) { g_launchCode = code; }
+int TXStatusReport::GetLaunchCode() { return g_launchCode; }
+
+void TXSetSuiteComponentSource(std::function<bool(const TXString&)> source) { ComponentSource() = std::move(source); }
+
+TXSuccess TXLoadSuiteComponent(const TXString& name) {
+  const auto& source = ComponentSource();
+  return TXSuccess::From(source && source(name));
+}
+
+TXApplication::TXApplication(const char* name) : CWinApp(name) {}
+
+TXApplication::~TXApplication() {
+  // Normally gone in ExitInstance; a program that never ran still lets go.
+  m_mainWindow.reset();
+  m_engine.reset();
+}
+
+BOOL TXApplication::CreateLaunchRequest(TXLaunchRequest** out, int32_t value) {
+  if (!out) return FALSE;
+  auto* request = new (std::nothrow) TXLaunchRequest();
+  if (request) request->m_nFrameworkValue = value;
+  *out = request;
+  return request ? TRUE : FALSE;
+}
+
+BOOL TXApplication::CreateAppEngine(TXAppEngine** out) {
+  if (!out) return FALSE;
+  *out = new (std::nothrow) TXAppEngine(m_strAppId.IsEmpty() ? TXString("deskapp") : m_strAppId);
+  return *out ? TRUE : FALSE;
+}
+
+BOOL TXApplication::GetApplicationId(TXString& id) {
+  id = m_pszAppName;
+  return TRUE;
+}
+
+BOOL TXApplication::CreateMainWindow(CFrameWnd** out) {
+  if (!out) return FALSE;
+  *out = nullptr;
+  return FALSE;
+}
+
+BOOL TXApplication::InitDocumentTemplates(TXLaunchRequest* request) {
+  (void)request;
+  return TRUE;
+}
+
+BOOL TXApplication::CreateAppGUI(TXAppGUI** out) {
+  if (!out) return FALSE;
+  *out = new (std::nothrow) TXAppGUI(1, 132, 272);
+  return *out ? TRUE : FALSE;
+}
+
+BOOL TXApplication::RunLaunchRequest(TXLaunchRequest* request) {
+  (void)request;
+  return TRUE;
+}
+
+BOOL TXApplication::InitInstance() {
+  // Only '-' marks a flag here: a path such as /tmp/a.rep is a file name.
+  for (size_t i = 0; i < m_arguments.size(); ++i) {
+    const char* a = m_arguments[i].c_str();
+    const bool flag = a[0] == '-';
+    m_cmdInfo.ParseParam(flag ? a + 1 : a, flag ? TRUE : FALSE, i + 1 == m_arguments.size() ? TRUE : FALSE);
+  }
+  m_pCmdInfo = &m_cmdInfo;
+  m_bStarted = StartUp() != FALSE;
+  return m_bStarted ? TRUE : FALSE;
+}
+
+BOOL TXApplication::StartUp() {
+  TXLaunchRequest* made = nullptr;
+  if (!CreateLaunchRequest(&made, 0)) return FALSE;
+  std::unique_ptr<TXLaunchRequest> request(made);
+
+  TXAppEngine* engine = nullptr;
+  if (!CreateAppEngine(&engine) || !engine) return FALSE;
+  m_engine.reset(engine);
+  if (m_engine->InitEngine().Failed()) return FALSE;
+  TXAppBusClient* client = m_engine->GetBusClient();
+  client->SetLaunchRequest(std::move(request));
+
+  if (!GetApplicationId(m_strAppId)) return FALSE;
+  if (!CreatePreferences()) return FALSE;
+  CFrameWnd* frame = nullptr;
+  if (!CreateMainWindow(&frame) || !frame) return FALSE;
+  m_pMainWnd = frame;
+  client->GetSession().SetReady(true);
+  if (!InitTitle()) return FALSE;
+  if (!InitDocumentTemplates(client->GetLaunchRequest())) return FALSE;
+  TXAppGUI* gui = nullptr;
+  if (!CreateAppGUI(&gui) || !gui) return FALSE;
+  m_gui.reset(gui);
+  (void)ProbeAnalysisModule();  // its answer only tells whether the module was asked
+  OpenCommandLineFile();
+  return TRUE;
+}
+
+void TXApplication::OpenCommandLineFile() {
+  if (m_cmdInfo.m_nShellCommand != CCommandLineInfo::FileOpen) return;
+  TXFileDescriptor file(m_cmdInfo.m_strFileName);
+  if (m_engine->OpenFile(&file)) return;
+  TXString why = m_engine->GetLastOpenError();
+  (void)TXMessageBox(TXString::Formatted("The file %s cannot be opened%s", file.GetFullPath(),
+                                         why.IsEmpty() ? TXString() : TXString(": ") + why),
+                     m_strAppId);  // an information: only OK
+}
+
+int TXApplication::Run() {
+  MSG msg;
+  for (;;) {
+    if (TXBus::DeliverPosted() > 0) continue;
+    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) break;  // idle: nothing will come
+    if (msg.message == WM_QUIT) {
+      m_nExitCode = static_cast<int>(msg.wParam);
+      break;
+    }
+    if (!PreTranslateMessage(&msg)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+  return ExitInstance();
+}
+
+int TXApplication::ExitInstance() {
+  if (!m_bExited) {
+    m_bExited = true;
+    if (m_engine && m_engine->Shutdown().Failed() && m_bStarted && m_nExitCode == 0) m_nExitCode = 1;
+    if (CWnd* main = m_pMainWnd) {
+      m_pMainWnd = nullptr;
+      main->DestroyWindow();
+    }
+    m_mainWindow.reset();
+    m_gui.reset();
+    m_engine.reset();
+  }
+  return m_bStarted ? m_nExitCode : kExitStartFailed;
+}
