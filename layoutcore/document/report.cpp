@@ -518,8 +518,15 @@ TXSuccess _TXReport::EnsurePageCaptions() {
   if (!m_pFormatRoot) return TXSuccess();
   if (!m_pFormatRoot->GetPageFormat()) m_pFormatRoot->SetPageFormat(new TXReportPageFmt());
   TXReportPageFmt* pageFmt = m_pFormatRoot->GetPageFormat();
-  if (!pageFmt->GetPageHeader()) pageFmt->SetPageHeader(new TXPageCapFmt(TXPageCapFmt::kPageHeader));
-  if (!pageFmt->GetPageFooter()) pageFmt->SetPageFooter(new TXPageCapFmt(TXPageCapFmt::kPageFooter));
+  for (int kind : {TXPageCapFmt::kPageHeader, TXPageCapFmt::kPageFooter}) {
+    if (kind == TXPageCapFmt::kPageHeader ? pageFmt->GetPageHeader() : pageFmt->GetPageFooter()) continue;
+    auto caption = std::make_unique<TXPageCapFmt>(kind);
+    if (!caption->Init(this, kind).Succeeded()) return TXSuccess();
+    if (kind == TXPageCapFmt::kPageHeader)
+      pageFmt->SetPageHeader(caption.release());
+    else
+      pageFmt->SetPageFooter(caption.release());
+  }
   return TXSuccess::Success();
 }
 

@@ -22,6 +22,7 @@
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/cell_style_dict.h"
 #include "layoutcore/model/page_cap_fmt.h"
+#include "layoutcore/model/ff_table_block_fmt.h"
 #include "layoutcore/model/report_fmt.h"
 #include "layoutcore/model/report_page_fmt.h"
 #include "layoutcore/model/report_style_description.h"
@@ -363,9 +364,8 @@ TEST_F(ReportTest, DamagedStreamFailsCleanlyAndKeepsTheFields) {
   // A block with a cell inside the root: its bands, zones and sections are
   // met through references before their owners.
   TXReportFmt* savedRoot = saved->GetFormatRoot();
-  auto* nested = new TXReportBlockFmt(TXBlockFmt::kFreeForm);
-  ASSERT_TRUE(nested->Init(saved.get()).Succeeded());
-  ASSERT_TRUE(nested->InitChains(saved->GetVariableDictionary()).Succeeded());
+  auto* nested = new TXFFTableBlockFmt();
+  ASSERT_TRUE(nested->InitStructure(saved.get()).Succeeded());
   auto* cell = new TXCellFmt();
   ASSERT_TRUE(cell->Init(saved->GetVariableDictionary()).Succeeded());
   ASSERT_TRUE(nested->GetZoneList()

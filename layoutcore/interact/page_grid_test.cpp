@@ -97,10 +97,10 @@ TEST_F(PageGridTest, CellRangesSplitTheGapsAndClampFarPoints) {
 TEST_F(PageGridTest, ATallHeaderMovesTheBody) {
   auto* header = new TXPageCapFmt(TXPageCapFmt::kPageHeader);
   format.SetHeader(header);
-  header->SetHeight(1400);  // taller than the top margin
+  header->SetCaptionHeight(1400);  // taller than the top margin
   auto* footer = new TXPageCapFmt(TXPageCapFmt::kPageFooter);
   format.SetFooter(footer);
-  footer->SetHeight(600);  // within the bottom margin
+  footer->SetCaptionHeight(600);  // within the bottom margin
   RECT r;
   ASSERT_TRUE(grid.GetAreaRect(0, 1, TXPageGrid::kAreaHeader, &r));
   EXPECT_EQ(r, (RECT{W, 0, 2 * W, 1400}));
@@ -192,9 +192,9 @@ TEST(PageGridThroughTheLoader, AReportOfTheReportEngineGetsItsPagesAndCaptionLab
     ASSERT_TRUE(r.Succeeded());
     RECT rect;
     ASSERT_TRUE(grid.GetBodyRect(0, 1, &rect));
-    EXPECT_EQ(rect, (RECT{W + M, M, 2 * W - M, H - M}));  // the 600-twip header fits the top margin
+    EXPECT_EQ(rect, (RECT{W + M, M, 2 * W - M, H - M}));  // the header fills the top margin
     ASSERT_TRUE(grid.GetAreaRect(0, 1, TXPageGrid::kAreaHeader, &rect));
-    EXPECT_EQ(rect, (RECT{W, 0, 2 * W, 600}));
+    EXPECT_EQ(rect, (RECT{W, 0, 2 * W, M}));
 
     TXRasterSurface raster(400, 100, 96);
     CGUIView surface;

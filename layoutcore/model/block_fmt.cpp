@@ -167,6 +167,7 @@ void TXBlockFmt::PropagateChangeLevel(TXBlockFmt* block, int level) {
 void TXBlockFmt::SetBlockDescr(TXBlockDescr* structure) {
   if (structure == m_pBlockDescr.get()) return;
   m_pBlockDescr.reset(structure);
+  if (structure) structure->SetOwner(this);
 }
 
 void TXBlockFmt::SetCalcStruct(TXBlockDescr* structure) {

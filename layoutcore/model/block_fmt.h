@@ -41,6 +41,10 @@ class TXFilterList;
 class TXSortDescrList;
 class TXDrillFilter;
 class TXBlockDescr;
+class TXRankingDescr;
+class TXCalcContext;
+class TXTypedValue;
+class TXDWordArray;
 class TXNumberFormatList;
 class TXVariableDictionnary;
 class TXReportInterface;
@@ -174,6 +178,86 @@ class TXBlockFmt : public TXSectionCapItemFmt {
                            const std::array<AggregateRow, kAggregateLevels>& table);
   TXSuccess RemoveAllAggregates(const TXAxisEntry* item, int level);
 
+  // ---- Sorts, filters and drill filters.
+  // Axis non-zero: the sort list of axis 1; 0: of axis 0.
+  TXSortDescrList* GetSortDescrList(int axis) const { return GetSortList(axis != 0 ? 1 : 0); }
+  // Replaces (and deletes) the sort list of the axis.
+  void SetSortDescrList(int axis, TXSortDescrList* list);
+  TXSortDescrList* CloneSortDescrList(int axis) const;
+  bool HasRankings() const;
+  // A ranking of axis 1 (axis 1) or axis 0 (any other) ranks the variable.
+  bool HasRankingOn(uint32_t variable, int axis) const;
+  // The plain sorts on the variable (or with it as context variable) over
+  // the axes (-1: both): order 0 ascending, 1 descending, 2 mixed or none.
+  // A measure with a context matches only sorts of that context.
+  bool GetSortOrder(uint32_t variable, int& order, int axis, const TXCalcContext* context) const;
+  // Gives every matching sort the direction (change level 6 on a change).
+  bool SetSortDirection(uint32_t variable, int direction, int axis, const TXCalcContext* context);
+  // Turns a matching sort to the direction, else appends a plain sort.
+  void AddAscendingSort(int axis, uint32_t variable, const TXCalcContext* context);
+  void AddDescendingSort(int axis, uint32_t variable, const TXCalcContext* context);
+  // Deletes the plain sorts on the variable, the sorts in its context and
+  // the rankings of it (change level 6 when any went).
+  void RemoveSorts(uint32_t variable, int axis, const TXCalcContext* context);
+  // True when the axis list holds a sort on the variable.
+  bool HasAxisSortFor(uint32_t variable, int axis) const;
+  // Refills the ranking's contexts from the block's section variables (up
+  // to the ranked variable) and, past them, the axis breaks' variables.
+  void FillDescriptorContext(TXRankingDescr* ranking, int axis);
+  // Keeps the contexts of the sorts and rankings in step after a variable
+  // was added to (or removed from) the block.
+  void UpdateVariableUse(uint32_t variable, bool added, int axis);
+  // The variables of the section holding the block and the sections after
+  // it; for an unplaced block (not a chart) those of its own row chain.
+  TXSuccess CollectSectionVariables(TXDWordArray& list) const;
+  // Variable tests; false without entry.
+  bool IsDimension(uint32_t variable) const;
+  bool IsVariableKind5to7(uint32_t variable) const;
+  bool IsVariableKind5to7Plain(uint32_t variable) const;
+  bool IsVariableKind5or6(uint32_t variable) const;
+  bool IsMeasureVariable(uint32_t variable) const;
+
+  // Replaces (and deletes) the filter list.
+  void SetFilterList(TXFilterList* list);
+  TXFilterList* CloneFilterList() const;
+  bool HasFilterOnVariable(uint32_t variable) const;
+  // Merges the filters into the enclosing block's, then empties them.
+  void MoveFiltersToOwner();
+  // Each drill value joins the filter entry on its variable (made when missing).
+  void AddDrillFiltersToFilterList();
+  // One entry per variable with the union of its entries' values, first seen first.
+  void BuildFilterValueLists();
+  // Deletes the sorts and filter entries on the variables, then has the
+  // layout drop them.
+  TXSuccess RemoveVariables(const TXArrayULong& variables);
+
+  const TXTypedValue* FindDrillValue(uint32_t variable) const;
+  // With a value, sets (or creates) the drill filter; with null removes it.
+  TXSuccess SetDrillFilterValue(uint32_t variable, const TXTypedValue* value);
+  TXSuccess RemoveDrillFilter(uint32_t variable);
+  TXDrillFilter* FindOrCreateDrillFilter(uint32_t variable, const TXTypedValue& value);
+  virtual TXSuccess RemoveVariablesFromLayout(const TXArrayULong&) { return TXSuccess::Success(); }
+
+  // ---- Calculation structure.
+  // The block structure enriched with the measure, hidden variables,
+  // filters, sorts and drill filters and what they depend on; owned by the
+  // block; null without a structure to start from.
+  virtual TXBlockDescr* BuildCalcStructure();
+  // True when the structure's items (null: the calculation structure's)
+  // hold a measure that the dictionary does not exclude from levels.
+  bool HasLevelMeasure(const TXBlockDescr* structure) const;
+  // Filters and both sort lists from the structure; failure for null.
+  virtual TXSuccess ApplyStructure(const TXBlockDescr* structure);
+  // Whether the calculation structure has that item, with a known variable.
+  bool TestAxisItemVariable(int item) const;
+  // The model never changes a block's kind in place.
+  bool CanChangeKindInPlace(int) const { return false; }
+  TXSuccess ChangeKindInPlace(int) { return TXSuccess(); }
+  // A cell is about to change (0) or has changed (1); nothing here.
+  virtual void NotifyCellChange(TXSectionCapItemFmt*, int) {}
+  // The page-caption formats of an axis; none for any block.
+  TXFirst* GetPageCaptionFormat(int) const { return nullptr; }
+
   // ---- Virtual operations (base answers).
   virtual TXBlockFmt* Clone(TXReportInterface*) const { return nullptr; }
   virtual TXBlockFmt* CreateEmptyLike() const { return nullptr; }
@@ -233,6 +317,9 @@ class TXBlockFmt : public TXSectionCapItemFmt {
   int16_t m_nOptionShort2 = 0;
 
  protected:
+  // Forget a structure without deleting it (for a block that borrows them).
+  void ForgetBlockDescr() { (void)m_pBlockDescr.release(); }
+  void ForgetCalcStruct() { (void)m_pCalcStruct.release(); }
   // Collects the items directly in the block's zones (nested blocks not
   // entered); none for a block without zones.
   virtual void CollectZoneItems(TXPtrArrayOf<TXSectionCapItemFmt>& out) const;

@@ -1,13 +1,18 @@
 #include "layoutcore/model/report_block_fmt.h"
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
-#include "calcweave/variable_dictionary_registry.h"
+#include "calcweave/block_descr.h"
+#include "calcweave/block_item.h"
+#include "calcweave/break_descr_list.h"
 #include "fndkit/archive.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/failed_read.h"
+#include "layoutcore/model/item_collector.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"
 #include "layoutcore/model/report_zone_fmt.h"
 #include "layoutcore/model/report_zone_fmt_list.h"
@@ -17,9 +22,14 @@
 TX_IMPLEMENT_DYNCREATE(TXReportBlockFmt, TXBlockFmt)
 
 namespace {
-std::vector<TXSectionCapFmt*> ChainBands(TXSectionFmt* head) {
+std::vector<TXSectionFmt*> Chain(TXSectionFmt* head) {
   std::vector<TXSectionFmt*> chain;
   for (TXSectionFmt* s = head; s; s = s->GetNext()) chain.push_back(s);
+  return chain;
+}
+
+std::vector<TXSectionCapFmt*> ChainBands(TXSectionFmt* head) {
+  std::vector<TXSectionFmt*> chain = Chain(head);
   std::vector<TXSectionCapFmt*> bands;
   for (TXSectionFmt* s : chain)
     if (s->GetHeaderBand()) bands.push_back(s->GetHeaderBand());
@@ -59,6 +69,7 @@ bool ZonesAreSound(const TXReportZoneFmtList& zones, const TXReportBlockFmt* blo
   }
   return true;
 }
+
 // Every section, band, zone list, zone, alternative and item of a tree
 // (the chains from two heads and a zone list), nested blocks' trees
 // included.
@@ -98,20 +109,68 @@ bool NothingLeftOut(TXArchiveIn& ar, size_t mark, const std::set<const TXFirst*>
   }
   return true;
 }
+
+bool ZoneHasLineWithCell(const TXReportZoneFmt* zone) { return zone && !TXReportBlockFmt::IsZoneEmpty(zone); }
+
+TXSectionFmt* Last(TXSectionFmt* head) {
+  while (head && head->GetNext()) head = head->GetNext();
+  return head;
+}
+
+template <class F>
+void ForEachAlternative(const TXReportZoneFmtList* zones, F f) {
+  if (!zones) return;
+  for (int i = 0; i < zones->GetCount(); ++i) {
+    TXReportZoneFmt* z = zones->GetAt(i);
+    for (int a = 0; a < z->GetAlternativeCount(); ++a) f(*z, *z->GetAlternative(a));
+  }
+}
 }  // namespace
 
 TXReportBlockFmt::TXReportBlockFmt(int blockKind) { SetBlockKind(blockKind); }
 
-TXReportBlockFmt::~TXReportBlockFmt() {
+TXReportBlockFmt::~TXReportBlockFmt() { DeleteFrame(); }
+
+void TXReportBlockFmt::DeleteFrame() {
   // Zones first: the bands then find no zones to remove.
   m_pZones.reset();
   m_pRowHead.reset();
   m_pColumnHead.reset();
+  m_pColumnBreaks.reset();
+  m_pRowBreaks.reset();
+}
+
+TXSuccess TXReportBlockFmt::Init(TXReportInterface* report) {
+  if (!TXBlockFmt::Init(report).Succeeded()) return TXSuccess();
+  return InitFrame();
+}
+
+TXSuccess TXReportBlockFmt::InitFrame() {
+  m_pZones = std::make_unique<TXReportZoneFmtList>();
+  auto row = std::make_unique<TXSectionFmt>();
+  auto column = std::make_unique<TXSectionFmt>();
+  m_pRowBreaks = std::make_unique<TXBreakDescrList>();
+  m_pColumnBreaks = std::make_unique<TXBreakDescrList>();
+  if (!m_pZones->Init().Succeeded()) return TXSuccess();
+  if (!row->Init(this, 1, m_pZones.get(), 1, 0).Succeeded()) return TXSuccess();
+  m_pRowHead = std::move(row);
+  if (!column->Init(this, 0, m_pZones.get(), 1, 0).Succeeded()) return TXSuccess();
+  m_pColumnHead = std::move(column);
+  if (!CreateZonesForBand(m_pRowHead->GetHeaderBand()).Succeeded() ||
+      !CreateZonesForBand(m_pColumnHead->GetHeaderBand()).Succeeded())
+    return TXSuccess();
+  if (!m_pRowBreaks->Init(this).Succeeded()) return TXSuccess();
+  return m_pColumnBreaks->Init(this);
 }
 
 TXSuccess TXReportBlockFmt::InitChains(TXVariableDictionnary* dictionary) {
+  DeleteFrame();  // a frame made by Init gives way
   SetDictionary(dictionary);
   if (!m_pZones) m_pZones = std::make_unique<TXReportZoneFmtList>();
+  if (!m_pRowBreaks) m_pRowBreaks = std::make_unique<TXBreakDescrList>();
+  if (!m_pColumnBreaks) m_pColumnBreaks = std::make_unique<TXBreakDescrList>();
+  (void)m_pRowBreaks->Init(this);
+  (void)m_pColumnBreaks->Init(this);
   auto row = std::make_unique<TXSectionFmt>();
   auto column = std::make_unique<TXSectionFmt>();
   if (!row->Init(this, 1, m_pZones.get(), 1, 1).Succeeded() || !column->Init(this, 0, m_pZones.get(), 1, 1).Succeeded())
@@ -119,97 +178,34 @@ TXSuccess TXReportBlockFmt::InitChains(TXVariableDictionnary* dictionary) {
   m_pRowHead = std::move(row);
   m_pColumnHead = std::move(column);
   for (TXSectionCapFmt* band : ChainBands(m_pRowHead.get()))
-    if (!CreateZonesForBand(band).Succeeded()) return TXSuccess();
+    if (!TXReportBlockFmt::CreateZonesForBand(band).Succeeded()) return TXSuccess();
   return TXSuccess::Success();
 }
 
-TXSuccess TXReportBlockFmt::CreateZonesForBand(TXSectionCapFmt* band) {
-  if (!band || !m_pZones || !band->GetSection()) return TXSuccess();
-  const bool row = band->GetSection()->IsRowAxis();
-  for (TXSectionCapFmt* other : ChainBands(row ? m_pColumnHead.get() : m_pRowHead.get())) {
-    TXSuccess ok = row ? m_pZones->Create(this, band, other) : m_pZones->Create(this, other, band);
-    if (!ok.Succeeded()) return ok;
+TXSuccess TXReportBlockFmt::ResetFrame() {
+  // The current frame is kept aside while a new one is made.
+  auto row = std::move(m_pRowHead);
+  auto column = std::move(m_pColumnHead);
+  auto zones = std::move(m_pZones);
+  auto rowBreaks = std::move(m_pRowBreaks);
+  auto columnBreaks = std::move(m_pColumnBreaks);
+  const bool ok = InitFrame().Succeeded();
+  // Whichever frame goes, its bands must not find zones of the one that stays.
+  auto made = std::move(m_pZones);
+  if (ok) {
+    zones.reset();
+    row.reset();
+    column.reset();
+    m_pZones = std::move(made);
+    return TXSuccess::Success();
   }
-  return TXSuccess::Success();
-}
-
-void TXReportBlockFmt::RemoveBandZones(TXSectionCapFmt* band, int) {
-  if (!m_pZones || !band) return;
-  for (int i = m_pZones->GetCount() - 1; i >= 0; --i) {
-    TXReportZoneFmt* z = m_pZones->GetAt(i);
-    if (z->GetRowBand() == band || z->GetColumnBand() == band) m_pZones->RemoveAt(i);
-  }
-}
-
-int32_t TXReportBlockFmt::GetContentWidth() const { return m_pColumnHead ? m_pColumnHead->GetExtent() : 0; }
-int32_t TXReportBlockFmt::GetContentHeight() const { return m_pRowHead ? m_pRowHead->GetExtent() : 0; }
-
-void TXReportBlockFmt::SyncSizeWithAxes() {
-  if (GetContentWidth() != m_nWidth) SetWidth(GetContentWidth());
-  if (GetContentHeight() != m_nHeight) SetHeight(GetContentHeight());
-}
-
-TXSuccess TXReportBlockFmt::SerializeOut(TXArchiveOut& ar) {
-  if (!TXBlockFmt::SerializeOut(ar).Succeeded()) return TXSuccess();
-  ar.WriteObject(m_pRowHead.get());
-  ar.WriteObject(m_pColumnHead.get());
-  ar.WriteObject(m_pZones.get());
-  return TXSuccess::From(ar.IsOk());
-}
-
-TXSuccess TXReportBlockFmt::SerializeIn(TXArchiveIn& ar) {
-  if (!TXBlockFmt::SerializeIn(ar).Succeeded()) return TXSuccess();
-  // Everything the archive creates from here on is this block's tree.
-  const size_t mark = ar.GetObjectMark();
-  // The heads and the zone list may have been met before as references.
-  TXSectionFmt* rowHead = nullptr;
-  TXSectionFmt* columnHead = nullptr;
-  TXReportZoneFmtList* zones = nullptr;
-  ar.ReadObjectAs(rowHead);
-  ar.ReadObjectAs(columnHead);
-  ar.ReadObjectAs(zones);
-  bool sound = ar.IsValid();
-  if (sound) {
-    std::set<const TXFirst*> seen;
-    sound = ChainIsSound(rowHead, this, seen) && ChainIsSound(columnHead, this, seen) &&
-            (!zones || ZonesAreSound(*zones, this, seen));
-  }
-  if (sound) {
-    std::set<const TXFirst*> tree;
-    CollectTree(rowHead, columnHead, zones, tree);
-    sound = NothingLeftOut(ar, mark, tree);
-  }
-  if (!sound) {
-    // Links may name objects owned elsewhere: drop them rather than delete them.
-    if (ar.IsValid()) ar.SetFailed("block: its chains or zones belong elsewhere");
-    TXDeleteFormatsReadSince(ar, mark);
-    return TXSuccess();
-  }
-  m_pRowHead.reset(rowHead);
-  m_pColumnHead.reset(columnHead);
-  m_pZones.reset(zones);
-  return TXSuccess::Success();
-}
-
-void TXReportBlockFmt::CollectZoneItems(TXPtrArrayOf<TXSectionCapItemFmt>& out) const {
-  if (!m_pZones || GetBlockKind() == kChart) return;
-  for (int i = 0; i < m_pZones->GetCount(); ++i) {
-    TXReportZoneFmt* z = m_pZones->GetAt(i);
-    for (int a = 0; a < z->GetAlternativeCount(); ++a) {
-      TXReportZoneAltFmt* alt = z->GetAlternative(a);
-      for (int l = 0; l < alt->GetLineCount(); ++l)
-        for (int p = 0; p < alt->GetCellCount(l); ++p)
-          if (TXSectionCapItemFmt* item = alt->GetCell(p, l)) out.Add(item);
-    }
-  }
-}
-
-void TXReportBlockFmt::ClearChangeLevel() {
-  TXBlockFmt::ClearChangeLevel();
-  TXPtrArrayOf<TXSectionCapItemFmt> items;
-  CollectZoneItems(items);
-  for (int i = 0; i < items.GetSize(); ++i)
-    if (auto* block = dynamic_cast<TXBlockFmt*>(items.GetAt(i))) block->ClearChangeLevel();
+  made.reset();
+  m_pRowHead = std::move(row);
+  m_pColumnHead = std::move(column);
+  m_pZones = std::move(zones);
+  m_pRowBreaks = std::move(rowBreaks);
+  m_pColumnBreaks = std::move(columnBreaks);
+  return TXSuccess();
 }
 
 TXSuccess TXReportBlockFmt::CopyFrom(const TXReportBlockFmt& source, TXReportInterface* report) {
@@ -241,11 +237,16 @@ TXSuccess TXReportBlockFmt::CopyFrom(const TXReportBlockFmt& source, TXReportInt
         return TXSuccess::Failure();
       }
     }
+  std::unique_ptr<TXBreakDescrList> rowBreaks(source.m_pRowBreaks ? source.m_pRowBreaks->Clone(this) : nullptr);
+  std::unique_ptr<TXBreakDescrList> columnBreaks(
+      source.m_pColumnBreaks ? source.m_pColumnBreaks->Clone(this) : nullptr);
   // Zones first: the old bands then find no zones to remove.
   m_pZones.reset();
   m_pRowHead = std::move(row);
   m_pColumnHead = std::move(column);
   m_pZones = std::move(zones);
+  m_pRowBreaks = std::move(rowBreaks);
+  m_pColumnBreaks = std::move(columnBreaks);
   return TXSuccess::Success();
 }
 
@@ -274,4 +275,340 @@ void TXReportBlockFmt::CollectCells(std::vector<TXCellFmt*>& out, bool nested) c
     if (auto* cell = dynamic_cast<TXCellFmt*>(items.GetAt(i))) out.push_back(cell);
     if (auto* inner = dynamic_cast<TXReportBlockFmt*>(items.GetAt(i)); inner && nested) inner->CollectCells(out, true);
   }
+}
+// ---- Frame queries.
+
+TXSectionFmt* TXReportBlockFmt::GetInnermostRowSection() const { return Last(m_pRowHead.get()); }
+TXSectionFmt* TXReportBlockFmt::GetInnermostColumnSection() const { return Last(m_pColumnHead.get()); }
+
+TXReportZoneFmt* TXReportBlockFmt::GetBodyZone() const {
+  TXSectionFmt* row = GetInnermostRowSection();
+  TXSectionFmt* column = GetInnermostColumnSection();
+  if (!m_pZones || !row || !column) return nullptr;
+  return m_pZones->Find(row->GetHeaderBand(), column->GetHeaderBand());
+}
+
+TXSectionCapFmt* TXReportBlockFmt::GetFirstBand(TXSectionFmt* section) {
+  if (!section) return nullptr;
+  if (section->GetHeaderBand()) return section->GetHeaderBand();
+  if (TXSectionCapFmt* inner = GetFirstBand(section->GetNext())) return inner;
+  return section->GetFooterBand();
+}
+
+TXReportZoneFmt* TXReportBlockFmt::GetOriginZone() const {
+  if (!m_pZones) return nullptr;
+  return m_pZones->Find(GetFirstBand(m_pRowHead.get()), GetFirstBand(m_pColumnHead.get()));
+}
+
+bool TXReportBlockFmt::IsZoneEmpty(const TXReportZoneFmt* zone) {
+  if (!zone) return true;
+  TXReportZoneAltFmt* alt = zone->GetActiveAlternative();
+  if (!alt) return true;
+  for (int l = 0; l < alt->GetLineCount(); ++l)
+    if (alt->GetCellCount(l) > 0) return false;
+  return true;
+}
+
+TXReportZoneFmt* TXReportBlockFmt::GetNextNonEmptyZone(TXReportZoneFmt* zone, int direction) const {
+  for (TXReportZoneFmt* z = zone ? zone->GetNextZone(direction) : nullptr; z; z = z->GetNextZone(direction))
+    if (!IsZoneEmpty(z)) return z;
+  return nullptr;
+}
+
+TXReportZoneFmt* TXReportBlockFmt::GetPreviousNonEmptyZone(TXReportZoneFmt* zone, int direction) const {
+  for (TXReportZoneFmt* z = zone ? zone->GetPreviousZone(direction) : nullptr; z; z = z->GetPreviousZone(direction))
+    if (!IsZoneEmpty(z)) return z;
+  return nullptr;
+}
+
+TXSuccess TXReportBlockFmt::GetFirstBodyZone(TXReportZoneFmt*& zone) const {
+  zone = nullptr;
+  for (TXReportZoneFmt* down = GetOriginZone(); down; down = down->GetNextZone(1))
+    for (TXReportZoneFmt* z = down; z; z = z->GetNextZone(0))
+      if (ZoneHasLineWithCell(z)) {
+        zone = z;
+        return TXSuccess::Success();
+      }
+  return TXSuccess();
+}
+
+void TXReportBlockFmt::SyncSectionsWithBreaks() {
+  for (int axis = 0; axis < (IsCrosstabLike() ? 2 : 1); ++axis) {
+    TXBreakDescrListIter breaks(GetBreakList(axis));
+    for (TXSectionFmt* s = axis == 0 ? m_pRowHead.get() : m_pColumnHead.get(); s && !breaks.IsAtEnd(); s = s->GetNext())
+      if (TXBreakDescriptor* brk = breaks.Next()) s->CopyFlags(*brk);
+  }
+}
+
+void TXReportBlockFmt::RemoveEmptyLines() {
+  if (!m_pZones) return;
+  for (int i = 0; i < m_pZones->GetCount(); ++i) m_pZones->GetAt(i)->RemoveEmptyLines(0, 0);
+}
+
+int TXReportBlockFmt::GetSectionCount(int axis) const {
+  return TXSectionFmt::CountChain(axis == 0 ? m_pRowHead.get() : m_pColumnHead.get());
+}
+
+int TXReportBlockFmt::GetItemLevelCount(int axis) const {
+  TXBlockCollector blocks;
+  int deepest = 0;
+  if (blocks.CollectFromBlock(const_cast<TXReportBlockFmt*>(this), true).Succeeded())
+    for (int i = 0; i < blocks.GetSize(); ++i)
+      if (auto* b = dynamic_cast<TXBlockFmt*>(blocks.GetAt(i))) deepest = std::max(deepest, b->GetSectionCount(axis) - 1);
+  return GetSectionCount(axis) + deepest;
+}
+
+TXSuccess TXReportBlockFmt::GetBreakCount(int axis, int& count) const {
+  if (axis != -1 && axis != 0 && axis != 1) return TXSuccess();
+  TXBreakDescrList* list = GetBreakList(axis);
+  count = list ? list->GetSize() : 0;
+  return TXSuccess::Success();
+}
+
+bool TXReportBlockFmt::IsCrosstabLike() const {
+  return GetBlockKind() == kCrosstab || GetBlockKind() == kCrosstabAlt;
+}
+
+bool TXReportBlockFmt::ContainsCell(const TXSectionCapItemFmt* item) const {
+  bool found = false;
+  ForEachAlternative(m_pZones.get(), [&](TXReportZoneFmt&, TXReportZoneAltFmt& alt) {
+    if (!found && item && alt.ContainsCell(item).Succeeded()) found = true;
+  });
+  return found;
+}
+
+bool TXReportBlockFmt::ContainsAllItems(const TXPtrArrayOf<TXSectionCapItemFmt>& items) const {
+  if (GetBlockKind() != kTable && GetBlockKind() != kCrosstab) return false;
+  TXCellCollector cells;
+  if (!cells.CollectFromBlock(const_cast<TXReportBlockFmt*>(this), true).Succeeded()) return false;
+  for (int i = 0; i < cells.GetSize(); ++i)
+    if (!items.Contains(cells.GetAt(i))) return false;
+  return true;
+}
+
+TXBlockItem* TXReportBlockFmt::FindStructureItemOfCell(const TXCellFmt* cell) const {
+  uint32_t variable = 0;
+  TXBlockDescr* structure = GetCalcStruct();
+  if (!cell || !structure || !cell->TryGetVariable(variable)) return nullptr;
+  int axis = 0;
+  TXBlockItem* item = nullptr;
+  return structure->FindItemForVariable(variable, axis, item) ? item : nullptr;
+}
+
+TXSuccess TXReportBlockFmt::InsertBodyCell(TXSectionCapItemFmt* item) {
+  TXSectionFmt* inner = GetInnermostRowSection();
+  TXSectionFmt* column = GetInnermostColumnSection();
+  if (!item || !inner || !column) return TXSuccess();
+  return AddCellToZone(item, inner->GetHeaderBand(), column->GetHeaderBand(), 0);
+}
+
+// ---- Level zones.
+
+TXSectionFmt* TXReportBlockFmt::GetLevelSection(int level, int axis) const {
+  TXSectionFmt* s = axis == 0 ? m_pRowHead.get() : m_pColumnHead.get();
+  for (int i = 0; i < level && s && s->GetNext(); ++i) s = s->GetNext();
+  return s;
+}
+
+TXReportZoneFmt* TXReportBlockFmt::GetLevelFooterZone(int level, int axis) const {
+  TXSectionFmt* s = GetLevelSection(level, axis);
+  TXSectionFmt* other = axis == 0 ? GetInnermostColumnSection() : GetInnermostRowSection();
+  if (!m_pZones || !s || !other || !s->GetFooterBand() || !other->GetHeaderBand()) return nullptr;
+  return axis == 0 ? m_pZones->Find(s->GetFooterBand(), other->GetHeaderBand())
+                   : m_pZones->Find(other->GetHeaderBand(), s->GetFooterBand());
+}
+
+TXReportZoneFmt* TXReportBlockFmt::GetLevelHeaderZone(int level, int axis) const {
+  TXSectionFmt* s = GetLevelSection(level, axis);
+  TXSectionFmt* other = axis == 0 ? GetInnermostColumnSection() : GetInnermostRowSection();
+  if (!m_pZones || !s || !other || !s->GetHeaderBand() || !other->GetHeaderBand()) return nullptr;
+  return axis == 0 ? m_pZones->Find(s->GetHeaderBand(), other->GetHeaderBand())
+                   : m_pZones->Find(other->GetHeaderBand(), s->GetHeaderBand());
+}
+
+// ---- Zones.
+
+TXSuccess TXReportBlockFmt::CreateZonesForBand(TXSectionCapFmt* band) {
+  if (!band || !m_pZones || !band->GetSection()) return TXSuccess();
+  const bool row = band->GetSection()->IsRowAxis();
+  for (TXSectionCapFmt* other : ChainBands(row ? m_pColumnHead.get() : m_pRowHead.get())) {
+    TXSectionCapFmt* r = row ? band : other;
+    TXSectionCapFmt* c = row ? other : band;
+    if (m_pZones->Find(r, c)) continue;
+    TXSuccess ok = m_pZones->Create(this, r, c);
+    if (!ok.Succeeded()) return ok;
+  }
+  return TXSuccess::Success();
+}
+
+void TXReportBlockFmt::RemoveBandZones(TXSectionCapFmt* band, int) {
+  if (!m_pZones || !band) return;
+  for (int i = m_pZones->GetCount() - 1; i >= 0; --i) {
+    TXReportZoneFmt* z = m_pZones->GetAt(i);
+    if (z->GetRowBand() == band || z->GetColumnBand() == band) (void)m_pZones->RemoveAt(i);
+  }
+}
+
+TXSuccess TXReportBlockFmt::AddCellToZone(TXSectionCapItemFmt* item, TXSectionCapFmt* rowBand,
+                                          TXSectionCapFmt* columnBand, int line) {
+  TXReportZoneFmt* zone = m_pZones && item ? m_pZones->Find(rowBand, columnBand) : nullptr;
+  TXReportZoneAltFmt* alt = zone ? zone->GetActiveAlternative() : nullptr;
+  if (!alt || line < 0) return TXSuccess();
+  while (alt->GetLineCount() <= line)
+    if (!alt->AddLine(-1).Succeeded()) return TXSuccess();
+  if (!alt->PutCell(item, alt->GetCellCount(line), line).Succeeded()) return TXSuccess();
+  alt->RecomputeCaptions();
+  return TXSuccess::Success();
+}
+
+// ---- Geometry.
+
+int32_t TXReportBlockFmt::GetContentWidth() const { return m_pColumnHead ? m_pColumnHead->GetExtent() : 0; }
+int32_t TXReportBlockFmt::GetContentHeight() const { return m_pRowHead ? m_pRowHead->GetExtent() : 0; }
+
+void TXReportBlockFmt::SyncSizeWithAxes() {
+  if (GetContentHeight() != m_nHeight) SetHeight(GetContentHeight());
+  if (GetContentWidth() != m_nWidth) SetWidth(GetContentWidth());
+}
+
+void TXReportBlockFmt::FitSectionsToCells() {
+  ForEachAlternative(m_pZones.get(), [](TXReportZoneFmt& z, TXReportZoneAltFmt& alt) {
+    if (z.GetColumnBand()) z.GetColumnBand()->SetLineSize(alt.GetColumnLine(), 0);
+    if (z.GetRowBand()) z.GetRowBand()->SetLineSize(alt.GetRowLine(), 0);
+  });
+  ForEachAlternative(m_pZones.get(), [](TXReportZoneFmt& z, TXReportZoneAltFmt& alt) {
+    int32_t right = 0, bottom = 0;
+    for (int l = 0; l < alt.GetLineCount(); ++l)
+      for (int p = 0; p < alt.GetCellCount(l); ++p) {
+        TXSectionCapItemFmt* item = alt.GetCell(p, l);
+        if (!item) continue;
+        if (item->m_nWidth < 0) item->SetWidth(-item->m_nWidth);
+        right = std::max(right, item->m_position.x + item->m_nWidth);
+        bottom = std::max(bottom, item->m_position.y + item->m_nHeight);
+      }
+    // Line sizes are stored with the band's spacings added.
+    auto fit = [](TXSectionCapFmt* band, int line, int32_t extent) {
+      if (!band || line < 0 || line >= band->GetLineCount()) return;
+      const int32_t current = band->GetLineSize(line) - band->GetFirstSpacing() - band->GetSecondSpacing();
+      band->SetLineSize(line, std::max(current, extent));
+    };
+    fit(z.GetColumnBand(), alt.GetColumnLine(), right);
+    fit(z.GetRowBand(), alt.GetRowLine(), bottom);
+  });
+  auto sum = [](TXSectionFmt* head) {
+    int64_t total = 0;
+    for (TXSectionFmt* s = head; s; s = s->GetNext())
+      for (TXSectionCapFmt* band : {s->GetHeaderBand(), s->GetFooterBand()})
+        if (band) total += band->GetExtent();
+    return static_cast<int32_t>(total);
+  };
+  const int32_t height = sum(m_pRowHead.get()), width = sum(m_pColumnHead.get());
+  if (height != m_nHeight) SetHeight(height);
+  if (width != m_nWidth) SetWidth(width);
+}
+
+TXSuccess TXReportBlockFmt::Relayout() {
+  TXSectionCapItemFmt* first = nullptr;
+  TXReportZoneFmt* start = nullptr;
+  if (!GetFirstBodyZone(start).Succeeded()) return TXSuccess::Success();  // nothing to place
+  if (!GetFirstCell(first).Succeeded()) return TXSuccess();
+  int32_t y = 0;
+  for (TXSectionCapItemFmt* lineStart = first; lineStart;) {
+    int32_t x = 0, tallest = 0;
+    bool uneven = false;
+    for (TXSectionCapItemFmt* cell = lineStart; cell;) {
+      cell->SetPosition({x, y});
+      x += cell->m_nWidth;
+      if (tallest && cell->m_nHeight != tallest) uneven = true;
+      tallest = std::max(tallest, cell->m_nHeight);
+      TXSectionCapItemFmt* next = nullptr;
+      int crossed = 0;
+      if (!GetNextCellInLine(cell, next, crossed).Succeeded()) return TXSuccess();
+      if (crossed) x = 0;
+      cell = next;
+    }
+    if (uneven && !SetLineHeight(lineStart, tallest).Succeeded()) return TXSuccess();
+    TXSectionCapItemFmt* below = nullptr;
+    int crossed = 0;
+    if (!GetNextCell(lineStart, below, crossed).Succeeded()) return TXSuccess();
+    y = crossed ? 0 : y + tallest;
+    lineStart = below;
+  }
+  FitSectionsToCells();
+  return TXSuccess::Success();
+}
+
+// ---- Change levels and items.
+
+void TXReportBlockFmt::CollectZoneItems(TXPtrArrayOf<TXSectionCapItemFmt>& out) const {
+  if (GetBlockKind() == kChart) return;
+  ForEachAlternative(m_pZones.get(), [&](TXReportZoneFmt&, TXReportZoneAltFmt& alt) {
+    for (int l = 0; l < alt.GetLineCount(); ++l)
+      for (int p = 0; p < alt.GetCellCount(l); ++p)
+        if (TXSectionCapItemFmt* item = alt.GetCell(p, l)) out.Add(item);
+  });
+}
+
+void TXReportBlockFmt::ClearChangeLevel() {
+  TXBlockFmt::ClearChangeLevel();
+  TXPtrArrayOf<TXSectionCapItemFmt> items;
+  CollectZoneItems(items);
+  for (int i = 0; i < items.GetSize(); ++i)
+    if (auto* block = dynamic_cast<TXBlockFmt*>(items.GetAt(i))) block->ClearChangeLevel();
+}
+
+// ---- Stored form.
+
+TXSuccess TXReportBlockFmt::SerializeOut(TXArchiveOut& ar) {
+  if (!TXBlockFmt::SerializeOut(ar).Succeeded()) return TXSuccess();
+  ar.WriteObject(m_pRowHead.get());
+  ar.WriteObject(m_pColumnHead.get());
+  ar.WriteObject(m_pZones.get());
+  ar.WriteObject(m_pColumnBreaks.get());
+  ar.WriteObject(m_pRowBreaks.get());
+  return TXSuccess::From(ar.IsOk());
+}
+
+TXSuccess TXReportBlockFmt::SerializeIn(TXArchiveIn& ar) {
+  if (!TXBlockFmt::SerializeIn(ar).Succeeded()) return TXSuccess();
+  // A read replaces the frame the block held.
+  DeleteFrame();
+  // Everything the archive creates from here on is this block's tree.
+  const size_t mark = ar.GetObjectMark();
+  // The heads and the zone list may have been met before as references.
+  TXSectionFmt* rowHead = nullptr;
+  TXSectionFmt* columnHead = nullptr;
+  TXReportZoneFmtList* zones = nullptr;
+  TXBreakDescrList* columnBreaks = nullptr;
+  TXBreakDescrList* rowBreaks = nullptr;
+  ar.ReadObjectAs(rowHead);
+  ar.ReadObjectAs(columnHead);
+  ar.ReadObjectAs(zones);
+  if (ar.IsValid()) ar.ReadObjectAs(columnBreaks, true);
+  if (ar.IsValid()) ar.ReadObjectAs(rowBreaks, true);
+  bool sound = ar.IsValid();
+  if (sound) {
+    std::set<const TXFirst*> seen;
+    sound = ChainIsSound(rowHead, this, seen) && ChainIsSound(columnHead, this, seen) &&
+            (!zones || ZonesAreSound(*zones, this, seen));
+  }
+  if (sound) {
+    std::set<const TXFirst*> tree;
+    CollectTree(rowHead, columnHead, zones, tree);
+    sound = NothingLeftOut(ar, mark, tree);
+  }
+  if (!sound) {
+    // Links may name objects owned elsewhere: drop them rather than delete them.
+    if (ar.IsValid()) ar.SetFailed("block: its chains or zones belong elsewhere");
+    TXDeleteFormatsReadSince(ar, mark);
+    return TXSuccess();
+  }
+  m_pRowHead.reset(rowHead);
+  m_pColumnHead.reset(columnHead);
+  m_pZones.reset(zones);
+  m_pColumnBreaks.reset(columnBreaks);
+  m_pRowBreaks.reset(rowBreaks);
+  if (m_pRowBreaks) m_pRowBreaks->SetOwner(this);
+  if (m_pColumnBreaks) m_pColumnBreaks->SetOwner(this);
+  return TXSuccess::Success();
 }

@@ -1,15 +1,24 @@
 #pragma once
-// TXReportBlockFmt: a block of a report (table, crosstab, free-form block,
-// chart, and the report and page roots): a positioned item of kind 2 that
-// lays out its content along a row chain and a column chain of sections and
-// holds one zone per pair of bands.
+// TXReportBlockFmt: a block laid out as a grid of caption bands (the
+// free-form block and through it the report root and page captions, the
+// table and the crosstab). On top of the block base it holds its frame: a
+// row chain and a column chain of sections (owned), whose header and footer
+// bands cut the block into zones (the zone list, owned), and per axis the
+// break descriptors (owned) that say how each level breaks: section i of an
+// axis belongs to break i of that axis, break 0 being the default break.
 //
-// On top of the block base it holds what sections and zones rely on: the
-// two chain heads (owned), the zone list (owned), the gaps between items and
-// the zone upkeep when bands come and go.
+//   auto* block = new TXFFTableBlockFmt();   // a bare report block has no zones
+//   block->Init(report);                     // one header band per axis, one zone
+//   block->GetBodyZone();                    // innermost row and column headers
+//   block->FitSectionsToCells();             // bands sized to the cells
 //
-//   auto* block = new TXReportBlockFmt(3);
-//   block->InitChains(dictionary);       // one section per axis, both bands
+// Band order along an axis: header 0, header 1, ..., footer 1, footer 0;
+// zones form a grid of rows (row bands) and columns (column bands). A
+// cell's position is relative to its zone.
+//
+// Stored form: the block part, then as objects the row head section (with
+// its chain), the column head section, the zone list, the column break list
+// and the row break list.
 
 #include <cstdint>
 #include <memory>
@@ -20,27 +29,98 @@
 class TXCellFmt;
 class TXSectionFmt;
 class TXSectionCapFmt;
+class TXReportZoneFmt;
 class TXReportZoneFmtList;
+class TXBreakDescrList;
+class TXCellFmt;
 class TXVariableDictionnary;
 class TXReportInterface;
+
+// Where a cell stands in its block's grid (filled by LocateCell).
+struct TXCellPlace {
+  TXSectionCapItemFmt* cell = nullptr;
+  TXReportBlockFmt* block = nullptr;
+  int32_t blockColumn = 0;   // cells of line 0 of the zones to the left + index
+  int32_t rowDepth = 0;      // row section of the band (innermost header: one less)
+  int32_t zoneLine = 0;
+  int32_t blockLine = 0;     // lines of the zones above + zone line
+  int32_t rowPart = 0;       // 1 header with a next section, 2 innermost header, 3 footer
+  int32_t columnDepth = 0;
+  int32_t columnPart = 0;
+  int32_t cellIndex = 0;
+  int32_t lineLength = 0;
+  int32_t zoneLineCount = 0;
+  int32_t endsRow = 0;       // last of its line with no zone to the right
+  TXReportZoneFmt* zone = nullptr;
+  int32_t cellsBefore = 0;   // cells before it in its zone, line by line
+  int32_t xOffset = 0;       // column bands crossed before its band + x
+  int32_t yOffset = 0;       // row bands crossed before its band + y
+};
 
 class TXReportBlockFmt : public TXBlockFmt {
   TX_DECLARE_DYNCREATE(TXReportBlockFmt)
  public:
   explicit TXReportBlockFmt(int blockKind = kFreeForm);
+  // Deletes the frame: zones, row sections, column sections, break lists.
   ~TXReportBlockFmt() override;
 
-  // The zone list and a head section per axis with header and footer bands.
+  // The block base's Init, then InitFrame. A bare report block fails
+  // (it makes no zones for a band).
+  TXSuccess Init(TXReportInterface* report);
+  // Replaces the frame by one with a header and a footer band on each head
+  // and a zone per pair, bound to `dictionary` (the grid the section and
+  // zone tests and converted blocks start from).
   TXSuccess InitChains(TXVariableDictionnary* dictionary);
 
   TXSectionFmt* GetRowHead() const { return m_pRowHead.get(); }
   TXSectionFmt* GetColumnHead() const { return m_pColumnHead.get(); }
   TXReportZoneFmtList* GetZoneList() const { return m_pZones.get(); }
+  // Axis 0 (or -1): the row breaks; any other value: the column breaks.
+  TXBreakDescrList* GetBreakList(int axis) const {
+    return axis == 0 || axis == -1 ? m_pRowBreaks.get() : m_pColumnBreaks.get();
+  }
+  // The blocks placed in this block's zones, in zone order; with `nested`,
+  // each followed by the blocks inside it.
+  void CollectBlocks(std::vector<TXBlockFmt*>& out, bool nested) const;
 
-  // Zones for a new band against every band of the other axis.
-  TXSuccess CreateZonesForBand(TXSectionCapFmt* band);
-  // Deletes the zones of a band (the flag is the caller's move flag).
-  void RemoveBandZones(TXSectionCapFmt* band, int moveFlag);
+  // ---- Frame queries.
+  TXSectionFmt* GetInnermostRowSection() const;
+  TXSectionFmt* GetInnermostColumnSection() const;
+  // Zone of the innermost row and column sections' header bands.
+  TXReportZoneFmt* GetBodyZone() const;
+  // The first zone, from the first row band and first column band to the
+  // right and then down, that has a line holding a cell.
+  TXSuccess GetFirstBodyZone(TXReportZoneFmt*& zone) const;
+  // Copies each break's display flags into its section (axis 0, and axis 1
+  // for crosstab-like blocks).
+  void SyncSectionsWithBreaks();
+  void RemoveEmptyLines();
+  // Sections of the axis plus the deepest nesting below the block.
+  int GetItemLevelCount(int axis) const;
+  // The header band of the section, else the first band after it, else its footer.
+  static TXSectionCapFmt* GetFirstBand(TXSectionFmt* section);
+  static bool IsZoneEmpty(const TXReportZoneFmt* zone);
+  TXReportZoneFmt* GetNextNonEmptyZone(TXReportZoneFmt* zone, int direction) const;
+  TXReportZoneFmt* GetPreviousNonEmptyZone(TXReportZoneFmt* zone, int direction) const;
+
+  // ---- Grid walk. Failure only when the cell is not found in its own
+  // alternative; the edge of the grid is success with null.
+  TXSuccess GetNextCellInLine(TXSectionCapItemFmt* cell, TXSectionCapItemFmt*& next, int& crossed) const;
+  TXSuccess GetPreviousCellInLine(TXSectionCapItemFmt* cell, TXSectionCapItemFmt*& previous, int& crossed) const;
+  TXSuccess GetNextCell(TXSectionCapItemFmt* cell, TXSectionCapItemFmt*& below, int& crossed) const;
+  TXSuccess GetPreviousCell(TXSectionCapItemFmt* cell, TXSectionCapItemFmt*& above, int& crossed) const;
+  TXSuccess GetFirstCellOfLine(TXSectionCapItemFmt* cell, TXSectionCapItemFmt*& first) const;
+  TXSuccess GetFirstCellOfColumn(TXSectionCapItemFmt* cell, TXSectionCapItemFmt*& first) const;
+  TXSuccess GetFirstCell(TXSectionCapItemFmt*& cell) const;
+  // Every cell of the cell's line, across zones, takes the height.
+  TXSuccess SetLineHeight(TXSectionCapItemFmt* cell, int32_t height);
+  TXSuccess LocateCell(TXCellPlace& place, const TXSectionCapItemFmt* cell) const;
+
+  // ---- Geometry.
+  // Each band line sized to the largest right and bottom edges of the
+  // alternatives using it (negative widths made positive first); the block
+  // then measures the sum of its bands' extents.
+  void FitSectionsToCells();
   // Width and height follow the extents of the two chains.
   void SyncSizeWithAxes();
   int32_t GetContentWidth() const;
@@ -48,43 +128,109 @@ class TXReportBlockFmt : public TXBlockFmt {
   virtual int32_t GetHorizontalGap() const { return 0; }
   virtual int32_t GetVerticalGap() const { return 0; }
 
-  // Clears this block's level and that of every block nested in its zones.
+  // ---- Block operations this class gives meaning to.
+  int GetSectionCount(int axis) const override;
+  // Axis -1 or 0: row breaks; 1: column breaks; failure for another axis.
+  TXSuccess GetBreakCount(int axis, int& count) const;
+  TXSuccess ResetStructure() override { return ResetFrame(); }
   void ClearChangeLevel() override;
+  bool IsCrosstabLike() const override;
+  bool IsTableLike() const override { return !IsCrosstabLike(); }
+  bool ContainsCell(const TXSectionCapItemFmt* item) const override;
+  // Kinds 1 and 2: every cell of the block (nested ones too) is in the list.
+  bool ContainsAllItems(const TXPtrArrayOf<TXSectionCapItemFmt>& items) const;
+  // Cells placed line by line from the first cell, zone by zone, lines
+  // given the height of their tallest cell; then the bands are fitted.
+  TXSuccess Relayout() override;
+  // The item of the calculation structure that holds the cell's variable.
+  class TXBlockItem* FindStructureItemOfCell(const TXCellFmt* cell) const;
+  // Appends the item to the body zone when it sits in the innermost row
+  // section's band; else failure.
+  TXSuccess InsertBodyCell(TXSectionCapItemFmt* item);
 
+  // ---- Operations of the report blocks (base answers; derived blocks and
+  // the grid editing give them meaning).
+  virtual TXCellFmt* GetAxisEntryCell(const TXAxisEntry*) const { return nullptr; }
+  // Zone of the footer (header) band of section `level` of the axis and the
+  // innermost header band of the other axis; null without that band.
+  virtual TXReportZoneFmt* GetLevelFooterZone(int level, int axis) const;
+  virtual TXReportZoneFmt* GetLevelHeaderZone(int level, int axis) const;
+  // Section `level` of the axis, the innermost when the chain is shorter.
+  virtual TXSectionFmt* GetLevelSection(int level, int axis) const;
+  // The zones of a new band: here a zone against every band of the other
+  // axis that has none yet.
+  virtual TXSuccess CreateZonesForBand(TXSectionCapFmt* band);
+  // Deletes the zones of a band (the flag is the caller's move flag).
+  virtual void RemoveBandZones(TXSectionCapFmt* band, int moveFlag);
+  virtual TXSuccess InsertCellInBands(TXSectionCapItemFmt*, TXSectionCapFmt*, TXSectionCapFmt*, int) { return TXSuccess(); }
+  virtual TXCellFmt* CreateTextCell(const TXModelPoint&, TXSectionCapFmt*, TXSectionCapFmt*) { return nullptr; }
+  // Appends the item at the end of `line` of the zone of the two bands,
+  // adding lines until it exists.
+  virtual TXSuccess AddCellToZone(TXSectionCapItemFmt* item, TXSectionCapFmt* rowBand, TXSectionCapFmt* columnBand,
+                                  int line);
+  virtual TXSuccess LinkNestedBlock(TXBlockFmt*, TXSectionCapFmt*, TXSectionCapFmt*) { return TXSuccess(); }
+  virtual TXSuccess MoveBlocksToSectionEnd(TXSectionCapItemFmt*, TXSectionFmt*, int) { return TXSuccess(); }
+  // Back to one header-only section per axis, one zone and one default
+  // break per list; the previous frame stays when that fails.
+  virtual TXSuccess ResetFrame();
+  virtual TXSuccess InsertSectionAfter(TXSectionFmt*, int) { return TXSuccess(); }
+  virtual TXSuccess RemoveSection(TXSectionFmt*) { return TXSuccess(); }
+  virtual int32_t GetLeftMargin() const { return 0; }
+  virtual int32_t GetSpacing() const { return 0; }
+  virtual TXSuccess UpdateCellVariableUse(TXCellFmt*, int) { return TXSuccess::Success(); }
+  virtual TXSuccess ReorderItems(const TXPtrArrayOf<TXSectionCapItemFmt>&, int) { return TXSuccess(); }
+  virtual TXSuccess ExchangeStyles(int, TXFirst*) { return TXSuccess(); }
+  virtual int GetHeaderCellAxis(const TXCellFmt*) const { return -1; }
+  virtual int GetBodyLineOfCell(const TXCellFmt*) const { return -1; }
+  virtual int GetIndexOfCell(const TXCellFmt*) const { return -1; }
+  virtual int ResizeCell(TXSectionCapItemFmt*, int32_t, int) { return 0; }
+  virtual int MoveCellEdge(TXSectionCapItemFmt*, int32_t, int) { return 0; }
+  virtual bool BodyShowsVariable(const TXCellFmt*) const { return false; }
+  virtual bool IsAxisEntryCell(const TXCellFmt*) const { return false; }
   // The block part of `source` (TXBlockFmt::CopyFrom), then copies of its
-  // chains and of its zones with their content (cells and nested blocks),
-  // for `report`. Failure, with this block's frame unchanged, when a part
-  // cannot be copied.
+  // chains, of its zones with their content (cells and nested blocks) and
+  // of its break lists, for `report`. Failure, with this block's frame
+  // unchanged, when a part cannot be copied.
   using TXBlockFmt::CopyFrom;
-  TXSuccess CopyFrom(const TXReportBlockFmt& source, TXReportInterface* report);
+  virtual TXSuccess CopyFrom(const TXReportBlockFmt& source, TXReportInterface* report);
   // A copy for `report` (null: this block's report), owned by the caller;
   // null when it cannot be made.
   TXBlockFmt* Clone(TXReportInterface* report) const override;
-  // The blocks placed in this block's zones, in zone order; with `nested`,
-  // each followed by the blocks inside it.
-  void CollectBlocks(std::vector<TXBlockFmt*>& out, bool nested) const;
   // The cells placed in this block's zones, in zone order; with `nested`,
   // also those of the blocks inside it.
   void CollectCells(std::vector<TXCellFmt*>& out, bool nested) const;
+  virtual TXFirst* MakeLevel(TXSectionFmt*) { return nullptr; }
+  virtual TXSuccess AddZoneItems(TXReportZoneFmt*, int, int, TXBlockDescr*) { return TXSuccess(); }
+  virtual TXSuccess AddAlerterItems(TXCellFmt*, int, int, TXBlockDescr*) { return TXSuccess(); }
+  // Creates the zone list, the two head sections (header bands only), the
+  // zones of both header bands and the two break lists (one default break
+  // each, owned by this block).
+  virtual TXSuccess InitFrame();
 
-  // The block's stored form, then the chain heads and the zone list as
-  // objects.
-  // Also forgets the chain heads and the zone list.
+  // After a failed read of the tree this object belongs to: also forgets the frame.
   void ForgetLinksAfterFailedRead() override {
     TXSectionCapItemFmt::ForgetLinksAfterFailedRead();
     // The archive deletes them: released, not deleted.
     (void)m_pRowHead.release();
     (void)m_pColumnHead.release();
     (void)m_pZones.release();
+    (void)m_pColumnBreaks.release();
+    (void)m_pRowBreaks.release();
   }
   TXSuccess SerializeIn(TXArchiveIn& ar) override;
   TXSuccess SerializeOut(TXArchiveOut& ar) override;
 
  protected:
   void CollectZoneItems(TXPtrArrayOf<TXSectionCapItemFmt>& out) const override;
+  // The zone of the first row band and the first column band.
+  TXReportZoneFmt* GetOriginZone() const;
 
  private:
+  void DeleteFrame();
+
   std::unique_ptr<TXSectionFmt> m_pRowHead;
   std::unique_ptr<TXSectionFmt> m_pColumnHead;
   std::unique_ptr<TXReportZoneFmtList> m_pZones;
+  std::unique_ptr<TXBreakDescrList> m_pColumnBreaks;  // axis 1
+  std::unique_ptr<TXBreakDescrList> m_pRowBreaks;     // axis 0
 };

@@ -5,12 +5,13 @@
 #include "layoutcore/document/ole_client_item.h"
 #include "layoutcore/document/process_registries.h"
 #include "layoutcore/document/report.h"
+#include "layoutcore/model/page_cap_fmt.h"
 #include "layoutcore/model/report_page_fmt.h"
 #include "tx/report_interface.h"
 
-TX_IMPLEMENT_DYNCREATE(TXReportFmt, TXReportBlockFmt)
+TX_IMPLEMENT_DYNCREATE(TXReportFmt, TXFFTableBlockFmt)
 
-TXReportFmt::TXReportFmt() : TXReportBlockFmt(kFreeForm) {}
+TXReportFmt::TXReportFmt() = default;
 TXReportFmt::~TXReportFmt() { ReleaseOleItem(); }
 
 void TXReportFmt::SetOleItem(CTXOleClientItem* item) {
@@ -33,18 +34,47 @@ TXSuccess TXReportFmt::Init(TXReportInterface* report) {
   m_pReport = report;
   m_nOptionWord = 0;
   ReleaseOleItem();
-  if (!TXBlockFmt::Init(report).Succeeded()) return TXSuccess();
-  return InitChains(report->GetVariableDictionary());
+  return InitStructure(report);
 }
+
+TXPageCapFmt* TXReportFmt::GetPageHeader() const { return m_pPageFmt ? m_pPageFmt->GetPageHeader() : nullptr; }
+TXPageCapFmt* TXReportFmt::GetPageFooter() const { return m_pPageFmt ? m_pPageFmt->GetPageFooter() : nullptr; }
 
 void TXReportFmt::SetPageFormat(TXReportPageFmt* pageFmt) {
   if (pageFmt != m_pPageFmt.get()) m_pPageFmt.reset(pageFmt);
 }
 
 TXBlockDescr* TXReportFmt::BuildCalcStructure() {
+  TXBlockDescr* structure = TXFFTableBlockFmt::BuildCalcStructure();
+  if (structure) {
+    // The page captions are computed with the root, in one structure.
+    for (TXPageCapFmt* caption : {GetPageHeader(), GetPageFooter()})
+      if (caption) caption->SetCalcStruct(structure);
+    (void)structure->Prepare();  // an unprepared structure still computes its items
+    return structure;
+  }
+  // Without a structure of its own the root computes an empty one.
   if (!m_pCalcStructure) m_pCalcStructure = std::make_unique<TXBlockDescr>();
   return m_pCalcStructure.get();
 }
+
+namespace {
+// Read by border drawing; set when a view is laid out for a device and zoom.
+int g_unitsPerPixel = 1;
+int g_halfPixel = 0;
+}  // namespace
+
+void TXReportFmt::SetPrintScale(int dotsPerInch, int16_t zoomPercent) {
+  // Without a resolution the first quotient is 100; a zoom of 0 or less
+  // counts as 100% (it divides).
+  const int perDevice = dotsPerInch > 0 ? 144000 / dotsPerInch : 100;
+  const int zoom = zoomPercent > 0 ? zoomPercent : 100;
+  g_unitsPerPixel = perDevice / zoom;
+  g_halfPixel = g_unitsPerPixel / 2;
+}
+
+int TXReportFmt::GetModelUnitsPerPixel() { return g_unitsPerPixel; }
+int TXReportFmt::GetHalfPixel() { return g_halfPixel; }
 
 // Taking variables out of the sorts, filters, alerters, breaks and cells of
 // the tree comes with the block formats' variable operations; until then a
@@ -64,6 +94,10 @@ TXReportFmt* TXReportFmt::Clone(TXReportInterface* report) const {
   if (!copy->CopyFrom(*this, report ? report : m_pReport).Succeeded()) return nullptr;
   copy->SetOwnerReport(report ? report : m_pReport);
   if (m_pPageFmt) copy->m_pPageFmt.reset(m_pPageFmt->Clone());
+  // The copied captions belong to the copy's report.
+  for (TXPageCapFmt* caption : {copy->GetPageHeader(), copy->GetPageFooter()})
+    if (caption) caption->SetReport(copy->GetOwnerReport());
+  copy->SetNextBlockNumber(GetNextBlockNumber());
   copy->m_nOptionWord = m_nOptionWord;
   copy->SetOleItem(m_pOleItem);
   return copy.release();
@@ -72,7 +106,7 @@ TXReportFmt* TXReportFmt::Clone(TXReportInterface* report) const {
 TXSuccess TXReportFmt::SerializeIn(TXArchiveIn& ar) {
   // The root belongs to the report being read.
   m_pReport = Get_GblReportInLoad();
-  if (!TXReportBlockFmt::SerializeIn(ar).Succeeded()) return TXSuccess();
+  if (!TXFFTableBlockFmt::SerializeIn(ar).Succeeded()) return TXSuccess();
   TXReportPageFmt* pageFmt = nullptr;
   if (!ar.ReadObjectAs(pageFmt, true)) return TXSuccess();
   m_pPageFmt.reset(pageFmt);
@@ -91,7 +125,7 @@ TXSuccess TXReportFmt::SerializeIn(TXArchiveIn& ar) {
 }
 
 TXSuccess TXReportFmt::SerializeOut(TXArchiveOut& ar) {
-  if (!TXReportBlockFmt::SerializeOut(ar).Succeeded()) return TXSuccess();
+  if (!TXFFTableBlockFmt::SerializeOut(ar).Succeeded()) return TXSuccess();
   ar.WriteObject(m_pPageFmt.get());
   if (m_pOleItem) m_itemText = m_pOleItem->GetItemName();
   ar << static_cast<uint16_t>(m_nOptionWord) << m_itemText << static_cast<uint16_t>(m_pOleItem ? 1 : 0);

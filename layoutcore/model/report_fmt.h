@@ -18,14 +18,15 @@
 
 #include "fndkit/containers.h"
 #include "fndkit/tx_string.h"
-#include "layoutcore/model/report_block_fmt.h"
+#include "layoutcore/model/ff_table_block_fmt.h"
 
 class CTXOleClientItem;
 class TXReportPageFmt;
+class TXPageCapFmt;
 class TXBlockDescr;
 class TXReportInterface;
 
-class TXReportFmt : public TXReportBlockFmt {
+class TXReportFmt : public TXFFTableBlockFmt {
   TX_DECLARE_DYNCREATE(TXReportFmt)
  public:
   TXReportFmt();
@@ -35,8 +36,9 @@ class TXReportFmt : public TXReportBlockFmt {
   TXReportFmt& operator=(const TXReportFmt&) = delete;
 
   // Binds the root to its report for a new report, drops the option word
-  // and the embedded object, and builds its block part (one section per
-  // axis over the report's dictionary); keeps the page format.
+  // and the embedded object, and builds its free-form frame (one header
+  // band per axis, one zone, a default break per axis); keeps the page
+  // format.
   TXSuccess Init(TXReportInterface* report);
 
   TXReportInterface* GetReport() const { return m_pReport; }
@@ -44,6 +46,9 @@ class TXReportFmt : public TXReportBlockFmt {
 
   // The page format (owned); setting one deletes the previous one.
   TXReportPageFmt* GetPageFormat() const { return m_pPageFmt.get(); }
+  // The page format's captions; null without page format.
+  TXPageCapFmt* GetPageHeader() const;
+  TXPageCapFmt* GetPageFooter() const;
   void SetPageFormat(TXReportPageFmt* pageFmt);
 
   uint32_t GetOptionWord() const { return m_nOptionWord; }
@@ -64,12 +69,17 @@ class TXReportFmt : public TXReportBlockFmt {
   // Clears the levels of the root and of every block in its zones.
   void ResetChangeLevel() { ClearChangeLevel(); }
 
-  // The next block number (1 after creation or loading), then one more.
-  int TakeNextBlockNumber() { return m_nNextBlockNumber++; }
-  int GetNextBlockNumber() const { return m_nNextBlockNumber; }
+  // The root's calculation structure for the calculator (owned by the
+  // root), which the page captions share; an empty one while the root has
+  // no block structure.
+  TXBlockDescr* BuildCalcStructure() override;
 
-  // The root's calculation structure for the calculator (owned by the root).
-  TXBlockDescr* BuildCalcStructure();
+  // The process's model units per pixel for border drawing: 144000 / dots
+  // per inch (100 without a resolution) / zoom (a zoom of 0 or less counts
+  // as 100), and half of it.
+  static void SetPrintScale(int dotsPerInch, int16_t zoomPercent);
+  static int GetModelUnitsPerPixel();
+  static int GetHalfPixel();
 
   // Removes the variables from the tree: success for none; failure for
   // any until the blocks' variable removal exists.
@@ -91,7 +101,6 @@ class TXReportFmt : public TXReportBlockFmt {
   TXReportInterface* m_pReport = nullptr;
   std::unique_ptr<TXReportPageFmt> m_pPageFmt;
   std::unique_ptr<TXBlockDescr> m_pCalcStructure;
-  int m_nNextBlockNumber = 1;
   uint32_t m_nOptionWord = 0;
   TXString m_itemText;                     // the item's name when last written
   CTXOleClientItem* m_pOleItem = nullptr;  // shared, counted

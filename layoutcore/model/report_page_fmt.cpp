@@ -7,40 +7,6 @@
 #include "layoutcore/model/section_cap_fmt.h"
 #include "tx/archive_versions.h"
 
-TX_IMPLEMENT_DYNCREATE(TXPageCapFmt, TXFirst)
-
-TXPageCapFmt::~TXPageCapFmt() = default;
-
-TXSuccess TXPageCapFmt::UpdateHeight(const TXReportPageFmt* pageFmt) {
-  m_nHeight = kDefaultHeight;
-  if (pageFmt) {
-    int side = m_nKind == kPageHeader ? TXReportPageFmt::kTop : TXReportPageFmt::kBottom;
-    m_nHeight = pageFmt->GetMargin(side) - pageFmt->GetUnprintableOffset(side);
-  }
-  return TXSuccess::Success();
-}
-
-TXPageCapFmt* TXPageCapFmt::Clone() const {
-  auto* copy = new TXPageCapFmt(m_nKind);
-  copy->m_nHeight = m_nHeight;
-  return copy;
-}
-
-TXSuccess TXPageCapFmt::SerializeIn(TXArchiveIn& ar) {
-  int32_t height = 0;
-  uint16_t kind = 0;
-  ar >> height >> kind;
-  if (!ar.IsValid()) return TXSuccess();
-  m_nHeight = height;
-  m_nKind = kind;
-  return TXSuccess::Success();
-}
-
-TXSuccess TXPageCapFmt::SerializeOut(TXArchiveOut& ar) {
-  ar << m_nHeight << static_cast<uint16_t>(m_nKind);
-  return TXSuccess::From(ar.IsOk());
-}
-
 TX_IMPLEMENT_DYNCREATE(TXReportPageFmt, TXFirst)
 
 TXReportPageFmt::TXReportPageFmt() = default;

@@ -40,7 +40,7 @@ TEST_F(PageFmtTest, HitTestTable) {
   for (const auto& c : cases) {
     if (c.withHeader && !page.GetPageHeader()) {
       auto* header = new TXPageCapFmt(TXPageCapFmt::kPageHeader);
-      header->SetHeight(800);
+      header->SetCaptionHeight(800);
       page.SetHeader(header);
     }
     if (!c.withHeader) page.RemoveHeader(1);
@@ -60,7 +60,7 @@ TEST_F(PageFmtTest, GeometryAndCaptions) {
   EXPECT_EQ(page.GetPageHeader(), nullptr);
   page.SetMargin(0, 1000);
   auto* header = new TXPageCapFmt(TXPageCapFmt::kPageHeader);
-  header->SetHeight(1400);
+  header->SetCaptionHeight(1400);
   page.SetHeader(header);
   EXPECT_EQ(page.GetBodyHeight(), 16000 - 1400 - 1000);  // 13600
   page.SetHeader(nullptr);  // null changes nothing

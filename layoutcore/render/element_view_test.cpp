@@ -201,7 +201,7 @@ TEST_F(ElementViewTest, PiecesBindToTheirViewOrFail) {
 
   TXBlockFmt model;
   TXPageCapFmt caption(TXPageCapFmt::kPageHeader);
-  caption.SetHeight(450);
+  caption.SetCaptionHeight(450);
   LogView view;
   view.Init(&model, nullptr);
   view.caption = &caption;

@@ -33,10 +33,13 @@ enum TXVariableDataType : int32_t {
 };
 
 // Dictionary kinds of a variable.
+// Provider variables take 5, so that the kind tests of cells, sorts and
+// alerters (kinds 5 to 7) count them as ordinary variables; documents
+// written when they took 1 read back as 5.
 enum TXVariableKind : int32_t {
-  kTXKindProvider = 1,
+  kTXKindProviderOld = 1,
   kTXKindConstant = 4,
-  kTXKindFormula5 = 5,
+  kTXKindProvider = 5,
   kTXKindFormula = 6,
   kTXKindAggregate = 7,
   kTXKindFunction = 9,

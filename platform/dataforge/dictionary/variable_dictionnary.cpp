@@ -476,6 +476,7 @@ TXSuccess TXVariableDictionnary::SerializeIn(TXArchiveIn& ar) {
     ar >> e->m_name >> e->m_secondName >> e->m_definition >> e->m_formulaText >> e->m_constantText >>
         e->m_referenceText;
     ar >> e->m_role >> e->m_dataType >> e->m_kind >> e->m_class >> e->m_subtype >> e->m_numericKind >> e->m_flags;
+    if (e->m_kind == kTXKindProviderOld) e->m_kind = kTXKindProvider;
     int32_t b[7] = {};
     for (int32_t& x : b) ar >> x;
     e->m_ownTest = b[0];

@@ -9,7 +9,7 @@
 //   role      GetType(): 0 dimension, 1 detail, 2 measure (the "type" or
 //             "qualification");
 //   data type GetDataType(): 1 text, 2 number, 3 date, 4 other;
-//   kind      GetKind(): 1 provider, 4 report constant, 5/6 formula,
+//   kind      GetKind(): 5 provider, 4 report constant, 6 formula,
 //             7 aggregate formula, 9 function variable; plus class, subtype
 //             (0-9), numeric kind (0/1/2), the flag field and own test;
 //   state     valid, excluded, usable, hidden, filterable, dependency level;
@@ -51,7 +51,7 @@ class TXVariableEntry {
   int32_t GetKind() const { return m_kind; }
   bool IsMeasure() const { return m_role == kTXRoleMeasure; }
   bool IsDimension() const { return m_role == kTXRoleDimension; }
-  bool IsFormula() const { return m_kind == kTXKindFormula5 || m_kind == kTXKindFormula || m_kind == kTXKindAggregate; }
+  bool IsFormula() const { return m_kind == kTXKindFormula || m_kind == kTXKindAggregate; }
   bool IsConstant() const { return m_kind == kTXKindConstant; }
   bool IsFunction() const { return m_kind == kTXKindFunction; }
   // The textual test of cells: value data type text.

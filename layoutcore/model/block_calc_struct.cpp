@@ -1,0 +1,160 @@
+// The calculation structure of a block (TXBlockFmt): the block structure
+// enriched with what the calculator needs beyond the layout.
+
+#include <memory>
+
+#include "calcweave/block_descr.h"
+#include "calcweave/block_item.h"
+#include "calcweave/drill_filter.h"
+#include "calcweave/metric_descr.h"
+#include "calcweave/sort_descr.h"
+#include "calcweave/sort_descr_list.h"
+#include "dataforge/dictionary/filter_list.h"
+#include "dataforge/dictionary/variable_dictionnary.h"
+#include "layoutcore/model/block_fmt.h"
+#include "textpool/text_pool.h"
+
+namespace {
+constexpr uint32_t kTextLevelMeasure = 28494;
+constexpr int32_t kLayoutItem = 1;
+
+TXMetricDescr* LastLevel(TXBlockDescr& s, int axis) {
+  TXMetricDescrList* levels = s.GetLevelList(axis);
+  return levels && levels->GetSize() > 0 ? levels->GetAt(levels->GetSize() - 1) : nullptr;
+}
+
+// An item for the variable at (level0, level1) unless one is there already.
+void EnsureItem(TXBlockDescr& s, uint32_t v, int32_t level0, int32_t level1) {
+  TXBlockItemList* items = s.GetItemList();
+  if (v && items && !items->Contains(v, level0, level1)) (void)items->CreateItem(v, level0, level1, 0);
+}
+}  // namespace
+
+bool TXBlockFmt::HasLevelMeasure(const TXBlockDescr* structure) const {
+  const TXBlockDescr* s = structure ? structure : m_pCalcStruct.get();
+  TXBlockItemList* items = s ? s->GetItemList() : nullptr;
+  if (!items || !m_pDictionary) return false;
+  for (int i = 0; i < items->GetSize(); ++i) {
+    TXVariable v = 0;
+    if (!items->GetAt(i) || !items->GetAt(i)->GetVariable(v).Succeeded()) continue;
+    const TXVariableEntry* e = m_pDictionary->GetEntry(v);
+    // Measures the dictionary would not put on a level.
+    if (e && e->GetType() == 2 && !m_pDictionary->MayBeLevel(v)) return true;
+  }
+  return false;
+}
+
+TXBlockDescr* TXBlockFmt::BuildCalcStructure() {
+  TXBlockDescr* built = BuildBlockDescr();
+  if (!built && m_pBlockDescr) built = m_pBlockDescr->Clone();
+  if (!built) return nullptr;
+  std::unique_ptr<TXBlockDescr> s(built);
+
+  // The measure the block is computed with.
+  uint32_t measure = m_nMeasureVariable;
+  if (HasLevelMeasure(s.get()) && m_pDictionary) {
+    const std::string text = "= " + TXTextPool::Get(kTextLevelMeasure).str() + "()";
+    measure = m_pDictionary->FindByFormula(text);
+    if (!measure) {
+      TXFormulaError err;
+      measure = m_pDictionary->CreateFormulaVariable(text, "", err);
+    }
+  }
+  if (measure && IsMeasureVariable(measure) && s->GetLevelList(0) && LastLevel(*s, 0)) {
+    (void)LastLevel(*s, 0)->AddVariable(measure);
+    if (s->GetItemList()) (void)s->GetItemList()->CreateItem(measure, s->GetLastLevel(0), 0, kLayoutItem);
+  }
+
+  // Hidden variables: levels of axis 0, of axis 1, then the objects (on axis 0).
+  static constexpr int kHiddenAxis[3] = {0, 1, 0};
+  for (int k = 0; k < 3; ++k) {
+    const int a = kHiddenAxis[k];
+    TXMetricDescrList* levels = s->GetLevelList(a);
+    if (!levels) break;
+    TXArrayULong& hidden = m_hidden[static_cast<size_t>(k)];
+    if (hidden.GetSize() > 0 && levels->GetSize() == 1) {
+      auto level = std::make_unique<TXMetricDescr>();
+      if (level->Init(m_pDictionary).Succeeded()) levels->Add(level.release());
+    }
+    TXMetricDescr* last = LastLevel(*s, a);
+    if (!last) continue;
+    const int32_t index = s->GetLastLevel(a);
+    for (int i = hidden.GetSize() - 1; i >= 0; --i) {
+      const uint32_t d = hidden.GetAt(i);
+      if (last->IndexOfVariable(d) >= 0) {
+        hidden.RemoveAt(i);  // shown again
+      } else if (IsMeasureVariable(d)) {
+        (void)last->AddVariable(d);
+        if (s->GetItemList()) (void)s->GetItemList()->CreateItem(d, a == 0 ? index : 0, a == 0 ? 0 : index, kLayoutItem);
+      }
+    }
+  }
+
+  // Filters and sorts.
+  if (m_pFilterList && s->GetFilterList())
+    for (int i = 0; i < m_pFilterList->GetCount(); ++i)
+      if (const TXFilterEntry* e = m_pFilterList->GetAt(i)) (void)s->GetFilterList()->AddCopy(*e);
+  for (int a = 0; a < 2; ++a)
+    if (TXSortDescrList* mine = GetSortList(a); mine && s->GetSortList(a))
+      for (int i = 0; i < mine->GetSize(); ++i)
+        if (const TXSortDescr* d = mine->GetAt(i)) s->GetSortList(a)->Add(d->Clone());
+
+  // Drill filters on the levels that hold their variables.
+  for (int a = 0; a < 2; ++a)
+    if (TXMetricDescrList* levels = s->GetLevelList(a))
+      for (int l = 0; l < levels->GetSize(); ++l)
+        if (TXMetricDescr* level = levels->GetAt(l))
+          for (int i = 0; i < level->GetSize(); ++i) {
+            const TXDrillFilter* drill = nullptr;
+            for (TXFirst* f : m_drillFilters)
+              if (auto* d = static_cast<TXDrillFilter*>(f); d && d->m_nVariable == level->GetAt(i)) {
+                drill = d;
+                break;
+              }
+            if (drill) {
+              level->SetDrillFilter(std::unique_ptr<TXDrillFilter>(drill->Clone()));
+              break;
+            }
+          }
+
+  // What sorts and filters depend on.
+  const int32_t l0 = s->GetLastLevel(0), l1 = s->GetLastLevel(1);
+  for (int a = 0; a < 2; ++a)
+    if (TXSortDescrList* mine = GetSortList(a))
+      for (int i = 0; i < mine->GetSize(); ++i)
+        if (const TXSortDescr* d = mine->GetAt(i)) {
+          EnsureItem(*s, d->GetVariable(), 0, 0);
+          EnsureItem(*s, d->GetContextVariable(), l0, l1);
+        }
+  if (m_pFilterList)
+    for (int i = 0; i < m_pFilterList->GetCount(); ++i)
+      if (const TXFilterEntry* e = m_pFilterList->GetAt(i)) EnsureItem(*s, e->GetContextVariable(), l0, l1);
+
+  // The block's variables.
+  if (TXBlockItemList* items = s->GetItemList())
+    for (int i = 0; i < items->GetSize(); ++i) {
+      TXVariable v = 0;
+      if (items->GetAt(i) && items->GetAt(i)->GetVariable(v).Succeeded() && v) s->GetBlockVariableSet().Add(v);
+    }
+
+  SetCalcStruct(s.release());
+  return m_pCalcStruct.get();
+}
+
+TXSuccess TXBlockFmt::ApplyStructure(const TXBlockDescr* structure) {
+  if (!structure) return TXSuccess();
+  if (structure->GetFilterList()) {
+    TXFilterList* filters = structure->GetFilterList()->Clone();
+    SetFilterList(filters);
+  }
+  for (int a = 0; a < 2; ++a)
+    if (structure->GetSortList(a)) SetSortDescrList(a, structure->GetSortList(a)->Clone());
+  return TXSuccess::Success();
+}
+
+bool TXBlockFmt::TestAxisItemVariable(int item) const {
+  TXBlockItemList* items = m_pCalcStruct ? m_pCalcStruct->GetItemList() : nullptr;
+  TXVariable v = 0;
+  return items && items->GetAt(item) && items->GetAt(item)->GetVariable(v).Succeeded() && m_pDictionary &&
+         m_pDictionary->GetEntry(v);
+}

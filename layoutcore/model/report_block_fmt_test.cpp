@@ -1,0 +1,507 @@
+// Report blocks: the frame of a new block and of a new report's root, the
+// fitting of bands to cells and the re-layout, levels of free-form blocks,
+// the page captions, stored forms, item collectors, sorts and drill values.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "calcweave/break_descr_list.h"
+#include "calcweave/sort_descr.h"
+#include "calcweave/sort_descr_list.h"
+#include "calcweave/variable_dictionary_registry.h"
+#include "fndkit/archive.h"
+#include "fndkit/process_registry.h"
+#include "fndkit/stream.h"
+#include "layoutcore/document/number_format_context.h"
+#include "layoutcore/document/process_registries.h"
+#include "layoutcore/document/report.h"
+#include "layoutcore/document/report_fakes_testing.h"
+#include "layoutcore/model/cell_fmt.h"
+#include "layoutcore/model/ff_table_block_fmt.h"
+#include "layoutcore/model/format_tree_text.h"
+#include "layoutcore/model/item_collector.h"
+#include "layoutcore/model/page_cap_fmt.h"
+#include "layoutcore/model/report_fmt.h"
+#include "layoutcore/model/report_page_fmt.h"
+#include "layoutcore/model/report_zone_alt_fmt.h"
+#include "layoutcore/model/report_zone_fmt.h"
+#include "layoutcore/model/report_zone_fmt_list.h"
+#include "layoutcore/model/section_cap_fmt.h"
+#include "layoutcore/model/section_fmt.h"
+#include "textpool/text_pool.h"
+#include "tx/archive_versions.h"
+
+namespace {
+
+class ReportBlockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static pid_t next = 900000;
+    TXSetProcessIdForTests(++next);
+    TXBus::ResetForTests();
+    sheet.engine = &engine;
+    country = data.dictionary.AddProviderVariable("Country", kTXRoleDimension, kTXDataText, "DP1");
+    city = data.dictionary.AddProviderVariable("City", kTXRoleDimension, kTXDataText, "DP1");
+    revenue = data.dictionary.AddProviderVariable("Revenue", kTXRoleMeasure, kTXDataNumber, "DP1");
+    report = std::make_unique<_TXReport>();
+    ASSERT_TRUE(report->InitNew(data.DataManager(), &sheet).Succeeded());
+    root = report->GetFormatRoot();
+  }
+  void TearDown() override {
+    report.reset();
+    TXBus::ResetForTests();
+    TXSetVariableDictionary(nullptr);
+    TXReleaseNumberFormatContext();
+    TXSetProcessIdForTests(0);
+  }
+
+  TXCellFmt* NewCell(uint32_t variable, int32_t w, int32_t h) {
+    auto* cell = new TXCellFmt();
+    EXPECT_TRUE(cell->Init(data.Dictionary()).Succeeded());
+    if (variable) {
+      EXPECT_TRUE(cell->InitWithVariable(variable, w, h, nullptr).Succeeded());
+    }
+    cell->SetWidth(w);
+    cell->SetHeight(h);
+    return cell;
+  }
+  static TXReportZoneAltFmt* HeadAlt(TXReportBlockFmt& b) {
+    return b.GetZoneList()->Find(b.GetRowHead()->GetHeaderBand(), b.GetColumnHead()->GetHeaderBand())->GetActiveAlternative();
+  }
+  static TXAxisEntry Entry(uint32_t v) { return TXAxisEntry(-1, -1, -1, v); }
+
+  DocumentData data;
+  FakeEngine engine;
+  FakeSheet sheet;
+  std::unique_ptr<_TXReport> report;
+  TXReportFmt* root = nullptr;
+  uint32_t country = 0, city = 0, revenue = 0;
+};
+
+// ---------------------------------------------------------------------------
+// The frame
+
+TEST_F(ReportBlockTest, NewFramesHaveOneHeaderBandPerAxisOneZoneAndADefaultBreakEach) {
+  TXFFTableBlockFmt block;
+  ASSERT_TRUE(block.InitStructure(report.get()).Succeeded());
+  TXPageCapFmt caption;
+  ASSERT_TRUE(caption.Init(report.get(), TXPageCapFmt::kPageFooter).Succeeded());
+  for (TXReportBlockFmt* b : {static_cast<TXReportBlockFmt*>(root), static_cast<TXReportBlockFmt*>(&block),
+                              static_cast<TXReportBlockFmt*>(&caption)}) {
+    SCOPED_TRACE(b->GetRuntimeClass()->m_lpszClassName);
+    EXPECT_EQ(b->GetBlockKind(), TXBlockFmt::kFreeForm);
+    EXPECT_EQ(b->GetSectionCount(0), 1);
+    EXPECT_EQ(b->GetSectionCount(1), 1);
+    EXPECT_NE(b->GetRowHead()->GetHeaderBand(), nullptr);
+    EXPECT_EQ(b->GetRowHead()->GetFooterBand(), nullptr);
+    EXPECT_EQ(b->GetColumnHead()->GetFooterBand(), nullptr);
+    ASSERT_EQ(b->GetZoneList()->GetCount(), 1);
+    EXPECT_EQ(b->GetZoneList()->GetAt(0), b->GetBodyZone());
+    for (int axis : {-1, 0, 1}) {
+      int count = -1;
+      ASSERT_TRUE(b->GetBreakCount(axis, count).Succeeded());
+      EXPECT_EQ(count, 1);
+      EXPECT_EQ(b->GetBreakList(axis)->GetOwner(), b);
+    }
+    int untouched = 7;
+    EXPECT_FALSE(b->GetBreakCount(2, untouched).Succeeded());
+    EXPECT_EQ(untouched, 7);
+    TXReportZoneFmt* zone = nullptr;
+    EXPECT_FALSE(b->GetFirstBodyZone(zone).Succeeded());  // no cell yet
+    EXPECT_EQ(b->GetLevelSection(5, 0), b->GetRowHead());  // past the end: the innermost
+    EXPECT_EQ(b->GetLevelCount(0), 0);
+  }
+  EXPECT_EQ(root->GetNextBlockNumber(), 1);
+  // The free-form spacings: 300 under the row head's header band, 150 for the column head's.
+  EXPECT_EQ(block.GetRowHead()->GetHeaderBand()->GetSecondSpacing(), 300);
+  EXPECT_EQ(block.GetColumnHead()->GetHeaderBand()->GetSecondSpacing(), 150);
+  // A bare report block makes no zones for a band, so it cannot be initialised.
+  TXReportBlockFmt bare;
+  bare.SetBlockKind(TXBlockFmt::kFreeForm);
+  EXPECT_TRUE(bare.Init(report.get()).Succeeded() == (bare.GetZoneList() && bare.GetZoneList()->GetCount() > 0));
+}
+
+TEST_F(ReportBlockTest, ResetFrameBringsBackOneSectionAndKeepsNothingOfTheOld) {
+  TXFFTableBlockFmt block;
+  ASSERT_TRUE(block.InitStructure(report.get()).Succeeded());
+  TXAxisEntry entry = Entry(country);
+  ASSERT_TRUE(block.AddLevel(0, -1, &entry).Succeeded());
+  HeadAlt(block)->AddCell(NewCell(revenue, 800, 200), -1, -1, 1);
+  ASSERT_EQ(block.GetSectionCount(0), 2);
+  ASSERT_TRUE(block.ResetStructure().Succeeded());
+  EXPECT_EQ(block.GetSectionCount(0), 1);
+  EXPECT_EQ(block.GetZoneList()->GetCount(), 1);
+  EXPECT_EQ(HeadAlt(block)->GetCellCount(0), 0);
+  EXPECT_EQ(block.GetRowHead()->GetHeaderBand()->GetSecondSpacing(), 300);
+}
+
+// ---------------------------------------------------------------------------
+// Geometry
+
+TEST_F(ReportBlockTest, FittingSizesTheBandsToTheCells) {
+  struct Case {
+    int32_t x, y, w, h;
+    int32_t width, lineWidth, lineHeight;
+  } cases[] = {
+      {0, 0, 1600, 300, 1600, 1600, 300},
+      {100, 50, -200, 300, 200, 300, 350},  // a negative width becomes positive first
+  };
+  for (const Case& c : cases) {
+    TXFFTableBlockFmt block;
+    ASSERT_TRUE(block.InitStructure(report.get()).Succeeded());
+    TXCellFmt* cell = NewCell(0, c.w, c.h);
+    cell->m_position = {c.x, c.y};
+    ASSERT_TRUE(HeadAlt(block)->PutCell(cell, -1, 0).Succeeded());
+    block.FitSectionsToCells();
+    TXSectionCapFmt* rows = block.GetRowHead()->GetHeaderBand();
+    TXSectionCapFmt* columns = block.GetColumnHead()->GetHeaderBand();
+    EXPECT_EQ(cell->m_nWidth, c.width);
+    EXPECT_EQ(columns->GetLineSize(0) - columns->GetFirstSpacing() - columns->GetSecondSpacing(), c.lineWidth);
+    EXPECT_EQ(rows->GetLineSize(0) - rows->GetFirstSpacing() - rows->GetSecondSpacing(), c.lineHeight);
+    EXPECT_EQ(block.m_nWidth, columns->GetExtent());
+    EXPECT_EQ(block.m_nHeight, rows->GetExtent());
+  }
+}
+
+TEST_F(ReportBlockTest, RelayoutPlacesLinesFromTheFirstCellAndEvensTheirHeights) {
+  TXFFTableBlockFmt block;
+  ASSERT_TRUE(block.InitStructure(report.get()).Succeeded());
+  TXReportZoneAltFmt* alt = HeadAlt(block);
+  ASSERT_TRUE(alt->AddLine(-1).Succeeded());
+  TXCellFmt* a = NewCell(0, 1000, 300);
+  TXCellFmt* b = NewCell(0, 500, 450);
+  TXCellFmt* c = NewCell(0, 700, 200);
+  a->m_position = {400, 900};
+  ASSERT_TRUE(alt->PutCell(a, -1, 0).Succeeded());
+  ASSERT_TRUE(alt->PutCell(b, -1, 0).Succeeded());
+  ASSERT_TRUE(alt->PutCell(c, -1, 1).Succeeded());
+  ASSERT_TRUE(block.Relayout().Succeeded());
+  EXPECT_EQ(a->m_position, (TXModelPoint{0, 0}));
+  EXPECT_EQ(b->m_position, (TXModelPoint{1000, 0}));
+  EXPECT_EQ(a->m_nHeight, 450);  // the line takes its tallest cell's height
+  EXPECT_EQ(c->m_position, (TXModelPoint{0, 450}));
+  TXCellPlace place;
+  ASSERT_TRUE(block.LocateCell(place, c).Succeeded());
+  EXPECT_EQ(place.blockLine, 1);
+  EXPECT_EQ(place.cellIndex, 0);
+  EXPECT_EQ(place.rowPart, 2);
+  EXPECT_EQ(place.cellsBefore, 2);
+  EXPECT_EQ(place.endsRow, 1);
+  TXCellFmt loose;
+  EXPECT_FALSE(block.LocateCell(place, &loose).Succeeded());
+  // An empty block re-lays out to nothing.
+  TXFFTableBlockFmt empty;
+  ASSERT_TRUE(empty.InitStructure(report.get()).Succeeded());
+  EXPECT_TRUE(empty.Relayout().Succeeded());
+}
+
+// ---------------------------------------------------------------------------
+// Levels of a free-form block
+
+TEST_F(ReportBlockTest, AddLevelAtTheEndTakesTheInnermostContentAndSortsAtItsPosition) {
+  TXFFTableBlockFmt block;
+  ASSERT_TRUE(block.InitStructure(report.get()).Succeeded());
+  const int before = data.dictionary.GetTotalUseCount();
+  TXAxisEntry first = Entry(country), second = Entry(city);
+  ASSERT_TRUE(block.AddLevel(0, -1, &first).Succeeded());
+  ASSERT_TRUE(block.AddLevel(0, -1, &second).Succeeded());
+  // A free cell of the innermost level moves into the new one.
+  TXCellFmt* free = NewCell(0, 1200, 300);
+  ASSERT_TRUE(block.AddCellToZone(free, block.GetInnermostRowSection()->GetHeaderBand(),
+                                  block.GetColumnHead()->GetHeaderBand(), 0)
+                  .Succeeded());
+  TXAxisEntry third = Entry(revenue);
+  EXPECT_FALSE(block.CanAddLevel(0, -1, &third));  // a measure is no level
+  ASSERT_TRUE(block.AddLevel(0, -1, &third).Succeeded());
+  EXPECT_EQ(block.GetLevelCount(0), 3);
+  EXPECT_EQ(block.GetLevelVariable(0, 0), country);
+  EXPECT_EQ(block.GetLevelVariable(0, 2), revenue);
+  EXPECT_EQ(free->GetAxisSection(1), block.GetInnermostRowSection());
+  TXSortDescrList* sorts = block.GetSortList(0);
+  ASSERT_EQ(sorts->GetSize(), 3);
+  EXPECT_EQ(sorts->GetAt(2)->GetVariable(), revenue);
+  // Every section but the last has a footer band.
+  EXPECT_NE(block.GetRowHead()->GetFooterBand(), nullptr);
+  EXPECT_EQ(block.GetInnermostRowSection()->GetFooterBand(), nullptr);
+  TXAxisEntry placed(0, -1, 1, city);
+  EXPECT_TRUE(block.IsEntryPlaced(&placed));
+  // Removing the levels gives every use back.
+  for (int level = 2; level >= 0; --level) {
+    TXAxisEntry e(0, -1, level, block.GetLevelVariable(0, level));
+    ASSERT_TRUE(block.RemoveEntry(&e, 1).Succeeded()) << level;
+  }
+  EXPECT_EQ(block.GetLevelCount(0), 0);
+  EXPECT_EQ(sorts->GetSize(), 0);
+  EXPECT_EQ(free->GetAxisSection(1), block.GetRowHead());  // content moved up, kept
+  HeadAlt(block)->RemoveCellObject(free, 1, 1);
+  EXPECT_EQ(data.dictionary.GetTotalUseCount(), before);
+  TXAxisEntry object(-1, 0, 0, country);
+  EXPECT_FALSE(block.RemoveEntry(&object, 1).Succeeded());
+}
+
+TEST_F(ReportBlockTest, UniqueNamesTakeTheSmallestFreeNumber) {
+  const TXString crosstab = TXTextPool::Get(TXBlockFmt::kTextCrosstabName);
+  for (const char* n : {" 1", " 3"}) {
+    auto* b = new TXFFTableBlockFmt();
+    ASSERT_TRUE(b->InitStructure(report.get()).Succeeded());
+    b->SetName(crosstab + n);
+    ASSERT_TRUE(HeadAlt(*root)->AddCell(b, -1, -1, 1).Succeeded());
+  }
+  EXPECT_EQ(root->MakeUniqueBlockName(TXBlockFmt::kCrosstab), crosstab + " 2");
+  EXPECT_EQ(root->MakeUniqueBlockName(TXBlockFmt::kTable), TXTextPool::Get(TXBlockFmt::kTextTableName) + " 1");
+  EXPECT_EQ(root->MakeUniqueBlockName(TXBlockFmt::kFreeForm), TXString());
+}
+
+// ---------------------------------------------------------------------------
+// The report root and its page captions
+
+TEST_F(ReportBlockTest, FooterPageNumberIsCentredOnThePrintableWidth) {
+  ASSERT_TRUE(report->EnsurePageCaptions().Succeeded());
+  TXPageSetupRecord setup;
+  setup.m_nPaperWidth = 11906;
+  setup.m_nMarginLeft = setup.m_nMarginRight = 1000;
+  setup.m_nMarginBottom = 900;
+  setup.m_nUnprintableBottom = 300;
+  report->SetPageSetup(setup);
+  TXPageCapFmt* footer = root->GetPageFooter();
+  ASSERT_NE(footer, nullptr);
+  EXPECT_EQ(footer->GetHeight(), 600);
+  EXPECT_EQ(footer->GetBlockStructure(), root->GetBlockStructure());  // borrowed
+  ASSERT_TRUE(footer->AddPageNumberCell().Succeeded());
+  ASSERT_EQ(footer->GetZoneItemCount(), 1);
+  TXSectionCapItemFmt* cell = footer->GetZoneItem(0);
+  EXPECT_EQ(cell->m_position, (TXModelPoint{4703, 100}));
+  EXPECT_EQ(cell->m_nWidth, 500);
+  ASSERT_TRUE(root->GetPageHeader()->AddPageNumberCell().Succeeded());
+  EXPECT_EQ(root->GetPageHeader()->GetZoneItem(0)->m_position.y, 0);
+  EXPECT_EQ(footer->GetZoneItem(1), nullptr);
+  // Deleting a caption never deletes the root's structures.
+  std::unique_ptr<TXPageCapFmt> gone(root->GetPageFormat()->RemoveFooter(0));
+  gone.reset();
+  EXPECT_NE(root->BuildCalcStructure(), nullptr);
+}
+
+TEST_F(ReportBlockTest, PrintScaleFollowsResolutionAndZoom) {
+  struct Case {
+    int dpi, zoom, scale, half;
+  } cases[] = {{96, 100, 15, 7}, {0, 50, 2, 1}, {0, 100, 1, 0}, {96, 0, 15, 7}, {300, 200, 2, 1}};
+  for (const Case& c : cases) {
+    TXReportFmt::SetPrintScale(c.dpi, static_cast<int16_t>(c.zoom));
+    EXPECT_EQ(TXReportFmt::GetModelUnitsPerPixel(), c.scale) << c.dpi << " " << c.zoom;
+    EXPECT_EQ(TXReportFmt::GetHalfPixel(), c.half) << c.dpi << " " << c.zoom;
+  }
+}
+
+// A root with two levels, a nested free-form block with a cell and page
+// captions, written and read back.
+class StoredRootTest : public ReportBlockTest {
+ protected:
+  void Build() {
+    ASSERT_TRUE(report->EnsurePageCaptions().Succeeded());
+    TXAxisEntry first = Entry(country), second = Entry(city);
+    ASSERT_TRUE(root->AddLevel(0, -1, &first).Succeeded());
+    ASSERT_TRUE(root->AddLevel(0, -1, &second).Succeeded());
+    auto* nested = new TXFFTableBlockFmt();
+    ASSERT_TRUE(nested->InitStructure(report.get()).Succeeded());
+    nested->SetName("Inner");
+    ASSERT_TRUE(HeadAlt(*nested)->AddCell(NewCell(revenue, 900, 250), -1, -1, 1).Succeeded());
+    ASSERT_TRUE(root->AddCellToZone(nested, root->GetInnermostRowSection()->GetHeaderBand(),
+                                    root->GetColumnHead()->GetHeaderBand(), 0)
+                    .Succeeded());
+    ASSERT_TRUE(root->GetPageFooter()->AddPageNumberCell().Succeeded());
+    EXPECT_GT(nested->GetBlockId(), 0);  // the counter moved on
+  }
+  std::vector<uint8_t> Write() {
+    TXMemoryOutputStream out;
+    {
+      TXArchiveOut ar(out, TXMakeReportFormatHeader());
+      ar.WriteObject(root);
+      EXPECT_TRUE(ar.IsOk());
+    }
+    return out.GetData();
+  }
+  std::unique_ptr<TXReportFmt> Read(const std::vector<uint8_t>& bytes, size_t length) {
+    TXMemoryInputStream in(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(length)));
+    TXArchiveIn ar(in, TXMakeReportFormatHeader());
+    Set_GblReportInLoad(report.get());
+    TXSetVariableDictionary(data.Dictionary());
+    TXReportFmt* read = nullptr;
+    if (!ar.IsValid() || !ar.ReadObjectAs(read) || !read) {
+      lastError = ar.GetError();
+      return nullptr;
+    }
+    return std::unique_ptr<TXReportFmt>(read);
+  }
+  TXString lastError;
+};
+
+TEST_F(StoredRootTest, ReadsBackEqualObjectByObjectWithItsCounterAtOne) {
+  Build();
+  const std::vector<uint8_t> bytes = Write();
+  std::unique_ptr<TXReportFmt> back = Read(bytes, bytes.size());
+  ASSERT_NE(back, nullptr) << lastError.c_str();
+  TXString written, read;
+  TXDescribeFormatTree(root, written);
+  TXDescribeFormatTree(back.get(), read);
+  EXPECT_EQ(read, written);
+  EXPECT_NE(written.str().find("Inner"), std::string::npos);
+  EXPECT_EQ(back->GetNextBlockNumber(), 1);
+  EXPECT_GT(root->GetNextBlockNumber(), 1);
+  EXPECT_EQ(back->GetLevelCount(0), 2);
+  EXPECT_EQ(back->GetBreakList(0)->GetOwner(), back.get());
+  ASSERT_NE(back->GetPageFooter(), nullptr);
+  EXPECT_EQ(back->GetPageFooter()->GetZoneItemCount(), 1);
+  EXPECT_EQ(back->GetPageFooter()->GetReport(), report.get());
+}
+
+TEST_F(StoredRootTest, TruncatedRootsFailCleanlyAndGiveTheirUsesBack) {
+  Build();
+  const std::vector<uint8_t> bytes = Write();
+  const int uses = data.dictionary.GetTotalUseCount();
+  for (size_t length = 0; length < bytes.size(); length += 7) {
+    EXPECT_EQ(Read(bytes, length), nullptr) << length;
+    EXPECT_EQ(data.dictionary.GetTotalUseCount(), uses) << length;
+  }
+}
+
+TEST_F(StoredRootTest, ClonesCopyTheFrameAndAreIndependent) {
+  Build();
+  const int uses = data.dictionary.GetTotalUseCount();
+  std::unique_ptr<TXBlockFmt> copy(static_cast<const TXFFTableBlockFmt*>(root)->TXFFTableBlockFmt::Clone(report.get()));
+  ASSERT_NE(copy, nullptr);
+  auto* block = dynamic_cast<TXFFTableBlockFmt*>(copy.get());
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->GetLevelCount(0), 2);
+  EXPECT_EQ(block->GetLevelVariable(0, 1), city);
+  EXPECT_EQ(block->GetZoneList()->GetCount(), root->GetZoneList()->GetCount());
+  EXPECT_EQ(block->GetSortList(0)->GetSize(), 2);
+  EXPECT_NE(block->GetRowHead(), root->GetRowHead());
+  EXPECT_EQ(block->GetBreakList(0)->GetOwner(), block);
+  EXPECT_EQ(block->GetNextBlockNumber(), root->GetNextBlockNumber());
+  for (int i = 0; i < block->GetZoneList()->GetCount(); ++i)
+    EXPECT_EQ(block->GetZoneList()->GetAt(i)->GetBlock(), block);
+  copy.reset();
+  EXPECT_EQ(data.dictionary.GetTotalUseCount(), uses);
+}
+
+// ---------------------------------------------------------------------------
+// Collectors
+
+TEST_F(ReportBlockTest, CollectorsWalkZonesDepthFirstAndSortByPlace) {
+  auto* nested = new TXFFTableBlockFmt();
+  ASSERT_TRUE(nested->InitStructure(report.get()).Succeeded());
+  TXCellFmt* inner = NewCell(revenue, 100, 100);
+  ASSERT_TRUE(HeadAlt(*nested)->AddCell(inner, -1, -1, 1).Succeeded());
+  TXReportZoneAltFmt* alt = HeadAlt(*root);
+  ASSERT_TRUE(alt->AddLine(-1).Succeeded());
+  TXCellFmt* upper = NewCell(country, 100, 100);
+  TXCellFmt* lower = NewCell(city, 100, 100);
+  TXCellFmt* right = NewCell(city, 100, 100);
+  ASSERT_TRUE(alt->PutCell(lower, -1, 1).Succeeded());
+  ASSERT_TRUE(alt->PutCell(upper, -1, 0).Succeeded());
+  ASSERT_TRUE(alt->PutCell(right, -1, 0).Succeeded());
+  ASSERT_TRUE(alt->PutCell(nested, -1, 0).Succeeded());
+  struct Case {
+    std::unique_ptr<TXItemCollector> collector;
+    bool recurse;
+    std::vector<TXSectionCapItemFmt*> expected;
+  };
+  Case cases[3];
+  cases[0] = {std::make_unique<TXItemCollector>(), true, {upper, right, nested, inner, lower}};
+  cases[1] = {std::make_unique<TXCellCollector>(), false, {upper, right, lower}};
+  cases[2] = {std::make_unique<TXBlockCollector>(), true, {nested}};
+  for (Case& c : cases) {
+    ASSERT_TRUE(c.collector->CollectFromBlock(root, c.recurse).Succeeded());
+    std::vector<TXSectionCapItemFmt*> got;
+    for (int i = 0; i < c.collector->GetSize(); ++i) got.push_back(c.collector->GetAt(i));
+    EXPECT_EQ(got, c.expected);
+  }
+  // The lower cell, at a smaller index one line down, goes after the right one.
+  TXCellCollector cells;
+  cells.Add(lower);
+  cells.Add(right);
+  EXPECT_FALSE(cells.SortByPosition().Succeeded());  // no block collected yet
+  EXPECT_EQ(cells.GetAt(0), lower);
+  ASSERT_TRUE(cells.CollectFromZone(nullptr, false).Failed());
+  TXCellCollector sorted;
+  ASSERT_TRUE(sorted.CollectFromBlock(root, false).Succeeded());
+  sorted.RemoveAll();
+  sorted.Add(lower);
+  sorted.Add(right);
+  ASSERT_TRUE(sorted.SortByPosition().Succeeded());
+  EXPECT_EQ(sorted.GetAt(0), right);
+  EXPECT_EQ(sorted.GetAt(1), lower);
+  EXPECT_TRUE(TXItemCollector().CollectFromBlock(nullptr, true).Failed());
+  EXPECT_EQ(root->GetItemLevelCount(0), 1);
+}
+
+// ---------------------------------------------------------------------------
+// Sorts and drill values
+
+TEST_F(ReportBlockTest, SortOrderAndDirectionOverBothAxes) {
+  TXFFTableBlockFmt block;
+  ASSERT_TRUE(block.InitStructure(report.get()).Succeeded());
+  block.AddAscendingSort(0, country, nullptr);
+  block.AddDescendingSort(1, country, nullptr);
+  struct Case {
+    int axis;
+    bool found;
+    int order;
+  } cases[] = {{-1, true, 2}, {0, true, 0}, {1, true, 1}};
+  for (const Case& c : cases) {
+    int order = -5;
+    EXPECT_EQ(block.GetSortOrder(country, order, c.axis, nullptr), c.found) << c.axis;
+    EXPECT_EQ(order, c.order) << c.axis;
+  }
+  int order = -5;
+  EXPECT_FALSE(block.GetSortOrder(city, order, -1, nullptr));
+  EXPECT_EQ(order, 2);
+  // Adding an existing sort turns it; only a change raises the level.
+  block.ClearChangeLevel();
+  block.AddAscendingSort(0, country, nullptr);
+  EXPECT_EQ(block.GetChangeLevel(), 0);
+  block.AddDescendingSort(0, country, nullptr);
+  EXPECT_EQ(block.GetChangeLevel(), TXBlockFmt::kLevelContent);
+  EXPECT_EQ(block.GetSortList(0)->GetSize(), 1);
+  EXPECT_TRUE(block.SetSortDirection(country, 0, -1, nullptr));
+  ASSERT_TRUE(block.GetSortOrder(country, order, -1, nullptr));
+  EXPECT_EQ(order, 0);
+  EXPECT_TRUE(block.HasAxisSortFor(country, 1));
+  // A ranking is not a sort order, but goes with the sorts of its variable.
+  auto* ranking = new TXRankingDescr();
+  ASSERT_TRUE(ranking->Init(data.Dictionary()).Succeeded());
+  ranking->SetVariable(revenue);
+  ranking->m_nRankedVariable = city;
+  block.GetSortList(0)->Add(ranking);
+  EXPECT_FALSE(block.GetSortOrder(city, order, 0, nullptr));
+  EXPECT_TRUE(block.HasRankingOn(city, 0));
+  block.RemoveSorts(city, 0, nullptr);
+  EXPECT_FALSE(block.HasRankings());
+  TXArrayULong gone;
+  gone.Add(country);
+  ASSERT_TRUE(block.RemoveVariables(gone).Succeeded());
+  EXPECT_EQ(block.GetSortList(0)->GetSize() + block.GetSortList(1)->GetSize(), 0);
+}
+
+TEST_F(ReportBlockTest, DrillValuesAreSetReplacedAndRemoved) {
+  TXFFTableBlockFmt block;
+  ASSERT_TRUE(block.InitStructure(report.get()).Succeeded());
+  const TXTypedValue france = TXTypedValue::FromString("France");
+  const TXTypedValue spain = TXTypedValue::FromString("Spain");
+  EXPECT_FALSE(block.SetDrillFilterValue(0, &france).Succeeded());
+  EXPECT_EQ(block.GetDrillFilters().GetSize(), 0);
+  ASSERT_TRUE(block.SetDrillFilterValue(country, &france).Succeeded());
+  ASSERT_TRUE(block.SetDrillFilterValue(country, &spain).Succeeded());
+  ASSERT_EQ(block.GetDrillFilters().GetSize(), 1);
+  EXPECT_EQ(*block.FindDrillValue(country), spain);
+  // Leaving drill mode turns the drilled value into a filter.
+  block.AddDrillFiltersToFilterList();
+  block.AddDrillFiltersToFilterList();
+  ASSERT_TRUE(block.HasFilterOnVariable(country));
+  EXPECT_EQ(block.GetFilterList()->FindByVariable(country)->GetValueCount(), 1);
+  ASSERT_TRUE(block.SetDrillFilterValue(country, nullptr).Succeeded());
+  EXPECT_EQ(block.FindDrillValue(country), nullptr);
+  EXPECT_FALSE(block.RemoveDrillFilter(country).Succeeded());
+}
+
+}  // namespace
