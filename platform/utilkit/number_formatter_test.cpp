@@ -125,6 +125,15 @@ TEST(NumberFormatterTest, CalendarOperations) {
   EXPECT_FALSE(TXFormattingService::FormatDate(&f, day, out).Succeeded());
   EXPECT_TRUE(out.IsEmpty());
   EXPECT_FALSE(TXFormattingService::MakeDateTime(int64_t{1} << 40, 0, 0, 0, {}).IsValid());
+  // The pattern is read once, and again after each Parse; copies keep it.
+  f.Parse("d mmm yy");
+  EXPECT_TRUE(TXFormattingService::FormatDate(&f, day, out).Succeeded());
+  EXPECT_EQ(out, "21 Dec 26");
+  TXNumberFormatter copy(f);
+  f.Parse("hh");
+  EXPECT_TRUE(TXFormattingService::FormatDate(&copy, day, out).Succeeded());
+  EXPECT_EQ(out, "21 Dec 26");
+  EXPECT_FALSE(TXFormattingService::FormatDate(&f, day, out).Succeeded());
 }
 
 TEST(NumberFormatterTest, StoredFormAndCopyKeepPattern) {
