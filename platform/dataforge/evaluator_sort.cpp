@@ -8,6 +8,8 @@
 // row with std::stable_sort.
 
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 #include <type_traits>
 
 #include "dataforge/internal/script_evaluator.h"
@@ -26,7 +28,17 @@ struct KeyPlan {
   bool isSigned = true;             // how they read
   bool noEmpty = false;
   std::vector<double> ranks;        // texts: rank per pool id
+  // Numbers that are not all integral: the rank of each distinct number
+  // (by its bits, -0 as 0).
+  std::unordered_map<uint64_t, uint32_t> numberRanks;
 };
+
+uint64_t NumberBits(double x) {
+  if (x == 0) x = 0;
+  uint64_t b;
+  std::memcpy(&b, &x, sizeof b);
+  return b;
+}
 
 // A key's rows: a column read directly, or through links of row numbers
 // from the sorted frame's rows (no gathered copy); -1 stands for a row
@@ -83,6 +95,7 @@ bool PlanKey(const KeyRows& key, int64_t rows, KeyPlan& p) {
       }
     }
   } else {
+    bool integral = true;
     for (int64_t r = 0; r < n; ++r) {
       const int64_t at = key.Row(r);
       const int c = at < 0 ? 0 : d.OrderClassAt(at);
@@ -91,7 +104,25 @@ bool PlanKey(const KeyRows& key, int64_t rows, KeyPlan& p) {
       p.cls = c;
       if (c == 2) continue;
       const double x = d.OrderNumberAt(at);
-      if (x != std::floor(x)) return false;
+      if (x != std::floor(x)) integral = false;
+    }
+    if (p.cls != 2 && !integral) {
+      // Codes are the ranks of the distinct numbers, when they are few.
+      p.numberRanks.reserve(4096);
+      std::vector<double> distinct;
+      for (int64_t r = 0; r < n; ++r) {
+        const int64_t at = key.Row(r);
+        if (at < 0 || d.OrderClassAt(at) == 0) continue;
+        const double x = d.OrderNumberAt(at);
+        if (p.numberRanks.emplace(NumberBits(x), 0).second) distinct.push_back(x == 0 ? 0 : x);
+        // Many distinct numbers are compared as numbers instead.
+        if (distinct.size() > static_cast<size_t>(n / 16 + 4096)) return false;
+      }
+      std::sort(distinct.begin(), distinct.end());
+      for (size_t i = 0; i < distinct.size(); ++i) p.numberRanks[NumberBits(distinct[i])] = static_cast<uint32_t>(i);
+      p.lo = 0;
+      p.bound = distinct.size() + 2;
+      return true;
     }
     if (p.cls != 2) {
       bool first = true;
@@ -133,8 +164,9 @@ void AddCodes(const KeyRows& key, int64_t rows, const KeyPlan& p, bool desc, std
                                       : 1 + (p.isSigned ? static_cast<int32_t>(w) : static_cast<int64_t>(w)) - p.lo);
       }
     } else if (d.OrderClassAt(at) != 0) {
-      v = static_cast<T>(1 + (p.cls == 2 ? static_cast<int64_t>(p.ranks[d.TextIdAt(at)])
-                                         : static_cast<int64_t>(d.OrderNumberAt(at)) - p.lo));
+      if (p.cls == 2) v = static_cast<T>(1 + static_cast<int64_t>(p.ranks[d.TextIdAt(at)]));
+      else if (!p.numberRanks.empty()) v = static_cast<T>(1 + p.numberRanks.at(NumberBits(d.OrderNumberAt(at))));
+      else v = static_cast<T>(1 + static_cast<int64_t>(d.OrderNumberAt(at)) - p.lo);
     }
     T& c = combined[static_cast<size_t>(r)];
     c = c * bound + (desc ? top - v : v);
