@@ -1,0 +1,15 @@
+#include "layoutcore/charts/cyclic_palette.h"
+
+namespace {
+
+constexpr TXColor kPalette[17] = {
+    {0xFF00, 0, 0},      {0, 0xFF00, 0},      {0, 0, 0xFF00},      {0xFF00, 0xFF00, 0},
+    {0xFF00, 0, 0xFF00}, {0, 0xFF00, 0xFF00}, {0x8000, 0, 0},      {0, 0x8000, 0},
+    {0, 0, 0x8000},      {0x8000, 0x8000, 0}, {0x8000, 0, 0x8000}, {0, 0x8000, 0x8000},
+    {0xC000, 0xC000, 0xC000}, {0x8000, 0x8000, 0x8000}, {0x3C00, 0, 0x6400}, {0, 0x3C00, 0xC800},
+    {0x5000, 0x3200, 0xC800},
+};
+
+}  // namespace
+
+void GetCyclicPaletteColor(uint32_t index, TXColor& color) { color = kPalette[index % 17]; }
