@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "deskshell/job_testing.h"
 #include "storecon/storage_container.h"
 
 namespace {
@@ -30,23 +31,8 @@ Bytes FileBytes(const fs::path& p) {
   return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-// Starts samplejob over `samples` into `out`; its pid.
-pid_t Start(const fs::path& samples, const fs::path& out) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    freopen("/dev/null", "w", stdout);
-    freopen("/dev/null", "w", stderr);
-    execl(TX_SAMPLEJOB, TX_SAMPLEJOB, samples.c_str(), out.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return pid;
-}
-
-int Wait(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-}
+pid_t Start(const fs::path& samples, const fs::path& out) { return StartSampleJob(samples, out); }
+int Wait(pid_t pid) { return WaitForExit(pid); }
 
 bool IsDocument(const fs::path& p) {
   TXFileDescriptor file(p.string());
