@@ -13,7 +13,8 @@
 //
 // Everything it knows comes from the report calculator: the block's frame
 // record, computed-block accessors and the named break columns (the end
-// row of each group, the projected group of a row).
+// row of each group, the projected group of a row). The walking operations
+// are virtual so that layouts can be tested over a scripted walk.
 
 #include <cstdint>
 #include <map>
@@ -49,7 +50,7 @@ class TXBlockAxisCursor {
  public:
   TXBlockAxisCursor();
   // Deletes every node cache.
-  ~TXBlockAxisCursor();
+  virtual ~TXBlockAxisCursor();
   TXBlockAxisCursor(const TXBlockAxisCursor&) = delete;
   TXBlockAxisCursor& operator=(const TXBlockAxisCursor&) = delete;
 
@@ -64,20 +65,20 @@ class TXBlockAxisCursor {
   // The root's current row and column into the position.
   void SetPositionInto(TXAxisPosition& position) const;
   // Current minus start on each axis; (0, 0) without a cache.
-  void GetExtent(int32_t* rows, int32_t* columns) const;
-  void IncCounter(int axis);
-  void DecCounter(int axis);
+  virtual void GetExtent(int32_t* rows, int32_t* columns) const;
+  virtual void IncCounter(int axis);
+  virtual void DecCounter(int axis);
   void ClearIndex(int axis);
   // Whether the current structure has no data at the root's current row
   // and column; 1 without a cache.
-  int IsAtEnd() const;
+  virtual int IsAtEnd() const;
   // One row (or column) on, moving every level whose group ended.
-  void Next(int axis);
+  virtual void Next(int axis);
   // To the last row of the current group of the walk's level (root level:
   // past the axis's end).
-  void SkipToGroupEnd(int axis);
+  virtual void SkipToGroupEnd(int axis);
   // 1 on the last row of the walk level's group; 1 without a cache.
-  int IsAtGroupEnd(int axis) const;
+  virtual int IsAtGroupEnd(int axis) const;
   // Group indexes of every cached structure from the position.
   void FillLevels(const TXAxisPosition* position);
   TXAxisNodeCache* FindNodeCache(const TXBlockDescr* structure) const;
