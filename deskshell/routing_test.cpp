@@ -9,6 +9,8 @@
 #include "docwiz/new_file_wizard.h"
 #include "settingsreg/report_user_preferences.h"
 #include "tx/user_doc_engine_interface.h"
+#include "win32/message_queue.h"
+#include "win32/timer.h"
 
 namespace {
 
@@ -369,6 +371,39 @@ TEST(PreferencesHolder, EveryPreferenceRoundTripsAndDefaultsHold) {
   TXSettingsStore::ResetForTests();
   unsetenv("TX_CONFIG_HOME");
   std::filesystem::remove_all(tmpl);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RoutingTest, AutomaticSaveRunsOnItsTimerOnlyWhenOn) {
+  Start({});
+  const TXString path = (dir / "auto.rep").string();
+  TXString why;
+  TXDocEngine* doc = engine->NewDocument(path, why);
+  ASSERT_NE(doc, nullptr) << why.str();
+  ASSERT_TRUE(doc->Save().Succeeded());
+  TXDocEngine* memory = engine->GetBusClient()->NewDocument(1, 0);  // no file: never saved on its own
+  ASSERT_NE(memory, nullptr);
+  TXWinClock::UseTestClock(true);
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    TXReportUserPreferences prefs;
+    ASSERT_TRUE(prefs.SetAutomaticSave(on ? TXTrue : TXFalse).Succeeded());
+    ASSERT_TRUE(prefs.SetAutomaticSaveDelay(2).Succeeded());
+    EXPECT_EQ(engine->GetAutoSaveDelay(), on ? 2 : 0);
+    doc->SetModified(1);
+    memory->SetModified(1);
+    engine->StartAutomaticSave();
+    TXWinClock::Advance(2 * 60000);
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    EXPECT_EQ(doc->IsModified(), !on);
+    EXPECT_TRUE(memory->IsModified());
+  }
+  engine->StopAutomaticSave();
+  TXWinClock::UseTestClock(false);
 }
 
 }  // namespace

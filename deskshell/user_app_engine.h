@@ -102,6 +102,9 @@ class TXUserAppEngine : public TXAppEngine {
   bool OnUpdateWindowCommand(TXCommandStatus&) { return false; }
 
   const TXString& GetLastFolder() const { return m_strLastFolder; }
+  // The bus client's scripting object (none until the scripting commands
+  // are built).
+  TXFirst* GetScriptingObject() { return GetUserBusClient()->m_pScriptingObject; }
 
  protected:
   std::unique_ptr<TXAppBusClient> CreateBusClient() override;

@@ -16,6 +16,7 @@
 #include "tx/msg.h"
 #include "widgetkit/user_rights.h"
 #include "win32/message_queue.h"
+#include "win32/timer.h"
 
 TX_IMPLEMENT_DYNAMIC(TXAppBusClient, TXBusClient)
 
@@ -81,6 +82,7 @@ struct TXAppEngine::Document {
 TXAppEngine::TXAppEngine(const TXString& applicationName) : m_strApplicationName(applicationName) {}
 
 TXAppEngine::~TXAppEngine() {
+  StopAutomaticSave();
   while (!m_documents.empty()) {
     Release(*m_documents.back());
     m_documents.pop_back();
@@ -124,6 +126,27 @@ int TXAppEngine::RunAutomaticSave() {
     if (d->engine->Save().Succeeded()) ++saved;
   }
   return saved;
+}
+
+namespace {
+TXAppEngine* g_autoSaveEngine = nullptr;
+void AutoSaveTick(HWND, UINT, UINT_PTR, DWORD) {
+  if (g_autoSaveEngine) (void)g_autoSaveEngine->RunAutomaticSave();  // a failed save keeps its mark for the next tick
+}
+}  // namespace
+
+void TXAppEngine::StartAutomaticSave() {
+  StopAutomaticSave();
+  const uint16_t minutes = GetAutoSaveDelay();
+  if (minutes == 0) return;
+  g_autoSaveEngine = this;
+  m_nAutoSaveTimer = SetTimer(nullptr, 0, static_cast<UINT>(minutes) * 60000u, &AutoSaveTick);
+}
+
+void TXAppEngine::StopAutomaticSave() {
+  if (m_nAutoSaveTimer) (void)KillTimer(nullptr, m_nAutoSaveTimer);
+  m_nAutoSaveTimer = 0;
+  if (g_autoSaveEngine == this) g_autoSaveEngine = nullptr;
 }
 
 TXSuccess TXAppEngine::ForwardExit(TXSuccess& result) {

@@ -103,6 +103,10 @@ class TXAppEngine {
   // Saves every modified document that has a file; answers how many were
   // saved. The automatic-save timer calls it every GetAutoSaveDelay minutes.
   int RunAutomaticSave();
+  // Sets the automatic-save timer (a thread timer of the message loop) when
+  // GetAutoSaveDelay is not 0; Stop kills it. One engine at a time owns it.
+  void StartAutomaticSave();
+  void StopAutomaticSave();
   // The framework's action for command 36957 (opening the document
   // exchange's desk); not built: answers failure.
   virtual void RunExchangeDeskAction(TXSuccess& result) { result = TXSuccess(); }
@@ -163,5 +167,6 @@ class TXAppEngine {
   TXDocEngine* m_pActive = nullptr;
   std::vector<TXString> m_mru;
   int m_nMruLength = 4;
+  uintptr_t m_nAutoSaveTimer = 0;
   TXString m_strLastOpenError;
 };

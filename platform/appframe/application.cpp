@@ -112,6 +112,7 @@ BOOL TXApplication::StartUp() {
   m_gui.reset(gui);
   (void)ProbeAnalysisModule();  // its answer only tells whether the module was asked
   OpenCommandLineFile();
+  m_engine->StartAutomaticSave();
   return TRUE;
 }
 
@@ -145,6 +146,7 @@ int TXApplication::Run() {
 int TXApplication::ExitInstance() {
   if (!m_bExited) {
     m_bExited = true;
+    if (m_engine) m_engine->StopAutomaticSave();
     if (m_engine && m_engine->Shutdown().Failed() && m_bStarted && m_nExitCode == 0) m_nExitCode = 1;
     if (CWnd* main = m_pMainWnd) {
       m_pMainWnd = nullptr;
