@@ -1,6 +1,7 @@
 #include "dataforge/column_data.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <numeric>
@@ -42,8 +43,15 @@ uint32_t TXColumnData::Intern(std::string_view text) {
   return m_pool->Intern(text);
 }
 
+uint64_t TXColumnData::Stamp() const {
+  static std::atomic<uint64_t> next{1};
+  if (m_stamp.v == 0) m_stamp.v = next.fetch_add(1, std::memory_order_relaxed);
+  return m_stamp.v;
+}
+
 void TXColumnData::Resize(int64_t n) {
   if (n < 0) n = 0;
+  m_stamp.v = 0;
   const size_t rows = static_cast<size_t>(n);
   if (m_mode == kMixed) {
     m_kind.resize(rows, kTXValueEmpty);
@@ -99,6 +107,7 @@ void TXColumnData::ToMixed() {
 }
 
 void TXColumnData::SetPayload(size_t i, TXValueKind k, uint64_t bits) {
+  m_stamp.v = 0;
   if (m_mode != kMixed && k == kTXValueEmpty) {
     SetEmptyBit(i, true);
     if (m_mode != kTXValueEmpty) {
@@ -214,6 +223,7 @@ void TXColumnData::GatherRows(const TXColumnData& from, const std::vector<int64_
   m_pool = from.m_pool;
   m_size = static_cast<int64_t>(n);
   m_mode = from.m_mode;
+  m_stamp.v = 0;
   if (m_mode == kMixed) {
     m_kind.assign(n, kTXValueEmpty);
     m_bits.assign(n, 0);
@@ -258,6 +268,7 @@ void TXColumnData::AssignRowNumbers(int64_t n) {
 }
 
 void TXColumnData::MarkFull() {
+  m_stamp.v = 0;
   const size_t rows = m_narrow.size();
   m_size = static_cast<int64_t>(rows);
   m_empty.assign((rows + 63) / 64, 0);

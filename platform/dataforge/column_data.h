@@ -103,6 +103,10 @@ class TXColumnData {
   // The pool id of a text row.
   uint32_t TextIdAt(int64_t r) const { return static_cast<uint32_t>(BitsAt(r)); }
 
+  // A number that changes whenever the rows change: two columns with one
+  // stamp hold the same rows (a copy keeps its original's stamp).
+  uint64_t Stamp() const;
+
   // For the engine's typed loops: the one kind every row that is not empty
   // has (kTXValueEmpty when every row is empty), or false for a column of
   // several kinds; the number of empty rows; the 32-bit payloads of a
@@ -148,6 +152,21 @@ class TXColumnData {
   std::vector<uint8_t> m_kind;      // the general form's kinds
   std::vector<uint64_t> m_empty;    // one kind: bit set = empty row
   std::shared_ptr<TXColumnTextPool> m_pool;
+  // 0 after a change: a fresh stamp is drawn when one is asked for. A
+  // column moved from loses its stamp with its rows.
+  struct StampWord {
+    uint64_t v = 0;
+    StampWord() = default;
+    StampWord(const StampWord&) = default;
+    StampWord& operator=(const StampWord&) = default;
+    StampWord(StampWord&& o) noexcept : v(o.v) { o.v = 0; }
+    StampWord& operator=(StampWord&& o) noexcept {
+      v = o.v;
+      o.v = 0;
+      return *this;
+    }
+  };
+  mutable StampWord m_stamp;
 };
 
 // Typed comparison of row a of x with row b of y (TXTypedValue::Compare order).

@@ -387,23 +387,14 @@ bool TXScriptInterpreter::Evaluator::RunSort(const TXScriptNode& n, TXScriptInte
   PushIndex(r, kIndex, std::move(perm));
   // The runs stand for the key columns as the source shows them now.
   bool known = coded;
-  auto stamp = [&runs](const TXFrame* f) {
-    for (const auto& s : runs->stamps)
-      if (s.first == f->m_name.str()) return;
-    runs->stamps.emplace_back(f->m_name.str(), f->m_version);
-  };
-  stamp(S);
   for (size_t i = 0; known && i < keys.size(); ++i) {
     Access a;
     known = !rowsOf[i].scalar && Resolve(S, names[i], a);
     if (!known) break;
     TXSortRuns::Key key;
-    key.data = a.data;
-    for (const auto& m : a.maps) {
-      key.links.push_back(m.second);
-      stamp(m.first);
-    }
-    stamp(a.base);
+    key.name = names[i];
+    key.data = a.data->Stamp();
+    for (const auto& m : a.maps) key.links.push_back(m.second->Stamp());
     runs->keys.push_back(std::move(key));
   }
   if (known) r.sortRuns = std::move(runs);
@@ -412,14 +403,17 @@ bool TXScriptInterpreter::Evaluator::RunSort(const TXScriptNode& n, TXScriptInte
 
 bool TXScriptInterpreter::Evaluator::CurrentRuns(const TXFrame* S) {
   const TXSortRuns* runs = S->m_derivation == TXDerivation::kSort ? S->m_sortRuns.get() : nullptr;
-  if (!runs || runs->version != S->m_version) return false;
-  for (const auto& [name, version] : runs->stamps) {
-    const TXFrame* f = m_store.FindFrame(name);
-    if (!f || f->m_version != version) return false;
+  const TXColumnData* index = runs ? Link(S) : nullptr;
+  const TXFrame* src = runs ? Source(S) : nullptr;
+  if (!index || !src || index->Stamp() != runs->index) return false;
+  for (const TXSortRuns::Key& key : runs->keys) {
+    Access a;
+    if (!Resolve(src, key.name, a) || a.data->Stamp() != key.data || a.maps.size() != key.links.size()) return false;
+    for (size_t m = 0; m < a.maps.size(); ++m)
+      if (a.maps[m].second->Stamp() != key.links[m]) return false;
   }
   return true;
 }
-
 
 bool TXScriptInterpreter::Evaluator::ProjectSortRuns(const TXScriptNode& n, TXFrame* S,
                                                      TXScriptInterpreter::FrameResult& r) {
@@ -439,9 +433,14 @@ bool TXScriptInterpreter::Evaluator::ProjectSortRuns(const TXScriptNode& n, TXFr
     Access acc;
     if (!Resolve(S, a.column, acc) || acc.maps.empty() || acc.maps[0].first != S) return false;
     std::vector<const TXColumnData*> links;
-    for (size_t m = 1; m < acc.maps.size(); ++m) links.push_back(acc.maps[m].second);
+    std::vector<uint64_t> stamps;
+    for (size_t m = 1; m < acc.maps.size(); ++m) {
+      links.push_back(acc.maps[m].second);
+      stamps.push_back(acc.maps[m].second->Stamp());
+    }
+    const uint64_t stamp = acc.data->Stamp();
     auto k = std::find_if(runs->keys.begin(), runs->keys.end(),
-                          [&](const TXSortRuns::Key& key) { return key.data == acc.data && key.links == links; });
+                          [&](const TXSortRuns::Key& key) { return key.data == stamp && key.links == stamps; });
     if (k == runs->keys.end()) return false;
     names.push_back(a.column);
     data.push_back(acc.data);

@@ -18,11 +18,7 @@ TXFrame::~TXFrame() = default;
 
 void TXFrame::Touch() { m_version = m_store->Tick(); }
 
-void TXFrame::TouchKeepingRuns() {
-  const bool keep = m_sortRuns && m_sortRuns->version == m_version;
-  Touch();
-  if (keep) m_sortRuns->version = m_version;
-}
+
 
 TXSuccess TXFrame::Fail(const TXString& why) {
   m_lastError = why;
@@ -89,7 +85,7 @@ TXColumn* TXFrame::CreateColumn(const TXColumnRequest& request) {
   auto c = std::unique_ptr<TXColumn>(new TXColumn(this, request.m_name, request.m_codes[0], request.m_codes[1]));
   c->m_data.Resize(m_rows);
   TXColumn* added = AddOwn(std::move(c));
-  TouchKeepingRuns();
+  Touch();
   return added;
 }
 
@@ -250,7 +246,11 @@ TXSuccess TXFrame::RunScript() {
   }
   Touch();
   m_sortRuns = std::move(result.sortRuns);
-  if (m_sortRuns) m_sortRuns->version = m_version;
+  if (m_sortRuns) {
+    TXColumn* index = FindOwn("Index");
+    if (index) m_sortRuns->index = index->m_data.Stamp();
+    else m_sortRuns.reset();
+  }
   return TXSuccess::Success();
 }
 
@@ -266,10 +266,7 @@ TXSuccess TXFrame::RefreshCalculatedColumns() {
 }
 
 TXSuccess TXFrame::EvaluateColumn(TXColumn* column) {
-  // A calculated column leaves a sort's runs as they were, unless it is
-  // the sort's index itself.
-  if (column->m_name.str() == "Index") Touch();
-  else TouchKeepingRuns();
+  Touch();
   TXColumnFormula* f = column->m_formula.get();
   if (!f || f->m_text.IsEmpty()) return TXSuccess::Success();
   if (!f->m_parsed) {

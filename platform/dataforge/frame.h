@@ -74,17 +74,19 @@ enum class TXDerivation {
 };
 
 // What a SORT on key codes knows of its runs of rows with equal keys, valid
-// while neither the sort's frame nor any frame its keys are read through
-// changes (their versions): each key's column and the links from the sort's
-// source rows to its rows, each key's digit in a run's code (code / div %
-// bound), and each run's last sorted row and code. A projection of runs on
-// some of those keys reads its groups from here, and AGG over a projection
-// whose groups are the runs reads the source in row order (a run's rows keep
-// their source order, so the sums are the same).
+// while the rows of its index and of its keys are those it sorted (their
+// column stamps): each key's column name in the sort's source, the stamps
+// of its column and of the links from the source's rows to its rows, each
+// key's digit in a run's code (code / div % bound), and each run's last
+// sorted row and code. A projection of runs on some of those keys reads its
+// groups from here, and AGG over a projection whose groups are the runs
+// reads the source in row order (a run's rows keep their source order, so
+// the sums are the same).
 struct TXSortRuns {
   struct Key {
-    const TXColumnData* data = nullptr;
-    std::vector<const TXColumnData*> links;
+    std::string name;
+    uint64_t data = 0;
+    std::vector<uint64_t> links;
   };
   std::vector<Key> keys;
   std::vector<uint64_t> div, bound;
@@ -94,9 +96,7 @@ struct TXSortRuns {
   // `span`, so that sums over the runs can read the source in row order.
   std::vector<uint32_t> rowCodes;
   uint64_t span = 0;
-  // The frames the keys are read through (by name), with their versions.
-  std::vector<std::pair<std::string, uint64_t>> stamps;
-  uint64_t version = 0;
+  uint64_t index = 0;  // the stamp of the sort's index
 };
 
 class TXFrame {
@@ -160,9 +160,6 @@ class TXFrame {
   TXFrame(TXLocalResultStore* store, const TXString& name);
   // Records a change of the frame's rows or columns.
   void Touch();
-  // The same for a change that leaves the frame's index as it is (a new
-  // column, a calculated column evaluated): a sort's runs stay current.
-  void TouchKeepingRuns();
 
   TXColumn* FindOwn(std::string_view name) const;
   // Every change to m_columns goes through these, which keep m_ownByName.

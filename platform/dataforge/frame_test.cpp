@@ -112,6 +112,18 @@ TEST_F(Recompute, ARemadeSortRewritesTheOldReverseIndex) {
   EXPECT_EQ(Texts(p2, "V1"), (Strings{"a", "b", "a", "b", "c"}));
 }
 
+TEST_F(Recompute, AProjectionOfASortReadsTheKeysAsWrittenSince) {
+  // Writes leave the sort up to date; a projection made after them groups
+  // the sorted rows by the keys as they now are.
+  ASSERT_NE(dp->CreateColumn(TXColumnRequest("X", 8, 2, 0, 1, 0)), nullptr);
+  ASSERT_TRUE(dp->FindColumn("V2")->SetValue(3, L(1)).Succeeded());
+  p2->Invalidate();
+  ASSERT_TRUE(p2->Compute().Succeeded());
+  EXPECT_EQ(Texts(p2, "V1"), (Strings{"a", "b", "b", "c"}));
+  EXPECT_EQ(Texts(p2, "V2"), (Strings{"1", "1", "2", "1"}));
+  EXPECT_EQ(Texts(p2, "Index"), (Strings{"2", "3", "4", "5"}));
+}
+
 TEST(Frame, ColumnsByNameAndPosition) {
   TXLocalResultStore store;
   TXFrame* f = store.CreateFrame(TXFrameRequest("F"));
