@@ -11,8 +11,8 @@
 //     replaced only by the save's rename, so a job killed at any point
 //     leaves the last document whole;
 //  5. closes it, opens it again and prints its summary, its sheets, the
-//     document keywords of its first report, its number formats and its
-//     alerters.
+//     document keywords of its first report, its number formats, its
+//     alerters and each sheet's format tree.
 //
 // <top> is the folder above the program's build tree (bin/../..); the
 // arguments `samplejob [samples-folder [out-folder]]` name other folders.
@@ -119,6 +119,26 @@ void PrintFormatsAndAlerters(TXUserDocEngine* doc) {
   }
 }
 
+// Each sheet's report format tree: its levels, zones with their cells,
+// nested blocks and page captions.
+void PrintFormatTrees(TXUserDocEngine* doc) {
+  for (int i = 0; i < doc->GetSheetCount(); ++i) {
+    TXReportSheet* sheet = doc->GetSheetByIndex(i);
+    TXReportInterface* report = sheet ? sheet->GetReport() : nullptr;
+    TXString tree;
+    if (!report || report->DescribeFormat(tree).Failed()) continue;
+    std::printf("  format of %s\n", sheet->GetName().c_str());
+    size_t start = 0;
+    const std::string text = tree.str();
+    while (start < text.size()) {
+      const size_t end = text.find('\n', start);
+      std::printf("    %s\n", text.substr(start, end - start).c_str());
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+  }
+}
+
 // The sample's own number formats and alerters: revenue in euros, a share
 // with one decimal, and alerters for big and small sales.
 TXString AddFormatsAndAlerters(TXUserDocEngine* doc) {
@@ -182,6 +202,7 @@ int RunDocumentJob(const fs::path& samples, const fs::path& out) {
   PrintDocument(opened, reopened);
   PrintKeywords(reopened);
   PrintFormatsAndAlerters(reopened);
+  PrintFormatTrees(reopened);
   if (app.CloseDocument(opened, why).Failed()) return Fail("cannot close the document", why);
   return 0;
 }

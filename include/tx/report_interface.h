@@ -195,4 +195,7 @@ class TXReportInterface : public TXBusSideObject {
   // no view is active (and while views are not paginated).
   virtual int32_t GetNumberOfPages() { return -1; }
   virtual int32_t GetCurrentPage() { return -1; }
+  // A text outline of the format tree (levels, zones with their cells,
+  // nested blocks, page captions), one item a line; failure without a root.
+  virtual TXSuccess DescribeFormat(TXString&) { return TXSuccess(); }
 };

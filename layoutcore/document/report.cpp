@@ -20,6 +20,7 @@
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/cell_style_dict.h"
 #include "layoutcore/model/page_cap_fmt.h"
+#include "layoutcore/model/format_tree_text.h"
 #include "layoutcore/model/report_fmt.h"
 #include "layoutcore/model/report_page_fmt.h"
 #include "layoutcore/model/report_style_description.h"
@@ -512,6 +513,12 @@ TXSuccess _TXReport::SetPageSetup(const TXPageSetupRecord& record) {
 TXPageSetupRecord* _TXReport::GetPageSetup() {
   if (!m_pFormatRoot || !m_pFormatRoot->GetPageFormat()) return nullptr;
   return &m_pFormatRoot->GetPageFormat()->GetPageSetup();
+}
+
+TXSuccess _TXReport::DescribeFormat(TXString& out) {
+  if (!m_pFormatRoot) return TXSuccess();
+  TXDescribeFormatTree(m_pFormatRoot.get(), out);
+  return TXSuccess::Success();
 }
 
 TXSuccess _TXReport::EnsurePageCaptions() {

@@ -123,6 +123,7 @@ class _TXReport : public TXReportInterface {
   TXSuccess DeleteControllerAt(int index) override;
   TXSuccess Compute() override;
   TXSuccess FitAllViews() override;
+  TXSuccess DescribeFormat(TXString& out) override;
   TXReportFmt* GetFormatRoot() override { return m_pFormatRoot.get(); }
   TXNumberFormatList* GetNumberFormatList() override;
   int GetNumberFormatIndex(TXNumberFormat* format) override;
