@@ -1,0 +1,57 @@
+#pragma once
+// The local batch server behind "REPOSITORY": an SQLite database and a spool
+// folder, both named in the configuration and resolved under the data root,
+// with the servers and their users listed in the configuration too:
+//
+//   [Configuration/BatchServer]
+//   Database = s:batch/batch.db         (default)
+//   Spool = s:batch/spool               (default)
+//   ReferenceValue = l:1
+//   [Configuration/BatchServer/Servers]
+//   Local = s:1,100                     (server id, server key)
+//   [Configuration/BatchServer/Users/Local]
+//   ann = l:7                           (user id)
+//
+// The database holds BATCH (the job record's 17 fields: job_id,
+// server_doc_id, reference_value, priority, frequency, timing4, start_time,
+// next_run_date, last_run_date, last_run_time, created, run_count, state,
+// last_result, server_key, action_codes, description), documents,
+// job_users, time_stamps and ids. A received file is copied to
+// <spool>/<server doc id>.rep through a temporary file renamed when
+// complete; its documents row is written inside the next "MASTER"
+// transaction, and a transaction ended with a failure (or a connection
+// closed without one) rolls back and removes the files received for it.
+// Nothing runs the jobs.
+
+#include <cstdint>
+
+#include "repository/repository.h"
+
+class TXLocalRepository final : public TXRepository {
+ public:
+  // The steps a test can make fail.
+  enum class Step { kNone, kOpenServerDocument, kTransfer, kReserveId, kInsert, kAssignUsers, kCommit };
+
+  TXLocalRepository();
+  ~TXLocalRepository() override;
+
+  TXSuccess OpenConnection(TXRepositoryConnection*& out) override;
+  TXSuccess CloseConnection(TXRepositoryConnection* connection) override;
+  TXSuccess OpenServerDocument(int32_t serverId, int32_t& handle) override;
+  TXSuccess CloseServerDocument(int32_t handle) override;
+  TXSuccess ReceiveFile(int32_t handle, int32_t code, const TXString& path, int32_t serverKey,
+                        TXTransferAnswer& answer) override;
+
+  // The database and spool paths the configuration names (absolute); false
+  // when the configuration names a path outside the data root.
+  static bool GetPaths(TXString& database, TXString& spool);
+  static int32_t GetReferenceValue();
+  static void FailStepForTests(Step step);
+
+ private:
+  class Connection;
+  Connection* m_connection = nullptr;  // owned while open
+  int32_t m_openServer = 0;            // server id of the open server document
+  int32_t m_nextHandle = 1;
+  int32_t m_handle = 0;
+};

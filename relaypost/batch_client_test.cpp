@@ -1,0 +1,619 @@
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "appframe/app_engine.h"
+#include "appframe/doc_engine.h"
+#include "data_sandbox.h"
+#include "sample_document.h"
+#include "eventwire/bus.h"
+#include "jobwire/batch_timing.h"
+#include "modloader/module_loader.h"
+#include "relaypost/batch_client.h"
+#include "relaypost/batch_script.h"
+#include "relaypost/fake_repository_testing.h"
+#include "relaypost/send_dialog.h"
+#include "repository/local_repository.h"
+#include "scripter/scripter.h"
+#include "settingsreg/registery_section.h"
+#include "storecon/scoped_stream.h"
+#include "storecon/storage_container.h"
+#include "transferkit/client_srv_list.h"
+#include "widgetkit/dialog_driver.h"
+#include "widgetkit/message_box.h"
+#include "widgetkit/resource_texts.h"
+#include "widgetkit/user_agent.h"
+
+namespace {
+
+namespace ids = TXSendDlgIds;
+constexpr int64_t kNow = 20000LL * 86400 + 3600;  // day 20000, 01:00:00
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Rows of a query on the local server's database, each as "a|b|c".
+std::vector<std::string> Rows(const std::string& db, const char* sql) {
+  std::vector<std::string> rows;
+  sqlite3* h = nullptr;
+  if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK)
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        std::string row;
+        for (int i = 0; i < sqlite3_column_count(st); ++i) {
+          const unsigned char* t = sqlite3_column_text(st, i);
+          row += (i ? "|" : "") + std::string(t ? reinterpret_cast<const char*>(t) : "");
+        }
+        rows.push_back(row);
+      }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(h);
+  return rows;
+}
+
+std::vector<TXAnswerRecord> Questions(TXQuestionKind kind) {
+  std::vector<TXAnswerRecord> out;
+  for (const TXAnswerRecord& r : TXUserAgent::Get().GetLog())
+    if (r.question.kind == kind) out.push_back(r);
+  return out;
+}
+
+bool BoxShown(int textId) {
+  for (const TXAnswerRecord& r : Questions(TXQuestionKind::MessageBox))
+    if (r.question.templateId == textId) return true;
+  return false;
+}
+
+// The report box of a failed send: its text, "" when none was shown.
+TXString ReportBox() {
+  const TXString head = TXResourceTexts::Get(17094);
+  for (const TXAnswerRecord& r : Questions(TXQuestionKind::MessageBox))
+    if (r.question.text.str().rfind(head.str(), 0) == 0) return r.question.text;
+  return {};
+}
+
+// The program's wiring: the batch client, the local batch server and the
+// scripter loaded from their modules, an application whose user is "ann",
+// and a saved document open in it.
+struct BatchClientTest : ::testing::Test {
+  void SetUp() override {
+    TXBus::ResetForTests();
+    TXUserAgent::ResetForTests();
+    TXUserAgent::Get().SetLogSink([](const TXString&) {});
+    TXScripter::ResetForTests();
+    TXLocalRepository::FailStepForTests(TXLocalRepository::Step::kNone);
+    TXBatchTiming::SetClockForTests([] { return kNow; });
+    TXRegisterySection batch = TXCfg_GetRootSection().GetSubSection("BatchServer", TXTrue);
+    ASSERT_TRUE(batch.GetSubSection("Servers", TXTrue).SetStringValue("Local", "1,100").Succeeded());
+    TXRegisterySection users = batch.GetSubSection("Users", TXTrue).GetSubSection("Local", TXTrue);
+    ASSERT_TRUE(users.SetLongValue("ann", 7).Succeeded());
+    ASSERT_TRUE(users.SetLongValue("bob", 8).Succeeded());
+
+    // The report library keeps process-wide objects whose roots go away when
+    // the loader unmaps it; kept mapped, the leak checker still sees them.
+    static void* keep = dlopen((TXModuleLoader::DefaultLibraryDirectory() + "/liblayoutcore.so").c_str(),
+                               RTLD_NOW | RTLD_NODELETE);
+    (void)keep;
+    ASSERT_TRUE(loader.LoadConfiguration(TXModuleLoader::DefaultConfigurationPath()).Succeeded());
+    ASSERT_TRUE(loader.Start().Succeeded()) << loader.GetErrors()[0].str();
+    app = std::make_unique<TXAppEngine>("deskapp");
+    app->GetSession().GetUser().Set(1, "ann");
+    OpenDocument();
+    TXMsg msg(app->GetBusClient(), "BATCHCLIENT");
+    msg.m_nCommand = TXMsg::kCmdNew;
+    ASSERT_TRUE(TXBus::SendMessage(msg).Succeeded());
+    client = dynamic_cast<TXBatchClientAgent*>(static_cast<_TXBatchClient*>(msg.GetResult()));
+    ASSERT_NE(client, nullptr);
+  }
+  void TearDown() override {
+    if (client) {
+      TXMsg msg(app->GetBusClient(), "BATCHCLIENT");
+      msg.m_nCommand = TXMsg::kCmdRelease;
+      msg.SetResult(static_cast<_TXBatchClient*>(client));
+      EXPECT_TRUE(TXBus::SendMessage(msg).Succeeded());
+      EXPECT_EQ(msg.GetResult(), nullptr);
+    }
+    app.reset();
+    loader.Stop();
+    TXLocalRepository::FailStepForTests(TXLocalRepository::Step::kNone);
+    TXBatchTiming::SetClockForTests({});
+    TXScripter::ResetForTests();
+    TXUserAgent::ResetForTests();
+    TXBus::ResetForTests();
+  }
+
+  // The program's sample document, saved as sample.rep in the data root.
+  void OpenDocument() {
+    const char* top = std::getenv("TX_TEST_SOURCE_DIR");
+    ASSERT_NE(top, nullptr);
+    std::filesystem::copy_file(std::string(top) + "/samples/sales.tsv", sandbox.Root() + "/sales.tsv");
+    path = sandbox.Root() + "/sample.rep";
+    TXString why;
+    doc = app->NewDocument(path, why);
+    ASSERT_NE(doc, nullptr) << why.str();
+    std::string error;
+    ASSERT_TRUE(txsample::FillSampleDocument(dynamic_cast<TXUserDocEngine*>(doc), error)) << error;
+    ASSERT_TRUE(doc->Save().Succeeded());
+    original = ReadFile(path);
+  }
+
+  // Scripts the send dialog: refresh and print, ann picked in the users
+  // dialog, a description.
+  static void ScriptSend(const TXString& description = "Nightly run") {
+    TXUserAgent::Get().ScriptDialog(17000, [description](TXDialogDriver& d) {
+      d.CheckItem(ids::kActions, ids::kRefresh, 1);
+      d.CheckItem(ids::kActions, ids::kPrint, 1);
+      d.Click(ids::kAdd);
+      d.SetText(ids::kDescription, description);
+      d.PressOK();
+    });
+    TXUserAgent::Get().ScriptDialog(17001, [](TXDialogDriver& d) { d.PressOK(); });  // ann, first, is selected
+  }
+
+  std::string Db() const { return sandbox.Root() + "/batch/batch.db"; }
+  std::string Spool() const { return sandbox.Root() + "/batch/spool"; }
+  int SpoolFiles() const {
+    std::error_code ec;
+    int n = 0;
+    for (auto it = std::filesystem::directory_iterator(Spool(), ec); !ec && it != std::filesystem::directory_iterator();
+         ++it)
+      ++n;
+    return n;
+  }
+
+  TXDataSandbox sandbox;
+  TXModuleLoader loader;
+  std::unique_ptr<TXAppEngine> app;
+  TXDocEngine* doc = nullptr;  // the application's
+  std::string path;
+  std::string original;
+  TXBatchClientAgent* client = nullptr;
+};
+
+const std::string kComposedRefreshPrint = std::string(kTXRefreshTemplate) + kTXPrintTemplate +
+                                          "sub main\r\n BatchRefreshDocument\r\n BatchPrintdoc\r\n end sub\r\n";
+
+// The whole road, as the program takes it: the spool holds the document
+// with its script, the BATCH row its 17 values, job_users the user, and the
+// user's own file is as it was.
+TEST_F(BatchClientTest, ScriptedSendSpoolsTheDocumentAndRecordsTheJob) {
+  ScriptSend();
+  TXSuccess sent;
+  client->SendDocument(sent, doc);
+  ASSERT_TRUE(sent.Succeeded()) << ReportBox().str();
+  EXPECT_TRUE(BoxShown(17096));
+  EXPECT_FALSE(BoxShown(17094));
+
+  TXFileDescriptor spooled(Spool() + "/1.rep");
+  std::unique_ptr<TXStorageContainer> c(TXStorageContainer::Open(&spooled, 0, 2, 1));
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(c->HasSubStorage("GDM"));
+  TXScriptingObject reader;
+  TXString script;
+  ASSERT_TRUE(reader.ReadNamedScript(c.get(), kTXBatchScriptName, script).Succeeded());
+  EXPECT_EQ(script.str(), kComposedRefreshPrint);
+  EXPECT_EQ(SpoolFiles(), 1);
+
+  const int32_t frequency = BuildComposedField(true, 1);
+  EXPECT_EQ(Rows(Db(), "SELECT * FROM BATCH"),
+            std::vector<std::string>{"1|1|1|2|" + std::to_string(frequency) + "|0|3600|20001|0|0|3600|0|2|0|100|1,2,|"
+                                     "Nightly run"});
+  EXPECT_EQ(Rows(Db(), "SELECT * FROM job_users"), std::vector<std::string>{"1|7"});
+  EXPECT_EQ(ReadFile(path), original);
+  EXPECT_EQ(Rows(Db(), "SELECT server_doc_id, server_key FROM documents"), std::vector<std::string>{"1|100"});
+
+  // The send road remembered the server and the reference value.
+  uint32_t key = 0;
+  ASSERT_TRUE(client->GetSetting("BatchClient", "LastServer", key).Succeeded());
+  EXPECT_EQ(key, 100u);
+}
+
+// Whatever step fails, the database holds nothing of the job, the spool no
+// file, the user's document is unchanged, and the user sees the report
+// with the server's status lines.
+TEST_F(BatchClientTest, AFailedStepLeavesNothingAndReportsTheServersView) {
+  using Step = TXLocalRepository::Step;
+  struct Case {
+    const char* name;
+    Step step;
+    bool scriptFails;
+    const char* report;  // the status lines after the report's first line
+  } cases[] = {
+      {"server document", Step::kOpenServerDocument, false, "STATUS : OPEN SERVER\r\nMESSAGE : the server does not answer\r\n\r\n"},
+      {"script", Step::kNone, true, ""},
+      {"transfer", Step::kTransfer, false, "STATUS : TRANSFER\r\nMESSAGE : the spool refused the file\r\n\r\n"},
+      {"id reservation", Step::kReserveId, false, "STATUS : RESERVE BATCH\r\nMESSAGE : no id is left\r\nDB ERROR : 13\r\n\r\n"},
+      {"insertion", Step::kInsert, false, "STATUS : INSERT BATCH\r\nMESSAGE : constraint failed\r\nDB ERROR : 19\r\n\r\n"},
+      {"users", Step::kAssignUsers, false, "STATUS : INSERT job_users\r\nMESSAGE : no such user\r\nDB ERROR : 19\r\n\r\n"},
+      {"commit", Step::kCommit, false, "STATUS : COMMIT MASTER\r\nMESSAGE : the database refused the commit\r\nDB ERROR : 5\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TXUserAgent::Get().ClearLog();
+    TXLocalRepository::FailStepForTests(c.step);
+    TXScripter::FailWritesForTests(c.scriptFails);
+    ScriptSend();
+    TXSuccess sent;
+    client->SendDocument(sent, doc);
+    EXPECT_TRUE(sent.Failed());
+    EXPECT_FALSE(BoxShown(17096));
+    EXPECT_EQ(ReportBox().str(), TXResourceTexts::Get(17094).str() + "\r\n" + c.report);
+    EXPECT_TRUE(Rows(Db(), "SELECT * FROM BATCH").empty());
+    EXPECT_TRUE(Rows(Db(), "SELECT * FROM job_users").empty());
+    EXPECT_TRUE(Rows(Db(), "SELECT * FROM documents").empty());
+    EXPECT_EQ(SpoolFiles(), 0);
+    EXPECT_EQ(ReadFile(path), original);
+  }
+  // A transfer refused with 6920 explains it with 17373.
+  TXUserAgent::Get().ClearLog();
+  TXLocalRepository::FailStepForTests(Step::kTransfer);
+  TXScripter::FailWritesForTests(false);
+  ScriptSend();
+  TXSuccess sent;
+  client->SendDocument(sent, doc);
+  EXPECT_TRUE(BoxShown(17373));
+
+  // And the next send, with nothing failing, goes through.
+  TXLocalRepository::FailStepForTests(Step::kNone);
+  TXUserAgent::Get().ClearLog();
+  ScriptSend();
+  client->SendDocument(sent, doc);
+  EXPECT_TRUE(sent.Succeeded()) << ReportBox().str();
+  EXPECT_EQ(Rows(Db(), "SELECT count(*) FROM BATCH"), std::vector<std::string>{"1"});
+}
+
+// The send road's early ends: no server, Cancel (which still remembers the
+// server and reference value), a refused preparation (the dialog again).
+TEST_F(BatchClientTest, EarlyEndsOfTheSendRoad) {
+  TXSuccess sent;
+  TXUserAgent::Get().ScriptDialog(17000, [](TXDialogDriver& d) { d.PressCancel(); });
+  client->SendDocument(sent, doc);
+  EXPECT_TRUE(sent.Failed());
+  uint32_t value = 99;
+  EXPECT_TRUE(client->GetSetting("BatchClient", "LastServer", value).Succeeded());
+  EXPECT_EQ(value, 0u);
+  EXPECT_TRUE(client->GetSetting("BatchClient", "ReferenceValue", value).Succeeded());
+  EXPECT_EQ(value, 1u);
+  EXPECT_TRUE(Rows(Db(), "SELECT * FROM BATCH").empty());
+  EXPECT_EQ(client->GetConnection(), nullptr);
+
+  // Without its data file the document's refresh cannot be prepared, so the
+  // dialog comes back.
+  std::filesystem::remove(sandbox.Root() + "/sales.tsv");
+  TXUserAgent::Get().ClearLog();
+  TXUserAgent::Get().ScriptDialog(17000, [](TXDialogDriver& d) {
+    d.CheckItem(ids::kActions, ids::kRefresh, 1);
+    d.CheckItem(ids::kActions, ids::kPrint, 1);
+    d.PressOK();
+  });
+  TXUserAgent::Get().ScriptDialog(17000, [](TXDialogDriver& d) { d.PressCancel(); });
+  client->SendDocument(sent, doc);
+  EXPECT_TRUE(sent.Failed());
+  EXPECT_EQ(Questions(TXQuestionKind::Dialog).size(), 2u);
+
+  TXCfg_GetRootSection().GetSubSection("BatchServer").GetSubSection("Servers").RemoveValue("Local");
+  TXUserAgent::Get().ClearLog();
+  client->SendDocument(sent, doc);
+  EXPECT_TRUE(sent.Failed());
+  EXPECT_TRUE(BoxShown(17093));
+  EXPECT_TRUE(Questions(TXQuestionKind::Dialog).empty());
+}
+
+// The stored script is read back through the scripter; an absent one is a
+// failed read, and no storage is a failure.
+TEST_F(BatchClientTest, ReadBatchScriptAnswersTheRead) {
+  TXMemoryStorageFile file;
+  std::unique_ptr<TXStorageContainer> c(TXStorageContainer::OpenMemory(&file, 2, 0, 1));
+  TXSuccess r;
+  TXString script = "x";
+  client->ReadBatchScript(r, c.get(), script);
+  EXPECT_TRUE(r.Failed());
+  TXScriptingObject writer;
+  ASSERT_TRUE(writer.WriteNamedScript(c.get(), kTXBatchScriptName, "").Succeeded());
+  client->ReadBatchScript(r, c.get(), script);
+  EXPECT_TRUE(r.Succeeded());  // an empty script read is a read
+  EXPECT_TRUE(script.IsEmpty());
+  client->ReadBatchScript(r, nullptr, script);
+  EXPECT_TRUE(r.Failed());
+  EXPECT_EQ(TXScripter::GetSharedReferences(), 0);
+}
+
+// A server is on line while its last stamp plus the reference time, less
+// the fixed base, is not before now; the sums run on 64 bits.
+TEST_F(BatchClientTest, OffLineBoundary) {
+  ASSERT_TRUE(client->InitBatchClient().Succeeded());
+  EXPECT_EQ(client->IsDocServerOffLine(5), TXTrue);  // never stamped
+  ASSERT_TRUE(TXCfg_GetRootSection().GetSubSection("BatchServer").SetLongValue("ReferenceTime", 2087441356 + 60).Succeeded());
+  ASSERT_TRUE(client->UpdateTimeStampID(5, TXTrue).Succeeded());
+  EXPECT_EQ(client->IsDocServerOffLine(5), TXFalse);
+  TXBatchTiming::SetClockForTests([] { return kNow + 60; });
+  EXPECT_EQ(client->IsDocServerOffLine(5), TXFalse);
+  TXBatchTiming::SetClockForTests([] { return kNow + 61; });
+  EXPECT_EQ(client->IsDocServerOffLine(5), TXTrue);
+  ASSERT_TRUE(client->UpdateTimeStampID(6, TXFalse).Succeeded());  // stamped 2838240000: far ahead
+  EXPECT_EQ(client->IsDocServerOffLine(6), TXFalse);
+  EXPECT_TRUE(client->ReleaseBatchClient().Succeeded());
+  // Without a connection the pass-throughs answer failure.
+  int32_t id = 0;
+  EXPECT_TRUE(client->CopyJob(1, id).Failed());
+  EXPECT_TRUE(client->ReadJobs(0, 1).Failed());
+  EXPECT_TRUE(client->RemoveJobUsers(0, 1).Failed());
+  EXPECT_TRUE(client->UpdateTimeStampID(5, TXTrue).Failed());
+}
+
+TEST(BatchScriptTest, ScriptTextsAndActionCodes) {
+  struct Case {
+    std::vector<const char*> lines;
+    const char* webScript;
+    std::string script;
+    const char* codes;
+  } cases[] = {
+      {{kTXCallRefresh}, "",
+       std::string(kTXRefreshTemplate) + kTXPrintTemplate + "sub main\r\n BatchRefreshDocument\r\n end sub\r\n", "1,"},
+      {{kTXCallPrint, kTXCallWeb}, "sub main\r\n WebPublisher\r\n end sub\r\n",
+       "sub main\r\n WebPublisher\r\n end sub\r\n", "2,3,"},
+      {{"Other\r\n", kTXCallRefresh}, "",
+       std::string(kTXRefreshTemplate) + kTXPrintTemplate + "sub main\r\n Other\r\nBatchRefreshDocument\r\n end sub\r\n",
+       ",1,"},
+  };
+  for (const Case& c : cases) {
+    TXBatchClientAgent client(nullptr);
+    for (const char* line : c.lines) EXPECT_EQ(TXDetectBatchScriptActions(&client, line), 1);
+    EXPECT_EQ(TXDetectBatchScriptActions(&client, ""), 0);
+    client.m_strWebScript = c.webScript;
+    EXPECT_EQ(TXComposeBatchScript(client).str(), c.script);
+    EXPECT_EQ(client.m_strActionCodes, c.codes);
+  }
+  EXPECT_EQ(std::string(kTXRefreshTemplate),
+            "sub BatchRefreshDocument\r\n dim doc as TXDocument\r\n set doc = Application.Documents.Item(1)\r\n "
+            "doc.Refresh\n end sub\r\n ");
+  EXPECT_EQ(std::string(kTXPrintTemplate),
+            "sub BatchPrintdoc\r\n  dim doc as TXDocument\r\n  set doc = Application.Documents.Item(1)\r\n "
+            "doc.Print\r\n end sub\r\n ");
+}
+
+TEST(BatchScriptTest, TextCutsKeepWholeCharacters) {
+  EXPECT_EQ(TXCutText(std::string(300, 'a')).str(), std::string(255, 'a'));
+  EXPECT_EQ(TXCutText("short").str(), "short");
+  std::string e;
+  for (int i = 0; i < 300; ++i) e += "\xc3\xa9";  // é
+  EXPECT_EQ(TXCutText(e).GetLength(), 510);
+  EXPECT_EQ(TXCutText(std::string(254, 'a') + "\xe2\x82\xac\xe2\x82\xac").str(), std::string(254, 'a') + "\xe2\x82\xac");
+}
+
+TEST(BatchScriptTest, StatusReportLines) {
+  TXFakeServer server;
+  server.status = {
+      {"", "only a message", 0},
+      {"", "", 0},
+      {"S", "", 7},
+      {"A", "B", 19},
+  };
+  TXBus::ResetForTests();
+  TXFakeRepositoryEngine engine(server);
+  TXBatchClientAgent client(nullptr);
+  ASSERT_TRUE(client.InitBatchClient().Succeeded());
+  TXString report;
+  BuildStatusReport(&client, report);
+  EXPECT_EQ(report.str(),
+            "MESSAGE : only a message\r\n\r\n"
+            "STATUS : S\r\nDB ERROR : 7\r\n\r\n"
+            "STATUS : A\r\nMESSAGE : B\r\nDB ERROR : 19\r\n\r\n");
+  EXPECT_TRUE(client.ReleaseBatchClient().Succeeded());
+  TXBus::ResetForTests();
+}
+
+// Submit's calls in their order on a recording server, and the fault mended
+// in the job record: without a reserved id nothing is inserted.
+TEST(BatchSubmitTest, CallOrderOnARecordingServer) {
+  TXBus::ResetForTests();
+  TXUserAgent::ResetForTests();
+  TXUserAgent::Get().SetLogSink([](const TXString&) {});
+  TXScripter::ResetForTests();
+  TXBus::RegisterHandler("SCRIPTER", [](TXMsg& m) { return TXScripter::Command(m); });
+  TXDataSandbox sandbox;
+  const std::string file = sandbox.Root() + "/c.rep";
+  {
+    TXFileDescriptor fd(file);
+    std::unique_ptr<TXStorageContainer> c(TXStorageContainer::Open(&fd, 2, 0, 1));
+    ASSERT_TRUE(c && c->Commit().Succeeded());
+  }
+  TXFakeServer server;
+  TXFakeRepositoryEngine engine(server);
+  TXBatchClientAgent client(nullptr);
+  ASSERT_TRUE(client.InitBatchClient().Succeeded());
+  client.m_nServerKey = 100;
+  (void)TXDetectBatchScriptActions(&client, kTXCallPrint);
+  client.m_userNames.AddTail("ann");
+  client.m_userIds.push_back(7);
+
+  TXSuccess r;
+  server.log.clear();
+  client.Submit(r, file, "", 1, 2);
+  EXPECT_TRUE(r.Failed());
+  EXPECT_TRUE(server.log.empty());  // an empty document name: no server call at all
+
+  client.Submit(r, file, "c.rep", 1, 2);
+  EXPECT_TRUE(r.Succeeded());
+  EXPECT_EQ(server.log, (std::vector<std::string>{"OpenServerDocument 1", "ReceiveFile 1 100", "CloseServerDocument",
+                                                  "StartTransaction MASTER 0", "ReserveIds BATCH 1",
+                                                  "InsertJobRecord", "SetServerDocument 41", "AssignUsers 1",
+                                                  "EndTransaction ok"}));
+  ASSERT_EQ(engine.Repository().Connection().inserted.size(), 1u);
+  EXPECT_EQ(engine.Repository().Connection().inserted[0].serverDocId, 41);
+
+  server.log.clear();
+  server.failing = "ReserveIds";
+  client.Submit(r, file, "c.rep", 1, 2);
+  EXPECT_TRUE(r.Failed());
+  EXPECT_EQ(engine.Repository().Connection().inserted.size(), 1u);
+  EXPECT_EQ(server.log.back(), "EndTransaction failed");
+
+  server.failing.clear();
+  server.transferStatuses = {6920};
+  TXUserAgent::Get().ClearLog();
+  client.Submit(r, file, "c.rep", 1, 2);
+  EXPECT_TRUE(r.Failed());
+  ASSERT_EQ(Questions(TXQuestionKind::MessageBox).size(), 1u);
+  EXPECT_EQ(Questions(TXQuestionKind::MessageBox)[0].question.templateId, 17373);
+  EXPECT_TRUE(client.ReleaseBatchClient().Succeeded());
+
+  // A server that reports no connection: no dialog, a failure.
+  server.connected = false;
+  server.log.clear();
+  TXUserAgent::Get().ClearLog();
+  client.SendDocument(r, nullptr);
+  EXPECT_TRUE(r.Failed());
+  EXPECT_TRUE(Questions(TXQuestionKind::Dialog).empty());
+  EXPECT_EQ(server.log.back(), "REPOSITORY 2");
+  TXScripter::ResetForTests();
+  TXUserAgent::ResetForTests();
+  TXBus::ResetForTests();
+}
+
+// The send dialog's rules, driven as a user would.
+struct SendDialogTest : ::testing::Test {
+  void SetUp() override {
+    TXUserAgent::ResetForTests();
+    TXUserAgent::Get().SetLogSink([](const TXString&) {});
+    TXRegisterBatchClientResources();
+    app.GetSession().GetUser().Set(1, "ann");
+    AddServer(1, 100, "North", {{7, "ann"}, {8, "bob"}, {9, "bea"}});
+    AddServer(2, 200, "South", {{8, "bob"}});
+  }
+  void TearDown() override { TXUserAgent::ResetForTests(); }
+  void AddServer(int32_t id, int32_t key, const char* name, std::vector<std::pair<int32_t, const char*>> users) {
+    auto s = std::make_unique<TXClientSrvInfo>();
+    s->m_id = id;
+    s->m_key = key;
+    s->m_name = name;
+    for (auto& [uid, uname] : users) {
+      auto u = std::make_unique<TXClientSrvUsersInfo>();
+      u->id = uid;
+      u->name = uname;
+      s->m_users.push_back(std::move(u));
+    }
+    servers.Add(std::move(s));
+  }
+  int Run(std::function<void(TXDialogDriver&)> drive) {
+    TXUserAgent::Get().ScriptDialog(17000, std::move(drive));
+    TXClientSrvSendDlg dlg(&client, &servers, "a.rep", &mode);
+    return dlg.DoModal();
+  }
+  static int Users(TXDialogDriver& d) { return d.Find(ids::kUsers)->GetCount(); }
+  static bool Enabled(TXDialogDriver& d, int id) { return d.Find(id)->IsEnabled(); }
+
+  TXAppEngine app{"deskapp"};
+  TXBatchClientAgent client{app.GetBusClient()};
+  TXClientSrvList servers;
+  TypeOfContainer mode = 2;
+};
+
+TEST_F(SendDialogTest, OKNeedsAnActionAndARefreshOnlyJobAUser) {
+  EXPECT_EQ(Run([](TXDialogDriver& d) {
+              EXPECT_FALSE(Enabled(d, 1));
+              d.CheckItem(ids::kActions, ids::kSendBack, 1);  // adds ann
+              EXPECT_EQ(Users(d), 1);
+              EXPECT_FALSE(Enabled(d, 1));
+              d.CheckItem(ids::kActions, ids::kSendBack, 0);
+              EXPECT_EQ(Users(d), 0);
+              d.CheckItem(ids::kActions, ids::kRefresh, 1);
+              EXPECT_FALSE(Enabled(d, 1));
+              d.CheckItem(ids::kActions, ids::kPrint, 1);
+              EXPECT_TRUE(Enabled(d, 1));
+              d.CheckItem(ids::kActions, ids::kPrint, 0);
+              d.Focus(ids::kUserText);
+              d.SetText(ids::kUserText, "b");  // completed to the first match
+              EXPECT_EQ(d.Find(ids::kUserText)->GetText(), "bob");
+              int start = 0, end = 0;
+              d.Find(ids::kUserText)->GetSel(&start, &end);
+              EXPECT_EQ(start, 1);
+              EXPECT_EQ(end, 3);
+              d.Click(ids::kAdd);  // Enter in the box adds bob, empties the box
+              EXPECT_EQ(Users(d), 1);
+              EXPECT_TRUE(d.Find(ids::kUserText)->GetText().IsEmpty());
+              EXPECT_TRUE(Enabled(d, 1));
+              d.Focus(ids::kDescription);
+              d.Select(ids::kPriority, 2);
+              d.PressOK();
+            }),
+            1);
+  EXPECT_EQ(client.m_strActionCodes, "1,");
+  EXPECT_EQ(client.m_nPriority, 3);
+  EXPECT_EQ(client.m_userIds, std::vector<uint32_t>{8});
+  EXPECT_EQ(mode, 2);
+}
+
+TEST_F(SendDialogTest, ServerChangeAsksAndSingleUserServersStartWithTheirUser) {
+  TXUserAgent::Get().ScriptAnswer(TXQuestionKind::MessageBox, kTXStay, 17016);
+  TXUserAgent::Get().ScriptAnswer(TXQuestionKind::MessageBox, kTXGoAhead, 17016);
+  EXPECT_EQ(Run([](TXDialogDriver& d) {
+              d.CheckItem(ids::kActions, ids::kSendBack, 1);
+              d.Select(ids::kServer, 1);  // declined
+              EXPECT_EQ(d.Find(ids::kServer)->GetCurSel(), 0);
+              EXPECT_EQ(Users(d), 1);
+              d.Select(ids::kServer, 1);  // accepted: South's one user
+              EXPECT_EQ(Users(d), 1);
+              EXPECT_EQ(d.Find(ids::kUsers)->GetItemData(0), 8);
+              EXPECT_EQ(d.Find(ids::kActions)->GetItemCheck(ids::kSendBack), 0);
+              EXPECT_FALSE(Enabled(d, ids::kAdd));  // every user is in the list
+              EXPECT_FALSE(Enabled(d, ids::kUserText));
+              d.PressCancel();
+            }),
+            2);
+}
+
+// A client without a connection sees every server off line: OK asks, and
+// answer 4 keeps the dialog.
+TEST_F(SendDialogTest, OffLineServerAsksOnOK) {
+  TXUserAgent::Get().ScriptAnswer(TXQuestionKind::MessageBox, kTXStay, 17256);
+  EXPECT_EQ(Run([](TXDialogDriver& d) {
+              EXPECT_EQ(d.Find(ids::kServer)->GetItemData(0), 22756);
+              d.CheckItem(ids::kActions, ids::kPrint, 1);
+              d.PressOK();
+              EXPECT_FALSE(d.IsEnded());
+              d.PressOK();  // unscripted: go ahead
+            }),
+            1);
+  const auto boxes = Questions(TXQuestionKind::MessageBox);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[0].question.text.Find("     North"), -1);
+}
+
+// A web script keeps a document's name a literal, whatever it holds.
+TEST_F(SendDialogTest, WebScriptQuotesTheDocumentName) {
+  TXScriptedAnswer web;
+  web.kind = TXQuestionKind::OutsideDialog;
+  web.className = "TXWebDlg";
+  web.answer = 1;
+  web.textAnswer = "web";
+  TXUserAgent::Get().Script(web);
+  TXMemoryStorageFile file;
+  TXString why;
+  std::unique_ptr<TXStorageContainer> c(TXStorageContainer::OpenMemory(&file, 2, 0, 1));
+  TXDocEngine named(&app);
+  named.AttachDocument(nullptr, c.get(), "/data/a\"b", false);
+  client.SetDocEngine(&named);
+  EXPECT_EQ(Run([](TXDialogDriver& d) {
+              d.CheckItem(ids::kActions, ids::kPrint, 1);
+              d.CheckItem(ids::kActions, ids::kWeb, 1);
+              d.PressOK();
+            }),
+            1);
+  EXPECT_NE(client.m_strWebScript.Find("\"a\"\"b\""), -1) << client.m_strWebScript.str();
+  EXPECT_EQ(client.m_strActionCodes, "2,3,");
+  EXPECT_EQ(TXComposeBatchScript(client), client.m_strWebScript);
+}
+
+}  // namespace
