@@ -90,7 +90,7 @@ TEST_F(RoutingTest, CommandStatesFollowTheRightAndTheBatchClient) {
     SCOPED_TRACE(c.id);
     SCOPED_TRACE(c.batchKnown);
     SCOPED_TRACE(c.activeDocument);
-    Start(c.batchKnown ? std::set<std::string>{"BATCHCLIENT"} : std::set<std::string>{});
+    Start({"BATCHCLIENT"});  // the shipped client left out; a fake stands in when the case knows one
     if (c.batchKnown) Fake("BATCHCLIENT", Hands(nullptr));
     engine->GetSession().SetRight(TXUserAppEngine::kRightBatch, c.right84 ? 1 : 2);
     if (c.activeDocument) ASSERT_NE(engine->GetBusClient()->NewDocument(1, 0), nullptr);
@@ -119,7 +119,7 @@ TEST_F(RoutingTest, BatchCommandsGoToTheClientAndReleaseIt) {
 }
 
 TEST_F(RoutingTest, AnAbsentBatchClientLeavesTheCommandToTheFramework) {
-  Start({});
+  Start({"BATCHCLIENT"});  // left out of the configuration, and no fake
   EXPECT_FALSE(engine->OnCommand(TXCommand{39897}));
   EXPECT_TRUE(Sends({"BATCHCLIENT"}).empty());  // an unknown name: nothing reaches it, nothing is released
   EXPECT_EQ(TXBusyState::GetCount(), 0);
