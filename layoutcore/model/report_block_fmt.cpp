@@ -514,20 +514,8 @@ TXSuccess TXReportBlockFmt::Relayout() {
   if (!GetFirstCell(first).Succeeded()) return TXSuccess();
   int32_t y = 0;
   for (TXSectionCapItemFmt* lineStart = first; lineStart;) {
-    int32_t x = 0, tallest = 0;
-    bool uneven = false;
-    for (TXSectionCapItemFmt* cell = lineStart; cell;) {
-      cell->SetPosition({x, y});
-      x += cell->m_nWidth;
-      if (tallest && cell->m_nHeight != tallest) uneven = true;
-      tallest = std::max(tallest, cell->m_nHeight);
-      TXSectionCapItemFmt* next = nullptr;
-      int crossed = 0;
-      if (!GetNextCellInLine(cell, next, crossed).Succeeded()) return TXSuccess();
-      if (crossed) x = 0;
-      cell = next;
-    }
-    if (uneven && !SetLineHeight(lineStart, tallest).Succeeded()) return TXSuccess();
+    int32_t tallest = 0;
+    if (PlaceLine(lineStart, 0, y, tallest).Failed()) return TXSuccess();
     TXSectionCapItemFmt* below = nullptr;
     int crossed = 0;
     if (!GetNextCell(lineStart, below, crossed).Succeeded()) return TXSuccess();

@@ -35,6 +35,7 @@ class TXBreakDescrList;
 class TXCellFmt;
 class TXVariableDictionnary;
 class TXReportInterface;
+class TXSelectionController;
 
 // Where a cell stands in its block's grid (filled by LocateCell).
 struct TXCellPlace {
@@ -115,6 +116,44 @@ class TXReportBlockFmt : public TXBlockFmt {
   // Every cell of the cell's line, across zones, takes the height.
   TXSuccess SetLineHeight(TXSectionCapItemFmt* cell, int32_t height);
   TXSuccess LocateCell(TXCellPlace& place, const TXSectionCapItemFmt* cell) const;
+  // The cell at the same index in the next line of the cell's own
+  // alternative; null at its last line (or a shorter line).
+  TXSuccess GetCellBelowInAlternative(TXSectionCapItemFmt* cell, TXSectionCapItemFmt*& below) const;
+  // Cell (column, 0) or (0, line) of the zone, then the first of its column
+  // or line across zones; failure when that cell does not exist.
+  TXSuccess GetFirstCellOfZoneColumn(TXReportZoneFmt* zone, int column, TXSectionCapItemFmt*& first) const;
+  TXSuccess GetFirstCellOfZoneLine(TXReportZoneFmt* zone, int line, TXSectionCapItemFmt*& first) const;
+  // Part 2: the innermost section's header band; 1: the header band and 3:
+  // the footer band of the section at the depth (null past the chain).
+  static TXSectionCapFmt* GetBand(TXSectionFmt* head, int part, int depth);
+  // From the zone of the first row and column bands, the last non-empty
+  // zone to the right (null when none); failure without the starting zone.
+  TXSuccess GetLastNonEmptyZoneOfFirstRow(TXReportZoneFmt*& zone) const;
+  // The row band holding a line of the whole block (the lines counted in
+  // each band's zone with the first column band, bands in chain order:
+  // header, inner sections, footer) and the line inside it; failure when
+  // the block has fewer lines.
+  TXSuccess GetBandOfRowLine(int blockLine, TXSectionCapFmt*& band, int& line) const;
+  // Cell 0 of that line.
+  TXSuccess GetCellOfRowLine(int blockLine, TXSectionCapItemFmt*& cell) const;
+
+  // ---- Sizing. Each stops at the first failing step; cells changed
+  // before keep their sizes.
+  // Every cell of the cell's column, across zones, takes the width.
+  TXSuccess SetColumnWidth(TXSectionCapItemFmt* cell, int32_t width);
+  // The resized cell and every cell whose right edge lies within 19 units
+  // of its old right edge move their right edges by the same amount.
+  TXSuccess AlignRightEdges(TXSectionCapItemFmt* cell, int32_t newWidth);
+  // Cells placed line by line from the start cell's position (x back to 0
+  // on crossing into the next zone and on each new line), lines evened to
+  // their tallest cell, down the start cell's alternative.
+  TXSuccess AlignLines(TXSectionCapItemFmt* start);
+  TXSuccess RelayoutFromRowLine(int blockLine);
+  TXSuccess RelayoutFromZoneLine(TXReportZoneFmt* zone, int line);
+  TXSuccess RelayoutFromCellLine(TXSectionCapItemFmt* cell);
+  // Places one line across zones from (x, y) (x back to 0 on crossing into
+  // the next zone) and evens it to its tallest cell, which it answers.
+  TXSuccess PlaceLine(TXSectionCapItemFmt* lineStart, int32_t x, int32_t y, int32_t& tallest);
 
   // ---- Geometry.
   // Each band line sized to the largest right and bottom edges of the
@@ -183,8 +222,15 @@ class TXReportBlockFmt : public TXBlockFmt {
   virtual int GetHeaderCellAxis(const TXCellFmt*) const { return -1; }
   virtual int GetBodyLineOfCell(const TXCellFmt*) const { return -1; }
   virtual int GetIndexOfCell(const TXCellFmt*) const { return -1; }
-  virtual int ResizeCell(TXSectionCapItemFmt*, int32_t, int) { return 0; }
-  virtual int MoveCellEdge(TXSectionCapItemFmt*, int32_t, int) { return 0; }
+  // Widens (direction 1) or heightens (0) the cell by delta, to at least
+  // 150; tables and crosstabs keep their columns and lines aligned. Raises
+  // the change level to 4 and answers 1; 0 for a null cell or a failing
+  // step. The selection is that of the report view (may be null).
+  virtual int ResizeCell(TXSelectionController* selection, TXSectionCapItemFmt* cell, int32_t delta, int direction);
+  // Moves the cell's left (direction 1) or top edge by delta, its opposite
+  // edge staying where it was.
+  virtual int MoveCellEdge(TXSelectionController* selection, TXSectionCapItemFmt* cell, int32_t delta,
+                           int direction);
   virtual bool BodyShowsVariable(const TXCellFmt*) const { return false; }
   virtual bool IsAxisEntryCell(const TXCellFmt*) const { return false; }
   // The block part of `source` (TXBlockFmt::CopyFrom), then copies of its

@@ -1,0 +1,140 @@
+// Cell sizing in report blocks: minimum sizes, aligned right edges in
+// crosstabs, moved edges, whole lines, and bands found by part and line.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "layoutcore/model/report_block_fmt.h"
+#include "layoutcore/model/report_zone_alt_fmt.h"
+#include "layoutcore/model/report_zone_fmt.h"
+#include "layoutcore/model/report_zone_fmt_list.h"
+#include "layoutcore/model/section_cap_fmt.h"
+#include "layoutcore/model/section_cap_item_fmt.h"
+#include "layoutcore/model/section_fmt.h"
+
+namespace {
+
+// A block of the kind with its head zone holding `lines` lines.
+struct Grid {
+  explicit Grid(int kind, int lines = 1) : block(std::make_unique<TXReportBlockFmt>(kind)) {
+    EXPECT_TRUE(block->InitChains(nullptr).Succeeded());
+    for (int l = 1; l < lines; ++l) EXPECT_TRUE(Alt()->AddLine(-1).Succeeded());
+  }
+  TXReportZoneAltFmt* Alt() const {
+    return block->GetZoneList()
+        ->Find(block->GetRowHead()->GetHeaderBand(), block->GetColumnHead()->GetHeaderBand())
+        ->GetActiveAlternative();
+  }
+  TXSectionCapItemFmt* Put(int line, int32_t x, int32_t w, int32_t h = 300) {
+    auto* c = new TXSectionCapItemFmt();
+    c->m_nKind = TXSectionCapItemFmt::kCellItem;
+    c->m_position = {x, 0};
+    c->m_nWidth = w;
+    c->m_nHeight = h;
+    EXPECT_TRUE(Alt()->PutCell(c, -1, line).Succeeded());
+    return c;
+  }
+  std::unique_ptr<TXReportBlockFmt> block;
+};
+
+TEST(BlockSizing, WidthsHaveAMinimumAndRaiseTheChangeLevel) {
+  struct Case {
+    int kind;
+    int32_t width, delta, expected;
+  } cases[] = {
+      {TXBlockFmt::kTable, 400, -300, 150},   {TXBlockFmt::kTable, 400, -250, 150},
+      {TXBlockFmt::kTable, 400, -249, 151},   {TXBlockFmt::kCrosstab, 400, 100, 500},
+      {TXBlockFmt::kFreeForm, 400, -390, 150}, {TXBlockFmt::kFreeForm, 400, 50, 450},
+  };
+  for (const Case& c : cases) {
+    Grid g(c.kind);
+    TXSectionCapItemFmt* cell = g.Put(0, 0, c.width);
+    EXPECT_EQ(g.block->ResizeCell(nullptr, cell, c.delta, 1), 1);
+    EXPECT_EQ(cell->m_nWidth, c.expected) << c.kind << "/" << c.delta;
+    EXPECT_GE(g.block->GetChangeLevel(), 4);
+  }
+  Grid g(TXBlockFmt::kTable);
+  EXPECT_EQ(g.block->ResizeCell(nullptr, nullptr, 10, 1), 0);
+  EXPECT_EQ(g.block->GetChangeLevel(), 0);
+}
+
+TEST(BlockSizing, CrosstabRightEdgesWithinNineteenUnitsMoveTogether) {
+  struct Case {
+    int32_t otherWidth, expected;
+  } cases[] = {{1019, 1200}, {981, 1200}, {1000, 1200}, {1020, 1020}, {980, 980}};
+  for (const Case& c : cases) {
+    Grid g(TXBlockFmt::kCrosstab, 2);
+    TXSectionCapItemFmt* resized = g.Put(0, 0, 1000);
+    TXSectionCapItemFmt* other = g.Put(1, 0, c.otherWidth);
+    ASSERT_EQ(g.block->ResizeCell(nullptr, resized, 200, 1), 1);
+    EXPECT_EQ(resized->m_nWidth, 1200);
+    EXPECT_EQ(other->m_nWidth, c.expected) << c.otherWidth;
+  }
+}
+
+TEST(BlockSizing, MovedEdgesKeepTheOppositeEdge) {
+  Grid g(TXBlockFmt::kFreeForm);
+  TXSectionCapItemFmt* cell = g.Put(0, 500, 800, 400);
+  ASSERT_EQ(g.block->MoveCellEdge(nullptr, cell, 100, 1), 1);
+  EXPECT_EQ(cell->m_position.x, 600);
+  EXPECT_EQ(cell->m_nWidth, 700);
+  cell->m_position.y = 200;
+  ASSERT_EQ(g.block->MoveCellEdge(nullptr, cell, -50, 0), 1);
+  EXPECT_EQ(cell->m_position.y, 150);
+  EXPECT_EQ(cell->m_nHeight, 450);
+}
+
+TEST(BlockSizing, TableHeightsTakeTheWholeLine) {
+  Grid g(TXBlockFmt::kTable, 2);
+  TXSectionCapItemFmt* a = g.Put(0, 0, 500);
+  TXSectionCapItemFmt* b = g.Put(0, 500, 700);
+  TXSectionCapItemFmt* below = g.Put(1, 0, 500);
+  ASSERT_EQ(g.block->ResizeCell(nullptr, b, 200, 0), 1);
+  EXPECT_EQ(a->m_nHeight, 500);
+  EXPECT_EQ(b->m_nHeight, 500);
+  EXPECT_EQ(below->m_nHeight, 300);
+  EXPECT_EQ(below->m_position.y, 500) << "the lines below move down";
+  EXPECT_EQ(b->m_position.x, 500);
+}
+
+TEST(BlockSizing, BandsByPartAndByBlockLine) {
+  Grid g(TXBlockFmt::kTable, 2);
+  TXSectionFmt* head = g.block->GetRowHead();
+  auto* inner = new TXSectionFmt();
+  ASSERT_TRUE(inner->Init(g.block.get(), 1, g.block->GetZoneList(), 1, 1).Succeeded());
+  ASSERT_TRUE(head->InsertAfter(inner).Succeeded());
+  struct Case {
+    int part, depth;
+    TXSectionCapFmt* band;
+  } cases[] = {
+      {1, 0, head->GetHeaderBand()}, {3, 0, head->GetFooterBand()}, {1, 1, inner->GetHeaderBand()},
+      {2, 0, inner->GetHeaderBand()}, {1, 2, nullptr},              {4, 0, nullptr},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TXReportBlockFmt::GetBand(head, c.part, c.depth), c.band) << c.part << c.depth;
+
+  // Head header: 2 lines; the inner header's and the footers' zones: 1 each.
+  struct Line {
+    int blockLine;
+    TXSectionCapFmt* band;
+    int line;
+  } lines[] = {{0, head->GetHeaderBand(), 0}, {1, head->GetHeaderBand(), 1}, {2, inner->GetHeaderBand(), 0}};
+  for (const Line& l : lines) {
+    TXSectionCapFmt* band = nullptr;
+    int line = -1;
+    ASSERT_TRUE(g.block->GetBandOfRowLine(l.blockLine, band, line).Succeeded()) << l.blockLine;
+    EXPECT_EQ(band, l.band) << l.blockLine;
+    EXPECT_EQ(line, l.line) << l.blockLine;
+  }
+  TXSectionCapFmt* band = nullptr;
+  int line = 0;
+  EXPECT_FALSE(g.block->GetBandOfRowLine(-1, band, line).Succeeded());
+  EXPECT_FALSE(g.block->GetBandOfRowLine(1000, band, line).Succeeded());
+
+  TXSectionCapItemFmt* second = g.Put(1, 0, 400);
+  TXSectionCapItemFmt* cell = nullptr;
+  ASSERT_TRUE(g.block->GetCellOfRowLine(1, cell).Succeeded());
+  EXPECT_EQ(cell, second);
+  EXPECT_FALSE(g.block->GetCellOfRowLine(0, cell).Succeeded()) << "line 0 has no cell";
+}
+
+}  // namespace
