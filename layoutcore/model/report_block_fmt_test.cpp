@@ -28,6 +28,8 @@
 #include "layoutcore/model/report_zone_fmt_list.h"
 #include "layoutcore/model/section_cap_fmt.h"
 #include "layoutcore/model/section_fmt.h"
+#include "layoutcore/model/wob_base_block_fmt.h"
+#include "layoutcore/interact/selection_controller.h"
 #include "textpool/text_pool.h"
 #include "tx/archive_versions.h"
 
@@ -502,6 +504,96 @@ TEST_F(ReportBlockTest, DrillValuesAreSetReplacedAndRemoved) {
   ASSERT_TRUE(block.SetDrillFilterValue(country, nullptr).Succeeded());
   EXPECT_EQ(block.FindDrillValue(country), nullptr);
   EXPECT_FALSE(block.RemoveDrillFilter(country).Succeeded());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The table and crosstab base
+
+namespace {
+
+// A table-like block of the base alone, with both bands on each head.
+class GridBlock : public TXWOBBaseBlockFmt {
+  TX_DECLARE_DYNCREATE(GridBlock)
+ public:
+  GridBlock() : TXWOBBaseBlockFmt(TXBlockFmt::kCrosstab) {}
+};
+TX_IMPLEMENT_DYNCREATE(GridBlock, TXReportBlockFmt)
+
+std::unique_ptr<GridBlock> RoundTrip(GridBlock& block, double version) {
+  TXMemoryOutputStream out;
+  {
+    TXArchiveOut ar(out, TXArchiveHeader(kTXReportFormatVersionText, kTXReportFormatName, version));
+    ar.WriteObject(&block);
+    EXPECT_TRUE(ar.IsOk());
+  }
+  TXMemoryInputStream in(out.GetData());
+  TXArchiveIn ar(in, TXArchiveHeader(kTXReportFormatVersionText, kTXReportFormatName, version));
+  GridBlock* back = nullptr;
+  EXPECT_TRUE(ar.ReadObjectAs(back)) << ar.GetError().c_str();
+  return std::unique_ptr<GridBlock>(back);
+}
+
+TEST_F(ReportBlockTest, TableBaseFieldsFollowTheVersionGates) {
+  struct Case {
+    double version;
+    int16_t count;
+    int32_t spacing;
+    uint32_t names;
+  } cases[] = {{1.005, 0, 0, 0}, {1.006, 3, 250, 0}, {1.011, 3, 250, 0xFFFFFFFFu}, {1.014, 3, 250, 0xFFFFFFFFu}};
+  for (const Case& c : cases) {
+    GridBlock block;
+    ASSERT_TRUE(block.InitChains(data.Dictionary()).Succeeded());
+    block.m_nRepeatCount = 3;
+    block.m_nRepeatSpacing = 250;
+    block.m_nHeaderNames = 0xFFFF;  // read back sign-extended
+    ASSERT_TRUE(HeadAlt(block)->AddCell(NewCell(revenue, 500, 200), -1, -1, 1).Succeeded());
+    std::unique_ptr<GridBlock> back = RoundTrip(block, c.version);
+    ASSERT_NE(back, nullptr) << c.version;
+    EXPECT_EQ(back->m_nRepeatCount, c.count) << c.version;
+    EXPECT_EQ(back->m_nRepeatSpacing, c.spacing) << c.version;
+    EXPECT_EQ(back->m_nHeaderNames, c.names) << c.version;
+  }
+}
+
+TEST_F(ReportBlockTest, ReadingDropsCaptionBandsThatNoZoneUses) {
+  GridBlock block;
+  ASSERT_TRUE(block.InitChains(data.Dictionary()).Succeeded());
+  ASSERT_TRUE(HeadAlt(block)->AddCell(NewCell(revenue, 500, 200), -1, -1, 1).Succeeded());
+  // The row footer's zones lose their lines; every other zone keeps its empty line.
+  TXSectionCapFmt* footer = block.GetRowHead()->GetFooterBand();
+  for (int i = 0; i < block.GetZoneList()->GetCount(); ++i)
+    if (block.GetZoneList()->GetAt(i)->GetRowBand() == footer)
+      block.GetZoneList()->GetAt(i)->GetActiveAlternative()->RemoveAllLines();
+  block.GetBreakList(0)->GetAt(0)->m_nFlags |= TXBreakDescriptor::kFooterBand;
+  std::unique_ptr<GridBlock> back = RoundTrip(block, kTXReportFormatVersion);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetRowHead()->GetFooterBand(), nullptr);
+  EXPECT_EQ(back->GetBreakList(0)->GetAt(0)->m_nFlags & TXBreakDescriptor::kFooterBand, 0u);
+  EXPECT_NE(back->GetColumnHead()->GetFooterBand(), nullptr);
+  EXPECT_EQ(back->GetZoneList()->GetCount(), 2);
+}
+
+TEST_F(ReportBlockTest, SelectionAndAxisEntryCellsOfATable) {
+  GridBlock block;
+  ASSERT_TRUE(block.Init(report.get()).Succeeded());
+  TXCellFmt* shown = NewCell(revenue, 500, 200);
+  ASSERT_TRUE(HeadAlt(block)->AddCell(shown, -1, -1, 1).Succeeded());
+  EXPECT_TRUE(block.BodyShowsVariable(shown));
+  TXCellFmt empty;
+  EXPECT_FALSE(block.IsAxisEntryCell(&empty));
+  EXPECT_FALSE(block.IsAxisEntryCell(shown));  // the base has no axes of its own
+  TXSelectionController selection;
+  TXAxisEntry* entry = reinterpret_cast<TXAxisEntry*>(1);
+  EXPECT_EQ(block.MatchSelection(entry, selection), 0);
+  EXPECT_EQ(entry, nullptr);
+  selection.Add(shown, RECT{});
+  EXPECT_EQ(block.MatchSelection(entry, selection), 1);  // this block, no axis entry
+  EXPECT_EQ(entry, nullptr);
+  GridBlock other;
+  ASSERT_TRUE(other.Init(report.get()).Succeeded());
+  EXPECT_EQ(other.MatchSelection(entry, selection), 0);
 }
 
 }  // namespace
