@@ -161,9 +161,23 @@ TXSuccess _TXReport::SerializeIn(TXArchiveIn& ar) {
   ar.ReadObjectAs(root, true);
   ar.ReadObjectAs(dict, true);
   ar >> text1 >> short1 >> text2;
-  ar.ReadObjectAs(description, true);
+  // Streams written while the description stored nothing hold only its
+  // class tag before the seven words and the two grid sizes. A stored body
+  // takes at least 17 bytes, so a whole stream of today's form never looks
+  // like that; a stream cut there does, and its first word (a 0/1 flag in
+  // the old form, a style's tag and name length here) gives it away.
+  constexpr uint64_t kTail = 7 * 2 + 2 * 4;
+  constexpr uint64_t kNewClassTag = 1 + 4 + sizeof("TXReportStyleDescription") - 1;
+  constexpr uint64_t kKnownClassTag = 1 + 4;
+  const uint64_t left = ar.GetRemaining();
+  const bool emptyDescription = left == kTail + kNewClassTag || left == kTail + kKnownClassTag;
+  {
+    TXReportStyleDescription::EmptyStoredForm old(emptyDescription);
+    ar.ReadObjectAs(description, true);
+  }
   for (uint16_t& w : words) ar >> w;
   ar >> gridWidth >> gridHeight;
+  if (emptyDescription && words[0] > 1) ar.SetFailed("the report stream is cut short");
   if (!ar.IsValid()) {
     delete root;
     delete dict;

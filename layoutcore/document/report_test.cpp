@@ -2,6 +2,7 @@
 // operations against recording fakes of its neighbours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -270,6 +271,37 @@ TEST_F(ReportTest, SavedReportLoadsBackEqualAndUnmodified) {
   // The engine was asked to drop the variables removed from the dictionary.
   ASSERT_EQ(engine.removals.size(), 1u);
   EXPECT_EQ(engine.removals[0], std::vector<uint32_t>{gone});
+}
+
+TEST_F(ReportTest, StyleDescriptionTravelsWithTheReportAndOlderStreamsWithoutItStillRead) {
+  auto saved = NewReport();
+  FillStoredFields(*saved);
+  auto* title = new TXCellStyle();
+  title->SetTextFontSize(33);
+  saved->GetStyleDescription()->SetTitleStyle(title);
+  ASSERT_TRUE(saved->SaveToStorage(&storage).Succeeded());
+  const std::vector<uint8_t> whole = storage.streams["Data ReportFmt"];
+  {
+    _TXReport loaded;
+    ASSERT_TRUE(loaded.LoadFromStorage(&storage, data.DataManager(), &sheet).Succeeded());
+    ASSERT_NE(loaded.GetStyleDescription(), nullptr);
+    EXPECT_EQ(loaded.GetStyleDescription()->GetTitleStyle()->GetTextFont().GetSize(), 33);
+  }
+  // The form written before the description stored its styles: its class
+  // tag, then at once the report's last seven words and two sizes.
+  const std::string name = "TXReportStyleDescription";
+  auto at = std::search(whole.begin(), whole.end(), name.begin(), name.end());
+  ASSERT_NE(at, whole.end());
+  std::vector<uint8_t> older(whole.begin(), at + static_cast<long>(name.size()));
+  older.insert(older.end(), whole.end() - 22, whole.end());
+  MemoryStorage store;
+  store.streams["Data ReportFmt"] = older;
+  _TXReport loaded;
+  ASSERT_TRUE(loaded.LoadFromStorage(&store, data.DataManager(), &sheet).Succeeded());
+  ExpectStoredFieldsEqual(*saved, loaded);
+  ASSERT_NE(loaded.GetStyleDescription(), nullptr);
+  EXPECT_EQ(loaded.GetStyleDescription()->GetTitleStyle()->GetTextFont().GetSize(), 24);  // the defaults
+  EXPECT_EQ(loaded.GetStyleDescription()->GetBlockStyleCount(), 1);
 }
 
 TEST_F(ReportTest, DeletedReportIsNoLongerTheReportInLoad) {

@@ -173,6 +173,11 @@ TXString TXGetDataRoot() {
   return TXString(home && *home ? home : "/tmp") + "/.local/share/deskapp";
 }
 
+TXString TXGetInternalFilePath(int32_t id) {
+  if (id == kTXInternalFileStyles) return TXGetDataRoot() + "/report-styles.cfb";
+  return TXString();
+}
+
 void TXSetDataRoot(const TXString& folder) {
   std::lock_guard lock(g_dataRootMutex);
   g_dataRoot = folder;

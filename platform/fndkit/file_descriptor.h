@@ -64,3 +64,8 @@ TXSuccess TXMakeDirectories(const TXString& path);
 // returns to the environment's (tests set a folder of their own).
 TXString TXGetDataRoot();
 void TXSetDataRoot(const TXString& folder);
+
+// The program's internal files, under the data root.
+inline constexpr int32_t kTXInternalFileStyles = 23;  // "report-styles.cfb", the report styles
+// The path of internal file `id`; empty for an unknown id.
+TXString TXGetInternalFilePath(int32_t id);
