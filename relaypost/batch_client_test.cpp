@@ -219,6 +219,27 @@ TEST_F(BatchClientTest, ScriptedSendSpoolsTheDocumentAndRecordsTheJob) {
   EXPECT_EQ(key, 100u);
 }
 
+// The demo's batch job: sendjob sends the saved sample document with the
+// dialog answered from an answer file, through command 39977 as the program
+// routes it, and prints the job's row.
+TEST_F(BatchClientTest, SendJobSendsFromAnAnswerFile) {
+  std::ofstream(sandbox.Root() + "/answers") << "login = ann\nserver = Local\nactions = print\nusers = bob\n"
+                                                 "priority = 3\ndescription = From the answers # not this\n";
+  const std::string command = "TX_DATA_ROOT=" + sandbox.Root() + " " + TX_SENDJOB + " " + path + " " +
+                              sandbox.Root() + "/answers 2>/dev/null";
+  FILE* p = popen(command.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string output;
+  char buf[256];
+  while (fgets(buf, sizeof buf, p)) output += buf;
+  EXPECT_EQ(pclose(p), 0) << output;
+  EXPECT_NE(output.find("message: The document was sent to the batch server."), std::string::npos) << output;
+  EXPECT_NE(output.find("  action_codes 2,\n  description From the answers\n"), std::string::npos) << output;
+  EXPECT_EQ(Rows(Db(), "SELECT priority, action_codes FROM BATCH"), std::vector<std::string>{"3|2,"});
+  EXPECT_EQ(Rows(Db(), "SELECT * FROM job_users"), std::vector<std::string>{"1|8"});
+  EXPECT_EQ(ReadFile(path), original);
+}
+
 // Whatever step fails, the database holds nothing of the job, the spool no
 // file, the user's document is unchanged, and the user sees the report
 // with the server's status lines.
