@@ -407,3 +407,45 @@ TEST_F(RoutingTest, AutomaticSaveRunsOnItsTimerOnlyWhenOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RoutingTest, TheOpenDialogConvertsOrOpensAndTellsOnlyARunningScript) {
+  Start({"READ31", "SCRIPTER"});
+  FakeAgent agent;
+  Fake("READ31", Hands(&agent));
+  Fake("SCRIPTER", [](TXMsg&) { return TXSuccess(); });  // no scripting engine answers its probe
+  const struct {
+    const char* name;
+    Strings sends;
+    int boxes;  // the agent tells its own conversion's messages
+  } cases[] = {{"old.REQ", {"READ31 1", "READ31 2"}, 0}, {"new.rep", {"SCRIPTER 4"}, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TXBus::ClearLog();
+    TXUserAgent::Get().ClearLog();
+    TXScriptedAnswer chosen;
+    chosen.kind = TXQuestionKind::FileDialog;
+    chosen.answer = IDOK;
+    chosen.textAnswer = (dir / c.name).string();
+    TXUserAgent::Get().Script(chosen);
+    EXPECT_TRUE(engine->OnCommand(TXCommand{kTXCmdFileOpen}));
+    EXPECT_EQ(Sends({"READ31", "SCRIPTER"}), c.sends);
+    EXPECT_EQ(engine->GetLastFolder(), dir.string());
+    EXPECT_EQ(Asked(TXQuestionKind::MessageBox), c.boxes);
+  }
+  // Shutdown's only word to the scripting engine is the probe it refuses.
+  TXBus::ClearLog();
+  EXPECT_TRUE(engine->Shutdown().Succeeded());
+  EXPECT_EQ(Sends({"SCRIPTER"}), Strings{"SCRIPTER 4"});
+}
+
+TEST_F(RoutingTest, TheExitCommandEndsTheMessageLoop) {
+  Start({});
+  EXPECT_TRUE(engine->OnCommand(TXCommand{kTXCmdAppExit}));
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+}
+
+}  // namespace

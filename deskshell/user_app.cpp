@@ -170,7 +170,7 @@ void TXReopenLastDocuments(TXUserAppEngine* engine) {
   if (TXPrfUser_GetLastOpenDocFileDescList(files).Failed()) return;
   for (const TXFileDescriptor& f : files) {
     if (!f.Exists()) continue;
-    if (!engine->OpenFile(&f)) Log(TXString::Formatted("%s cannot be opened: %s", f.GetFullPath(), engine->GetLastOpenError()));
+    (void)engine->OpenFile(&f);  // one that cannot be opened is told; the others still open
   }
 }
 

@@ -148,8 +148,7 @@ TXDocEngine* TXUserAppEngine::OpenFile(const TXFileDescriptor* file) {
   TXDocEngine* doc = nullptr;
   if (TXIsVersion31File(file->GetFullPath())) {
     doc = ConvertOldDocument(file);
-    if (!doc) Log(TXString::Formatted("%s cannot be converted: no version 3.1 migration agent answered",
-                                      file->GetFullPath()));
+    if (!doc) TellOpenFailure(*file, "it could not be converted from version 3.1");
   } else {
     doc = TXAppEngine::OpenFile(file);
   }
@@ -172,10 +171,10 @@ void TXUserAppEngine::OpenDocumentDialog() {
   TXFileDescriptor chosen(dialog.GetPathName());
   m_strLastFolder = chosen.GetDirectory();
   if (TXIsVersion31File(chosen.GetFullPath())) {
-    (void)ConvertOldDocument(&chosen);
+    (void)ConvertOldDocument(&chosen);  // the migration agent shows its own messages
     return;
   }
-  (void)OpenFile(&chosen);  // a file that cannot be opened is told by the framework's open
+  (void)OpenFile(&chosen);  // a file that cannot be opened is told to the user
   TellRunningScript(kScriptEventOpened, chosen.GetFullPath());
 }
 

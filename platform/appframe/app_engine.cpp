@@ -14,6 +14,7 @@
 #include "storecon/storage_container.h"
 #include "storecon/storecon.h"
 #include "tx/msg.h"
+#include "widgetkit/message_box.h"
 #include "widgetkit/user_rights.h"
 #include "win32/message_queue.h"
 #include "win32/timer.h"
@@ -116,7 +117,15 @@ TXDocEngine* TXAppEngine::OpenFile(const TXFileDescriptor* file) {
   if (!file) return nullptr;
   TXDocEngine* doc = OpenDocument(file->GetFullPath(), m_strLastOpenError);
   if (doc) AddToMRU(file->GetFullPath());
+  else TellOpenFailure(*file, m_strLastOpenError);
   return doc;
+}
+
+void TXAppEngine::TellOpenFailure(const TXFileDescriptor& file, const TXString& why) {
+  m_strLastOpenError = why;
+  (void)TXMessageBox(TXString::Formatted("The file %s cannot be opened%s", file.GetFullPath(),
+                                         why.IsEmpty() ? TXString() : TXString(": ") + why),
+                     m_strApplicationName);  // an information: only OK
 }
 
 int TXAppEngine::RunAutomaticSave() {
@@ -330,12 +339,12 @@ void TXAppEngine::Release(Document& doc) {
     TXMsg bye(GetBusClient(), kDocEngineName);
     bye.m_nCommand = TXMsg::kCmdRelease;
     bye.SetResult(doc.engine);
-    TXBus::SendMessage(bye);
+    (void)TXBus::SendMessage(bye);  // the engine is given back either way: nothing here still holds it
     doc.engine = nullptr;
   }
   if (doc.resourceMsg && doc.resourceMsg->GetResource()) {
     doc.resourceMsg->m_nCommand = TXMsg::kCmdRelease;
-    TXBus::SendMessage(*doc.resourceMsg);
+    (void)TXBus::SendMessage(*doc.resourceMsg);  // likewise the storage directory
   }
   doc.resourceMsg.reset();
   doc.container.reset();

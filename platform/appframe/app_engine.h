@@ -92,10 +92,12 @@ class TXAppEngine {
   TXSuccess CloseStep();
 
   // Opens a file as a document (the framework's open); null when it cannot
-  // be opened (GetLastOpenError says why). A file opened goes first in the
-  // most-recently-used list.
+  // be opened: the user is told why (GetLastOpenError keeps it). A file
+  // opened goes first in the most-recently-used list.
   virtual TXDocEngine* OpenFile(const TXFileDescriptor* file);
   const TXString& GetLastOpenError() const { return m_strLastOpenError; }
+  // Tells the user (a message box) that the file cannot be opened, and why.
+  void TellOpenFailure(const TXFileDescriptor& file, const TXString& why);
   // The open dialog's road: nothing here (no file dialog).
   virtual void OpenDocumentDialog() {}
   // The minutes between automatic saves; 0 saves nothing.

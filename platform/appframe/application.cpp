@@ -5,7 +5,6 @@
 #include "appframe/app_engine.h"
 #include "eventwire/bus.h"
 #include "fndkit/file_descriptor.h"
-#include "widgetkit/message_box.h"
 #include "win32/message_queue.h"
 
 namespace {
@@ -119,11 +118,7 @@ BOOL TXApplication::StartUp() {
 void TXApplication::OpenCommandLineFile() {
   if (m_cmdInfo.m_nShellCommand != CCommandLineInfo::FileOpen) return;
   TXFileDescriptor file(m_cmdInfo.m_strFileName);
-  if (m_engine->OpenFile(&file)) return;
-  TXString why = m_engine->GetLastOpenError();
-  (void)TXMessageBox(TXString::Formatted("The file %s cannot be opened%s", file.GetFullPath(),
-                                         why.IsEmpty() ? TXString() : TXString(": ") + why),
-                     m_strAppId);  // an information: only OK
+  (void)m_engine->OpenFile(&file);  // a file that cannot be opened is told to the user, and start-up goes on
 }
 
 int TXApplication::Run() {

@@ -27,7 +27,7 @@ class Directory : public TXResourceDesc {
     gEvents.push_back("save resource");
     if (failSave) return TXSuccess();
     TXStorageStream* s = c->OpenOrCreateStream("Resource");
-    c->CloseStream(s);
+    if (c->CloseStream(s).Failed()) return TXSuccess();
     return TXSuccess::Success();
   }
   static inline bool failSave = false;
