@@ -218,6 +218,16 @@ const TXVariableEntry* TXCellFmt::ResolveVariable() const {
   return v && m_pDictionary ? m_pDictionary->GetEntry(v) : nullptr;
 }
 
+bool TXCellFmt::HasKind7Variable() const {
+  const TXVariableEntry* e = ResolveVariable();
+  return e && e->GetKind() == kTXKindAggregate && e->m_class == 1;
+}
+
+bool TXCellFmt::IsVariableOfReport(uint32_t source, int32_t subId) const {
+  const TXVariableEntry* e = ResolveVariable();
+  return HasKind7Variable() && e->m_aggSource == source && (subId <= 0 || e->m_aggSubId == subId);
+}
+
 int32_t TXCellFmt::GetVariableIndex() const { return GetVariable() ? m_pValueCreator->GetIndex() : -1; }
 
 bool TXCellFmt::IsEmpty() const { return m_pValueCreator && m_pValueCreator->GetType() == TXValueCreator::kEmpty; }

@@ -117,6 +117,10 @@ class TXCellFmt : public TXSectionCapItemFmt {
   const TXVariableEntry* ResolveVariable() const;
   int32_t GetVariableIndex() const;
   bool IsEmpty() const;
+  // The cell's variable is an aggregate formula (entry kind 7, class 1);
+  // of the source variable, and with that sub-id when one is given (> 0).
+  bool HasKind7Variable() const;
+  bool IsVariableOfReport(uint32_t source, int32_t subId) const;
   bool IsReplaceable() const;
   // The break variables of the cell's row section are exactly its variable.
   bool IsSectionVariable() const;

@@ -9,6 +9,8 @@
 #include "calcweave/sort_descr.h"
 #include "calcweave/sort_descr_list.h"
 #include "calcweave/variable_dictionary_registry.h"
+#include "dataforge/dictionary/variable_dictionnary.h"
+#include "dataforge/dictionary/variable_entry.h"
 #include "fndkit/archive.h"
 #include "fndkit/process_registry.h"
 #include "fndkit/stream.h"
@@ -594,6 +596,55 @@ TEST_F(ReportBlockTest, SelectionAndAxisEntryCellsOfATable) {
   GridBlock other;
   ASSERT_TRUE(other.Init(report.get()).Succeeded());
   EXPECT_EQ(other.MatchSelection(entry, selection), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReportBlockTest, ZoneQueriesOnTheCellsVariables) {
+  TXFFTableBlockFmt block;
+  ASSERT_TRUE(block.InitStructure(report.get()).Succeeded());
+  TXReportZoneAltFmt* alt = HeadAlt(block);
+  ASSERT_TRUE(alt->AddLine(-1).Succeeded());
+  TXFormulaError err;
+  const TXVariable total = data.dictionary.CreateFormulaVariable("=Sum(<Revenue>)", "", err);
+  ASSERT_NE(total, 0u);
+  TXVariableEntry* e = data.dictionary.GetEntry(total);
+  e->m_kind = kTXKindAggregate;
+  e->m_class = 1;
+  e->m_aggSource = revenue;
+  e->m_aggSubId = 2;
+  auto* nested = new TXFFTableBlockFmt();
+  ASSERT_TRUE(nested->InitStructure(report.get()).Succeeded());
+  ASSERT_TRUE(alt->PutCell(NewCell(country, 100, 100), -1, 0).Succeeded());
+  TXCellFmt* cleared = NewCell(0, 100, 100);
+  ASSERT_TRUE(cleared->ClearAs(100, 100, nullptr).Succeeded());
+  ASSERT_TRUE(cleared->IsEmpty());
+  ASSERT_TRUE(alt->PutCell(cleared, -1, 0).Succeeded());
+  ASSERT_TRUE(alt->PutCell(NewCell(country, 100, 100), -1, 1).Succeeded());
+  ASSERT_TRUE(alt->PutCell(nested, -1, 1).Succeeded());
+  ASSERT_TRUE(alt->PutCell(NewCell(total, 100, 100), -1, 1).Succeeded());
+  TXReportZoneFmt* zone = alt->GetZone();
+  EXPECT_EQ(zone->FindVariableLine(0, 0, country), 1);  // scanned from the last line
+  EXPECT_EQ(zone->FindVariablePosition(0, 0, country), 0);
+  EXPECT_EQ(zone->FindVariableLine(0, 0, city), -1);
+  struct Column {
+    int position;
+    bool empty;
+  } columns[] = {{0, false}, {1, true}, {2, false}, {3, true}, {-1, true}};
+  for (const Column& c : columns) EXPECT_EQ(zone->IsColumnEmpty(0, 0, c.position), c.empty) << c.position;
+  struct Report {
+    uint32_t source;
+    int32_t subId;
+    bool found;
+  } reports[] = {{revenue, 0, true}, {revenue, 2, true}, {revenue, 3, false}, {country, 0, false}};
+  for (const Report& r : reports) {
+    EXPECT_EQ(zone->HasVariableOfReport(0, 0, r.source, r.subId), r.found) << r.source << " " << r.subId;
+    EXPECT_EQ(zone->LineHasVariableOfReport(0, 0, r.source, 1, r.subId), r.found);
+    EXPECT_FALSE(zone->LineHasVariableOfReport(0, 0, r.source, 0, r.subId));
+    EXPECT_EQ(zone->ColumnHasVariableOfReport(0, 0, r.source, 2, r.subId), r.found);
+  }
 }
 
 }  // namespace

@@ -306,6 +306,57 @@ bool TXReportZoneAltFmt::IsLineEmpty(int line) const {
   return true;
 }
 
+namespace {
+const TXCellFmt* CellAt(const std::vector<TXSectionCapItemFmt*>& line, size_t p) {
+  return p < line.size() ? dynamic_cast<const TXCellFmt*>(line[p]) : nullptr;
+}
+}  // namespace
+
+int TXReportZoneAltFmt::FindVariableLine(uint32_t variable) const {
+  for (int l = GetLineCount() - 1; l >= 0; --l)
+    for (size_t p = 0; p < m_lines[static_cast<size_t>(l)].size(); ++p)
+      if (const TXCellFmt* c = CellAt(m_lines[static_cast<size_t>(l)], p); c && variable && c->GetVariable() == variable)
+        return l;
+  return -1;
+}
+
+int TXReportZoneAltFmt::FindVariablePosition(uint32_t variable) const {
+  for (int l = GetLineCount() - 1; l >= 0; --l)
+    for (size_t p = 0; p < m_lines[static_cast<size_t>(l)].size(); ++p)
+      if (const TXCellFmt* c = CellAt(m_lines[static_cast<size_t>(l)], p); c && variable && c->GetVariable() == variable)
+        return static_cast<int>(p);
+  return -1;
+}
+
+bool TXReportZoneAltFmt::IsColumnEmpty(int position) const {
+  for (const Line& l : m_lines)
+    if (const TXCellFmt* c = position >= 0 ? CellAt(l, static_cast<size_t>(position)) : nullptr; c && !c->IsEmpty())
+      return false;
+  return true;
+}
+
+bool TXReportZoneAltFmt::HasVariableOfReport(uint32_t source, int32_t subId) const {
+  for (int l = 0; l < GetLineCount(); ++l)
+    if (LineHasVariableOfReport(source, l, subId)) return true;
+  return false;
+}
+
+bool TXReportZoneAltFmt::LineHasVariableOfReport(uint32_t source, int line, int32_t subId) const {
+  if (line < 0 || line >= GetLineCount()) return false;
+  const Line& l = m_lines[static_cast<size_t>(line)];
+  for (size_t p = 0; p < l.size(); ++p)
+    if (const TXCellFmt* c = CellAt(l, p); c && c->IsVariableOfReport(source, subId)) return true;
+  return false;
+}
+
+bool TXReportZoneAltFmt::ColumnHasVariableOfReport(uint32_t source, int position, int32_t subId) const {
+  for (const Line& l : m_lines)
+    if (const TXCellFmt* c = position >= 0 ? CellAt(l, static_cast<size_t>(position)) : nullptr;
+        c && c->IsVariableOfReport(source, subId))
+      return true;
+  return false;
+}
+
 TXBlockFmt* TXReportZoneAltFmt::FindBlockByName(const TXString& name) const {
   if (m_lines.empty()) return nullptr;
   for (TXSectionCapItemFmt* item : m_lines[0]) {

@@ -57,6 +57,17 @@ class TXReportZoneAltFmt : public TXFirst {
   int32_t GetContentWidth() const;
   int32_t GetContentHeight() const;
   bool IsLineEmpty(int line) const;
+  // Queries on the cells' variables (cells only). Lines are scanned from
+  // the last to the first: the line, and the position in it, of the first
+  // cell that shows the variable; -1 when none.
+  int FindVariableLine(uint32_t variable) const;
+  int FindVariablePosition(uint32_t variable) const;
+  // Every cell at the position of a line is empty (blocks and holes count as empty).
+  bool IsColumnEmpty(int position) const;
+  // Some cell (of the line, at the position) shows an aggregate of `source`.
+  bool HasVariableOfReport(uint32_t source, int32_t subId) const;
+  bool LineHasVariableOfReport(uint32_t source, int line, int32_t subId) const;
+  bool ColumnHasVariableOfReport(uint32_t source, int position, int32_t subId) const;
   // The first block item of line 0 whose block name is `name`; null when none.
   TXBlockFmt* FindBlockByName(const TXString& name) const;
   // The six flags of the cells' variables as to the aggregate source

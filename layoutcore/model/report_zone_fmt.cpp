@@ -137,6 +137,31 @@ bool TXReportZoneFmt::IsLineEmpty(int, int, int line) const {
   auto* a = GetActiveAlternative();
   return a ? a->IsLineEmpty(line) : true;
 }
+int TXReportZoneFmt::FindVariableLine(int, int, uint32_t variable) const {
+  TXReportZoneAltFmt* a = GetActiveAlternative();
+  return a ? a->FindVariableLine(variable) : -1;
+}
+int TXReportZoneFmt::FindVariablePosition(int, int, uint32_t variable) const {
+  TXReportZoneAltFmt* a = GetActiveAlternative();
+  return a ? a->FindVariablePosition(variable) : -1;
+}
+bool TXReportZoneFmt::IsColumnEmpty(int, int, int position) const {
+  TXReportZoneAltFmt* a = GetActiveAlternative();
+  return a ? a->IsColumnEmpty(position) : true;
+}
+bool TXReportZoneFmt::HasVariableOfReport(int, int, uint32_t source, int32_t subId) const {
+  TXReportZoneAltFmt* a = GetActiveAlternative();
+  return a && a->HasVariableOfReport(source, subId);
+}
+bool TXReportZoneFmt::LineHasVariableOfReport(int, int, uint32_t source, int line, int32_t subId) const {
+  TXReportZoneAltFmt* a = GetActiveAlternative();
+  return a && a->LineHasVariableOfReport(source, line, subId);
+}
+bool TXReportZoneFmt::ColumnHasVariableOfReport(int, int, uint32_t source, int position, int32_t subId) const {
+  TXReportZoneAltFmt* a = GetActiveAlternative();
+  return a && a->ColumnHasVariableOfReport(source, position, subId);
+}
+
 TXBlockFmt* TXReportZoneFmt::FindBlockByName(const TXString& name) const {
   auto* a = GetActiveAlternative();
   return a ? a->FindBlockByName(name) : nullptr;

@@ -58,6 +58,12 @@ class TXReportZoneFmt : public TXFirst {
   TXSuccess RemoveCellObject(int, int, TXSectionCapItemFmt* item, int recompute, int deleteItem);
   TXSuccess ReplaceCell(int, int, TXSectionCapItemFmt* oldItem, TXSectionCapItemFmt* newItem, int recompute);
   bool IsLineEmpty(int, int, int line) const;
+  int FindVariableLine(int, int, uint32_t variable) const;
+  int FindVariablePosition(int, int, uint32_t variable) const;
+  bool IsColumnEmpty(int, int, int position) const;
+  bool HasVariableOfReport(int, int, uint32_t source, int32_t subId) const;
+  bool LineHasVariableOfReport(int, int, uint32_t source, int line, int32_t subId) const;
+  bool ColumnHasVariableOfReport(int, int, uint32_t source, int position, int32_t subId) const;
   TXBlockFmt* FindBlockByName(const TXString& name) const;
   void CollectVariableFlags(int, int, uint32_t source, int flags[6]) const;
   TXSuccess RemoveColumn(int, int, int position, int shift);

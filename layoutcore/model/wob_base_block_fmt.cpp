@@ -14,7 +14,8 @@
 #include "tx/archive_versions.h"
 
 namespace {
-// A zone of the band (in either role) holds a cell showing the variable.
+// A zone of the band (in either role) holds a cell showing the variable or
+// an aggregate of it.
 bool BandShows(const TXReportBlockFmt& block, const TXSectionCapFmt* band, uint32_t variable) {
   TXReportZoneFmtList* zones = block.GetZoneList();
   if (!zones || !band) return false;
@@ -24,7 +25,9 @@ bool BandShows(const TXReportBlockFmt& block, const TXSectionCapFmt* band, uint3
     TXReportZoneAltFmt* alt = z->GetActiveAlternative();
     for (int l = 0; alt && l < alt->GetLineCount(); ++l)
       for (int p = 0; p < alt->GetCellCount(l); ++p)
-        if (auto* c = dynamic_cast<TXCellFmt*>(alt->GetCell(p, l)); c && c->GetVariable() == variable) return true;
+        if (auto* c = dynamic_cast<TXCellFmt*>(alt->GetCell(p, l));
+            c && (c->GetVariable() == variable || c->IsVariableOfReport(variable, 0)))
+          return true;
   }
   return false;
 }
