@@ -1,5 +1,6 @@
 // Cell sizing in report blocks: minimum sizes, aligned right edges in
-// crosstabs, moved edges, whole lines, and bands found by part and line.
+// crosstabs, moved edges, whole lines, bands found by part and line, and
+// the extents of the cells as placed.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -25,10 +26,10 @@ struct Grid {
         ->Find(block->GetRowHead()->GetHeaderBand(), block->GetColumnHead()->GetHeaderBand())
         ->GetActiveAlternative();
   }
-  TXSectionCapItemFmt* Put(int line, int32_t x, int32_t w, int32_t h = 300) {
+  TXSectionCapItemFmt* Put(int line, int32_t x, int32_t w, int32_t h = 300, int32_t y = 0) {
     auto* c = new TXSectionCapItemFmt();
     c->m_nKind = TXSectionCapItemFmt::kCellItem;
-    c->m_position = {x, 0};
+    c->m_position = {x, y};
     c->m_nWidth = w;
     c->m_nHeight = h;
     EXPECT_TRUE(Alt()->PutCell(c, -1, line).Succeeded());
@@ -135,6 +136,35 @@ TEST(BlockSizing, BandsByPartAndByBlockLine) {
   ASSERT_TRUE(g.block->GetCellOfRowLine(1, cell).Succeeded());
   EXPECT_EQ(cell, second);
   EXPECT_FALSE(g.block->GetCellOfRowLine(0, cell).Succeeded()) << "line 0 has no cell";
+}
+
+TEST(BlockSizing, ContentExtentsPerBandAndLevel) {
+  struct Case {
+    int kind;
+    int32_t right, capsTotal;
+  } cases[] = {{TXBlockFmt::kTable, 1500, 1500}, {TXBlockFmt::kCrosstab, 1200, 1200}};
+  for (const Case& c : cases) {
+    Grid g(c.kind, 2);
+    g.Put(0, 0, 500);
+    g.Put(0, 500, 700);
+    g.Put(1, 0, 1500, 200, 300);
+    TXSectionFmt* row = g.block->GetRowHead();
+    TXSectionFmt* column = g.block->GetColumnHead();
+    EXPECT_EQ(g.block->GetBandBottom(row->GetHeaderBand(), column->GetHeaderBand()), 500);
+    EXPECT_EQ(g.block->GetBandRight(column->GetHeaderBand(), row->GetHeaderBand()), c.right) << c.kind;
+    EXPECT_EQ(g.block->GetBandBottom(nullptr, column->GetHeaderBand()), 0);
+
+    std::vector<int32_t> headers, footers;
+    g.block->GetRowBandBottoms(headers, footers);
+    EXPECT_EQ(headers.back(), -1);
+    EXPECT_EQ(headers.size(), footers.size());
+    EXPECT_EQ(headers.front(), 500);
+    g.block->GetColumnBandRights(headers, footers);
+    EXPECT_EQ(headers, (std::vector<int32_t>{c.right, -1})) << c.kind;
+    EXPECT_EQ(footers.back(), -1);
+    EXPECT_EQ(g.block->GetColumnCapsTotal(), c.capsTotal) << c.kind;
+    EXPECT_EQ(g.block->GetTotalBreakHeight(), 500);
+  }
 }
 
 }  // namespace

@@ -137,6 +137,25 @@ class TXReportBlockFmt : public TXBlockFmt {
   // Cell 0 of that line.
   TXSuccess GetCellOfRowLine(int blockLine, TXSectionCapItemFmt*& cell) const;
 
+  // ---- Content extents (cells as placed, bands not fitted).
+  // The bottom of cell 0 of the last line holding a cell in the zone of
+  // the two bands; 0 when none.
+  int32_t GetBandBottom(const TXSectionCapFmt* rowBand, const TXSectionCapFmt* columnBand) const;
+  // The right edge of the lines' last cells in the zone (the largest for
+  // table-like blocks, the first line holding a cell for crosstab-like
+  // ones); 0 when none.
+  int32_t GetBandRight(const TXSectionCapFmt* columnBand, const TXSectionCapFmt* rowBand) const;
+  // Per row section, its header and footer bottoms with the innermost
+  // column header band; each list ends with -1 (as long as the chain).
+  void GetRowBandBottoms(std::vector<int32_t>& headers, std::vector<int32_t>& footers) const;
+  // Table-like: the widest row band with the column head's header band and
+  // a footer of 0; crosstab-like: per column section, its header and
+  // footer right edges with the innermost row header band. Ended by -1.
+  void GetColumnBandRights(std::vector<int32_t>& headers, std::vector<int32_t>& footers) const;
+  // The sums over the column chain and over the row chain of the above.
+  int32_t GetColumnCapsTotal() const;
+  int32_t GetTotalBreakHeight() const;
+
   // ---- Sizing. Each stops at the first failing step; cells changed
   // before keep their sizes.
   // Every cell of the cell's column, across zones, takes the width.

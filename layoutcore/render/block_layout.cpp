@@ -352,6 +352,12 @@ void TXBlockLayout::CollectBreakLevelVariables(int rowEntry, int columnEntry, co
   CollectForEntry(m_pColumnTable.get(), columnEntry, columnBreaks, variables);
 }
 
+void TXBlockLayout::CollectBreakLevelVariables(int rowEntry, int columnEntry, TXDWordArray& variables) const {
+  const TXReportBlockFmt* block = GetReportBlock();
+  if (!block) return;
+  CollectBreakLevelVariables(rowEntry, columnEntry, block->GetBreakList(0), block->GetBreakList(1), variables);
+}
+
 TXSuccess TXBlockLayout::SplitIntoPages(int columnFlag, int32_t& used, int32_t pageExtent, TXDWordList& runs) {
   if (!IsLaidOut()) {
     const TXSuccess built = LayoutContent(nullptr);

@@ -121,6 +121,8 @@ class TXBlockLayout : public TXItemView {
   // for a first instance only those of the levels open before it.
   void CollectBreakLevelVariables(int rowEntry, int columnEntry, const TXBreakDescrList* rowBreaks,
                                   const TXBreakDescrList* columnBreaks, TXDWordArray& variables) const;
+  // The same with the block's own row and column break lists.
+  void CollectBreakLevelVariables(int rowEntry, int columnEntry, TXDWordArray& variables) const;
   // Cuts the column (columnFlag) or row entries into runs of at most
   // `pageExtent`, continuing the last run of `runs` from `used`. An entry
   // longer than a page is cut into page-long runs and its remainder, so

@@ -282,6 +282,10 @@ TEST_F(BlockLayoutTest, BreakVariablesRepeatedAtAnEntry) {
     for (int i = 0; i < found.GetSize(); ++i) got.push_back(found[i]);
     EXPECT_EQ(got, c.variables) << c.row;
   }
+  // The block's own lists: its default break carries no variable.
+  TXDWordArray own;
+  layout.CollectBreakLevelVariables(3, 0, own);
+  EXPECT_EQ(own.GetSize(), 0);
   // A break without bit 3 is not repeated.
   breaks.GetAt(1)->m_nFlags &= ~TXBreakDescriptor::kInitBit;
   TXDWordArray found;
