@@ -1,5 +1,6 @@
 #include "layoutcore/formatdlg/user_action_undo.h"
 #include "layoutcore/interact/block_dialog_service.h"
+#include "layoutcore/interact/page_grid.h"
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/interact/selection_controller.h"
 
@@ -24,7 +25,8 @@ bool TXSelectionController::IsSelected(const TXFirst* object) const {
   return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.object == object; });
 }
 
-TXReportController::TXReportController() : m_pSelection(std::make_unique<TXSelectionController>()) {}
+TXReportController::TXReportController()
+    : m_pSelection(std::make_unique<TXSelectionController>()), m_pPageGrid(std::make_unique<TXPageGrid>()) {}
 TXReportController::~TXReportController() = default;
 
 TXSuccess TXReportController::Init(_TXReport* report) {
@@ -40,6 +42,19 @@ bool TXReportController::ShowsItem(const TXFirst* item) const {
 bool TXReportController::AdoptUserAction(TXUserActionUndo* action) {
   if (!HasView() || !action) return false;
   m_actions.emplace_back(action);
+  return true;
+}
+
+TXSuccess TXReportController::AttachView(CGUIView* view) {
+  if (!view) return TXSuccess::Failure();
+  if (std::find(m_views.begin(), m_views.end(), view) == m_views.end()) m_views.push_back(view);
+  return TXSuccess::Success();
+}
+
+bool TXReportController::DetachView(CGUIView* view) {
+  auto it = std::find(m_views.begin(), m_views.end(), view);
+  if (it == m_views.end()) return false;
+  m_views.erase(it);
   return true;
 }
 

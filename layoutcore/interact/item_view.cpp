@@ -1,7 +1,14 @@
 #include "layoutcore/interact/item_view.h"
 
+#include <new>
+
 #include "layoutcore/charts/report_page_map.h"
+#include "layoutcore/charts/sub_view.h"
+#include "layoutcore/interact/area_item_list.h"
 #include "layoutcore/interact/outline_node.h"
+#include "layoutcore/interact/page_grid.h"
+#include "layoutcore/interact/report_controller.h"
+#include "layoutcore/model/report_page.h"
 #include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/render/span_list.h"
 #include "widgetkit/draw/gui_view.h"
@@ -66,4 +73,92 @@ void TXItemView::RedrawIntersection(CGUIView* surface, const RECT& a, const RECT
 void TXItemView::ApplyIntersection(CGUIView* surface, const RECT& a, const RECT& b) {
   const RECT r = TXIntersect(a, b);
   if (surface && !TXIsEmpty(r)) surface->InvertRect(r);
+}
+
+namespace {
+
+// Every node of the list and, after each, of its children, from the node
+// that holds `from` up to the first one that starts beyond `to`.
+template <class Visit>
+void WalkSpans(const TXSpanList* list, int32_t from, int32_t to, const Visit& visit) {
+  if (!list) return;
+  for (int i = list->FindIndexOrFirst(from); i >= 0 && i < list->GetCount(); ++i) {
+    TXOutlineNode* node = list->GetAt(i);
+    if (!node) continue;
+    if (node->GetOffset() > to) break;
+    visit(node);
+    WalkSpans(node->GetChildren(), from, to, visit);
+  }
+}
+
+}  // namespace
+
+TXAreaItemList* TXItemView::CollectAreaItems(TXElementView* forView) {
+  auto* list = new (std::nothrow) TXAreaItemList();
+  if (!list) return nullptr;
+  const TXReportController* owner = GetRootOwner();
+  const TXPageGrid* grid = owner ? owner->GetPageGrid() : nullptr;
+  if (!grid) return list;
+  for (CGUIView* window : owner->GetViews()) {
+    const RECT visible = window->GetVisibleRect();
+    int firstColumn = 0, firstRow = 0, lastColumn = 0, lastRow = 0;
+    grid->GetPageIndexRange(visible, &firstColumn, &firstRow, &lastColumn, &lastRow);
+    for (int column = firstColumn; column <= lastColumn; ++column) {
+      for (int row = firstRow; row <= lastRow; ++row) {
+        RECT piece;
+        POINT offset;
+        if (!grid->MapRectToPage(column, row, visible, &piece, &offset, TXPageGrid::kAreaBody)) continue;
+        TXAreaItem record;
+        record.m_pWindow = window;
+        record.m_nPageColumn = column;
+        record.m_nPageRow = row;
+        record.m_pageOffset = offset;
+        if (forView) {
+          CollectPiecesOf(forView, piece, record, *list);
+          continue;
+        }
+        record.m_pHolder = this;
+        record.m_rect = piece;
+        RECT body;
+        if (grid->GetAreaExtentRect(row, column, TXPageGrid::kAreaBody, &body)) {
+          record.m_origin = POINT{body.left, body.top};
+        }
+        (void)list->AddCopy(record);  // a record that cannot be made is left out
+      }
+    }
+  }
+  return list;
+}
+
+void TXItemView::CollectPiecesOf(const TXElementView* asking, const RECT& search, TXAreaItem& record,
+                                 TXAreaItemList& list) const {
+  const TXReportPageMap* crossings = GetOutlineHelper();
+  if (!crossings) return;
+  // Appends the asking view's pieces at the crossing of two band parts;
+  // true when it appended any.
+  auto collectAt = [&](const TXOutlineBand* vertical, const TXOutlineBand* horizontal) {
+    if (!vertical || !horizontal) return false;
+    const TXReportPage* page = crossings->FindPage(vertical, horizontal);
+    bool appended = false;
+    for (int i = page ? page->GetItemCount() - 1 : -1; i >= 0; --i) {
+      auto* piece = dynamic_cast<TXSubView*>(page->GetItem(i));
+      if (!piece || piece->GetItemKind() != 3) continue;
+      record.m_pFoundView = piece;
+      record.m_origin = piece->GetOffset();
+      if (piece->GetElementView() != asking || TXIsEmpty(TXIntersect(piece->GetRect(), search))) continue;
+      record.m_pHolder = piece;
+      record.m_rect = piece->GetRect();
+      if (list.AddCopy(record) >= 0) appended = true;
+    }
+    return appended;
+  };
+  WalkSpans(GetSpanList(0), search.left, search.right, [&](const TXOutlineNode* h) {
+    WalkSpans(GetSpanList(1), search.top, search.bottom, [&](const TXOutlineNode* v) {
+      // The first pair that appends anything ends the search at this crossing.
+      (void)(collectAt(v->GetLeadingPart(), h->GetLeadingPart()) ||
+             collectAt(v->GetLeadingPart(), h->GetTrailingPart()) ||
+             collectAt(v->GetTrailingPart(), h->GetLeadingPart()) ||
+             collectAt(v->GetTrailingPart(), h->GetTrailingPart()));
+    });
+  });
 }

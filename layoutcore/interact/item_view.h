@@ -17,6 +17,7 @@
 
 #include "layoutcore/render/element_view.h"
 
+class TXAreaItem;
 class TXOutlineNode;
 class TXReportPageMap;
 class TXSpanList;
@@ -49,6 +50,13 @@ class TXItemView : public TXElementView {
   // The outline totals: column tree width, row tree height.
   SIZE GetTextExtent() const;
 
+  // Slot 30: what the controller's display windows show of this view,
+  // piece by piece and page by page; with an asking view, the pieces
+  // (wrapper views) of that view on this view's pages that the windows
+  // show. A new list owned by the caller, empty without a controller, page
+  // grid or window; null when it cannot be made.
+  TXAreaItemList* CollectAreaItems(TXElementView* forView) override;
+
   // The eight handles of a rectangle (squares of 5 pixels centred on the
   // corners and edge middles, 5 units without twips or resolution), in the
   // order top-left (code 8), bottom-left (9), top-right (9), bottom-right
@@ -61,6 +69,9 @@ class TXItemView : public TXElementView {
   static void ApplyIntersection(CGUIView* surface, const RECT& a, const RECT& b);
 
  private:
+  void CollectPiecesOf(const TXElementView* asking, const RECT& search, TXAreaItem& record,
+                       TXAreaItemList& list) const;
+
   std::unique_ptr<TXFirst> m_pHeading;
   TXOutlineNode* m_pRowOutline = nullptr;     // owned by the row span list
   TXOutlineNode* m_pColumnOutline = nullptr;  // owned by the column span list

@@ -20,6 +20,8 @@
 #include "win32/win_types.h"
 
 class _TXReport;
+class CGUIView;
+class TXPageGrid;
 class TXSelectionController;
 class TXUserActionUndo;
 
@@ -66,6 +68,15 @@ class TXReportController : public TXFirst {
   bool ShowsItem(const TXFirst* item) const;
 
   TXSelectionController* GetSelection() const { return m_pSelection.get(); }
+  // The pages of the view (owned; continuous until the layout pages it).
+  TXPageGrid* GetPageGrid() const { return m_pPageGrid.get(); }
+
+  // The display windows (drawing surfaces, not owned) that show the
+  // controller, in the order they were attached. Attaching one twice keeps
+  // one entry; Detach answers whether it was there.
+  TXSuccess AttachView(CGUIView* view);
+  bool DetachView(CGUIView* view);
+  const std::vector<CGUIView*>& GetViews() const { return m_views; }
 
   // The view's writers: RTF (rtf 1) or text (rtf 0), and HTML with the
   // caller's options. They answer failure until the writers exist.
@@ -89,5 +100,7 @@ class TXReportController : public TXFirst {
   HWND m_hWindow = nullptr;
   std::vector<TXFirst*> m_items;
   std::unique_ptr<TXSelectionController> m_pSelection;
+  std::unique_ptr<TXPageGrid> m_pPageGrid;
+  std::vector<CGUIView*> m_views;
   std::vector<std::unique_ptr<TXUserActionUndo>> m_actions;
 };

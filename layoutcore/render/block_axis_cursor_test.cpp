@@ -12,7 +12,7 @@
 #include "calcweave/break_descr.h"
 #include "calcweave/break_descr_list.h"
 #include "dataforge/data_manager.h"
-#include "layoutcore/interact/item_view.h"
+#include "layoutcore/interact/item_view_testing.h"
 #include "layoutcore/model/block_fmt.h"
 #include "layoutcore/render/block_axis_cursor.h"
 
@@ -20,7 +20,7 @@ namespace {
 
 // A layout that measures by walking its block's rows group by group:
 // the rows of each Region group, in walk order.
-class WalkLayout : public TXItemView {
+class WalkLayout : public TXTestItemView {
  public:
   std::vector<std::vector<int>> groups;
 
@@ -45,14 +45,6 @@ class WalkLayout : public TXItemView {
     *out = SIZE{columns, rows};
     return TXSuccess::Success();
   }
-  TXSuccess DrawContent(CGUIView*, const RECT&) override { return TXSuccess::Success(); }
-  TXSuccess ResetSize() override { return TXSuccess(); }
-  TXSuccess LayoutContent(CGUIView*) override { return TXSuccess::Success(); }
-  TXSuccess InvalidateLayout() override { return TXSuccess::Success(); }
-  TXSuccess DrawOutlineBar(CGUIView*, const RECT&, int, int) override { return TXSuccess(); }
-  int OutlineBarPress(int, int, CGUIView*, POINT, int) override { return 0; }
-  int OutlineBarDrag(int, int, CGUIView*, POINT, POINT, POINT, int) override { return 0; }
-  int OutlineBarRelease(int, int, CGUIView*, POINT, POINT, int) override { return 0; }
 };
 
 class CursorTest : public ::testing::Test {

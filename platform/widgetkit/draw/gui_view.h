@@ -84,6 +84,12 @@ class CGUIView {
   void DeviceToLogical(RECT* rect) const;
 
   // ---- Origin, state, clip.
+  // The part of the report the view's window shows, in the report's
+  // coordinates (its scroll position and client size); empty until the
+  // window sets it.
+  void SetVisibleRect(const RECT& rect) { m_visible = rect; }
+  RECT GetVisibleRect() const { return m_visible; }
+
   void GetOrigin(POINT* origin) const { *origin = m_origin; }
   POINT GetOrigin() const { return m_origin; }
   void SetOrigin(POINT origin);
@@ -175,6 +181,7 @@ class CGUIView {
   int m_dpiX = 96, m_dpiY = 96;
   int m_nZoom = 100;
   POINT m_origin{0, 0};
+  RECT m_visible{0, 0, 0, 0};
   int m_nPattern = 2;
   COLORREF m_fore = 0, m_back = 0xFFFFFF;
   COLORREF m_lineColor = 0, m_textColor = 0;
