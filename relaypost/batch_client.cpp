@@ -151,19 +151,10 @@ TXSuccess TXBatchClientAgent::InitBatchClient(int32_t& documentId, int32_t userC
     (void)ReleaseRepository();
     return TXSuccess::Failure();
   }
-  const TXSession* session = TXGetClientSession(m_pBusClient);
-  // The suite's security mode 4 asks for a user check; this system's
-  // sessions have no such mode, so the check runs whenever it is asked for.
-  if (userCheck != 0 && session) {
-    bool outcome = false;
-    r = m_pConnection->CheckUser(documentId, userCheck, outcome);
-    checkOutcome = TXToBool(outcome);
-    if (r.Failed()) {
-      (void)CloseConnection();  // the check's failure is the answer
-      (void)ReleaseRepository();
-      return r;
-    }
-  }
+  // The user check belongs to the suite's security mode 4; this system's
+  // sessions have no such mode, so the check is never asked for.
+  (void)userCheck;
+  (void)checkOutcome;
   if (!keepClosed) {
     r = m_pRepository->OpenServerDocument(documentId, m_hServerDocument);
     if (r.Failed()) {

@@ -28,6 +28,7 @@
 #include "widgetkit/message_box.h"
 #include "widgetkit/resource_texts.h"
 #include "widgetkit/user_agent.h"
+#include "widgetkit/user_rights.h"
 
 namespace {
 
@@ -610,6 +611,55 @@ TEST_F(SendDialogTest, OffLineServerAsksOnOK) {
   const auto boxes = Questions(TXQuestionKind::MessageBox);
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_NE(boxes[0].question.text.Find("     North"), -1);
+}
+
+// The schedule dialog's values reach the client and the label; refused
+// rights keep their actions unticked.
+TEST_F(SendDialogTest, ScheduleAndRights) {
+  TXScriptedAnswer schedule;
+  schedule.kind = TXQuestionKind::OutsideDialog;
+  schedule.className = "TXClientSrvScheduleDlg";
+  schedule.answer = 1;
+  schedule.textAnswer = "2 20010 7200 0";
+  TXUserAgent::Get().Script(schedule);
+  TXSetUserRightsSource([](uint32_t right) { return right == 5 || right == 94 ? 2 : 1; });
+  EXPECT_EQ(Run([](TXDialogDriver& d) {
+              d.Click(ids::kScheduleButton);
+              EXPECT_EQ(d.Find(ids::kScheduleLabel)->GetText(), "Weekly from 2024-10-14 02:00:00");
+              d.CheckItem(ids::kActions, ids::kRefresh, 1);
+              d.CheckItem(ids::kActions, ids::kWeb, 1);
+              EXPECT_EQ(d.Find(ids::kActions)->GetItemCheck(ids::kRefresh), 0);
+              EXPECT_EQ(d.Find(ids::kActions)->GetItemCheck(ids::kWeb), 0);
+              EXPECT_FALSE(Enabled(d, 1));
+              d.CheckItem(ids::kActions, ids::kPrint, 1);
+              d.SetCheck(ids::kSchedule, 0);
+              d.PressOK();
+            }),
+            1);
+  TXSetUserRightsSource({});
+  EXPECT_EQ(client.m_nFrequency, BuildComposedField(false, 2));
+  EXPECT_EQ(client.m_nStartDate, 20010);
+  EXPECT_EQ(client.m_nStartTime, 7200);
+  EXPECT_EQ(client.m_strActionCodes, "2,");
+}
+
+// The command target: 39897 runs jobwire's dialog, 39977 needs an active
+// document, other commands are not the client's.
+TEST_F(SendDialogTest, CommandTarget) {
+  TXCommandStatus status{39977};
+  EXPECT_EQ(client.OnUpdateCommandStatus(status), TXTrue);
+  EXPECT_FALSE(status.enabled);
+  status = TXCommandStatus{39897};
+  EXPECT_EQ(client.OnUpdateCommandStatus(status), TXTrue);
+  EXPECT_TRUE(status.enabled);
+  status = TXCommandStatus{1234};
+  EXPECT_EQ(client.OnUpdateCommandStatus(status), TXFalse);
+  _TXBatchClient& program = client;
+  EXPECT_TRUE(program.OnCommand(uint16_t{39897}));
+  EXPECT_EQ(Questions(TXQuestionKind::OutsideDialog).size(), 1u);
+  EXPECT_EQ(Questions(TXQuestionKind::OutsideDialog)[0].question.className, "TXCliDlg");
+  EXPECT_TRUE(program.OnCommand(uint16_t{39977}));  // no active document: nothing to send
+  EXPECT_FALSE(program.OnCommand(uint16_t{1234}));
 }
 
 // A web script keeps a document's name a literal, whatever it holds.
