@@ -88,6 +88,8 @@ TEST_F(StartUpTest, TheFrameworkCallsTheFactoriesInOrderAndProbesTheAnalysisModu
   EXPECT_EQ(link.probes, 1);
   EXPECT_EQ(app.GetAppGUI()->m_b, 132);
   EXPECT_EQ(app.engine->GetSession().IsReady(), 1);
+  EXPECT_EQ(app.engine->GetTitle(), "deskapp");
+  EXPECT_TRUE(TXShellTextsRegistered());
   EXPECT_EQ(app.ExitInstance(), 0);
 }
 

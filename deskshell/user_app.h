@@ -20,6 +20,9 @@
 
 class TXUserAppEngine;
 
+// True once the program's texts are in the text pool (at load).
+bool TXShellTextsRegistered();
+
 class CGUIUserMainFrame : public CFrameWnd {
   DECLARE_DYNCREATE(CGUIUserMainFrame)
  public:

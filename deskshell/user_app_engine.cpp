@@ -164,7 +164,7 @@ void TXUserAppEngine::OpenDocumentDialog() {
   dialog.AddEntry("*.rep;*.req", TXResourceTexts::Get(8531));
   dialog.AddEntry("*.req", TXResourceTexts::Get(8532));
   dialog.AddEntry("*.rep", TXResourceTexts::Get(8533));
-  dialog.AddEntry("*.txt", TXResourceTexts::Get(8534));
+  dialog.AddEntry("*", TXResourceTexts::Get(8534));
   dialog.AddEntry("*.sql", TXResourceTexts::Get(8535));
   dialog.SetFolder(m_strLastFolder.IsEmpty() ? TXGetDataRoot() : m_strLastFolder);
   if (dialog.DoModal() != IDOK) return;
