@@ -33,14 +33,14 @@ TXSuccess TXBlockDescr::Init(TXVariableDictionnary* dictionary) {
   m_pDictionary = dictionary;
   auto items = std::make_unique<TXBlockItemList>();
   auto filters = std::make_unique<TXFilterList>();
-  if (items->Init(this).Failed() || filters->Init(dictionary).Failed()) return TXSuccess();
+  if (items->Init(this).Failed() || filters->Init(dictionary).Failed()) return TXSuccess::Failure();
   m_pItems = std::move(items);
   m_pFilters = std::move(filters);
   for (int axis = 0; axis < 2; ++axis) {
     m_pSorts[axis] = std::make_unique<TXSortDescrList>();
     m_pLevels[axis] = std::make_unique<TXMetricDescrList>();
     m_pBreaks[axis] = std::make_unique<TXBreakDescrList>();
-    m_pBreaks[axis]->Init(nullptr);
+    (void)m_pBreaks[axis]->Init(nullptr);
   }
   m_pExtraVariables = std::make_unique<TXDWordSet>();
   m_nKind = 1;
@@ -161,7 +161,7 @@ int TXBlockDescr::ForEachVariable(VariableCallback callback, void* context, int 
       walk->breakCount += breaks->GetSize() - 1;
       TXDWordArray held;
       for (int i = 1; i < breaks->GetSize(); ++i)
-        if (const TXBreakDescriptor* brk = breaks->GetAt(i)) brk->CollectVariables(held);
+        if (const TXBreakDescriptor* brk = breaks->GetAt(i)) (void)brk->CollectVariables(held);
       walk->breakVariableCount += held.GetSize();
     }
   }
@@ -302,7 +302,7 @@ TXSuccess TXBlockDescr::Prepare() {
       if (const TXMetricDescr* level = levels->GetAt(i))
         for (uint32_t v : *level) AddLevelSources(v);
   }
-  if (m_pItems) m_pItems->CollectSources(m_sources);
+  if (m_pItems) (void)m_pItems->CollectSources(m_sources);
   if (!m_pParent) {
     SetLevelRange(0, 0);
     for (int i = 0; m_pItems && i < m_pItems->GetSize(); ++i) {
@@ -394,7 +394,7 @@ bool TXBlockDescr::IsVariableInCornerContext(TXVariable variable, int axis) {
                                  : m_pItems->CreateItem(variable, 0, last1, 0);
   if (!probe) return false;
   TXCalcContext context;
-  probe->Resolve(context);
+  (void)probe->Resolve(context);
   m_pItems->RemoveAt(m_pItems->GetSize() - 1);
   return context.HasDimension(variable);
 }

@@ -23,19 +23,19 @@ class BlockTest : public CountingDictionaryTest {
   }
   static void AddLevel(TXBlockDescr& s, int axis, std::initializer_list<TXVariable> vars) {
     auto* level = new TXMetricDescr;
-    level->Init(s.GetDictionary());
-    for (TXVariable v : vars) level->AddVariable(v);
+    EXPECT_TRUE(level->Init(s.GetDictionary()).Succeeded());
+    for (TXVariable v : vars) EXPECT_TRUE(level->AddVariable(v).Succeeded());
     s.GetLevelList(axis)->Add(level);
   }
   // A nested-block item at the given levels holding `nested` (which it
   // owns from then on).
   static TXBlockItem* AddNested(TXBlockDescr& parent, TXBlockDescr* nested, int l0, int l1) {
     auto* item = new TXBlockItem;
-    item->Init(parent.GetDictionary());
+    EXPECT_TRUE(item->Init(parent.GetDictionary()).Succeeded());
     item->m_nKind = TXBlockItem::kNestedBlock;
     item->SetLevelIndex(0, l0);
     item->SetLevelIndex(1, l1);
-    parent.GetItemList()->Add(item);
+    EXPECT_TRUE(parent.GetItemList()->Add(item).Succeeded());
     item->SetNestedBlock(std::unique_ptr<TXBlockDescr>(nested));
     return item;
   }
@@ -123,12 +123,12 @@ TEST_F(BlockTest, AxisOrderTable) {
       TXSortDescr* d = nullptr;
       if (sd.ranking) {
         auto* r = new TXRankingDescr;
-        r->Init(&dict);
+        EXPECT_TRUE(r->Init(&dict).Succeeded());
         r->m_nRankedVariable = sd.ranked;
         d = r;
       } else {
         d = new TXSortDescr;
-        d->Init(&dict, TXFalse);
+        EXPECT_TRUE(d->Init(&dict, TXFalse).Succeeded());
       }
       d->SetVariable(sd.variable);
       if (!sd.context.empty()) {
@@ -181,12 +181,12 @@ TEST_F(BlockTest, MeasureSortPlacementTable) {
     std::unique_ptr<TXSortDescr> sort;
     if (c.ranking) {
       auto r = std::make_unique<TXRankingDescr>();
-      r->Init(&dict);
+      EXPECT_TRUE(r->Init(&dict).Succeeded());
       r->m_nRankedVariable = c.ranked;
       sort = std::move(r);
     } else {
       sort = std::make_unique<TXSortDescr>();
-      sort->Init(&dict, TXFalse);
+      EXPECT_TRUE(sort->Init(&dict, TXFalse).Succeeded());
     }
     sort->SetVariable(revenue);
     TXCalcContext ctx;
@@ -214,11 +214,11 @@ TEST_F(BlockTest, MeasureSortPlacementTable) {
 
 TEST_F(BlockTest, EffectiveSortsTakeTheParentsAxisZeroSortsOnce) {
   auto root = NewStructure();
-  root->GetSortList(0)->AddSort(&dict, country, 0);
+  EXPECT_TRUE(root->GetSortList(0)->AddSort(&dict, country, 0).Succeeded());
   auto* nested = new TXBlockDescr;
-  nested->Init(&dict);
-  nested->GetSortList(1)->AddSort(&dict, country, 0);
-  nested->GetSortList(1)->AddSort(&dict, city, 1);
+  EXPECT_TRUE(nested->Init(&dict).Succeeded());
+  EXPECT_TRUE(nested->GetSortList(1)->AddSort(&dict, country, 0).Succeeded());
+  EXPECT_TRUE(nested->GetSortList(1)->AddSort(&dict, city, 1).Succeeded());
   AddNested(*root, nested, 0, 0);
   std::unique_ptr<TXSortDescrList> eff(nested->GetEffectiveSortList(1));
   ASSERT_EQ(eff->GetSize(), 2);
@@ -232,7 +232,7 @@ TEST_F(BlockTest, DeletingANestedStructureLeavesANullSlot) {
   auto root = NewStructure();
   root->GetItemList()->CreateItem(revenue, 0, 0, 0);
   auto* nested = new TXBlockDescr;
-  nested->Init(&dict);
+  EXPECT_TRUE(nested->Init(&dict).Succeeded());
   TXBlockItem* item = AddNested(*root, nested, 0, 0);
   EXPECT_EQ(item->GetNestedBlock(), nested);
   EXPECT_EQ(nested->GetParent(), root.get());
@@ -248,7 +248,7 @@ TEST_F(BlockTest, CloningATreeMakesANewTreeAndDeletingItReleasesEverything) {
   root->m_nNumber = 7;
   root->m_nAxisCount = 2;
   AddLevel(*root, 0, {country});
-  root->GetSortList(0)->AddSort(&dict, country, 1);
+  EXPECT_TRUE(root->GetSortList(0)->AddSort(&dict, country, 1).Succeeded());
   root->GetFilterList()->AddEntry(city);
   root->GetExtraVariableSet()->Add(year);
   root->GetBlockVariableSet().Add(city);
@@ -256,7 +256,7 @@ TEST_F(BlockTest, CloningATreeMakesANewTreeAndDeletingItReleasesEverything) {
   TXBlockDescr* nested[2];
   for (int i = 0; i < 2; ++i) {
     nested[i] = new TXBlockDescr;
-    nested[i]->Init(&dict);
+    EXPECT_TRUE(nested[i]->Init(&dict).Succeeded());
     AddLevel(*nested[i], 1, {year});
     nested[i]->GetItemList()->CreateItem(stock, 0, 0, 0);
     AddNested(*root, nested[i], 0, 0);
@@ -298,7 +298,7 @@ TEST_F(BlockTest, ItemListLookupsAndEdges) {
   EXPECT_TRUE(items->IsEmpty());
   EXPECT_TRUE(items->Add(nullptr).Failed());
   auto* nested = new TXBlockDescr;
-  nested->Init(&dict);
+  EXPECT_TRUE(nested->Init(&dict).Succeeded());
   AddNested(*s, nested, 0, 0);
   TXBlockItem* x = items->CreateItem(city, 1, 2, 5);
   ASSERT_NE(x, nullptr);
@@ -345,7 +345,7 @@ TEST_F(BlockTest, ItemListLookupsAndEdges) {
     EXPECT_EQ(n, c.expected) << c.kind;
   }
   TXBlockItemList plain;
-  plain.Add(new TXBlockItem(&dict, city, 0, 0));
+  EXPECT_TRUE(plain.Add(new TXBlockItem(&dict, city, 0, 0)).Succeeded());
   TXBlockItemIter none(&plain, TXBlockItem::kNestedBlock);
   EXPECT_EQ(none.Next(), nullptr);
 }
@@ -355,9 +355,9 @@ TEST_F(BlockTest, EntryIteratorsSkipWhatHasNoEntry) {
   TXBlockItemList* items = s->GetItemList();
   items->CreateItem(city, 0, 0, 0);
   auto* bare = new TXBlockItem;  // a variable item without a descriptor
-  bare->Init(&dict);
+  EXPECT_TRUE(bare->Init(&dict).Succeeded());
   bare->m_nKind = TXBlockItem::kVariableItem;
-  items->Add(bare);
+  EXPECT_TRUE(items->Add(bare).Succeeded());
   items->CreateItem(revenue, 0, 0, 0);
   std::vector<TXVariable> seen;
   TXItemEntryIter it(items, 7, 9);
@@ -403,7 +403,7 @@ TEST_F(BlockTest, ResolveWithAnIndependentDictionaryTakesTheLevelKeys) {
   AddLevel(*root, 1, {year});
   AddLevel(*root, 1, {stock});  // a walk up to level 0 takes nothing, so axis 1 needs two levels
   auto* nested = new TXBlockDescr;
-  nested->Init(&dict);
+  EXPECT_TRUE(nested->Init(&dict).Succeeded());
   AddLevel(*nested, 0, {stock});
   AddNested(*root, nested, 1, 0);
   nested->SetLevelRange(1, 0);
@@ -448,11 +448,11 @@ TEST_F(BlockTest, PrepareFillsSourcesAndNestedLevelRanges) {
   AddLevel(*root, 0, {country});
   root->GetItemList()->CreateItem(revenue, 0, 0, 0);
   auto* same = new TXBlockDescr;
-  same->Init(&dict);
+  EXPECT_TRUE(same->Init(&dict).Succeeded());
   AddLevel(*same, 0, {city});
   AddNested(*root, same, 2, 1);
   auto* other = new TXBlockDescr;
-  other->Init(&dict);
+  EXPECT_TRUE(other->Init(&dict).Succeeded());
   other->GetItemList()->CreateItem(stock, 0, 0, 0);  // provider DP2, not in the root
   AddNested(*root, other, 3, 4);
   other->SetLevelRange(9, 9);

@@ -12,7 +12,7 @@ TXBlockItem::TXBlockItem() = default;
 
 TXBlockItem::TXBlockItem(TXVariableDictionnary* dictionary, TXVariable variable, int32_t level0, int32_t level1)
     : m_nKind(kVariableItem), m_pDictionary(dictionary), m_nLevel0(level0), m_nLevel1(level1) {
-  SetVariable(variable);
+  (void)SetVariable(variable);
 }
 
 TXBlockItem::~TXBlockItem() = default;
@@ -28,7 +28,7 @@ TXSuccess TXBlockItem::Init(TXVariableDictionnary* dictionary) {
 }
 
 TXSuccess TXBlockItem::GetVariable(TXVariable& variable) const {
-  if (!m_pVariable) return TXSuccess();
+  if (!m_pVariable) return TXSuccess::Failure();
   variable = m_pVariable->GetVariable();
   return TXSuccess::Success();
 }
@@ -45,7 +45,7 @@ TXVariableDescr* TXBlockItem::GetVariableDescr(bool create) {
 
 TXSuccess TXBlockItem::SetVariable(TXVariable variable) {
   TXVariableDescr* d = GetVariableDescr(true);
-  if (!d) return TXSuccess();
+  if (!d) return TXSuccess::Failure();
   d->SetVariable(variable);
   return TXSuccess::Success();
 }
@@ -226,7 +226,7 @@ bool TXBlockItem::FindVariableAxis(const TXBlockItem* item, int& axis) {
 TXBlockItemList::~TXBlockItemList() = default;
 
 TXSuccess TXBlockItemList::Init(TXBlockDescr* structure) {
-  if (!structure) return TXSuccess();
+  if (!structure) return TXSuccess::Failure();
   SetParentBlock(structure);
   return TXSuccess::Success();
 }
@@ -238,7 +238,7 @@ void TXBlockItemList::SetParentBlock(TXBlockDescr* structure) {
 }
 
 TXSuccess TXBlockItemList::Add(TXBlockItem* item) {
-  if (!item) return TXSuccess();
+  if (!item) return TXSuccess::Failure();
   item->SetParentBlock(m_pBlock);
   TXOwnedPtrArray::Add(item);
   return TXSuccess::Success();
@@ -248,7 +248,7 @@ TXBlockItem* TXBlockItemList::CreateItem(TXVariable variable, int32_t level0, in
   if (variable == kTXNoVariable) return nullptr;
   auto* item = new TXBlockItem(m_pBlock ? m_pBlock->GetDictionary() : nullptr, variable, level0, level1);
   item->m_nOption = option;
-  Add(item);
+  (void)Add(item);
   return item;
 }
 

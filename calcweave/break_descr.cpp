@@ -10,7 +10,7 @@ TXBreakVarDescr::TXBreakVarDescr() = default;
 
 TXBreakVarDescr::~TXBreakVarDescr() {
   txcalc::ReleaseUse(m_pDictionary, m_nVariable);
-  RemoveAllValues();
+  (void)RemoveAllValues();
 }
 
 TXSuccess TXBreakVarDescr::Init(TXVariableDictionnary* dictionary, TXVariable variable) {
@@ -26,7 +26,7 @@ TXBreakVarDescr* TXBreakVarDescr::Clone() const {
   c->m_nKind = m_nKind;
   c->Bind(m_nVariable, m_pDictionary);
   for (int i = 0; i < GetValueCount(); ++i)
-    c->AddValue(*m_values[static_cast<size_t>(i)], m_option1.GetAt(i), m_option2.GetAt(i), m_option3.GetAt(i));
+    (void)c->AddValue(*m_values[static_cast<size_t>(i)], m_option1.GetAt(i), m_option2.GetAt(i), m_option3.GetAt(i));
   return c;
 }
 
@@ -71,7 +71,7 @@ TXSuccess TXBreakVarDescr::RemoveValue(int position) {
 }
 
 TXSuccess TXBreakVarDescr::RemoveAllValues() {
-  for (int i = GetValueCount() - 1; i >= 0; --i) RemoveValue(i);
+  for (int i = GetValueCount() - 1; i >= 0; --i) (void)RemoveValue(i);
   return TXSuccess::Success();
 }
 
@@ -80,10 +80,10 @@ TXSuccess TXBreakVarDescr::SerializeOut(TXArchiveOut& ar) {
   ar << m_nVariable;
   ar << static_cast<uint32_t>(m_values.size());
   for (const auto& v : m_values)
-    if (v->SerializeOut(ar).Failed()) return TXSuccess();
+    if (v->SerializeOut(ar).Failed()) return TXSuccess::Failure();
   if (m_option1.SerializeOut(ar).Failed() || m_option2.SerializeOut(ar).Failed() ||
       m_option3.SerializeOut(ar).Failed())
-    return TXSuccess();
+    return TXSuccess::Failure();
   return TXSuccess::From(ar.IsOk());
 }
 
@@ -94,7 +94,7 @@ TXSuccess TXBreakVarDescr::SerializeIn(TXArchiveIn& ar) {
   m_nKind = ar.ReadShort();
   uint32_t variable = 0;
   ar >> variable;
-  if (!ar.IsValid()) return TXSuccess();
+  if (!ar.IsValid()) return TXSuccess::Failure();
   m_nVariable = variable;
   txcalc::TakeUse(m_pDictionary, m_nVariable);
 
@@ -108,11 +108,11 @@ TXSuccess TXBreakVarDescr::SerializeIn(TXArchiveIn& ar) {
   }
   TXByteArray o1, o2, o3;
   if (!ar.IsValid() || o1.SerializeIn(ar).Failed() || o2.SerializeIn(ar).Failed() || o3.SerializeIn(ar).Failed())
-    return TXSuccess();
+    return TXSuccess::Failure();
   const int count = static_cast<int>(values.size());
   if (o1.GetSize() != count || o2.GetSize() != count || o3.GetSize() != count) {
     ar.SetFailed("break values and their options differ in count");
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   m_values.swap(values);
   m_option1.Copy(o1);
@@ -160,7 +160,7 @@ int TXBreakDescriptor::IndexOf(TXVariable variable) const {
 
 TXSuccess TXBreakDescriptor::ChangeVariable(TXVariable oldVariable, TXVariable newVariable) {
   int i = IndexOf(oldVariable);
-  if (i < 0) return TXSuccess();
+  if (i < 0) return TXSuccess::Failure();
   m_entries.GetAt(i)->SetVariable(newVariable);
   return TXSuccess::Success();
 }
@@ -171,13 +171,13 @@ TXSuccess TXBreakDescriptor::RemoveAt(int position) {
 }
 
 TXSuccess TXBreakDescriptor::SerializeOut(TXArchiveOut& ar) {
-  if (m_entries.SerializeOut(ar).Failed()) return TXSuccess();
+  if (m_entries.SerializeOut(ar).Failed()) return TXSuccess::Failure();
   ar << m_nFlags;
   return TXSuccess::From(ar.IsOk());
 }
 
 TXSuccess TXBreakDescriptor::SerializeIn(TXArchiveIn& ar) {
-  if (m_entries.SerializeIn(ar).Failed()) return TXSuccess();
+  if (m_entries.SerializeIn(ar).Failed()) return TXSuccess::Failure();
   ar >> m_nFlags;
   return TXSuccess::From(ar.IsValid());
 }

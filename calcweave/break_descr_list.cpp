@@ -2,7 +2,7 @@
 
 TX_IMPLEMENT_DYNCREATE(TXBreakDescrList, TXOwnedPtrArray)
 
-TXBreakDescrList::TXBreakDescrList() { CreateDefaultBreak(); }
+TXBreakDescrList::TXBreakDescrList() { (void)CreateDefaultBreak(); }
 TXBreakDescrList::~TXBreakDescrList() = default;
 
 TXSuccess TXBreakDescrList::Init(void* owner) {
@@ -12,7 +12,7 @@ TXSuccess TXBreakDescrList::Init(void* owner) {
 
 TXSuccess TXBreakDescrList::CreateDefaultBreak() {
   auto* brk = new TXBreakDescriptor;
-  brk->Init();
+  (void)brk->Init();
   brk->m_nFlags |= TXBreakDescriptor::kHeaderBand;
   return Add(0, brk);
 }
@@ -58,7 +58,7 @@ void TXBreakDescrList::CollectVariables(int lastPosition, bool clear, TXDWordArr
   if (clear) variables.RemoveAll();
   int last = (lastPosition < 0 || lastPosition >= GetSize()) ? GetSize() - 1 : lastPosition;
   for (int i = 0; i <= last; ++i)
-    if (const TXBreakDescriptor* b = GetAt(i)) b->CollectVariables(variables);
+    if (const TXBreakDescriptor* b = GetAt(i)) (void)b->CollectVariables(variables);
 }
 
 int TXBreakDescrList::FindVariable(TXVariable variable) const {
@@ -82,7 +82,7 @@ int TXBreakDescrList::FindByVariables(const TXDWordArray& variables) const {
     const TXBreakDescriptor* b = GetAt(i);
     if (!b) continue;
     TXDWordArray own;
-    b->CollectVariables(own);
+    (void)b->CollectVariables(own);
     if (own.GetSize() != variables.GetSize()) continue;
     bool all = true;
     for (uint32_t v : own) all = all && variables.Contains(v);
@@ -93,7 +93,7 @@ int TXBreakDescrList::FindByVariables(const TXDWordArray& variables) const {
 
 void TXBreakDescrList::ReplaceVariable(TXVariable oldVariable, TXVariable newVariable) {
   for (int i = 0; i < GetSize(); ++i)
-    if (TXBreakDescriptor* b = GetAt(i)) b->ChangeVariable(oldVariable, newVariable);
+    if (TXBreakDescriptor* b = GetAt(i)) (void)b->ChangeVariable(oldVariable, newVariable);
 }
 
 TXSuccess TXBreakDescrList::SerializeIn(TXArchiveIn& ar) {

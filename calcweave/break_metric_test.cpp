@@ -14,10 +14,10 @@ using LevelTest = CountingDictionaryTest;
 
 TXBreakDescriptor* NewBreak(TXVariableDictionnary* dict, std::initializer_list<TXVariable> vars) {
   auto* brk = new TXBreakDescriptor;
-  brk->Init();
+  EXPECT_TRUE(brk->Init().Succeeded());
   for (TXVariable v : vars) {
     auto* e = new TXBreakVarDescr;
-    e->Init(dict, v);
+    EXPECT_TRUE(e->Init(dict, v).Succeeded());
     brk->GetEntries().Add(e);
   }
   return brk;
@@ -37,21 +37,21 @@ TEST_F(BreakTest, ANewListHasOneDefaultBreakAndInsertionsRenumber) {
 
   TXBreakDescriptor* second = NewBreak(&dict, {country});
   second->m_nFlags |= (1u << 14) | (1u << 2);
-  list.Add(list.GetSize(), second);
+  EXPECT_TRUE(list.Add(list.GetSize(), second).Succeeded());
   TXBreakDescriptor* front = NewBreak(&dict, {city});
-  list.Add(0, front);
+  EXPECT_TRUE(list.Add(0, front).Succeeded());
   EXPECT_EQ(Positions(list), (std::vector<uint32_t>{0, 1, 2}));
   EXPECT_EQ(list.GetAt(1)->m_nFlags, 9u | (1u << 10));
   EXPECT_EQ(second->m_nFlags, 8u | (1u << 14) | (1u << 2) | (2u << 10));
-  list.RemoveAt(0);
+  EXPECT_TRUE(list.RemoveAt(0).Succeeded());
   EXPECT_EQ(Positions(list), (std::vector<uint32_t>{0, 1}));
   EXPECT_EQ(second->m_nFlags & ~TXBreakDescriptor::kPositionMask, 8u | (1u << 14) | (1u << 2));
 }
 
 TEST_F(BreakTest, VariableQueriesOverBreaks) {
   TXBreakDescrList list;
-  list.Add(1, NewBreak(&dict, {country, city}));
-  list.Add(2, NewBreak(&dict, {year}));
+  EXPECT_TRUE(list.Add(1, NewBreak(&dict, {country, city})).Succeeded());
+  EXPECT_TRUE(list.Add(2, NewBreak(&dict, {year})).Succeeded());
 
   TXDWordArray vars;
   vars.Add(stock);
@@ -87,11 +87,11 @@ TEST_F(BreakTest, VariableQueriesOverBreaks) {
 
 TEST_F(BreakTest, EntryValuesKeepTheirOptionsInStep) {
   TXBreakVarDescr e;
-  e.Init(&dict, country);
+  EXPECT_TRUE(e.Init(&dict, country).Succeeded());
   for (int i = 0; i < 3; ++i)
-    e.AddValue(TXTypedValue::FromLong(i), static_cast<uint8_t>(10 + i), static_cast<uint8_t>(20 + i),
-               static_cast<uint8_t>(30 + i));
-  e.RemoveValue(1);
+    EXPECT_TRUE(e.AddValue(TXTypedValue::FromLong(i), static_cast<uint8_t>(10 + i), static_cast<uint8_t>(20 + i),
+               static_cast<uint8_t>(30 + i)).Succeeded());
+  EXPECT_TRUE(e.RemoveValue(1).Succeeded());
   ASSERT_EQ(e.GetValueCount(), 2);
   EXPECT_EQ(e.GetValue(1)->GetLong(), 2);
   EXPECT_EQ(e.GetValueOption1(1), 12);
@@ -101,7 +101,7 @@ TEST_F(BreakTest, EntryValuesKeepTheirOptionsInStep) {
   EXPECT_EQ(e.GetValue(-1), nullptr);
 
   TXBreakVarDescr named;
-  named.Init(nullptr, 17);
+  EXPECT_TRUE(named.Init(nullptr, 17).Succeeded());
   TXString name;
   named.GetName(name);
   EXPECT_EQ(name, "Variable17");
@@ -119,9 +119,9 @@ TEST_F(BreakTest, StoredListReplacesTheDefaultBreakAndUsesBalance) {
   TXBreakDescrList list;
   list.GetAt(0)->m_nFlags |= 1u << 9;
   TXBreakDescriptor* brk = NewBreak(&dict, {country, city});
-  brk->GetEntries().GetAt(0)->AddValue(TXTypedValue::FromString("France"), 1, 0, 1);
-  brk->GetEntries().GetAt(0)->AddValue(TXTypedValue::FromDate(45000), 0, 1, 0);
-  list.Add(1, brk);
+  EXPECT_TRUE(brk->GetEntries().GetAt(0)->AddValue(TXTypedValue::FromString("France"), 1, 0, 1).Succeeded());
+  EXPECT_TRUE(brk->GetEntries().GetAt(0)->AddValue(TXTypedValue::FromDate(45000), 0, 1, 0).Succeeded());
+  EXPECT_TRUE(list.Add(1, brk).Succeeded());
   std::unique_ptr<TXBreakDescrList> clone(list.Clone(&list));
   EXPECT_EQ(clone->GetOwner(), &list);
 
@@ -152,7 +152,7 @@ TEST_F(LevelTest, DrillSelectionFollowsTheFilterKind) {
   TXMetricDescr level;
   EXPECT_EQ(level.GetDrillFilter(), nullptr);
   EXPECT_FALSE(level.HasDrillSelection());
-  level.Init(&dict);
+  EXPECT_TRUE(level.Init(&dict).Succeeded());
   ASSERT_NE(level.GetDrillFilter(), nullptr);
   EXPECT_FALSE(level.HasDrillSelection());
   TXTypedValue france = TXTypedValue::FromString("France");
@@ -201,7 +201,7 @@ TEST(DrillFilter, Comparison) {
 TEST_F(LevelTest, VariablesHoldUsesAndLookupsIgnoreOrder) {
   TXMetricDescrList levels;
   auto* ab = new TXMetricDescr;
-  ab->Init(&dict);
+  EXPECT_TRUE(ab->Init(&dict).Succeeded());
   TXDWordArray vars;
   vars.Add(city);
   vars.Add(kUnknown);
@@ -210,8 +210,8 @@ TEST_F(LevelTest, VariablesHoldUsesAndLookupsIgnoreOrder) {
   EXPECT_EQ(ab->items(), (std::vector<uint32_t>{city}));
   EXPECT_TRUE(ab->AddVariable(country).Succeeded());
   auto* abc = new TXMetricDescr;
-  abc->Init(&dict);
-  for (TXVariable v : {country, city, year}) abc->AddVariable(v);
+  EXPECT_TRUE(abc->Init(&dict).Succeeded());
+  for (TXVariable v : {country, city, year}) EXPECT_TRUE(abc->AddVariable(v).Succeeded());
   levels.Add(nullptr);
   levels.Add(abc);
   levels.Add(ab);
@@ -246,14 +246,14 @@ TEST_F(LevelTest, VariablesHoldUsesAndLookupsIgnoreOrder) {
 TEST_F(LevelTest, StoredLevelsTakeAUseOfEveryVariableRead) {
   TXMetricDescrList levels;
   auto* l = new TXMetricDescr;
-  l->Init(&dict);
-  l->AddVariable(country);
-  l->AddVariable(city);
+  EXPECT_TRUE(l->Init(&dict).Succeeded());
+  EXPECT_TRUE(l->AddVariable(country).Succeeded());
+  EXPECT_TRUE(l->AddVariable(city).Succeeded());
   TXTypedValue v = TXTypedValue::FromLong(2026);
   l->GetDrillFilter()->Set(year, &v);
   levels.Add(l);
   auto* bare = new TXMetricDescr;  // no filter: stored as a null object
-  bare->Init(&dict);
+  EXPECT_TRUE(bare->Init(&dict).Succeeded());
   bare->SetDrillFilter(nullptr);
   levels.Add(bare);
   std::unique_ptr<TXMetricDescrList> back(Load<TXMetricDescrList>(Store(&levels, 1.014), 1.014));

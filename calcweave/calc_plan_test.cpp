@@ -170,7 +170,7 @@ TEST(CalcNode, EqualityOfDrillsFiltersAndSorts) {
   ASSERT_EQ(dict.AddProviderVariable("A", kTXRoleDimension, kTXDataText, "DP1"), a);
   ASSERT_EQ(dict.AddProviderVariable("B", kTXRoleDimension, kTXDataText, "DP1"), b);
   TXSortDescrList sorts;
-  sorts.AddSort(&dict, b, 1);
+  EXPECT_TRUE(sorts.AddSort(&dict, b, 1).Succeeded());
   std::unique_ptr<TXCalcNode> s1(TXCalcNode::MakeSort(Keys({a, b}), &sorts, nullptr));
   std::unique_ptr<TXCalcNode> s2(TXCalcNode::MakeSort(Keys({a, b}), nullptr, nullptr));
   EXPECT_EQ(s1->m_descending.items(), (std::vector<uint32_t>{0, 1}));

@@ -50,7 +50,7 @@ TXTreeNode* TXCalcPlanner::InsertNode(TXTreeNode* at, std::unique_ptr<TXCalcNode
 
 TXString TXCalcPlanner::BlockNumberText(const TXBlockDescr& block) const {
   TXString text;
-  block.GetNumberText(text);
+  (void)block.GetNumberText(text);
   return text;
 }
 
@@ -70,7 +70,7 @@ TXString TXCalcPlanner::MakeRankingKey(const TXBlockDescr& block) {
 TXSuccess TXCalcPlanner::Plan(TXBlockDescr* root) {
   if (!root) {
     if (m_trace) m_trace("ERROR : can't find any frame references in the block structure");
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   m_pRoot = root;
   PlanJoins(root);
@@ -154,7 +154,7 @@ void TXCalcPlanner::PlanFilter(TXBlockDescr* block) {
   const TXSortDescrList* sorts1 = block->GetSortList(1);
   if (entry.m_pNode) {
     auto f = TXCalcNode::MakeFilter(key, filters, sorts0, sorts1);
-    block->CollectFilterVariables(f->m_filterVariables);
+    (void)block->CollectFilterVariables(f->m_filterVariables);
     f->m_keys = MakeFilterKeys(*block, f->m_filterVariables);
     if (hasFilters || !f->m_keys.IsEmpty() || !rankingKey.IsEmpty()) {
       TXTreeNode* at = InsertNode(entry.m_pNode, std::move(f));
@@ -312,7 +312,7 @@ void TXCalcPlanner::PlanNestedBlock(TXBlockDescr* block) {
       AddParentVariables(*block, variables);
       for (int b = 1; b <= n; ++b) {
         TXDWordArray breakVariables;
-        if (const TXBreakDescriptor* brk = breaks->GetAt(b)) brk->CollectVariables(breakVariables);
+        if (const TXBreakDescriptor* brk = breaks->GetAt(b)) (void)brk->CollectVariables(breakVariables);
         for (uint32_t v : breakVariables)
           if (!variables.Contains(v)) variables.Add(v);
       }
@@ -346,7 +346,7 @@ void TXCalcPlanner::PlanVariableContexts(TXBlockDescr* block, const TXBlockItem&
   if (!entry || !entry->m_pNode) return;
   TXCalcContext context;
   if (depth == 0)
-    item.Resolve(context);
+    (void)item.Resolve(context);
   else if (item.ResolveAt(variable, context).Failed())
     return;
   m_namedMeasures.clear();

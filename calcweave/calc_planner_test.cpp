@@ -30,19 +30,19 @@ class PlannerTest : public CountingDictionaryTest {
   }
   static TXMetricDescr* AddLevel(TXBlockDescr& s, int axis, std::initializer_list<TXVariable> vars) {
     auto* level = new TXMetricDescr;
-    level->Init(s.GetDictionary());
-    for (TXVariable v : vars) level->AddVariable(v);
+    EXPECT_TRUE(level->Init(s.GetDictionary()).Succeeded());
+    for (TXVariable v : vars) EXPECT_TRUE(level->AddVariable(v).Succeeded());
     s.GetLevelList(axis)->Add(level);
     return level;
   }
   // `nested` moves into a nested-block item of `parent` at the levels.
   static TXBlockDescr* AddNested(TXBlockDescr& parent, std::unique_ptr<TXBlockDescr> nested, int l0, int l1) {
     auto* item = new TXBlockItem;
-    item->Init(parent.GetDictionary());
+    EXPECT_TRUE(item->Init(parent.GetDictionary()).Succeeded());
     item->m_nKind = TXBlockItem::kNestedBlock;
     item->SetLevelIndex(0, l0);
     item->SetLevelIndex(1, l1);
-    parent.GetItemList()->Add(item);
+    EXPECT_TRUE(parent.GetItemList()->Add(item).Succeeded());
     item->SetNestedBlock(std::move(nested));
     return item->GetNestedBlock();
   }
@@ -53,7 +53,7 @@ class PlannerTest : public CountingDictionaryTest {
 
   // The plan of `root` (prepared first), pruned or as built.
   std::string PlanOf(TXBlockDescr& root, bool prune = false, const char* number = "0") {
-    root.Prepare();
+    EXPECT_TRUE(root.Prepare().Succeeded());
     TXCalcPlan plan;
     TXPlanBlockMap blocks;
     TXCalcPlanner planner(plan, blocks, &dict, number, [this](const TXString& l) { traces.push_back(l.str()); });
@@ -88,7 +88,7 @@ TEST_F(PlannerTest, TwoAxesGetOneSortEachWithTheirBlockAxisKeys) {
   AddLevel(*root, 0, {country});
   AddLevel(*root, 0, {city});
   AddLevel(*root, 1, {year});
-  root->GetSortList(0)->AddSort(&dict, city, 1);
+  EXPECT_TRUE(root->GetSortList(0)->AddSort(&dict, city, 1).Succeeded());
   EXPECT_EQ(PlanOf(*root, true),
             "R\n"
             "  I DP1\n"
@@ -103,7 +103,7 @@ TEST_F(PlannerTest, AMeasureSortPutsItsContextVariableIntoTheExtendedKeys) {
   AddLevel(*root, 0, {country});
   AddLevel(*root, 0, {city});
   auto* sort = new TXSortDescr;
-  sort->Init(&dict, TXFalse);
+  EXPECT_TRUE(sort->Init(&dict, TXFalse).Succeeded());
   sort->SetVariable(revenue);
   sort->m_nDirection = 1;
   TXCalcContext byCountry;
@@ -214,8 +214,8 @@ TEST_F(PlannerTest, ItemsOfAnUnknownKindAreTracedAndSkipped) {
   auto root = NewBlock(0, 1);
   AddLevel(*root, 0, {country});
   auto* odd = new TXBlockItem;
-  odd->Init(&dict);
-  root->GetItemList()->Add(odd);
+  EXPECT_TRUE(odd->Init(&dict).Succeeded());
+  EXPECT_TRUE(root->GetItemList()->Add(odd).Succeeded());
   PlanOf(*root);
   EXPECT_EQ(traces, (std::vector<std::string>{"Block 0", "Error : invalid case"}));
 }
@@ -232,11 +232,11 @@ TEST_F(PlannerTest, WalkCollectsMeasureSortsAndCountsBreaksWithTheFlag) {
   auto root = NewBlock(0, 1);
   AddLevel(*root, 0, {country});
   AddLevel(*root, 0, {city});
-  root->GetSortList(0)->AddSort(&dict, revenue, 0);
-  root->GetSortList(0)->AddSort(&dict, year, 0);
+  EXPECT_TRUE(root->GetSortList(0)->AddSort(&dict, revenue, 0).Succeeded());
+  EXPECT_TRUE(root->GetSortList(0)->AddSort(&dict, year, 0).Succeeded());
   auto* brk = new TXBreakDescriptor;
-  brk->Init();
-  root->GetBreakList(0)->Add(1, brk);
+  EXPECT_TRUE(brk->Init().Succeeded());
+  EXPECT_TRUE(root->GetBreakList(0)->Add(1, brk).Succeeded());
 
   TXDWordArray plain;
   root->ForEachVariable(&TXBlockDescr::AppendVariable, &plain, 0, -1, false);
@@ -312,11 +312,11 @@ TEST_F(PlannerTest, ANestedBlocksBreaksGetProjectionsInTheSortsChain) {
   AddLevel(*nested, 0, {year});
   AddLevel(*nested, 0, {month});
   auto* brk = new TXBreakDescriptor;
-  brk->Init();
+  EXPECT_TRUE(brk->Init().Succeeded());
   auto* entry = new TXBreakVarDescr;
-  entry->Init(&dict, year);
+  EXPECT_TRUE(entry->Init(&dict, year).Succeeded());
   brk->GetEntries().Add(entry);
-  nested->GetBreakList(0)->Add(1, brk);
+  EXPECT_TRUE(nested->GetBreakList(0)->Add(1, brk).Succeeded());
   AddNested(*root, std::move(nested), 1, 0);
   EXPECT_EQ(PlanOf(*root),
             "R\n"

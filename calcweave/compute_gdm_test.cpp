@@ -43,8 +43,8 @@ class GdmComputeTest : public ::testing::Test {
     s->m_nKind = 1;
     for (const char* n : {"Country", "City"}) {
       auto* level = new TXMetricDescr;
-      level->Init(d);
-      level->AddVariable(Var(n));
+      EXPECT_TRUE(level->Init(d).Succeeded());
+      EXPECT_TRUE(level->AddVariable(Var(n)).Succeeded());
       s->GetLevelList(0)->Add(level);
     }
     s->GetItemList()->CreateItem(Var("City"), 1, 0, 0);
@@ -52,7 +52,7 @@ class GdmComputeTest : public ::testing::Test {
     TXFilterEntry* f = s->GetFilterList()->AddEntry(Var("Country"));
     f->AddValue(TXTypedValue::FromString("France"));
     f->AddValue(TXTypedValue::FromString("Spain"));
-    s->Prepare();
+    EXPECT_TRUE(s->Prepare().Succeeded());
     return s;
   }
   // "City=Revenue" per row, read through an accessor on the root.
@@ -63,8 +63,8 @@ class GdmComputeTest : public ::testing::Test {
     for (int32_t r = 0; r < rows; ++r) {
       cells.SetAxisPosition(TXAxisPosition(r, 0));
       TXTypedValue city, revenue;
-      cells.GetValue(Var("City"), 0, 0, city, 0);
-      cells.GetValue(Var("Revenue"), 0, 0, revenue, 1);
+      EXPECT_TRUE(cells.GetValue(Var("City"), 0, 0, city, 0).Succeeded());
+      EXPECT_TRUE(cells.GetValue(Var("Revenue"), 0, 0, revenue, 1).Succeeded());
       out += city.GetText().str() + "=" + revenue.GetText().str() + " ";
     }
     return out;

@@ -12,7 +12,7 @@ class StatusLock {
     if (m_status) m_status->Lock();
   }
   ~StatusLock() {
-    if (m_status) m_status->Unlock();
+    if (m_status) (void)m_status->Unlock();
   }
   StatusLock(const StatusLock&) = delete;
   StatusLock& operator=(const StatusLock&) = delete;
@@ -36,7 +36,7 @@ TXComputeProgress* TXComputeProgress::Create() {
   TXAppStatus& status = TXAppStatus::Get();
   status.Lock();
   auto* held = dynamic_cast<TXComputeProgress*>(status.GetCurrentIndicator());
-  status.Unlock();
+  (void)status.Unlock();
   if (held) return held;
   return new TXProgressLink(new TXWindowProgress);
 }
@@ -157,7 +157,7 @@ void TXProgressLink::Refresh() {
   m_pWindow->SetCaption(m_strCaption);
   m_pWindow->SetRange(m_nLow, m_nHigh);
   m_pWindow->SetPosition(m_nPosition);
-  m_pWindow->SetPhase(m_nPhase);
+  (void)m_pWindow->SetPhase(m_nPhase);
 }
 
 void TXProgressLink::Show(int32_t flag) {

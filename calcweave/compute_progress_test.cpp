@@ -28,14 +28,14 @@ TEST_F(ProgressTest, WindowShowsWithTheStoredStateAndMovesItsBusyMarkWithThePhas
   w.Show(1);
   EXPECT_EQ(services.log.Take(),
             (Lines{"create", "title Sales: T21118", "message T21121", "pos 10", "range 0 100", "busy on"}));
-  w.SetPhase(1);
+  EXPECT_TRUE(w.SetPhase(1).Succeeded());
   EXPECT_EQ(services.log.Take(), (Lines{"busy off", "title Sales: T21119", "message T21121", "busy on"}));
-  w.SetPhase(1);  // unchanged: nothing
+  EXPECT_TRUE(w.SetPhase(1).Succeeded());  // unchanged: nothing
   w.SetPosition(10);
   w.Show(1);
   EXPECT_TRUE(services.log.Take().empty());
   w.SetPosition(60);
-  w.SetPhase(3);
+  EXPECT_TRUE(w.SetPhase(3).Succeeded());
   w.Show(0);
   EXPECT_EQ(services.log.Take(), (Lines{"pos 60", "busy off", "busy off"}));
   EXPECT_EQ(w.GetPhase(), 3);
@@ -43,8 +43,8 @@ TEST_F(ProgressTest, WindowShowsWithTheStoredStateAndMovesItsBusyMarkWithThePhas
 
 TEST_F(ProgressTest, EndingAWindowThatWasNeverShownCreatesNoWindow) {
   TXWindowProgress w;
-  w.SetPhase(0);
-  w.SetPhase(3);
+  EXPECT_TRUE(w.SetPhase(0).Succeeded());
+  EXPECT_TRUE(w.SetPhase(3).Succeeded());
   w.Show(0);
   EXPECT_EQ(w.GetWindow(), nullptr);
   EXPECT_EQ(w.Poll(), 0);
@@ -85,7 +85,7 @@ TEST_F(ProgressTest, LinkStoresOnTheWorkSideAndTheGuiSideRefreshesShowsAndStops)
   link->SetRange(0, 100);
   link->SetPosition(40);
   link->SetParent(&parent);
-  link->SetPhase(1);
+  EXPECT_TRUE(link->SetPhase(1).Succeeded());
   EXPECT_EQ(TXAppStatus::Get().GetParentObject(), &parent);
   EXPECT_TRUE(services.log.Take().empty());  // the work side touches no window
 
@@ -98,7 +98,7 @@ TEST_F(ProgressTest, LinkStoresOnTheWorkSideAndTheGuiSideRefreshesShowsAndStops)
   link->RequestStop();
   EXPECT_EQ(link->Poll(), 1);
 
-  link->SetPhase(3);
+  EXPECT_TRUE(link->SetPhase(3).Succeeded());
   EXPECT_EQ(TXAppStatus::Get().GetParentObject(), nullptr);
   EXPECT_FALSE(TXAppStatus::Get().IsLockedByCaller());  // every hold given back
   TXComputeProgress::Close(link);  // shown: the GUI side keeps it

@@ -87,7 +87,7 @@ class ComputeTest : public ::testing::Test {
     TXFilterEntry* filter = s->GetFilterList()->AddEntry(country);
     filter->AddValue(TXTypedValue::FromString("France"));
     filter->AddValue(TXTypedValue::FromString("Spain"));
-    s->Prepare();
+    EXPECT_TRUE(s->Prepare().Succeeded());
     return s;
   }
   // The text of the value at (row, 0) of the item at `position`.
@@ -177,8 +177,8 @@ TEST_F(ComputeTest, AChangedSortRebuildsEveryFrameAndAnUnchangedPlanDropsCounted
   EXPECT_TRUE(detail->FindColumn("Keep"));
 
   // City sorted descending: a new plan; the old frames are gone.
-  root->GetSortList(0)->AddSort(&dict, city, 1);
-  root->Prepare();
+  EXPECT_TRUE(root->GetSortList(0)->AddSort(&dict, city, 1).Succeeded());
+  EXPECT_TRUE(root->Prepare().Succeeded());
   const int64_t created = Store()->GetFrameCreationCount();
   ASSERT_TRUE(calc.Compute().Succeeded());
   EXPECT_GT(Store()->GetFrameCreationCount(), created);
@@ -353,12 +353,12 @@ TEST_F(ComputeTest, ANestedBreakGetsItsLevelFrameWithBounds) {
   auto root = NewTable(nullptr);
   TXBlockDescr* nested = AddYearBlock(dict, *root, year, revenue, nullptr);
   auto* brk = new TXBreakDescriptor;
-  brk->Init();
+  EXPECT_TRUE(brk->Init().Succeeded());
   auto* entry = new TXBreakVarDescr;
-  entry->Init(&dict, year);
+  EXPECT_TRUE(entry->Init(&dict, year).Succeeded());
   brk->GetEntries().Add(entry);
-  nested->GetBreakList(0)->Add(1, brk);
-  root->Prepare();
+  EXPECT_TRUE(nested->GetBreakList(0)->Add(1, brk).Succeeded());
+  EXPECT_TRUE(root->Prepare().Succeeded());
   TXReportCalculator calc;
   ASSERT_TRUE(calc.Init(&dm, root.get(), "Sales", "0").Succeeded());
   ASSERT_TRUE(calc.Compute().Succeeded());
@@ -395,7 +395,7 @@ TEST_F(ComputeTest, ANestedFilterCountsItsRemovedRowsPerSection) {
   TXFrame* level = rootInfo->GetLevelFrame(0, 1);
   ASSERT_TRUE(level);
   TXString name;
-  TXMakeFilterDecIndexName(info->m_strBlockFrameName, name);
+  EXPECT_TRUE(TXMakeFilterDecIndexName(info->m_strBlockFrameName, name).Succeeded());
   TXColumn* dec = level->FindColumn(name);
   ASSERT_TRUE(dec);
   // Removed 2023 rows up to the end of Lyon, Paris, Madrid, Sevilla.
@@ -443,7 +443,7 @@ TEST_F(ComputeTest, BreakTotalsAndFormulaMeasuresComputeToHandSums) {
   root->GetItemList()->CreateItem(narrower, 0, 0, 0);
   root->GetItemList()->CreateItem(shout, 1, 0, 0);
   root->GetItemList()->CreateItem(seven, 0, 0, 0);
-  root->Prepare();
+  EXPECT_TRUE(root->Prepare().Succeeded());
   TXReportCalculator calc;
   ASSERT_TRUE(calc.Init(&dm, root.get(), "Sales", "0").Succeeded());
   ASSERT_TRUE(calc.Compute().Succeeded());
@@ -474,7 +474,7 @@ TEST_F(ComputeTest, BreakTotalsAndFormulaMeasuresComputeToHandSums) {
 
   // A context (Country, City) placed in a Country cell is not covered.
   TXTypedValue v;
-  calc.GetValue(narrower, 0, 0, v, 7);
+  EXPECT_TRUE(calc.GetValue(narrower, 0, 0, v, 7).Succeeded());
   EXPECT_EQ(v.GetKind(), kTXValueError);
   EXPECT_EQ(v.GetErrorCode(), static_cast<uint32_t>(kTXErrorNotCovered));
 }

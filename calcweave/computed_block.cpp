@@ -27,7 +27,7 @@ TXSuccess TXComputedBlock::Init(TXReportCalculator* calculator, TXBlockDescr* bl
 
 TXSuccess TXComputedBlock::GetValue(TXVariable variable, int32_t inner0, int32_t inner1, TXTypedValue& value,
                                     int32_t itemPosition) const {
-  if (!m_pCalculator) return TXSuccess();
+  if (!m_pCalculator) return TXSuccess::Failure();
   const int32_t p0 = m_position.Get(0) < 0 ? 0 : m_position.Get(0);
   const int32_t p1 = m_position.Get(1) < 0 ? 0 : m_position.Get(1);
   return m_pCalculator->GetValueInBlock(m_pBlock, variable, p0, p1, inner0, inner1, value, itemPosition);

@@ -382,8 +382,8 @@ class CrossCheckTest : public ::testing::Test {
         if (!s.noBreak) txfixture::AddBreak(dict, *root, 0, {a});
         if (s.order == Shape::kMeasureA || s.order == Shape::kMeasureAB)
           txfixture::AddMeasureSort(dict, *root, m, s.direction, s.order == Shape::kMeasureA ? Context({a}) : Context({a, b}));
-        if (s.order == Shape::kPlainB) root->GetSortList(0)->AddSort(&dict, b, 1);
-        if (s.order == Shape::kPlainCThenRanking) root->GetSortList(0)->AddSort(&dict, c, 1);
+        if (s.order == Shape::kPlainB) { EXPECT_TRUE(root->GetSortList(0)->AddSort(&dict, b, 1).Succeeded()); }
+        if (s.order == Shape::kPlainCThenRanking) { EXPECT_TRUE(root->GetSortList(0)->AddSort(&dict, c, 1).Succeeded()); }
         if (s.order == Shape::kRanking || s.order == Shape::kPlainCThenRanking)
           txfixture::AddRanking(dict, *root, m, b, s.top, s.bottom, s.percentage, {a}, Context({a, b}));
         if (s.order == Shape::kPlainCThenRanking)
@@ -418,7 +418,7 @@ class CrossCheckTest : public ::testing::Test {
       TXFilterEntry* f = root->GetFilterList()->AddEntry(a);
       for (const Value& v : s.filterA) f->AddValue(v);
     }
-    root->Prepare();
+    EXPECT_TRUE(root->Prepare().Succeeded());
     return root;
   }
 
@@ -451,7 +451,7 @@ class CrossCheckTest : public ::testing::Test {
     ASSERT_TRUE(calc.Compute().Succeeded());
     SCOPED_TRACE(plantest::Dump(&dict, calc.GetPreviousPlan()->GetRoot()));
     EXPECT_EQ(txfixture::RootRows(calc, root.get(), rootItems), expectedRoot);
-    if (nested) EXPECT_EQ(txfixture::NestedRows(calc, root.get(), nested, nestedItems), expectedNested);
+    if (nested) { EXPECT_EQ(txfixture::NestedRows(calc, root.get(), nested, nestedItems), expectedNested); }
   }
 
   std::unique_ptr<TXVariableDictionnary> dictionary;

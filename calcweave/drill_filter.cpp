@@ -34,13 +34,13 @@ bool TXDrillFilter::operator==(const TXDrillFilter& other) const {
 TXSuccess TXDrillFilter::SerializeOut(TXArchiveOut& ar) {
   ar.WriteShort(m_nKind);
   ar << m_nVariable;
-  if (m_value.SerializeOut(ar).Failed()) return TXSuccess();
+  if (m_value.SerializeOut(ar).Failed()) return TXSuccess::Failure();
   return TXSuccess::From(ar.IsOk());
 }
 
 TXSuccess TXDrillFilter::SerializeIn(TXArchiveIn& ar) {
   m_nKind = ar.ReadShort();
   ar >> m_nVariable;
-  if (!ar.IsValid()) return TXSuccess();
+  if (!ar.IsValid()) return TXSuccess::Failure();
   return m_value.SerializeIn(ar);
 }

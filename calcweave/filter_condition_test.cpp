@@ -83,7 +83,7 @@ class FilterConditionTest : public ::testing::Test {
       filter->AddValue(TXTypedValue::FromString("stale"));
       filter->SetCondition(condition);
     }
-    s->Prepare();
+    EXPECT_TRUE(s->Prepare().Succeeded());
     return s;
   }
 
@@ -153,7 +153,7 @@ TEST_F(FilterConditionTest, AConditionKeepsTheRowsOfTheValuesItSelects) {
     SCOPED_TRACE(c.name);
     traces.clear();
     // No formula column left by an earlier case.
-    while (dp1->GetColumnCount() > 4) dp1->RemoveColumn(dp1->GetColumn(dp1->GetColumnCount() - 1));
+    while (dp1->GetColumnCount() > 4) EXPECT_TRUE(dp1->RemoveColumn(dp1->GetColumn(dp1->GetColumnCount() - 1)).Succeeded());
     auto root = NewTable(dict.FindByName(c.filtered), c.condition);
     TXReportCalculator calc;
     ASSERT_TRUE(calc.Init(&dm, root.get(), "Sales", "0").Succeeded());
@@ -192,7 +192,7 @@ TEST_F(FilterConditionTest, TheComplexSelectionReadsTheLiteralFromTheConstantFra
 TEST_F(FilterConditionTest, AConditionIsEvaluatedOverTheChainSoFar) {
   auto root = NewTable(country, "=<Country> <> \"France\"");
   root->GetFilterList()->AddEntry(city)->SetCondition("=<Revenue> > 3");
-  root->Prepare();
+  EXPECT_TRUE(root->Prepare().Succeeded());
   TXReportCalculator calc;
   ASSERT_TRUE(calc.Init(&dm, root.get(), "Sales", "0").Succeeded());
   ASSERT_TRUE(calc.Compute().Succeeded());

@@ -51,7 +51,7 @@ class FormulaColumnsTest : public ::testing::TestWithParam<TXTableSource::Kind> 
     root->GetItemList()->CreateItem(city, 1, 0, 0);
     for (TXVariable v : cells) root->GetItemList()->CreateItem(v, level, 0, 0);
     if (sortOnRevenue) txfixture::AddMeasureSort(source->Dict(), *root, revenue, 1, txfixture::Context({country, city}));
-    root->Prepare();
+    EXPECT_TRUE(root->Prepare().Succeeded());
     TXReportCalculator calc;
     EXPECT_TRUE(calc.Init(source->Manager(), root.get(), "Sales", "0").Succeeded());
     EXPECT_TRUE(calc.Compute().Succeeded());

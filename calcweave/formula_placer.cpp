@@ -104,7 +104,7 @@ bool TXFormulaPlacer::CarryMeasureToSortFrames(TXTreeNode* n, const TXVariableEn
   if (!NodeOf(n) || !s || !NodeOf(s)->m_pFrame) return false;
   const int32_t type = entry.GetDataType() == kTXDataNumber ? kTXValueDouble : kTXColumnTypeAnyValue;
   TXString projector;
-  TXMakeProjectorName(FrameName(n), projector);
+  (void)TXMakeProjectorName(FrameName(n), projector);
   TXString previousColumn = txnames::NextMeasureColumn();
   if (!txframes::CreateOnTheFlyColumn(NodeOf(s)->m_pFrame, TXColumnRequest(previousColumn, type, 0, 0, 1, 0),
                                        TXString::Formatted("%s/%s[%s/%s[]]", FrameName(n), column, FrameName(s),
@@ -183,7 +183,7 @@ bool TXFormulaPlacer::Carry(const Result& operand, TXTreeNode* n, int32_t valueK
                             TXString& column) {
   const int32_t type = valueKind ? valueKind : kTXColumnTypeAnyValue;
   TXString projector;
-  TXMakeProjectorName(operand.frame, projector);
+  (void)TXMakeProjectorName(operand.frame, projector);
   if (txscripts::IsAncestor(operand.node, n)) {
     const TXString c = txnames::NextMeasureColumn();
     if (!txframes::CreateOnTheFlyColumn(NodeOf(n)->m_pFrame, TXColumnRequest(c, type, 0, 0, 1, 0),
@@ -450,7 +450,7 @@ bool TXFormulaPlacer::WalkNode(TXExpressionNode* e, const TXCalcContext& h, TXTr
     const TXTypedValue value = TXTypedValue::FromError(uncovered ? kTXErrorNotCovered : kTXErrorCannotCompute);
     static const std::vector<TXTypedValue> kNone;
     const TXExpressionNode* compiled = m_pEntry->GetExpression();
-    TXWriteFormulaConstants(m_pConstantFrame, m_strConstantColumn, compiled ? compiled->GetConstants() : kNone, &value);
+    (void)TXWriteFormulaConstants(m_pConstantFrame, m_strConstantColumn, compiled ? compiled->GetConstants() : kNone, &value);
     script = TXString::Formatted("%s/%s[%u]", m_strConstantFrame, m_strConstantColumn, m_nConstants);
   } else if (own && own->IsMeasure() && !own->IsFormula() && !m_bRowMode && sortAbove &&
              NodeOf(n)->m_cKind == TXNodeKind::kProjection) {

@@ -107,9 +107,10 @@ TEST(FormulaPlacerTest, AFailedCarryLeavesTheOperandUnread) {
     EXPECT_FALSE(placed && root && root->GetFormula() &&
                  root->GetFormula()->GetText().str().find(countryFrame) != std::string::npos);
     for (int i = 0; i < target->GetColumnCount(); ++i)
-      if (TXColumn* c = target->GetColumn(i); c->GetFormula())
+      if (TXColumn* c = target->GetColumn(i); c->GetFormula()) {
         EXPECT_EQ(c->GetFormula()->GetText().str().find(countryFrame + "/"), std::string::npos)
             << c->GetName().c_str() << " = " << c->GetFormula()->GetText().c_str();
+      }
   }
   TXVariableDictionnary::ResetForTests();
 }

@@ -34,7 +34,7 @@ class FormulaScriptTest : public ::testing::Test {
     for (size_t c = 0; c < 2; ++c) {
       TXColumn* col = dp1->CreateColumn(TXColumnRequest(dict.GetColumnName(vars[c], 0), 8, 0, 0, 1, 0));
       ASSERT_TRUE(col);
-      for (size_t r = 0; r < rows.size(); ++r) col->SetValue(static_cast<int64_t>(r), rows[r][c]);
+      for (size_t r = 0; r < rows.size(); ++r) EXPECT_TRUE(col->SetValue(static_cast<int64_t>(r), rows[r][c]).Succeeded());
     }
   }
   void TearDown() override { TXVariableDictionnary::ResetForTests(); }

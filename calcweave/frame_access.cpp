@@ -17,23 +17,23 @@ namespace txframes {
 // ---- Store operations.
 
 TXSuccess InstallScript(TXFrame* frame, const TXString& column, const TXString& script) {
-  if (!frame) return TXSuccess();
+  if (!frame) return TXSuccess::Failure();
   TXScriptColumn* sc = frame->FindScriptColumn(column);
   if (!sc) sc = frame->CreateScriptColumn(column);
-  if (!sc || !sc->SetText(script).Succeeded()) return TXSuccess();
+  if (!sc || !sc->SetText(script).Succeeded()) return TXSuccess::Failure();
   return frame->Compute();
 }
 
 TXSuccess CreateOnTheFlyColumn(TXFrame* frame, const TXColumnRequest& request, const TXString& script) {
   if (!frame || script.IsEmpty()) {
     TXCalcTrace("ERROR : cannot create on the fly column (null pointer)");
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   TXColumn* col = frame->FindColumn(request.m_name);
   if (col && (col->IsView() || col->GetFrame() != frame)) col = nullptr;  // a view of the source: not ours
   if (col && !col->IsCalculated()) {
-    if (col->IsInUse()) return TXSuccess();
-    frame->RemoveColumn(col);
+    if (col->IsInUse()) return TXSuccess::Failure();
+    (void)frame->RemoveColumn(col);
     col = nullptr;
   }
   if (!col) col = frame->CreateColumn(request);
@@ -42,25 +42,25 @@ TXSuccess CreateOnTheFlyColumn(TXFrame* frame, const TXColumnRequest& request, c
     TXCalcTrace(" ");
     return TXSuccess::Success();
   }
-  if (col) frame->RemoveColumn(col);
+  if (col) (void)frame->RemoveColumn(col);
   TXCalcTrace("Cannot create on the fly column");
-  return TXSuccess();
+  return TXSuccess::Failure();
 }
 
 void DeleteFrame(TXLocalResultStore* store, TXFrame* frame) {
   if (!store || !frame) return;
   for (int i = frame->GetColumnCount() - 1; i >= 0; --i) {
     TXColumn* c = frame->GetColumn(i);
-    if (c && c->IsCalculated()) frame->RemoveColumn(c);
+    if (c && c->IsCalculated()) (void)frame->RemoveColumn(c);
   }
-  store->DeleteFrame(frame);
+  (void)store->DeleteFrame(frame);
 }
 
 void ResetFrame(TXLocalResultStore* store, TXFrame* frame) {
   if (!store || !frame) return;
   for (int i = frame->GetColumnCount() - 1; i >= 0; --i) {
     TXColumn* c = frame->GetColumn(i);
-    if (c && c->IsCalculated() && txnames::IsCountedColumn(c->GetName())) frame->RemoveColumn(c);
+    if (c && c->IsCalculated() && txnames::IsCountedColumn(c->GetName())) (void)frame->RemoveColumn(c);
   }
 }
 
@@ -76,7 +76,7 @@ TXColumn* GetIndexColumn(TXFrame* frame) { return frame ? frame->FindColumn(txna
 
 int64_t GetProjectorRow(TXFrame* frame, const TXString& projectionName, int64_t row) {
   TXString name;
-  TXMakeProjectorName(projectionName, name);
+  (void)TXMakeProjectorName(projectionName, name);
   TXColumn* c = frame ? frame->FindColumn(name) : nullptr;
   return c ? c->GetInteger(row) : -1;
 }
@@ -100,19 +100,19 @@ int64_t GetSourceRow(TXFrame* frame, int64_t row) {
 TXSuccess GetVariableColumn(const TXVariableDictionnary* dict, TXFrame* frame, TXVariable v, int32_t joined,
                             TXColumn*& out) {
   out = frame && dict ? frame->FindColumn(dict->GetColumnName(v, joined)) : nullptr;
-  return out ? TXSuccess::Success() : TXSuccess();
+  return out ? TXSuccess::Success() : TXSuccess::Failure();
 }
 
 TXSuccess GetValueAtRow(const TXVariableDictionnary* dict, TXFrame* frame, TXVariable v, int64_t row,
                         TXTypedValue& out, int32_t joined, bool checkRange, bool tolerant) {
   if (!dict || (frame && checkRange && row >= frame->GetRowCount())) {
     if (!tolerant) out = TXTypedValue::FromError(kTXErrorNoValue);
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   TXColumn* col = nullptr;
   if (!frame || !GetVariableColumn(dict, frame, v, joined, col).Succeeded()) {
     out = TXTypedValue::FromError(tolerant ? kTXErrorNotCovered : kTXErrorNoValue);
-    return tolerant ? TXSuccess::Success() : TXSuccess();
+    return tolerant ? TXSuccess::Success() : TXSuccess::Failure();
   }
   TXSuccess ok = col->GetValue(row, out);
   if (!ok.Succeeded() && !tolerant) out = TXTypedValue::FromError(kTXErrorNoValue);

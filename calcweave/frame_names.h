@@ -14,6 +14,8 @@
 //   TXString name;
 //   TXMakeBreakGetMaxName("0", "2", 1, name);          // "R0B2D1BreakGetMax"
 //   txnames::SortFrame("W", keys, flags);              // "WSort_C5AC9D"
+//
+// The TXMake...Name operations always succeed; callers may drop the answer.
 
 #include <cstdint>
 #include <vector>

@@ -15,8 +15,8 @@ TEST(FrameNames, GoldenNames) {
   TXString breakMax, breakMin, rootMax, rootMin, dec, projector;
   EXPECT_TRUE(TXMakeBreakGetMaxName("0", "2", 1, breakMax).Succeeded());
   EXPECT_TRUE(TXMakeInitialGetMinName("0", "2", 1, breakMin).Succeeded());
-  TXMakeBreakGetMaxName("0", "", 0, rootMax);
-  TXMakeInitialGetMinName("0", "", 0, rootMin);
+  EXPECT_TRUE(TXMakeBreakGetMaxName("0", "", 0, rootMax).Succeeded());
+  EXPECT_TRUE(TXMakeInitialGetMinName("0", "", 0, rootMin).Succeeded());
   EXPECT_TRUE(TXMakeFilterDecIndexName("R0Sort_C1A", dec).Succeeded());
   EXPECT_TRUE(TXMakeProjectorName("R0Proj_C1R0Sort_C1A", projector).Succeeded());
 

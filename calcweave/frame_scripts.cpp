@@ -44,10 +44,10 @@ void BuildReverseIndex(TXFrame* source, TXFrame* derived, const std::vector<int6
   if (!col) col = source->CreateColumn(TXColumnRequest(name, 1, 1, 0, 1, 0));
   if (!col) return;
   const int64_t n = source->GetRowCount();
-  for (int64_t r = 0; r < n; ++r) col->SetValue(r, TXTypedValue::FromLong(-1));
+  for (int64_t r = 0; r < n; ++r) (void)col->SetValue(r, TXTypedValue::FromLong(-1));
   for (size_t i = 0; i < sourceRows.size(); ++i) {
     const int64_t s = sourceRows[i];
-    if (s >= 0 && s < n) col->SetValue(s, TXTypedValue::FromLong(static_cast<int32_t>(i)));
+    if (s >= 0 && s < n) (void)col->SetValue(s, TXTypedValue::FromLong(static_cast<int32_t>(i)));
   }
 }
 
@@ -91,12 +91,12 @@ TXSuccess BuildJoin(const TXScriptArgs& a, const TXString& prefix, const TXStrin
   const std::vector<TXString> names(frames.begin(), frames.end());
   if (names.empty()) {
     TXCalcTrace("ERROR : No frame to join");
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   for (const TXString& n : names) {
     TXFrame* f = a.store ? a.store->FindFrame(n) : nullptr;
     if (!f) break;
-    if (!f->UpToDate()) return TXSuccess();
+    if (!f->UpToDate()) return TXSuccess::Failure();
   }
   TXString accumulated = names[0];
   const TXVariableList all = a.dict ? a.dict->GetVariables() : TXVariableList();
@@ -135,7 +135,7 @@ TXSuccess BuildJoin(const TXScriptArgs& a, const TXString& prefix, const TXStrin
       TXFrame* frame = RecreateFrame(a.store, name);
       if (!frame || !InstallScript(frame, "join", script).Succeeded()) {
         out.Empty();
-        return TXSuccess();
+        return TXSuccess::Failure();
       }
     }
     accumulated = name;
@@ -156,14 +156,14 @@ TXSuccess BuildSort(const TXScriptArgs& a, const TXString& work, const TXString&
   }
   TXFrame* frame = RecreateFrame(a.store, name);
   TXFrame* src = a.store ? a.store->FindFrame(source) : nullptr;
-  if (!frame || !src) return TXSuccess();
+  if (!frame || !src) return TXSuccess::Failure();
   const TXString indexColumn =
       txnames::ReverseIndexColumn(indexKeys ? txnames::SortFrame(work, *indexKeys, descending) : name);
   if (TXColumn* old = src->FindColumn(indexColumn); old && !old->IsView() && old->GetFrame() == src)
-    src->RemoveColumn(old);
+    (void)src->RemoveColumn(old);
   const bool noKeys = keys.GetSize() == 0;
   TXColumnRequest request(indexColumn, 1, noKeys ? 0 : 1, 0, 1, 0);
-  if (!CreateOnTheFlyColumn(src, request, "PUSH_CURRENT_INDEX()").Succeeded()) return TXSuccess();
+  if (!CreateOnTheFlyColumn(src, request, "PUSH_CURRENT_INDEX()").Succeeded()) return TXSuccess::Failure();
   TXString script;
   if (noKeys) {
     script = TXString::Formatted("SELECTION(%s,EQUAL(1,1))", source);
@@ -182,8 +182,8 @@ TXSuccess BuildSort(const TXScriptArgs& a, const TXString& work, const TXString&
     script += ")";
   }
   if (!InstallScript(frame, "sort", script).Succeeded()) {
-    src->RemoveColumn(indexColumn);
-    return TXSuccess();
+    (void)src->RemoveColumn(indexColumn);
+    return TXSuccess::Failure();
   }
   out = name;
   return TXSuccess::Success();
@@ -193,7 +193,7 @@ TXSuccess BuildSort(const TXScriptArgs& a, const TXString& work, const TXString&
 
 TXSuccess BuildProjection(const TXScriptArgs& a, const TXString& prefix, const TXString& source,
                           const TXDWordArray& variables, TXString& out) {
-  if (!a.store || !a.store->FindFrame(source)) return TXSuccess();
+  if (!a.store || !a.store->FindFrame(source)) return TXSuccess::Failure();
   const TXString name = txnames::ProjectionFrame(prefix, variables, source);
   if (!a.create) {
     out = name;
@@ -208,7 +208,7 @@ TXSuccess BuildProjection(const TXScriptArgs& a, const TXString& prefix, const T
   }
   script += ")";
   if (!frame || !InstallScript(frame, "projection", script).Succeeded() || !a.store->FindFrame(name))
-    return TXSuccess();
+    return TXSuccess::Failure();
   out = name;
   return TXSuccess::Success();
 }
@@ -239,7 +239,7 @@ TXSuccess BuildDrill(const TXScriptArgs& a, const TXString& work, const TXString
                                TXString::Formatted("SELECTION_EQUALS(%s%s)", source, conditions))
                     .Succeeded()) {
     TXCalcTrace("Can't set drill selection strScript");
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   out = name;
   BuildReverseIndex(a.store->FindFrame(source), frame, ColumnRows(frame, txnames::kIndex));
@@ -252,7 +252,7 @@ TXSuccess BuildBlankLineFilter(const TXScriptArgs& a, const TXString& work, cons
                                const TXDWordArray& keys,
                                const std::vector<std::unique_ptr<TXRankingEntry>>& rankings, TXString& out) {
   TXFrame* src = a.store ? a.store->FindFrame(source) : nullptr;
-  if (!src) return TXSuccess();
+  if (!src) return TXSuccess::Failure();
   TXDWordArray variables = keys;
   if (variables.GetSize() == 0)
     for (const auto& r : rankings)
@@ -317,7 +317,7 @@ void PlaceFilterFormulas(const TXScriptArgs& a, const TXFilterList& filters, TXF
     if (sn->m_pFrame->FindColumn(ColumnOf(a.dict, v, a.joined))) continue;
     TXFormulaPlacer placer(a.dict, constantFrame);
     TXTreeNode* placed = nullptr;
-    placer.Place(a.dict->GetEntry(v), sourceNode, TXCalcContext(), true, placed);
+    (void)placer.Place(a.dict->GetEntry(v), sourceNode, TXCalcContext(), true, placed);
   }
 }
 
@@ -386,8 +386,8 @@ TXSuccess BuildValueFilter(const TXScriptArgs& a, const TXString& work, const TX
     TXFrame* values = RecreateFrame(a.store, txnames::FilterValueFrame(work, sofar));
     TXColumn* vc = values ? values->CreateColumn(TXColumnRequest(column, 8, 2, 0, 1, 0)) : nullptr;
     if (!vc) break;
-    values->SetRowCount(f->GetValueCount());
-    for (int k = 0; k < f->GetValueCount(); ++k) vc->SetValue(k, f->GetValue(k));
+    (void)values->SetRowCount(f->GetValueCount());
+    for (int k = 0; k < f->GetValueCount(); ++k) (void)vc->SetValue(k, f->GetValue(k));
     TXFrame* inter = RecreateFrame(a.store, next);
     if (!inter ||
         !InstallScript(inter, "intersection_filter",
@@ -417,7 +417,7 @@ TXSuccess BuildValueFilter(const TXScriptArgs& a, const TXString& work, const TX
       if (!frame || !InstallScript(frame, "intersection_filter",
                                    TXString::Formatted("SELECTION(%s,EQUAL(1,1))", source))
                         .Succeeded())
-        return TXSuccess();
+        return TXSuccess::Failure();
       if (!frame->FindColumn(txnames::kIndex)) TXCalcTrace("ERROR : pIndexColumn = NULL dans ComputeFilter()");
       filterFrames.clear();
       filterFrames.push_back(frame);

@@ -52,7 +52,7 @@ class FrameScriptsTest : public ::testing::Test {
     for (size_t c = 0; c < vars.size(); ++c) {
       TXColumn* col = f->CreateColumn(TXColumnRequest(dict.GetColumnName(vars[c], 0), 8, 0, 0, 1, 0));
       ASSERT_TRUE(col);
-      for (size_t r = 0; r < rows.size(); ++r) col->SetValue(static_cast<int64_t>(r), rows[r][c]);
+      for (size_t r = 0; r < rows.size(); ++r) EXPECT_TRUE(col->SetValue(static_cast<int64_t>(r), rows[r][c]).Succeeded());
     }
   }
   TXString Col(TXVariable v) const { return dict.GetColumnName(v, 0); }
@@ -196,7 +196,7 @@ TEST_F(FrameScriptsTest, BlankLineFilterDropsRowsBlankOnEveryKey) {
 
 TEST_F(FrameScriptsTest, ValueFilterChainsIntersections) {
   TXFilterList filters;
-  filters.Init(&dict);
+  EXPECT_TRUE(filters.Init(&dict).Succeeded());
   filters.AddEntry(country)->AddValue(S("France"));
   filters.GetAt(0)->AddValue(S("Spain"));
   filters.AddEntry(year)->AddValue(N(2023));
@@ -224,7 +224,7 @@ TEST_F(FrameScriptsTest, ValueFilterChainsIntersections) {
 
 TEST_F(FrameScriptsTest, ValueFilterWithoutFiltersFallsBackToAllRows) {
   TXFilterList filters;
-  filters.Init(&dict);
+  EXPECT_TRUE(filters.Init(&dict).Succeeded());
   std::vector<TXFrame*> frames;
   TXString out;
   ASSERT_TRUE(txscripts::BuildValueFilter(Args(true), "W", "DP1", filters, nullptr, nullptr, frames, out).Succeeded());

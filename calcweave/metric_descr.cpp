@@ -21,14 +21,14 @@ TXSuccess TXMetricDescr::Init(TXVariableDictionnary* dictionary) {
 }
 
 TXSuccess TXMetricDescr::AddVariable(TXVariable variable) {
-  if (!txcalc::TakeUse(m_pDictionary, variable)) return TXSuccess();
+  if (!txcalc::TakeUse(m_pDictionary, variable)) return TXSuccess::Failure();
   Add(variable);
   return TXSuccess::Success();
 }
 
 TXSuccess TXMetricDescr::AddVariables(const TXDWordArray& variables) {
   for (uint32_t v : variables)
-    if (AddVariable(v).Failed()) return TXSuccess();
+    if (AddVariable(v).Failed()) return TXSuccess::Failure();
   return TXSuccess::Success();
 }
 
@@ -51,28 +51,28 @@ void TXMetricDescr::ClearDrillSelection() {
 TXMetricDescr* TXMetricDescr::Clone() const {
   auto* c = new TXMetricDescr;
   c->m_pDictionary = m_pDictionary;
-  for (uint32_t v : m_items) c->AddVariable(v);
+  for (uint32_t v : m_items) (void)c->AddVariable(v);
   if (m_pDrillFilter) c->m_pDrillFilter.reset(m_pDrillFilter->Clone());
   return c;
 }
 
 TXSuccess TXMetricDescr::SerializeOut(TXArchiveOut& ar) {
-  if (TXDWordArray::SerializeOut(ar).Failed()) return TXSuccess();
+  if (TXDWordArray::SerializeOut(ar).Failed()) return TXSuccess::Failure();
   ar.WriteObject(m_pDrillFilter.get());
   return TXSuccess::From(ar.IsOk());
 }
 
 TXSuccess TXMetricDescr::SerializeIn(TXArchiveIn& ar) {
   TXDWordArray read;
-  if (read.SerializeIn(ar).Failed()) return TXSuccess();
+  if (read.SerializeIn(ar).Failed()) return TXSuccess::Failure();
   TXDrillFilter* raw = nullptr;
-  if (!ar.ReadObjectAs(raw, true)) return TXSuccess();
+  if (!ar.ReadObjectAs(raw, true)) return TXSuccess::Failure();
   std::unique_ptr<TXDrillFilter> filter(raw);
   ReleaseAll();
   m_items.clear();
   m_pDictionary = TXGetVariableDictionary();
   // Every variable read holds a use, so that destruction stays balanced.
-  for (uint32_t v : read) AddVariable(v);
+  for (uint32_t v : read) (void)AddVariable(v);
   SetDrillFilter(std::move(filter));
   return TXSuccess::Success();
 }

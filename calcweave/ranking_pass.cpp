@@ -27,6 +27,11 @@ struct TXRankingPass::Record {
   bool changedBelow = false;
 };
 
+// Results of frame operations (Compute, RefreshCalculatedColumns, SetValue,
+// RemoveColumn) are dropped where they are (void): a frame that cannot
+// compute keeps why (GetLastError), and every frame that reads it fails with
+// that reason.
+
 namespace {
 
 TXCalcNode* NodeOf(const TXTreeNode* t) { return TXCalcPlan::NodeOf(t); }
@@ -63,7 +68,7 @@ TXColumn* LinkColumn(TXFrame* frame) {
 }
 
 void SetRow(TXColumn* c, int64_t row, int64_t value) {
-  if (c) c->SetValue(row, TXTypedValue::FromLong(static_cast<int32_t>(value)));
+  if (c) (void)c->SetValue(row, TXTypedValue::FromLong(static_cast<int32_t>(value)));
 }
 
 int64_t Mapped(const std::vector<int64_t>& map, int64_t row) {
@@ -79,10 +84,10 @@ void MoveRows(TXFrame* frame, const std::vector<int64_t>& map, int64_t rows) {
     if (!c || c->IsCalculated()) continue;
     for (int64_t r = 0; r < static_cast<int64_t>(map.size()); ++r) {
       const int64_t to = map[static_cast<size_t>(r)];
-      if (to >= 0 && to != r) c->SetValue(to, c->GetValue(r));
+      if (to >= 0 && to != r) (void)c->SetValue(to, c->GetValue(r));
     }
   }
-  frame->SetRowCount(rows);
+  (void)frame->SetRowCount(rows);
 }
 
 // Every row of the column through the map.
@@ -232,7 +237,7 @@ void TXRankingPass::Pass(TXTreeNode* t, Record& w) {
     // before it is re-sorted.
     if (w.recompute) {
       Refresh(t, w);
-      if (TXFrame* source = FrameOf(t->GetParent())) source->RefreshCalculatedColumns();
+      if (TXFrame* source = FrameOf(t->GetParent())) (void)source->RefreshCalculatedColumns();
     }
     const bool resorted = Resort(t, w.work);
     if (resorted) {
@@ -244,7 +249,7 @@ void TXRankingPass::Pass(TXTreeNode* t, Record& w) {
       // rows: without the re-sort the rows stay uncut.
       if (resorted) {
         Refresh(t, w);
-        CutRanking(t, n->m_cChange == TXNodeChange::kCreate, n->m_strFrameName, n->m_nJoined);
+        (void)CutRanking(t, n->m_cChange == TXNodeChange::kCreate, n->m_strFrameName, n->m_nJoined);
         w.recompute = true;
       }
       n->m_nHasRanking = 0;
@@ -293,10 +298,10 @@ void TXRankingPass::Pass(TXTreeNode* t, Record& w) {
 void TXRankingPass::Recompute(TXTreeNode* t, Record& w) {
   TXFrame* f = FrameOf(t);
   const bool leaf = t->GetChildCount() == 0;
-  if (f && w.computedOnce && leaf) f->Compute();
+  if (f && w.computedOnce && leaf) (void)f->Compute();
   if (f && w.recompute) {
     f->Invalidate();
-    if (leaf) f->Compute();
+    if (leaf) (void)f->Compute();
   }
   w.computedOnce = true;
   w.recompute = false;
@@ -317,8 +322,8 @@ void TXRankingPass::RefreshAfterChildren(TXTreeNode* t) {
   if (!f) return;
   // A frame this pass invalidated whose children did not compute it. Never
   // a re-sorted or cut sort: computing it again would undo its order.
-  if (!f->UpToDate() && (n->m_cKind == TXNodeKind::kProjection || (n->m_cKind == TXNodeKind::kSort && !n->m_nResorted))) f->Compute();
-  f->RefreshCalculatedColumns();
+  if (!f->UpToDate() && (n->m_cKind == TXNodeKind::kProjection || (n->m_cKind == TXNodeKind::kSort && !n->m_nResorted))) (void)f->Compute();
+  (void)f->RefreshCalculatedColumns();
 }
 
 bool TXRankingPass::Resort(TXTreeNode* t, const TXString& work) {
@@ -342,17 +347,17 @@ bool TXRankingPass::Resort(TXTreeNode* t, const TXString& work) {
     TXColumn* from = OwnColumn(fresh, txnames::kIndex);
     TXColumn* to = OwnColumn(old, txnames::kIndex);
     if (from && to) {
-      for (int64_t k = 0; k < old->GetRowCount(); ++k) to->SetValue(k, from->GetValue(k));
+      for (int64_t k = 0; k < old->GetRowCount(); ++k) (void)to->SetValue(k, from->GetValue(k));
       TXColumn* revFrom = OwnColumn(source, txnames::ReverseIndexColumn(made));
       TXColumn* revTo = OwnColumn(source, txnames::ReverseIndexColumn(n->m_strFrameName));
-      for (int64_t s = 0; revFrom && revTo && s < source->GetRowCount(); ++s) revTo->SetValue(s, revFrom->GetValue(s));
+      for (int64_t s = 0; revFrom && revTo && s < source->GetRowCount(); ++s) (void)revTo->SetValue(s, revFrom->GetValue(s));
       n->m_nResorted = 1;
       done = true;
     }
   }
   // The new frame only lent its order; its source index goes with it.
   txframes::DeleteFrame(m_pStore, m_pStore->FindFrame(std::string_view(name)));
-  if (TXColumn* c = OwnColumn(source, txnames::ReverseIndexColumn(name))) source->RemoveColumn(c);
+  if (TXColumn* c = OwnColumn(source, txnames::ReverseIndexColumn(name))) (void)source->RemoveColumn(c);
   return done;
 }
 
@@ -369,8 +374,8 @@ TXSuccess TXRankingPass::CutRanking(TXTreeNode* sort, bool create, const TXStrin
   TXFrame* g = FrameOf(gt);
   TXColumn* index = OwnColumn(f, txnames::kIndex);
   if (!f || !g || !index) return TXSuccess::Success();
-  g->RefreshCalculatedColumns();
-  f->RefreshCalculatedColumns();
+  (void)g->RefreshCalculatedColumns();
+  (void)f->RefreshCalculatedColumns();
 
   // One ranking row per run of the ranked variable within the sections,
   // in the sort's (measure) order.
@@ -383,7 +388,7 @@ TXSuccess TXRankingPass::CutRanking(TXTreeNode* sort, bool create, const TXStrin
     txframes::DeleteFrame(m_pStore, m_pStore->FindFrame(std::string_view(rankingName)));
   };
   TXFrame* ranking = txframes::RecreateFrame(m_pStore, rankingName);
-  if (!ranking) return TXSuccess();
+  if (!ranking) return TXSuccess::Failure();
   auto column = [&](TXVariable v) { return m_pDictionary ? m_pDictionary->GetColumnName(v, joined) : TXString(); };
   // "PROJECTION(<from>,'D',/<section column>..." followed by `tail`.
   auto sectionProjection = [&](const TXString& from, const TXString& tail) {
@@ -485,7 +490,7 @@ void TXRankingPass::ApplyCut(TXTreeNode* sort, TXFrame* f, TXColumn* index, cons
     SetRow(reverse, s, position[static_cast<size_t>(s)]);
   }
   for (int64_t k = 0; k < fRows; ++k) SetRow(index, k, k < total ? kept[static_cast<size_t>(k)] : -1);
-  f->SetRowCount(total);
+  (void)f->SetRowCount(total);
 
   // The source is compacted when its rows are derived; a provider frame's
   // rows are data and stay.
@@ -501,7 +506,7 @@ void TXRankingPass::ApplyCut(TXTreeNode* sort, TXFrame* f, TXColumn* index, cons
     Renumber(index, map);
     RebuildReverse(g, f, index);
     PropagateDeletions(gt, g, map, sort);
-    g->RefreshCalculatedColumns();
+    (void)g->RefreshCalculatedColumns();
   }
 }
 
@@ -535,7 +540,7 @@ void TXRankingPass::PropagateDeletions(TXTreeNode* t, TXFrame* frame, const std:
           }
           MoveRows(y, own, kept);
           Renumber(link, previous);
-          y->RefreshCalculatedColumns();
+          (void)y->RefreshCalculatedColumns();
           previous = std::move(own);
         }
         if (!complete) break;

@@ -93,7 +93,7 @@ class RankingPassTest : public ::testing::Test {
                              TXVariable ranked = 0, std::initializer_list<TXVariable> preceding = {},
                              std::initializer_list<TXVariable> context = {}) {
     auto* r = new TXRankingDescr;
-    r->Init(&Dict());
+    EXPECT_TRUE(r->Init(&Dict()).Succeeded());
     r->SetVariable(amount);
     r->m_nRankedVariable = ranked ? ranked : item;
     r->m_nTopValue = top;
@@ -107,7 +107,7 @@ class RankingPassTest : public ::testing::Test {
   }
   TXVariable AddMeasureSort(TXBlockDescr& s, const TXCalcContext& context) {
     auto* sort = new TXSortDescr;
-    sort->Init(&Dict(), TXFalse);
+    EXPECT_TRUE(sort->Init(&Dict(), TXFalse).Succeeded());
     sort->SetVariable(amount);
     sort->m_nDirection = 1;
     sort->SetContext(context);
@@ -201,7 +201,7 @@ TEST_F(RankingPassTest, RankingsKeepTheTopAndBottomValuesOfEachSection) {
     Provide(c.rows);
     auto root = NewTable(true);
     AddRanking(*root, c.top, c.bottom, c.percentage);
-    root->Prepare();
+    EXPECT_TRUE(root->Prepare().Succeeded());
     TXReportCalculator calc;
     ASSERT_TRUE(calc.Init(dm.get(), root.get(), "Sales", "0").Succeeded());
     ASSERT_TRUE(calc.Compute().Succeeded());
@@ -236,7 +236,7 @@ TEST_F(RankingPassTest, AMeasureSortRewritesTheSortFrameInPlace) {
   auto root = NewTable(true);
   const TXVariable total = AddMeasureSort(*root, Context({section}));
   ASSERT_NE(total, kTXNoVariable);
-  root->Prepare();
+  EXPECT_TRUE(root->Prepare().Succeeded());
   TXReportCalculator calc;
   ASSERT_TRUE(calc.Init(dm.get(), root.get(), "Sales", "0").Succeeded());
   ASSERT_TRUE(calc.Compute().Succeeded());
@@ -276,7 +276,7 @@ TEST_F(RankingPassTest, AMeasureSortNeedsNoCellOfItsMeasure) {
   Provide({{"A", "a1", 1}, {"B", "b1", 10}, {"C", "c1", 5}, {"A", "a2", 2}, {"B", "b2", 20}, {"C", "c2", 15}});
   auto root = NewTable(false);
   ASSERT_NE(AddMeasureSort(*root, Context({section, item})), kTXNoVariable);
-  root->Prepare();
+  EXPECT_TRUE(root->Prepare().Succeeded());
   TXReportCalculator calc;
   ASSERT_TRUE(calc.Init(dm.get(), root.get(), "Sales", "0").Succeeded());
   ASSERT_TRUE(calc.Compute().Succeeded());
@@ -294,7 +294,7 @@ TEST_F(RankingPassTest, ARankingBelowAValueFilterCutsTheFilteredRows) {
   filter->AddValue(TXTypedValue::FromString("A"));
   filter->AddValue(TXTypedValue::FromString("B"));
   AddRanking(*root, 1, 0, 0);
-  root->Prepare();
+  EXPECT_TRUE(root->Prepare().Succeeded());
   TXReportCalculator calc;
   ASSERT_TRUE(calc.Init(dm.get(), root.get(), "Sales", "0").Succeeded());
   ASSERT_TRUE(calc.Compute().Succeeded());
@@ -333,7 +333,7 @@ TEST_F(RankingPassTest, ANestedBlockBelowARankingKeepsTheRowsOfTheKeptGroups) {
   const TXBlockFrameInfo* rootInfo = calc.GetBlockInfo(root.get());
   ASSERT_TRUE(info && rootInfo && rootInfo->GetLevelFrame(0, 1));
   TXString name;
-  TXMakeFilterDecIndexName(info->m_strBlockFrameName, name);
+  EXPECT_TRUE(TXMakeFilterDecIndexName(info->m_strBlockFrameName, name).Succeeded());
   TXColumn* dec = rootInfo->GetLevelFrame(0, 1)->FindColumn(std::string_view(name));
   ASSERT_TRUE(dec);
   EXPECT_EQ(dec->GetInteger(0), 1);
@@ -365,7 +365,7 @@ TEST_F(RankingPassTest, ANestedRankingCutsEachRootRowsSection) {
   auto root = NewTable(true);
   TXBlockDescr* nested = AddYearBlock(*root, nullptr);
   AddRanking(*nested, 1, 0, 0, year, {section, item}, {section, item, year});
-  root->Prepare();
+  EXPECT_TRUE(root->Prepare().Succeeded());
   TXReportCalculator calc;
   ASSERT_TRUE(calc.Init(dm.get(), root.get(), "Sales", "0").Succeeded());
   ASSERT_TRUE(calc.Compute().Succeeded());
@@ -388,7 +388,7 @@ TEST_F(RankingPassTest, AnUncoveredMeasureLeavesTheKeysOrderAndTheRows) {
       AddRanking(*root, 1, 0, 0, item, {section}, {section, year, item});
     else
       AddMeasureSort(*root, Context({year}));
-    root->Prepare();
+    EXPECT_TRUE(root->Prepare().Succeeded());
     TXReportCalculator calc;
     ASSERT_TRUE(calc.Init(dm.get(), root.get(), "Sales", "0").Succeeded());
     ASSERT_TRUE(calc.Compute().Succeeded());
@@ -432,7 +432,7 @@ TEST_F(RankingPassTest, ARankingBelowATwoProviderJoinCutsTheJoinedRows) {
     auto root = txfixture::NewBlock(d, 0, 1, 1, {{section}, {key}});
     txfixture::AddCells(*root, {{section, 0}, {key, 1}, {amount, 1}, {weight, 1}});
     txfixture::AddRanking(d, *root, amount, key, 1, 0, 0, {section}, txfixture::Context({section, key}));
-    root->Prepare();
+    EXPECT_TRUE(root->Prepare().Succeeded());
     const int items = root->GetItemList()->GetSize();
     TXReportCalculator calc;
     ASSERT_TRUE(calc.Init(dm.get(), root.get(), "Sales", "0").Succeeded());

@@ -102,7 +102,7 @@ TXSuccess TXReportCalculator::Init(TXDataManager* dataManager, TXBlockDescr* roo
 }
 
 TXSuccess TXReportCalculator::RegisterDocumentVariables(TXReportInterface* report) {
-  if (!report || !m_pDictionary) return TXSuccess();
+  if (!report || !m_pDictionary) return TXSuccess::Failure();
   m_pReport = report;
   TXAddDocumentKeywords(*m_pDictionary);
   return TXSuccess::Success();
@@ -120,7 +120,7 @@ TXSuccess TXReportCalculator::Compute() {
     m_pProgress->SetRange(0, 100);
     m_pProgress->SetPosition(0);
     m_pProgress->SetCaption(m_strName);
-    m_pProgress->SetPhase(0);
+    (void)m_pProgress->SetPhase(0);
   }
   txprogress::Busy(0);
   if (m_pRoot && !m_pRoot->GetParent()) {
@@ -134,7 +134,7 @@ TXSuccess TXReportCalculator::Compute() {
         if (PruneAndMergePlan().Succeeded()) {
           m_pCurrentPlan->MarkAll(TXNodeChange::kCreate);
           SetProgress(100);
-          if (m_pProgress) m_pProgress->SetPhase(1);
+          if (m_pProgress) (void)m_pProgress->SetPhase(1);
           SetProgress(0);
           if (ExecutePlan().Succeeded()) result = TXSuccess::Success();
         }
@@ -142,7 +142,7 @@ TXSuccess TXReportCalculator::Compute() {
     }
   }
   if (m_pProgress) {
-    m_pProgress->SetPhase(TXComputeProgress::kEndPhase);
+    (void)m_pProgress->SetPhase(TXComputeProgress::kEndPhase);
     TXComputeProgress::Close(m_pProgress);
     m_pProgress = nullptr;
   }
@@ -202,7 +202,7 @@ TXSuccess TXReportCalculator::AnalyseBlocks() {
 }
 
 TXSuccess TXReportCalculator::PruneAndMergePlan() {
-  if (!m_pCurrentPlan) return TXSuccess();
+  if (!m_pCurrentPlan) return TXSuccess::Failure();
   return m_pCurrentPlan->PruneAndMerge([this](int percent) { SetProgress(percent); });
 }
 

@@ -39,6 +39,11 @@ struct TXReportCalculator::Walk {
   double step = 70.0;
 };
 
+// Results of frame operations (Compute, RefreshCalculatedColumns, SetValue,
+// RemoveColumn) are dropped where they are (void): a frame that cannot
+// compute keeps why (GetLastError), and every frame that reads it fails with
+// that reason.
+
 namespace {
 
 TXCalcNode* NodeOf(const TXTreeNode* t) { return TXCalcPlan::NodeOf(t); }
@@ -193,20 +198,20 @@ void TXReportCalculator::ExecuteNode(TXTreeNode* t, Walk& w) {
   switch (n->m_cKind) {
     case TXNodeKind::kDrill:
       w.work = w.prefix + n->m_strKey;
-      txscripts::BuildDrill(a, w.work, w.source, n->m_drillFilters, w.result);
+      (void)txscripts::BuildDrill(a, w.work, w.source, n->m_drillFilters, w.result);
       break;
     case TXNodeKind::kFilter:
       w.work = w.prefix + n->m_strKey;
       if (a.create) n->m_filterFrames.clear();
       if (!n->m_pFilters || n->m_pFilters->GetCount() == 0)
-        txscripts::BuildBlankLineFilter(a, w.work, w.source, n->m_keys, n->m_rankings, w.result);
+        (void)txscripts::BuildBlankLineFilter(a, w.work, w.source, n->m_keys, n->m_rankings, w.result);
       else
-        txscripts::BuildValueFilter(a, w.work, w.source, *n->m_pFilters, m_pConstantFrame, t, n->m_filterFrames,
+        (void)txscripts::BuildValueFilter(a, w.work, w.source, *n->m_pFilters, m_pConstantFrame, t, n->m_filterFrames,
                                     w.result);
       break;
     case TXNodeKind::kJoin: {
       int32_t joined = w.joined;
-      txscripts::BuildJoin(a, w.prefix, n->m_frameNames, w.result, joined);
+      (void)txscripts::BuildJoin(a, w.prefix, n->m_frameNames, w.result, joined);
       w.joined = joined;
       w.work = w.prefix + "_" + w.result;
       break;
@@ -218,7 +223,7 @@ void TXReportCalculator::ExecuteNode(TXTreeNode* t, Walk& w) {
       break;
     case TXNodeKind::kSort:
       w.work = w.prefix + n->m_strKey;
-      txscripts::BuildSort(a, w.work, w.source, n->m_keys, n->m_descending, nullptr, false, w.result);
+      (void)txscripts::BuildSort(a, w.work, w.source, n->m_keys, n->m_descending, nullptr, false, w.result);
       break;
     default:
       w.work = w.prefix;
@@ -228,7 +233,7 @@ void TXReportCalculator::ExecuteNode(TXTreeNode* t, Walk& w) {
   n->m_strFrameName = w.result;
   n->m_pFrame = w.result.IsEmpty() ? nullptr : m_pStore->FindFrame(w.result);
   // An unchanged frame recomputes itself when its sources changed.
-  if (n->m_pFrame && !a.create) n->m_pFrame->Compute();
+  if (n->m_pFrame && !a.create) (void)n->m_pFrame->Compute();
   if (n->m_cKind == TXNodeKind::kJoin || n->m_cKind == TXNodeKind::kFilter || n->m_cKind == TXNodeKind::kDrill || n->m_cKind == TXNodeKind::kProjection) PlaceRowFormulas(t);
 }
 
@@ -260,7 +265,7 @@ void TXReportCalculator::PlaceRowFormulas(TXTreeNode* t) {
   for (const auto& [level, item] : items) {
     const TXVariableEntry* e = item->GetDictionaryEntry();
     TXVariable v = kTXNoVariable;
-    item->GetVariable(v);
+    (void)item->GetVariable(v);
     if (!e || !e->m_valid || e->GetKind() != kTXKindFormula || e->IsMeasure() || !e->GetExpression()) continue;
     TXCalcContext context;
     if (!item->Resolve(context).Succeeded()) continue;
@@ -272,22 +277,22 @@ void TXReportCalculator::PlaceRowFormulas(TXTreeNode* t) {
     }
     TXFormulaPlacer placer(m_pDictionary, m_pConstantFrame);
     TXTreeNode* placed = nullptr;
-    placer.Place(e, t, context, true, placed, item);
+    (void)placer.Place(e, t, context, true, placed, item);
   }
 }
 
 void TXReportCalculator::MakeProjectors(TXTreeNode* t, const TXString& name) {
   TXString column;
-  TXMakeProjectorName(name, column);
+  (void)TXMakeProjectorName(name, column);
   const TXColumnRequest request(column, 1, 0, 0, 1, 0);
   TXTreeNode* previous = t->GetParent();
   if (!FrameOf(previous)) return;
-  txframes::CreateOnTheFlyColumn(FrameOf(previous), request, TXString::Formatted("PROJECTOR(%s/Index)", name));
+  (void)txframes::CreateOnTheFlyColumn(FrameOf(previous), request, TXString::Formatted("PROJECTOR(%s/Index)", name));
   while (NodeOf(previous) && NodeOf(previous)->m_cKind == TXNodeKind::kProjection) {
     TXTreeNode* next = previous->GetParent();
     if (!FrameOf(next)) break;
     const TXString& prevName = NodeOf(previous)->m_strFrameName;
-    txframes::CreateOnTheFlyColumn(FrameOf(next), request,
+    (void)txframes::CreateOnTheFlyColumn(FrameOf(next), request,
                                     TXString::Formatted("%s/%s[PROJECTOR(%s/Index)]", prevName, column, prevName));
     previous = next;
   }
@@ -314,17 +319,17 @@ void TXReportCalculator::PlaceItemValues() {
 
 void TXReportCalculator::PlaceItem(TXBlockDescr* block, TXBlockItem* item) {
   TXCalcContext context;
-  item->Resolve(context);
+  (void)item->Resolve(context);
   TXVariable v = kTXNoVariable;
   const TXVariableEntry* e = item->GetDictionaryEntry();
   if (!e || !item->GetVariable(v).Succeeded() || !e->m_valid) return;
   if (e->IsConstant()) {
     // A report constant: its column in the constant frame, read at row 0.
     if (!e->GetExpression() || !m_pConstantFrame) return;
-    if (m_pConstantFrame->GetRowCount() < 1) m_pConstantFrame->SetRowCount(1);
+    if (m_pConstantFrame->GetRowCount() < 1) (void)m_pConstantFrame->SetRowCount(1);
     TXFormulaPlacer placer(m_pDictionary, m_pConstantFrame);
     TXTreeNode* placed = nullptr;
-    placer.Place(e, nullptr, context, false, placed);
+    (void)placer.Place(e, nullptr, context, false, placed);
     return;
   }
   const TXPlanBlockEntry* be = m_pBlockMap->Find(block);
@@ -381,7 +386,7 @@ void TXReportCalculator::BuildBlockRecords() {
       info->m_strBlockFrameName = n->m_strFrameName;
       info->m_pBlockFrame = n->m_pFrame;
       TXString blockNumber;
-      block->GetNumberText(blockNumber);
+      (void)block->GetNumberText(blockNumber);
       const TXString rankingKey = TXCalcPlanner::MakeRankingKey(*block);
       const TXString ownKey = block->GetParent() ? txnames::NestedFilterKey(m_strNumber, blockNumber, rankingKey)
                                                  : txnames::RootFilterKey(m_strNumber, rankingKey);
@@ -418,8 +423,8 @@ void TXReportCalculator::BuildRootRecord(TXBlockDescr* block, TXTreeNode* node, 
   if (block->CountLevelVariables(1) == 0) info.m_nAxisWithoutVariables[1] = 1;
   if (block->CountAllLevelVariables() == 0 || !sort) return;
   TXString minName, maxName;
-  TXMakeInitialGetMinName(m_strNumber, "", 0, minName);
-  TXMakeBreakGetMaxName(m_strNumber, "", 0, maxName);
+  (void)TXMakeInitialGetMinName(m_strNumber, "", 0, minName);
+  (void)TXMakeBreakGetMaxName(m_strNumber, "", 0, maxName);
   for (int level = count - 1; level >= 1; --level) {
     TXTreeNode* p = FirstProjectionFor(sort->GetParent(), ToList(block->WalkVariables(0, level)));
     TXCalcNode* pn = NodeOf(p);
@@ -431,7 +436,7 @@ void TXReportCalculator::BuildRootRecord(TXBlockDescr* block, TXTreeNode* node, 
       info.m_strDetailFrameName[0] = pn->m_strFrameName;
       info.m_pSortFrame[0] = FrameOf(sortAbove);
     } else if (info.m_pDetailFrame[0]) {
-      txframes::CreateOnTheFlyColumn(pn->m_pFrame, TXColumnRequest(maxName, 1, 0, 0, 1, 0),
+      (void)txframes::CreateOnTheFlyColumn(pn->m_pFrame, TXColumnRequest(maxName, 1, 0, 0, 1, 0),
                                       TXString::Formatted("GET_MAX_INDEX(%s/Index)", info.m_strDetailFrameName[0]));
     }
     if (FrameOf(sortAbove) &&
@@ -458,7 +463,7 @@ void TXReportCalculator::BuildNestedRecord(TXBlockDescr* block, TXTreeNode* node
   // Nested blocks' detail frames: the projection on the parent's variables
   // up to the nesting levels and the block's own, below the block's sort.
   TXString blockNumber;
-  block->GetNumberText(blockNumber);
+  (void)block->GetNumberText(blockNumber);
   const TXPlanBlockEntry* be = m_pBlockMap->Find(block);
   for (int axis = 0; axis < std::min(block->m_nAxisCount, 2); ++axis) {
     const TXMetricDescrList* levels = block->GetLevelList(axis);
@@ -487,7 +492,7 @@ void TXReportCalculator::BuildNestedRecord(TXBlockDescr* block, TXTreeNode* node
       continue;
     }
     TXString minName;
-    TXMakeInitialGetMinName(m_strNumber, blockNumber, 0, minName);
+    (void)TXMakeInitialGetMinName(m_strNumber, blockNumber, 0, minName);
     if (txframes::CreateOnTheFlyColumn(pn->m_pFrame, TXColumnRequest(minName, 1, 0, 0, 1, 0),
                                         TXString::Formatted("GET_MIN_INDEX(%s/Index)",
                                                             NodeOf(sortAbove)->m_strFrameName))
@@ -511,12 +516,12 @@ void TXReportCalculator::BuildNestedRecord(TXBlockDescr* block, TXTreeNode* node
       TXTreeNode* levelSort = txscripts::NearestSortAncestor(lp);
       info.m_pSortFrame[axis] = FrameOf(levelSort);
       TXString maxName, levelMin;
-      TXMakeBreakGetMaxName(m_strNumber, blockNumber, static_cast<uint32_t>(axis), maxName);
-      TXMakeInitialGetMinName(m_strNumber, blockNumber, static_cast<uint32_t>(axis), levelMin);
-      txframes::CreateOnTheFlyColumn(ln->m_pFrame, TXColumnRequest(maxName, 1, 0, 0, 1, 0),
+      (void)TXMakeBreakGetMaxName(m_strNumber, blockNumber, static_cast<uint32_t>(axis), maxName);
+      (void)TXMakeInitialGetMinName(m_strNumber, blockNumber, static_cast<uint32_t>(axis), levelMin);
+      (void)txframes::CreateOnTheFlyColumn(ln->m_pFrame, TXColumnRequest(maxName, 1, 0, 0, 1, 0),
                                       TXString::Formatted("GET_MAX_INDEX(%s/Index)", info.m_strDetailFrameName[axis]));
       if (levelSort)
-        txframes::CreateOnTheFlyColumn(ln->m_pFrame, TXColumnRequest(levelMin, 1, 0, 0, 1, 0),
+        (void)txframes::CreateOnTheFlyColumn(ln->m_pFrame, TXColumnRequest(levelMin, 1, 0, 0, 1, 0),
                                         TXString::Formatted("GET_MIN_INDEX(%s/Index)",
                                                             NodeOf(levelSort)->m_strFrameName));
     }
@@ -541,7 +546,7 @@ void TXReportCalculator::ComputeFilterDecrements() {
              .Succeeded())
       continue;
     TXString decName;
-    TXMakeFilterDecIndexName(info->m_strBlockFrameName, decName);
+    (void)TXMakeFilterDecIndexName(info->m_strBlockFrameName, decName);
     TXColumn* dec = level->FindColumn(decName);
     if (dec && (dec->IsView() || dec->GetFrame() != level)) dec = nullptr;
     if (!dec) dec = level->CreateColumn(TXColumnRequest(decName, 1, 0, 0, 1, 0));
@@ -555,7 +560,7 @@ void TXReportCalculator::ComputeFilterDecrements() {
         const int64_t src = txframes::GetSourceRow(sort, s);
         if (reverse->GetInteger(src) == -1) ++removed;
       }
-      dec->SetValue(j, TXTypedValue::FromLong(static_cast<int32_t>(removed)));
+      (void)dec->SetValue(j, TXTypedValue::FromLong(static_cast<int32_t>(removed)));
     }
   }
 }

@@ -71,7 +71,7 @@ bool TXReportCalculator::ValueOutsideBlocks(const TXVariableEntry& e, TXVariable
       return false;
     default:
       value = TXTypedValue::FromError(kTXErrorNoValue);
-      result = TXSuccess();
+      result = TXSuccess::Failure();
       return true;
   }
   result = TXSuccess::Success();
@@ -82,7 +82,7 @@ TXSuccess TXReportCalculator::GetValue(TXVariable variable, int32_t p0, int32_t 
                                        int32_t itemPosition) {
   TXSetVariableContext(this);
   value = TXTypedValue::FromError(kTXErrorNoValue);
-  if (!m_pRoot) return TXSuccess();
+  if (!m_pRoot) return TXSuccess::Failure();
   TXBlockItem* item = nullptr;
   if (itemPosition == -1) {
     int axis = -1;
@@ -98,16 +98,16 @@ TXSuccess TXReportCalculator::ReadRootValue(TXBlockDescr* root, TXBlockItem* ite
                                             int32_t p1, TXTypedValue& value) {
   const TXVariableEntry* e = m_pDictionary ? m_pDictionary->GetEntry(variable) : nullptr;
   const TXBlockFrameInfo* info = GetBlockInfo(root);
-  if (!e || !info) return TXSuccess();
+  if (!e || !info) return TXSuccess::Failure();
   if (TXSuccess result; ValueOutsideBlocks(*e, variable, value, result)) return result;
   if (info->m_nEmpty) return GetEmptyBlockValue(variable, value);
-  if (!item) return TXSuccess();
+  if (!item) return TXSuccess::Failure();
   int axis = -1;
   const bool found = TXBlockItem::FindVariableAxis(item, axis);
   if (found || !e->IsMeasure()) {
     if (!found) axis = 0;
     TXFrame* detail = info->m_pDetailFrame[axis];
-    if (!detail) return TXSuccess();
+    if (!detail) return TXSuccess::Failure();
     return txframes::GetValueAtRow(m_pDictionary, detail, variable, axis == 0 ? p0 : p1, value, info->m_nJoined,
                                     true, true);
   }
@@ -116,7 +116,7 @@ TXSuccess TXReportCalculator::ReadRootValue(TXBlockDescr* root, TXBlockItem* ite
   TXTreeNode* node = FindItemNode(item);
   if (!node) return ReadConstant(variable, value);
   TXTreeNode* s = SortAncestorWithFrame(node);
-  if (!s) return TXSuccess();
+  if (!s) return TXSuccess::Failure();
   TXFrame* sortFrame = FrameOfNode(s);
   if (sortFrame != info->m_pSortFrame[0] && info->m_pSortFrame[0]) {
     r = txframes::GetSourceRow(info->m_pSortFrame[0], r);
@@ -131,18 +131,18 @@ TXSuccess TXReportCalculator::GetValueInBlock(TXBlockDescr* block, TXVariable va
                                               int32_t outer1, int32_t inner0, int32_t inner1, TXTypedValue& value,
                                               int32_t itemPosition) {
   TXSetVariableContext(this);
-  if (!block) return TXSuccess();
+  if (!block) return TXSuccess::Failure();
   if (!block->GetParent()) return GetValue(variable, outer0, outer1, value, itemPosition);
   TXString number;
-  block->GetNumberText(number);
+  (void)block->GetNumberText(number);
   const TXBlockFrameInfo* info = GetBlockInfo(block);
   const TXBlockFrameInfo* rootInfo = GetBlockInfo(m_pRoot);
   if (!info || !rootInfo) {
     value = TXTypedValue::FromError(kTXErrorNoValue);
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   const TXVariableEntry* e = m_pDictionary ? m_pDictionary->GetEntry(variable) : nullptr;
-  if (!e) return TXSuccess();
+  if (!e) return TXSuccess::Failure();
   if (TXSuccess result; ValueOutsideBlocks(*e, variable, value, result)) return result;
   if (IsBlockEmpty(block, outer0, outer1)) return GetEmptyBlockValue(variable, value);
   TXBlockItem* item = nullptr;
@@ -156,7 +156,7 @@ TXSuccess TXReportCalculator::GetValueInBlock(TXBlockDescr* block, TXVariable va
   }
   if (!item) {
     value = TXTypedValue::FromError(kTXErrorNoValue);
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   int axis = -1;
   const bool found = TXBlockItem::FindVariableAxis(item, axis);
@@ -168,7 +168,7 @@ TXSuccess TXReportCalculator::GetValueInBlock(TXBlockDescr* block, TXVariable va
     if (!found) axis = 0;
     if (info->m_nAxisWithoutVariables[axis]) return ReadConstant(variable, value);
     TXFrame* detail = info->m_pDetailFrame[axis];
-    if (!detail) return TXSuccess();
+    if (!detail) return TXSuccess::Failure();
     int64_t row = axis == 0 ? inner0 : inner1;
     if (info->m_nNestingLevel[0] != 0)
       row += txframes::GetProjectorRow(info->m_pSortFrame[axis], detail->GetName(), h);
@@ -208,7 +208,7 @@ TXSuccess TXReportCalculator::GetValueInBlock(TXBlockDescr* block, TXVariable va
     TXTreeNode* s = SortAncestorWithFrame(node);
     if (!s) {
       value = TXTypedValue::FromError(kTXErrorNoValue);
-      return TXSuccess();
+      return TXSuccess::Failure();
     }
     if (info->m_pBlockFrame) r = txframes::GetReverseRow(info->m_pBlockFrame, FrameOfNode(s), r);
     const TXCalcNode* n = TXCalcPlan::NodeOf(node);
@@ -238,8 +238,8 @@ int64_t TXReportCalculator::GetSectionStart(const TXBlockFrameInfo* a, const TXB
   if (!level) return 0;
   const int64_t lr = TXGetLevelRow(a, b, row);
   TXString minName, decName;
-  TXMakeInitialGetMinName(m_strNumber, "", 0, minName);
-  TXMakeFilterDecIndexName(b->m_strBlockFrameName, decName);
+  (void)TXMakeInitialGetMinName(m_strNumber, "", 0, minName);
+  (void)TXMakeFilterDecIndexName(b->m_strBlockFrameName, decName);
   TXColumn* mins = level->FindColumn(minName);
   TXColumn* dec = level->FindColumn(decName);
   int64_t start = mins ? mins->GetInteger(lr) : 0;
@@ -270,7 +270,7 @@ int64_t TXReportCalculator::GetSectionBounds(int axis, int64_t sortRow, const TX
       end = sort->GetRowCount();
     } else if (TXFrame* l = info.GetLevelFrame(axis, level)) {
       TXString name;
-      TXMakeInitialGetMinName(m_strNumber, blockNumber, static_cast<uint32_t>(axis), name);
+      (void)TXMakeInitialGetMinName(m_strNumber, blockNumber, static_cast<uint32_t>(axis), name);
       if (TXColumn* c = l->FindColumn(name)) {
         const int64_t from = txframes::GetProjectorRow(sort, l->GetName(), first);
         const int64_t to = txframes::GetProjectorRow(sort, l->GetName(), end);
@@ -314,7 +314,7 @@ int32_t TXReportCalculator::GetCount(TXBlockDescr* block, int axis, int32_t p0, 
   TXFrame* level = root ? root->GetLevelFrame(0, info->m_nNestingLevel[0]) : nullptr;
   if (!level) return info->m_pDetailFrame[axis] ? static_cast<int32_t>(info->m_pDetailFrame[axis]->GetRowCount()) : 0;
   TXString minName;
-  TXMakeInitialGetMinName(m_strNumber, "", 0, minName);
+  (void)TXMakeInitialGetMinName(m_strNumber, "", 0, minName);
   TXColumn* mins = level->FindColumn(minName);
   if (!mins) {
     TXCalcTrace("ERROR : bad block count");
@@ -324,7 +324,7 @@ int32_t TXReportCalculator::GetCount(TXBlockDescr* block, int axis, int32_t p0, 
   int64_t a = 0, b = 0;
   if (info->m_pBlockFrame != info->m_pBaseFrame && root->m_pBlockFrame) {
     TXString decName;
-    TXMakeFilterDecIndexName(info->m_strBlockFrameName, decName);
+    (void)TXMakeFilterDecIndexName(info->m_strBlockFrameName, decName);
     if (TXColumn* dec = level->FindColumn(decName)) {
       a = dec->GetInteger(r);
       if (r > 0) b = dec->GetInteger(r - 1);
@@ -335,7 +335,7 @@ int32_t TXReportCalculator::GetCount(TXBlockDescr* block, int axis, int32_t p0, 
   const int64_t hi = last ? 0 : mins->GetInteger(r + 1);
   TXFrame* sort = info->m_pSortFrame[axis];
   TXString projector;
-  TXMakeProjectorName(info->m_strDetailFrameName[axis], projector);
+  (void)TXMakeProjectorName(info->m_strDetailFrameName[axis], projector);
   TXColumn* pc = sort ? sort->FindColumn(projector) : nullptr;
   if (!pc || !info->m_pDetailFrame[axis]) {
     TXCalcTrace("ERROR : bad block count");
@@ -366,7 +366,7 @@ TXColumn* TXReportCalculator::FindIndexColumn(TXFrame* frame, const TXString& na
 
 void TXReportCalculator::CopyColumnValues(TXColumn* target, TXColumn* source, int64_t n) {
   if (!target || !source) return;
-  for (int64_t r = 0; r < n; ++r) target->SetValue(r, source->GetValue(r));
+  for (int64_t r = 0; r < n; ++r) (void)target->SetValue(r, source->GetValue(r));
 }
 
 TXString TXReportCalculator::SourceNameFor(TXBlockDescr* block, TXVariable variable, bool drill) const {
@@ -456,7 +456,7 @@ bool TXReportCalculator::PlaceTemporaryFormula(TXTreeNode* node, TXVariable vari
   TXBlockItem* item = items->CreateItem(variable, block->GetLastLevel(0), block->GetLastLevel(1), 0);
   if (!item) return false;
   TXCalcContext context;
-  item->Resolve(context);
+  (void)item->Resolve(context);
   TXFormulaPlacer placer(m_pDictionary, m_pConstantFrame);
   TXTreeNode* out = nullptr;
   const bool ok = placer.Place(e, node, context, false, out, item).Succeeded();
@@ -476,18 +476,18 @@ bool TXReportCalculator::PlaceTemporaryFormula(TXTreeNode* node, TXVariable vari
 }
 
 void TXReportCalculator::RemoveTemporaryColumns(TemporaryColumns& placed) {
-  for (auto it = placed.rbegin(); it != placed.rend(); ++it) it->first->RemoveColumn(std::string_view(it->second));
+  for (auto it = placed.rbegin(); it != placed.rend(); ++it) (void)it->first->RemoveColumn(std::string_view(it->second));
   placed.clear();
 }
 
 TXSuccess TXReportCalculator::GetListOfValues(TXBlockDescr* block, TXVariable variable, int32_t& count,
                                               TXColumn*& column, int32_t) {
   TXSetVariableContext(this);
-  if (!m_pDictionary || !m_pDictionary->GetEntry(variable) || !m_pStore) return TXSuccess();
+  if (!m_pDictionary || !m_pDictionary->GetEntry(variable) || !m_pStore) return TXSuccess::Failure();
   const TXString source = SourceNameFor(block, variable, false);
   TXString projected;
   TXFrame* projection = ProjectOneVariable(m_pStore->FindFrame(source), variable, block, projected);
-  if (!projection) return TXSuccess();
+  if (!projection) return TXSuccess::Failure();
   column = projection->FindColumn(projected);
   count = static_cast<int32_t>(projection->GetRowCount());
   return TXSuccess::From(column != nullptr);
@@ -498,7 +498,7 @@ TXSuccess TXReportCalculator::GetDrillListOfValues(TXBlockDescr* block, TXVariab
   TXSetVariableContext(this);
   if ((block && block->CountAllLevelVariables() == 0) || !m_pDictionary || !m_pDictionary->GetEntry(variable) ||
       !m_pStore || !m_pRoot)
-    return TXSuccess();
+    return TXSuccess::Failure();
   const TXString source = SourceNameFor(block, variable, true);
   TXString pieces;
   bool stop = false;
@@ -519,11 +519,11 @@ TXSuccess TXReportCalculator::GetDrillListOfValues(TXBlockDescr* block, TXVariab
   if (!pieces.IsEmpty()) {
     from = MakeScriptFrame(m_pStore, txnames::SelectionVariableFrame(variable), "SelectionDrillListOfValue",
                            TXString::Formatted("SELECTION_EQUALS(%s%s)", source, pieces));
-    if (!from || from->GetRowCount() == 0) return TXSuccess();
+    if (!from || from->GetRowCount() == 0) return TXSuccess::Failure();
   }
   TXString projected;
   TXFrame* projection = ProjectOneVariable(from, variable, block, projected);
-  if (!projection) return TXSuccess();
+  if (!projection) return TXSuccess::Failure();
   column = projection->FindColumn(projected);
   count = static_cast<int32_t>(projection->GetRowCount());
   return TXSuccess::From(column != nullptr);
@@ -586,9 +586,9 @@ TXSuccess TXReportCalculator::GetDrillEqualSelection(TXBlockDescr* block, void*,
                                                      int32_t firstLevel, std::vector<TXTypedValue>& values,
                                                      TXVariable other, int32_t& count) {
   TXSetVariableContext(this);
-  if (!m_pDictionary || !m_pStore) return TXSuccess();
+  if (!m_pDictionary || !m_pStore) return TXSuccess::Failure();
   const TXString source = SourceNameFor(block, variable, true);
-  if (source.IsEmpty()) return TXSuccess();
+  if (source.IsEmpty()) return TXSuccess::Failure();
   auto col = [&](TXVariable v) { return m_pDictionary->GetColumnName(v, 0); };
   size_t u = 0;
   TXString pieces;
@@ -613,7 +613,7 @@ TXSuccess TXReportCalculator::GetDrillEqualSelection(TXBlockDescr* block, void*,
       count = 0;
       return TXSuccess::Success();
     }
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   TXString columns;
   if (other != kTXNoVariable) {
@@ -631,7 +631,7 @@ TXSuccess TXReportCalculator::GetDrillEqualSelection(TXBlockDescr* block, void*,
     count = projection ? static_cast<int32_t>(projection->GetRowCount()) : 0;
     return TXSuccess::Success();
   }
-  if (!projection || projection->GetRowCount() == 0) return TXSuccess();
+  if (!projection || projection->GetRowCount() == 0) return TXSuccess::Failure();
   // The row matching the most filters' current values, earlier filters
   // weighing more.
   const size_t m = filters.size() - u;
@@ -654,7 +654,7 @@ TXSuccess TXReportCalculator::GetDrillEqualSelection(TXBlockDescr* block, void*,
   for (size_t i = u; i < filters.size(); ++i) {
     TXColumn* c = filters[i] ? projection->FindColumn(col(filters[i]->m_nVariable)) : nullptr;
     TXTypedValue v;
-    ok = c ? c->GetValue(best, v) : TXSuccess();
+    ok = c ? c->GetValue(best, v) : TXSuccess::Failure();
     values.push_back(v);
   }
   return ok;

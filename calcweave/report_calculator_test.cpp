@@ -62,8 +62,8 @@ class CalculatorTest : public CountingDictionaryTest {
     s->m_nAxisCount = 1;
     for (TXVariable v : {country, city}) {
       auto* level = new TXMetricDescr;
-      level->Init(&dict);
-      level->AddVariable(v);
+      EXPECT_TRUE(level->Init(&dict).Succeeded());
+      EXPECT_TRUE(level->AddVariable(v).Succeeded());
       s->GetLevelList(0)->Add(level);
     }
     return s;
@@ -136,7 +136,7 @@ TEST_F(CalculatorTest, AnalysisWithoutARootFailsWithItsTrace) {
 
 TEST_F(CalculatorTest, ComputeKeepsThePlanAndRecordsTheCalculatorUntilItIsDeleted) {
   auto root = NewRoot();
-  root->Prepare();
+  EXPECT_TRUE(root->Prepare().Succeeded());
   auto calc = std::make_unique<TXReportCalculator>();
   ASSERT_TRUE(calc->Init(&dm, root.get(), "Sales", "0").Succeeded());
   ASSERT_TRUE(calc->Compute().Succeeded());
@@ -162,7 +162,7 @@ TEST_F(CalculatorTest, ComputeKeepsThePlanAndRecordsTheCalculatorUntilItIsDelete
 // only the calculator that made it deletes it.
 TEST_F(CalculatorTest, ACalculatorDeletesOnlyTheConstantFrameItMade) {
   auto root = NewRoot();
-  root->Prepare();
+  EXPECT_TRUE(root->Prepare().Succeeded());
   auto maker = std::make_unique<TXReportCalculator>();
   auto sharer = std::make_unique<TXReportCalculator>();
   ASSERT_TRUE(maker->Init(&dm, root.get(), "Sales", "0").Succeeded());
@@ -199,7 +199,7 @@ TEST_F(CalculatorTest, EachThreadReadsBackItsOwnCalculator) {
 
 TEST_F(CalculatorTest, AWorkerComputationDrivesTheHeldIndicator) {
   auto root = NewRoot();
-  root->Prepare();
+  EXPECT_TRUE(root->Prepare().Succeeded());
   FakeProgress progress;
   TXAppStatus::Get().SetCurrentIndicator(&progress);
   TXReportCalculator calc;
@@ -219,7 +219,7 @@ TEST_F(CalculatorTest, AWorkerComputationDrivesTheHeldIndicator) {
 TEST_F(CalculatorTest, MeasureSortsAreCollectedAndNestedBlocksGetTheParentsSortedMeasure) {
   auto root = NewRoot();
   auto* sort = new TXSortDescr;
-  sort->Init(&dict, TXFalse);
+  EXPECT_TRUE(sort->Init(&dict, TXFalse).Succeeded());
   sort->SetVariable(revenue);
   TXCalcContext byCountry;
   byCountry.AddDimension(country);
@@ -229,19 +229,19 @@ TEST_F(CalculatorTest, MeasureSortsAreCollectedAndNestedBlocksGetTheParentsSorte
   ASSERT_NE(measure, kTXNoVariable);
 
   auto* nested = new TXBlockDescr;
-  nested->Init(&dict);
+  EXPECT_TRUE(nested->Init(&dict).Succeeded());
   nested->m_nNumber = 2;
   nested->m_nAxisCount = 1;
   auto* level = new TXMetricDescr;
-  level->Init(&dict);
-  level->AddVariable(year);
+  EXPECT_TRUE(level->Init(&dict).Succeeded());
+  EXPECT_TRUE(level->AddVariable(year).Succeeded());
   nested->GetLevelList(0)->Add(level);
   auto* item = new TXBlockItem;
-  item->Init(&dict);
+  EXPECT_TRUE(item->Init(&dict).Succeeded());
   item->m_nKind = TXBlockItem::kNestedBlock;
-  root->GetItemList()->Add(item);
+  EXPECT_TRUE(root->GetItemList()->Add(item).Succeeded());
   item->SetNestedBlock(std::unique_ptr<TXBlockDescr>(nested));
-  root->Prepare();
+  EXPECT_TRUE(root->Prepare().Succeeded());
 
   TXReportCalculator calc;
   ASSERT_TRUE(calc.Init(&dm, root.get(), "Sales", "0").Succeeded());

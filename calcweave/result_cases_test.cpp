@@ -83,7 +83,7 @@ const std::vector<Case>& Cases() {
          AddBreak(d, *root, 0, {region, country});
          AddMeasureSort(d, *root, revenue, 1, Context({region, country, city}));
          AddCells(*root, {{country, 1}, {city, 2}, {revenue, 2}, {revenue, 1}});
-         root->Prepare();
+         EXPECT_TRUE(root->Prepare().Succeeded());
          return root;
        },
        {"France Paris 10 11", "France Lyon 1 11", "Spain Madrid 7 7"},
@@ -97,10 +97,10 @@ const std::vector<Case>& Cases() {
                           revenue = s.Var("Revenue");
          auto root = txfixture::NewBlock(d, 0, 1, 1, {{}, {country}, {city, day}});
          AddBreak(d, *root, 0, {country});
-         root->GetSortList(0)->AddSort(&d, day, 1);
+         EXPECT_TRUE(root->GetSortList(0)->AddSort(&d, day, 1).Succeeded());
          AddRanking(d, *root, revenue, city, 1, 0, 0, {country}, Context({country, city}));
          AddCells(*root, {{country, 1}, {city, 2}, {revenue, 2}, {revenue, 1}});
-         root->Prepare();
+         EXPECT_TRUE(root->Prepare().Succeeded());
          return root;
        },
        {"France Paris 13 13"},
@@ -114,7 +114,7 @@ const std::vector<Case>& Cases() {
          auto root = txfixture::NewBlock(d, 0, 1, 1, {{}, {country}, {city}});
          AddMeasureSort(d, *root, revenue, 1, Context({country, city}));
          AddCells(*root, {{country, 1}, {city, 2}, {revenue, 2}, {revenue, 1}});
-         root->Prepare();
+         EXPECT_TRUE(root->Prepare().Succeeded());
          return root;
        },
        {"France Paris 12 17", "Spain Madrid 10 10", "France Lyon 5 17"},
@@ -139,11 +139,11 @@ TEST_P(ResultCasesTest, ReadsTheHandComputedValues) {
     ASSERT_TRUE(calc.Compute().Succeeded());
     SCOPED_TRACE(plantest::Dump(&source.Dict(), calc.GetPreviousPlan()->GetRoot()));
     EXPECT_EQ(rows(), c.root);
-    if (nested) EXPECT_EQ(nestedRows(), c.nested);
+    if (nested) { EXPECT_EQ(nestedRows(), c.nested); }
     // An unchanged plan reads the same.
     ASSERT_TRUE(calc.Compute().Succeeded());
     EXPECT_EQ(rows(), c.root);
-    if (nested) EXPECT_EQ(nestedRows(), c.nested);
+    if (nested) { EXPECT_EQ(nestedRows(), c.nested); }
   }
 }
 

@@ -92,7 +92,7 @@ TXSuccess TXSortDescr::SerializeOut(TXArchiveOut& ar) {
   ar << m_nVariable;
   ar.WriteShort(m_nDirection);
   if (TXVersionGateAbove(ar, kTXVersionSortCustomOrder)) {
-    if (m_context.SerializeOut(ar).Failed()) return TXSuccess();
+    if (m_context.SerializeOut(ar).Failed()) return TXSuccess::Failure();
     ar.WriteShort(m_bRanking);
   }
   if (TXVersionGateAbove(ar, kTXVersionSortSecondVariable)) ar << m_nContextVariable;
@@ -106,17 +106,17 @@ TXSuccess TXSortDescr::SerializeIn(TXArchiveIn& ar) {
   uint32_t variable = 0;
   ar >> variable;
   m_nDirection = ar.ReadShort();
-  if (!ar.IsValid()) return TXSuccess();
+  if (!ar.IsValid()) return TXSuccess::Failure();
   m_nVariable = variable;
   txcalc::TakeUse(m_pDictionary, m_nVariable);
   if (TXVersionGateAbove(ar, kTXVersionSortCustomOrder)) {
-    if (m_context.SerializeIn(ar).Failed()) return TXSuccess();
+    if (m_context.SerializeIn(ar).Failed()) return TXSuccess::Failure();
     ar.ReadShort();  // the class decides whether this is a ranking
   }
   if (TXVersionGateAbove(ar, kTXVersionSortSecondVariable)) {
     uint32_t contextVariable = 0;
     ar >> contextVariable;
-    if (!ar.IsValid()) return TXSuccess();
+    if (!ar.IsValid()) return TXSuccess::Failure();
     if (m_pDictionary && contextVariable != kTXNoVariable) {
       if (txcalc::TakeUse(m_pDictionary, contextVariable)) m_nContextVariable = contextVariable;
     } else {
@@ -131,7 +131,7 @@ TXRankingDescr::TXRankingDescr() { m_bRanking = TXTrue; }
 TXRankingDescr::~TXRankingDescr() = default;
 
 TXSuccess TXRankingDescr::Init(TXVariableDictionnary* dictionary) {
-  TXSortDescr::Init(dictionary, TXTrue);
+  (void)TXSortDescr::Init(dictionary, TXTrue);
   m_nDirection = 1;
   return TXSuccess::Success();
 }
@@ -165,26 +165,26 @@ bool TXRankingDescr::operator==(const TXRankingDescr& other) const {
 }
 
 TXSuccess TXRankingDescr::SerializeOut(TXArchiveOut& ar) {
-  if (TXSortDescr::SerializeOut(ar).Failed()) return TXSuccess();
+  if (TXSortDescr::SerializeOut(ar).Failed()) return TXSuccess::Failure();
   ar << m_nRankedVariable << m_nTopValue << m_nBottomValue;
   ar.WriteShort(m_nPercentage);
   if (TXVersionGateAbove(ar, kTXVersionRankingArrays)) {
     if (m_precedingVariables.SerializeOut(ar).Failed() || m_breakVariables.SerializeOut(ar).Failed())
-      return TXSuccess();
+      return TXSuccess::Failure();
   }
   return TXSuccess::From(ar.IsOk());
 }
 
 TXSuccess TXRankingDescr::SerializeIn(TXArchiveIn& ar) {
-  if (TXSortDescr::SerializeIn(ar).Failed()) return TXSuccess();
+  if (TXSortDescr::SerializeIn(ar).Failed()) return TXSuccess::Failure();
   m_bRanking = TXTrue;
   ar >> m_nRankedVariable >> m_nTopValue >> m_nBottomValue;
   m_nPercentage = ar.ReadShort();
   m_bHasContextLists = TXFalse;
-  if (!ar.IsValid()) return TXSuccess();
+  if (!ar.IsValid()) return TXSuccess::Failure();
   if (TXVersionGateAbove(ar, kTXVersionRankingArrays)) {
     if (m_precedingVariables.SerializeIn(ar).Failed() || m_breakVariables.SerializeIn(ar).Failed())
-      return TXSuccess();
+      return TXSuccess::Failure();
     m_bHasContextLists = TXTrue;
   }
   return TXSuccess::From(ar.IsValid());

@@ -12,7 +12,7 @@ TXSuccess TXSortDescrList::AddSort(TXVariableDictionnary* dictionary, TXVariable
 TXSuccess TXSortDescrList::InsertSort(int position, TXVariableDictionnary* dictionary, TXVariable variable,
                                       int32_t direction) {
   auto* s = new TXSortDescr;
-  s->Init(dictionary, TXFalse);
+  (void)s->Init(dictionary, TXFalse);
   s->m_nKind = 1;
   s->SetVariable(variable);
   s->m_nDirection = direction;

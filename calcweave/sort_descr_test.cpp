@@ -32,7 +32,7 @@ TEST_F(SortTest, SortAndRankingRoundTripOverArchiveVersions) {
   for (const VersionCase& vc : kVersions) {
     SCOPED_TRACE(vc.version);
     auto ranking = std::make_unique<TXRankingDescr>();
-    ranking->Init(&dict);
+    EXPECT_TRUE(ranking->Init(&dict).Succeeded());
     ranking->SetVariable(revenue);
     ranking->SetContext(Context({country, city}));
     ranking->m_nRankedVariable = city;
@@ -63,7 +63,7 @@ TEST_F(SortTest, SortAndRankingRoundTripOverArchiveVersions) {
     EXPECT_EQ(dict.GetUseCount(ranking->GetContextVariable()), vc.keepsContextVariable ? 2 : 1);
 
     auto sort = std::make_unique<TXSortDescr>();
-    sort->Init(&dict, TXFalse);
+    EXPECT_TRUE(sort->Init(&dict, TXFalse).Succeeded());
     sort->SetVariable(revenue);
     sort->m_nDirection = 1;
     sort->SetContext(Context({country}));
@@ -77,7 +77,7 @@ TEST_F(SortTest, SortAndRankingRoundTripOverArchiveVersions) {
 TEST_F(SortTest, ReadingDropsAContextVariableTheDictionaryDoesNotKnow) {
   // A stored context variable that the loading dictionary does not know.
   TXSortDescr ghost;
-  ghost.Init(nullptr, TXFalse);
+  EXPECT_TRUE(ghost.Init(nullptr, TXFalse).Succeeded());
   auto bytes = Store(&ghost, 1.014);
   bytes[bytes.size() - 4] = 0x0f;  // context variable 15: unknown
   std::unique_ptr<TXSortDescr> back(Load<TXSortDescr>(bytes, 1.014));
@@ -87,7 +87,7 @@ TEST_F(SortTest, ReadingDropsAContextVariableTheDictionaryDoesNotKnow) {
 
 TEST_F(SortTest, AStoredRankingFlagThatDisagreesWithTheClassIsIgnored) {
   TXSortDescr s;
-  s.Init(&dict, TXTrue);  // a plain sort carrying ranking flag 1
+  EXPECT_TRUE(s.Init(&dict, TXTrue).Succeeded());  // a plain sort carrying ranking flag 1
   s.SetVariable(city);
   std::unique_ptr<TXSortDescr> back(Load<TXSortDescr>(Store(&s, 1.014), 1.014));
   ASSERT_TRUE(back);
@@ -96,7 +96,7 @@ TEST_F(SortTest, AStoredRankingFlagThatDisagreesWithTheClassIsIgnored) {
 
 TEST_F(SortTest, RefusedVariablesLeaveTheFieldAndItsUseAsTheyWere) {
   TXSortDescr s;
-  s.Init(&dict, TXFalse);
+  EXPECT_TRUE(s.Init(&dict, TXFalse).Succeeded());
   s.SetVariable(city);
   s.SetVariable(kUnknown);
   EXPECT_EQ(s.GetVariable(), city);
@@ -113,7 +113,7 @@ TEST_F(SortTest, RefusedVariablesLeaveTheFieldAndItsUseAsTheyWere) {
 
 TEST_F(SortTest, SetContextCreatesTheMeasureInContextOnce) {
   TXSortDescr s;
-  s.Init(&dict, TXFalse);
+  EXPECT_TRUE(s.Init(&dict, TXFalse).Succeeded());
   s.SetVariable(revenue);
   s.SetContext(Context({country, city}));
   TXVariable cv = s.GetContextVariable();
@@ -127,7 +127,7 @@ TEST_F(SortTest, SetContextCreatesTheMeasureInContextOnce) {
   EXPECT_EQ(dict.GetUseCount(cv), 0);
 
   TXSortDescr none;
-  none.Init(&dict, TXFalse);
+  EXPECT_TRUE(none.Init(&dict, TXFalse).Succeeded());
   none.SetContext(Context({country}));  // no sorted variable: no entry, no formula
   EXPECT_EQ(none.GetContextVariable(), 0u);
   EXPECT_EQ(none.GetDictionaryEntry(), nullptr);
@@ -136,9 +136,9 @@ TEST_F(SortTest, SetContextCreatesTheMeasureInContextOnce) {
 TEST_F(SortTest, UsesBalanceOverCreateCloneAssignReadAndDestroy) {
   {
     TXSortDescrList list;
-    list.AddSort(&dict, country, 0);
+    EXPECT_TRUE(list.AddSort(&dict, country, 0).Succeeded());
     auto* r = new TXRankingDescr;
-    r->Init(&dict);
+    EXPECT_TRUE(r->Init(&dict).Succeeded());
     r->SetVariable(revenue);
     r->SetContext(Context({country}));
     r->m_nRankedVariable = city;
@@ -147,7 +147,7 @@ TEST_F(SortTest, UsesBalanceOverCreateCloneAssignReadAndDestroy) {
     ASSERT_EQ(clone->GetSize(), 2);
     EXPECT_TRUE(*static_cast<TXRankingDescr*>(clone->GetAt(1)) == *r);
     TXRankingDescr assigned;
-    assigned.Init(&dict);
+    EXPECT_TRUE(assigned.Init(&dict).Succeeded());
     assigned.SetVariable(stock);
     assigned = *r;
     EXPECT_EQ(dict.GetUseCount(stock), 0);
@@ -163,9 +163,9 @@ TEST_F(SortTest, UsesBalanceOverCreateCloneAssignReadAndDestroy) {
 
 TEST_F(SortTest, DamagedStoredListsFailCleanly) {
   TXSortDescrList list;
-  list.AddSort(&dict, country, 1);
+  EXPECT_TRUE(list.AddSort(&dict, country, 1).Succeeded());
   auto* r = new TXRankingDescr;
-  r->Init(&dict);
+  EXPECT_TRUE(r->Init(&dict).Succeeded());
   r->SetVariable(revenue);
   list.Add(r);
   auto bytes = Store(&list, 1.014);
@@ -181,14 +181,14 @@ class SortListTest : public CountingDictionaryTest {
   void SetUp() override {
     CountingDictionaryTest::SetUp();
     list = std::make_unique<TXSortDescrList>();
-    list->AddSort(&dict, country, 0);
+    EXPECT_TRUE(list->AddSort(&dict, country, 0).Succeeded());
     auto* r = new TXRankingDescr;
-    r->Init(&dict);
+    EXPECT_TRUE(r->Init(&dict).Succeeded());
     r->SetVariable(revenue);
     r->m_nRankedVariable = city;
     r->SetContext(Context({country, city}));
     list->Add(r);
-    list->AddSort(&dict, year, 1);
+    EXPECT_TRUE(list->AddSort(&dict, year, 1).Succeeded());
   }
   void TearDown() override {
     list.reset();
@@ -221,7 +221,7 @@ TEST_F(SortListTest, LookupsMatchRankingsByRankedVariableButRemovalDoesNot) {
   EXPECT_EQ(first, nullptr);
   EXPECT_EQ(list->GetSize(), 1);
   EXPECT_EQ(list->IndexOf(nullptr), -1);
-  list->InsertSort(0, &dict, stock, 1);
+  EXPECT_TRUE(list->InsertSort(0, &dict, stock, 1).Succeeded());
   EXPECT_EQ(list->GetAt(0)->GetVariable(), stock);
 }
 
@@ -240,7 +240,7 @@ TEST_F(SortListTest, IteratorFiltersByKind) {
   }
   TXSortDescrList rankingsOnly;
   auto* r = new TXRankingDescr;
-  r->Init(&dict);
+  EXPECT_TRUE(r->Init(&dict).Succeeded());
   rankingsOnly.Add(r);
   TXSortDescrIter sorts(&rankingsOnly, TXSortDescrIter::kSorts);
   EXPECT_EQ(sorts.Next(), nullptr);

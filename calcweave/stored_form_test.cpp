@@ -72,14 +72,14 @@ TEST_F(StoredFormTest, UngatedClassesRoundTripAtEveryVersionAndFailCleanlyWhenCu
        [=] {
          auto* list = new TXBreakDescrList;
          auto* brk = new TXBreakDescriptor;
-         brk->Init();
+         EXPECT_TRUE(brk->Init().Succeeded());
          brk->m_nFlags |= 0x4202;
          auto* e = new TXBreakVarDescr;
-         e->Init(d, t);
-         e->AddValue(TXTypedValue::FromString("Lyon"), 0, 1, 2);
-         e->AddValue(TXTypedValue::FromDouble(2.5), 1, 1, 1);
+         EXPECT_TRUE(e->Init(d, t).Succeeded());
+         EXPECT_TRUE(e->AddValue(TXTypedValue::FromString("Lyon"), 0, 1, 2).Succeeded());
+         EXPECT_TRUE(e->AddValue(TXTypedValue::FromDouble(2.5), 1, 1, 1).Succeeded());
          brk->GetEntries().Add(e);
-         list->Add(1, brk);
+         EXPECT_TRUE(list->Add(1, brk).Succeeded());
          return list;
        },
        [&](const std::vector<uint8_t>& b, double v, const TXFirst& o) {
@@ -89,9 +89,9 @@ TEST_F(StoredFormTest, UngatedClassesRoundTripAtEveryVersionAndFailCleanlyWhenCu
        [=] {
          auto* list = new TXMetricDescrList;
          auto* level = new TXMetricDescr;
-         level->Init(d);
-         level->AddVariable(c);
-         level->AddVariable(t);
+         EXPECT_TRUE(level->Init(d).Succeeded());
+         EXPECT_TRUE(level->AddVariable(c).Succeeded());
+         EXPECT_TRUE(level->AddVariable(t).Succeeded());
          TXTypedValue fr = TXTypedValue::FromString("France");
          level->GetDrillFilter()->Set(c, &fr);
          list->Add(level);
@@ -114,9 +114,9 @@ TEST_F(StoredFormTest, UngatedClassesRoundTripAtEveryVersionAndFailCleanlyWhenCu
       {"sort list",
        [=] {
          auto* list = new TXSortDescrList;
-         list->AddSort(d, c, 1);
+         EXPECT_TRUE(list->AddSort(d, c, 1).Succeeded());
          auto* rk = new TXRankingDescr;
-         rk->Init(d);
+         EXPECT_TRUE(rk->Init(d).Succeeded());
          rk->SetVariable(r);
          rk->m_nRankedVariable = t;
          rk->m_nTopValue = 3;

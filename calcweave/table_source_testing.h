@@ -103,7 +103,7 @@ class TXTableSource {
     for (size_t c = 0; c < names.size(); ++c) {
       TXColumn* column = f->FindColumn(Dict().GetColumnName(Var(names[c].c_str()), 0));
       if (!column) return false;
-      for (size_t r = 0; r < rows.size(); ++r) column->SetValue(static_cast<int64_t>(r), rows[r][c]);
+      for (size_t r = 0; r < rows.size(); ++r) EXPECT_TRUE(column->SetValue(static_cast<int64_t>(r), rows[r][c]).Succeeded());
     }
     return true;
   }

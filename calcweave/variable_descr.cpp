@@ -30,7 +30,7 @@ TXSuccess TXVariableDescr::SerializeOut(TXArchiveOut& ar) {
 TXSuccess TXVariableDescr::SerializeIn(TXArchiveIn& ar) {
   uint32_t variable = 0;
   ar >> variable;
-  if (!ar.IsValid()) return TXSuccess();
+  if (!ar.IsValid()) return TXSuccess::Failure();
   txcalc::ReleaseUse(m_pDictionary, m_nVariable);
   m_pDictionary = TXGetVariableDictionary();
   m_nVariable = variable;

@@ -13,7 +13,7 @@ TEST(WidgetkitProgress, TheWindowIndicatorShowsAProgressWindowAndComputationsSwi
   {
     TXWindowProgress w;
     w.SetCaption("Sales");
-    w.SetPhase(0);
+    EXPECT_TRUE(w.SetPhase(0).Succeeded());
     w.Show(1);
     EXPECT_EQ(TXProgressWindow::LiveCount(), before + 1);
     EXPECT_EQ(w.Poll(), 0);

@@ -202,7 +202,7 @@ TEST_F(RoutingTest, TheWizardIsReleasedOnlyWhenItWasMadeAndItsEngineAlways) {
     TXNewFileWizardStandIn* wizard = nullptr;
     Fake("DOCWIZ_NEWFILE", [&](TXMsg& m) {
       if (m.m_nCommand != 1) return TXSuccess::Success();
-      if (!made) return TXSuccess();
+      if (!made) return TXSuccess::Failure();
       auto& w = dynamic_cast<TXNewFileWizardMsg&>(m);
       EXPECT_NE(w.m_pDataManager, nullptr);
       EXPECT_EQ(w.m_nNewDocument, 0u);
@@ -414,7 +414,7 @@ TEST_F(RoutingTest, TheOpenDialogConvertsOrOpensAndTellsOnlyARunningScript) {
   Start({"READ31", "SCRIPTER"});
   FakeAgent agent;
   Fake("READ31", Hands(&agent));
-  Fake("SCRIPTER", [](TXMsg&) { return TXSuccess(); });  // no scripting engine answers its probe
+  Fake("SCRIPTER", [](TXMsg&) { return TXSuccess::Failure(); });  // no scripting engine answers its probe
   const struct {
     const char* name;
     Strings sends;

@@ -92,14 +92,14 @@ TXSuccess TXUserAppEngine::Shutdown() {
 
 TXSuccess TXUserAppEngine::GetDocExchange() {
   void* dx = nullptr;
-  if (TXSendCommand(GetBusClient(), "DX", TXMsg::kCmdNew, &dx).Failed()) return TXSuccess();
+  if (TXSendCommand(GetBusClient(), "DX", TXMsg::kCmdNew, &dx).Failed()) return TXSuccess::Failure();
   GetUserBusClient()->m_pDocExchange = static_cast<TXDocExchange*>(dx);
   return TXSuccess::Success();
 }
 
 TXSuccess TXUserAppEngine::GetBatchClientObject() {
   void* client = nullptr;
-  if (TXSendCommand(GetBusClient(), "BATCHCLIENT", TXMsg::kCmdNew, &client).Failed()) return TXSuccess();
+  if (TXSendCommand(GetBusClient(), "BATCHCLIENT", TXMsg::kCmdNew, &client).Failed()) return TXSuccess::Failure();
   GetUserBusClient()->m_pBatchClient = static_cast<_TXBatchClient*>(client);
   return TXSuccess::Success();
 }
@@ -107,7 +107,7 @@ TXSuccess TXUserAppEngine::GetBatchClientObject() {
 TXSuccess TXUserAppEngine::ReleaseInstance(const char* engine, void*& instance) {
   if (!instance) return TXSuccess::Success();
   void* given = instance;
-  if (TXSendCommand(GetBusClient(), engine, TXMsg::kCmdRelease, &given).Failed()) return TXSuccess();
+  if (TXSendCommand(GetBusClient(), engine, TXMsg::kCmdRelease, &given).Failed()) return TXSuccess::Failure();
   instance = nullptr;
   return TXSendCommand(GetBusClient(), engine, TXMsg::kCmdReleaseEngine);
 }

@@ -324,7 +324,7 @@ TEST_F(BatchClientTest, EarlyEndsOfTheSendRoad) {
   EXPECT_TRUE(sent.Failed());
   EXPECT_EQ(Questions(TXQuestionKind::Dialog).size(), 2u);
 
-  TXCfg_GetRootSection().GetSubSection("BatchServer").GetSubSection("Servers").RemoveValue("Local");
+  EXPECT_TRUE(TXCfg_GetRootSection().GetSubSection("BatchServer").GetSubSection("Servers").RemoveValue("Local").Succeeded());
   TXUserAgent::Get().ClearLog();
   client->SendDocument(sent, doc);
   EXPECT_TRUE(sent.Failed());

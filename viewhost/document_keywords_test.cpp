@@ -153,7 +153,7 @@ TEST_F(DocumentKeywords, EveryKeywordOfTheReopenedSample) {
     Result r = Call(report, c.keyword, c.args);
     SCOPED_TRACE(testing::Message() << c.keyword << " " << (c.args.empty() ? "" : c.args[0].GetText().str()));
     EXPECT_EQ(r.value.GetKind(), c.kind);
-    if (c.kind != kTXValueError && c.kind != kTXValueEmpty) EXPECT_EQ(r.value.GetText(), c.text);
+    if (c.kind != kTXValueError && c.kind != kTXValueEmpty) { EXPECT_EQ(r.value.GetText(), c.text); }
     EXPECT_EQ(r.ok, c.ok);
   }
   // Dates and times of the provider and the summary.
@@ -340,7 +340,7 @@ TEST_F(DocumentKeywords, DamagedManagerStreamsRefuseTheDocument) {
       std::vector<uint8_t> bytes(static_cast<size_t>(in->GetRemaining()));
       bytes.resize(in->Read(bytes.data(), bytes.size()));
       s->ReleaseInputStream(in);
-      container->CloseStream(s);
+      EXPECT_TRUE(container->CloseStream(s).Succeeded());
       ASSERT_GT(bytes.size(), 8u);
       bytes.resize(bytes.size() - 3);  // cut short
       s = container->OpenOrCreateStream(c.stream);

@@ -227,7 +227,7 @@ TEST_F(DocumentFixture, AForeignOptionsHeaderFailsTheOpenAndChangesNothing) {
       ar << static_cast<uint16_t>(1);
     }
     s->ReleaseOutputStream(out);
-    c->CloseStream(s);
+    EXPECT_TRUE(c->CloseStream(s).Succeeded());
     ASSERT_TRUE(c->Commit().Succeeded());
   }
   std::vector<uint8_t> before = file.GetBytes();

@@ -27,7 +27,7 @@ class EndpointsTest : public ::testing::Test {
   }
   void TearDown() override {
     for (TXBusEndpoint* ep : list.Items()) {
-      TXBus::UnbindEndpoint(ep);
+      EXPECT_TRUE(TXBus::UnbindEndpoint(ep).Succeeded());
       delete ep;
     }
     TXBus::ResetForTests();

@@ -58,7 +58,7 @@ class FakeManager : public Iface {
     return TXSuccess::Success();
   }
   TXSuccess SaveToStorage(TXVirtualOutputStream& out) override {
-    if (*m_fail) return TXSuccess();
+    if (*m_fail) return TXSuccess::Failure();
     ++Log().saves;
     return TXSuccess::From(out.Write(m_tag, 4));
   }
@@ -94,7 +94,7 @@ inline void RegisterFakeManagers() {
       msg.SetResult(nullptr);
       return TXSuccess::Success();
     }
-    return TXSuccess();
+    return TXSuccess::Failure();
   });
   TXBus::RegisterHandler("NUMBERFMTMGR", [](TXMsg& msg) {
     if (msg.m_nCommand == TXMsg::kCmdNew) {
@@ -106,7 +106,7 @@ inline void RegisterFakeManagers() {
       msg.SetResult(nullptr);
       return TXSuccess::Success();
     }
-    return TXSuccess();
+    return TXSuccess::Failure();
   });
 }
 

@@ -44,7 +44,7 @@ Bytes ReadStreamBytes(TXStorage* storage, const char* name) {
   Bytes b(static_cast<size_t>(in->GetRemaining()));
   if (!b.empty()) b.resize(in->Read(b.data(), b.size()));
   s->ReleaseInputStream(in);
-  storage->CloseStream(s);
+  EXPECT_TRUE(storage->CloseStream(s).Succeeded());
   return b;
 }
 
@@ -119,7 +119,7 @@ class HostileDocument : public ::testing::Test {
       ASSERT_FALSE(b.empty()) << stream;
       edit(b);
       WriteStreamBytes(s, stream, b);
-      if (s != &c) c.CloseSubStorage(s);
+      if (s != &c) { EXPECT_TRUE(c.CloseSubStorage(s).Succeeded()); }
     });
   }
 
@@ -202,9 +202,9 @@ TEST_F(HostileDocument, ANewSheetNeverTakesAStorageInUse) {
     TXStorage* from = sheets->OpenSubStorage("ReportSheet1");
     TXStorage* to = sheets->CreateSubStorage("ReportSheet5");
     WriteStreamBytes(to, "Data ReportFmt", ReadStreamBytes(from, "Data ReportFmt"));
-    sheets->CloseSubStorage(from);
-    sheets->CloseSubStorage(to);
-    c.CloseSubStorage(sheets);
+    EXPECT_TRUE(sheets->CloseSubStorage(from).Succeeded());
+    EXPECT_TRUE(sheets->CloseSubStorage(to).Succeeded());
+    EXPECT_TRUE(c.CloseSubStorage(sheets).Succeeded());
   });
   TXString why;
   _TXUserDocEngine* doc = Open(why);
@@ -269,11 +269,11 @@ TEST_F(HostileDocument, EntriesOfTheWrongKindAreRefusedAtOpen) {
       if (c.becomesStorage) {
         TXStorage* made = s->CreateSubStorage(c.entry);
         ASSERT_NE(made, nullptr);
-        s->CloseSubStorage(made);
+        EXPECT_TRUE(s->CloseSubStorage(made).Succeeded());
       } else {
         WriteStreamBytes(s, c.entry, Bytes{1, 2, 3});
       }
-      if (s != &container) container.CloseSubStorage(s);
+      if (s != &container) { EXPECT_TRUE(container.CloseSubStorage(s).Succeeded()); }
     });
     TXString why;
     _TXUserDocEngine* doc = Open(why);

@@ -62,7 +62,7 @@ TXSuccess _TXReportSheet::SerializeIn(TXArchiveIn& ar) {
   }
   int32_t number = -1;
   if (ar.VersionAtLeast(1.03)) ar >> number;
-  if (!ar.IsValid()) return TXSuccess();
+  if (!ar.IsValid()) return TXSuccess::Failure();
   m_strName = name;
   m_strStorageName = storageName;
   m_strSourceText = source;
@@ -113,7 +113,7 @@ void _TXReportSheet::ReleaseReport() {
   TXReportMsg msg(m_pEngine->GetEngine());
   msg.m_nCommand = TXMsg::kCmdRelease;
   msg.SetReport(m_pReport);
-  TXBus::SendMessage(msg);
+  (void)TXBus::SendMessage(msg);  // an unanswered release leaves nothing to do
   m_pReport = nullptr;
 }
 
@@ -176,14 +176,16 @@ TXStorage* _TXReportSheet::OpenStorage() {
 }
 
 void _TXReportSheet::CloseStorage() {
-  if (m_pOwnStorage && m_pSheetsStorage && m_pOwnStorage->IsValid()) m_pSheetsStorage->CloseSubStorage(m_pOwnStorage);
+  // Closing only drops the handle: nothing is lost when it fails.
+  if (m_pOwnStorage && m_pSheetsStorage && m_pOwnStorage->IsValid())
+    (void)m_pSheetsStorage->CloseSubStorage(m_pOwnStorage);
   m_pOwnStorage = nullptr;
 }
 
 TXSuccess _TXReportSheet::SaveReport() {
   if (!m_pReport) return TXSuccess::Success();
   TXStorage* own = OpenStorage();
-  if (!own) return TXSuccess();
+  if (!own) return TXSuccess::Failure();
   TXSheetReportStorage storage(own);
   TXSuccess r = m_pReport->SaveToStorage(&storage);
   if (r.Succeeded()) m_nNew = 0;

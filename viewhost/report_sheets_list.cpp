@@ -24,14 +24,14 @@ TXReportSheetsList::~TXReportSheetsList() { m_sheets.RemoveAll(); }
 
 TXSuccess TXReportSheetsList::SerializeOut(TXArchiveOut& ar) {
   ar << m_nNextNumber;
-  if (m_sheets.SerializeOut(ar).Failed()) return TXSuccess();
+  if (m_sheets.SerializeOut(ar).Failed()) return TXSuccess::Failure();
   return TXSuccess::From(ar.IsOk());
 }
 
 TXSuccess TXReportSheetsList::SerializeIn(TXArchiveIn& ar) {
   int32_t next = 0;
   ar >> next;
-  if (!ar.IsValid() || m_sheets.SerializeIn(ar).Failed()) return TXSuccess();
+  if (!ar.IsValid() || m_sheets.SerializeIn(ar).Failed()) return TXSuccess::Failure();
   // A sheet's number names its report's frames in the document's one result
   // store and its storage holds its report: two sheets sharing either would
   // compute into, free and save over each other's. Sheets of lists older than
@@ -43,7 +43,7 @@ TXSuccess TXReportSheetsList::SerializeIn(TXArchiveIn& ar) {
     if (!sheet) {
       // The list holds no empty entries.
       ar.SetFailed("an empty sheet entry");
-      return TXSuccess();
+      return TXSuccess::Failure();
     }
     const int32_t number = sheet->GetSheetNumber();
     TXString storage = sheet->GetStorageName();
@@ -51,16 +51,16 @@ TXSuccess TXReportSheetsList::SerializeIn(TXArchiveIn& ar) {
     if (number < -1 || (number >= 0 && !numbers.insert(number).second) || storage.IsEmpty() ||
         !storages.insert(storage).second) {
       ar.SetFailed("two sheets share a number or a storage");
-      return TXSuccess();
+      return TXSuccess::Failure();
     }
     if (number >= next) {
       ar.SetFailed("the next sheet number is taken");
-      return TXSuccess();
+      return TXSuccess::Failure();
     }
   }
   if (next < 0) {
     ar.SetFailed("a negative next sheet number");
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   m_nNextNumber = next;
   return TXSuccess::Success();

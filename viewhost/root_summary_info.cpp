@@ -146,10 +146,10 @@ TXString _TXRootSummaryInfo::GetFileText2() {
 }
 
 TXSuccess _TXRootSummaryInfo::LoadFromStorage(TXStorageContainer* container) {
-  if (!container) return TXSuccess();
+  if (!container) return TXSuccess::Failure();
   TXScopedStreamReader stream(container, kStreamName);
   if (stream.IsMissing()) return TXSuccess::Success();
-  if (!stream.IsOpen()) return TXSuccess();
+  if (!stream.IsOpen()) return TXSuccess::Failure();
   // Read into a copy, so that a damaged stream changes nothing.
   _TXRootSummaryInfo r(*this);
   bool ok;
@@ -166,14 +166,14 @@ TXSuccess _TXRootSummaryInfo::LoadFromStorage(TXStorageContainer* container) {
       ok = ok && ar.IsValid();
     }
   }
-  if (!ok) return TXSuccess();
+  if (!ok) return TXSuccess::Failure();
   r.m_nModified = 0;
   CopyFrom(r);
   return TXSuccess::Success();
 }
 
 TXSuccess _TXRootSummaryInfo::SaveToStorage(TXStorageContainer* container) {
-  if (!container) return TXSuccess();
+  if (!container) return TXSuccess::Failure();
   _TXRootSummaryInfo before(*this);
   // A stored count may be anything: at the largest one it stays there.
   if (m_nRevision < std::numeric_limits<int32_t>::max()) ++m_nRevision;
@@ -194,7 +194,7 @@ TXSuccess _TXRootSummaryInfo::SaveToStorage(TXStorageContainer* container) {
   ok = stream.Close().Succeeded() && ok;
   if (!ok) {
     CopyFrom(before);  // the document was not saved: nothing counts as saved
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   m_nModified = 0;
   return TXSuccess::Success();

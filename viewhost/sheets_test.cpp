@@ -83,7 +83,7 @@ TEST_F(DocumentFixture, TheDocumentsPageFormatGoesToEveryReportRead) {
     TXStorage* pageFormat = c->CreateSubStorage(TXUserDocStorage::kPageFormatStorage);
     ASSERT_NE(pageFormat, nullptr);
     ASSERT_TRUE(shared.SaveToStorage(pageFormat));
-    c->CloseSubStorage(pageFormat);
+    EXPECT_TRUE(c->CloseSubStorage(pageFormat).Succeeded());
     ASSERT_TRUE(c->Commit().Succeeded());
   }
 
@@ -141,7 +141,7 @@ TEST_F(DocumentFixture, AFailedPageSetupWriteFailsTheReportSave) {
   ASSERT_NE(own, nullptr);
   TXStorage* blocker = own->CreateSubStorage(TXDocPageSetup::kStreamName);  // no stream can take the name
   ASSERT_NE(blocker, nullptr);
-  own->CloseSubStorage(blocker);
+  EXPECT_TRUE(own->CloseSubStorage(blocker).Succeeded());
   TXSheetReportStorage storage(own);
   EXPECT_FALSE(storage.WritePageSetup(Landscape(1)));
   EXPECT_TRUE(sheet->GetReport()->SaveToStorage(&storage).Failed());
@@ -196,7 +196,7 @@ TEST_F(DocumentFixture, AdoptedReportsBringTheirDrillModeAndDrillEndsThroughTheR
 
   std::vector<void*> released;
   TXBus::RegisterHandler(TXDrillDownMsg::kEngineName, [&](TXMsg& m) {
-    if (m.m_nCommand != TXMsg::kCmdRelease) return TXSuccess();
+    if (m.m_nCommand != TXMsg::kCmdRelease) return TXSuccess::Failure();
     released.push_back(m.GetResult());
     m.SetResult(nullptr);
     return TXSuccess::Success();

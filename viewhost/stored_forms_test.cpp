@@ -141,8 +141,8 @@ void PutStream(TXMemoryStorageFile& file, const char* name, const Bytes& bytes, 
   TXVirtualOutputStream* out = s->GetOutputStream();
   out->Write(bytes.data(), bytes.size());
   s->ReleaseOutputStream(out);
-  where->CloseStream(s);
-  if (where != c.get()) c->CloseSubStorage(where);
+  EXPECT_TRUE(where->CloseStream(s).Succeeded());
+  if (where != c.get()) { EXPECT_TRUE(c->CloseSubStorage(where).Succeeded()); }
   ASSERT_TRUE(c->Commit().Succeeded());
 }
 

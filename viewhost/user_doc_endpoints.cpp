@@ -23,7 +23,7 @@ TXSuccess TXUserDocEngineEndpoint::OnMessage(TXMsg& msg) {
       const auto* client = dynamic_cast<const TXAppBusClient*>(msg.m_pSender);
       TXAppEngine* app = client ? client->GetAppEngine() : nullptr;
       auto* engine = new (std::nothrow) _TXUserDocEngine(app);
-      if (!engine) return TXSuccess();
+      if (!engine) return TXSuccess::Failure();
       msg.SetResult(static_cast<TXDocEngine*>(engine));
       return TXSuccess::Success();
     }
@@ -37,7 +37,7 @@ TXSuccess TXUserDocEngineEndpoint::OnMessage(TXMsg& msg) {
       m_bTemplateHolder = true;
       return TXSuccess::Success();
     default:
-      return TXSuccess();
+      return TXSuccess::Failure();
   }
 }
 
@@ -58,19 +58,19 @@ TXSuccess TXUserDocResEndpoint::OnMessage(TXMsg& msg) {
     case TXMsg::kCmdSpecific: {
       // The directory's owner is the sender: it must be a document engine.
       auto* owner = const_cast<_TXUserDocEngine*>(dynamic_cast<const _TXUserDocEngine*>(msg.m_pSender));
-      if (!res || !owner) return TXSuccess();
+      if (!res || !owner) return TXSuccess::Failure();
       auto* directory = new (std::nothrow) TXUserDocStorage(owner, res->m_pParentDesc, res->m_pContainer);
-      if (!directory) return TXSuccess();
+      if (!directory) return TXSuccess::Failure();
       res->SetResource(directory);
       return TXSuccess::Success();
     }
     case TXMsg::kCmdRelease:
-      if (!res) return TXSuccess();
+      if (!res) return TXSuccess::Failure();
       delete res->GetResource();
       res->SetResource(nullptr);
       return TXSuccess::Success();
     default:
-      return TXSuccess();
+      return TXSuccess::Failure();
   }
 }
 

@@ -42,7 +42,7 @@ void Release(const TXBusClient* sender, const char* engine, void* instance) {
   TXMsg msg(sender, engine);
   msg.m_nCommand = TXMsg::kCmdRelease;
   msg.SetResult(instance);
-  TXBus::SendMessage(msg);
+  (void)TXBus::SendMessage(msg);  // an unanswered release leaves nothing to do
 }
 
 TXString NotServed(const char* engine, uint32_t command) {
@@ -105,7 +105,7 @@ void _TXUserDocEngine::ReleaseDataManager() {
   msg.m_nCommand = TXMsg::kCmdRelease;
   msg.m_pDocEngine = this;
   msg.SetDataManager(m_pDataManager);
-  TXBus::SendMessage(msg);
+  (void)TXBus::SendMessage(msg);  // an unanswered release leaves nothing to do
   m_pDataManager = nullptr;
 }
 
@@ -122,7 +122,7 @@ TXResourceMsg* _TXUserDocEngine::CreateResourceMsg(const TXBusClient* sender) { 
 
 TXSuccess _TXUserDocEngine::Fail(const TXString& why) {
   SetLastError(why);
-  return TXSuccess();
+  return TXSuccess::Failure();
 }
 
 TXSuccess _TXUserDocEngine::LoadStorage(bool isNew) {
@@ -130,7 +130,7 @@ TXSuccess _TXUserDocEngine::LoadStorage(bool isNew) {
   TXStorageContainer* container = GetContainer();
   if (!directory || !container) return Fail("the document has no storage directory");
 
-  if (!isNew && CheckEntryKinds().Failed()) return TXSuccess();
+  if (!isNew && CheckEntryKinds().Failed()) return TXSuccess::Failure();
 
   // 1. The general data manager.
   TXGdmMsg gdm(this);
@@ -174,8 +174,10 @@ TXSuccess _TXUserDocEngine::LoadStorage(bool isNew) {
       if (setup->LoadFromStorage(pageFormat)) m_pPageSetup = std::move(setup);
       directory->ClosePageFormatStorage();
     }
-    if (ReadDocOptions().Failed()) return TXSuccess();
-    if (m_nRefreshOnOpen) m_pDataManager->PrepareRefresh();
+    if (ReadDocOptions().Failed()) return TXSuccess::Failure();
+    // A refresh that cannot be prepared leaves the stored data (the data
+    // manager says why); the document opens all the same.
+    if (m_nRefreshOnOpen) (void)m_pDataManager->PrepareRefresh();
   }
   SetProgress(90, 0);
 
@@ -209,7 +211,8 @@ TXSuccess _TXUserDocEngine::LoadStorage(bool isNew) {
   // 7. Refresh on open.
   if (!isNew && m_nRefreshOnOpen) {
     bool changed = false;
-    m_pDataManager->Refresh(changed);
+    // As above: the stored data stays when the sources cannot be read.
+    (void)m_pDataManager->Refresh(changed);
     SetModified(1);
   }
   return TXSuccess::Success();
@@ -303,7 +306,7 @@ void _TXUserDocEngine::RemoveUnlistedSheetStorages() {
     if (name.Left(static_cast<int>(std::char_traits<char>::length(_TXReportSheet::kStoragePrefix)))
                 .CompareNoCase(_TXReportSheet::kStoragePrefix) == 0 &&
         !listed.count(key))
-      sheetsStorage->RemoveSubStorage(name);
+      (void)sheetsStorage->RemoveSubStorage(name);  // a leftover only takes room; the next save tries again
   }
 }
 
@@ -323,7 +326,7 @@ TXSuccess _TXUserDocEngine::SaveSubordinates() {
   if (r.Succeeded()) {
     SetProgress(360 / unit, 0);
     r = m_pSheets->SaveSheets(180 / unit);
-    if (r.Failed()) Fail("a sheet could not be written");
+    if (r.Failed()) r = Fail("a sheet could not be written");
   }
   if (r.Succeeded()) r = SaveManagers();
   if (r.Succeeded()) {
@@ -332,7 +335,7 @@ TXSuccess _TXUserDocEngine::SaveSubordinates() {
   }
   if (r.Succeeded()) {
     r = WriteDocOptions();
-    if (r.Failed()) Fail("the document options could not be written");
+    if (r.Failed()) r = Fail("the document options could not be written");
   }
   // A removed sheet's storage goes with this save, so its data is not
   // carried on in the file.
@@ -389,9 +392,9 @@ int _TXUserDocEngine::NewSheetFromTemplate(const TXString& sourceText, int32_t t
 }
 
 TXSuccess _TXUserDocEngine::RemoveSheet(TXReportSheet* sheet) {
-  if (!sheet || !m_pSheets) return TXSuccess();
+  if (!sheet || !m_pSheets) return TXSuccess::Failure();
   int index = m_pSheets->IndexOf(sheet);
-  if (index < 0) return TXSuccess();
+  if (index < 0) return TXSuccess::Failure();
   m_pSheets->RemoveSheet(index);
   SetModified(1);
   return TXSuccess::Success();
@@ -442,7 +445,7 @@ TXSuccess _TXUserDocEngine::RemoveVariablesFromReports(const TXArrayULong& varia
   bool every = true;
   for (int i = 0; i < m_pSheets->GetCount(); ++i) {
     if (TXReportInterface* report = m_pSheets->GetAt(i)->PeekReport()) {
-      report->RemoveVariables(variables);
+      (void)report->RemoveVariables(variables);  // a report without them has nothing to remove
     } else {
       every = false;
     }

@@ -14,8 +14,8 @@ TXUserDocStorage::TXUserDocStorage(TXDocEngine* owner, TXResourceDesc* parent, T
 TXUserDocStorage::~TXUserDocStorage() { delete m_pSummary; }
 
 TXSuccess TXUserDocStorage::SaveResource(TXStorageContainer* container) {
-  if (!container) return TXSuccess();
-  return GetSummaryInfo() ? m_pSummary->SaveToStorage(container) : TXSuccess();
+  if (!container) return TXSuccess::Failure();
+  return GetSummaryInfo() ? m_pSummary->SaveToStorage(container) : TXSuccess::Failure();
 }
 
 TXStorage* TXUserDocStorage::Cached(TXStorage*& slot, const char* name, bool create) {
@@ -31,7 +31,8 @@ TXStorage* TXUserDocStorage::Cached(TXStorage*& slot, const char* name, bool cre
 }
 
 void TXUserDocStorage::Close(TXStorage*& slot) {
-  if (slot && GetContainer()) GetContainer()->CloseSubStorage(slot);
+  // Closing only drops the handle: nothing is lost when it fails.
+  if (slot && GetContainer()) (void)GetContainer()->CloseSubStorage(slot);
   slot = nullptr;
 }
 
@@ -60,7 +61,8 @@ _TXRootSummaryInfo* TXUserDocStorage::GetSummaryInfo() {
   // Made without an owner so that reading it is not a change; the owner
   // hears of changes from then on.
   m_pSummary = new _TXSummaryInfo(nullptr, author, appName);
-  m_pSummary->LoadFromStorage(GetContainer());
+  // A damaged summary changes nothing: the document keeps the new one.
+  (void)m_pSummary->LoadFromStorage(GetContainer());
   m_pSummary->SetOwner(this);
   return m_pSummary;
 }

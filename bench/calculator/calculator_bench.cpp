@@ -72,33 +72,33 @@ Result RunCalculator(long rows, bool ranked = false) {
   dm.SetDictionary(&dict);
   TXLocalResultStore* store = dm.GetStoreHolder()->GetStore();
   TXFrame* f = store->CreateFrame(TXFrameRequest("DP1"));
-  f->SetRowCount(rows);
+  (void)f->SetRowCount(rows);
   TXColumn* c0 = f->CreateColumn(TXColumnRequest(dict.GetColumnName(country, 0), 8, 0, 0, 1, 0));
   TXColumn* c1 = f->CreateColumn(TXColumnRequest(dict.GetColumnName(city, 0), 8, 0, 0, 1, 0));
   TXColumn* c2 = f->CreateColumn(TXColumnRequest(dict.GetColumnName(revenue, 0), 8, 0, 0, 1, 0));
   for (long i = 0; i < rows; ++i) {
-    c0->SetValue(i, TXTypedValue::FromString(CountryOf(i)));
-    c1->SetValue(i, TXTypedValue::FromString(CityOf(i)));
-    c2->SetValue(i, TXTypedValue::FromDouble(ranked ? RankedRevenueOf(i) : RevenueOf(i)));
+    (void)c0->SetValue(i, TXTypedValue::FromString(CountryOf(i)));
+    (void)c1->SetValue(i, TXTypedValue::FromString(CityOf(i)));
+    (void)c2->SetValue(i, TXTypedValue::FromDouble(ranked ? RankedRevenueOf(i) : RevenueOf(i)));
   }
 
   Result result;
   {
     auto root = std::make_unique<TXBlockDescr>();
-    root->Init(&dict);
+    (void)root->Init(&dict);
     root->m_nAxisCount = 1;
     root->m_nKind = 1;
     for (TXVariable v : {country, city}) {
       auto* level = new TXMetricDescr;
-      level->Init(&dict);
-      level->AddVariable(v);
+      (void)level->Init(&dict);
+      (void)level->AddVariable(v);
       root->GetLevelList(0)->Add(level);
     }
     root->GetItemList()->CreateItem(city, 1, 0, 0);
     root->GetItemList()->CreateItem(revenue, 1, 0, 0);
     if (ranked) {
       auto* r = new TXRankingDescr;
-      r->Init(&dict);
+      (void)r->Init(&dict);
       r->SetVariable(revenue);
       r->m_nRankedVariable = city;
       r->m_nTopValue = kTop;
@@ -112,16 +112,16 @@ Result RunCalculator(long rows, bool ranked = false) {
     TXFilterEntry* filter = root->GetFilterList()->AddEntry(country);
     for (int c = 0; c < kCountries; ++c)
       if (Kept(c)) filter->AddValue(TXTypedValue::FromString("Country" + std::to_string(c)));
-    root->Prepare();
+    (void)root->Prepare();
 
     TXReportCalculator calc;
-    calc.Init(&dm, root.get(), "Bench", "0");
+    (void)calc.Init(&dm, root.get(), "Bench", "0");
     auto t0 = std::chrono::steady_clock::now();
     if (!calc.Compute().Succeeded()) std::printf("compute failed\n");
     result.groups = calc.GetCount(root.get(), 0, 0, 0);
     for (int32_t r = 0; r < result.groups; ++r) {
       TXTypedValue v;
-      calc.GetValue(revenue, r, 0, v, 1);
+      (void)calc.GetValue(revenue, r, 0, v, 1);
       result.total += v.ToDouble();
     }
     result.seconds = Seconds(t0);

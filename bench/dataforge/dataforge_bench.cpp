@@ -90,7 +90,7 @@ double Total(TXFrame* p, const char* column) {
 TXBenchFigures EngineBreak(int64_t n) {
   TXLocalResultStore store;
   TXFrame* dp = store.CreateFrame(TXFrameRequest("DP"));
-  dp->SetRowCount(n);
+  (void)dp->SetRowCount(n);
   TXColumn* c[4];
   const char* names[] = {"D1", "D2", "M1", "M2"};
   for (int k = 0; k < 4; ++k) c[k] = dp->CreateColumn(TXColumnRequest(names[k], 8, 2, 0, 1, 0));
@@ -120,7 +120,7 @@ TXBenchFigures EngineBreak(int64_t n) {
 TXBenchFigures EngineLevels(int64_t n) {
   TXLocalResultStore store;
   TXFrame* dp = store.CreateFrame(TXFrameRequest("DP"));
-  dp->SetRowCount(n);
+  (void)dp->SetRowCount(n);
   TXColumn* c[5];
   const char* names[] = {"D1", "D2", "D3", "M1", "M2"};
   for (int k = 0; k < 5; ++k) c[k] = dp->CreateColumn(TXColumnRequest(names[k], 8, 2, 0, 1, 0));

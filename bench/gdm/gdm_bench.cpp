@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   bool shell = std::system(cmd.c_str()) == 0;
   double shellSeconds = Seconds(t0);
   if (!shell) std::printf("sqlite3 shell not available: no comparison, no SQL table\n");
-  TXCfg_GetRootSection().GetSubSection("Connections", TXTrue).SetStringValue("Bench", "data.db");
+  (void)TXCfg_GetRootSection().GetSubSection("Connections", TXTrue).SetStringValue("Bench", "data.db");
 
   TXGeneralDataManager gdm;
   auto file = std::make_unique<TXTextFileProvider>();

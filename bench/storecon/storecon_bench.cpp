@@ -44,15 +44,15 @@ int main(int argc, char** argv) {
   ::unlink(plain.c_str());
 
   TXFileDescriptor file(TXString(dir + "/bench_storecon.rep"));
-  file.Remove();
+  (void)file.Remove();
   std::unique_ptr<TXStorageContainer> c(TXStorageContainer::Open(&file, 2, 0, 1));
   if (!c) return 1;
   for (size_t i = 0; i < kStreams; ++i) {
     TXStorage* s = c->OpenOrCreateSubStorage(TXString("S" + std::to_string(i % 10)));
     TXStorageStream* st = s->CreateStream(TXString("stream" + std::to_string(i)));
     st->GetOutputStream()->Write(bytes.data(), each);
-    s->CloseStream(st);
-    c->CloseSubStorage(s);
+    (void)s->CloseStream(st);
+    (void)c->CloseSubStorage(s);
   }
   t0 = std::chrono::steady_clock::now();
   if (c->Commit().Failed()) return 1;
@@ -67,12 +67,12 @@ int main(int argc, char** argv) {
     TXStorage* s = c->OpenSubStorage(TXString("S" + std::to_string(i % 10)));
     TXStorageStream* st = s->OpenStream(TXString("stream" + std::to_string(i)));
     if (st->GetInputStream()->Read(back.data(), each) != each) return 1;
-    s->CloseStream(st);
-    c->CloseSubStorage(s);
+    (void)s->CloseStream(st);
+    (void)c->CloseSubStorage(s);
   }
   double reopenSeconds = Seconds(t0);
   c.reset();
-  file.Remove();
+  (void)file.Remove();
 
   std::printf("plain write      %8.1f MB/s\n", mb / plainSeconds);
   std::printf("container save   %8.1f MB/s (%.2fx the plain write's time)\n", mb / saveSeconds,

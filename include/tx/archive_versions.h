@@ -8,7 +8,7 @@
 //
 //   TXArchiveOut out(stream, TXMakeReportFormatHeader());   // "Data ReportFmt"
 //   TXArchiveIn in(stream, TXMakeReportFormatHeader());
-//   if (!in.IsValid()) return TXSuccess();                 // foreign or damaged
+//   if (!in.IsValid()) return TXSuccess::Failure();                 // foreign or damaged
 //
 // Version gates. A SerializeIn whose layout changed over the versions asks
 // its archive for the version read from the stream and compares it with one

@@ -197,5 +197,5 @@ class TXReportInterface : public TXBusSideObject {
   virtual int32_t GetCurrentPage() { return -1; }
   // A text outline of the format tree (levels, zones with their cells,
   // nested blocks, page captions), one item a line; failure without a root.
-  virtual TXSuccess DescribeFormat(TXString&) { return TXSuccess(); }
+  virtual TXSuccess DescribeFormat(TXString&) { return TXSuccess::Failure(); }
 };

@@ -7,14 +7,14 @@
 TXPieceBand::~TXPieceBand() = default;
 
 TXSuccess TXPieceBand::Bind(TXPageCapFmt* format) {
-  if (!format) return TXSuccess();
+  if (!format) return TXSuccess::Failure();
   m_pFormat = format;
   m_nHeight = format->GetHeight();
   return TXSuccess::Success();
 }
 
 TXSuccess TXPieceBand::AddItem(TXViewItem* item) {
-  if (!item) return TXSuccess();
+  if (!item) return TXSuccess::Failure();
   m_items.emplace_back(item);
   return TXSuccess::Success();
 }
@@ -30,7 +30,7 @@ TXSuccess TXPieceBand::Draw(CGUIView* surface, const RECT& clip) const {
 TXSubView::~TXSubView() = default;
 
 TXSuccess TXSubView::Bind(TXElementView* view) {
-  if (!view) return TXSuccess();
+  if (!view) return TXSuccess::Failure();
   TXSuccess r = SetModelObject(view->GetModelObject());
   if (r.Succeeded()) m_pView = view;
   return r;

@@ -132,7 +132,7 @@ TEST_F(ModuleEntryTest, ManagersAreCreatedForTheSender) {
     EXPECT_TRUE(TXBus::SendMessage(msg).Succeeded());
     EXPECT_EQ(msg.GetResult(), nullptr);
     EXPECT_TRUE(TXBus::SendMessage(msg).Succeeded());  // an empty slot: success
-    TXBus::UnregisterAgent(&r);
+    EXPECT_TRUE(TXBus::UnregisterAgent(&r).Succeeded());
   }
 }
 
@@ -339,7 +339,7 @@ TEST(ShippedModuleConfiguration, ServesReport) {
   {
     TXModuleLoader loader;
     ASSERT_TRUE(loader.LoadConfiguration(TXModuleLoader::DefaultConfigurationPath()).Succeeded());
-    loader.Start();  // modules of folders not built here may be missing
+    EXPECT_TRUE(loader.Start().Succeeded());  // modules of folders not built here may be missing
     EXPECT_TRUE(loader.IsServed("REPORT"));
   }
   TXBus::ResetForTests();

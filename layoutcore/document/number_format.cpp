@@ -11,6 +11,10 @@
 
 TX_IMPLEMENT_DYNCREATE(TXNumberFormat, TXFirst)
 
+// The formatting service fails only for a date or time that is not valid,
+// and then leaves the text empty: the text is the answer either way, so its
+// results are dropped below.
+
 namespace {
 
 // Colour names of the palette: the formatting service's texts 20651-20666.
@@ -288,7 +292,7 @@ TXString TXNumberFormat::FormatLong(int64_t v, int& colour) const {
   if (m_nKind == kNumberAsDouble) {
     int s = ChooseSection(v < 0, v == 0);
     colour = m_colors[s - 1];
-    TXFormattingService::FormatDouble2(SectionFormatter(s), static_cast<double>(v), out);
+    (void)TXFormattingService::FormatDouble2(SectionFormatter(s), static_cast<double>(v), out);
     return out;
   }
   if (m_nKind == kDateTime) return FormatDouble(static_cast<double>(v), colour);
@@ -296,13 +300,13 @@ TXString TXNumberFormat::FormatLong(int64_t v, int& colour) const {
     int s = v < 0 ? 2 : v == 0 ? 3 : 1;
     colour = m_colors[s - 1];
     if (!m_texts[s - 1].IsEmpty()) return m_texts[s - 1];
-    TXFormattingService::FormatLong(nullptr, v, out);
+    (void)TXFormattingService::FormatLong(nullptr, v, out);
     return out;
   }
   int s = ChooseSection(v < 0, v == 0);
   colour = m_colors[s - 1];
   // Percent in 64 bits: a 32-bit value times 100 does not fit 32 bits.
-  TXFormattingService::FormatLong(SectionFormatter(s), m_nKind == kPercent ? v * 100 : v, out);
+  (void)TXFormattingService::FormatLong(SectionFormatter(s), m_nKind == kPercent ? v * 100 : v, out);
   return out;
 }
 
@@ -313,19 +317,19 @@ TXString TXNumberFormat::FormatULong(uint64_t v, int& colour) const {
     if (m_nKind == kDateTime) return FormatDouble(static_cast<double>(v), colour);
     int s = ChooseSection(false, v == 0);
     colour = m_colors[s - 1];
-    TXFormattingService::FormatDouble2(SectionFormatter(s), static_cast<double>(v), out);
+    (void)TXFormattingService::FormatDouble2(SectionFormatter(s), static_cast<double>(v), out);
     return out;
   }
   if (m_nKind == kText) {
     int s = v == 0 ? 3 : 1;
     colour = m_colors[s - 1];
     if (!m_texts[s - 1].IsEmpty()) return m_texts[s - 1];
-    TXFormattingService::FormatULong(nullptr, v, out);
+    (void)TXFormattingService::FormatULong(nullptr, v, out);
     return out;
   }
   int s = ChooseSection(false, v == 0);
   colour = m_colors[s - 1];
-  TXFormattingService::FormatULong(SectionFormatter(s), m_nKind == kPercent ? v * 100 : v, out);
+  (void)TXFormattingService::FormatULong(SectionFormatter(s), m_nKind == kPercent ? v * 100 : v, out);
   return out;
 }
 
@@ -338,7 +342,7 @@ TXString TXNumberFormat::FormatDouble(double x, int& colour) const {
     int s = negative ? 2 : zero ? 3 : 1;
     colour = m_colors[s - 1];
     if (!m_texts[s - 1].IsEmpty()) return m_texts[s - 1];
-    TXFormattingService::FormatDouble(nullptr, x, out);
+    (void)TXFormattingService::FormatDouble(nullptr, x, out);
     return out;
   }
   int s = ChooseSection(negative, zero);
@@ -346,7 +350,7 @@ TXString TXNumberFormat::FormatDouble(double x, int& colour) const {
   TXNumberFormatter* f = SectionFormatter(s);
   switch (m_nKind) {
     case kNumberAsDouble:
-      TXFormattingService::FormatDouble2(f, x, out);
+      (void)TXFormattingService::FormatDouble2(f, x, out);
       break;
     case kDateTime: {
       // Whole days; the time of day is not taken from the fraction.
@@ -354,14 +358,14 @@ TXString TXNumberFormat::FormatDouble(double x, int& colour) const {
       if (day < -1e12 || day > 1e12) day = 0;
       TXDateTime dt = TXFormattingService::MakeDateTime(static_cast<int64_t>(day), 0, 0, 0,
                                                         TXFormattingService::GetSettings());
-      TXFormattingService::FormatDateTime(f, dt, out);
+      (void)TXFormattingService::FormatDateTime(f, dt, out);
       break;
     }
     case kPercent:
-      TXFormattingService::FormatDouble(f, x * 100, out);
+      (void)TXFormattingService::FormatDouble(f, x * 100, out);
       break;
     default:
-      TXFormattingService::FormatDouble(f, x, out);
+      (void)TXFormattingService::FormatDouble(f, x, out);
   }
   return out;
 }
@@ -370,7 +374,7 @@ TXString TXNumberFormat::FormatDate(int32_t day, int& colour) const {
   TXString out;
   colour = m_colors[0];
   TXNumberFormatter* f = m_nKind == kDateTime ? m_formatters[0].get() : nullptr;
-  TXFormattingService::FormatDate(f, day, out);
+  (void)TXFormattingService::FormatDate(f, day, out);
   return out;
 }
 
@@ -379,7 +383,7 @@ TXString TXNumberFormat::FormatTime(int32_t seconds, int& colour) const {
   colour = m_colors[0];
   TXNumberFormatter* f = m_nKind == kDateTime ? m_formatters[0].get()
                                               : TXFormattingService::GetDefaultFormatter(TXFormattingService::kDefaultTime);
-  TXFormattingService::FormatTime(f, seconds, out);
+  (void)TXFormattingService::FormatTime(f, seconds, out);
   return out;
 }
 
@@ -387,7 +391,7 @@ TXString TXNumberFormat::FormatDateTime(const TXDateTime& value, int& colour) co
   TXString out;
   colour = m_colors[0];
   TXNumberFormatter* f = m_nKind == kDateTime ? m_formatters[0].get() : nullptr;
-  TXFormattingService::FormatDateTime(f, value, out);
+  (void)TXFormattingService::FormatDateTime(f, value, out);
   return out;
 }
 
@@ -460,7 +464,7 @@ bool ValidColour(int16_t c) { return c >= -1 && c <= 15; }
 
 TXSuccess TXNumberFormat::Adopt(Staged& st) {
   for (int16_t c : st.colors)
-    if (!ValidColour(c)) return TXSuccess();
+    if (!ValidColour(c)) return TXSuccess::Failure();
   m_nKind = st.kind;
   m_nBuiltIn = 0;
   for (int i = 0; i < 4; ++i) m_colors[i] = st.colors[i];
@@ -499,7 +503,7 @@ TXSuccess TXNumberFormat::SerializeIn(TXArchiveIn& ar) {
     }
   }
   ar >> st.colors[3] >> st.emptyText;
-  if (!ar.IsValid()) return TXSuccess();
+  if (!ar.IsValid()) return TXSuccess::Failure();
   TXSuccess r = Adopt(st);
   if (r.Failed()) ar.SetFailed("number format: colour out of range");
   return r;
@@ -522,7 +526,7 @@ TXSuccess TXNumberFormat::WritePreferenceForm(std::vector<uint8_t>& bytes) const
       }
     }
     ar << m_colors[3] << m_emptyText;
-    if (!ar.Flush() || !ar.IsOk()) return TXSuccess();
+    if (!ar.Flush() || !ar.IsOk()) return TXSuccess::Failure();
   }
   bytes = os.GetData();
   return TXSuccess::Success();
@@ -552,6 +556,6 @@ TXSuccess TXNumberFormat::ReadPreferenceForm(const std::vector<uint8_t>& bytes) 
     }
   }
   ar >> st.colors[3] >> st.emptyText;
-  if (!ar.IsValid()) return TXSuccess();
+  if (!ar.IsValid()) return TXSuccess::Failure();
   return Adopt(st);
 }

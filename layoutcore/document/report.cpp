@@ -82,7 +82,7 @@ _TXReport::~_TXReport() {
 void _TXReport::ReleaseOwned() {
   // In this order: the views go first, the drill object before the tree.
   m_controllers.clear();
-  if (m_pDrillObject) ExitDrill(0);
+  if (m_pDrillObject) (void)ExitDrill(0);
   m_pFormatRoot.reset();
   m_pCalculator.reset();
   m_pStyleDescription.reset();
@@ -132,7 +132,7 @@ void _TXReport::RaiseChangeLevel(int level) {
 // Stored form
 
 TXSuccess _TXReport::SerializeOut(TXArchiveOut& ar) {
-  if (TXReportInterface::SerializeOut(ar).Failed()) return TXSuccess();
+  if (TXReportInterface::SerializeOut(ar).Failed()) return TXSuccess::Failure();
   ar.WriteObject(m_pFormatRoot.get());
   ar.WriteObject(m_pStyleDict.get());
   ar << m_strText1;
@@ -148,7 +148,7 @@ TXSuccess _TXReport::SerializeOut(TXArchiveOut& ar) {
 }
 
 TXSuccess _TXReport::SerializeIn(TXArchiveIn& ar) {
-  if (TXReportInterface::SerializeIn(ar).Failed()) return TXSuccess();
+  if (TXReportInterface::SerializeIn(ar).Failed()) return TXSuccess::Failure();
   // Everything is read into locals first: a damaged stream leaves the report
   // as it was.
   TXReportFmt* root = nullptr;
@@ -182,7 +182,7 @@ TXSuccess _TXReport::SerializeIn(TXArchiveIn& ar) {
     delete root;
     delete dict;
     delete description;
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   m_pFormatRoot.reset(root);
   m_pStyleDict.reset(dict);
@@ -204,9 +204,9 @@ TXSuccess _TXReport::SerializeIn(TXArchiveIn& ar) {
 }
 
 TXSuccess _TXReport::SaveToStorage(TXReportStorage* storage) {
-  if (!storage) return TXSuccess();
+  if (!storage) return TXSuccess::Failure();
   std::unique_ptr<TXStorageOutputStream> stream = storage->OpenStreamForWrite(kStreamName);
-  if (!stream) return TXSuccess();
+  if (!stream) return TXSuccess::Failure();
   bool ok;
   {
     TXArchiveOut ar(*stream, TXMakeReportFormatHeader());
@@ -214,22 +214,22 @@ TXSuccess _TXReport::SaveToStorage(TXReportStorage* storage) {
     ok = ar.Flush() && ok;
   }
   ok = stream->Close() && ok;
-  if (!ok) return TXSuccess();  // still modified: the stored form is not this report
+  if (!ok) return TXSuccess::Failure();  // still modified: the stored form is not this report
   if (m_pFormatRoot && m_pFormatRoot->GetPageFormat() &&
       !storage->WritePageSetup(m_pFormatRoot->GetPageFormat()->GetPageSetup()))
-    return TXSuccess();
+    return TXSuccess::Failure();
   m_nModified = 0;
   return TXSuccess::Success();
 }
 
 TXSuccess _TXReport::LoadFromStorage(TXReportStorage* storage, TXDataManager* dataManager,
                                      TXReportSheetInterface* sheet) {
-  if (!storage || !dataManager) return TXSuccess();
+  if (!storage || !dataManager) return TXSuccess::Failure();
   std::unique_ptr<TXVirtualInputStream> stream = storage->OpenStreamForRead(kStreamName);
-  if (!stream) return TXSuccess();
-  if (CheckBeforeLoad().Failed()) return TXSuccess();
+  if (!stream) return TXSuccess::Failure();
+  if (CheckBeforeLoad().Failed()) return TXSuccess::Failure();
   TXArchiveIn ar(*stream, TXMakeReportFormatHeader());
-  if (!ar.IsValid()) return TXSuccess();  // refused before anything changed
+  if (!ar.IsValid()) return TXSuccess::Failure();  // refused before anything changed
 
   m_pSheet = sheet;
   if (TXDocEngineInterface* engine = GetDocEngine()) TXCurrentOleDocument = engine->GetOleDocument();
@@ -239,16 +239,16 @@ TXSuccess _TXReport::LoadFromStorage(TXReportStorage* storage, TXDataManager* da
   TXVariableDictionnary* dictionary = GetVariableDictionary();
   // One registry serves calcweave's and dataforge's readers alike.
   TXSetVariableDictionary(dictionary);
-  if (SerializeIn(ar).Failed()) return TXSuccess();
+  if (SerializeIn(ar).Failed()) return TXSuccess::Failure();
 
   TXPageSetupRecord pageSetup;
   if (m_pFormatRoot && m_pFormatRoot->GetPageFormat()) {
     pageSetup = m_pFormatRoot->GetPageFormat()->GetPageSetup();
-    if (storage->ReadPageSetup(pageSetup)) SetPageSetup(pageSetup);
+    if (storage->ReadPageSetup(pageSetup)) (void)SetPageSetup(pageSetup);
   }
 
   m_pCalculator = std::make_unique<TXReportCalculator>();
-  if (Rebuild(dataManager).Failed()) return TXSuccess();
+  if (Rebuild(dataManager).Failed()) return TXSuccess::Failure();
 
   m_nModified = 0;
   if (m_nHasDrill) AttachDrill(0);
@@ -257,7 +257,7 @@ TXSuccess _TXReport::LoadFromStorage(TXReportStorage* storage, TXDataManager* da
   if (engine && dictionary) {
     TXArrayULong removed;
     for (TXVariable v : dictionary->GetRemovedVariables()) removed.Add(v);
-    engine->RemoveVariablesFromReports(removed);
+    (void)engine->RemoveVariablesFromReports(removed);
   }
   if (m_pFormatRoot) m_pFormatRoot->AfterLoad();
   return TXSuccess::Success();
@@ -272,7 +272,7 @@ TXSuccess _TXReport::InitNew(TXDataManager* dataManager, TXReportSheetInterface*
   auto* pageFmt = new TXReportPageFmt();
   m_pFormatRoot->SetPageFormat(pageFmt);
   m_pCalculator = std::make_unique<TXReportCalculator>();
-  if (CheckBeforeLoad().Failed()) return TXSuccess();
+  if (CheckBeforeLoad().Failed()) return TXSuccess::Failure();
 
   m_pStyleDict = std::make_unique<TXCellStyleDict>(this);
   m_pStyleDescription = std::make_unique<TXReportStyleDescription>();
@@ -293,9 +293,9 @@ TXSuccess _TXReport::InitNew(TXDataManager* dataManager, TXReportSheetInterface*
 int _TXReport::GetReportNumber() { return m_pSheet ? m_pSheet->GetSheetNumber() : -1; }
 
 TXSuccess _TXReport::InitCalculator(TXDataManager* dataManager) {
-  if (!dataManager) return TXSuccess();
+  if (!dataManager) return TXSuccess::Failure();
   m_pDataManager = dataManager;
-  if (!m_pCalculator || !m_pFormatRoot) return TXSuccess();
+  if (!m_pCalculator || !m_pFormatRoot) return TXSuccess::Failure();
   TXString name;
   if (m_pSheet) {
     m_pAlerterManager = m_pSheet->GetAlerterManager();
@@ -304,7 +304,7 @@ TXSuccess _TXReport::InitCalculator(TXDataManager* dataManager) {
     name = m_pSheet->GetSheetName();
   }
   int number = GetReportNumber();
-  if (number < 0) return TXSuccess();
+  if (number < 0) return TXSuccess::Failure();
   TXSuccess r = m_pCalculator->Init(dataManager, m_pFormatRoot->BuildCalcStructure(), name,
                                     TXString::FromLong(number));
   if (r.Succeeded()) r = m_pCalculator->RegisterDocumentVariables(this);
@@ -312,10 +312,10 @@ TXSuccess _TXReport::InitCalculator(TXDataManager* dataManager) {
 }
 
 TXSuccess _TXReport::Compute() {
-  if (!m_pFormatRoot || !m_pCalculator) return TXSuccess();
+  if (!m_pFormatRoot || !m_pCalculator) return TXSuccess::Failure();
   TXBlockDescr* structure = m_pFormatRoot->BuildCalcStructure();
   int number = GetReportNumber();
-  if (!structure || number < 0) return TXSuccess();
+  if (!structure || number < 0) return TXSuccess::Failure();
   TXString name = m_pSheet ? m_pSheet->GetSheetName() : TXString();
   TXSuccess r = m_pCalculator->Init(m_pDataManager, structure, name, TXString::FromLong(number));
   if (r.Succeeded()) r = m_pCalculator->RegisterDocumentVariables(this);
@@ -324,7 +324,7 @@ TXSuccess _TXReport::Compute() {
 }
 
 TXSuccess _TXReport::Rebuild(TXDataManager* dataManager) {
-  if (!m_pFormatRoot || !m_pCalculator) return TXSuccess();
+  if (!m_pFormatRoot || !m_pCalculator) return TXSuccess::Failure();
   TXSuccess r = InitCalculator(dataManager);
   if (r.Failed()) return r;
   if (m_pStyleDict) m_pStyleDict->SetReport(this);
@@ -333,8 +333,8 @@ TXSuccess _TXReport::Rebuild(TXDataManager* dataManager) {
   std::vector<TXBlockFmt*> blocks;
   m_pFormatRoot->CollectBlocks(blocks, true);
   for (TXBlockFmt* block : blocks) block->SetOwnerReport(this);
-  Compute();
-  FitAllViews();
+  (void)Compute();
+  (void)FitAllViews();
   return TXSuccess::Success();
 }
 
@@ -395,7 +395,7 @@ TXReportInterface* _TXReport::MakeCopy(TXReportSheetInterface* newSheet) {
 
 TXSuccess _TXReport::CreateController(TXReportController** out, int value, int flag, int displayMode) {
   auto controller = std::make_unique<TXReportController>();
-  if (controller->Init(this).Failed()) return TXSuccess();
+  if (controller->Init(this).Failed()) return TXSuccess::Failure();
   controller->SetOutputMode(value);
   controller->SetPageGridMode(!flag);
   controller->SetDisplayMode(displayMode);
@@ -407,7 +407,7 @@ TXSuccess _TXReport::CreateController(TXReportController** out, int value, int f
 TXSuccess _TXReport::RemoveChild(TXReportController* controller) {
   auto it = std::find_if(m_controllers.begin(), m_controllers.end(),
                          [controller](const auto& c) { return c.get() == controller; });
-  if (it == m_controllers.end()) return TXSuccess();
+  if (it == m_controllers.end()) return TXSuccess::Failure();
   // Out of the list before it is deleted.
   std::unique_ptr<TXReportController> removed = std::move(*it);
   m_controllers.erase(it);
@@ -422,7 +422,7 @@ TXReportController* _TXReport::GetControllerAt(int index) {
 
 TXSuccess _TXReport::DeleteControllerAt(int index) {
   TXReportController* c = GetControllerAt(index);
-  return c ? RemoveChild(c) : TXSuccess();
+  return c ? RemoveChild(c) : TXSuccess::Failure();
 }
 
 int _TXReport::GetActiveControllerWord() {
@@ -462,7 +462,7 @@ TXPictureCache* _TXReport::GetAuxList() {
 }
 
 TXSuccess _TXReport::UpdateLayout(TXFirst* /*device*/) {
-  if (!m_pFormatRoot) return TXSuccess();
+  if (!m_pFormatRoot) return TXSuccess::Failure();
   TXVariableDictionnary* dictionary = GetVariableDictionary();
   int dataVersion = dictionary ? static_cast<int>(dictionary->GetDataVersion()) : m_nLaidOutDataVersion;
   int alerterVersion = m_pAlerterManager ? m_pAlerterManager->GetIdCounter() : m_nAlerterVersion;
@@ -518,7 +518,7 @@ void _TXReport::PropagateChangeLevel(int level) { RaiseChangeLevel(level); }
 // Page format
 
 TXSuccess _TXReport::SetPageSetup(const TXPageSetupRecord& record) {
-  if (!m_pFormatRoot || !m_pFormatRoot->GetPageFormat()) return TXSuccess();
+  if (!m_pFormatRoot || !m_pFormatRoot->GetPageFormat()) return TXSuccess::Failure();
   m_pFormatRoot->GetPageFormat()->SetPageSetup(record);
   RaiseChangeLevel(kLevelPageSetup);
   return TXSuccess::Success();
@@ -530,19 +530,19 @@ TXPageSetupRecord* _TXReport::GetPageSetup() {
 }
 
 TXSuccess _TXReport::DescribeFormat(TXString& out) {
-  if (!m_pFormatRoot) return TXSuccess();
+  if (!m_pFormatRoot) return TXSuccess::Failure();
   TXDescribeFormatTree(m_pFormatRoot.get(), out);
   return TXSuccess::Success();
 }
 
 TXSuccess _TXReport::EnsurePageCaptions() {
-  if (!m_pFormatRoot) return TXSuccess();
+  if (!m_pFormatRoot) return TXSuccess::Failure();
   if (!m_pFormatRoot->GetPageFormat()) m_pFormatRoot->SetPageFormat(new TXReportPageFmt());
   TXReportPageFmt* pageFmt = m_pFormatRoot->GetPageFormat();
   for (int kind : {TXPageCapFmt::kPageHeader, TXPageCapFmt::kPageFooter}) {
     if (kind == TXPageCapFmt::kPageHeader ? pageFmt->GetPageHeader() : pageFmt->GetPageFooter()) continue;
     auto caption = std::make_unique<TXPageCapFmt>(kind);
-    if (!caption->Init(this, kind).Succeeded()) return TXSuccess();
+    if (!caption->Init(this, kind).Succeeded()) return TXSuccess::Failure();
     if (kind == TXPageCapFmt::kPageHeader)
       pageFmt->SetPageHeader(caption.release());
     else
@@ -561,7 +561,7 @@ TXVariableDictionnary* _TXReport::GetVariableDictionary() {
 TXDocEngineInterface* _TXReport::GetDocEngine() { return m_pSheet ? m_pSheet->GetDocEngine() : nullptr; }
 
 TXSuccess _TXReport::RemoveVariables(const TXArrayULong& variables) {
-  if (!m_pFormatRoot) return TXSuccess();
+  if (!m_pFormatRoot) return TXSuccess::Failure();
   TXSuccess r = m_pFormatRoot->RemoveVariables(variables);
   if (!variables.IsEmpty()) RaiseChangeLevel(kLevelData);
   return r;
@@ -569,7 +569,7 @@ TXSuccess _TXReport::RemoveVariables(const TXArrayULong& variables) {
 
 TXSuccess _TXReport::RemoveVariablesFromDocument(const TXArrayULong& variables) {
   TXDocEngineInterface* engine = GetDocEngine();
-  if (!engine) return TXSuccess();
+  if (!engine) return TXSuccess::Failure();
   return engine->RemoveVariablesFromReports(variables);
 }
 
@@ -621,7 +621,7 @@ bool _TXReport::AttachDrill(int argument) {
 }
 
 TXSuccess _TXReport::StartDrill() {
-  if (m_controllers.empty()) return TXSuccess();
+  if (m_controllers.empty()) return TXSuccess::Failure();
   return TXSuccess::From(AttachDrill(0) || m_pDrillObject);
 }
 
@@ -692,7 +692,7 @@ TXStructureNode* _TXReport::CreateStructureNode(TXFirst* format) {
 }
 
 TXSuccess _TXReport::ApplyStructure(TXStructureNode* tree, int relayout) {
-  if (!tree) return TXSuccess();
+  if (!tree) return TXSuccess::Failure();
   RunUserAction(kActionApplyStructure);
   for (const auto& c : m_controllers) c->GetSelection()->Clear();
   // The root applies a tree through the blocks' restructuring, which the
@@ -704,9 +704,9 @@ TXSuccess _TXReport::ApplyStructure(TXStructureNode* tree, int relayout) {
 }
 
 TXSuccess _TXReport::ReplaceFromStructure(TXStructureNode* tree, int relayout) {
-  if (!tree) return TXSuccess();
+  if (!tree) return TXSuccess::Failure();
   auto* format = dynamic_cast<TXReportFmt*>(tree->GetFormat());
-  if (!format) return TXSuccess();
+  if (!format) return TXSuccess::Failure();
   RunUserAction(kActionReplaceFromStructure);
   for (const auto& c : m_controllers) c->GetSelection()->Clear();
   TXReportFmt* clone = format->Clone(this);
@@ -722,7 +722,7 @@ TXSuccess _TXReport::ReplaceFromStructure(TXStructureNode* tree, int relayout) {
 
 TXSuccess _TXReport::RemoveAllBlocks() {
   std::unique_ptr<TXStructureNode> tree(BuildStructureTree());
-  if (!tree) return TXSuccess();
+  if (!tree) return TXSuccess::Failure();
   while (tree->GetChildCount() > 0) tree->RemoveChild(tree->GetChild(0));
   // The first level of the tree is the blocks placed in the root: they leave
   // the working copy, and the free cells stay.
@@ -737,11 +737,11 @@ TXSuccess _TXReport::RemoveAllBlocks() {
 }
 
 TXSuccess _TXReport::ConvertBlock(TXStructureNode* node, int newKind) {
-  if (!node || !node->GetFormat()) return TXSuccess();
+  if (!node || !node->GetFormat()) return TXSuccess::Failure();
   if (node->GetBlockKind() == newKind) return TXSuccess::Success();
   // Building the new block needs the block formats; until they exist no
   // conversion can be made.
-  return TXSuccess();
+  return TXSuccess::Failure();
 }
 
 // ---------------------------------------------------------------------------
@@ -749,8 +749,8 @@ TXSuccess _TXReport::ConvertBlock(TXStructureNode* node, int newKind) {
 // answer failure (never a success that did nothing) until then.
 
 TXCellFmt* _TXReport::FindOleObjectCell(TXOleClientItem*) { return nullptr; }
-TXSuccess _TXReport::BuildDefaultReport(const TXString&, TXFirst*) { return TXSuccess(); }
-TXSuccess _TXReport::SaveAsTemplate(const TXString&) { return TXSuccess(); }
+TXSuccess _TXReport::BuildDefaultReport(const TXString&, TXFirst*) { return TXSuccess::Failure(); }
+TXSuccess _TXReport::SaveAsTemplate(const TXString&) { return TXSuccess::Failure(); }
 
 TXWOBTableBlockFmt* _TXReport::BuildTableBlock(const TXArrayULong&, const TXArrayULong&, POINT, TXFirst*,
                                                TXFirst*, TXFirst*, int) {
@@ -766,12 +766,12 @@ TXSuccess _TXReport::ExportThroughController(const std::function<TXSuccess(TXRep
   for (const auto& c : m_controllers)
     if (c->HasWindow() && c->GetDisplayMode() == 0) return writer(c.get());
   TXReportController* temporary = nullptr;
-  if (CreateController(&temporary, 0, 0, 0).Failed()) return TXSuccess();
+  if (CreateController(&temporary, 0, 0, 0).Failed()) return TXSuccess::Failure();
   // Stands for the hidden window the windowing layer gives it.
   temporary->SetHasWindow(true);
   TXSuccess r = UpdateLayout(nullptr);
   if (r.Succeeded()) r = writer(temporary);
-  RemoveChild(temporary);
+  (void)RemoveChild(temporary);
   return r;
 }
 

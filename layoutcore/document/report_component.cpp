@@ -12,8 +12,8 @@
 
 TXSuccess TXReportDownDynamicInit(TXDynamicAgentRegistration* reg) {
   InitSharedGraphicContexts();
-  if (!reg || TXBus::RegisterAgent(reg, 0).Failed()) return TXSuccess();
-  if (!reg->m_pAgent || reg->m_pAgent->SetAgentName("report").Failed()) return TXSuccess();
+  if (!reg || TXBus::RegisterAgent(reg, 0).Failed()) return TXSuccess::Failure();
+  if (!reg->m_pAgent || reg->m_pAgent->SetAgentName("report").Failed()) return TXSuccess::Failure();
   return TXSuccess::Success();
 }
 

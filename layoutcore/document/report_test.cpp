@@ -81,7 +81,7 @@ class ReportTest : public ::testing::Test {
         m.SetResult(nullptr);
         return TXSuccess::Success();
       }
-      return TXSuccess();
+      return TXSuccess::Failure();
     });
   }
 
@@ -240,10 +240,10 @@ void ExpectStoredFieldsEqual(_TXReport& a, _TXReport& b) {
 TEST_F(ReportTest, SavedReportLoadsBackEqualAndUnmodified) {
   auto saved = NewReport();
   FillStoredFields(*saved);
-  saved->EnsurePageCaptions();
+  EXPECT_TRUE(saved->EnsurePageCaptions().Succeeded());
   TXPageSetupRecord setup;
   setup.m_nPaperWidth = 15840;
-  saved->SetPageSetup(setup);
+  EXPECT_TRUE(saved->SetPageSetup(setup).Succeeded());
   ASSERT_TRUE(saved->SaveToStorage(&storage).Succeeded());
   EXPECT_EQ(saved->IsModified(), 0);
   ASSERT_EQ(storage.streams.count("Data ReportFmt"), 1u);
@@ -392,7 +392,7 @@ TEST_F(ReportTest, ForeignOrMissingStreamIsRefusedBeforeAnythingChanges) {
 TEST_F(ReportTest, DamagedStreamFailsCleanlyAndKeepsTheFields) {
   auto saved = NewReport();
   FillStoredFields(*saved);
-  saved->EnsurePageCaptions();
+  EXPECT_TRUE(saved->EnsurePageCaptions().Succeeded());
   // A block with a cell inside the root: its bands, zones and sections are
   // met through references before their owners.
   TXReportFmt* savedRoot = saved->GetFormatRoot();
@@ -551,8 +551,8 @@ TEST_F(ReportTest, SelectionRectOfTheControllerShowingTheItem) {
   auto r = NewReport();
   TXReportController* a = nullptr;
   TXReportController* b = nullptr;
-  r->CreateController(&a, 0, 0, 0);
-  r->CreateController(&b, 0, 0, 0);
+  EXPECT_TRUE(r->CreateController(&a, 0, 0, 0).Succeeded());
+  EXPECT_TRUE(r->CreateController(&b, 0, 0, 0).Succeeded());
   TXFirst item, cell;
   b->AddShownItem(&item);
   b->GetSelection()->Add(&cell, RECT{10, 20, 30, 40});
@@ -610,8 +610,8 @@ TEST_F(ReportTest, UserActionBracket) {
 
   TXReportController* hidden = nullptr;
   TXReportController* shown = nullptr;
-  r->CreateController(&hidden, 0, 0, 0);
-  r->CreateController(&shown, 0, 0, 0);
+  EXPECT_TRUE(r->CreateController(&hidden, 0, 0, 0).Succeeded());
+  EXPECT_TRUE(r->CreateController(&shown, 0, 0, 0).Succeeded());
   shown->SetHasWindow(true);
   r->RunUserAction(3);
   open = r->GetUserAction();
@@ -742,7 +742,7 @@ TEST_F(ReportTest, NumberFormatIndexFindsOrAddsThroughTheSheet) {
 TEST_F(ReportTest, StructureTreeReplacesTheRootAsOneUserAction) {
   auto r = NewReport();
   TXReportController* c = nullptr;
-  r->CreateController(&c, 0, 0, 0);
+  EXPECT_TRUE(r->CreateController(&c, 0, 0, 0).Succeeded());
   c->SetHasWindow(true);
   TXFirst selected;
   c->GetSelection()->Add(&selected, RECT{});
@@ -791,7 +791,7 @@ TEST_F(ReportTest, CopyTakesTheSettingsAndTheNewSheetsManagers) {
   EXPECT_EQ(copy->GetCalculator()->GetReport(), copy);  // its keywords read the copy, not the original
 
   _TXReport noData;
-  noData.InitNew(nullptr, &sheet);
+  EXPECT_TRUE(noData.InitNew(nullptr, &sheet).Succeeded());
   EXPECT_EQ(noData.MakeCopy(&other), nullptr);  // the calculator cannot be set up
 }
 
@@ -805,7 +805,7 @@ TEST_F(ReportTest, AnalysisGetsTheDataOnTheInterfaceThreadOnly) {
   HWND view = MakeRecordingWindow();
   auto r = NewReport();
   TXReportController* c = nullptr;
-  r->CreateController(&c, 0, 0, 0);
+  EXPECT_TRUE(r->CreateController(&c, 0, 0, 0).Succeeded());
   c->SetWindow(view);
   r->PostRefreshToViews();
   EXPECT_EQ(link.calls, std::vector<TXReportInterface*>{r.get()});
@@ -830,7 +830,7 @@ TEST_F(ReportTest, ExportsUseAShownViewOrATemporaryOne) {
   EXPECT_TRUE(r->SaveAsHtml("out.html", nullptr).Failed());
   EXPECT_EQ(r->GetControllerCount(), 0);  // the temporary controllers are gone
   TXReportController* shown = nullptr;
-  r->CreateController(&shown, 0, 0, 0);
+  EXPECT_TRUE(r->CreateController(&shown, 0, 0, 0).Succeeded());
   shown->SetHasWindow(true);
   EXPECT_TRUE(r->SaveAsRtf("out.rtf").Failed());
   EXPECT_EQ(r->GetControllerCount(), 1);  // no temporary one was needed

@@ -30,7 +30,7 @@ TXReportController::TXReportController()
 TXReportController::~TXReportController() = default;
 
 TXSuccess TXReportController::Init(_TXReport* report) {
-  if (!report) return TXSuccess();
+  if (!report) return TXSuccess::Failure();
   m_pReport = report;
   return TXSuccess::Success();
 }
@@ -58,8 +58,8 @@ bool TXReportController::DetachView(CGUIView* view) {
   return true;
 }
 
-TXSuccess TXReportController::ExportRtfOrText(const TXString&, int) { return TXSuccess(); }
-TXSuccess TXReportController::ExportHtml(const TXString&, TXFirst*) { return TXSuccess(); }
+TXSuccess TXReportController::ExportRtfOrText(const TXString&, int) { return TXSuccess::Failure(); }
+TXSuccess TXReportController::ExportHtml(const TXString&, TXFirst*) { return TXSuccess::Failure(); }
 
 TXUserActionUndo::~TXUserActionUndo() = default;
 

@@ -7,12 +7,12 @@
 
 class TXTestItemView : public TXItemView {
  public:
-  TXSuccess MeasureContent(SIZE, SIZE*, void*, int) override { return TXSuccess(); }
+  TXSuccess MeasureContent(SIZE, SIZE*, void*, int) override { return TXSuccess::Failure(); }
   TXSuccess DrawContent(CGUIView*, const RECT&) override { return TXSuccess::Success(); }
-  TXSuccess ResetSize() override { return TXSuccess(); }
+  TXSuccess ResetSize() override { return TXSuccess::Failure(); }
   TXSuccess LayoutContent(CGUIView*) override { return TXSuccess::Success(); }
   TXSuccess InvalidateLayout() override { return TXSuccess::Success(); }
-  TXSuccess DrawOutlineBar(CGUIView*, const RECT&, int, int) override { return TXSuccess(); }
+  TXSuccess DrawOutlineBar(CGUIView*, const RECT&, int, int) override { return TXSuccess::Failure(); }
   int OutlineBarPress(int, int, CGUIView*, POINT, int) override { return 0; }
   int OutlineBarDrag(int, int, CGUIView*, POINT, POINT, POINT, int) override { return 0; }
   int OutlineBarRelease(int, int, CGUIView*, POINT, POINT, int) override { return 0; }

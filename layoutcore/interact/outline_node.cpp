@@ -69,7 +69,7 @@ int TXOutlineNode::GetItemCount() const {
 }
 
 TXSuccess TXOutlineNode::GetItemValue(int index, uint32_t* variable, TXTypedValue* value) const {
-  if (index < 0 || index >= GetItemCount()) return TXSuccess();
+  if (index < 0 || index >= GetItemCount()) return TXSuccess::Failure();
   const TXVariable v = m_pOwnerSection->GetGenerators().GetAt(index);
   if (variable) *variable = v;
   TXReportPageMap* helper = m_pView ? m_pView->GetOutlineHelper() : nullptr;
@@ -77,6 +77,6 @@ TXSuccess TXOutlineNode::GetItemValue(int index, uint32_t* variable, TXTypedValu
   TXReportPage* page = helper && rows ? helper->FindPage(m_pLeading, rows->GetLeadingPart()) : nullptr;
   if (!page || !value) return TXSuccess::Success();
   TXComputedBlock cells;
-  if (!page->GetAccessor(cells).Succeeded()) return TXSuccess();
+  if (!page->GetAccessor(cells).Succeeded()) return TXSuccess::Failure();
   return m_pOwnerSection->ReadValueAt(cells, v, 0, *value);
 }

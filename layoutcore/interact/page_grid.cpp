@@ -10,7 +10,7 @@ TXPageCell::TXPageCell() = default;
 TXPageCell::~TXPageCell() = default;
 
 TXSuccess TXPageCell::SetPageFormat(TXReportPageFmt* format) {
-  if (!format || m_pFormat) return TXSuccess();
+  if (!format || m_pFormat) return TXSuccess::Failure();
   m_pFormat = format;
   return TXSuccess::Success();
 }
@@ -26,7 +26,7 @@ void TXPageGrid::Clear(TXSuccess& result) {
 
 void TXPageGrid::SetCell(TXSuccess& result, TXPageCell* cell, int row, int column) {
   std::unique_ptr<TXPageCell> owned(cell);
-  result = TXSuccess();
+  result = TXSuccess::Failure();
   if (row < 0 || column < 0) return;
   const int64_t rows = std::max<int64_t>(GetRowCount(), int64_t{row} + 1);
   const int64_t columns = std::max<int64_t>(m_nColumns, int64_t{column} + 1);

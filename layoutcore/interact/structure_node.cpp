@@ -4,7 +4,7 @@ TXStructureNode::TXStructureNode() = default;
 TXStructureNode::~TXStructureNode() = default;
 
 TXSuccess TXStructureNode::Build(TXFirst* format, TXStructureNode* parent, int flag) {
-  if (!format) return TXSuccess();
+  if (!format) return TXSuccess::Failure();
   m_pFormat = format;
   m_pParent = parent;
   m_nFlag = flag;

@@ -27,7 +27,7 @@ int TXViewItem::GetPieceOrigin(POINT* out) const {
 }
 
 TXSuccess TXViewItem::SetModelObject(TXFirst* object) {
-  if (!object) return TXSuccess();
+  if (!object) return TXSuccess::Failure();
   m_pModel = object;
   return TXSuccess::Success();
 }

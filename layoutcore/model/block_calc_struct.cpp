@@ -142,7 +142,7 @@ TXBlockDescr* TXBlockFmt::BuildCalcStructure() {
 }
 
 TXSuccess TXBlockFmt::ApplyStructure(const TXBlockDescr* structure) {
-  if (!structure) return TXSuccess();
+  if (!structure) return TXSuccess::Failure();
   if (structure->GetFilterList()) {
     TXFilterList* filters = structure->GetFilterList()->Clone();
     SetFilterList(filters);

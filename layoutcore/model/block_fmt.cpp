@@ -44,14 +44,14 @@ void TXBlockFmt::DeleteOwned() {
 }
 
 TXSuccess TXBlockFmt::Init(TXReportInterface* report) {
-  if (!TXSectionCapItemFmt::Init(nullptr).Succeeded()) return TXSuccess();
+  if (!TXSectionCapItemFmt::Init(nullptr).Succeeded()) return TXSuccess::Failure();
   m_pReport = report;
   m_pDictionary = report ? report->GetVariableDictionary() : nullptr;
   if (!m_pBorderGroup) m_pBorderGroup = std::make_unique<TXBorderGroup>();
   if (!m_pFilterList) m_pFilterList = std::make_unique<TXFilterList>();
   if (!m_pSortList0) m_pSortList0 = std::make_unique<TXSortDescrList>();
   if (!m_pSortList1) m_pSortList1 = std::make_unique<TXSortDescrList>();
-  if (!m_pBorderGroup->ITXBorderGroup().Succeeded()) return TXSuccess();
+  if (!m_pBorderGroup->ITXBorderGroup().Succeeded()) return TXSuccess::Failure();
   return m_pFilterList->Init(m_pDictionary);
 }
 
@@ -144,7 +144,7 @@ TXNumberFormatList* TXBlockFmt::GetNumberFormatList() const {
 }
 
 TXSuccess TXBlockFmt::RemoveVariablesFromDocument(const TXArrayULong& variables) {
-  if (!m_pReport) return TXSuccess();
+  if (!m_pReport) return TXSuccess::Failure();
   return m_pReport->RemoveVariablesFromDocument(variables);
 }
 
@@ -176,7 +176,7 @@ void TXBlockFmt::SetCalcStruct(TXBlockDescr* structure) {
 }
 
 TXSuccess TXBlockFmt::SerializeOut(TXArchiveOut& ar) {
-  if (!TXSectionCapItemFmt::SerializeOut(ar).Succeeded()) return TXSuccess();
+  if (!TXSectionCapItemFmt::SerializeOut(ar).Succeeded()) return TXSuccess::Failure();
   ar << m_backColor << m_foreColor;
   ar << static_cast<uint16_t>(m_nFillWord);
   // An archive of an older version gets that version's layout.
@@ -197,14 +197,14 @@ TXSuccess TXBlockFmt::SerializeOut(TXArchiveOut& ar) {
   ar.WriteObject(m_pFilterList.get());
   ar.WriteObject(m_pSortList1.get());
   ar.WriteObject(m_pSortList0.get());
-  if (!m_drillFilters.SerializeOut(ar).Succeeded()) return TXSuccess();
+  if (!m_drillFilters.SerializeOut(ar).Succeeded()) return TXSuccess::Failure();
   return TXSuccess::From(ar.IsOk());
 }
 
 TXSuccess TXBlockFmt::SerializeIn(TXArchiveIn& ar) {
   DeleteOwned();
   SetMeasureVariable(0);  // released in the dictionary it was taken in
-  if (!TXSectionCapItemFmt::SerializeIn(ar).Succeeded()) return TXSuccess();
+  if (!TXSectionCapItemFmt::SerializeIn(ar).Succeeded()) return TXSuccess::Failure();
   m_pReport = Get_GblReportInLoad();
   m_pDictionary = TXGetVariableDictionary();
   auto read16 = [&ar](uint32_t& field) {
@@ -218,13 +218,13 @@ TXSuccess TXBlockFmt::SerializeIn(TXArchiveIn& ar) {
     read16(m_nMeasureOption);
     uint32_t variable = 0;
     ar >> variable;
-    if (!ar.IsValid()) return TXSuccess();
+    if (!ar.IsValid()) return TXSuccess::Failure();
     SetMeasureVariable(variable);
   }
   if (TXVersionGateAtLeast(ar, kTXVersionBlockSubObjects)) {
     for (TXArrayULong& a : m_hidden) {
       a.RemoveAll();
-      if (!a.SerializeIn(ar)) return TXSuccess();
+      if (!a.SerializeIn(ar)) return TXSuccess::Failure();
     }
   }
   read16(m_nBlockKind);
@@ -234,13 +234,13 @@ TXSuccess TXBlockFmt::SerializeIn(TXArchiveIn& ar) {
   read16(m_optionWords[9]);
   ar >> m_nOptionShort2;
   for (int i = 10; i < 16; ++i) read16(m_optionWords[static_cast<size_t>(i)]);
-  if (!ar.IsValid()) return TXSuccess();
+  if (!ar.IsValid()) return TXSuccess::Failure();
   // Owned links: a back-reference would make two owners.
   if (!ar.ReadOwnedObject(m_pBorderGroup) || !ar.ReadOwnedObject(m_pFilterList) ||
       !ar.ReadOwnedObject(m_pSortList1) || !ar.ReadOwnedObject(m_pSortList0))
-    return TXSuccess();
+    return TXSuccess::Failure();
   m_drillFilters.RemoveAll();
-  if (!m_drillFilters.SerializeIn(ar).Succeeded()) return TXSuccess();
+  if (!m_drillFilters.SerializeIn(ar).Succeeded()) return TXSuccess::Failure();
   return TXSuccess::From(ar.IsValid());
 }
 
@@ -273,13 +273,13 @@ TXArrayULong& TXBlockFmt::HiddenListOf(const TXAxisEntry& entry) {
 }
 
 TXSuccess TXBlockFmt::SetVariableHidden(const TXAxisEntry* entry, bool show, bool apply) {
-  if (!entry) return TXSuccess();
+  if (!entry) return TXSuccess::Failure();
   const uint32_t v = entry->GetVariable();
   TXArrayULong& hidden = HiddenListOf(*entry);
   if (!show) {
     if (hidden.Find(v) < 0) {
       hidden.Add(v);
-      if (apply) RemoveEntry(entry, 1);
+      if (apply) (void)RemoveEntry(entry, 1);
     }
     return TXSuccess::Success();
   }
@@ -306,19 +306,19 @@ void TXBlockFmt::GetHiddenVariables(TXArrayULong& out, int axis) const {
 }
 
 TXSuccess TXBlockFmt::ForgetHiddenVariable(const TXAxisEntry* entry) {
-  if (!entry) return TXSuccess();
+  if (!entry) return TXSuccess::Failure();
   TXArrayULong& hidden = HiddenListOf(*entry);
   const int at = hidden.Find(entry->GetVariable());
-  if (at < 0) return TXSuccess();
+  if (at < 0) return TXSuccess::Failure();
   hidden.RemoveAt(at);
-  RemoveEntry(entry, 1);
+  (void)RemoveEntry(entry, 1);
   return TXSuccess::Success();
 }
 
 TXSuccess TXBlockFmt::GetAggregateStates(const TXAxisEntry* item, int level, bool other, AggregateRow& states) {
-  if (!SupportsAggregates()) return TXSuccess();
+  if (!SupportsAggregates()) return TXSuccess::Failure();
   int l = level == -1 ? 0 : level;
-  if (!IsValidBreakIndex(l)) return TXSuccess();
+  if (!IsValidBreakIndex(l)) return TXSuccess::Failure();
   AggregateRow flags{};
   TXSuccess result = GetAggregateFlags(item, l, other, flags);
   for (int k = 0; k < kAggregateCount; ++k) states[static_cast<size_t>(k)] = flags[static_cast<size_t>(k)] == 0 ? 1 : 0;
@@ -336,7 +336,7 @@ TXSuccess TXBlockFmt::GetAggregateStates(const TXAxisEntry* item, int level, boo
 TXSuccess TXBlockFmt::GetAggregateAvailability(const TXAxisEntry* entry, AggregateRow& flags) const {
   flags = AggregateRow{};
   const TXVariableEntry* known = m_pDictionary && entry ? m_pDictionary->GetEntry(entry->GetVariable()) : nullptr;
-  if (!known) return TXSuccess();
+  if (!known) return TXSuccess::Failure();
   const int summable = known->m_numericKind == 2 ? 1 : 0;
   flags = {summable, 1, summable, 1, 1, summable};
   return TXSuccess::Success();
@@ -344,7 +344,7 @@ TXSuccess TXBlockFmt::GetAggregateAvailability(const TXAxisEntry* entry, Aggrega
 
 TXSuccess TXBlockFmt::SetAggregate(const TXAxisEntry* item, const char* name, int level, bool other, bool on,
                                    bool check) {
-  if (!SupportsAggregates()) return TXSuccess();
+  if (!SupportsAggregates()) return TXSuccess::Failure();
   if (check) return TXSuccess::Success();
   if (level == -1)
     return on ? AddAggregateAllLevels(item, level, other, name) : RemoveAggregateAllLevels(item, level, other, name);
@@ -355,7 +355,7 @@ void TXBlockFmt::GetAggregateTable(const TXAxisEntry* item, bool other,
                                    std::array<AggregateRow, kAggregateLevels>& table) {
   for (int l = 0; l < kAggregateLevels; ++l) {
     table[static_cast<size_t>(l)] = AggregateRow{};
-    GetAggregateFlags(item, l, other, table[static_cast<size_t>(l)]);
+    (void)GetAggregateFlags(item, l, other, table[static_cast<size_t>(l)]);
   }
 }
 
@@ -364,10 +364,10 @@ void TXBlockFmt::ApplyAggregateTable(const TXAxisEntry* item, bool other,
   for (int l = 0; l < kAggregateLevels; ++l)
     for (int k = 0; k < kAggregateCount; ++k)
       if (table[static_cast<size_t>(l)][static_cast<size_t>(k)] != 0)
-        AddAggregate(item, l, other, kAggregateNames[k]);
+        (void)AddAggregate(item, l, other, kAggregateNames[k]);
 }
 
 TXSuccess TXBlockFmt::RemoveAllAggregates(const TXAxisEntry* item, int level) {
-  for (const char* name : kAggregateNames) RemoveAggregateAllLevels(item, level, false, name);
+  for (const char* name : kAggregateNames) (void)RemoveAggregateAllLevels(item, level, false, name);
   return TXSuccess::Success();
 }

@@ -252,7 +252,7 @@ class TXBlockFmt : public TXSectionCapItemFmt {
   bool TestAxisItemVariable(int item) const;
   // The model never changes a block's kind in place.
   bool CanChangeKindInPlace(int) const { return false; }
-  TXSuccess ChangeKindInPlace(int) { return TXSuccess(); }
+  TXSuccess ChangeKindInPlace(int) { return TXSuccess::Failure(); }
   // A cell is about to change (0) or has changed (1); nothing here.
   virtual void NotifyCellChange(TXSectionCapItemFmt*, int) {}
   // The page-caption formats of an axis; none for any block.
@@ -268,22 +268,22 @@ class TXBlockFmt : public TXSectionCapItemFmt {
   virtual int GetLevelAxisCount() const { return 0; }
   virtual int GetAxisCount() const { return GetLevelAxisCount(); }
   virtual TXBlockFmt* ConvertTo(int) const { return nullptr; }
-  virtual TXSuccess ConvertFrom(TXBlockFmt*) { return TXSuccess(); }
+  virtual TXSuccess ConvertFrom(TXBlockFmt*) { return TXSuccess::Failure(); }
   virtual int GetLevelCount(int) const { return 0; }
   virtual uint32_t GetLevelVariable(int, int) const { return 0; }
   virtual int GetObjectAxisCount() const { return 0; }
   virtual int GetObjectCount(int) const { return 0; }
   virtual uint32_t GetObjectVariable(int, int) const { return 0; }
   virtual bool CanAddLevel(int, int, const TXAxisEntry*) const { return false; }
-  virtual TXSuccess AddLevel(int, int, const TXAxisEntry*) { return TXSuccess(); }
-  virtual TXSuccess InsertObject(int, int, const TXAxisEntry*) { return TXSuccess(); }
+  virtual TXSuccess AddLevel(int, int, const TXAxisEntry*) { return TXSuccess::Failure(); }
+  virtual TXSuccess InsertObject(int, int, const TXAxisEntry*) { return TXSuccess::Failure(); }
   virtual bool IsEntryPlaced(const TXAxisEntry*) const { return false; }
-  virtual TXSuccess RemoveEntry(const TXAxisEntry*, int) { return TXSuccess(); }
-  virtual TXSuccess GetAggregateFlags(const TXAxisEntry*, int, bool, AggregateRow&) { return TXSuccess(); }
-  virtual TXSuccess AddAggregateAllLevels(const TXAxisEntry*, int, bool, const char*) { return TXSuccess(); }
-  virtual TXSuccess AddAggregate(const TXAxisEntry*, int, bool, const char*) { return TXSuccess(); }
-  virtual TXSuccess RemoveAggregateAllLevels(const TXAxisEntry*, int, bool, const char*) { return TXSuccess(); }
-  virtual TXSuccess RemoveAggregate(const TXAxisEntry*, int, bool, const char*) { return TXSuccess(); }
+  virtual TXSuccess RemoveEntry(const TXAxisEntry*, int) { return TXSuccess::Failure(); }
+  virtual TXSuccess GetAggregateFlags(const TXAxisEntry*, int, bool, AggregateRow&) { return TXSuccess::Failure(); }
+  virtual TXSuccess AddAggregateAllLevels(const TXAxisEntry*, int, bool, const char*) { return TXSuccess::Failure(); }
+  virtual TXSuccess AddAggregate(const TXAxisEntry*, int, bool, const char*) { return TXSuccess::Failure(); }
+  virtual TXSuccess RemoveAggregateAllLevels(const TXAxisEntry*, int, bool, const char*) { return TXSuccess::Failure(); }
+  virtual TXSuccess RemoveAggregate(const TXAxisEntry*, int, bool, const char*) { return TXSuccess::Failure(); }
   virtual bool ContainsItem(const TXSectionCapItemFmt*) const { return false; }
   virtual bool SupportsAggregates() const { return false; }
   virtual bool IsValidBreakIndex(int) const { return false; }
@@ -295,7 +295,7 @@ class TXBlockFmt : public TXSectionCapItemFmt {
   virtual bool IsTableLike() const { return false; }
   virtual bool ContainsCell(const TXSectionCapItemFmt*) const { return false; }
   virtual TXSuccess InsertVariables(const TXArrayULong&) { return TXSuccess::Success(); }
-  virtual TXSuccess CollectVariables(TXArrayULong&) const { return TXSuccess(); }
+  virtual TXSuccess CollectVariables(TXArrayULong&) const { return TXSuccess::Failure(); }
   virtual TXSuccess Relayout() { return TXSuccess::Success(); }
   // Replaces (and deletes) the block structure; null clears it.
   virtual void SetBlockDescr(TXBlockDescr* structure);

@@ -38,7 +38,7 @@ TXSuccess TXReportBlockFmt::GetNextCellInLine(TXSectionCapItemFmt* cell, TXSecti
   next = nullptr;
   crossed = 0;
   Spot s;
-  if (!Find(cell, s)) return TXSuccess();
+  if (!Find(cell, s)) return TXSuccess::Failure();
   if (s.position + 1 < s.alt->GetCellCount(s.line)) {
     next = s.alt->GetCell(s.position + 1, s.line);
     return TXSuccess::Success();
@@ -55,7 +55,7 @@ TXSuccess TXReportBlockFmt::GetPreviousCellInLine(TXSectionCapItemFmt* cell, TXS
   previous = nullptr;
   crossed = 0;
   Spot s;
-  if (!Find(cell, s)) return TXSuccess();
+  if (!Find(cell, s)) return TXSuccess::Failure();
   if (s.position > 0) {
     previous = s.alt->GetCell(s.position - 1, s.line);
     return TXSuccess::Success();
@@ -72,7 +72,7 @@ TXSuccess TXReportBlockFmt::GetNextCell(TXSectionCapItemFmt* cell, TXSectionCapI
   below = nullptr;
   crossed = 0;
   Spot s;
-  if (!Find(cell, s)) return TXSuccess();
+  if (!Find(cell, s)) return TXSuccess::Failure();
   // Lines too short for the index are skipped, then the zones below from their line 0.
   for (int l = s.line + 1; l < s.alt->GetLineCount(); ++l)
     if (s.position < s.alt->GetCellCount(l)) {
@@ -94,7 +94,7 @@ TXSuccess TXReportBlockFmt::GetPreviousCell(TXSectionCapItemFmt* cell, TXSection
   above = nullptr;
   crossed = 0;
   Spot s;
-  if (!Find(cell, s)) return TXSuccess();
+  if (!Find(cell, s)) return TXSuccess::Failure();
   for (int l = s.line - 1; l >= 0; --l)
     if (s.position < s.alt->GetCellCount(l)) {
       above = s.alt->GetCell(s.position, l);
@@ -115,7 +115,7 @@ TXSuccess TXReportBlockFmt::GetFirstCellOfLine(TXSectionCapItemFmt* cell, TXSect
   for (;;) {
     TXSectionCapItemFmt* previous = nullptr;
     int crossed = 0;
-    if (!GetPreviousCellInLine(first, previous, crossed).Succeeded()) return TXSuccess();
+    if (!GetPreviousCellInLine(first, previous, crossed).Succeeded()) return TXSuccess::Failure();
     if (!previous) return TXSuccess::Success();
     first = previous;
   }
@@ -126,7 +126,7 @@ TXSuccess TXReportBlockFmt::GetFirstCellOfColumn(TXSectionCapItemFmt* cell, TXSe
   for (;;) {
     TXSectionCapItemFmt* above = nullptr;
     int crossed = 0;
-    if (!GetPreviousCell(first, above, crossed).Succeeded()) return TXSuccess();
+    if (!GetPreviousCell(first, above, crossed).Succeeded()) return TXSuccess::Failure();
     if (!above) return TXSuccess::Success();
     first = above;
   }
@@ -135,22 +135,22 @@ TXSuccess TXReportBlockFmt::GetFirstCellOfColumn(TXSectionCapItemFmt* cell, TXSe
 TXSuccess TXReportBlockFmt::GetFirstCell(TXSectionCapItemFmt*& cell) const {
   cell = nullptr;
   TXReportZoneFmt* zone = nullptr;
-  if (!GetFirstBodyZone(zone).Succeeded()) return TXSuccess();
+  if (!GetFirstBodyZone(zone).Succeeded()) return TXSuccess::Failure();
   for (int l = 0; l < LineCount(zone); ++l)
     if (CellCount(zone, l) > 0) {
       cell = CellAt(zone, 0, l);
       return TXSuccess::From(cell != nullptr);
     }
-  return TXSuccess();
+  return TXSuccess::Failure();
 }
 
 TXSuccess TXReportBlockFmt::SetLineHeight(TXSectionCapItemFmt* cell, int32_t height) {
   TXSectionCapItemFmt* c = nullptr;
-  if (!GetFirstCellOfLine(cell, c).Succeeded()) return TXSuccess();
+  if (!GetFirstCellOfLine(cell, c).Succeeded()) return TXSuccess::Failure();
   while (c) {
     c->SetHeight(height);
     int crossed = 0;
-    if (!GetNextCellInLine(c, c, crossed).Succeeded()) return TXSuccess();
+    if (!GetNextCellInLine(c, c, crossed).Succeeded()) return TXSuccess::Failure();
   }
   return TXSuccess::Success();
 }
@@ -252,9 +252,9 @@ TXSuccess TXReportBlockFmt::LocateCell(TXCellPlace& place, const TXSectionCapIte
   place = TXCellPlace();
   place.cell = const_cast<TXSectionCapItemFmt*>(cell);
   place.block = const_cast<TXReportBlockFmt*>(this);
-  if (!cell || !m_pZones) return TXSuccess();
+  if (!cell || !m_pZones) return TXSuccess::Failure();
   Locator locator{*this, cell, place};
-  if (!locator.SearchColumns(m_pColumnHead.get())) return TXSuccess();
+  if (!locator.SearchColumns(m_pColumnHead.get())) return TXSuccess::Failure();
   if (!IsCrosstabLike()) {
     place.columnDepth = 0;
     place.columnPart = 1;

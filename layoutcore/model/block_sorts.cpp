@@ -344,7 +344,7 @@ TXSuccess TXBlockFmt::RemoveDrillFilter(uint32_t variable) {
       m_drillFilters.RemoveAt(i);
       return TXSuccess::Success();
     }
-  return TXSuccess();
+  return TXSuccess::Failure();
 }
 
 TXDrillFilter* TXBlockFmt::FindOrCreateDrillFilter(uint32_t variable, const TXTypedValue& value) {
@@ -360,7 +360,7 @@ TXDrillFilter* TXBlockFmt::FindOrCreateDrillFilter(uint32_t variable, const TXTy
 }
 
 TXSuccess TXBlockFmt::SetDrillFilterValue(uint32_t variable, const TXTypedValue* value) {
-  if (!variable) return TXSuccess();
+  if (!variable) return TXSuccess::Failure();
   if (!value) return RemoveDrillFilter(variable);
   return TXSuccess::From(FindOrCreateDrillFilter(variable, *value) != nullptr);
 }

@@ -29,7 +29,7 @@ TX_IMPLEMENT_DYNCREATE(TXCellFmt, TXSectionCapItemFmt)
 namespace {
 TXSuccess ReadFromComputedBlock(const TXComputedBlock* block, uint32_t variable, int32_t row, int32_t column,
                                 TXTypedValue& value, int32_t index) {
-  if (!block) return TXSuccess();
+  if (!block) return TXSuccess::Failure();
   return block->GetValue(variable, row, column, value, index);
 }
 
@@ -58,10 +58,10 @@ TXCellFmt::~TXCellFmt() {
 
 TXSuccess TXCellFmt::Init(TXVariableDictionnary* dictionary) {
   m_pDictionary = dictionary;
-  if (!TXSectionCapItemFmt::Init(dictionary).Succeeded()) return TXSuccess();
+  if (!TXSectionCapItemFmt::Init(dictionary).Succeeded()) return TXSuccess::Failure();
   if (!m_pValueCreator) m_pValueCreator = std::make_unique<TXValueCreator>(this);
   if (!m_pCellStyle) m_pCellStyle = std::make_unique<TXCellStyle>();
-  if (!m_pCellStyle->ITXCellStyle().Succeeded()) return TXSuccess();
+  if (!m_pCellStyle->ITXCellStyle().Succeeded()) return TXSuccess::Failure();
   return m_pValueCreator->Init(dictionary);
 }
 
@@ -101,7 +101,7 @@ void TXCellFmt::SetCellStyle(TXCellStyle* style) {
 // Content
 
 TXSuccess TXCellFmt::SetOleObject(CTXOleClientItem* item) {
-  if (!m_pValueCreator) return TXSuccess();
+  if (!m_pValueCreator) return TXSuccess::Failure();
   m_nFlags = (m_nFlags & ~kContentMask) | kContentOle;
   m_pValueCreator->SetType(TXValueCreator::kOleObject);
   m_pValueCreator->SetOleItem(item);
@@ -122,7 +122,7 @@ void TXCellFmt::SetWidth(int32_t width) {
 
 TXSuccess TXCellFmt::SetVariable(uint32_t variable, bool /*updateBlock*/, int* outCode) {
   if (outCode) *outCode = 6;
-  if (!m_pValueCreator) return TXSuccess();
+  if (!m_pValueCreator) return TXSuccess::Failure();
   if (variable == 0) {
     m_pValueCreator->SetType(TXValueCreator::kEmpty);
     m_nFlags &= ~kFlagGenerated;
@@ -139,14 +139,14 @@ TXSuccess TXCellFmt::SetFormula(const TXString& formula) {
   TXFormulaError error;
   uint32_t variable = m_pDictionary ? m_pDictionary->CreateFormulaVariable(formula.c_str(), "", error) : 0;
   if (variable == 0) {
-    ClearContent();
-    return TXSuccess();
+    (void)ClearContent();
+    return TXSuccess::Failure();
   }
   return SetVariable(variable, false);
 }
 
 TXSuccess TXCellFmt::ClearContent() {
-  if (!m_pValueCreator) return TXSuccess();
+  if (!m_pValueCreator) return TXSuccess::Failure();
   m_nFlags = (m_nFlags & ~kContentMask) | kContentVariable;
   m_pValueCreator->SetType(TXValueCreator::kEmpty);
   return TXSuccess::Success();
@@ -395,7 +395,7 @@ void TXCellFmt::GetDisplayText(const TXComputedBlock* computed, TXString& text, 
     }
     text = entry->m_formulaText;
     TXTypedValue value;
-    Reader()(computed, alerterResult.GetVariable(), row, column, value, alerterResult.GetIndex());
+    (void)Reader()(computed, alerterResult.GetVariable(), row, column, value, alerterResult.GetIndex());
     m_nLastStatus = value.GetKind();
     if (value.GetKind() == kTXValueError) {
       GetErrorText(value, text);
@@ -433,7 +433,7 @@ void TXCellFmt::GetDisplayText(const TXComputedBlock* computed, TXString& text, 
         return;
       }
       TXTypedValue value;
-      Reader()(computed, variable, row, column, value, m_pValueCreator->GetIndex());
+      (void)Reader()(computed, variable, row, column, value, m_pValueCreator->GetIndex());
       m_nLastStatus = value.GetKind();
       if (value.GetKind() <= kTXValueString) textual = 1;
       if (value.GetKind() == kTXValueError)
@@ -475,39 +475,39 @@ void TXCellFmt::GetFormulaText(TXString& text, int32_t row, int32_t column) cons
 // Stored form
 
 TXSuccess TXCellFmt::SerializeOut(TXArchiveOut& ar) {
-  if (!TXSectionCapItemFmt::SerializeOut(ar).Succeeded()) return TXSuccess();
+  if (!TXSectionCapItemFmt::SerializeOut(ar).Succeeded()) return TXSuccess::Failure();
   ar << m_nFlags;
   ar.WriteObject(m_pValueCreator.get());
   ar.WriteObject(m_pCellStyle.get());
   if (TXVersionGateAbove(ar, kTXVersionCellAlerterList)) {
-    if (!m_alerters.SerializeOut(ar).Succeeded()) return TXSuccess();
+    if (!m_alerters.SerializeOut(ar).Succeeded()) return TXSuccess::Failure();
   } else {
     // An older archive holds only the ids.
     TXDWordList ids;
     GetAlerterIds(ids);
-    if (!ids.SerializeOut(ar).Succeeded()) return TXSuccess();
+    if (!ids.SerializeOut(ar).Succeeded()) return TXSuccess::Failure();
   }
   return TXSuccess::From(ar.IsOk());
 }
 
 TXSuccess TXCellFmt::SerializeIn(TXArchiveIn& ar) {
   m_pDictionary = TXGetVariableDictionary();
-  if (!TXSectionCapItemFmt::SerializeIn(ar).Succeeded()) return TXSuccess();
+  if (!TXSectionCapItemFmt::SerializeIn(ar).Succeeded()) return TXSuccess::Failure();
   ar >> m_nFlags;
   m_pValueCreator.reset();
   m_pCellStyle.reset();
-  if (!ar.ReadOwnedObject(m_pValueCreator)) return TXSuccess();
+  if (!ar.ReadOwnedObject(m_pValueCreator)) return TXSuccess::Failure();
   if (m_pValueCreator) {
     m_pValueCreator->SetOwner(this);
     m_pValueCreator->SetDictionary(m_pDictionary);
   }
-  if (!ar.ReadOwnedObject(m_pCellStyle)) return TXSuccess();
+  if (!ar.ReadOwnedObject(m_pCellStyle)) return TXSuccess::Failure();
   m_alerters.RemoveAll();
   if (TXVersionGateAbove(ar, kTXVersionCellAlerterList)) {
-    if (!m_alerters.SerializeIn(ar).Succeeded()) return TXSuccess();
+    if (!m_alerters.SerializeIn(ar).Succeeded()) return TXSuccess::Failure();
   } else {
     TXDWordList ids;
-    if (!ids.SerializeIn(ar).Succeeded()) return TXSuccess();
+    if (!ids.SerializeIn(ar).Succeeded()) return TXSuccess::Failure();
     SetAlerters(ids);
   }
   return TXSuccess::From(ar.IsValid());

@@ -543,7 +543,7 @@ TEST_F(CellFmtTest, AlertersStyleOnlyTheRowsTheirConditionHolds) {
   auto root = txfixture::NewBlock(dict, 0, 1, 1, {{}, {country}});
   for (TXVariable v : {country, revenue, alerter->GetFormulaVariable(), faulty->GetFormulaVariable()})
     root->GetItemList()->CreateItem(v, 1, 0, 0);
-  root->Prepare();
+  EXPECT_TRUE(root->Prepare().Succeeded());
   TXReportCalculator calc;
   ASSERT_TRUE(calc.Init(&dm, root.get(), "Sales", "0").Succeeded());
   ASSERT_TRUE(calc.Compute().Succeeded());

@@ -20,7 +20,7 @@ TXSuccess TXTextFormatter::SerializeOut(TXArchiveOut& ar) {
 TXSuccess TXTextFormatter::SerializeIn(TXArchiveIn& ar) {
   TXString text;
   ar >> text;
-  if (!ar.IsValid()) return TXSuccess();
+  if (!ar.IsValid()) return TXSuccess::Failure();
   m_text = text;
   return TXSuccess::Success();
 }

@@ -56,7 +56,7 @@ TXFFTableBlockFmt::TXFFTableBlockFmt() = default;
 TXFFTableBlockFmt::~TXFFTableBlockFmt() = default;
 
 TXSuccess TXFFTableBlockFmt::InitStructure(TXReportInterface* report) {
-  if (!Init(report).Succeeded()) return TXSuccess();
+  if (!Init(report).Succeeded()) return TXSuccess::Failure();
   GetRowHead()->GetHeaderBand()->SetSecondSpacing(2 * kSpacing);
   GetColumnHead()->GetHeaderBand()->SetSecondSpacing(kSpacing);
   return TXSuccess::Success();
@@ -117,7 +117,7 @@ TXReportZoneFmt* TXFFTableBlockFmt::GetLevelZone(TXSectionFmt* section) const {
 TXSuccess TXFFTableBlockFmt::AddItemToZone(TXSectionCapItemFmt* item, int n, int m, int line) {
   TXSectionFmt* row = TXSectionFmt::GetNth(GetRowHead(), n);
   TXSectionFmt* column = TXSectionFmt::GetNth(GetColumnHead(), m);
-  if (!row || !column) return TXSuccess();
+  if (!row || !column) return TXSuccess::Failure();
   return AddCellToZone(item, row->GetHeaderBand(), column->GetHeaderBand(), line);
 }
 
@@ -150,7 +150,7 @@ int TXFFTableBlockFmt::GetSectionLevel(const TXSectionCapItemFmt* item) const {
 }
 
 TXSuccess TXFFTableBlockFmt::ResetStructure() {
-  if (!ResetFrame().Succeeded()) return TXSuccess();
+  if (!ResetFrame().Succeeded()) return TXSuccess::Failure();
   GetRowHead()->GetHeaderBand()->SetSecondSpacing(2 * kSpacing);
   GetColumnHead()->GetHeaderBand()->SetSecondSpacing(kSpacing);
   return TXSuccess::Success();
@@ -170,13 +170,13 @@ const TXCellStyle* TXFFTableBlockFmt::SectionTitleStyle(int index) const {
 
 TXSuccess TXFFTableBlockFmt::CreateDefaultContent(TXCellFmt** result) {
   auto cell = std::make_unique<TXCellFmt>();
-  if (!cell->Init(GetDictionary()).Succeeded()) return TXSuccess();
+  if (!cell->Init(GetDictionary()).Succeeded()) return TXSuccess::Failure();
   cell->SetPosition({GetPageWidth() / 2 - kTitleWidth / 2, kSpacing});
   if (!cell->InitWithFormula(TXTextPool::Get(kTextTitleFormula), kTitleWidth, kTitleHeight, TitleStyle()).Succeeded())
-    return TXSuccess();
+    return TXSuccess::Failure();
   TXCellFmt* placed = cell.get();
   if (!AddCellToZone(cell.get(), GetRowHead()->GetHeaderBand(), GetColumnHead()->GetHeaderBand(), 0).Succeeded())
-    return TXSuccess();
+    return TXSuccess::Failure();
   cell.release();
   if (result) *result = placed;
   return TXSuccess::Success();
@@ -201,7 +201,7 @@ bool TXFFTableBlockFmt::CanAddLevel(int axis, int level, const TXAxisEntry* entr
 
 TXSuccess TXFFTableBlockFmt::AddLevel(int axis, int level, const TXAxisEntry* entry) {
   (void)axis;
-  if (!entry || !GetRowHead()) return TXSuccess();
+  if (!entry || !GetRowHead()) return TXSuccess::Failure();
   const uint32_t v = entry->GetVariable();
   // An existing level moves: it is taken out first.
   if (entry->IsLevel() && entry->GetVariable() == GetLevelVariable(0, entry->GetPosition())) {
@@ -209,7 +209,7 @@ TXSuccess TXFFTableBlockFmt::AddLevel(int axis, int level, const TXAxisEntry* en
     if (entry->GetPosition() < level && level > 0) --level;
   }
   auto section = std::make_unique<TXSectionFmt>();
-  if (!section->Init(this, 1, GetZoneList(), 1, 0).Succeeded()) return TXSuccess();
+  if (!section->Init(this, 1, GetZoneList(), 1, 0).Succeeded()) return TXSuccess::Failure();
   TXSectionFmt* anchor = nullptr;
   if (level == -1) {
     anchor = GetInnermostRowSection();
@@ -293,11 +293,11 @@ bool TXFFTableBlockFmt::RemoveLevelItems(TXSectionFmt* section) {
 }
 
 TXSuccess TXFFTableBlockFmt::RemoveEntry(const TXAxisEntry* entry, int flag) {
-  if (!entry || !entry->IsLevel()) return TXSuccess();
+  if (!entry || !entry->IsLevel()) return TXSuccess::Failure();
   const int p = entry->GetPosition();
   TXSectionFmt* s = TXSectionFmt::GetNth(GetRowHead(), p + 1);
   TXSectionFmt* previous = TXSectionFmt::GetNth(GetRowHead(), p);
-  if (!s || !previous) return TXSuccess();
+  if (!s || !previous) return TXSuccess::Failure();
   const bool itemsRemoved = RemoveLevelItems(s);
   (void)MoveSectionContent(s, previous, 1);
   const uint32_t v = entry->GetVariable();
@@ -331,7 +331,7 @@ TXSuccess TXFFTableBlockFmt::RemoveEntry(const TXAxisEntry* entry, int flag) {
 
 TXSuccess TXFFTableBlockFmt::RemoveSection(TXSectionFmt* section) {
   TXSectionFmt* previous = section ? section->GetPrevious() : nullptr;
-  if (!previous) return TXSuccess();
+  if (!previous) return TXSuccess::Failure();
   return previous->RemoveNextWithZones();
 }
 
@@ -344,19 +344,19 @@ bool TXFFTableBlockFmt::ContainsItem(const TXSectionCapItemFmt* item) const {
 TXSuccess TXFFTableBlockFmt::MoveItem(TXSectionCapItemFmt* item, TXReportZoneFmt* target) {
   TXReportZoneAltFmt* from = item ? item->m_pZoneAlt : nullptr;
   TXReportZoneAltFmt* to = target && target->GetBlock() == this ? target->GetActiveAlternative() : nullptr;
-  if (!from || !to || !from->GetZone() || from->GetZone()->GetBlock() != this) return TXSuccess();
-  if (!from->RemoveCellObject(item, 1, 0).Succeeded()) return TXSuccess();
+  if (!from || !to || !from->GetZone() || from->GetZone()->GetBlock() != this) return TXSuccess::Failure();
+  if (!from->RemoveCellObject(item, 1, 0).Succeeded()) return TXSuccess::Failure();
   if (!to->PutCell(item, to->GetCellCount(0), 0).Succeeded()) {
     // Put back rather than lose it.
     (void)from->PutCell(item, from->GetCellCount(0), 0);
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   PropagateChangeLevel(this, kLevelContent);
   return TXSuccess::Success();
 }
 
 TXSuccess TXFFTableBlockFmt::CreateZonesForBand(TXSectionCapFmt* band) {
-  if (!band || !band->GetSection() || !GetZoneList()) return TXSuccess();
+  if (!band || !band->GetSection() || !GetZoneList()) return TXSuccess::Failure();
   if (!band->GetSection()->IsRowAxis()) return TXSuccess::Success();
   TXSectionCapFmt* column = GetColumnHead() ? GetColumnHead()->GetHeaderBand() : nullptr;
   if (!column || GetZoneList()->Find(band, column)) return TXSuccess::Success();
@@ -365,23 +365,23 @@ TXSuccess TXFFTableBlockFmt::CreateZonesForBand(TXSectionCapFmt* band) {
 
 TXSuccess TXFFTableBlockFmt::RemoveCellFromZones(TXSectionCapItemFmt* cell) {
   TXReportZoneFmtList* zones = GetZoneList();
-  if (!cell || !zones) return TXSuccess();
+  if (!cell || !zones) return TXSuccess::Failure();
   for (int i = 0; i < zones->GetCount(); ++i)
     for (int a = 0; a < zones->GetAt(i)->GetAlternativeCount(); ++a) {
       TXReportZoneAltFmt* alt = zones->GetAt(i)->GetAlternative(a);
       if (alt->ContainsCell(cell).Succeeded()) return alt->RemoveCellObject(cell, 1, 0);
     }
-  return TXSuccess();
+  return TXSuccess::Failure();
 }
 
 TXSuccess TXFFTableBlockFmt::ResetCell(TXCellFmt* cell) {
-  if (!cell) return TXSuccess();
+  if (!cell) return TXSuccess::Failure();
   return TXSuccess::From(cell->Reset());
 }
 
 TXSuccess TXFFTableBlockFmt::MoveSectionContent(TXSectionFmt* from, TXSectionFmt* to, int) {
   if (!to) to = GetRowHead();
-  if (!from || TXSectionFmt::IndexOf(GetRowHead(), to) < 0) return TXSuccess();
+  if (!from || TXSectionFmt::IndexOf(GetRowHead(), to) < 0) return TXSuccess::Failure();
   TXReportZoneFmt* za = GetLevelZone(from);
   TXReportZoneFmt* zb = GetLevelZone(to);
   TXReportZoneAltFmt* target = zb ? zb->GetActiveAlternative() : nullptr;
@@ -414,13 +414,13 @@ TXSuccess TXFFTableBlockFmt::MoveSectionContent(TXSectionFmt* from, TXSectionFmt
 // ---- Stored form.
 
 TXSuccess TXFFTableBlockFmt::SerializeOut(TXArchiveOut& ar) {
-  if (!TXReportBlockFmt::SerializeOut(ar).Succeeded()) return TXSuccess();
+  if (!TXReportBlockFmt::SerializeOut(ar).Succeeded()) return TXSuccess::Failure();
   ar << static_cast<int32_t>(m_nNextBlockNumber);
   return TXSuccess::From(ar.IsOk());
 }
 
 TXSuccess TXFFTableBlockFmt::SerializeIn(TXArchiveIn& ar) {
-  if (!TXReportBlockFmt::SerializeIn(ar).Succeeded()) return TXSuccess();
+  if (!TXReportBlockFmt::SerializeIn(ar).Succeeded()) return TXSuccess::Failure();
   int32_t stored = 0;
   ar >> stored;
   // Blocks are numbered afresh after every read.

@@ -85,7 +85,7 @@ class TXFFTableBlockFmt : public TXFFBaseBlockFmt {
   int GetObjectAxisCount() const override { return 1; }
   int GetObjectCount(int) const override { return -1; }
   uint32_t GetObjectVariable(int, int) const override { return 0; }
-  TXSuccess InsertObject(int, int, const TXAxisEntry*) override { return TXSuccess(); }
+  TXSuccess InsertObject(int, int, const TXAxisEntry*) override { return TXSuccess::Failure(); }
   bool IsEntryPlaced(const TXAxisEntry* entry) const override;
   // Removes a level: its content moves to the section above, its break
   // cells go, with `flag` its sort and drill filter too.

@@ -13,29 +13,29 @@ TXItemCollector* TXItemCollector::CreateSub(TXReportBlockFmt* block, bool recurs
 }
 
 TXSuccess TXItemCollector::CollectFromBlock(TXReportBlockFmt* block, bool recurse) {
-  if (!block) return TXSuccess();
+  if (!block) return TXSuccess::Failure();
   if (block->GetBlockKind() == TXBlockFmt::kChart) return TXSuccess::Success();
   m_pBlock = block;
   TXReportZoneFmtList* zones = block->GetZoneList();
-  if (!zones) return TXSuccess();
+  if (!zones) return TXSuccess::Failure();
   for (int i = 0; i < zones->GetCount(); ++i) {
     m_pZone = zones->GetAt(i);
-    if (!WalkZone(m_pZone, recurse, *this, *this).Succeeded()) return TXSuccess();
+    if (!WalkZone(m_pZone, recurse, *this, *this).Succeeded()) return TXSuccess::Failure();
   }
   return TXSuccess::Success();
 }
 
 TXSuccess TXItemCollector::CollectFromZone(TXReportZoneFmt* zone, bool recurse) {
-  if (!zone) return TXSuccess();
+  if (!zone) return TXSuccess::Failure();
   m_pZone = zone;
   return WalkZone(zone, recurse, *this, *this);
 }
 
 TXSuccess TXItemCollector::CollectFromSection(TXSectionFmt* section, bool recurse) {
-  if (!section) return TXSuccess();
+  if (!section) return TXSuccess::Failure();
   m_pSection = section;
   TXReportBlockFmt* block = section->GetBlock();
-  if (!block || !block->GetZoneList() || !block->GetColumnHead()) return TXSuccess();
+  if (!block || !block->GetZoneList() || !block->GetColumnHead()) return TXSuccess::Failure();
   TXReportZoneFmt* zone =
       block->GetZoneList()->Find(section->GetHeaderBand(), block->GetColumnHead()->GetHeaderBand());
   return CollectFromZone(zone, recurse);
@@ -54,9 +54,9 @@ TXSuccess TXItemCollector::WalkZone(TXReportZoneFmt* zone, bool recurse, TXItemC
         if (!recurse || !nested || nested->GetBlockKind() == TXBlockFmt::kChart) continue;
         // The sub-collector gives the filter; the nested zones are walked into the target.
         std::unique_ptr<TXItemCollector> sub(filter.CreateSub(nested, recurse));
-        if (!sub || !nested->GetZoneList()) return TXSuccess();
+        if (!sub || !nested->GetZoneList()) return TXSuccess::Failure();
         for (int z = 0; z < nested->GetZoneList()->GetCount(); ++z)
-          if (!WalkZone(nested->GetZoneList()->GetAt(z), recurse, target, *sub).Succeeded()) return TXSuccess();
+          if (!WalkZone(nested->GetZoneList()->GetAt(z), recurse, target, *sub).Succeeded()) return TXSuccess::Failure();
       }
   }
   return TXSuccess::Success();
@@ -73,7 +73,7 @@ bool TXCellCollector::CompareItems(int a, int b) {
 }
 
 TXSuccess TXCellCollector::SortByPosition() {
-  if (!m_pBlock) return TXSuccess();
+  if (!m_pBlock) return TXSuccess::Failure();
   const int n = GetSize();
   for (int gap = n / 2; gap > 0; gap /= 2)
     for (int i = gap; i < n; ++i)

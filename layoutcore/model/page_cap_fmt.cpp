@@ -39,7 +39,7 @@ TXReportPageFmt* TXPageCapFmt::RootPageFormat() const {
 TXSuccess TXPageCapFmt::Init(TXReportInterface* report, int kind) {
   m_nKind = kind;
   m_pReport = report;
-  if (!InitStructure(report).Succeeded()) return TXSuccess();
+  if (!InitStructure(report).Succeeded()) return TXSuccess::Failure();
   TXReportFmt* root = report ? report->GetFormatRoot() : nullptr;
   SetBlockDescr(root ? root->GetBlockStructure() : nullptr);
   TXReportPageFmt* page = RootPageFormat();
@@ -61,10 +61,10 @@ TXSuccess TXPageCapFmt::UpdateHeight(const TXReportPageFmt* pageFmt) {
 TXSuccess TXPageCapFmt::UpdateHeight() { return UpdateHeight(RootPageFormat()); }
 
 TXSuccess TXPageCapFmt::AddCell(TXSectionCapItemFmt* cell) {
-  if (!cell || !GetRowHead() || !GetColumnHead()) return TXSuccess();
+  if (!cell || !GetRowHead() || !GetColumnHead()) return TXSuccess::Failure();
   TXSectionCapFmt* row = GetRowHead()->GetHeaderBand();
   TXSectionCapFmt* column = GetColumnHead()->GetHeaderBand();
-  if (!row || !column) return TXSuccess();
+  if (!row || !column) return TXSuccess::Failure();
   return row->InsertCell(column, cell, -1);
 }
 
@@ -108,7 +108,7 @@ int TXPageCapFmt::MoveItemEdge(TXSectionCapItemFmt* item, int32_t delta, int dir
 TXSuccess TXPageCapFmt::AddPageNumberCell() {
   TXVariableDictionnary* dict = m_pReport ? m_pReport->GetVariableDictionary() : GetDictionary();
   auto cell = std::make_unique<TXCellFmt>();
-  if (!cell->Init(dict).Succeeded()) return TXSuccess();
+  if (!cell->Init(dict).Succeeded()) return TXSuccess::Failure();
   cell->SetWidth(kPageNumberSize);
   cell->SetHeight(kPageNumberSize);
   TXReportPageFmt* page = RootPageFormat();
@@ -128,7 +128,7 @@ TXSuccess TXPageCapFmt::AddPageNumberCell() {
   auto* style = new TXCellStyle(styles ? *styles->GetStyle(m_nKind) : *TXReportStyleDescription::DefaultStyle());
   style->SetHAlignment(kTXHAlignCenter);
   cell->SetCellStyle(style);
-  if (!AddCell(cell.get()).Succeeded()) return TXSuccess();
+  if (!AddCell(cell.get()).Succeeded()) return TXSuccess::Failure();
   cell.release();
   return TXSuccess::Success();
 }
@@ -154,11 +154,11 @@ void TXPageCapFmt::SetCalcStruct(TXBlockDescr* structure) {
 }
 
 TXSuccess TXPageCapFmt::SerializeIn(TXArchiveIn& ar) {
-  if (!TXFFTableBlockFmt::SerializeIn(ar).Succeeded()) return TXSuccess();
+  if (!TXFFTableBlockFmt::SerializeIn(ar).Succeeded()) return TXSuccess::Failure();
   int32_t height = 0;
   uint16_t kind = 0;
   ar >> height >> kind;
-  if (!ar.IsValid()) return TXSuccess();
+  if (!ar.IsValid()) return TXSuccess::Failure();
   m_nCaptionHeight = height;
   m_nKind = kind;
   m_pReport = Get_GblReportInLoad();
@@ -166,7 +166,7 @@ TXSuccess TXPageCapFmt::SerializeIn(TXArchiveIn& ar) {
 }
 
 TXSuccess TXPageCapFmt::SerializeOut(TXArchiveOut& ar) {
-  if (!TXFFTableBlockFmt::SerializeOut(ar).Succeeded()) return TXSuccess();
+  if (!TXFFTableBlockFmt::SerializeOut(ar).Succeeded()) return TXSuccess::Failure();
   ar << m_nCaptionHeight << static_cast<uint16_t>(m_nKind);
   return TXSuccess::From(ar.IsOk());
 }

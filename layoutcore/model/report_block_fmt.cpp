@@ -141,7 +141,7 @@ void TXReportBlockFmt::DeleteFrame() {
 }
 
 TXSuccess TXReportBlockFmt::Init(TXReportInterface* report) {
-  if (!TXBlockFmt::Init(report).Succeeded()) return TXSuccess();
+  if (!TXBlockFmt::Init(report).Succeeded()) return TXSuccess::Failure();
   return InitFrame();
 }
 
@@ -151,15 +151,15 @@ TXSuccess TXReportBlockFmt::InitFrame() {
   auto column = std::make_unique<TXSectionFmt>();
   m_pRowBreaks = std::make_unique<TXBreakDescrList>();
   m_pColumnBreaks = std::make_unique<TXBreakDescrList>();
-  if (!m_pZones->Init().Succeeded()) return TXSuccess();
-  if (!row->Init(this, 1, m_pZones.get(), 1, 0).Succeeded()) return TXSuccess();
+  if (!m_pZones->Init().Succeeded()) return TXSuccess::Failure();
+  if (!row->Init(this, 1, m_pZones.get(), 1, 0).Succeeded()) return TXSuccess::Failure();
   m_pRowHead = std::move(row);
-  if (!column->Init(this, 0, m_pZones.get(), 1, 0).Succeeded()) return TXSuccess();
+  if (!column->Init(this, 0, m_pZones.get(), 1, 0).Succeeded()) return TXSuccess::Failure();
   m_pColumnHead = std::move(column);
   if (!CreateZonesForBand(m_pRowHead->GetHeaderBand()).Succeeded() ||
       !CreateZonesForBand(m_pColumnHead->GetHeaderBand()).Succeeded())
-    return TXSuccess();
-  if (!m_pRowBreaks->Init(this).Succeeded()) return TXSuccess();
+    return TXSuccess::Failure();
+  if (!m_pRowBreaks->Init(this).Succeeded()) return TXSuccess::Failure();
   return m_pColumnBreaks->Init(this);
 }
 
@@ -174,11 +174,11 @@ TXSuccess TXReportBlockFmt::InitChains(TXVariableDictionnary* dictionary) {
   auto row = std::make_unique<TXSectionFmt>();
   auto column = std::make_unique<TXSectionFmt>();
   if (!row->Init(this, 1, m_pZones.get(), 1, 1).Succeeded() || !column->Init(this, 0, m_pZones.get(), 1, 1).Succeeded())
-    return TXSuccess();
+    return TXSuccess::Failure();
   m_pRowHead = std::move(row);
   m_pColumnHead = std::move(column);
   for (TXSectionCapFmt* band : ChainBands(m_pRowHead.get()))
-    if (!TXReportBlockFmt::CreateZonesForBand(band).Succeeded()) return TXSuccess();
+    if (!TXReportBlockFmt::CreateZonesForBand(band).Succeeded()) return TXSuccess::Failure();
   return TXSuccess::Success();
 }
 
@@ -205,7 +205,7 @@ TXSuccess TXReportBlockFmt::ResetFrame() {
   m_pZones = std::move(zones);
   m_pRowBreaks = std::move(rowBreaks);
   m_pColumnBreaks = std::move(columnBreaks);
-  return TXSuccess();
+  return TXSuccess::Failure();
 }
 
 TXSuccess TXReportBlockFmt::CopyFrom(const TXReportBlockFmt& source, TXReportInterface* report) {
@@ -329,7 +329,7 @@ TXSuccess TXReportBlockFmt::GetFirstBodyZone(TXReportZoneFmt*& zone) const {
         zone = z;
         return TXSuccess::Success();
       }
-  return TXSuccess();
+  return TXSuccess::Failure();
 }
 
 void TXReportBlockFmt::SyncSectionsWithBreaks() {
@@ -359,7 +359,7 @@ int TXReportBlockFmt::GetItemLevelCount(int axis) const {
 }
 
 TXSuccess TXReportBlockFmt::GetBreakCount(int axis, int& count) const {
-  if (axis != -1 && axis != 0 && axis != 1) return TXSuccess();
+  if (axis != -1 && axis != 0 && axis != 1) return TXSuccess::Failure();
   TXBreakDescrList* list = GetBreakList(axis);
   count = list ? list->GetSize() : 0;
   return TXSuccess::Success();
@@ -398,7 +398,7 @@ TXBlockItem* TXReportBlockFmt::FindStructureItemOfCell(const TXCellFmt* cell) co
 TXSuccess TXReportBlockFmt::InsertBodyCell(TXSectionCapItemFmt* item) {
   TXSectionFmt* inner = GetInnermostRowSection();
   TXSectionFmt* column = GetInnermostColumnSection();
-  if (!item || !inner || !column) return TXSuccess();
+  if (!item || !inner || !column) return TXSuccess::Failure();
   return AddCellToZone(item, inner->GetHeaderBand(), column->GetHeaderBand(), 0);
 }
 
@@ -429,7 +429,7 @@ TXReportZoneFmt* TXReportBlockFmt::GetLevelHeaderZone(int level, int axis) const
 // ---- Zones.
 
 TXSuccess TXReportBlockFmt::CreateZonesForBand(TXSectionCapFmt* band) {
-  if (!band || !m_pZones || !band->GetSection()) return TXSuccess();
+  if (!band || !m_pZones || !band->GetSection()) return TXSuccess::Failure();
   const bool row = band->GetSection()->IsRowAxis();
   for (TXSectionCapFmt* other : ChainBands(row ? m_pColumnHead.get() : m_pRowHead.get())) {
     TXSectionCapFmt* r = row ? band : other;
@@ -453,10 +453,10 @@ TXSuccess TXReportBlockFmt::AddCellToZone(TXSectionCapItemFmt* item, TXSectionCa
                                           TXSectionCapFmt* columnBand, int line) {
   TXReportZoneFmt* zone = m_pZones && item ? m_pZones->Find(rowBand, columnBand) : nullptr;
   TXReportZoneAltFmt* alt = zone ? zone->GetActiveAlternative() : nullptr;
-  if (!alt || line < 0) return TXSuccess();
+  if (!alt || line < 0) return TXSuccess::Failure();
   while (alt->GetLineCount() <= line)
-    if (!alt->AddLine(-1).Succeeded()) return TXSuccess();
-  if (!alt->PutCell(item, alt->GetCellCount(line), line).Succeeded()) return TXSuccess();
+    if (!alt->AddLine(-1).Succeeded()) return TXSuccess::Failure();
+  if (!alt->PutCell(item, alt->GetCellCount(line), line).Succeeded()) return TXSuccess::Failure();
   alt->RecomputeCaptions();
   return TXSuccess::Success();
 }
@@ -511,14 +511,14 @@ TXSuccess TXReportBlockFmt::Relayout() {
   TXSectionCapItemFmt* first = nullptr;
   TXReportZoneFmt* start = nullptr;
   if (!GetFirstBodyZone(start).Succeeded()) return TXSuccess::Success();  // nothing to place
-  if (!GetFirstCell(first).Succeeded()) return TXSuccess();
+  if (!GetFirstCell(first).Succeeded()) return TXSuccess::Failure();
   int32_t y = 0;
   for (TXSectionCapItemFmt* lineStart = first; lineStart;) {
     int32_t tallest = 0;
-    if (PlaceLine(lineStart, 0, y, tallest).Failed()) return TXSuccess();
+    if (PlaceLine(lineStart, 0, y, tallest).Failed()) return TXSuccess::Failure();
     TXSectionCapItemFmt* below = nullptr;
     int crossed = 0;
-    if (!GetNextCell(lineStart, below, crossed).Succeeded()) return TXSuccess();
+    if (!GetNextCell(lineStart, below, crossed).Succeeded()) return TXSuccess::Failure();
     y = crossed ? 0 : y + tallest;
     lineStart = below;
   }
@@ -548,7 +548,7 @@ void TXReportBlockFmt::ClearChangeLevel() {
 // ---- Stored form.
 
 TXSuccess TXReportBlockFmt::SerializeOut(TXArchiveOut& ar) {
-  if (!TXBlockFmt::SerializeOut(ar).Succeeded()) return TXSuccess();
+  if (!TXBlockFmt::SerializeOut(ar).Succeeded()) return TXSuccess::Failure();
   ar.WriteObject(m_pRowHead.get());
   ar.WriteObject(m_pColumnHead.get());
   ar.WriteObject(m_pZones.get());
@@ -558,7 +558,7 @@ TXSuccess TXReportBlockFmt::SerializeOut(TXArchiveOut& ar) {
 }
 
 TXSuccess TXReportBlockFmt::SerializeIn(TXArchiveIn& ar) {
-  if (!TXBlockFmt::SerializeIn(ar).Succeeded()) return TXSuccess();
+  if (!TXBlockFmt::SerializeIn(ar).Succeeded()) return TXSuccess::Failure();
   // A read replaces the frame the block held.
   DeleteFrame();
   // Everything the archive creates from here on is this block's tree.
@@ -589,7 +589,7 @@ TXSuccess TXReportBlockFmt::SerializeIn(TXArchiveIn& ar) {
     // Links may name objects owned elsewhere: drop them rather than delete them.
     if (ar.IsValid()) ar.SetFailed("block: its chains or zones belong elsewhere");
     TXDeleteFormatsReadSince(ar, mark);
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   m_pRowHead.reset(rowHead);
   m_pColumnHead.reset(columnHead);

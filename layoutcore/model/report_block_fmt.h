@@ -220,24 +220,24 @@ class TXReportBlockFmt : public TXBlockFmt {
   virtual TXSuccess CreateZonesForBand(TXSectionCapFmt* band);
   // Deletes the zones of a band (the flag is the caller's move flag).
   virtual void RemoveBandZones(TXSectionCapFmt* band, int moveFlag);
-  virtual TXSuccess InsertCellInBands(TXSectionCapItemFmt*, TXSectionCapFmt*, TXSectionCapFmt*, int) { return TXSuccess(); }
+  virtual TXSuccess InsertCellInBands(TXSectionCapItemFmt*, TXSectionCapFmt*, TXSectionCapFmt*, int) { return TXSuccess::Failure(); }
   virtual TXCellFmt* CreateTextCell(const TXModelPoint&, TXSectionCapFmt*, TXSectionCapFmt*) { return nullptr; }
   // Appends the item at the end of `line` of the zone of the two bands,
   // adding lines until it exists.
   virtual TXSuccess AddCellToZone(TXSectionCapItemFmt* item, TXSectionCapFmt* rowBand, TXSectionCapFmt* columnBand,
                                   int line);
-  virtual TXSuccess LinkNestedBlock(TXBlockFmt*, TXSectionCapFmt*, TXSectionCapFmt*) { return TXSuccess(); }
-  virtual TXSuccess MoveBlocksToSectionEnd(TXSectionCapItemFmt*, TXSectionFmt*, int) { return TXSuccess(); }
+  virtual TXSuccess LinkNestedBlock(TXBlockFmt*, TXSectionCapFmt*, TXSectionCapFmt*) { return TXSuccess::Failure(); }
+  virtual TXSuccess MoveBlocksToSectionEnd(TXSectionCapItemFmt*, TXSectionFmt*, int) { return TXSuccess::Failure(); }
   // Back to one header-only section per axis, one zone and one default
   // break per list; the previous frame stays when that fails.
   virtual TXSuccess ResetFrame();
-  virtual TXSuccess InsertSectionAfter(TXSectionFmt*, int) { return TXSuccess(); }
-  virtual TXSuccess RemoveSection(TXSectionFmt*) { return TXSuccess(); }
+  virtual TXSuccess InsertSectionAfter(TXSectionFmt*, int) { return TXSuccess::Failure(); }
+  virtual TXSuccess RemoveSection(TXSectionFmt*) { return TXSuccess::Failure(); }
   virtual int32_t GetLeftMargin() const { return 0; }
   virtual int32_t GetSpacing() const { return 0; }
   virtual TXSuccess UpdateCellVariableUse(TXCellFmt*, int) { return TXSuccess::Success(); }
-  virtual TXSuccess ReorderItems(const TXPtrArrayOf<TXSectionCapItemFmt>&, int) { return TXSuccess(); }
-  virtual TXSuccess ExchangeStyles(int, TXFirst*) { return TXSuccess(); }
+  virtual TXSuccess ReorderItems(const TXPtrArrayOf<TXSectionCapItemFmt>&, int) { return TXSuccess::Failure(); }
+  virtual TXSuccess ExchangeStyles(int, TXFirst*) { return TXSuccess::Failure(); }
   virtual int GetHeaderCellAxis(const TXCellFmt*) const { return -1; }
   virtual int GetBodyLineOfCell(const TXCellFmt*) const { return -1; }
   virtual int GetIndexOfCell(const TXCellFmt*) const { return -1; }
@@ -265,8 +265,8 @@ class TXReportBlockFmt : public TXBlockFmt {
   // also those of the blocks inside it.
   void CollectCells(std::vector<TXCellFmt*>& out, bool nested) const;
   virtual TXFirst* MakeLevel(TXSectionFmt*) { return nullptr; }
-  virtual TXSuccess AddZoneItems(TXReportZoneFmt*, int, int, TXBlockDescr*) { return TXSuccess(); }
-  virtual TXSuccess AddAlerterItems(TXCellFmt*, int, int, TXBlockDescr*) { return TXSuccess(); }
+  virtual TXSuccess AddZoneItems(TXReportZoneFmt*, int, int, TXBlockDescr*) { return TXSuccess::Failure(); }
+  virtual TXSuccess AddAlerterItems(TXCellFmt*, int, int, TXBlockDescr*) { return TXSuccess::Failure(); }
   // Creates the zone list, the two head sections (header bands only), the
   // zones of both header bands and the two break lists (one default break
   // each, owned by this block).

@@ -130,7 +130,7 @@ TEST_F(ReportBlockTest, ResetFrameBringsBackOneSectionAndKeepsNothingOfTheOld) {
   ASSERT_TRUE(block.InitStructure(report.get()).Succeeded());
   TXAxisEntry entry = Entry(country);
   ASSERT_TRUE(block.AddLevel(0, -1, &entry).Succeeded());
-  HeadAlt(block)->AddCell(NewCell(revenue, 800, 200), -1, -1, 1);
+  EXPECT_TRUE(HeadAlt(block)->AddCell(NewCell(revenue, 800, 200), -1, -1, 1).Succeeded());
   ASSERT_EQ(block.GetSectionCount(0), 2);
   ASSERT_TRUE(block.ResetStructure().Succeeded());
   EXPECT_EQ(block.GetSectionCount(0), 1);
@@ -237,7 +237,7 @@ TEST_F(ReportBlockTest, AddLevelAtTheEndTakesTheInnermostContentAndSortsAtItsPos
   EXPECT_EQ(block.GetLevelCount(0), 0);
   EXPECT_EQ(sorts->GetSize(), 0);
   EXPECT_EQ(free->GetAxisSection(1), block.GetRowHead());  // content moved up, kept
-  HeadAlt(block)->RemoveCellObject(free, 1, 1);
+  EXPECT_TRUE(HeadAlt(block)->RemoveCellObject(free, 1, 1).Succeeded());
   EXPECT_EQ(data.dictionary.GetTotalUseCount(), before);
   TXAxisEntry object(-1, 0, 0, country);
   EXPECT_FALSE(block.RemoveEntry(&object, 1).Succeeded());
@@ -266,7 +266,7 @@ TEST_F(ReportBlockTest, FooterPageNumberIsCentredOnThePrintableWidth) {
   setup.m_nMarginLeft = setup.m_nMarginRight = 1000;
   setup.m_nMarginBottom = 900;
   setup.m_nUnprintableBottom = 300;
-  report->SetPageSetup(setup);
+  EXPECT_TRUE(report->SetPageSetup(setup).Succeeded());
   TXPageCapFmt* footer = root->GetPageFooter();
   ASSERT_NE(footer, nullptr);
   EXPECT_EQ(footer->GetHeight(), 600);

@@ -30,7 +30,7 @@ void TXReportFmt::RecreateOleItem(bool useLoadDocument) {
 }
 
 TXSuccess TXReportFmt::Init(TXReportInterface* report) {
-  if (!report) return TXSuccess();
+  if (!report) return TXSuccess::Failure();
   m_pReport = report;
   m_nOptionWord = 0;
   ReleaseOleItem();
@@ -106,29 +106,29 @@ TXReportFmt* TXReportFmt::Clone(TXReportInterface* report) const {
 TXSuccess TXReportFmt::SerializeIn(TXArchiveIn& ar) {
   // The root belongs to the report being read.
   m_pReport = Get_GblReportInLoad();
-  if (!TXFFTableBlockFmt::SerializeIn(ar).Succeeded()) return TXSuccess();
+  if (!TXFFTableBlockFmt::SerializeIn(ar).Succeeded()) return TXSuccess::Failure();
   TXReportPageFmt* pageFmt = nullptr;
-  if (!ar.ReadObjectAs(pageFmt, true)) return TXSuccess();
+  if (!ar.ReadObjectAs(pageFmt, true)) return TXSuccess::Failure();
   m_pPageFmt.reset(pageFmt);
   uint16_t option = 0, hasItem = 0;
   ar >> option >> m_itemText >> hasItem;
-  if (!ar.IsValid()) return TXSuccess();
+  if (!ar.IsValid()) return TXSuccess::Failure();
   if (hasItem > 1) {
     ar.SetFailed("report format: a damaged embedded-object flag");
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   m_nOptionWord = option;
   CTXOleClientItem* item = nullptr;
-  if (hasItem && !(item = TXReadOleItem(ar))) return TXSuccess();
+  if (hasItem && !(item = TXReadOleItem(ar))) return TXSuccess::Failure();
   SetOleItem(item);
   return TXSuccess::Success();
 }
 
 TXSuccess TXReportFmt::SerializeOut(TXArchiveOut& ar) {
-  if (!TXFFTableBlockFmt::SerializeOut(ar).Succeeded()) return TXSuccess();
+  if (!TXFFTableBlockFmt::SerializeOut(ar).Succeeded()) return TXSuccess::Failure();
   ar.WriteObject(m_pPageFmt.get());
   if (m_pOleItem) m_itemText = m_pOleItem->GetItemName();
   ar << static_cast<uint16_t>(m_nOptionWord) << m_itemText << static_cast<uint16_t>(m_pOleItem ? 1 : 0);
-  if (m_pOleItem && !TXWriteOleItem(ar, *m_pOleItem)) return TXSuccess();
+  if (m_pOleItem && !TXWriteOleItem(ar, *m_pOleItem)) return TXSuccess::Failure();
   return TXSuccess::From(ar.IsOk());
 }

@@ -22,14 +22,14 @@ TXSuccess TXReportPage::Init(TXPagePos* vertical, TXPagePos* horizontal) {
 }
 
 TXSuccess TXReportPage::AddItem(TXViewItem* item) {
-  if (!item) return TXSuccess();
+  if (!item) return TXSuccess::Failure();
   m_items.push_back(item);
   item->SetOwnerPage(this);
   return PlaceItem(item);
 }
 
 TXSuccess TXReportPage::PlaceItem(const TXViewItem* item) {
-  if (!item) return TXSuccess();
+  if (!item) return TXSuccess::Failure();
   const int32_t right = item->GetX() + item->GetWidth();
   const int32_t bottom = item->GetY() + item->GetHeight();
   // First value = extent, second = start: a band ends at start + extent.
@@ -95,6 +95,6 @@ TXSuccess TXReportPage::InitComputedBlock(TXComputedBlock& cells) const {
   TXReportInterface* report = block ? block->GetOwnerReport() : nullptr;
   TXReportCalculator* calc = report ? report->GetCalculator() : nullptr;
   TXBlockDescr* structure = block ? block->GetCalcStruct() : nullptr;
-  if (!calc || !structure || !m_pAxisPosition) return TXSuccess();
+  if (!calc || !structure || !m_pAxisPosition) return TXSuccess::Failure();
   return cells.Init(calc, structure, *m_pAxisPosition);
 }

@@ -16,8 +16,8 @@ void TXReportPageFmt::InitDefaults() { m_pageSetup = TXPageSetupRecord(); }
 
 void TXReportPageFmt::SetPageSetup(const TXPageSetupRecord& record) {
   m_pageSetup = record;
-  if (m_pHeader) m_pHeader->UpdateHeight(this);
-  if (m_pFooter) m_pFooter->UpdateHeight(this);
+  if (m_pHeader) (void)m_pHeader->UpdateHeight(this);
+  if (m_pFooter) (void)m_pFooter->UpdateHeight(this);
 }
 
 void TXReportPageFmt::SetHeader(TXPageCapFmt* header) {
@@ -48,7 +48,7 @@ TXPageCapFmt* TXReportPageFmt::RemoveFooter(int deleteFlag) {
 
 TXReportPageFmt* TXReportPageFmt::Clone() const {
   auto* copy = new TXReportPageFmt();
-  copy->Init();
+  (void)copy->Init();
   copy->m_pageSetup = m_pageSetup;
   if (m_pHeader) copy->m_pHeader.reset(m_pHeader->Clone());
   if (m_pFooter) copy->m_pFooter.reset(m_pFooter->Clone());
@@ -69,11 +69,11 @@ void TXReportPageFmt::SetMargin(int side, int32_t value) {
   switch (side) {
     case kTop:
       m_pageSetup.m_nMarginTop = value;
-      if (m_pHeader) m_pHeader->UpdateHeight(this);
+      if (m_pHeader) (void)m_pHeader->UpdateHeight(this);
       break;
     case kBottom:
       m_pageSetup.m_nMarginBottom = value;
-      if (m_pFooter) m_pFooter->UpdateHeight(this);
+      if (m_pFooter) (void)m_pFooter->UpdateHeight(this);
       break;
     case kLeft: m_pageSetup.m_nMarginLeft = value; break;
     case kRight: m_pageSetup.m_nMarginRight = value; break;
@@ -133,7 +133,7 @@ TXSuccess TXReportPageFmt::SerializeIn(TXArchiveIn& ar) {
   if (!ar.IsValid()) {
     delete header;
     delete footer;
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   m_pHeader.reset(header);
   m_pFooter.reset(footer);

@@ -88,7 +88,7 @@ TEST_F(PageFmtTest, OldLayoutGate) {
     TXMemoryOutputStream out;
     {
       TXArchiveOut ar(out, TXArchiveHeader("V1.01", kTXReportFormatName, version));
-      page.SerializeOut(ar);
+      EXPECT_TRUE(page.SerializeOut(ar).Succeeded());
       if (version <= 1.0)
         for (int i = 0; i < 10; ++i) ar << int32_t{i};
       ar << int32_t{77};  // what follows in the stream

@@ -84,11 +84,11 @@ TEST_F(ReportPageTest, PlacingGrowsTheBandExtentsToTheItem) {
 }
 
 TEST_F(ReportPageTest, DroppingKeepsWhatIsNotReleased) {
-  page.AddItem(new Item(&a, &deleted));
-  page.AddItem(Piece(&a));
-  page.AddItem(new Item(&b, &deleted, 1));  // excluded from paging
-  page.AddItem(Piece(&b));
-  page.AddItem(new Item(&c, &deleted));
+  EXPECT_TRUE(page.AddItem(new Item(&a, &deleted)).Succeeded());
+  EXPECT_TRUE(page.AddItem(Piece(&a)).Succeeded());
+  EXPECT_TRUE(page.AddItem(new Item(&b, &deleted, 1)).Succeeded());  // excluded from paging
+  EXPECT_TRUE(page.AddItem(Piece(&b)).Succeeded());
+  EXPECT_TRUE(page.AddItem(new Item(&c, &deleted)).Succeeded());
   page.DropBlockItems(&b);  // only b's piece
   EXPECT_EQ(Order(), "A1A3B1C1");
   page.DropReleasedItems();  // a's piece and the excluded item
@@ -101,10 +101,10 @@ TEST_F(ReportPageTest, ReorderingFollowsTheModelList) {
     std::vector<const TXFirst*> models;
     std::string order;
   };
-  page.AddItem(new Item(&a, &deleted));
-  page.AddItem(new Item(&b, &deleted));
-  page.AddItem(Piece(&a));
-  page.AddItem(new Item(&c, &deleted));
+  EXPECT_TRUE(page.AddItem(new Item(&a, &deleted)).Succeeded());
+  EXPECT_TRUE(page.AddItem(new Item(&b, &deleted)).Succeeded());
+  EXPECT_TRUE(page.AddItem(Piece(&a)).Succeeded());
+  EXPECT_TRUE(page.AddItem(new Item(&c, &deleted)).Succeeded());
   const Case cases[] = {
       {{&c}, "A1B1A3C1"},                // one model: unchanged
       {{&c, &a, &b}, "C1A1A3B1"},        // same-model items keep their order

@@ -49,7 +49,7 @@ void TXReportZoneAltFmt::DeleteItem(TXSectionCapItemFmt* item) {
 }
 
 TXSuccess TXReportZoneAltFmt::Init(TXReportZoneFmt* zone, int rowLine, int columnLine) {
-  if (!zone) return TXSuccess();
+  if (!zone) return TXSuccess::Failure();
   m_pZone = zone;
   m_nRowLine = rowLine;
   m_nColumnLine = columnLine;
@@ -81,7 +81,7 @@ bool TXReportZoneAltFmt::Overlaps(const TXSectionCapItemFmt& item) const {
 }
 
 TXSuccess TXReportZoneAltFmt::AddCell(TXSectionCapItemFmt* item, int position, int line, int check) {
-  if (m_lines.empty()) return TXSuccess();
+  if (m_lines.empty()) return TXSuccess::Failure();
   if (line < 0 || line >= GetLineCount()) line = GetLineCount() - 1;
   if (item) {
     item->m_pZoneAlt = this;
@@ -109,9 +109,9 @@ TXSuccess TXReportZoneAltFmt::AddCell(TXSectionCapItemFmt* item, int position, i
 }
 
 TXSuccess TXReportZoneAltFmt::PutCell(TXSectionCapItemFmt* item, int position, int line) {
-  if (line < 0 || line >= GetLineCount()) return TXSuccess();
+  if (line < 0 || line >= GetLineCount()) return TXSuccess::Failure();
   Line& l = m_lines[static_cast<size_t>(line)];
-  if (position < -1 || position > static_cast<int>(l.size())) return TXSuccess();
+  if (position < -1 || position > static_cast<int>(l.size())) return TXSuccess::Failure();
   if (position == -1) position = static_cast<int>(l.size());
   l.insert(l.begin() + position, item);
   if (item) item->m_pZoneAlt = this;
@@ -127,7 +127,7 @@ TXSuccess TXReportZoneAltFmt::FindCell(const TXSectionCapItemFmt* item, int& pos
         return TXSuccess::Success();
       }
   position = line = -1;
-  return TXSuccess();
+  return TXSuccess::Failure();
 }
 
 TXSuccess TXReportZoneAltFmt::ContainsCell(const TXSectionCapItemFmt* item) const {
@@ -136,7 +136,7 @@ TXSuccess TXReportZoneAltFmt::ContainsCell(const TXSectionCapItemFmt* item) cons
 }
 
 TXSuccess TXReportZoneAltFmt::RemoveCell(int position, int line, int recompute, int deleteItem) {
-  if (position < 0 || position >= GetCellCount(line)) return TXSuccess();
+  if (position < 0 || position >= GetCellCount(line)) return TXSuccess::Failure();
   Line& l = m_lines[static_cast<size_t>(line)];
   TXSectionCapItemFmt* item = l[static_cast<size_t>(position)];
   ReplaceReferences(item, nullptr);
@@ -149,13 +149,13 @@ TXSuccess TXReportZoneAltFmt::RemoveCell(int position, int line, int recompute, 
 
 TXSuccess TXReportZoneAltFmt::RemoveCellObject(TXSectionCapItemFmt* item, int recompute, int deleteItem) {
   int p, l;
-  if (!FindCell(item, p, l).Succeeded()) return TXSuccess();
+  if (!FindCell(item, p, l).Succeeded()) return TXSuccess::Failure();
   return RemoveCell(p, l, recompute, deleteItem);
 }
 
 TXSuccess TXReportZoneAltFmt::ReplaceCell(TXSectionCapItemFmt* oldItem, TXSectionCapItemFmt* newItem, int recompute) {
   int p, l;
-  if (!oldItem || !newItem || !FindCell(oldItem, p, l).Succeeded()) return TXSuccess();
+  if (!oldItem || !newItem || !FindCell(oldItem, p, l).Succeeded()) return TXSuccess::Failure();
   m_lines[static_cast<size_t>(l)][static_cast<size_t>(p)] = newItem;
   newItem->m_pZoneAlt = this;
   newItem->SetPosition(oldItem->m_position);
@@ -177,9 +177,9 @@ void TXReportZoneAltFmt::ReplaceReferences(const TXSectionCapItemFmt* oldItem, T
 
 TXSuccess TXReportZoneAltFmt::SwapCells(int positionA, int positionB, int lineA, int lineB) {
   if (lineB == -1) lineB = lineA;
-  if (lineA < 0 || lineA >= GetLineCount() || lineB < 0 || lineB >= GetLineCount()) return TXSuccess();
+  if (lineA < 0 || lineA >= GetLineCount() || lineB < 0 || lineB >= GetLineCount()) return TXSuccess::Failure();
   if (positionA < 0 || positionA >= GetCellCount(lineA) || positionB < 0 || positionB >= GetCellCount(lineB))
-    return TXSuccess();
+    return TXSuccess::Failure();
   std::swap(m_lines[static_cast<size_t>(lineA)][static_cast<size_t>(positionA)],
             m_lines[static_cast<size_t>(lineB)][static_cast<size_t>(positionB)]);
   return TXSuccess::Success();
@@ -187,7 +187,7 @@ TXSuccess TXReportZoneAltFmt::SwapCells(int positionA, int positionB, int lineA,
 
 TXSuccess TXReportZoneAltFmt::MoveCellInLine(TXSectionCapItemFmt* item, int toFront) {
   int p, l;
-  if (!FindCell(item, p, l).Succeeded()) return TXSuccess();
+  if (!FindCell(item, p, l).Succeeded()) return TXSuccess::Failure();
   Line& line = m_lines[static_cast<size_t>(l)];
   line.erase(line.begin() + p);
   if (toFront) line.insert(line.begin(), item);
@@ -197,7 +197,7 @@ TXSuccess TXReportZoneAltFmt::MoveCellInLine(TXSectionCapItemFmt* item, int toFr
 
 TXSuccess TXReportZoneAltFmt::RemoveLine(int line, int shift) {
   if (line == -1) line = GetLineCount() - 1;
-  if (line < 0 || line >= GetLineCount()) return TXSuccess();
+  if (line < 0 || line >= GetLineCount()) return TXSuccess::Failure();
   Line& l = m_lines[static_cast<size_t>(line)];
   int32_t keptHeight = 0;
   while (!l.empty()) {
@@ -263,7 +263,7 @@ TXSuccess TXReportZoneAltFmt::ArrangeInLines() {
 }
 
 TXSuccess TXReportZoneAltFmt::PlaceAfterCells(TXSectionCapItemFmt* item, int toRight, int below) {
-  if (!item) return TXSuccess();
+  if (!item) return TXSuccess::Failure();
   int64_t x = 0, y = 0;
   for (const Line& l : m_lines)
     for (const TXSectionCapItemFmt* other : l) {
@@ -420,7 +420,7 @@ TXReportZoneAltFmt* TXReportZoneAltFmt::Clone(TXReportZoneFmt* zone) const {
   copy->m_lines.clear();
   for (const Line& l : m_lines) copy->m_lines.emplace_back(l.size(), nullptr);
   TXObjectPairList pairs;
-  pairs.Init();
+  (void)pairs.Init();
   size_t remaining = 0;
   for (const Line& l : m_lines)
     for (const TXSectionCapItemFmt* item : l)
@@ -439,7 +439,7 @@ TXReportZoneAltFmt* TXReportZoneAltFmt::Clone(TXReportZoneFmt* zone) const {
         clone->m_pVerticalRef = static_cast<TXSectionCapItemFmt*>(pairs.FindSecond(item->m_pVerticalRef));
         clone->m_pHorizontalRef = static_cast<TXSectionCapItemFmt*>(pairs.FindSecond(item->m_pHorizontalRef));
         copy->m_lines[li][p] = clone;
-        pairs.Add(item, clone);
+        (void)pairs.Add(item, clone);
         took = true;
         --remaining;
       }
@@ -482,7 +482,7 @@ TXSuccess TXReportZoneAltFmt::SerializeIn(TXArchiveIn& ar) {
   }
   if (!ar.IsValid()) {
     m_lines.clear();  // the archive's objects are not ours to delete
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   return TXSuccess::Success();
 }

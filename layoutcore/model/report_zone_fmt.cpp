@@ -17,14 +17,14 @@ TXReportZoneFmt::~TXReportZoneFmt() {
 }
 
 TXSuccess TXReportZoneFmt::Init(TXReportBlockFmt* block, TXSectionCapFmt* rowBand, TXSectionCapFmt* columnBand) {
-  if (!block || !rowBand || !columnBand) return TXSuccess();
+  if (!block || !rowBand || !columnBand) return TXSuccess::Failure();
   m_pBlock = block;
   m_pRowBand = rowBand;
   m_pColumnBand = columnBand;
   auto* alt = new TXReportZoneAltFmt();
   if (!alt->Init(this, 0, 0).Succeeded()) {
     delete alt;
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   m_alternatives.push_back(alt);
   return TXSuccess::Success();
@@ -85,7 +85,7 @@ int TXReportZoneFmt::GetCellTotal() const {
 
 TXSuccess TXReportZoneFmt::AddCell(TXSectionCapItemFmt* item, int position, int line, int check) {
   TXReportZoneAltFmt* alt = GetActiveAlternative();
-  return alt ? alt->AddCell(item, position, line, check) : TXSuccess();
+  return alt ? alt->AddCell(item, position, line, check) : TXSuccess::Failure();
 }
 
 int TXReportZoneFmt::GetCellCount(int, int, int line) const {
@@ -98,11 +98,11 @@ TXSectionCapItemFmt* TXReportZoneFmt::GetCell(int, int, int position, int line) 
 }
 TXSuccess TXReportZoneFmt::RemoveCell(int, int, int position, int line, int recompute, int deleteItem) {
   auto* a = GetActiveAlternative();
-  return a ? a->RemoveCell(position, line, recompute, deleteItem) : TXSuccess();
+  return a ? a->RemoveCell(position, line, recompute, deleteItem) : TXSuccess::Failure();
 }
 TXSuccess TXReportZoneFmt::SwapCells(int, int, int positionA, int positionB, int lineA, int lineB) {
   auto* a = GetActiveAlternative();
-  return a ? a->SwapCells(positionA, positionB, lineA, lineB) : TXSuccess();
+  return a ? a->SwapCells(positionA, positionB, lineA, lineB) : TXSuccess::Failure();
 }
 int TXReportZoneFmt::GetLineCount(int, int) const {
   auto* a = GetActiveAlternative();
@@ -110,7 +110,7 @@ int TXReportZoneFmt::GetLineCount(int, int) const {
 }
 TXSuccess TXReportZoneFmt::AddLine(int, int, int position) {
   auto* a = GetActiveAlternative();
-  return a ? a->AddLine(position) : TXSuccess();
+  return a ? a->AddLine(position) : TXSuccess::Failure();
 }
 void TXReportZoneFmt::RemoveAllLines(int, int) {
   if (auto* a = GetActiveAlternative()) a->RemoveAllLines();
@@ -118,20 +118,20 @@ void TXReportZoneFmt::RemoveAllLines(int, int) {
 TXSuccess TXReportZoneFmt::FindCell(int, int, const TXSectionCapItemFmt* item, int& position, int& line) const {
   position = line = -1;
   auto* a = GetActiveAlternative();
-  return a ? a->FindCell(item, position, line) : TXSuccess();
+  return a ? a->FindCell(item, position, line) : TXSuccess::Failure();
 }
 TXSuccess TXReportZoneFmt::ContainsCell(int, int, const TXSectionCapItemFmt* item) const {
   auto* a = GetActiveAlternative();
-  return a ? a->ContainsCell(item) : TXSuccess();
+  return a ? a->ContainsCell(item) : TXSuccess::Failure();
 }
 TXSuccess TXReportZoneFmt::RemoveCellObject(int, int, TXSectionCapItemFmt* item, int recompute, int deleteItem) {
   auto* a = GetActiveAlternative();
-  return a ? a->RemoveCellObject(item, recompute, deleteItem) : TXSuccess();
+  return a ? a->RemoveCellObject(item, recompute, deleteItem) : TXSuccess::Failure();
 }
 TXSuccess TXReportZoneFmt::ReplaceCell(int, int, TXSectionCapItemFmt* oldItem, TXSectionCapItemFmt* newItem,
                                        int recompute) {
   auto* a = GetActiveAlternative();
-  return a ? a->ReplaceCell(oldItem, newItem, recompute) : TXSuccess();
+  return a ? a->ReplaceCell(oldItem, newItem, recompute) : TXSuccess::Failure();
 }
 bool TXReportZoneFmt::IsLineEmpty(int, int, int line) const {
   auto* a = GetActiveAlternative();
@@ -172,26 +172,26 @@ void TXReportZoneFmt::CollectVariableFlags(int, int, uint32_t source, int flags[
 }
 TXSuccess TXReportZoneFmt::RemoveColumn(int, int, int position, int shift) {
   auto* a = GetActiveAlternative();
-  return a ? a->RemoveColumn(position, shift) : TXSuccess();
+  return a ? a->RemoveColumn(position, shift) : TXSuccess::Failure();
 }
 TXSuccess TXReportZoneFmt::RemoveLine(int, int, int line, int shift) {
   auto* a = GetActiveAlternative();
-  return a ? a->RemoveLine(line, shift) : TXSuccess();
+  return a ? a->RemoveLine(line, shift) : TXSuccess::Failure();
 }
 TXSuccess TXReportZoneFmt::PutCell(int, int, TXSectionCapItemFmt* item, int position, int line) {
   auto* a = GetActiveAlternative();
-  return a ? a->PutCell(item, position, line) : TXSuccess();
+  return a ? a->PutCell(item, position, line) : TXSuccess::Failure();
 }
 TXSuccess TXReportZoneFmt::ArrangeInLines(int, int) {
   auto* a = GetActiveAlternative();
-  return a ? a->ArrangeInLines() : TXSuccess();
+  return a ? a->ArrangeInLines() : TXSuccess::Failure();
 }
 void TXReportZoneFmt::RemoveEmptyLines(int, int) {
   if (auto* a = GetActiveAlternative()) a->RemoveEmptyLines();
 }
 TXSuccess TXReportZoneFmt::MoveCellInLine(int, int, TXSectionCapItemFmt* item, int toFront) {
   auto* a = GetActiveAlternative();
-  return a ? a->MoveCellInLine(item, toFront) : TXSuccess();
+  return a ? a->MoveCellInLine(item, toFront) : TXSuccess::Failure();
 }
 
 TXSuccess TXReportZoneFmt::SerializeOut(TXArchiveOut& ar) {
@@ -218,7 +218,7 @@ TXSuccess TXReportZoneFmt::SerializeIn(TXArchiveIn& ar) {
   }
   if (!ar.IsValid()) {
     for (auto* a : read) delete a;
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   for (auto* a : m_alternatives) delete a;
   m_alternatives = std::move(read);

@@ -18,13 +18,13 @@ TXReportZoneFmtList::~TXReportZoneFmtList() {
 TXSuccess TXReportZoneFmtList::Create(TXReportBlockFmt* block, TXSectionCapFmt* rowBand, TXSectionCapFmt* columnBand) {
   if (!rowBand || !columnBand) return TXSuccess::Success();
   auto zone = std::make_unique<TXReportZoneFmt>();
-  if (!zone->Init(block, rowBand, columnBand).Succeeded()) return TXSuccess();
+  if (!zone->Init(block, rowBand, columnBand).Succeeded()) return TXSuccess::Failure();
   m_zones.push_back(std::move(zone));
   return TXSuccess::Success();
 }
 
 TXSuccess TXReportZoneFmtList::Add(TXReportZoneFmt* zone) {
-  if (!zone) return TXSuccess();
+  if (!zone) return TXSuccess::Failure();
   m_zones.emplace_back(zone);
   return TXSuccess::Success();
 }
@@ -36,7 +36,7 @@ TXReportZoneFmt* TXReportZoneFmtList::Find(const TXSectionCapFmt* rowBand, const
 }
 
 TXSuccess TXReportZoneFmtList::RemoveAt(int index) {
-  if (index < 0 || index >= GetCount()) return TXSuccess();
+  if (index < 0 || index >= GetCount()) return TXSuccess::Failure();
   std::unique_ptr<TXReportZoneFmt> z = std::move(m_zones[static_cast<size_t>(index)]);
   m_zones.erase(m_zones.begin() + index);  // out of the list before it is deleted
   return TXSuccess::Success();
@@ -48,13 +48,13 @@ TXReportZoneFmt* TXReportZoneFmtList::GetAt(int i) const {
 
 TXSuccess TXReportZoneFmtList::InsertCellInZones(TXSectionCapFmt* rowBand, int rowLine, TXSectionCapFmt* columnBand,
                                                  int columnLine, TXSectionCapItemFmt* item, int check) {
-  if (!rowBand || !columnBand) return TXSuccess();
+  if (!rowBand || !columnBand) return TXSuccess::Failure();
   auto matches = [](int want, int count) { return want == -1 ? count > 0 : want >= 0 && want < count; };
   for (const auto& z : m_zones) {
     if (z->GetRowBand() != rowBand || z->GetColumnBand() != columnBand) continue;
     // One item object goes into a zone once, whatever the number of line pairs.
     if (!matches(rowLine, rowBand->GetLineCount()) || !matches(columnLine, columnBand->GetLineCount())) continue;
-    if (!z->AddCell(item, -1, -1, check).Succeeded()) return TXSuccess();
+    if (!z->AddCell(item, -1, -1, check).Succeeded()) return TXSuccess::Failure();
     return TXSuccess::Success();
   }
   return TXSuccess::Success();
@@ -73,7 +73,7 @@ TXSuccess TXReportZoneFmtList::SerializeIn(TXArchiveIn& ar) {
     std::unique_ptr<TXReportZoneFmt> z;
     if (ar.ReadOwnedObject(z) && z) read.push_back(std::move(z));
   }
-  if (!ar.IsValid()) return TXSuccess();
+  if (!ar.IsValid()) return TXSuccess::Failure();
   m_zones = std::move(read);
   return TXSuccess::Success();
 }

@@ -59,7 +59,7 @@ void TXSectionCapFmt::ForgetLinksAfterFailedRead() {
 
 TXSuccess TXSectionCapFmt::Attach(TXSectionFmt* section, TXReportZoneFmtList* zones) {
   m_pZoneList = zones;
-  if (!section || !section->GetBlock() || !zones) return TXSuccess();
+  if (!section || !section->GetBlock() || !zones) return TXSuccess::Failure();
   m_pSection = section;
   return TXSuccess::Success();
 }
@@ -154,7 +154,7 @@ void TXSectionCapFmt::SetSecondSpacing(int32_t v) {
 }
 
 TXSuccess TXSectionCapFmt::InsertCell(TXSectionCapFmt* other, TXSectionCapItemFmt* cell, int line) {
-  if (!cell || !m_pZoneList) return TXSuccess();
+  if (!cell || !m_pZoneList) return TXSuccess::Failure();
   if (IsRowBand()) return m_pZoneList->InsertCellInZones(this, line, other, -1, cell, 0);
   return m_pZoneList->InsertCellInZones(other, -1, this, line, cell, 0);
 }
@@ -175,7 +175,7 @@ TXSuccess TXSectionCapFmt::SerializeOut(TXArchiveOut& ar) {
   ar << static_cast<uint16_t>(m_nPaged);
   ar.WriteObject(m_pSection);
   ar.WriteObject(m_pZoneList);
-  if (!m_lineVariables.SerializeOut(ar).Succeeded() || !m_lineSizes.SerializeOut(ar).Succeeded()) return TXSuccess();
+  if (!m_lineVariables.SerializeOut(ar).Succeeded() || !m_lineSizes.SerializeOut(ar).Succeeded()) return TXSuccess::Failure();
   ar << m_nFirstSpacing << m_nSecondSpacing;
   return TXSuccess::From(ar.IsOk());
 }
@@ -189,7 +189,7 @@ TXSuccess TXSectionCapFmt::SerializeIn(TXArchiveIn& ar) {
   auto failed = [&](const char* why) {
     if (why && ar.IsValid()) ar.SetFailed(why);
     TXDeleteFormatsReadSince(ar, mark);
-    return TXSuccess();
+    return TXSuccess::Failure();
   };
   TXSectionFmt* section = nullptr;
   TXReportZoneFmtList* zones = nullptr;

@@ -132,7 +132,7 @@ TXSuccess TXSectionCapItemFmt::SerializeIn(TXArchiveIn& ar) {
   ar >> option3 >> option2 >> optionFlags;
   uint16_t pageFlag = static_cast<uint16_t>(m_nPageFlag);
   if (TXVersionGateAbove(ar, kTXVersionCapItemLastValue)) ar >> pageFlag;
-  if (!ar.IsValid()) return TXSuccess();
+  if (!ar.IsValid()) return TXSuccess::Failure();
   m_nKind = kind;
   m_pVerticalRef = vertical;
   m_pHorizontalRef = horizontal;

@@ -112,9 +112,9 @@ TEST(SectionCapItemFmtTest, StoredFormGateAndReferences) {
 TEST(ObjectPairListTest, LookupsBothWays) {
   TXFirst x, y, z;
   TXObjectPairList pairs;
-  pairs.Init();
-  pairs.Add(&x, &y);
-  pairs.Add(&x, &z);
+  EXPECT_TRUE(pairs.Init().Succeeded());
+  EXPECT_TRUE(pairs.Add(&x, &y).Succeeded());
+  EXPECT_TRUE(pairs.Add(&x, &z).Succeeded());
   EXPECT_EQ(pairs.FindSecond(&x), &y);
   EXPECT_EQ(pairs.FindFirst(&z), &x);
   EXPECT_EQ(pairs.IndexOfPair(&x, &z), 1);

@@ -47,11 +47,11 @@ TXSuccess TXSectionFmt::Init(TXReportBlockFmt* block, int axisBit, TXReportZoneF
     auto* band = new TXSectionCapFmt();
     if (!band->Attach(this, zones).Succeeded()) {
       delete band;
-      return TXSuccess();
+      return TXSuccess::Failure();
     }
     (which == 0 ? m_pHeader : m_pFooter) = band;
   }
-  m_generators.Init(block ? block->GetDictionary() : nullptr);
+  (void)m_generators.Init(block ? block->GetDictionary() : nullptr);
   return TXSuccess::Success();
 }
 
@@ -83,11 +83,11 @@ TXSectionFmt* TXSectionFmt::MakeCopy(TXReportZoneFmtList* zones, TXReportBlockFm
 }
 
 TXSuccess TXSectionFmt::InsertAfter(TXSectionFmt* other) {
-  if (!other) return TXSuccess();
+  if (!other) return TXSuccess::Failure();
   other->m_pNext = m_pNext;
   if (m_pBlock) {
-    if (other->m_pHeader) m_pBlock->CreateZonesForBand(other->m_pHeader);
-    if (other->m_pFooter) m_pBlock->CreateZonesForBand(other->m_pFooter);
+    if (other->m_pHeader) (void)m_pBlock->CreateZonesForBand(other->m_pHeader);
+    if (other->m_pFooter) (void)m_pBlock->CreateZonesForBand(other->m_pFooter);
   }
   m_pNext = other;
   return TXSuccess::Success();
@@ -114,7 +114,7 @@ TXSuccess TXSectionFmt::RemoveNextWithZones() {
     for (int i = zones->GetCount() - 1; i >= 0; --i) {
       TXReportZoneFmt* z = zones->GetAt(i);
       auto mine = [&](const TXSectionCapFmt* b) { return b && (b == next->m_pHeader || b == next->m_pFooter); };
-      if (mine(z->GetRowBand()) || mine(z->GetColumnBand())) zones->RemoveAt(i);
+      if (mine(z->GetRowBand()) || mine(z->GetColumnBand())) (void)zones->RemoveAt(i);
     }
   }
   return RemoveNext(0);
@@ -178,24 +178,24 @@ void TXSectionFmt::SetHeaderCaption(TXSectionCapFmt* band) {
   if (m_pHeader && m_pBlock) m_pBlock->RemoveBandZones(m_pHeader, 1);
   delete m_pHeader;
   m_pHeader = band;
-  if (band && m_pBlock) m_pBlock->CreateZonesForBand(band);
+  if (band && m_pBlock) (void)m_pBlock->CreateZonesForBand(band);
 }
 
 void TXSectionFmt::ReplaceFooterCaption(TXSectionCapFmt* band, int moveFlag) {
   if (m_pFooter && m_pBlock) m_pBlock->RemoveBandZones(m_pFooter, moveFlag);
   delete m_pFooter;
   m_pFooter = band;
-  if (band && m_pBlock) m_pBlock->CreateZonesForBand(band);
+  if (band && m_pBlock) (void)m_pBlock->CreateZonesForBand(band);
 }
 
 TXSuccess TXSectionFmt::ApplyBreak(const TXBreakDescriptor* brk, const TXDWordArray* variables) {
   if (variables) {
     m_generators.RemoveAllVariables();
-    for (uint32_t v : *variables) m_generators.Add(v);
+    for (uint32_t v : *variables) (void)m_generators.Add(v);
   }
   if (brk) {
-    if ((brk->m_nFlags & TXBreakDescriptor::kHeaderBand) && !CreateHeaderCaption()) return TXSuccess();
-    if ((brk->m_nFlags & TXBreakDescriptor::kFooterBand) && !CreateFooterCaption()) return TXSuccess();
+    if ((brk->m_nFlags & TXBreakDescriptor::kHeaderBand) && !CreateHeaderCaption()) return TXSuccess::Failure();
+    if ((brk->m_nFlags & TXBreakDescriptor::kFooterBand) && !CreateFooterCaption()) return TXSuccess::Failure();
     CopyFlags(*brk);
   }
   return TXSuccess::Success();
@@ -332,9 +332,9 @@ void TXSectionFmt::RecomputeExtent() {
 TXSuccess TXSectionFmt::SerializeOut(TXArchiveOut& ar) {
   ar << m_nBackColor << m_nForeColor << static_cast<uint16_t>(m_nDisplay) << m_nFlags << m_nExtent;
   for (int32_t v : m_rect) ar << v;
-  if (!m_sortingFormula.SerializeOut(ar).Succeeded()) return TXSuccess();
+  if (!m_sortingFormula.SerializeOut(ar).Succeeded()) return TXSuccess::Failure();
   ar << m_nValue1 << m_nValue2 << m_position[0] << m_position[1];
-  if (!m_generators.SerializeOut(ar).Succeeded()) return TXSuccess();
+  if (!m_generators.SerializeOut(ar).Succeeded()) return TXSuccess::Failure();
   ar.WriteObject(m_pBackground);
   ar.WriteObject(m_pHeader);
   ar.WriteObject(m_pFooter);
@@ -352,9 +352,9 @@ TXSuccess TXSectionFmt::SerializeIn(TXArchiveIn& ar) {
   ar >> m_nBackColor >> m_nForeColor >> display >> m_nFlags >> m_nExtent;
   m_nDisplay = display;
   for (int32_t& v : m_rect) ar >> v;
-  if (!ar.IsValid() || !m_sortingFormula.SerializeIn(ar).Succeeded()) return TXSuccess();
+  if (!ar.IsValid() || !m_sortingFormula.SerializeIn(ar).Succeeded()) return TXSuccess::Failure();
   ar >> m_nValue1 >> m_nValue2 >> m_position[0] >> m_position[1];
-  if (!ar.IsValid() || !m_generators.SerializeIn(ar).Succeeded()) return TXSuccess();
+  if (!ar.IsValid() || !m_generators.SerializeIn(ar).Succeeded()) return TXSuccess::Failure();
   // Bands and the next section may have been met before as references (a
   // zone names its bands), so they are read as links and checked below.
   ar.ReadObjectAs(m_pBackground, true);
@@ -383,7 +383,7 @@ TXSuccess TXSectionFmt::SerializeIn(TXArchiveIn& ar) {
     // Links may name objects owned elsewhere: drop them rather than delete them.
     m_pHeader = m_pFooter = nullptr;
     m_pNext = nullptr;
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   // The owning block checks that bands and sections belong where they hang
   // once the whole tree is read (objects met first as references are only

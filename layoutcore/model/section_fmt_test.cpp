@@ -93,7 +93,7 @@ TEST_F(SectionTest, RemoveNextKeepsOrDropsTheRest) {
   TXSectionFmt* second = AddInnerRowSection();
   auto* third = new TXSectionFmt();
   ASSERT_TRUE(third->Init(block.get(), 1, Zones(), 0, 0).Succeeded());
-  second->InsertAfter(third);
+  EXPECT_TRUE(second->InsertAfter(third).Succeeded());
   EXPECT_TRUE(Row()->RemoveNext(0).Succeeded());  // `second` goes, `third` follows the head
   EXPECT_EQ(Row()->GetNext(), third);
   EXPECT_EQ(Zones()->GetCount(), 4);               // the deleted bands took their zones along
@@ -162,7 +162,7 @@ TEST_F(SectionTest, InstanceKeysAndCollectedVariables) {
   // section that holds the table.
   auto* table = new TXReportBlockFmt(TXReportBlockFmt::kTable);
   ASSERT_TRUE(table->InitChains(nullptr).Succeeded());
-  HeaderAlt()->PutCell(table, -1, 0);
+  EXPECT_TRUE(HeaderAlt()->PutCell(table, -1, 0).Succeeded());
   Row()->GetGenerators().TXDWordArray::Add(11);  // bare values: no dictionary here
   table->GetRowHead()->GetGenerators().TXDWordArray::Add(22);
   TXDWordArray vars;
@@ -201,7 +201,7 @@ TEST_F(SectionTest, AddCellMovesOverlapsAndGrowsLines) {
   EXPECT_EQ(Row()->GetHeaderBand()->GetLineSize(0), 60);
   // Without the check flag the item stays where it is.
   TXSectionCapItemFmt* third = Cell(10, 10, 10, 10);
-  alt->AddCell(third, 0, -1, 0);
+  EXPECT_TRUE(alt->AddCell(third, 0, -1, 0).Succeeded());
   EXPECT_EQ(third->m_position, (TXModelPoint{10, 10}));
   EXPECT_EQ(alt->GetCell(0, 0), third);
   // Growing an item drives the band lines back through the alternative.
@@ -209,10 +209,10 @@ TEST_F(SectionTest, AddCellMovesOverlapsAndGrowsLines) {
   EXPECT_EQ(Column()->GetHeaderBand()->GetLineSize(0), 300);
   TXReportZoneFmt* zone = Zones()->Find(Row()->GetHeaderBand(), Column()->GetHeaderBand());
   EXPECT_EQ(zone->GetCellTotal(), 3);
-  alt->AddLine(-1);  // an empty line, then one item on a third line
-  alt->AddLine(-1);
+  EXPECT_TRUE(alt->AddLine(-1).Succeeded());  // an empty line, then one item on a third line
+  EXPECT_TRUE(alt->AddLine(-1).Succeeded());
   TXSectionCapItemFmt* fourth = Cell(0, 100, 5, 5);
-  alt->AddCell(fourth, -1, 2, 0);
+  EXPECT_TRUE(alt->AddCell(fourth, -1, 2, 0).Succeeded());
   TXZoneCountingIterator it(zone);
   std::vector<TXSectionCapItemFmt*> seen;
   while (TXSectionCapItemFmt* item = it.Next()) seen.push_back(item);
@@ -239,12 +239,12 @@ TEST_F(SectionTest, InsertCellAddsOnceToTwoLineBands) {
 
 TEST_F(SectionTest, LinesAndSwaps) {
   TXReportZoneAltFmt* alt = HeaderAlt();
-  alt->AddLine(-1);
-  alt->AddLine(-1);
-  alt->AddCell(Cell(0, 0, 10, 30), -1, 0, 0);
-  alt->AddCell(Cell(0, 30, 10, 25), -1, 1, 0);
+  EXPECT_TRUE(alt->AddLine(-1).Succeeded());
+  EXPECT_TRUE(alt->AddLine(-1).Succeeded());
+  EXPECT_TRUE(alt->AddCell(Cell(0, 0, 10, 30), -1, 0, 0).Succeeded());
+  EXPECT_TRUE(alt->AddCell(Cell(0, 30, 10, 25), -1, 1, 0).Succeeded());
   TXSectionCapItemFmt* last = Cell(0, 55, 10, 10);
-  alt->AddCell(last, -1, 2, 0);
+  EXPECT_TRUE(alt->AddCell(last, -1, 2, 0).Succeeded());
   EXPECT_FALSE(alt->SwapCells(0, alt->GetCellCount(1), 0, 1).Succeeded());
   EXPECT_TRUE(alt->SwapCells(0, 0, 0, 1).Succeeded());
   EXPECT_TRUE(alt->IsLineEmpty(7));
@@ -266,9 +266,9 @@ TEST_F(SectionTest, DestroyingABlockItemClearsReferencesToIt) {
   auto* inner = new TXReportBlockFmt(TXReportBlockFmt::kTable);
   TXSectionCapItemFmt* a = Cell(0, 0, 10, 10);
   TXSectionCapItemFmt* b = Cell(0, 0, 10, 10);
-  alt->PutCell(inner, -1, 0);
-  alt->PutCell(a, -1, 0);
-  alt->PutCell(b, -1, 0);
+  EXPECT_TRUE(alt->PutCell(inner, -1, 0).Succeeded());
+  EXPECT_TRUE(alt->PutCell(a, -1, 0).Succeeded());
+  EXPECT_TRUE(alt->PutCell(b, -1, 0).Succeeded());
   a->m_pVerticalRef = inner;
   b->m_pVerticalRef = inner;
   b->m_pHorizontalRef = a;
@@ -282,8 +282,8 @@ TEST_F(SectionTest, CloneRespectsReferences) {
   TXReportZoneAltFmt* alt = HeaderAlt();
   TXSectionCapItemFmt* a = Cell(0, 0, 10, 10);
   TXSectionCapItemFmt* b = Cell(0, 10, 10, 10);
-  alt->PutCell(a, -1, 0);  // refers to b, which comes later
-  alt->PutCell(b, -1, 0);
+  EXPECT_TRUE(alt->PutCell(a, -1, 0).Succeeded());  // refers to b, which comes later
+  EXPECT_TRUE(alt->PutCell(b, -1, 0).Succeeded());
   a->m_pVerticalRef = b;
   std::unique_ptr<TXReportZoneAltFmt> copy(alt->Clone(alt->GetZone()));
   ASSERT_NE(copy, nullptr);
@@ -329,8 +329,8 @@ TEST_F(SectionTest, RoundTripKeepsIdentities) {
   TXReportZoneFmt* zone = Zones()->Find(inner->GetHeaderBand(), Column()->GetFooterBand());
   TXSectionCapItemFmt* a = Cell(0, 0, 40, 20);
   TXSectionCapItemFmt* b = Cell(40, 0, 40, 20);
-  zone->AddCell(a, -1, -1, 0);
-  zone->AddCell(b, -1, -1, 0);
+  EXPECT_TRUE(zone->AddCell(a, -1, -1, 0).Succeeded());
+  EXPECT_TRUE(zone->AddCell(b, -1, -1, 0).Succeeded());
   a->m_pHorizontalRef = b;  // a reference to an item read later
 
   TXMemoryOutputStream out;
@@ -461,8 +461,8 @@ class SectionValuesTest : public ::testing::Test {
   std::unique_ptr<TXSectionFmt> Section(int axisBit, std::initializer_list<TXVariable> variables) {
     auto s = std::make_unique<TXSectionFmt>();
     EXPECT_TRUE(s->Init(nullptr, axisBit, nullptr, 0, 0).Succeeded());
-    s->GetGenerators().Init(&dict);
-    for (TXVariable v : variables) s->GetGenerators().Add(v);
+    EXPECT_TRUE(s->GetGenerators().Init(&dict).Succeeded());
+    for (TXVariable v : variables) EXPECT_TRUE(s->GetGenerators().Add(v).Succeeded());
     EXPECT_EQ(s->GetGenerators().GetSize(), static_cast<int>(variables.size()));
     return s;
   }
@@ -618,7 +618,7 @@ TEST(SortingFormulaTest, KeysDirectionsAndStoredForm) {
   TXMemoryOutputStream out;
   {
     TXArchiveOut ar(out);
-    f.SerializeOut(ar);
+    EXPECT_TRUE(f.SerializeOut(ar).Succeeded());
     ASSERT_TRUE(ar.Flush());
   }
   {

@@ -20,7 +20,7 @@ TXSuccess TXSectionGeneratorList::Add(TXVariable variable, int position) {
 }
 
 TXSuccess TXSectionGeneratorList::RemoveAtIndex(int index) {
-  if (index < 0 || index >= GetSize()) return TXSuccess();
+  if (index < 0 || index >= GetSize()) return TXSuccess::Failure();
   txcalc::ReleaseUse(m_pDictionary, GetAt(index));
   RemoveAt(index);
   return TXSuccess::Success();
@@ -28,18 +28,18 @@ TXSuccess TXSectionGeneratorList::RemoveAtIndex(int index) {
 
 TXSuccess TXSectionGeneratorList::RemoveVariable(TXVariable variable) {
   int i = Find(variable);
-  if (i < 0) return TXSuccess();
+  if (i < 0) return TXSuccess::Failure();
   return RemoveAtIndex(i);
 }
 
 void TXSectionGeneratorList::RemoveAllVariables() {
-  for (int i = GetSize() - 1; i >= 0; --i) RemoveAtIndex(i);
+  for (int i = GetSize() - 1; i >= 0; --i) (void)RemoveAtIndex(i);
 }
 
 void TXSectionGeneratorList::CopyTo(TXSectionGeneratorList& target) const {
   target.m_pDictionary = m_pDictionary;
   target.m_nFlag = m_nFlag;
-  for (uint32_t v : *this) target.Add(v);
+  for (uint32_t v : *this) (void)target.Add(v);
 }
 
 void TXSectionGeneratorList::Replace(TXVariable oldVariable, TXVariable newVariable) {
@@ -56,21 +56,21 @@ void TXSectionGeneratorList::Replace(TXVariable oldVariable, TXVariable newVaria
 }
 
 TXSuccess TXSectionGeneratorList::SerializeOut(TXArchiveOut& ar) {
-  if (!TXDWordArray::SerializeOut(ar).Succeeded()) return TXSuccess();
+  if (!TXDWordArray::SerializeOut(ar).Succeeded()) return TXSuccess::Failure();
   ar << static_cast<int16_t>(m_nFlag);
   return TXSuccess::From(ar.IsOk());
 }
 
 TXSuccess TXSectionGeneratorList::SerializeIn(TXArchiveIn& ar) {
   TXDWordArray read;
-  if (!read.SerializeIn(ar).Succeeded()) return TXSuccess();
+  if (!read.SerializeIn(ar).Succeeded()) return TXSuccess::Failure();
   int16_t flag = 0;
   ar >> flag;
-  if (!ar.IsValid()) return TXSuccess();
+  if (!ar.IsValid()) return TXSuccess::Failure();
   RemoveAllVariables();
   m_pDictionary = TXGetVariableDictionary();
   m_nFlag = flag;
   // Every variable held holds a use; without a dictionary none can be taken.
-  for (uint32_t v : read) Add(v);
+  for (uint32_t v : read) (void)Add(v);
   return TXSuccess::Success();
 }

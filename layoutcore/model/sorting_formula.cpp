@@ -19,18 +19,18 @@ void _TXSortingFormula::SetAscending(int position, int ascending) {
 }
 
 TXSuccess _TXSortingFormula::SerializeOut(TXArchiveOut& ar) {
-  if (!m_keys.SerializeOut(ar).Succeeded()) return TXSuccess();
+  if (!m_keys.SerializeOut(ar).Succeeded()) return TXSuccess::Failure();
   return m_descending.SerializeOut(ar);
 }
 
 TXSuccess _TXSortingFormula::SerializeIn(TXArchiveIn& ar) {
   TXDWordList keys;
   TXByteArray descending;
-  if (!keys.SerializeIn(ar).Succeeded() || !descending.SerializeIn(ar).Succeeded()) return TXSuccess();
+  if (!keys.SerializeIn(ar).Succeeded() || !descending.SerializeIn(ar).Succeeded()) return TXSuccess::Failure();
   // Both containers always have the same length.
   if (keys.GetCount() != descending.GetCount()) {
     ar.SetFailed("sorting formula: key and flag counts differ");
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   m_keys.RemoveAll();
   m_keys.AddTail(keys);

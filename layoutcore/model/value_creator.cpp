@@ -95,12 +95,12 @@ TXSuccess TXValueCreator::SerializeOut(TXArchiveOut& ar) {
     if (!m_pOleItem) {
       // Writing the kind without its block would make the form unreadable.
       ar.SetFailed("value creator: an embedded-object cell holds no item");
-      return TXSuccess();
+      return TXSuccess::Failure();
     }
     m_text = m_pOleItem->GetItemName();
   }
   ar << static_cast<uint16_t>(m_nKind) << m_text << m_nVariable;
-  if (m_nKind == kOleObject && !TXWriteOleItem(ar, *m_pOleItem)) return TXSuccess();
+  if (m_nKind == kOleObject && !TXWriteOleItem(ar, *m_pOleItem)) return TXSuccess::Failure();
   if (m_nKind == kPicture || m_nKind == kPicture2) ar << m_pictureFile;
   return TXSuccess::From(ar.IsOk());
 }
@@ -109,9 +109,9 @@ TXSuccess TXValueCreator::SerializeIn(TXArchiveIn& ar) {
   uint16_t kind = 0;
   uint32_t variable = 0;
   ar >> kind >> m_text >> variable;
-  if (!ar.IsValid()) return TXSuccess();
+  if (!ar.IsValid()) return TXSuccess::Failure();
   CTXOleClientItem* item = nullptr;
-  if (kind == kOleObject && !(item = TXReadOleItem(ar))) return TXSuccess();
+  if (kind == kOleObject && !(item = TXReadOleItem(ar))) return TXSuccess::Failure();
   ReleaseVariable();
   SetOleItem(item);
   m_nKind = kind;

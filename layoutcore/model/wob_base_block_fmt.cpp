@@ -36,7 +36,7 @@ bool HasLines(const TXReportZoneFmt* zone) { return zone && zone->GetLineCount(0
 }  // namespace
 
 TXSuccess TXWOBBaseBlockFmt::CopyFrom(const TXReportBlockFmt& source, TXReportInterface* report) {
-  if (!TXReportBlockFmt::CopyFrom(source, report).Succeeded()) return TXSuccess();
+  if (!TXReportBlockFmt::CopyFrom(source, report).Succeeded()) return TXSuccess::Failure();
   if (auto* wob = dynamic_cast<const TXWOBBaseBlockFmt*>(&source)) {
     m_nRepeatCount = wob->m_nRepeatCount;
     m_nRepeatSpacing = wob->m_nRepeatSpacing;
@@ -123,21 +123,21 @@ void TXWOBBaseBlockFmt::RemoveUnusedCaptions() {
 }
 
 TXSuccess TXWOBBaseBlockFmt::SerializeOut(TXArchiveOut& ar) {
-  if (!TXReportBlockFmt::SerializeOut(ar).Succeeded()) return TXSuccess();
+  if (!TXReportBlockFmt::SerializeOut(ar).Succeeded()) return TXSuccess::Failure();
   if (TXVersionGateAtLeast(ar, kTXVersionTableBaseWords)) ar << m_nRepeatCount << m_nRepeatSpacing;
   if (TXVersionGateAtLeast(ar, kTXVersionTableBaseFlag)) ar << static_cast<uint16_t>(m_nHeaderNames);
   return TXSuccess::From(ar.IsOk());
 }
 
 TXSuccess TXWOBBaseBlockFmt::SerializeIn(TXArchiveIn& ar) {
-  if (!TXReportBlockFmt::SerializeIn(ar).Succeeded()) return TXSuccess();
+  if (!TXReportBlockFmt::SerializeIn(ar).Succeeded()) return TXSuccess::Failure();
   if (TXVersionGateAtLeast(ar, kTXVersionTableBaseWords)) ar >> m_nRepeatCount >> m_nRepeatSpacing;
   if (TXVersionGateAtLeast(ar, kTXVersionTableBaseFlag)) {
     int16_t names = 0;
     ar >> names;
     m_nHeaderNames = static_cast<uint32_t>(static_cast<int32_t>(names));  // sign-extended
   }
-  if (!ar.IsValid()) return TXSuccess();
+  if (!ar.IsValid()) return TXSuccess::Failure();
   RemoveUnusedCaptions();
   return TXSuccess::Success();
 }

@@ -24,14 +24,14 @@ std::unique_ptr<TXAxisNodeCache> TXBlockAxisCursor::BuildCache(TXBlockDescr* str
   auto cache = std::make_unique<TXAxisNodeCache>();
   const TXBlockFrameInfo* info = m_pCalculator ? m_pCalculator->GetBlockInfo(structure) : nullptr;
   TXString blockNumber;
-  if (structure->GetParent()) structure->GetNumberText(blockNumber);  // the root's columns carry no number
+  if (structure->GetParent()) (void)structure->GetNumberText(blockNumber);  // the root's columns carry no number
   for (int axis = 0; axis < 2; ++axis) {
     const size_t levels = info ? info->m_levelFrames[axis].size() : 0;
     cache->m_accessor[axis].assign(levels, nullptr);
     cache->m_groupIndex[axis].assign(levels, 0);
     cache->m_groupEndLimit[axis].assign(levels, 0);
     TXString name;
-    TXMakeBreakGetMaxName(m_pCalculator->GetNumberText(), blockNumber, static_cast<uint32_t>(axis), name);
+    (void)TXMakeBreakGetMaxName(m_pCalculator->GetNumberText(), blockNumber, static_cast<uint32_t>(axis), name);
     for (size_t level = 0; level < levels; ++level) {
       TXFrame* frame = info->m_levelFrames[axis][level];
       if (!frame || frame == info->m_pDetailFrame[axis] || frame == info->m_pBlockFrame) continue;
@@ -46,7 +46,7 @@ std::unique_ptr<TXAxisNodeCache> TXBlockAxisCursor::BuildCache(TXBlockDescr* str
 
 TXSuccess TXBlockAxisCursor::Open(TXReportCalculator* calculator, TXBlockFmt* format) {
   TXBlockDescr* structure = format ? format->GetCalcStruct() : nullptr;
-  if (!calculator || !structure || !calculator->GetBlockInfo(structure)) return TXSuccess();
+  if (!calculator || !structure || !calculator->GetBlockInfo(structure)) return TXSuccess::Failure();
   m_pCalculator = calculator;
   m_pRoot = structure;
   m_caches.clear();
@@ -57,7 +57,7 @@ TXSuccess TXBlockAxisCursor::Open(TXReportCalculator* calculator, TXBlockFmt* fo
 }
 
 TXSuccess TXBlockAxisCursor::Enter(TXBlockDescr* structure, const TXAxisPosition* position) {
-  if (!structure || !m_pCalculator) return TXSuccess();
+  if (!structure || !m_pCalculator) return TXSuccess::Failure();
   m_pCurrent = structure;
   m_nRootFlag = structure->GetParent() ? 0 : 1;
   auto& slot = m_caches[structure];
@@ -158,7 +158,7 @@ void TXBlockAxisCursor::FillAxis(TXBlockDescr* structure, TXAxisNodeCache& cache
     cache.m_groupIndex[axis][static_cast<size_t>(level)] = 0;
     if (!frame || !detail || frame == detail) continue;
     TXString projector;
-    TXMakeProjectorName(frame->GetName(), projector);
+    (void)TXMakeProjectorName(frame->GetName(), projector);
     int32_t& group = cache.m_groupIndex[axis][static_cast<size_t>(level)];
     if (TXColumn* p = detail->FindColumn(projector.str())) {
       group = static_cast<int32_t>(p->GetInteger(value));
@@ -184,9 +184,9 @@ int64_t TXBlockAxisCursor::NestedStart(const TXBlockDescr* structure, int axis) 
   TXFrame* level = root->GetLevelFrame(0, info->m_nNestingLevel[0]);
   TXFrame* sort = info->m_pSortFrame[0];
   TXString minName, decName, projector;
-  TXMakeInitialGetMinName(m_pCalculator->GetNumberText(), "", 0, minName);
-  TXMakeFilterDecIndexName(info->m_strBlockFrameName, decName);
-  TXMakeProjectorName(info->m_strDetailFrameName[0], projector);
+  (void)TXMakeInitialGetMinName(m_pCalculator->GetNumberText(), "", 0, minName);
+  (void)TXMakeFilterDecIndexName(info->m_strBlockFrameName, decName);
+  (void)TXMakeProjectorName(info->m_strDetailFrameName[0], projector);
   TXColumn* mins = level ? level->FindColumn(minName.str()) : nullptr;
   TXColumn* toDetail = sort ? sort->FindColumn(projector.str()) : nullptr;
   if (!mins || !toDetail) return -1;

@@ -64,7 +64,7 @@ class CursorTest : public ::testing::Test {
     auto root = txfixture::NewBlock(dict, 0, 1, 1, {{}, {vars[0]}, {vars[1], vars[2], vars[3]}});
     root->GetItemList()->CreateItem(vars[0], 1, 0, 0);
     for (int i = 1; i < 5; ++i) root->GetItemList()->CreateItem(vars[i], 2, 0, 0);
-    root->Prepare();
+    EXPECT_TRUE(root->Prepare().Succeeded());
     Compute(std::move(root));
     ASSERT_TRUE(layout.BuildOutlines(&block, nullptr).Succeeded());
   }
@@ -167,11 +167,11 @@ TEST_F(CursorTest, ANestedBlockIsWalkedInsideItsSection) {
   inner->GetItemList()->CreateItem(vars[2], 2, 0, 0);
   inner->GetItemList()->CreateItem(vars[4], 2, 0, 0);
   auto* brk = new TXBreakDescriptor;
-  brk->Init();
+  EXPECT_TRUE(brk->Init().Succeeded());
   auto* entry = new TXBreakVarDescr;
-  entry->Init(&dict, vars[1]);
+  EXPECT_TRUE(entry->Init(&dict, vars[1]).Succeeded());
   brk->GetEntries().Add(entry);
-  inner->GetBreakList(0)->Add(1, brk);
+  EXPECT_TRUE(inner->GetBreakList(0)->Add(1, brk).Succeeded());
   TXBlockDescr* nested = txfixture::Nest(dict, *root, std::move(inner), 1);
   Compute(std::move(root));
 

@@ -121,8 +121,8 @@ TXComputedBlock* TXElementView::FetchAccessor() {
   return m_pAccessor.get();
 }
 
-TXSuccess TXElementView::PlaceOnPages(void*, TXReportPage*, POINT) { return TXSuccess(); }
-TXSuccess TXElementView::GetPlacementPoint(TXReportPage*, POINT*, void*) { return TXSuccess(); }
+TXSuccess TXElementView::PlaceOnPages(void*, TXReportPage*, POINT) { return TXSuccess::Failure(); }
+TXSuccess TXElementView::GetPlacementPoint(TXReportPage*, POINT*, void*) { return TXSuccess::Failure(); }
 
 void TXElementView::SetAxisPosition(const TXAxisPosition& position) {
   if (m_pAxisPosition) m_pAxisPosition->CopyFrom(position);
@@ -133,7 +133,7 @@ TXSuccess TXElementView::InitComputedBlock(TXComputedBlock& cells) const {
   TXReportInterface* report = block ? block->GetOwnerReport() : nullptr;
   TXReportCalculator* calc = report ? report->GetCalculator() : nullptr;
   TXBlockDescr* structure = block ? block->GetCalcStruct() : nullptr;
-  if (!calc || !structure || !m_pAxisPosition) return TXSuccess();
+  if (!calc || !structure || !m_pAxisPosition) return TXSuccess::Failure();
   return cells.Init(calc, structure, *m_pAxisPosition);
 }
 
@@ -160,7 +160,7 @@ TXSuccess TXElementView::CreatePiece(TXSubView** out, int variant) {
   return TXSuccess::Success();
 }
 
-TXSuccess TXElementView::DrawFrame(CGUIView*, const RECT&) { return TXSuccess(); }
+TXSuccess TXElementView::DrawFrame(CGUIView*, const RECT&) { return TXSuccess::Failure(); }
 
 TXAreaItemList* TXElementView::CollectAreaItems(TXElementView*) { return nullptr; }
 

@@ -41,24 +41,24 @@ class LogView : public TXElementView {
     surface->SetPattern(2);
     surface->SetColors(RGB(0, 0, 0), RGB(255, 255, 255));
     surface->FillRect(ink);
-    return failContent ? TXSuccess() : TXSuccess::Success();
+    return failContent ? TXSuccess::Failure() : TXSuccess::Success();
   }
   TXSuccess LayoutContent(CGUIView*) override {
     Log("layout long " + std::to_string(TXLongOperationDepth()));
-    return failLayout ? TXSuccess() : TXSuccess::Success();
+    return failLayout ? TXSuccess::Failure() : TXSuccess::Success();
   }
   TXSuccess DrawFrame(CGUIView* surface, const RECT& rect) override {
     Log("frame origin " + Point(surface->GetOrigin()) + " " + Point({rect.right, rect.bottom}));
-    return TXSuccess();  // a failed frame does not fail the draw
+    return TXSuccess::Failure();  // a failed frame does not fail the draw
   }
   TXSuccess Update(int level) override {
     Log("update " + std::to_string(level));
     return TXSuccess::Success();
   }
-  TXSuccess MeasureContent(SIZE, SIZE*, void*, int) override { return TXSuccess(); }
-  TXSuccess ResetSize() override { return TXSuccess(); }
+  TXSuccess MeasureContent(SIZE, SIZE*, void*, int) override { return TXSuccess::Failure(); }
+  TXSuccess ResetSize() override { return TXSuccess::Failure(); }
   TXSuccess InvalidateLayout() override { return TXSuccess::Success(); }
-  TXSuccess DrawOutlineBar(CGUIView*, const RECT&, int, int) override { return TXSuccess(); }
+  TXSuccess DrawOutlineBar(CGUIView*, const RECT&, int, int) override { return TXSuccess::Failure(); }
   int OutlineBarPress(int, int, CGUIView*, POINT, int) override { return 0; }
   int OutlineBarDrag(int, int, CGUIView*, POINT, POINT, POINT, int) override { return 0; }
   int OutlineBarRelease(int, int, CGUIView*, POINT, POINT, int) override { return 0; }
@@ -166,7 +166,7 @@ TEST_F(ElementViewTest, BackgroundFollowsThePatternAndColourRules) {
     if (c.backSet) model.m_backColor = red;
     if (c.foreSet) model.m_foreColor = blue;
     LogView view;
-    view.Init(&model, nullptr);
+    EXPECT_TRUE(view.Init(&model, nullptr).Succeeded());
     Place(view, RECT{0, 0, 1440, 1440});
     ASSERT_TRUE(view.Draw(&surface, RECT{0, 0, 1440, 1440}).Succeeded());
     EXPECT_EQ(m_surface->GetPixel(48, 48), c.centre) << c.pattern << c.backSet << c.foreSet;
@@ -179,7 +179,7 @@ TEST_F(ElementViewTest, BackgroundFollowsThePatternAndColourRules) {
   model.m_nFillWord = 11;
   model.m_backColor = red;
   LogView view;
-  view.Init(&model, nullptr);
+  EXPECT_TRUE(view.Init(&model, nullptr).Succeeded());
   Place(view, RECT{0, 0, 1440, 1440});
   view.DrawBackground(&surface, RECT{0, 0, 1440, 1440}, RECT{2000, 0, 3000, 1000});
   EXPECT_GT(TXInkBounds(*m_surface).left, TXInkBounds(*m_surface).right);
@@ -203,7 +203,7 @@ TEST_F(ElementViewTest, PiecesBindToTheirViewOrFail) {
   TXPageCapFmt caption(TXPageCapFmt::kPageHeader);
   caption.SetCaptionHeight(450);
   LogView view;
-  view.Init(&model, nullptr);
+  EXPECT_TRUE(view.Init(&model, nullptr).Succeeded());
   view.caption = &caption;
   for (int variant : {0, 1}) {
     ASSERT_TRUE(view.CreatePiece(&piece, variant).Succeeded());
@@ -224,27 +224,27 @@ TEST_F(ElementViewTest, PieceOriginIsTheFirstPieceWhenContinuousElseTheLeast) {
   TXBlockFmt model, other;
   TXPagePos rows, columns;
   TXReportPage page;
-  page.Init(&rows, &columns);
+  EXPECT_TRUE(page.Init(&rows, &columns).Succeeded());
   auto* view = new LogView;
-  view->Init(&model, nullptr);
-  page.AddItem(view);
+  EXPECT_TRUE(view->Init(&model, nullptr).Succeeded());
+  EXPECT_TRUE(page.AddItem(view).Succeeded());
   POINT origin{5, 5};
   EXPECT_EQ(view->GetPieceOrigin(&origin), 0);
   EXPECT_EQ(origin, (POINT{0, 0}));  // no pieces
 
   auto* foreign = new LogView;
-  foreign->Init(&other, nullptr);
-  page.AddItem(foreign);
+  EXPECT_TRUE(foreign->Init(&other, nullptr).Succeeded());
+  EXPECT_TRUE(page.AddItem(foreign).Succeeded());
   for (RECT r : {RECT{3000, 200, 4000, 300}, RECT{1000, 900, 2000, 1000}}) {
     TXSubView* piece = nullptr;
     ASSERT_TRUE(view->CreatePiece(&piece, 0).Succeeded());
     Place(*piece, r);
-    page.AddItem(piece);
+    EXPECT_TRUE(page.AddItem(piece).Succeeded());
   }
   TXSubView* elsewhere = nullptr;
-  foreign->CreatePiece(&elsewhere, 0);
+  EXPECT_TRUE(foreign->CreatePiece(&elsewhere, 0).Succeeded());
   Place(*elsewhere, RECT{0, 0, 10, 10});
-  page.AddItem(elsewhere);
+  EXPECT_TRUE(page.AddItem(elsewhere).Succeeded());
 
   EXPECT_EQ(view->GetPieceOrigin(&origin), 0);  // paged: the least x and y
   EXPECT_EQ(origin, (POINT{1000, 200}));
@@ -274,11 +274,11 @@ TEST_F(ElementViewTest, AFreeFormLayoutUpdatesTheChangedViewsOnItsPages) {
   for (TXBlockFmt* model : {&changed, &unchanged}) {
     auto* view = new LogView;
     view->log = &log;
-    view->Init(model, &layout);
-    page->AddItem(view);
+    EXPECT_TRUE(view->Init(model, &layout).Succeeded());
+    EXPECT_TRUE(page->AddItem(view).Succeeded());
     TXSubView* piece = nullptr;
     ASSERT_TRUE(view->CreatePiece(&piece, 0).Succeeded());
-    page->AddItem(piece);  // pieces are not views of their own
+    EXPECT_TRUE(page->AddItem(piece).Succeeded());  // pieces are not views of their own
   }
   ASSERT_TRUE(layout.UpdateIfChanged(4).Succeeded());
   EXPECT_EQ(log, (std::vector<std::string>{"update 4"}));
@@ -292,7 +292,7 @@ TEST_F(ElementViewTest, APieceShowsItsOffsetPointAtItsTopLeft) {
   surface.AttachDC(m_dc);
   TXBlockFmt model;
   LogView view;
-  view.Init(&model, nullptr);
+  EXPECT_TRUE(view.Init(&model, nullptr).Succeeded());
   Place(view, RECT{0, 0, 3000, 3000});
   view.ink = RECT{500, 300, 800, 600};
   TXSubView* raw = nullptr;

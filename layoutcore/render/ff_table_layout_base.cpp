@@ -34,9 +34,9 @@ bool TXFFTableLayoutBase::ClipToBounds(RECT* out, const RECT& clip) const {
   return true;
 }
 
-TXSuccess TXFFTableLayoutBase::DrawContent(CGUIView*, const RECT&) { return TXSuccess(); }
-TXSuccess TXFFTableLayoutBase::MeasureContent(SIZE, SIZE*, void*, int) { return TXSuccess(); }
-TXSuccess TXFFTableLayoutBase::ResetSize() { return TXSuccess(); }
+TXSuccess TXFFTableLayoutBase::DrawContent(CGUIView*, const RECT&) { return TXSuccess::Failure(); }
+TXSuccess TXFFTableLayoutBase::MeasureContent(SIZE, SIZE*, void*, int) { return TXSuccess::Failure(); }
+TXSuccess TXFFTableLayoutBase::ResetSize() { return TXSuccess::Failure(); }
 
 TXSuccess TXFFTableLayoutBase::LayoutContent(CGUIView*) {
   SetLaidOut(true);
@@ -48,12 +48,12 @@ TXSuccess TXFFTableLayoutBase::InvalidateLayout() {
   return TXSuccess::Success();
 }
 
-TXSuccess TXFFTableLayoutBase::DrawOutlineBar(CGUIView*, const RECT&, int, int) { return TXSuccess(); }
+TXSuccess TXFFTableLayoutBase::DrawOutlineBar(CGUIView*, const RECT&, int, int) { return TXSuccess::Failure(); }
 int TXFFTableLayoutBase::OutlineBarPress(int, int, CGUIView*, POINT, int) { return 0; }
 int TXFFTableLayoutBase::OutlineBarDrag(int, int, CGUIView*, POINT, POINT, POINT, int) { return 0; }
 int TXFFTableLayoutBase::OutlineBarRelease(int, int, CGUIView*, POINT, POINT, int) { return 0; }
 
-TXSuccess TXFFTableLayoutBase::LayoutZone(void*, POINT, TXPagePos*, TXPagePos*, POINT) { return TXSuccess(); }
+TXSuccess TXFFTableLayoutBase::LayoutZone(void*, POINT, TXPagePos*, TXPagePos*, POINT) { return TXSuccess::Failure(); }
 
 int TXFFTableLayoutBase::SnapToGrid(TXFirst* /*item*/, const RECT& area, POINT proposed, POINT* out) const {
   TXReportInterface* report = GetReport();

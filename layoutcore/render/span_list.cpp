@@ -16,7 +16,7 @@ TXSuccess TXSpanList::Init(TXOutlineNode* owner, int axis) {
 }
 
 TXSuccess TXSpanList::Append(TXOutlineNode* node) {
-  if (!node) return TXSuccess();
+  if (!node) return TXSuccess::Failure();
   node->SetIndex(GetCount());
   m_nodes.push_back(node);
   return TXSuccess::Success();

@@ -13,7 +13,7 @@ namespace {
 void Fill(TXSpanList& list, const std::vector<std::pair<int, int>>& spans) {
   for (auto [offset, size] : spans) {
     auto* node = new TXOutlineNode;
-    node->Init(list.GetAxis(), nullptr, nullptr, nullptr);
+    EXPECT_TRUE(node->Init(list.GetAxis(), nullptr, nullptr, nullptr).Succeeded());
     node->SetOffset(offset);
     node->SetTotalSize(size);
     ASSERT_TRUE(list.Append(node).Succeeded());
@@ -63,21 +63,21 @@ TEST(OutlineNode, OffsetsRunThroughTheTreeAndTotalsAreBandSums) {
   // and B (footer 40), footer 200.
   TXOutlineNode root;
   ASSERT_TRUE(root.Init(1, nullptr, nullptr, nullptr).Succeeded());
-  root.SetLeadingPart(Band(300));
-  root.SetTrailingPart(Band(200));
+  EXPECT_TRUE(root.SetLeadingPart(Band(300)).Succeeded());
+  EXPECT_TRUE(root.SetTrailingPart(Band(200)).Succeeded());
   auto* a = new TXOutlineNode;
-  a->Init(1, nullptr, nullptr, &root);
-  a->SetLeadingPart(Band(100));
-  a->SetTrailingPart(Band(50));
+  EXPECT_TRUE(a->Init(1, nullptr, nullptr, &root).Succeeded());
+  EXPECT_TRUE(a->SetLeadingPart(Band(100)).Succeeded());
+  EXPECT_TRUE(a->SetTrailingPart(Band(50)).Succeeded());
   auto* a1 = new TXOutlineNode;
-  a1->Init(1, nullptr, nullptr, a);
-  a1->SetLeadingPart(Band(250));
-  a->GetChildren()->Append(a1);
+  EXPECT_TRUE(a1->Init(1, nullptr, nullptr, a).Succeeded());
+  EXPECT_TRUE(a1->SetLeadingPart(Band(250)).Succeeded());
+  EXPECT_TRUE(a->GetChildren()->Append(a1).Succeeded());
   auto* b = new TXOutlineNode;
-  b->Init(1, nullptr, nullptr, &root);
-  b->SetTrailingPart(Band(40));
-  root.GetChildren()->Append(a);
-  root.GetChildren()->Append(b);
+  EXPECT_TRUE(b->Init(1, nullptr, nullptr, &root).Succeeded());
+  EXPECT_TRUE(b->SetTrailingPart(Band(40)).Succeeded());
+  EXPECT_TRUE(root.GetChildren()->Append(a).Succeeded());
+  EXPECT_TRUE(root.GetChildren()->Append(b).Succeeded());
 
   root.ComputeOffsets();
   EXPECT_EQ(a1->GetTotalSize(), 250);

@@ -64,7 +64,7 @@ TXDocEngine* TXAppBusClient::OpenDocument(const TXFileDescriptor* file, int a, i
 void TXAppBusClient::CloseDocument(TXSuccess& result, TXDocEngine* engine, int mode) {
   (void)mode;  // nothing asks to save yet: both modes close at once
   TXString why;
-  result = m_pEngine ? m_pEngine->CloseDocument(engine, why) : TXSuccess();
+  result = m_pEngine ? m_pEngine->CloseDocument(engine, why) : TXSuccess::Failure();
 }
 
 void TXAppBusClient::ApplicationExit(TXSuccess& result) {
@@ -356,7 +356,7 @@ TXSuccess TXAppEngine::CloseDocument(TXDocEngine* engine, TXString& why) {
     if ((*it)->engine != engine) continue;
     if (engine->CanClose() != 1) {
       why = "the document cannot be closed now";
-      return TXSuccess();
+      return TXSuccess::Failure();
     }
     Release(**it);
     m_documents.erase(it);
@@ -364,5 +364,5 @@ TXSuccess TXAppEngine::CloseDocument(TXDocEngine* engine, TXString& why) {
     return TXSuccess::Success();
   }
   why = "not an open document";
-  return TXSuccess();
+  return TXSuccess::Failure();
 }

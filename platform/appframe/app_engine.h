@@ -111,7 +111,7 @@ class TXAppEngine {
   void StopAutomaticSave();
   // The framework's action for command 36957 (opening the document
   // exchange's desk); not built: answers failure.
-  virtual void RunExchangeDeskAction(TXSuccess& result) { result = TXSuccess(); }
+  virtual void RunExchangeDeskAction(TXSuccess& result) { result = TXSuccess::Failure(); }
   // The application exit: posts the end of the message loop.
   virtual TXSuccess ForwardExit(TXSuccess& result);
 

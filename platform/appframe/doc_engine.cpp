@@ -48,7 +48,7 @@ TXResourceMsg* TXDocEngine::CreateResourceMsg(const TXBusClient*) { return nullp
 TXSuccess TXDocEngine::Save() {
   if (m_pContainer && m_bReadOnly && !IsBusy()) {
     SetLastError("the document was opened read-only: save it under another name");
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   return WriteAndCommit(nullptr);
 }
@@ -56,7 +56,7 @@ TXSuccess TXDocEngine::Save() {
 TXSuccess TXDocEngine::SaveAs(const TXString& path) {
   if (path.IsEmpty()) {
     SetLastError("a document needs a file name");
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   return WriteAndCommit(&path);
 }
@@ -64,11 +64,11 @@ TXSuccess TXDocEngine::SaveAs(const TXString& path) {
 TXSuccess TXDocEngine::WriteAndCommit(const TXString* newPath) {
   if (IsBusy()) {
     SetLastError("the document is busy");
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   if (!m_pContainer) {
     SetLastError("the document has no container");
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   // Under another name the container is pointed at the new file first (the
   // contents are written into it before the commit); a failure points it
@@ -78,14 +78,14 @@ TXSuccess TXDocEngine::WriteAndCommit(const TXString* newPath) {
     TXFileDescriptor target(*newPath);
     if (m_pContainer->Retarget(&target, 0).Failed()) {
       SetLastError("the document cannot be saved under that name");
-      return TXSuccess();
+      return TXSuccess::Failure();
     }
   }
   auto failed = [&](const TXString& why) {
     SetLastError(why);
     if (newPath && !m_strPath.IsEmpty() && m_pContainer->Retarget(&before, m_bReadOnly ? 2 : 0).Failed())
       SetLastError(why + " (and the document lost its file)");
-    return TXSuccess();
+    return TXSuccess::Failure();
   };
   if (SaveSubordinates().Failed())
     return failed(m_strLastError.IsEmpty() ? TXString("the document's contents could not be written") : m_strLastError);

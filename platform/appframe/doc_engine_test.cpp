@@ -25,9 +25,9 @@ class Directory : public TXResourceDesc {
   ~Directory() override { gEvents.push_back("directory deleted"); }
   TXSuccess SaveResource(TXStorageContainer* c) override {
     gEvents.push_back("save resource");
-    if (failSave) return TXSuccess();
+    if (failSave) return TXSuccess::Failure();
     TXStorageStream* s = c->OpenOrCreateStream("Resource");
-    if (c->CloseStream(s).Failed()) return TXSuccess();
+    if (c->CloseStream(s).Failed()) return TXSuccess::Failure();
     return TXSuccess::Success();
   }
   static inline bool failSave = false;

@@ -316,7 +316,7 @@ TXSuccess TXTypedValue::SerializeOut(TXArchiveOut& ar) const {
 TXSuccess TXTypedValue::SerializeIn(TXArchiveIn& ar) {
   uint16_t kind = 0;
   ar >> kind;
-  if (!ar.IsValid()) return TXSuccess();
+  if (!ar.IsValid()) return TXSuccess::Failure();
   TXTypedValue v;
   int32_t i = 0;
   uint32_t u = 0;
@@ -348,9 +348,9 @@ TXSuccess TXTypedValue::SerializeIn(TXArchiveIn& ar) {
       v = FromString(s.str());
       break;
     }
-    default: ar.SetFailed("unknown typed-value kind"); return TXSuccess();
+    default: ar.SetFailed("unknown typed-value kind"); return TXSuccess::Failure();
   }
-  if (!ar.IsValid()) return TXSuccess();
+  if (!ar.IsValid()) return TXSuccess::Failure();
   *this = std::move(v);
   return TXSuccess::Success();
 }

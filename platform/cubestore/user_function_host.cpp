@@ -136,7 +136,7 @@ TXSuccess TXUserFunctionHost::LoadLibrary(const TXString& path) {
   m_strError = TXString();
   if (path.IsEmpty() || path.GetAt(0) != '/') {
     m_strError = TXString::Formatted("user-function library %s: only absolute paths are loaded", path);
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   auto lib = std::make_unique<Library>();
   lib->path = path;
@@ -144,12 +144,12 @@ TXSuccess TXUserFunctionHost::LoadLibrary(const TXString& path) {
   if (!lib->handle) {
     const char* why = dlerror();
     m_strError = TXString::Formatted("user-function library %s cannot be opened: %s", path, why ? why : "");
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   auto onInit = reinterpret_cast<int (*)()>(dlsym(lib->handle, "OnInit"));
   if (!onInit) {
     m_strError = TXString::Formatted("user-function library %s has no OnInit", path);
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   Declaring declaring;
   Declaring* outer = t_declaring;
@@ -162,7 +162,7 @@ TXSuccess TXUserFunctionHost::LoadLibrary(const TXString& path) {
       declaring.error = TXString::Formatted("function %s is already declared", f.name);
   if (!declaring.error.IsEmpty()) {
     m_strError = TXString::Formatted("user-function library %s refused: %s", path, declaring.error);
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   for (TXUserFunction& f : declaring.functions) m_functions.push_back(std::move(f));
   m_libraries.push_back(std::move(lib));
@@ -194,16 +194,16 @@ TXSuccess TXUserFunctionHost::Call(std::string_view name, const std::vector<TXTy
   if (!result) result = &scratch;
   *result = TXTypedValue::FromError(kTXErrorCannotCompute);
   const TXUserFunction* f = Find(name);
-  if (!f || arguments.size() != f->parameters.size()) return TXSuccess();
+  if (!f || arguments.size() != f->parameters.size()) return TXSuccess::Failure();
   for (size_t i = 0; i < arguments.size(); ++i)
-    if (!Accepts(f->parameters[i], arguments[i])) return TXSuccess();
+    if (!Accepts(f->parameters[i], arguments[i])) return TXSuccess::Failure();
   CallContext ctx;
   ctx.arguments = &arguments;
   CallContext* outer = t_call;
   t_call = &ctx;
   f->procedure();
   t_call = outer;
-  if (!ctx.returned || !Accepts(f->result, ctx.result)) return TXSuccess();
+  if (!ctx.returned || !Accepts(f->result, ctx.result)) return TXSuccess::Failure();
   *result = std::move(ctx.result);
   return TXSuccess::Success();
 }

@@ -23,7 +23,7 @@ int64_t TXColumn::GetRowCount() const { return m_frame->GetRowCount(); }
 
 TXSuccess TXColumn::GetValue(int64_t row, TXTypedValue& out) const {
   out.SetEmpty();
-  if (row < 0 || row >= GetRowCount()) return TXSuccess();
+  if (row < 0 || row >= GetRowCount()) return TXSuccess::Failure();
   if (m_view) {
     out = TXScriptInterpreter::ViewValue(*m_frame, m_name.str(), row);
     return TXSuccess::Success();
@@ -43,7 +43,7 @@ TXSuccess TXColumn::GetValue(int64_t row, TXTypedValue& out) const {
 
 TXTypedValue TXColumn::GetValue(int64_t row) const {
   TXTypedValue v;
-  GetValue(row, v);
+  (void)GetValue(row, v);
   return v;
 }
 
@@ -71,7 +71,7 @@ TXTypedValue TXColumn::Coerce(const TXTypedValue& v) const {
 }
 
 TXSuccess TXColumn::SetValue(int64_t row, const TXTypedValue& value) {
-  if (m_view || row < 0 || row >= GetRowCount()) return TXSuccess();
+  if (m_view || row < 0 || row >= GetRowCount()) return TXSuccess::Failure();
   if (m_data.Size() < GetRowCount()) m_data.Resize(GetRowCount());
   // Most values are stored as they come: no copy of the value then.
   if (KeepsAsIs(value)) m_data.Set(row, value);

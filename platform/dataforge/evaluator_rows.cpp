@@ -201,7 +201,7 @@ bool TXScriptInterpreter::Evaluator::EvalFunctionCall(const TXScriptNode& n, TXF
       return Fail(TXString::Formatted("offset %d: CALL: no user function \"%s\"", n.offset, name));
     Elementwise(a, L->m_rows, out, [&name](const std::vector<TXTypedValue>& v) {
       TXTypedValue r;
-      TXUserFunctionHost::Get().Call(name, v, &r);  // a failed call gives its error value
+      (void)TXUserFunctionHost::Get().Call(name, v, &r);  // a failed call gives its error value
       return r;
     });
     return true;

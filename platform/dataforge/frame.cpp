@@ -8,7 +8,7 @@
 
 TXSuccess TXScriptColumn::SetText(std::string_view text) {
   m_text = TXString(text);
-  return m_frame->ScriptChanged() ? TXSuccess::Success() : TXSuccess();
+  return m_frame->ScriptChanged() ? TXSuccess::Success() : TXSuccess::Failure();
 }
 
 TXFrame::TXFrame(TXLocalResultStore* store, const TXString& name)
@@ -22,7 +22,7 @@ void TXFrame::Touch() { m_version = m_store->Tick(); }
 
 TXSuccess TXFrame::Fail(const TXString& why) {
   m_lastError = why;
-  return TXSuccess();
+  return TXSuccess::Failure();
 }
 
 const TXString& TXFrame::GetScript() const {
@@ -75,11 +75,11 @@ TXColumn* TXFrame::FindColumn(std::string_view name) {
 
 TXColumn* TXFrame::CreateColumn(const TXColumnRequest& request) {
   if (request.m_name.IsEmpty()) {
-    Fail("a column needs a name");
+    (void)Fail("a column needs a name");
     return nullptr;
   }
   if (FindOwn(request.m_name)) {
-    Fail(TXString::Formatted("frame \"%b\" already has a column \"%b\"", m_name, request.m_name));
+    (void)Fail(TXString::Formatted("frame \"%b\" already has a column \"%b\"", m_name, request.m_name));
     return nullptr;
   }
   auto c = std::unique_ptr<TXColumn>(new TXColumn(this, request.m_name, request.m_codes[0], request.m_codes[1]));
@@ -154,7 +154,7 @@ bool TXFrame::ParseScript() {
   if (!TXParseScript(text, m_tree, error).Succeeded() ||
       !TXScriptInterpreter::Describe(m_tree, m_derivation, m_source, m_reads, error).Succeeded()) {
     m_derivation = TXDerivation::kNone;
-    Fail(TXString::Formatted("frame \"%b\": %b", m_name, error));
+    (void)Fail(TXString::Formatted("frame \"%b\": %b", m_name, error));
     return false;
   }
   m_parsed = true;
@@ -260,7 +260,7 @@ TXSuccess TXFrame::RefreshCalculatedColumns() {
   for (size_t i = 0; i < m_columns.size(); ++i) {
     TXColumn* c = m_columns[i].get();
     if (!c->IsCalculated()) continue;
-    if (!EvaluateColumn(c).Succeeded()) result = TXSuccess();
+    if (!EvaluateColumn(c).Succeeded()) result = TXSuccess::Failure();
   }
   return result;
 }

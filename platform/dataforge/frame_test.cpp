@@ -44,7 +44,7 @@ TEST_F(Recompute, AnUpToDateFrameIsReusedAndDirectWritesHold) {
 }
 
 TEST_F(Recompute, InvalidateMarksEveryDerivedFrame) {
-  sort->FindColumn("Index")->SetValue(0, L(5));
+  EXPECT_TRUE(sort->FindColumn("Index")->SetValue(0, L(5)).Succeeded());
   sort->Invalidate();
   EXPECT_FALSE(sort->UpToDate());
   EXPECT_FALSE(p2->UpToDate());
@@ -57,14 +57,14 @@ TEST_F(Recompute, InvalidateMarksEveryDerivedFrame) {
 }
 
 TEST_F(Recompute, ANewScriptOrNewProviderRowsMakeFramesOutOfDate) {
-  p2->FindScriptColumn("script")->SetText("PROJECTION(S,'D',/V1)");
+  EXPECT_TRUE(p2->FindScriptColumn("script")->SetText("PROJECTION(S,'D',/V1)").Succeeded());
   EXPECT_FALSE(p2->UpToDate());
   EXPECT_FALSE(p1->UpToDate());
   EXPECT_TRUE(sort->UpToDate());
   ASSERT_TRUE(p1->Compute().Succeeded());
   EXPECT_EQ(p2->GetRowCount(), 3);
 
-  dp->SetRowCount(7);  // a data refresh
+  EXPECT_TRUE(dp->SetRowCount(7).Succeeded());  // a data refresh
   EXPECT_FALSE(sort->UpToDate());
   EXPECT_FALSE(p1->UpToDate());
   ASSERT_TRUE(p1->Compute().Succeeded());
@@ -74,7 +74,7 @@ TEST_F(Recompute, ANewScriptOrNewProviderRowsMakeFramesOutOfDate) {
 
 TEST_F(Recompute, ARecomputedSourceMakesDerivedFramesOutOfDate) {
   sort->Invalidate();
-  p2->Compute();  // recomputes the sort, then itself
+  EXPECT_TRUE(p2->Compute().Succeeded());  // recomputes the sort, then itself
   EXPECT_TRUE(p2->UpToDate());
   EXPECT_FALSE(p1->UpToDate());
 }
@@ -82,10 +82,10 @@ TEST_F(Recompute, ARecomputedSourceMakesDerivedFramesOutOfDate) {
 TEST_F(Recompute, AFrameBelowACutSortShowsTheCurrentIndex) {
   // A ranking cut rewrites the sort's rows directly.
   TXColumn* index = sort->FindColumn("Index");
-  index->SetValue(0, L(1));
-  index->SetValue(1, L(5));
-  index->SetValue(2, L(3));
-  sort->SetRowCount(3);
+  EXPECT_TRUE(index->SetValue(0, L(1)).Succeeded());
+  EXPECT_TRUE(index->SetValue(1, L(5)).Succeeded());
+  EXPECT_TRUE(index->SetValue(2, L(3)).Succeeded());
+  EXPECT_TRUE(sort->SetRowCount(3).Succeeded());
   p2->Invalidate();
   ASSERT_TRUE(p2->Compute().Succeeded());
   EXPECT_EQ(Texts(p2, "V2"), (Strings{"1", "2"}));
@@ -102,8 +102,8 @@ TEST_F(Recompute, ARemadeSortRewritesTheOldReverseIndex) {
   TXFrame* resort = Derived(store, "S2", "SORT(DP,DP/R,'D',DP/V2,'A',DP/V1)");
   EXPECT_EQ(Texts(dp, "R"), (Strings{"1", "2", "4", "0", "5", "3"}));
   TXColumn* oldIndex = sort->FindColumn("Index");
-  for (int64_t k = 0; k < resort->GetRowCount(); ++k) oldIndex->SetValue(k, resort->FindColumn("Index")->GetValue(k));
-  store.DeleteFrame(resort);
+  for (int64_t k = 0; k < resort->GetRowCount(); ++k) EXPECT_TRUE(oldIndex->SetValue(k, resort->FindColumn("Index")->GetValue(k)).Succeeded());
+  EXPECT_TRUE(store.DeleteFrame(resort).Succeeded());
   ASSERT_TRUE(dp->RefreshCalculatedColumns().Succeeded());  // R re-derived from S
   EXPECT_EQ(Texts(dp, "R"), (Strings{"1", "2", "4", "0", "5", "3"}));
   p2->Invalidate();
@@ -130,7 +130,7 @@ TEST(Frame, ColumnsByNameAndPosition) {
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(store.CreateFrame(TXFrameRequest("F")), nullptr);
   EXPECT_EQ(store.CreateFrame(TXFrameRequest("")), nullptr);
-  f->SetRowCount(3);
+  EXPECT_TRUE(f->SetRowCount(3).Succeeded());
   TXColumn* a = f->CreateColumn(TXColumnRequest("A", 8, 2, 0, 1, 0));
   TXColumn* b = f->CreateColumn(TXColumnRequest("B", 1, 1, 0, 1, 0));
   EXPECT_EQ(f->CreateColumn(TXColumnRequest("A", 8, 2, 0, 1, 0)), nullptr);
@@ -141,8 +141,8 @@ TEST(Frame, ColumnsByNameAndPosition) {
   EXPECT_FALSE(a->IsCalculated());
   // A row index column keeps integers, -1 for none.
   EXPECT_EQ(b->GetInteger(0), -1);
-  b->SetValue(0, D(4.0));
-  b->SetValue(1, S("x"));
+  EXPECT_TRUE(b->SetValue(0, D(4.0)).Succeeded());
+  EXPECT_TRUE(b->SetValue(1, S("x")).Succeeded());
   EXPECT_EQ(b->GetValue(0).GetKind(), kTXValueLong);
   EXPECT_EQ(b->GetInteger(0), 4);
   EXPECT_EQ(b->GetInteger(1), -1);
@@ -153,9 +153,9 @@ TEST(Frame, ColumnsByNameAndPosition) {
   EXPECT_FALSE(a->SetValue(-1, L(1)).Succeeded());
   EXPECT_EQ(a->GetInteger(7), -1);
   // The row count truncates and extends with empty values.
-  a->SetValue(2, S("z"));
-  f->SetRowCount(2);
-  f->SetRowCount(4);
+  EXPECT_TRUE(a->SetValue(2, S("z")).Succeeded());
+  EXPECT_TRUE(f->SetRowCount(2).Succeeded());
+  EXPECT_TRUE(f->SetRowCount(4).Succeeded());
   EXPECT_TRUE(a->GetValue(2).IsEmpty());
   EXPECT_FALSE(f->SetRowCount(-1).Succeeded());
   EXPECT_FALSE(f->SetRowCount(kTXMaxFrameRows + 1).Succeeded());
@@ -189,7 +189,7 @@ TEST(Frame, ViewsAndInUse) {
   EXPECT_EQ(view->GetValue(0).GetDouble(), 2.0);
   EXPECT_EQ(s->GetColumnCount(), 1);  // "Index" only
   // A view kept across a recomputation reads the new order.
-  s->FindScriptColumn("script")->SetText("SORT(DP,DP/R,'D',DP/V1)");
+  EXPECT_TRUE(s->FindScriptColumn("script")->SetText("SORT(DP,DP/R,'D',DP/V1)").Succeeded());
   ASSERT_TRUE(s->Compute().Succeeded());
   EXPECT_EQ(view->GetValue(0).GetDouble(), 1.0);
   OnTheFly(s, "M", "S/V3[]");

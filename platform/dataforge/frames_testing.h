@@ -38,7 +38,7 @@ inline TXFrame* Provider(TXLocalResultStore& store, const char* name,
 inline TXFrame* Derived(TXLocalResultStore& store, const char* name, const std::string& script,
                         bool expectOk = true) {
   TXFrame* f = store.CreateFrame(TXFrameRequest(name));
-  f->CreateScriptColumn("script")->SetText(script);
+  EXPECT_TRUE(f->CreateScriptColumn("script")->SetText(script).Succeeded());
   TXSuccess r = f->Compute();
   EXPECT_EQ(r.Succeeded(), expectOk) << script << ": " << f->GetLastError().str();
   return f;

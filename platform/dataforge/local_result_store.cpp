@@ -40,11 +40,11 @@ TXSuccess TXLocalResultStore::DeleteFrame(TXFrame* frame) {
   auto it = std::find_if(m_frames.begin(), m_frames.end(), [frame](const auto& f) { return f.get() == frame; });
   if (!frame || it == m_frames.end()) {
     m_lastError = "the frame is not in this store";
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   if (frame->m_computing) {
     m_lastError = "a frame cannot be deleted while it is computed";
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   const std::string name = frame->GetName().str();
   m_byName.erase(name);

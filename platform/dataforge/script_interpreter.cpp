@@ -11,7 +11,7 @@ TXSuccess TXScriptInterpreter::Describe(const TXScriptNode& s, TXDerivation& der
   reads.clear();
   if (s.type != TXScriptNode::kCall) {
     error = "a frame script is a frame function";
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   const std::string& f = s.function;
   if (f == "SORT") {
@@ -27,11 +27,11 @@ TXSuccess TXScriptInterpreter::Describe(const TXScriptNode& s, TXDerivation& der
     derivation = TXDerivation::kJoinFull;
   } else {
     error = TXString::Formatted("unknown frame function \"%s\"", f);
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   if (s.args.empty() || !s.args[0].IsBareName()) {
     error = TXString::Formatted("%s: the first argument must be a frame name", f);
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   source = s.args[0].column;
   auto add = [&reads](const std::string& n) {
@@ -52,11 +52,11 @@ TXSuccess TXScriptInterpreter::RunFrameScript(TXFrame& frame, FrameResult& out, 
   Evaluator ev(*frame.GetStore(), error);
   if (!ev.Run(frame, out)) {
     if (error.IsEmpty()) error = "the script failed";
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   if (out.rows > kTXMaxFrameRows) {
     error = "too many rows";
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   return TXSuccess::Success();
 }
@@ -68,7 +68,7 @@ TXSuccess TXScriptInterpreter::EvaluateRows(TXFrame& local, const TXScriptNode& 
   Vec v;
   if (!ev.Eval(expr, &local, v)) {
     if (error.IsEmpty()) error = "the formula failed";
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   const int64_t rows = local.GetRowCount();
   if (!v.scalar && v.ptr == nullptr && v.own.Size() == rows) {

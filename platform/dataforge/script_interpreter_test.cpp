@@ -52,7 +52,7 @@ TEST_F(Engine, SortIsStableMultiKeyWithReverseIndex) {
   };
   OnTheFly(dp, "R", "PUSH_CURRENT_INDEX()", 1);
   for (const Case& c : cases) {
-    store.DeleteFrame("S");
+    (void)store.DeleteFrame("S");  // absent before the first case
     TXFrame* s = Derived(store, "S", std::string("SORT(DP,DP/R") + c.keys + ")");
     EXPECT_EQ(Texts(s, "Index"), c.index) << c.keys;
     // R[s] = k where Index[k] = s
@@ -80,7 +80,7 @@ TEST_F(Engine, SortOfMixedKindsFollowsTheTypedOrder) {
       {",'D',MX/W,'A',MX/K", {"0", "4", "3", "7", "2", "5", "6", "1"}},
   };
   for (const Case& c : cases) {
-    store.DeleteFrame("S");
+    (void)store.DeleteFrame("S");  // absent before the first case
     TXFrame* s = Derived(store, "S", std::string("SORT(MX,MX/R") + c.keys + ")");
     EXPECT_EQ(Texts(s, "Index"), c.index) << c.keys;
   }
@@ -108,7 +108,7 @@ TEST_F(Engine, ProjectionGroupsAndIndex) {
       {"PROJECTION(DP,DP/V3)", {"4", "0", "1", "2", "3", "5"}, "V3", {"-", "1.5", "2", "3", "4", "6"}},
   };
   for (const Case& c : cases) {
-    store.DeleteFrame("X");
+    (void)store.DeleteFrame("X");  // absent before the first case
     TXFrame* x = Derived(store, "X", c.script);
     EXPECT_EQ(Texts(x, "Index"), c.index) << c.script;
     EXPECT_EQ(Texts(x, c.key), c.keys) << c.script;
@@ -180,10 +180,10 @@ TEST_F(Engine, Aggregates) {
   OnTheFly(p2, "CT", "CTX(P1/SUMV3,'A',P1/V1,P2/V1[])");
   EXPECT_EQ(Texts(p2, "CT"), (Strings{"12", "12", "4.5", "4.5", "-"}));
   // A new provider value or a rewritten index is read on the next refresh.
-  dp->FindColumn("V3")->SetValue(4, D(10));
+  EXPECT_TRUE(dp->FindColumn("V3")->SetValue(4, D(10)).Succeeded());
   ASSERT_TRUE(p1->RefreshCalculatedColumns().Succeeded());
   EXPECT_EQ(Texts(p1, "SUMV3"), (Strings{"12", "4.5", "10"}));
-  sort->FindColumn("Index")->SetValue(5, L(0));  // row 4 replaced by row 0
+  EXPECT_TRUE(sort->FindColumn("Index")->SetValue(5, L(0)).Succeeded());  // row 4 replaced by row 0
   ASSERT_TRUE(p1->RefreshCalculatedColumns().Succeeded());
   EXPECT_EQ(Texts(p1, "SUMV3"), (Strings{"12", "4.5", "1.5"}));
 }
@@ -267,7 +267,7 @@ TEST_F(Engine, JoinFullIntersectsFilterValues) {
   EXPECT_EQ(Texts(i2, "FilterIndex_DP"), (Strings{"1", "4", "5"}));
   EXPECT_EQ(Texts(i2, "V1"), (Strings{"a", "c", "a"}));
   // New filter values: the intersection is out of date until recomputed.
-  fv->SetRowCount(1);
+  EXPECT_TRUE(fv->SetRowCount(1).Succeeded());
   EXPECT_FALSE(i1->UpToDate());
   EXPECT_FALSE(i2->UpToDate());
   ASSERT_TRUE(i2->Compute().Succeeded());
@@ -288,7 +288,7 @@ TEST_F(Engine, SelectionsOfRows) {
       {"SELECTION_EQUALS(DP,DP/V1,\"z\")", {}},
   };
   for (const Case& c : cases) {
-    store.DeleteFrame("X");
+    (void)store.DeleteFrame("X");  // absent before the first case
     TXFrame* x = Derived(store, "X", c.script);
     EXPECT_EQ(Texts(x, "Index"), c.index) << c.script;
   }
@@ -320,14 +320,14 @@ TEST_F(Engine, SelectionEqualsMatchesEveryLiteralKind) {
       {"CAST_DATE(4294967293)", {"9"}},  // a negative day number written as %u
   };
   for (const Case& c : cases) {
-    store.DeleteFrame("X");
+    (void)store.DeleteFrame("X");  // absent before the first case
     TXFrame* x = Derived(store, "X", "SELECTION_EQUALS(T,T/X," + c.literal + ")");
     EXPECT_EQ(Texts(x, "Index"), c.rows) << c.literal;
   }
   // Every value written as its literal selects its own row.
   for (int64_t r = 0; r < t->GetRowCount(); ++r) {
     const std::string lit = TXMakeScriptLiteral(t->FindColumn("X")->GetValue(r)).str();
-    store.DeleteFrame("X");
+    (void)store.DeleteFrame("X");  // absent before the first case
     TXFrame* x = Derived(store, "X", "SELECTION_EQUALS(T,T/X," + lit + ")");
     EXPECT_EQ(Texts(x, "Index"), Strings{std::to_string(r)}) << lit;
   }
@@ -340,7 +340,7 @@ TEST_F(Engine, EmptyFrames) {
                            "SELECTION_NOT_EMPTY(Z,Z/V1)", "JOIN_FULL(DP,Z)", "SELECTION(Z,EQUAL(1,1))",
                            "JOIN(Z,Z,'+','+',Z/V1,Z/V1,\"V\",\"=\")"};
   for (const char* s : scripts) {
-    store.DeleteFrame("X");
+    (void)store.DeleteFrame("X");  // absent before the first case
     TXFrame* x = Derived(store, "X", s);
     EXPECT_EQ(x->GetRowCount(), 0) << s;
   }
@@ -371,9 +371,9 @@ TEST_F(Engine, BadScriptsFailWithAClearMessage) {
       {"SELECTION($LOCALFRAME$,EQUAL(1,1))", "placeholder left"},
   };
   for (const Case& c : cases) {
-    store.DeleteFrame("X");
+    (void)store.DeleteFrame("X");  // absent before the first case
     TXFrame* x = store.CreateFrame(TXFrameRequest("X"));
-    x->CreateScriptColumn("s")->SetText(c.script);
+    (void)x->CreateScriptColumn("s")->SetText(c.script);  // a bad script fails here or when computed
     EXPECT_FALSE(x->Compute().Succeeded()) << c.script;
     EXPECT_NE(x->GetLastError().Find(c.message), -1) << c.script << " -> " << x->GetLastError().str();
     EXPECT_EQ(x->GetRowCount(), 0);
@@ -388,12 +388,12 @@ TEST_F(Engine, BadScriptsFailWithAClearMessage) {
 TEST_F(Engine, FramesThatReadEachOtherFail) {
   TXFrame* a = store.CreateFrame(TXFrameRequest("A"));
   TXFrame* b = store.CreateFrame(TXFrameRequest("B"));
-  a->CreateScriptColumn("s")->SetText("SELECTION(B,EQUAL(1,1))");
-  b->CreateScriptColumn("s")->SetText("SELECTION(A,EQUAL(1,1))");
+  EXPECT_TRUE(a->CreateScriptColumn("s")->SetText("SELECTION(B,EQUAL(1,1))").Succeeded());
+  EXPECT_TRUE(b->CreateScriptColumn("s")->SetText("SELECTION(A,EQUAL(1,1))").Succeeded());
   EXPECT_FALSE(a->Compute().Succeeded());
   EXPECT_NE(a->GetLastError().Find("depends on itself"), -1) << a->GetLastError().str();
   TXFrame* self = store.CreateFrame(TXFrameRequest("SELF"));
-  self->CreateScriptColumn("s")->SetText("SELECTION(SELF,EQUAL(1,1))");
+  EXPECT_TRUE(self->CreateScriptColumn("s")->SetText("SELECTION(SELF,EQUAL(1,1))").Succeeded());
   EXPECT_FALSE(self->Compute().Succeeded());
 }
 

@@ -214,13 +214,13 @@ TXSuccess TXParseScript(std::string_view text, TXScriptNode& out, TXString& erro
   error.Empty();
   if (text.size() > kTXMaxScriptLength) {
     error = "script too long";
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   out = TXScriptNode();
   Parser p(text);
   if (!p.ParseScript(out)) {
     error = p.Error();
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   return TXSuccess::Success();
 }

@@ -53,9 +53,9 @@ TEST(ScriptQuote, NoDataValueChangesAScript) {
   for (const char* h : hostile) values.push_back(S(h));
   values.push_back(S("other"));
   TXFrame* dp = store.CreateFrame(TXFrameRequest("DP"));
-  dp->SetRowCount(static_cast<int64_t>(values.size()));
+  EXPECT_TRUE(dp->SetRowCount(static_cast<int64_t>(values.size())).Succeeded());
   TXColumn* c = dp->CreateColumn(TXColumnRequest("V1", 8, 2, 0, 1, 0));
-  for (size_t r = 0; r < values.size(); ++r) c->SetValue(static_cast<int64_t>(r), values[r]);
+  for (size_t r = 0; r < values.size(); ++r) EXPECT_TRUE(c->SetValue(static_cast<int64_t>(r), values[r]).Succeeded());
   int i = 0;
   for (const char* h : hostile) {
     const std::string script = "SELECTION_EQUALS(DP,DP/V1," + TXQuoteScriptText(h).str() + ")";

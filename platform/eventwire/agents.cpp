@@ -9,14 +9,14 @@ TXBusClient::~TXBusClient() = default;
 TXDynamicAgent::~TXDynamicAgent() = default;
 
 TXSuccess TXDynamicAgent::SetAgentName(const TXString& shortName) {
-  if (shortName.IsEmpty()) return TXSuccess();
-  if (!m_strName.IsEmpty() && m_strName != shortName) return TXSuccess();
+  if (shortName.IsEmpty()) return TXSuccess::Failure();
+  if (!m_strName.IsEmpty() && m_strName != shortName) return TXSuccess::Failure();
   m_strName = shortName;
   return TXSuccess::Success();
 }
 
 TXSuccess TXDynamicAgent::CompleteRegistration(uint32_t /*flags*/) {
-  if (m_strName.IsEmpty()) return TXSuccess();
+  if (m_strName.IsEmpty()) return TXSuccess::Failure();
   m_bComplete = true;
   return TXSuccess::Success();
 }
@@ -28,7 +28,7 @@ TXBusEndpoint::TXBusEndpoint(TXBusContext* context, std::string_view engineName)
 
 TXBusEndpoint::~TXBusEndpoint() = default;
 uint32_t TXBusEndpoint::GetEndpointId() const { return m_nEngineId; }
-TXSuccess TXBusEndpoint::OnMessage(TXMsg&) { return TXSuccess(); }
+TXSuccess TXBusEndpoint::OnMessage(TXMsg&) { return TXSuccess::Failure(); }
 void TXBusEndpoint::OnLoad() {}
 void TXBusEndpoint::OnUnload() {}
 int TXBusEndpoint::IsAvailable() const { return 1; }

@@ -114,7 +114,7 @@ void TXBus::RemoveEngine(std::string_view name) {
 TXSuccess TXBus::SendMessage(TXMsg& msg) { return Deliver(msg, false); }
 
 TXSuccess TXBus::PostMessage(TXMsg* msg) {
-  if (!msg) return TXSuccess();
+  if (!msg) return TXSuccess::Failure();
   BusState& s = State();
   std::lock_guard lock(s.mu);
   s.posted.emplace_back(msg);
@@ -132,7 +132,7 @@ int TXBus::DeliverPosted() {
       msg = std::move(s.posted.front());
       s.posted.pop_front();
     }
-    Deliver(*msg, true);
+    (void)Deliver(*msg, true);
     ++delivered;
   }
   return delivered;
@@ -145,44 +145,44 @@ size_t TXBus::GetPostedCount() {
 }
 
 TXSuccess TXBus::RegisterAgent(TXDynamicAgentRegistration* reg, uint32_t /*flags*/) {
-  if (!reg || !reg->m_pfnProcedure || reg->m_strEngineName.IsEmpty()) return TXSuccess();
+  if (!reg || !reg->m_pfnProcedure || reg->m_strEngineName.IsEmpty()) return TXSuccess::Failure();
   BusState& s = State();
   std::lock_guard lock(s.mu);
   uint32_t id = DeclareLocked(s, reg->m_strEngineName.str());
   Engine& e = s.engines[id - 1];
-  if (!e.receiver.Empty()) return TXSuccess();
+  if (!e.receiver.Empty()) return TXSuccess::Failure();
   e.receiver.reg = reg;
   reg->m_nEngineId = id;
   return TXSuccess::Success();
 }
 
 TXSuccess TXBus::UnregisterAgent(TXDynamicAgentRegistration* reg) {
-  if (!reg) return TXSuccess();
+  if (!reg) return TXSuccess::Failure();
   BusState& s = State();
   std::lock_guard lock(s.mu);
   Engine* e = FindLocked(s, reg->m_nEngineId);
-  if (!e || e->receiver.reg != reg) return TXSuccess();
+  if (!e || e->receiver.reg != reg) return TXSuccess::Failure();
   e->receiver.reg = nullptr;
   reg->m_nEngineId = 0;
   return TXSuccess::Success();
 }
 
 TXSuccess TXBus::BindEndpoint(TXBusEndpoint* endpoint) {
-  if (!endpoint) return TXSuccess();
+  if (!endpoint) return TXSuccess::Failure();
   BusState& s = State();
   std::lock_guard lock(s.mu);
   Engine* e = FindLocked(s, endpoint->GetEndpointId());
-  if (!e || !e->receiver.Empty()) return TXSuccess();
+  if (!e || !e->receiver.Empty()) return TXSuccess::Failure();
   e->receiver.endpoint = endpoint;
   return TXSuccess::Success();
 }
 
 TXSuccess TXBus::UnbindEndpoint(TXBusEndpoint* endpoint) {
-  if (!endpoint) return TXSuccess();
+  if (!endpoint) return TXSuccess::Failure();
   BusState& s = State();
   std::lock_guard lock(s.mu);
   Engine* e = FindLocked(s, endpoint->GetEndpointId());
-  if (!e || e->receiver.endpoint != endpoint) return TXSuccess();
+  if (!e || e->receiver.endpoint != endpoint) return TXSuccess::Failure();
   e->receiver.endpoint = nullptr;
   return TXSuccess::Success();
 }

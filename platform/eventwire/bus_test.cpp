@@ -31,7 +31,7 @@ TXSuccess ThingProcedure(TXMsg& msg, TXDynamicAgentRegistration*) {
       msg.SetResult(nullptr);
       return TXSuccess::Success();
     default:
-      return TXSuccess();
+      return TXSuccess::Failure();
   }
 }
 
@@ -145,7 +145,7 @@ TEST_F(BusTest, ReceiversMaySendAndRunOnTheSendersThread) {
     TXMsg inner(m.m_pSender, "INNER");
     return TXBus::SendMessage(inner);
   });
-  EXPECT_EQ(TXBus::RegisterHandler("OUTER", [](TXMsg&) { return TXSuccess(); }), 0u);
+  EXPECT_EQ(TXBus::RegisterHandler("OUTER", [](TXMsg&) { return TXSuccess::Failure(); }), 0u);
 
   TXMsg msg(&client, "OUTER");
   EXPECT_TRUE(TXBus::SendMessage(msg).Succeeded());
@@ -165,7 +165,7 @@ TEST_F(BusTest, PostedMessagesWaitForThePumpAndAreDeliveredInOrder) {
   std::vector<uint32_t> seen;
   TXBus::RegisterHandler("SINK", [&](TXMsg& m) {
     seen.push_back(m.m_nArgument);
-    return TXSuccess();
+    return TXSuccess::Failure();
   });
   for (uint32_t i = 1; i <= 3; ++i) {
     auto* m = new TXMsg(&client, "SINK");

@@ -21,7 +21,7 @@ TXSuccess TXServeInstances(TXMsg& msg, Make make) {
   switch (msg.m_nCommand) {
     case TXMsg::kCmdNew: {
       Interface* instance = make(msg);
-      if (!instance) return TXSuccess();
+      if (!instance) return TXSuccess::Failure();
       msg.SetResult(instance);
       return TXSuccess::Success();
     }
@@ -33,7 +33,7 @@ TXSuccess TXServeInstances(TXMsg& msg, Make make) {
     case TXMsg::kCmdProbe:
       return TXSuccess::Success();
     default:
-      return TXSuccess();
+      return TXSuccess::Failure();
   }
 }
 

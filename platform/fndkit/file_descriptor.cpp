@@ -64,7 +64,7 @@ TXSuccess ReadFailed(std::vector<uint8_t>& out, TXString* error, const TXString&
   out.clear();
   out.shrink_to_fit();
   if (error) *error = why;
-  return TXSuccess();
+  return TXSuccess::Failure();
 }
 
 }  // namespace
@@ -108,15 +108,15 @@ TXSuccess TXFileDescriptor::WriteAll(std::span<const uint8_t> data) const {
   TXString tmp = MakeTemporaryBeside();
   {
     TXFileOutputStream out(tmp);
-    if (!out.IsOpen()) return TXSuccess();
+    if (!out.IsOpen()) return TXSuccess::Failure();
     if (!out.Write(data.data(), data.size()) || !out.Close()) {
       std::remove(tmp.c_str());
-      return TXSuccess();
+      return TXSuccess::Failure();
     }
   }
   if (TXRenameFile(tmp, m_path).Failed()) {
     std::remove(tmp.c_str());
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   return TXSuccess::Success();
 }

@@ -1,12 +1,15 @@
 #pragma once
 // Result records shared by every library.
 //
-// TXSuccess is the result of most operations. A default-constructed record
-// holds failure (code 0); operations set code 1 for success. A failure may
-// carry a message id in its upper 16 bits and a failure state in its lower 16:
+// TXSuccess is the result of most operations: code 1 is success, anything
+// else failure (a default-constructed record holds failure, code 0). A
+// failure may carry a message id in its upper 16 bits and a failure state in
+// its lower 16. Results are [[nodiscard]]: handle each one, or drop it
+// visibly with (void) where its outcome does not matter.
 //
 //   TXSuccess r = DoIt();
-//   if (!r.Succeeded()) return r;
+//   if (r.Failed()) return r;
+//   return TXSuccess::Failure();        // failure, spelled out
 //
 // TXBool is the boolean enumeration of the stored and bus interfaces.
 
@@ -16,7 +19,7 @@ enum TXBool : int32_t { TXFalse = 0, TXTrue = 1 };
 
 inline constexpr TXBool TXToBool(bool b) { return b ? TXTrue : TXFalse; }
 
-class TXSuccess {
+class [[nodiscard]] TXSuccess {
  public:
   static constexpr uint32_t kFailure = 0;
   static constexpr uint32_t kSuccess = 1;
@@ -29,7 +32,7 @@ class TXSuccess {
   static constexpr TXSuccess Failure(uint16_t messageId = 0, uint16_t state = 0) {
     return TXSuccess((static_cast<uint32_t>(messageId) << 16) | state);
   }
-  static constexpr TXSuccess From(bool ok) { return ok ? Success() : TXSuccess(); }
+  static constexpr TXSuccess From(bool ok) { return ok ? Success() : Failure(); }
 
   constexpr bool Succeeded() const { return m_code == kSuccess; }
   constexpr bool Failed() const { return !Succeeded(); }

@@ -21,21 +21,21 @@ TXSuccess RealPathUnderRoot(const TXString& root, const TXString& path, const TX
   const fs::path realRoot = fs::canonical(root.str(), ec);
   if (ec) {
     error = TXString::Formatted("the data folder \"%b\" cannot be found", root);
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   const fs::path file = fs::canonical(path.str(), ec);
   if (ec) {
     error = TXString::Formatted("cannot open \"%b\"", shown);
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   auto [r, f] = std::mismatch(realRoot.begin(), realRoot.end(), file.begin(), file.end());
   if (r != realRoot.end() || f == file.end()) {
     error = TXString::Formatted("\"%b\" is not a path inside the data folder", shown);
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   if (!fs::is_regular_file(file, ec)) {
     error = TXString::Formatted("\"%b\" is not a regular file", shown);
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   real = TXString(file.string());
   return TXSuccess::Success();
@@ -47,11 +47,11 @@ TXSuccess TXResolveDataPath(const TXString& relative, TXString& absolute, TXStri
   const std::string& p = relative.str();
   if (p.empty()) {
     error = "no file is named";
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   if (p[0] == '/' || p[0] == '\\' || p.find('\0') != std::string::npos || p.find('\\') != std::string::npos) {
     error = TXString::Formatted("\"%b\" is not a path inside the data folder", relative);
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   size_t start = 0;
   while (start <= p.size()) {
@@ -59,7 +59,7 @@ TXSuccess TXResolveDataPath(const TXString& relative, TXString& absolute, TXStri
     std::string part = p.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     if (part.empty() || part == "." || part == "..") {
       error = TXString::Formatted("\"%b\" is not a path inside the data folder", relative);
-      return TXSuccess();
+      return TXSuccess::Failure();
     }
     if (slash == std::string::npos) break;
     start = slash + 1;
@@ -73,7 +73,7 @@ TXSuccess TXResolveConnection(const TXString& connection, TXString& absolute, TX
   TXString relative;
   if (connection.IsEmpty() || section.IsNull() || section.GetStringValue(connection, relative).Failed()) {
     error = TXString::Formatted("unknown connection \"%b\"", connection);
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   return TXResolveDataPath(relative, absolute, error);
 }

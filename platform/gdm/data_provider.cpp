@@ -21,7 +21,7 @@ TXSuccess TXDataProvider::Fetch(TXProviderResult& out, TXString& error, const TX
     error = TXString::Formatted("the source cannot be read: %s", e.what());
   }
   out = TXProviderResult();
-  return TXSuccess();
+  return TXSuccess::Failure();
 }
 
 size_t TXResultBytes(const TXTypedValue& value) {
@@ -56,7 +56,7 @@ void TXProviderResult::SerializeOut(TXArchiveOut& ar) const {
   for (size_t i = 0; i < m_columnNames.size(); ++i) ar << m_columnNames[i] << m_columnTypes[i];
   ar << static_cast<uint32_t>(m_rows.size());
   for (const auto& row : m_rows)
-    for (const TXTypedValue& v : row) v.SerializeOut(ar);
+    for (const TXTypedValue& v : row) (void)v.SerializeOut(ar);
 }
 
 bool TXProviderResult::SerializeIn(TXArchiveIn& ar) {

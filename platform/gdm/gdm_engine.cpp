@@ -11,23 +11,23 @@ TXSuccess TXGdmEngine::Command(int32_t command, TXStorage* storage, void* /*docu
     case 5: {
       if (!storage) {
         if (why) *why = "the document has no storage for its data";
-        return TXSuccess();
+        return TXSuccess::Failure();
       }
       auto gdm = std::make_unique<TXGeneralDataManager>();
       gdm->SetStorage(storage);
       if (command == 5 && !gdm->LoadData().Succeeded()) {
         if (why) *why = gdm->GetLastError();
-        return TXSuccess();
+        return TXSuccess::Failure();
       }
       manager = gdm.release();
       return TXSuccess::Success();
     }
     case 2:
-      if (!manager) return TXSuccess();
+      if (!manager) return TXSuccess::Failure();
       delete manager;
       manager = nullptr;
       return TXSuccess::Success();
     default:
-      return TXSuccess();
+      return TXSuccess::Failure();
   }
 }

@@ -14,7 +14,7 @@ TXSuccess TXGdmDynamicProcessMessage(TXMsg& msg, TXDynamicAgentRegistration*) {
     case TXMsg::kCmdRelease: {
       // Only the engine's own message carries the storage and the document.
       auto* gdmMsg = dynamic_cast<TXGdmMsg*>(&msg);
-      if (!gdmMsg) return TXSuccess();
+      if (!gdmMsg) return TXSuccess::Failure();
       TXGeneralDataManager* manager = gdmMsg->GetDataManager();
       TXSuccess r = TXGdmEngine::Command(static_cast<int32_t>(msg.m_nCommand), gdmMsg->m_pStorage,
                                          gdmMsg->m_pDocEngine, manager, &gdmMsg->m_strError);
@@ -25,7 +25,7 @@ TXSuccess TXGdmDynamicProcessMessage(TXMsg& msg, TXDynamicAgentRegistration*) {
     case TXMsg::kCmdProbe:
       return TXSuccess::Success();
     default:
-      return TXSuccess();
+      return TXSuccess::Failure();
   }
 }
 

@@ -43,7 +43,7 @@ TEST(GdmModuleTest, LoadedEngineCreatesAndReleasesDataManagers) {
   msg.m_nCommand = TXMsg::kCmdRelease;
   ASSERT_TRUE(TXBus::SendMessage(msg).Succeeded());
   EXPECT_EQ(msg.GetDataManager(), nullptr);
-  c->CloseSubStorage(st);
+  EXPECT_TRUE(c->CloseSubStorage(st).Succeeded());
   loader.Stop();
   TXBus::ResetForTests();
 }

@@ -48,7 +48,7 @@ class GdmTest : public ::testing::Test {
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
-    TXCfg_GetRootSection().GetSubSection("Connections", TXTrue).SetStringValue("Sales", file);
+    EXPECT_TRUE(TXCfg_GetRootSection().GetSubSection("Connections", TXTrue).SetStringValue("Sales", file).Succeeded());
   }
   TXDataProvider* AddSql(TXGeneralDataManager& gdm, const char* sql, std::vector<TXString> answers = {}) {
     auto p = std::make_unique<TXSqlProvider>();
@@ -108,7 +108,7 @@ TEST_F(GdmTest, RefreshFromAChangedFileUpdatesTheFrameAndOutdatesDerivedFrames) 
   TXFrame* sorted = gdm.GetStore()->CreateFrame(TXFrameRequest("S"));
   TXString col = d->GetColumnName(amount, 0);
   TXFrame* dp1 = gdm.GetStore()->FindFrame("DP1");
-  dp1->CreateColumn(TXColumnRequest("R", 1, 0, 0, 1, 0))->GetFormula()->SetText("PUSH_CURRENT_INDEX()");
+  EXPECT_TRUE(dp1->CreateColumn(TXColumnRequest("R", 1, 0, 0, 1, 0))->GetFormula()->SetText("PUSH_CURRENT_INDEX()").Succeeded());
   ASSERT_TRUE(sorted->CreateScriptColumn("s")
                   ->SetText(std::string(TXString::Formatted("SORT(DP1,DP1/R,'D',DP1/%b)", col)))
                   .Succeeded());
@@ -234,7 +234,7 @@ TEST_F(GdmTest, SqlErrorsKeepThePreviousResults) {
     EXPECT_EQ(dp->GetRowCount(), 3u) << c.sql;
   }
   // A database that does not exist is not created.
-  TXCfg_GetRootSection().GetSubSection("Connections", TXTrue).SetStringValue("Gone", "gone.db");
+  EXPECT_TRUE(TXCfg_GetRootSection().GetSubSection("Connections", TXTrue).SetStringValue("Gone", "gone.db").Succeeded());
   dp->SetConnection("Gone");
   dp->SetSql("SELECT 1");
   EXPECT_FALSE(gdm.Refresh(changed).Succeeded());
@@ -265,7 +265,7 @@ TEST_F(GdmTest, SavedProvidersReloadWithTheSameResults) {
     ASSERT_TRUE(gdm->SaveData().Succeeded());
     ASSERT_TRUE(TXGdmEngine::Command(2, nullptr, nullptr, gdm).Succeeded());
     EXPECT_EQ(gdm, nullptr);
-    c->CloseSubStorage(st);
+    EXPECT_TRUE(c->CloseSubStorage(st).Succeeded());
     ASSERT_TRUE(c->Commit().Succeeded());
   }
   // The sources change: the reloaded document shows its stored results.
@@ -291,8 +291,8 @@ TEST_F(GdmTest, SavedProvidersReloadWithTheSameResults) {
   ASSERT_TRUE(gdm->RefreshProvider(gdm->GetProvider(0), changed).Succeeded());
   EXPECT_EQ(d->FindByName("Country"), country);
   EXPECT_EQ(Cell(*gdm, "Country", 0).GetString(), "Italy");
-  TXGdmEngine::Command(2, nullptr, nullptr, gdm);
-  c->CloseSubStorage(st);
+  EXPECT_TRUE(TXGdmEngine::Command(2, nullptr, nullptr, gdm).Succeeded());
+  EXPECT_TRUE(c->CloseSubStorage(st).Succeeded());
 }
 
 TEST_F(GdmTest, EngineCommandsAndDamagedData) {
@@ -310,25 +310,25 @@ TEST_F(GdmTest, EngineCommandsAndDamagedData) {
   Write("s.txt", "A\tB\nx\t1\n");
   AddFile(*gdm, "s.txt");
   bool changed = false;
-  gdm->Refresh(changed);
+  EXPECT_TRUE(gdm->Refresh(changed).Succeeded());
   ASSERT_TRUE(gdm->SaveData().Succeeded());
-  TXGdmEngine::Command(2, nullptr, nullptr, gdm);
+  EXPECT_TRUE(TXGdmEngine::Command(2, nullptr, nullptr, gdm).Succeeded());
 
   // Read back the stream, damage it in several ways, and load each.
   TXStorageStream* s = st->OpenStream("GDMData");
   std::vector<uint8_t> bytes(s->GetSize());
   s->GetInputStream()->Read(bytes.data(), bytes.size());
-  st->CloseStream(s);
+  EXPECT_TRUE(st->CloseStream(s).Succeeded());
   for (size_t cut = 1; cut < bytes.size(); cut += 3) {
     TXStorageStream* w = st->OpenStream("GDMData");
     TXVirtualOutputStream* out = w->GetOutputStream();
     out->Write(bytes.data(), cut);
     w->ReleaseOutputStream(out);
-    st->CloseStream(w);
+    EXPECT_TRUE(st->CloseStream(w).Succeeded());
     EXPECT_FALSE(TXGdmEngine::Command(5, st, nullptr, gdm).Succeeded()) << cut;
     EXPECT_EQ(gdm, nullptr);
   }
-  c->CloseSubStorage(st);
+  EXPECT_TRUE(c->CloseSubStorage(st).Succeeded());
 }
 
 }  // namespace
@@ -370,9 +370,11 @@ TEST_F(GdmTest, CompiledFormulasRunOnProviderFrames) {
     TXString constColumn = TXString("CONST") + d->GetColumnName(v, 0);
     TXColumn* k = constants->CreateColumn(TXColumnRequest(constColumn, kTXColumnTypeAnyValue, 2, 0, 1, 0));
     const auto& values = tree->GetConstants();
-    if (constants->GetRowCount() < static_cast<int64_t>(values.size())) constants->SetRowCount(values.size());
+    if (constants->GetRowCount() < static_cast<int64_t>(values.size())) {
+      EXPECT_TRUE(constants->SetRowCount(values.size()).Succeeded());
+    }
     for (size_t i = 0; i < values.size(); ++i) {
-      k->SetValue(static_cast<int64_t>(i), values[i]);
+      EXPECT_TRUE(k->SetValue(static_cast<int64_t>(i), values[i]).Succeeded());
       script.Replace(std::string_view(TXString::Formatted("$CONST%u$", static_cast<unsigned>(i))),
                      std::string_view(TXString::Formatted("K/%b[%u]", constColumn, static_cast<unsigned>(i))));
     }

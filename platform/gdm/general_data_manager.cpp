@@ -130,7 +130,7 @@ TXSuccess TXGeneralDataManager::RefreshProvider(TXDataProvider* provider, bool& 
 
 TXSuccess TXGeneralDataManager::RefreshOne(TXDataProvider* provider, bool& changed) {
   changed = false;
-  if (!provider) return TXSuccess();
+  if (!provider) return TXSuccess::Failure();
   TXProviderResult result;
   TXString error;
   TXFetchLimits limits = m_limits;
@@ -139,7 +139,7 @@ TXSuccess TXGeneralDataManager::RefreshOne(TXDataProvider* provider, bool& chang
     provider->SetLastError(error);
     m_lastError = TXString::Formatted("%b: %b", provider->GetName(), error);
     Log(TXString::Formatted("refresh-failed %b %b", provider->GetFrameName(), error));
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   provider->SetResult(std::move(result));
   provider->SetLastError("");
@@ -193,7 +193,7 @@ TXSuccess TXGeneralDataManager::Publish(TXDataProvider& provider) {
       v = m_dict->AddProviderVariable(name, role, type, frameName);
       if (!v) {
         m_lastError = TXString::Formatted("%b: no variable for column \"%b\"", provider.GetName(), column);
-        return TXSuccess();
+        return TXSuccess::Failure();
       }
       names.insert(name.str());
       m_dict->GetEntry(v)->m_definition = column;
@@ -212,7 +212,7 @@ TXSuccess TXGeneralDataManager::Publish(TXDataProvider& provider) {
   if (!frame) frame = store->CreateFrame(TXFrameRequest(frameName));
   if (!frame) {
     m_lastError = TXString::Formatted("%b: %b", provider.GetName(), store->GetLastError());
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   // Columns of variables the source no longer gives go; columns others
   // added to the frame (the calculator's) stay.
@@ -227,7 +227,7 @@ TXSuccess TXGeneralDataManager::Publish(TXDataProvider& provider) {
   const int64_t rows = static_cast<int64_t>(res.m_rows.size());
   if (!frame->SetRowCount(rows).Succeeded()) {
     m_lastError = TXString::Formatted("%b: %b", provider.GetName(), frame->GetLastError());
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   // The frame's own columns by name, once (a lookup per column would scan
   // them all).
@@ -240,16 +240,17 @@ TXSuccess TXGeneralDataManager::Publish(TXDataProvider& provider) {
                                            : frame->CreateColumn(TXColumnRequest(name, kTXColumnTypeAnyValue, 0, 0, 1, 0));
     if (!col) {
       m_lastError = TXString::Formatted("%b: %b", provider.GetName(), frame->GetLastError());
-      return TXSuccess();
+      return TXSuccess::Failure();
     }
     // Two result columns may read into one variable (a stored result whose
     // column names repeat): the column made for the first serves the second.
     columns.emplace(name.str(), col);
-    for (int64_t r = 0; r < rows; ++r) col->SetValue(r, res.m_rows[static_cast<size_t>(r)][c]);
+    // Every row exists (the count is set above) and the column takes any value.
+    for (int64_t r = 0; r < rows; ++r) (void)col->SetValue(r, res.m_rows[static_cast<size_t>(r)][c]);
   }
   // Setting the row count of a provider frame puts every frame derived from
-  // it out of date, even when the count is unchanged.
-  frame->SetRowCount(rows);
+  // it out of date, even when the count is unchanged (it was set above).
+  (void)frame->SetRowCount(rows);
   m_dict->RaiseDataVersion();
   return TXSuccess::Success();
 }
@@ -258,34 +259,37 @@ void TXGeneralDataManager::Clear() {
   m_providers.clear();
   m_nextFrame = 1;
   TXLocalResultStore* store = GetStore();
-  while (store->GetFrameCount() > 0) store->DeleteFrame(store->GetFrame(store->GetFrameCount() - 1));
+  // Last first, so that no frame outlives one it reads; one that cannot go
+  // ends the loop instead of spinning on it.
+  while (store->GetFrameCount() > 0)
+    if (store->DeleteFrame(store->GetFrame(store->GetFrameCount() - 1)).Failed()) break;
 }
 
 TXSuccess TXGeneralDataManager::SaveData() {
   if (!m_storage) {
     m_lastError = "no storage to save into";
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   TXScopedStreamWriter stream(m_storage, kStreamName);
   if (!stream.IsOpen()) {
     m_lastError = "cannot open the data stream";
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   bool ok;
   {
     TXArchiveOut ar(stream.Out(), Header());
-    m_dict->SerializeOut(ar);
+    ok = m_dict->SerializeOut(ar).Succeeded();
     ar << m_nextFrame << static_cast<uint32_t>(m_providers.size());
     for (auto& p : m_providers) {
       ar << TXString(p->GetTypeCode());
       p->SerializeOut(ar);
     }
-    ok = ar.Flush() && ar.IsOk();
+    ok = ar.Flush() && ar.IsOk() && ok;
   }
   ok = stream.Close().Succeeded() && ok;
   if (!ok) {
     m_lastError = "cannot write the data stream";
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   Log(TXString::Formatted("save %u providers", static_cast<unsigned>(m_providers.size())));
   return TXSuccess::Success();
@@ -294,18 +298,18 @@ TXSuccess TXGeneralDataManager::SaveData() {
 TXSuccess TXGeneralDataManager::LoadData() {
   if (!m_storage) {
     m_lastError = "no storage to load from";
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   if (m_storage->HasSubStorage(kStreamName) == TXTrue) {
     // Read as absent it would be saved over by nothing: every save would fail.
     m_lastError = kDamagedData;
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   TXScopedStreamReader stream(m_storage, kStreamName);
   if (stream.IsMissing()) return TXSuccess::Success();
   if (!stream.IsOpen()) {
     m_lastError = "cannot open the data stream";
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   bool ok = true;
   Clear();
@@ -349,7 +353,7 @@ TXSuccess TXGeneralDataManager::LoadData() {
     m_holder = TXDictionaryHolder(m_dict.get());
     m_dataManager.SetDictionary(m_dict.get());
     m_lastError = why;
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   Log(TXString::Formatted("load %u providers", static_cast<unsigned>(m_providers.size())));
   return TXSuccess::Success();

@@ -223,7 +223,7 @@ TEST_F(HostileDataTest, StoredFrameNamesOutsideTheNameRuleAreRefused) {
     if (loaded) {
       EXPECT_TRUE(TXGdmEngine::Command(2, nullptr, nullptr, loaded).Succeeded());
     }
-    container->CloseSubStorage(st);
+    EXPECT_TRUE(container->CloseSubStorage(st).Succeeded());
   }
 }
 
@@ -278,7 +278,7 @@ TEST_F(HostileDataTest, TwentyThousandColumns) {
   EXPECT_EQ(frame->FindColumn(std::string_view(d->GetColumnName(d->FindByName("C7"), 0))), nullptr);
   EXPECT_NE(frame->FindColumn(std::string_view(d->GetColumnName(d->FindByName("R7"), 0))), nullptr);
   EXPECT_TRUE(TXGdmEngine::Command(2, nullptr, nullptr, loaded).Succeeded());
-  container->CloseSubStorage(st);
+  EXPECT_TRUE(container->CloseSubStorage(st).Succeeded());
 }
 
 }  // namespace

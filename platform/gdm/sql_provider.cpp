@@ -67,7 +67,7 @@ bool OnlyBlanks(const char* s) {
 TXSuccess TXSqlProvider::DoFetch(TXProviderResult& out, TXString& error, const TXFetchLimits& limits) const {
   out = TXProviderResult();
   TXString path;
-  if (!TXResolveConnection(GetConnection(), path, error).Succeeded()) return TXSuccess();
+  if (!TXResolveConnection(GetConnection(), path, error).Succeeded()) return TXSuccess::Failure();
   HeapLimit heap(limits.m_sqlHeapBytes);
   sqlite3* raw = nullptr;
   // Read-only, and never created: a missing database is an error, not a new
@@ -78,7 +78,7 @@ TXSuccess TXSqlProvider::DoFetch(TXProviderResult& out, TXString& error, const T
   if (rc != SQLITE_OK) {
     error = TXString::Formatted("cannot open the database of \"%b\": %s", GetConnection(),
                                 raw ? sqlite3_errmsg(raw) : "out of memory");
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   sqlite3_set_authorizer(db.get(), &Authorize, nullptr);
   sqlite3_limit(db.get(), SQLITE_LIMIT_ATTACHED, 0);
@@ -96,15 +96,15 @@ TXSuccess TXSqlProvider::DoFetch(TXProviderResult& out, TXString& error, const T
   std::unique_ptr<sqlite3_stmt, StmtCloser> stmt(rawStmt);
   if (rc != SQLITE_OK || !stmt) {
     error = TXString::Formatted("bad SQL: %s", rc != SQLITE_OK ? sqlite3_errmsg(db.get()) : "no statement");
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   if (!OnlyBlanks(tail)) {
     error = "bad SQL: only one statement may run";
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   if (!sqlite3_stmt_readonly(stmt.get())) {
     error = "bad SQL: the statement would change the database";
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   // Prompt answers are values bound to the statement's parameters, in
   // order; they never become SQL text.
@@ -113,19 +113,19 @@ TXSuccess TXSqlProvider::DoFetch(TXProviderResult& out, TXString& error, const T
   if (params != static_cast<int>(answers.size())) {
     error = TXString::Formatted("the SQL has %d parameters, the provider has %u answers", params,
                                 static_cast<unsigned>(answers.size()));
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   for (int i = 0; i < params; ++i) {
     const std::string& a = answers[static_cast<size_t>(i)].str();
     if (sqlite3_bind_text(stmt.get(), i + 1, a.data(), static_cast<int>(a.size()), SQLITE_TRANSIENT) != SQLITE_OK) {
       error = TXString::Formatted("cannot bind answer %d", i + 1);
-      return TXSuccess();
+      return TXSuccess::Failure();
     }
   }
   const int nc = sqlite3_column_count(stmt.get());
   if (nc == 0) {
     error = "bad SQL: the statement gives no columns";
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   for (int c = 0; c < nc; ++c) {
     const char* name = sqlite3_column_name(stmt.get(), c);
@@ -139,7 +139,7 @@ TXSuccess TXSqlProvider::DoFetch(TXProviderResult& out, TXString& error, const T
     if (out.m_rows.size() >= limits.m_rows) {
       error = "the query gives more rows than a provider keeps";
       out = TXProviderResult();
-      return TXSuccess();
+      return TXSuccess::Failure();
     }
     bytes += perRow;
     std::vector<TXTypedValue> row(static_cast<size_t>(nc));
@@ -161,7 +161,7 @@ TXSuccess TXSqlProvider::DoFetch(TXProviderResult& out, TXString& error, const T
           if (bytes > limits.m_resultBytes) {
             error = kTooMuchData;
             out = TXProviderResult();
-            return TXSuccess();
+            return TXSuccess::Failure();
           }
           row[static_cast<size_t>(c)] = TXTypedValue::FromString(std::string_view(t ? t : "", static_cast<size_t>(n)));
           got = 1;
@@ -171,20 +171,20 @@ TXSuccess TXSqlProvider::DoFetch(TXProviderResult& out, TXString& error, const T
           error = TXString::Formatted("column \"%b\" holds binary data, which a provider cannot read",
                                       out.m_columnNames[static_cast<size_t>(c)]);
           out = TXProviderResult();
-          return TXSuccess();
+          return TXSuccess::Failure();
       }
       if (type == 0) {
         type = got;
       } else if (type != got) {
         error = TXString::Formatted("column \"%b\" mixes numbers and texts", out.m_columnNames[static_cast<size_t>(c)]);
         out = TXProviderResult();
-        return TXSuccess();
+        return TXSuccess::Failure();
       }
     }
     if (bytes > limits.m_resultBytes) {
       error = kTooMuchData;
       out = TXProviderResult();
-      return TXSuccess();
+      return TXSuccess::Failure();
     }
     out.m_rows.push_back(std::move(row));
   }
@@ -199,7 +199,7 @@ TXSuccess TXSqlProvider::DoFetch(TXProviderResult& out, TXString& error, const T
     else
       error = TXString::Formatted("the query failed: %s", sqlite3_errmsg(db.get()));
     out = TXProviderResult();
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   // Text columns whose every value is an ISO date are dates.
   for (int c = 0; c < nc; ++c) {

@@ -24,12 +24,12 @@ void SplitTabs(std::string_view line, std::vector<std::string_view>& out, size_t
 TXSuccess TXTextFileProvider::DoFetch(TXProviderResult& out, TXString& error, const TXFetchLimits& limits) const {
   out = TXProviderResult();
   TXString path;
-  if (!TXResolveDataPath(GetPath(), path, error).Succeeded()) return TXSuccess();
+  if (!TXResolveDataPath(GetPath(), path, error).Succeeded()) return TXSuccess::Failure();
   std::vector<uint8_t> data;
   TXString why;
   if (TXFileDescriptor(path).ReadAll(data, limits.m_fileBytes, &why).Failed()) {
     error = TXString::Formatted("\"%b\" %b", GetPath(), why);
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   std::string_view rest(reinterpret_cast<const char*>(data.data()), data.size());
   if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
@@ -38,13 +38,13 @@ TXSuccess TXTextFileProvider::DoFetch(TXProviderResult& out, TXString& error, co
   while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r')) rest.remove_suffix(1);
   if (rest.empty()) {
     error = TXString::Formatted("\"%b\" has no header line", GetPath());
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   // Counted before anything is split, as are the header's fields: a file of
   // line ends or tabs alone would otherwise become lists many times its size.
   if (static_cast<size_t>(std::count(rest.begin(), rest.end(), '\n')) > limits.m_rows) {
     error = TXString::Formatted("\"%b\" has more rows than a provider keeps", GetPath());
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   const TXString tooLarge = TXString::Formatted("\"%b\" gives more data than a provider keeps", GetPath());
   std::vector<std::string_view> lines;
@@ -60,7 +60,7 @@ TXSuccess TXTextFileProvider::DoFetch(TXProviderResult& out, TXString& error, co
   uint64_t bytes = nc * (sizeof(TXString) + sizeof(std::string_view)) + lines[0].size();
   if (bytes > limits.m_resultBytes) {
     error = tooLarge;
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   std::vector<std::string_view> fields;
   SplitTabs(lines[0], fields, nc);
@@ -69,23 +69,23 @@ TXSuccess TXTextFileProvider::DoFetch(TXProviderResult& out, TXString& error, co
   if (!names.empty() && names.size() != nc) {
     error = TXString::Formatted("\"%b\" has %u columns, the provider declares %u", GetPath(),
                                 static_cast<unsigned>(nc), static_cast<unsigned>(names.size()));
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   if (!types.empty() && types.size() != nc) {
     error = TXString::Formatted("\"%b\" has %u columns, the provider declares %u types", GetPath(),
                                 static_cast<unsigned>(nc), static_cast<unsigned>(types.size()));
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   std::unordered_set<std::string> seen;
   for (size_t c = 0; c < nc; ++c) {
     TXString name = names.empty() ? TXString(fields[c]) : names[c];
     if (name.IsEmpty()) {
       error = TXString::Formatted("\"%b\": column %u has no name", GetPath(), static_cast<unsigned>(c + 1));
-      return TXSuccess();
+      return TXSuccess::Failure();
     }
     if (!seen.insert(name.str()).second) {
       error = TXString::Formatted("\"%b\": column \"%b\" is named twice", GetPath(), name);
-      return TXSuccess();
+      return TXSuccess::Failure();
     }
     out.m_columnNames.push_back(name);
   }
@@ -98,14 +98,14 @@ TXSuccess TXTextFileProvider::DoFetch(TXProviderResult& out, TXString& error, co
     bytes += perRow + lines[r].size();
     if (bytes > limits.m_resultBytes) {
       error = tooLarge;
-      return TXSuccess();
+      return TXSuccess::Failure();
     }
     SplitTabs(lines[r], cells[r - 1], nc + 1);
     if (cells[r - 1].size() != nc) {
       const size_t got = static_cast<size_t>(std::count(lines[r].begin(), lines[r].end(), '\t')) + 1;
       error = TXString::Formatted("\"%b\" line %u has %u fields, expected %u", GetPath(), static_cast<unsigned>(r + 1),
                                   static_cast<unsigned>(got), static_cast<unsigned>(nc));
-      return TXSuccess();
+      return TXSuccess::Failure();
     }
   }
   for (size_t c = 0; c < nc; ++c) {
@@ -118,7 +118,7 @@ TXSuccess TXTextFileProvider::DoFetch(TXProviderResult& out, TXString& error, co
     }
     if (t < 1 || t > 3) {
       error = TXString::Formatted("\"%b\": column \"%b\" has an unknown type %d", GetPath(), out.m_columnNames[c], t);
-      return TXSuccess();
+      return TXSuccess::Failure();
     }
     out.m_columnTypes.push_back(t);
   }
@@ -132,7 +132,7 @@ TXSuccess TXTextFileProvider::DoFetch(TXProviderResult& out, TXString& error, co
                                     static_cast<unsigned>(r + 2), std::string(cells[r][c]), out.m_columnNames[c],
                                     kTypeNames[out.m_columnTypes[c]]);
         out = TXProviderResult();
-        return TXSuccess();
+        return TXSuccess::Failure();
       }
     }
     out.m_rows.push_back(std::move(row));

@@ -76,7 +76,7 @@ TXSuccess TXArrayAlerterInfo::SerializeIn(TXArchiveIn& ar) {
     }
     read.push_back(std::move(e));
   }
-  if (!ar.IsValid()) return TXSuccess();
+  if (!ar.IsValid()) return TXSuccess::Failure();
   m_entries = std::move(read);
   return TXSuccess::Success();
 }

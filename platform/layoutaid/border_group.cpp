@@ -126,32 +126,32 @@ TXSuccess TXBorderGroup::SerializeOut(TXArchiveOut& ar) {
 }
 
 TXSuccess TXBorderGroup::SerializeIn(TXArchiveIn& ar) {
-  ITXBorderGroup();
+  (void)ITXBorderGroup();
   TXBorderGroup read;
   ar >> read.m_defaultColor;
   for (TXBorderSide side : kStoredOrder) {
     const uint32_t n = ar.ReadCount(1);
-    if (!ar.IsValid()) return TXSuccess();
+    if (!ar.IsValid()) return TXSuccess::Failure();
     if (n > static_cast<uint32_t>(kMaxLevels)) {
       ar.SetFailed("TXBorderGroup: too many levels");
-      return TXSuccess();
+      return TXSuccess::Failure();
     }
     for (uint32_t level = 0; level < n; ++level) {
       uint8_t present = 0;
       ar >> present;
-      if (!ar.IsValid()) return TXSuccess();
+      if (!ar.IsValid()) return TXSuccess::Failure();
       if (present > 1) {
         ar.SetFailed("TXBorderGroup: bad presence byte");
-        return TXSuccess();
+        return TXSuccess::Failure();
       }
       if (present == 0) continue;
       TXBorder b;
       ar >> b;
-      if (!ar.IsValid()) return TXSuccess();
+      if (!ar.IsValid()) return TXSuccess::Failure();
       *read.CreateIfMissingBorder(side, static_cast<int>(level)) = b;
     }
   }
-  if (!ar.IsValid()) return TXSuccess();
+  if (!ar.IsValid()) return TXSuccess::Failure();
   CopyFrom(read);
   return TXSuccess::Success();
 }

@@ -156,18 +156,18 @@ TEST(BorderGroup, RoundTripsAsAnObjectAtEveryVersion) {
 TEST(BorderGroup, DamagedInputFailsAndLeavesTheGroupEmpty) {
   TXBorderGroup g;
   g.CreateIfMissingTopBorder(1)->SetStyle(6);
-  const auto good = Write(0, [&](TXArchiveOut& ar) { g.SerializeOut(ar); });
+  const auto good = Write(0, [&](TXArchiveOut& ar) { EXPECT_TRUE(g.SerializeOut(ar).Succeeded()); });
   for (size_t n = 0; n < good.size(); ++n) {
     std::vector<uint8_t> cut(good.begin(), good.begin() + n);
     TXBorderGroup back(g);
-    EXPECT_FALSE(Read(0, cut, [&](TXArchiveIn& ar) { back.SerializeIn(ar); })) << n;
+    EXPECT_FALSE(Read(0, cut, [&](TXArchiveIn& ar) { EXPECT_FALSE(back.SerializeIn(ar).Succeeded()); })) << n;
     EXPECT_EQ(back, TXBorderGroup()) << n;
   }
   // Layout: colour (9 bytes), top count (4), slot 0 presence, slot 1 presence.
   auto badPresence = good;
   badPresence[9 + 4] = 2;
   TXBorderGroup back;
-  EXPECT_FALSE(Read(0, badPresence, [&](TXArchiveIn& ar) { back.SerializeIn(ar); }));
+  EXPECT_FALSE(Read(0, badPresence, [&](TXArchiveIn& ar) { EXPECT_FALSE(back.SerializeIn(ar).Succeeded()); }));
 
   // A level count above the bound, though the bytes would be there.
   auto deep = Write(0, [](TXArchiveOut& ar) {
@@ -175,7 +175,7 @@ TEST(BorderGroup, DamagedInputFailsAndLeavesTheGroupEmpty) {
     for (int i = 0; i <= TXBorderGroup::kMaxLevels; ++i) ar << static_cast<uint8_t>(0);
     for (int s = 0; s < 3; ++s) ar << static_cast<uint32_t>(0);
   });
-  EXPECT_FALSE(Read(0, deep, [&](TXArchiveIn& ar) { back.SerializeIn(ar); }));
+  EXPECT_FALSE(Read(0, deep, [&](TXArchiveIn& ar) { EXPECT_FALSE(back.SerializeIn(ar).Succeeded()); }));
 }
 
 }  // namespace

@@ -215,7 +215,7 @@ TXSuccess TXCellStyle::SerializeOut(TXArchiveOut& ar) {
   ar.WriteShort(m_wrap);
   ar.WriteShort(m_orientation);
   ar << m_numberFormat;
-  if (!m_borders.SerializeOut(ar).Succeeded()) return TXSuccess();
+  if (!m_borders.SerializeOut(ar).Succeeded()) return TXSuccess::Failure();
   return TXSuccess::From(ar.IsOk());
 }
 
@@ -240,13 +240,13 @@ TXSuccess TXCellStyle::SerializeIn(TXArchiveIn& ar) {
       ar.SetFailed("TXCellStyle: bad wrap flag");
   }
   if (!ar.IsValid()) {
-    ITXCellStyle();
-    return TXSuccess();
+    (void)ITXCellStyle();
+    return TXSuccess::Failure();
   }
   read.m_wrap = wrap ? TXTrue : TXFalse;
   if (!read.m_borders.SerializeIn(ar).Succeeded()) {
-    ITXCellStyle();
-    return TXSuccess();
+    (void)ITXCellStyle();
+    return TXSuccess::Failure();
   }
   *this = read;
   return TXSuccess::Success();

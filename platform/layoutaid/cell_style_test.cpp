@@ -315,7 +315,7 @@ TEST(CellStyle, DamagedInputFailsCleanly) {
   }
 
   // Out-of-range fields in an inline form (no object framing).
-  const auto inlineForm = Write(0, [&](TXArchiveOut& ar) { TXCellStyle(full).SerializeOut(ar); });
+  const auto inlineForm = Write(0, [&](TXArchiveOut& ar) { EXPECT_TRUE(TXCellStyle(full).SerializeOut(ar).Succeeded()); });
   // Offsets: 4 flag bytes, font (4 + 15 name bytes + 2 + 1), three colours
   // of 9 bytes, then pattern, h, v, wrap (16 bits each).
   const size_t pattern = 4 + 4 + 15 + 2 + 1 + 27;

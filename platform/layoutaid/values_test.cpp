@@ -192,7 +192,7 @@ TEST(ArrayAlerterInfo, RoundTripsAtEveryVersion) {
   const TXArrayAlerterInfo lists[] = {TXArrayAlerterInfo(), SampleList()};
   for (double v : kVersions) {
     for (const auto& list : lists) {
-      auto bytes = Write(v, [&](TXArchiveOut& ar) { list.SerializeOut(ar); });
+      auto bytes = Write(v, [&](TXArchiveOut& ar) { EXPECT_TRUE(list.SerializeOut(ar).Succeeded()); });
       TXArrayAlerterInfo back;
       back.Add(TXAlerterInfo(99));
       EXPECT_TRUE(Read(v, bytes, [&](TXArchiveIn& ar) { EXPECT_TRUE(back.SerializeIn(ar).Succeeded()); }));
@@ -202,7 +202,7 @@ TEST(ArrayAlerterInfo, RoundTripsAtEveryVersion) {
 }
 
 TEST(ArrayAlerterInfo, DamagedInputFailsAndLeavesTheListEmpty) {
-  const auto good = Write(0, [](TXArchiveOut& ar) { SampleList().SerializeOut(ar); });
+  const auto good = Write(0, [](TXArchiveOut& ar) { EXPECT_TRUE(SampleList().SerializeOut(ar).Succeeded()); });
   // Every truncation fails.
   for (size_t n = 0; n < good.size(); ++n) {
     std::vector<uint8_t> cut(good.begin(), good.begin() + n);
@@ -215,7 +215,7 @@ TEST(ArrayAlerterInfo, DamagedInputFailsAndLeavesTheListEmpty) {
   huge[0] = huge[1] = huge[2] = 0xFF;
   huge[3] = 0x7F;
   TXArrayAlerterInfo back;
-  EXPECT_FALSE(Read(0, huge, [&](TXArchiveIn& ar) { back.SerializeIn(ar); }));
+  EXPECT_FALSE(Read(0, huge, [&](TXArchiveIn& ar) { EXPECT_FALSE(back.SerializeIn(ar).Succeeded()); }));
   EXPECT_EQ(back.GetCount(), 0);
 }
 

@@ -97,7 +97,7 @@ TXSuccess TXModuleLoader::ParseConfiguration(std::string_view text, std::string_
   int number = 0;
   auto bad = [&](const std::string& why) {
     m_errors.push_back(TXString::Formatted("%s line %d: %s", std::string(origin), number, why));
-    return TXSuccess();
+    return TXSuccess::Failure();
   };
   while (std::getline(in, raw)) {
     ++number;
@@ -147,7 +147,7 @@ TXSuccess TXModuleLoader::LoadConfiguration(const TXString& path) {
   TXString why;
   if (TXFileDescriptor(path).ReadAll(bytes, kTXMaxReadAllBytes, &why).Failed()) {
     m_errors.push_back(TXString::Formatted("the module configuration %s %b", path, why));
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   return ParseConfiguration(std::string(bytes.begin(), bytes.end()), path.str());
 }
@@ -190,7 +190,7 @@ TXSuccess TXModuleLoader::StartModule(Module& m) {
   auto forget = [&] {
     for (Served& s : m.served)
       if (!s.initialised) TXBus::RemoveEngine(s.line.engine.str());
-    return TXSuccess();
+    return TXSuccess::Failure();
   };
   if (!std::filesystem::exists(file)) {
     Fail(m, TXString::Formatted("not found (%s)", file.string()));
@@ -231,7 +231,7 @@ TXSuccess TXModuleLoader::StartModule(Module& m) {
     }
     for (Served& s : m.served)
       if (!s.initialised) Fail(m, TXString::Formatted("offers no endpoint %s", s.line.engine));
-    forget();
+    (void)forget();
     return TXSuccess::From(!m.failed);
   }
 
@@ -260,13 +260,13 @@ TXSuccess TXModuleLoader::StartModule(Module& m) {
     if (ok != 1) {
       // A module that registered before failing is unregistered, so the
       // engine does not answer through a half-initialised component.
-      TXBus::UnregisterAgent(&s.reg);
+      (void)TXBus::UnregisterAgent(&s.reg);
       Fail(m, TXString::Formatted("did not initialise %s", s.line.engine));
       continue;
     }
     s.initialised = true;
   }
-  forget();
+  (void)forget();
   return TXSuccess::From(!m.failed);
 }
 
@@ -290,14 +290,14 @@ void TXModuleLoader::Stop() {
           if (m.kind == Kind::kAgent1) {
             if (!releasedSingle) reinterpret_cast<TXReleaseSingleAgentFn>(release)();
             releasedSingle = true;
-            TXBus::UnregisterAgent(&s->reg);
+            (void)TXBus::UnregisterAgent(&s->reg);
           } else if (reinterpret_cast<TXReleaseDynamicAgentFn>(release)(&s->reg, s->line.componentType) != 1) {
             m_errors.push_back(TXString::Formatted("module %s: did not release %s", m.name, s->line.engine));
           }
         }
       }
       for (Served& s : m.served) {
-        TXBus::UnregisterAgent(&s.reg);  // in case the module did not
+        (void)TXBus::UnregisterAgent(&s.reg);  // in case the module did not
         TXBus::RemoveEngine(s.line.engine.str());
       }
       dlclose(m.handle);

@@ -129,7 +129,7 @@ class TXLocalRepository::Connection final : public TXRepositoryConnection {
     m_inTransaction = false;
     if (status.Succeeded()) {
       if (Failing(Step::kCommit)) {
-        Fail("COMMIT MASTER", "the database refused the commit", SQLITE_BUSY);
+        (void)Fail("COMMIT MASTER", "the database refused the commit", SQLITE_BUSY);
       } else if (Exec("COMMIT", "COMMIT MASTER")) {
         m_received.clear();
         return TXSuccess::Success();
@@ -271,12 +271,12 @@ class TXLocalRepository::Connection final : public TXRepositoryConnection {
   int32_t Code() const { return sqlite3_extended_errcode(m_db); }
   bool Exec(const char* sql, const char* status) {
     if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-    Fail(status, sqlite3_errmsg(m_db), Code());
+    (void)Fail(status, sqlite3_errmsg(m_db), Code());
     return false;
   }
   bool Step(Statement& st, const char* status) {
     if (st.s && sqlite3_step(st.s) == SQLITE_DONE) return true;
-    Fail(status, sqlite3_errmsg(m_db), Code());
+    (void)Fail(status, sqlite3_errmsg(m_db), Code());
     return false;
   }
   void DropReceived() {

@@ -27,20 +27,20 @@ Section* Resolve(Section& root, const std::vector<TXString>& path, bool create) 
 // Looks a value up and hands it to `f` (read only).
 template <class F>
 TXSuccess ReadValue(const std::vector<TXString>& path, const TXString& name, Value::Type type, F&& f) {
-  if (path.empty()) return TXSuccess();
+  if (path.empty()) return TXSuccess::Failure();
   return TXSettingsStore::Get().With(false, [&](Section& root) {
     Section* s = Resolve(root, path, false);
     Value* v = s ? s->FindValue(name) : nullptr;
-    if (!v || v->type != type) return TXSuccess();
+    if (!v || v->type != type) return TXSuccess::Failure();
     return f(*v);
   });
 }
 
 TXSuccess WriteValue(const std::vector<TXString>& path, const TXString& name, Value value) {
-  if (path.empty() || name.IsEmpty()) return TXSuccess();
+  if (path.empty() || name.IsEmpty()) return TXSuccess::Failure();
   return TXSettingsStore::Get().With(true, [&](Section& root) {
     Section* s = Resolve(root, path, true);
-    if (!s) return TXSuccess();
+    if (!s) return TXSuccess::Failure();
     s->SetValue(name, std::move(value));
     return TXSuccess::Success();
   });
@@ -84,7 +84,7 @@ TXSuccess TXRegisterySection::SetStringValue(const TXString& name, const TXStrin
 TXSuccess TXRegisterySection::GetLongValue(const TXString& name, int32_t& value) const {
   return ReadValue(m_path, name, Value::Type::kLong, [&](const Value& v) {
     if (v.number < std::numeric_limits<int32_t>::min() || v.number > std::numeric_limits<int32_t>::max())
-      return TXSuccess();
+      return TXSuccess::Failure();
     value = static_cast<int32_t>(v.number);
     return TXSuccess::Success();
   });
@@ -107,7 +107,7 @@ TXSuccess TXRegisterySection::GetBinaryValue(const TXString& name, void* buffer,
     }
     if (capacity < n) {
       size = n;
-      return TXSuccess();
+      return TXSuccess::Failure();
     }
     if (n) std::memcpy(buffer, v.bytes.data(), n);
     size = n;
@@ -116,7 +116,7 @@ TXSuccess TXRegisterySection::GetBinaryValue(const TXString& name, void* buffer,
 }
 
 TXSuccess TXRegisterySection::SetBinaryValue(const TXString& name, const void* data, uint32_t size) {
-  if (!data && size) return TXSuccess();
+  if (!data && size) return TXSuccess::Failure();
   Value v;
   v.type = Value::Type::kBinary;
   const auto* p = static_cast<const uint8_t*>(data);
@@ -125,7 +125,7 @@ TXSuccess TXRegisterySection::SetBinaryValue(const TXString& name, const void* d
 }
 
 TXSuccess TXRegisterySection::RemoveValue(const TXString& name) {
-  if (m_path.empty()) return TXSuccess();
+  if (m_path.empty()) return TXSuccess::Failure();
   return TXSettingsStore::Get().With(true, [&](Section& root) {
     Section* s = Resolve(root, m_path, false);
     return TXSuccess::From(s && s->RemoveValue(name));
@@ -135,7 +135,7 @@ TXSuccess TXRegisterySection::RemoveValue(const TXString& name) {
 std::vector<TXString> TXRegisterySection::GetValueNames() const {
   std::vector<TXString> names;
   if (m_path.empty()) return names;
-  TXSettingsStore::Get().With(false, [&](Section& root) {
+  (void)TXSettingsStore::Get().With(false, [&](Section& root) {
     if (Section* s = Resolve(root, m_path, false))
       for (const auto& [name, v] : s->values) names.push_back(name);
     return TXSuccess::Success();

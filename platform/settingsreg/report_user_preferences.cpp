@@ -91,25 +91,25 @@ TXBool TXReportUserPreferences::GetScript(int n) const {
   return IsScript(n) ? GetFlag(ScriptName(n, "").c_str(), TXFalse) : TXFalse;
 }
 TXSuccess TXReportUserPreferences::SetScript(int n, TXBool v) {
-  return IsScript(n) ? SetFlag(ScriptName(n, "").c_str(), v) : TXSuccess();
+  return IsScript(n) ? SetFlag(ScriptName(n, "").c_str(), v) : TXSuccess::Failure();
 }
 TXFileDescriptor TXReportUserPreferences::GetScriptLocation(int n) const {
   return TXFileDescriptor(IsScript(n) ? GetText(ScriptName(n, "Location")) : TXString());
 }
 TXSuccess TXReportUserPreferences::SetScriptLocation(int n, const TXFileDescriptor* v) {
-  return IsScript(n) ? SetText(ScriptName(n, "Location"), v ? v->GetFullPath() : TXString()) : TXSuccess();
+  return IsScript(n) ? SetText(ScriptName(n, "Location"), v ? v->GetFullPath() : TXString()) : TXSuccess::Failure();
 }
 TXString TXReportUserPreferences::GetScriptToolTip(int n) const {
   return IsScript(n) ? GetText(ScriptName(n, "ToolTip")) : TXString();
 }
 TXSuccess TXReportUserPreferences::SetScriptToolTip(int n, const TXString& v) {
-  return IsScript(n) ? SetText(ScriptName(n, "ToolTip"), v) : TXSuccess();
+  return IsScript(n) ? SetText(ScriptName(n, "ToolTip"), v) : TXSuccess::Failure();
 }
 
 TXSuccess TXPrfUser_GetLastOpenDocFileDescList(std::vector<TXFileDescriptor>& files) {
   files.clear();
   TXRegisterySection list = TXPrf_GetRootSection().GetSubSection(kLastOpenSection);
-  if (list.IsNull()) return TXSuccess();
+  if (list.IsNull()) return TXSuccess::Failure();
   for (const TXString& name : list.GetValueNames()) {
     TXString path;
     if (list.GetStringValue(name, path).Succeeded() && !path.IsEmpty()) files.emplace_back(path);
@@ -119,12 +119,12 @@ TXSuccess TXPrfUser_GetLastOpenDocFileDescList(std::vector<TXFileDescriptor>& fi
 
 TXSuccess TXPrfUser_SetLastOpenDocFileDescList(const std::vector<TXFileDescriptor>& files) {
   TXRegisterySection list = TXPrf_GetRootSection().GetSubSection(kLastOpenSection, TXTrue);
-  if (list.IsNull()) return TXSuccess();
+  if (list.IsNull()) return TXSuccess::Failure();
   for (const TXString& name : list.GetValueNames())
-    if (list.RemoveValue(name).Failed()) return TXSuccess();
+    if (list.RemoveValue(name).Failed()) return TXSuccess::Failure();
   int n = 0;
   for (const TXFileDescriptor& f : files)
-    if (list.SetStringValue(TXString::Formatted("Doc%d", ++n), f.GetFullPath()).Failed()) return TXSuccess();
+    if (list.SetStringValue(TXString::Formatted("Doc%d", ++n), f.GetFullPath()).Failed()) return TXSuccess::Failure();
   return TXSuccess::Success();
 }
 
@@ -135,7 +135,7 @@ uint16_t TXReportUserPreferences::GetDrillMode() const {
 }
 
 TXSuccess TXReportUserPreferences::SetDrillMode(uint16_t value) {
-  if (value > kDrillAsk) return TXSuccess();
+  if (value > kDrillAsk) return TXSuccess::Failure();
   return GetSection(TXTrue).SetLongValue("DrillMode", value);
 }
 

@@ -333,7 +333,7 @@ void TXSettingsStore::Parse(std::string_view text) {
 TXSuccess TXSettingsStore::Refuse(const TXString& why) {
   m_lastError = why;
   m_log.push_back("write-failed " + m_path + ": " + why);
-  return TXSuccess();
+  return TXSuccess::Failure();
 }
 
 bool TXSettingsStore::KeepDamagedCopy() {
@@ -373,7 +373,7 @@ TXSuccess TXSettingsStore::Save() {
   std::string text = "# deskapp settings\n";
   Serialise(m_root, "", text);
   TXFileDescriptor file(m_path);
-  TXMakeDirectories(file.GetDirectory());
+  (void)TXMakeDirectories(file.GetDirectory());
   if (m_keepDamaged) {
     if (!KeepDamagedCopy()) return Refuse("the damaged settings file could not be kept aside, so it is not written over");
     m_keepDamaged = false;

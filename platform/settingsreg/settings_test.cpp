@@ -132,7 +132,7 @@ TEST_F(SettingsTest, MissingSectionsAndValues) {
   setup = root.GetSubSection("Setup", TXTrue);
   ASSERT_FALSE(setup.IsNull());
   EXPECT_TRUE(setup.GetStringValue("Name", name).Failed());
-  setup.SetLongValue("Count", 3);
+  EXPECT_TRUE(setup.SetLongValue("Count", 3).Succeeded());
   EXPECT_TRUE(setup.GetStringValue("Count", name).Failed());  // another type
   uint32_t size = 0;
   EXPECT_TRUE(setup.GetBinaryValue("Count", nullptr, size).Failed());
@@ -165,10 +165,10 @@ TEST_F(SettingsTest, ValueNamesKeepTheirOrderAndCanBeRemoved) {
   TXRegisterySection f = TXPrf_GetRootSection().GetSubSection(kTXRegUserFormat, TXTrue);
   for (unsigned n : {3u, 1u, 2u}) {
     uint8_t b = static_cast<uint8_t>(n);
-    f.SetBinaryValue(TXString::Formatted(kTXRegFormatPattern, n), &b, 1);
+    EXPECT_TRUE(f.SetBinaryValue(TXString::Formatted(kTXRegFormatPattern, n), &b, 1).Succeeded());
   }
   uint8_t b = 9;
-  f.SetBinaryValue("FORMAT 3", &b, 1);  // the same value: it keeps its place
+  EXPECT_TRUE(f.SetBinaryValue("FORMAT 3", &b, 1).Succeeded());  // the same value: it keeps its place
   Reread();
   std::vector<TXString> expected = {"Format 3", "Format 1", "Format 2"};
   EXPECT_EQ(f.GetValueNames(), expected);
@@ -190,8 +190,8 @@ TEST_F(SettingsTest, ApplicationRegistryValues) {
   TXRegisterySection app = GetApplicationSection();
   TXString text = "x";
   EXPECT_TRUE(app.GetStringValue(kTXRegNoThreads, text).Failed());
-  app.SetStringValue(kTXRegNoThreads, "");
-  app.SetLongValue(kTXRegKeepScriptingLoaded, 1);
+  EXPECT_TRUE(app.SetStringValue(kTXRegNoThreads, "").Succeeded());
+  EXPECT_TRUE(app.SetLongValue(kTXRegKeepScriptingLoaded, 1).Succeeded());
   Reread();
   EXPECT_TRUE(app.GetStringValue(kTXRegNoThreads, text).Succeeded());  // present, even empty
   EXPECT_EQ(text, "");
@@ -201,8 +201,8 @@ TEST_F(SettingsTest, ApplicationRegistryValues) {
 }
 
 TEST_F(SettingsTest, TheFileIsReplacedWhole) {
-  GetApplicationSection().SetLongValue("a", 1);
-  GetApplicationSection().SetLongValue("b", 2);
+  EXPECT_TRUE(GetApplicationSection().SetLongValue("a", 1).Succeeded());
+  EXPECT_TRUE(GetApplicationSection().SetLongValue("b", 2).Succeeded());
   EXPECT_EQ(ReadFile(File()), "# deskapp settings\n[Application]\na = l:1\nb = l:2\n");
   size_t files = static_cast<size_t>(std::distance(fs::directory_iterator(File().parent_path()), {}));
   EXPECT_EQ(files, 1u);  // no temporary file left
@@ -385,7 +385,7 @@ TEST_F(SettingsTest, ReportUserPreferencesDefaultsAndRoundTrip) {
   EXPECT_EQ(p->GetWindowVerScrollBar(), TXFalse);
   EXPECT_EQ(p->GetWindowHorScrollBar(), TXTrue);
   EXPECT_EQ(p->GetDrillMode(), TXReportUserPreferences::kDrillInPlace);
-  TXReportUserPreferences::GetSection().SetLongValue("DrillMode", 9);  // out of range reads as the default
+  EXPECT_TRUE(TXReportUserPreferences::GetSection().SetLongValue("DrillMode", 9).Succeeded());  // out of range reads as the default
   EXPECT_EQ(p->GetDrillMode(), TXReportUserPreferences::kDrillAsk);
   ReleaseReportUserPreferences(p);
 }

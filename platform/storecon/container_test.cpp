@@ -43,7 +43,7 @@ std::vector<uint8_t> ReadStream(TXStorage* s, const TXString& name) {
   v.resize(in->GetRemaining());
   EXPECT_EQ(in->Read(v.data(), v.size()), v.size());
   EXPECT_EQ(in->GetRemaining(), 0u);
-  s->CloseStream(st);
+  EXPECT_TRUE(s->CloseStream(st).Succeeded());
   return v;
 }
 
@@ -87,7 +87,7 @@ void WriteTree(TXStorageContainer* c, const Tree& tree) {
     }
     WriteStream(s, TXString(path.substr(start)), bytes);
     for (size_t i = opened.size(); i-- > 0;)
-      (i ? opened[i - 1] : static_cast<TXStorage*>(c))->CloseSubStorage(opened[i]);
+      EXPECT_TRUE((i ? opened[i - 1] : static_cast<TXStorage*>(c))->CloseSubStorage(opened[i]).Succeeded());
   }
 }
 
@@ -104,7 +104,7 @@ void ExpectTree(TXStorageContainer* c, const Tree& tree) {
       start = slash + 1;
     }
     EXPECT_EQ(ReadStream(s, TXString(path.substr(start))), bytes) << path;
-    for (auto it = opened.rbegin(); it != opened.rend(); ++it) it->first->CloseSubStorage(it->second);
+    for (auto it = opened.rbegin(); it != opened.rend(); ++it) EXPECT_TRUE(it->first->CloseSubStorage(it->second).Succeeded());
   }
 }
 
@@ -309,7 +309,7 @@ TEST_F(ContainerTest, OpenModes) {
   auto valid = [](const fs::path& p) {
     TXFileDescriptor f(TXString(p.string()));
     std::unique_ptr<TXStorageContainer> c(TXStorageContainer::Open(&f, 2, 0, 1));
-    c->Commit();
+    EXPECT_TRUE(c->Commit().Succeeded());
   };
   const OpenCase cases[] = {
       {"write creates a missing file", none, 2, 0, 1, 0},
@@ -356,7 +356,7 @@ TEST_F(ContainerTest, ReadOnlyContainerRefusesChanges) {
   {
     std::unique_ptr<TXStorageContainer> c(TXStorageContainer::Open(&file, 2, 0, 1));
     WriteTree(c.get(), {{"S/x", {1, 2, 3}}});
-    c->Commit();
+    EXPECT_TRUE(c->Commit().Succeeded());
   }
   std::unique_ptr<TXStorageContainer> c(TXStorageContainer::Open(&file, 2, 2, 1));
   ASSERT_TRUE(c->IsReadOnly());
@@ -479,8 +479,8 @@ TEST_F(ContainerTest, StreamsServeTheFoundationArchives) {
       ar << uint32_t{42} << TXString("text");
     }
     s->ReleaseOutputStream(out);
-    sub->CloseStream(s);
-    c->CloseSubStorage(sub);
+    EXPECT_TRUE(sub->CloseStream(s).Succeeded());
+    EXPECT_TRUE(c->CloseSubStorage(sub).Succeeded());
     ASSERT_TRUE(c->Commit().Succeeded());
   }
   std::unique_ptr<TXStorageContainer> c(TXStorageContainer::OpenMemory(&mem, 2, 2, 1));
@@ -538,7 +538,7 @@ TEST_F(ContainerTest, OleStorageViewWritesTheSummaryInformationStream) {
   EXPECT_EQ(TXStorecon::GetLastError(), kTXStgAlreadyExists);
   TXOleStorage* item = root->CreateStorage("Item 1", mode);
   TXOleStream* native = item->CreateStream("CONTENTS", mode);
-  native->Write("abc", 3, nullptr);
+  EXPECT_TRUE(native->Write("abc", 3, nullptr).Succeeded());
   native->Release();
   item->Release();
   root->Release();
@@ -589,7 +589,7 @@ TEST_F(ContainerTest, ReadsAForeignLayoutAndRewritesItInItsOwn) {
 TEST_F(ContainerTest, CallLogRecordsOpensAndSaves) {
   TXFileDescriptor file = File("doc.rep");
   std::unique_ptr<TXStorageContainer> c(TXStorageContainer::Open(&file, 2, 0, 1));
-  c->Commit();
+  EXPECT_TRUE(c->Commit().Succeeded());
   auto log = TXStorecon::GetCallLog();
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[0], "open " + file.GetFullPath() + " rw");

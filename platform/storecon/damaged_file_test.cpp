@@ -21,7 +21,7 @@ void Put(TXStorage* s, const char* name, size_t n) {
   Bytes b(n);
   for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i * 7 + n);
   out->Write(b.data(), b.size());
-  s->CloseStream(st);
+  EXPECT_TRUE(s->CloseStream(st).Succeeded());
 }
 
 // A sound file: a large stream at sector 0, two mini streams, and a storage
@@ -35,8 +35,8 @@ const Bytes& BaseFile() {
     Put(c.get(), "small2", 3000);
     TXStorage* s = c->CreateSubStorage("S");
     Put(s, "inner", 5000);
-    c->CloseSubStorage(s);
-    c->Commit();
+    EXPECT_TRUE(c->CloseSubStorage(s).Succeeded());
+    EXPECT_TRUE(c->Commit().Succeeded());
     return mem.GetBytes();
   }();
   return bytes;
@@ -194,7 +194,7 @@ TEST(DamagedFile, RandomDamageNeverCrashes) {
         TXVirtualInputStream* in = s->GetInputStream();
         Bytes all(in->GetRemaining());
         EXPECT_EQ(in->Read(all.data(), all.size()), all.size());
-        c->CloseStream(s);
+        EXPECT_TRUE(c->CloseStream(s).Succeeded());
       }
     }
     ASSERT_TRUE(c->Commit().Succeeded());

@@ -102,14 +102,14 @@ void TXOleStorage::Release() { m_container->Drop(this); }
 TXSuccess TXOleStream::Write(const void* data, uint32_t n, uint32_t* written) {
   if (written) *written = 0;
   Node* node = Writable();
-  if (!node) return TXSuccess();
+  if (!node) return TXSuccess::Failure();
   if (!m_writable) {
     TXStorecon::SetLastError(kTXStgReadOnly);
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   if (!node->WriteAt(m_pos, data, n)) {
     TXStorecon::SetLastError(kTXStgTooLarge);
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   m_pos += n;
   if (written) *written = n;
@@ -119,7 +119,7 @@ TXSuccess TXOleStream::Write(const void* data, uint32_t n, uint32_t* written) {
 TXSuccess TXOleStream::Read(void* data, uint32_t n, uint32_t* read) {
   if (read) *read = 0;
   Node* node = Live();
-  if (!node) return TXSuccess();
+  if (!node) return TXSuccess::Failure();
   size_t k = node->ReadAt(m_pos, data, n);
   m_pos += k;
   if (read) *read = static_cast<uint32_t>(k);

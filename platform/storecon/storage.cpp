@@ -36,7 +36,7 @@ int Depth(const Node* n) {
 
 TXSuccess Fail(int32_t error) {
   TXStorecon::SetLastError(error);
-  return TXSuccess();
+  return TXSuccess::Failure();
 }
 
 }  // namespace
@@ -138,7 +138,7 @@ TXStorage* TXStorage::OpenOrCreateSubStorage(const TXString& name) {
 
 TXSuccess TXStorage::Remove(const TXString& name, bool stream) {
   Node* self = Writable();
-  if (!self) return TXSuccess();
+  if (!self) return TXSuccess::Failure();
   Node* n = Find(self, name, stream ? Node::Kind::kStream : Node::Kind::kStorage);
   if (!n) return Fail(kTXStgNotFound);
   if (n->AnyOpen()) return Fail(kTXStgInUse);

@@ -88,10 +88,10 @@ int32_t TXStorageContainer::Load(bool mayCreate) {
 }
 
 TXSuccess TXStorageContainer::Commit() {
-  if (!Live()) return TXSuccess();
+  if (!Live()) return TXSuccess::Failure();
   if (m_readOnly) {
     TXStorecon::SetLastError(kTXStgReadOnly);
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   TXString detail;
   int32_t e = m_backend->Save(*m_root, detail);
@@ -99,17 +99,17 @@ TXSuccess TXStorageContainer::Commit() {
   if (e) {
     TXStorecon::SetLastError(e, detail);
     TXStorecon::Log(TXString::Formatted("save-failed %s %d", m_backend->Describe(), e));
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   TXStorecon::Log("save " + m_backend->Describe());
   return TXSuccess::Success();
 }
 
 TXSuccess TXStorageContainer::Retarget(const TXFileDescriptor* file, int32_t access) {
-  if (!Live()) return TXSuccess();
+  if (!Live()) return TXSuccess::Failure();
   if (!file || file->GetFullPath().IsEmpty() || (access != 0 && access != 2)) {
     TXStorecon::SetLastError(kTXStgInvalidArgument);
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   // Every entry read from the old file is in memory (the image is shared),
   // so nothing needs the old file any more.
@@ -131,7 +131,7 @@ TXSuccess TXStorageContainer::Revert() {
   // reverts to empty.
   if (int32_t e = Load(!m_readOnly)) {
     TXStorecon::SetLastError(e);
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   m_lastCommitOk = true;
   return TXSuccess::Success();

@@ -16,7 +16,7 @@ void TXAppStatus::Lock() {
 TXSuccess TXAppStatus::Unlock() {
   {
     std::lock_guard lock(m_mu);
-    if (m_depth == 0 || m_holder != std::this_thread::get_id()) return TXSuccess();
+    if (m_depth == 0 || m_holder != std::this_thread::get_id()) return TXSuccess::Failure();
     if (--m_depth > 0) return TXSuccess::Success();
     m_holder = std::thread::id();
   }

@@ -25,7 +25,7 @@ TEST_F(AppStatusTest, IndicatorAndParent) {
   status.Lock();
   status.SetCurrentIndicator(&first);
   status.SetParentObject(&parent);
-  status.Unlock();
+  EXPECT_TRUE(status.Unlock().Succeeded());
   EXPECT_EQ(status.GetCurrentIndicator(), &first);
   EXPECT_EQ(status.GetParentObject(), &parent);
   status.SetCurrentIndicator(&second);
@@ -46,7 +46,7 @@ TEST_F(AppStatusTest, LockNestsOnOneThreadAndExcludesOthers) {
     strayUnlockFailed = !status.Unlock().Succeeded();
     status.Lock();
     entered = true;
-    status.Unlock();
+    EXPECT_TRUE(status.Unlock().Succeeded());
   });
   EXPECT_TRUE(status.Unlock().Succeeded());
   EXPECT_TRUE(status.IsLockedByCaller());  // one hold left

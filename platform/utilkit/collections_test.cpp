@@ -340,7 +340,7 @@ TEST_F(PtrArrayTest, OwnedReadRefusesSharingAndWrongClassesAndDeletesWhatItRead)
   for (const Case& c : cases) {
     TXPtrArray stored;
     for (TXFirst* p : c.elements) stored.Add(p);
-    std::vector<uint8_t> bytes = Write([&](TXArchiveOut& ar) { stored.SerializeOut(ar); });
+    std::vector<uint8_t> bytes = Write([&](TXArchiveOut& ar) { EXPECT_TRUE(stored.SerializeOut(ar).Succeeded()); });
     TXMemoryInputStream in(bytes);
     TXArchiveIn ar(in);
     TXOwnedPtrArrayOf<TXTrackedItem> target;
@@ -357,7 +357,7 @@ TEST_F(PtrArrayTest, OwnedArrayRoundTripAndTruncation) {
   TXOwnedPtrArrayOf<TXTrackedItem> a;
   for (int32_t id : {3, 4}) a.Add(new TXTrackedItem(id));
   a.Add(nullptr);
-  std::vector<uint8_t> bytes = Write([&](TXArchiveOut& ar) { a.SerializeOut(ar); });
+  std::vector<uint8_t> bytes = Write([&](TXArchiveOut& ar) { EXPECT_TRUE(a.SerializeOut(ar).Succeeded()); });
   for (size_t n = 0; n <= bytes.size(); ++n) {
     TXMemoryInputStream in(std::span<const uint8_t>(bytes.data(), n));
     TXArchiveIn ar(in);

@@ -27,7 +27,7 @@ TestClock& Clock() {
 TXSuccess FormatFields(const TXString& pattern, const txutilkit::CalendarFields& f, TXString& out) {
   out.Empty();
   std::string text;
-  if (!txutilkit::FormatCalendarPattern(pattern, f, text)) return TXSuccess();
+  if (!txutilkit::FormatCalendarPattern(pattern, f, text)) return TXSuccess::Failure();
   out = TXString(std::move(text));
   return TXSuccess::Success();
 }
@@ -109,7 +109,7 @@ int TXDate::GetDayOfWeek() const {
 TXSuccess TXDate::Format(const TXString& pattern, TXString& out) const {
   if (!m_valid) {
     out.Empty();
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   return FormatFields(pattern, txutilkit::CalendarFieldsOf(this, nullptr), out);
 }
@@ -122,10 +122,10 @@ TXSuccess TXDate::SerializeOut(TXArchiveOut& ar) {
 TXSuccess TXDate::SerializeIn(TXArchiveIn& ar) {
   bool valid = false;
   int32_t day = 0;
-  if (!ReadValidity(ar, valid)) return TXSuccess();
+  if (!ReadValidity(ar, valid)) return TXSuccess::Failure();
   ar >> day;
   if (ar.IsValid() && valid && (day < kMinDayNumber || day > kMaxDayNumber)) ar.SetFailed("a date out of range");
-  if (!ar.IsValid()) return TXSuccess();
+  if (!ar.IsValid()) return TXSuccess::Failure();
   m_valid = valid;
   m_day = valid ? day : 0;
   return TXSuccess::Success();
@@ -149,7 +149,7 @@ TXTime TXTime::FromSeconds(int32_t seconds) {
 TXSuccess TXTime::Format(const TXString& pattern, TXString& out) const {
   if (!m_valid) {
     out.Empty();
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   return FormatFields(pattern, txutilkit::CalendarFieldsOf(nullptr, this), out);
 }
@@ -162,10 +162,10 @@ TXSuccess TXTime::SerializeOut(TXArchiveOut& ar) {
 TXSuccess TXTime::SerializeIn(TXArchiveIn& ar) {
   bool valid = false;
   int32_t seconds = 0;
-  if (!ReadValidity(ar, valid)) return TXSuccess();
+  if (!ReadValidity(ar, valid)) return TXSuccess::Failure();
   ar >> seconds;
   if (ar.IsValid() && valid && (seconds < 0 || seconds >= kSecondsPerDay)) ar.SetFailed("a time out of range");
-  if (!ar.IsValid()) return TXSuccess();
+  if (!ar.IsValid()) return TXSuccess::Failure();
   m_valid = valid;
   m_seconds = valid ? seconds : 0;
   return TXSuccess::Success();
@@ -220,7 +220,7 @@ void TXDateTime::Clear() {
 TXSuccess TXDateTime::Format(const TXString& pattern, TXString& out) const {
   if (!m_valid) {
     out.Empty();
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   return FormatFields(pattern, txutilkit::CalendarFieldsOf(&m_date, &m_time), out);
 }
@@ -233,15 +233,15 @@ TXSuccess TXDateTime::SerializeOut(TXArchiveOut& ar) {
 TXSuccess TXDateTime::SerializeIn(TXArchiveIn& ar) {
   bool valid = false;
   int32_t day = 0, seconds = 0;
-  if (!ReadValidity(ar, valid)) return TXSuccess();
+  if (!ReadValidity(ar, valid)) return TXSuccess::Failure();
   ar >> day >> seconds;
-  if (!ar.IsValid()) return TXSuccess();
+  if (!ar.IsValid()) return TXSuccess::Failure();
   TXDateTime read;
   if (valid) {
     read = TXDateTime(TXDate::FromDayNumber(day), TXTime::FromSeconds(seconds));
     if (!read.IsValid()) {
       ar.SetFailed("a date-time out of range");
-      return TXSuccess();
+      return TXSuccess::Failure();
     }
   }
   *this = read;

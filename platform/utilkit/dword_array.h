@@ -99,7 +99,7 @@ class TXNumArray : public TXFirst {
   // Stored form: count (32-bit), then each element at its width. A failed
   // read leaves the array as it was and fails the archive.
   TXSuccess SerializeOut(TXArchiveOut& ar) override {
-    if (!txutilkit::WriteElementCount(ar, m_items.size())) return TXSuccess();
+    if (!txutilkit::WriteElementCount(ar, m_items.size())) return TXSuccess::Failure();
     for (T v : m_items) ar << v;
     return TXSuccess::From(ar.IsOk());
   }
@@ -107,7 +107,7 @@ class TXNumArray : public TXFirst {
     uint32_t n = ar.ReadCount(sizeof(T));
     std::vector<T> read(n);
     for (T& v : read) ar >> v;
-    if (!ar.IsValid()) return TXSuccess();
+    if (!ar.IsValid()) return TXSuccess::Failure();
     m_items.swap(read);
     return TXSuccess::Success();
   }

@@ -42,7 +42,7 @@ bool TXDWordList::Remove(uint32_t v) {
 }
 
 TXSuccess TXDWordList::SerializeOut(TXArchiveOut& ar) {
-  if (!txutilkit::WriteElementCount(ar, m_items.size())) return TXSuccess();
+  if (!txutilkit::WriteElementCount(ar, m_items.size())) return TXSuccess::Failure();
   for (uint32_t v : m_items) ar << v;
   return TXSuccess::From(ar.IsOk());
 }
@@ -51,7 +51,7 @@ TXSuccess TXDWordList::SerializeIn(TXArchiveIn& ar) {
   uint32_t n = ar.ReadCount(4);
   std::deque<uint32_t> read(n);
   for (uint32_t& v : read) ar >> v;
-  if (!ar.IsValid()) return TXSuccess();
+  if (!ar.IsValid()) return TXSuccess::Failure();
   m_items.swap(read);
   return TXSuccess::Success();
 }

@@ -12,7 +12,7 @@ bool TXMapStringToDWord::Lookup(const TXString& key, uint32_t& value) const {
 }
 
 TXSuccess TXMapStringToDWord::SerializeOut(TXArchiveOut& ar) {
-  if (!txutilkit::WriteElementCount(ar, m_items.size())) return TXSuccess();
+  if (!txutilkit::WriteElementCount(ar, m_items.size())) return TXSuccess::Failure();
   for (const auto& [key, value] : m_items) ar << key << value;
   return TXSuccess::From(ar.IsOk());
 }
@@ -27,7 +27,7 @@ TXSuccess TXMapStringToDWord::SerializeIn(TXArchiveIn& ar) {
     ar >> key >> value;
     if (ar.IsValid() && !read.emplace(std::move(key), value).second) ar.SetFailed("a stored map repeats a key");
   }
-  if (!ar.IsValid()) return TXSuccess();
+  if (!ar.IsValid()) return TXSuccess::Failure();
   m_items.swap(read);
   return TXSuccess::Success();
 }

@@ -354,7 +354,7 @@ namespace {
 TXSuccess WriteCalendar(TXNumberFormatter* formatter, const txutilkit::CalendarFields& fields, TXString& out) {
   if (txutilkit::FormatCalendarPattern(formatter->GetCalendarPattern(), fields, out.str())) return TXSuccess::Success();
   out.Empty();
-  return TXSuccess();
+  return TXSuccess::Failure();
 }
 
 }  // namespace
@@ -362,21 +362,21 @@ TXSuccess WriteCalendar(TXNumberFormatter* formatter, const txutilkit::CalendarF
 TXSuccess TXFormattingService::FormatDate(TXNumberFormatter* formatter, int32_t dayNumber, TXString& out) {
   out.Empty();
   TXDate d = TXDate::FromDayNumber(dayNumber);
-  if (!d.IsValid()) return TXSuccess();
+  if (!d.IsValid()) return TXSuccess::Failure();
   return WriteCalendar(DefaultFor(formatter, kDefaultDate), txutilkit::CalendarFieldsOf(&d, nullptr), out);
 }
 
 TXSuccess TXFormattingService::FormatTime(TXNumberFormatter* formatter, int32_t seconds, TXString& out) {
   out.Empty();
   TXTime t = TXTime::FromSeconds(seconds);
-  if (!t.IsValid()) return TXSuccess();
+  if (!t.IsValid()) return TXSuccess::Failure();
   return WriteCalendar(DefaultFor(formatter, kDefaultTime), txutilkit::CalendarFieldsOf(nullptr, &t), out);
 }
 
 TXSuccess TXFormattingService::FormatDateTime(TXNumberFormatter* formatter, const TXDateTime& value,
                                               TXString& out) {
   out.Empty();
-  if (!value.IsValid()) return TXSuccess();
+  if (!value.IsValid()) return TXSuccess::Failure();
   const TXDate d = value.GetDate();
   const TXTime t = value.GetTime();
   return WriteCalendar(DefaultFor(formatter, kDefaultDate), txutilkit::CalendarFieldsOf(&d, &t), out);

@@ -11,7 +11,7 @@ TXString Fmt(const char* pattern, double v) {
   f.Parse(pattern);
   f.Finalize();
   TXString out;
-  TXFormattingService::FormatDouble(&f, v, out);
+  EXPECT_TRUE(TXFormattingService::FormatDouble(&f, v, out).Succeeded());
   return out;
 }
 
@@ -50,17 +50,17 @@ TEST(NumberFormatterTest, NumberPatternTable) {
 
 TEST(NumberFormatterTest, IntegersAndDefaults) {
   TXString out;
-  TXFormattingService::FormatLong(nullptr, -42, out);
+  EXPECT_TRUE(TXFormattingService::FormatLong(nullptr, -42, out).Succeeded());
   EXPECT_EQ(out, "-42");
-  TXFormattingService::FormatLong(nullptr, INT64_MIN, out);
+  EXPECT_TRUE(TXFormattingService::FormatLong(nullptr, INT64_MIN, out).Succeeded());
   EXPECT_EQ(out, "-9223372036854775808");
-  TXFormattingService::FormatULong(nullptr, 4000000000u, out);
+  EXPECT_TRUE(TXFormattingService::FormatULong(nullptr, 4000000000u, out).Succeeded());
   EXPECT_EQ(out, "4000000000");
-  TXFormattingService::FormatDouble(nullptr, 2.5, out);
+  EXPECT_TRUE(TXFormattingService::FormatDouble(nullptr, 2.5, out).Succeeded());
   EXPECT_EQ(out, "2.5");
   TXNumberFormatter f;
   f.Parse("#,##0.00");
-  TXFormattingService::FormatLong(&f, 1234, out);  // finalised on first use
+  EXPECT_TRUE(TXFormattingService::FormatLong(&f, 1234, out).Succeeded());  // finalised on first use
   EXPECT_EQ(out, "1,234.00");
   EXPECT_EQ(TXFormattingService::GetDefaultFormatter(7), nullptr);
 }
@@ -74,10 +74,10 @@ TEST(NumberFormatterTest, SeparatorsApplyWhenWriting) {
   s.thousandsSeparator = ' ';
   TXFormattingService::SetSettings(s);
   TXString out;
-  TXFormattingService::FormatDouble(&f, 1234.5, out);
+  EXPECT_TRUE(TXFormattingService::FormatDouble(&f, 1234.5, out).Succeeded());
   EXPECT_EQ(out, "1 234,50");
   TXFormattingService::ResetForTests();
-  TXFormattingService::FormatDouble(&f, 1234.5, out);
+  EXPECT_TRUE(TXFormattingService::FormatDouble(&f, 1234.5, out).Succeeded());
   EXPECT_EQ(out, "1,234.50");
 }
 
@@ -93,7 +93,7 @@ TEST(NumberFormatterTest, PatternSeparatorsAreThoseOfParseTime) {
   f.Finalize();
   TXFormattingService::ResetForTests();
   TXString out;
-  TXFormattingService::FormatDouble(&f, 12.5, out);
+  EXPECT_TRUE(TXFormattingService::FormatDouble(&f, 12.5, out).Succeeded());
   EXPECT_EQ(out, "12.50 %");  // two decimals, written with today's separator
   TXMemoryOutputStream os;
   {
@@ -105,7 +105,7 @@ TEST(NumberFormatterTest, PatternSeparatorsAreThoseOfParseTime) {
   TXArchiveIn in(is);
   TXNumberFormatter back;
   ASSERT_TRUE(back.ReadSelf(in));
-  TXFormattingService::FormatDouble(&back, 12.5, out);
+  EXPECT_TRUE(TXFormattingService::FormatDouble(&back, 12.5, out).Succeeded());
   EXPECT_EQ(out, "12.50 %");
 }
 
@@ -114,12 +114,12 @@ TEST(NumberFormatterTest, CalendarOperations) {
   int32_t day = TXDate::FromYMD(2026, 12, 21).GetDayNumber();
   EXPECT_TRUE(TXFormattingService::FormatDate(nullptr, day, out).Succeeded());
   EXPECT_EQ(out, "21/12/2026");
-  TXFormattingService::FormatTime(nullptr, 3600 * 13 + 62, out);
+  EXPECT_TRUE(TXFormattingService::FormatTime(nullptr, 3600 * 13 + 62, out).Succeeded());
   EXPECT_EQ(out, "13:01:02");
   TXNumberFormatter f;
   f.Parse("yyyy-mm-dd hh:nn");
   TXDateTime dt = TXFormattingService::MakeDateTime(day, 0, 0, 0, TXFormattingService::GetSettings());
-  TXFormattingService::FormatDateTime(&f, dt, out);
+  EXPECT_TRUE(TXFormattingService::FormatDateTime(&f, dt, out).Succeeded());
   EXPECT_EQ(out, "2026-12-21 00:00");
   // A time field asked of a date fails with an empty text.
   EXPECT_FALSE(TXFormattingService::FormatDate(&f, day, out).Succeeded());
@@ -153,7 +153,7 @@ TEST(NumberFormatterTest, StoredFormAndCopyKeepPattern) {
   EXPECT_EQ(back->GetPatternText(), "#,##0.0");
   TXNumberFormatter copy(*back);
   TXString out;
-  TXFormattingService::FormatDouble(&copy, 1234.56, out);
+  EXPECT_TRUE(TXFormattingService::FormatDouble(&copy, 1234.56, out).Succeeded());
   EXPECT_EQ(out, "1,234.6");
   delete back;
 }

@@ -58,7 +58,7 @@ class TXOrderedSet : public TXFirst {
   // Stored form: count, then the elements in order. A stream that repeats an
   // element is damaged: the read fails and leaves the set unchanged.
   TXSuccess SerializeOut(TXArchiveOut& ar) override {
-    if (!txutilkit::WriteElementCount(ar, m_items.size())) return TXSuccess();
+    if (!txutilkit::WriteElementCount(ar, m_items.size())) return TXSuccess::Failure();
     for (const T& v : m_items) ar << v;
     return TXSuccess::From(ar.IsOk());
   }
@@ -70,7 +70,7 @@ class TXOrderedSet : public TXFirst {
       ar >> v;
       if (ar.IsValid() && !read.insert(std::move(v)).second) ar.SetFailed("a stored set repeats an element");
     }
-    if (!ar.IsValid()) return TXSuccess();
+    if (!ar.IsValid()) return TXSuccess::Failure();
     m_items.swap(read);
     return TXSuccess::Success();
   }

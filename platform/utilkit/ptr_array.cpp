@@ -87,7 +87,7 @@ int TXPtrArray::Find(const TXFirst* p) const {
 }
 
 TXSuccess TXPtrArray::SerializeOut(TXArchiveOut& ar) {
-  if (!txutilkit::WriteElementCount(ar, m_items.size())) return TXSuccess();
+  if (!txutilkit::WriteElementCount(ar, m_items.size())) return TXSuccess::Failure();
   for (TXFirst* p : m_items) ar.WriteObject(p);
   return TXSuccess::From(ar.IsOk());
 }
@@ -103,7 +103,7 @@ TXSuccess TXPtrArray::SerializeIn(TXArchiveIn& ar) {
   if (!ar.IsValid()) {
     if (m_owns)
       for (auto it = read.rbegin(); it != read.rend(); ++it) delete *it;
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   RemoveAll();
   m_items.swap(read);

@@ -24,7 +24,7 @@ int TXSemaphore::Wait(int32_t milliseconds) {
 TXSuccess TXSemaphore::Release(int32_t count) {
   {
     std::lock_guard lock(m_mu);
-    if (count < 1 || count > m_maximum - m_count) return TXSuccess();
+    if (count < 1 || count > m_maximum - m_count) return TXSuccess::Failure();
     m_count += count;
   }
   if (count == 1)

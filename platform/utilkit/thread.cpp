@@ -18,7 +18,7 @@ TXThread::TXThread(int kind) : m_kind(kind) {}
 TXThread::~TXThread() { Join(); }
 
 TXSuccess TXThread::Create(TXThreadProc procedure, void* argument) {
-  if (!procedure || m_procedure || m_started.load()) return TXSuccess();
+  if (!procedure || m_procedure || m_started.load()) return TXSuccess::Failure();
   m_procedure = procedure;
   m_argument = argument;
   return TXSuccess::Success();
@@ -41,7 +41,7 @@ int TXThread::Start() {
 }
 
 TXSuccess TXThread::SetLevel(int level) {
-  if (level != kLevelLow && level != kLevelNormal) return TXSuccess();
+  if (level != kLevelLow && level != kLevelNormal) return TXSuccess::Failure();
   m_level.store(level);
   return TXSuccess::Success();
 }

@@ -27,10 +27,10 @@ uint32_t WorkerProc(void* arg) {
   s->onGuiThread = TXCurrentThread::IsGUIThread();
   s->state = 1;
   for (;;) {
-    s->busy.Release();
+    EXPECT_TRUE(s->busy.Release().Succeeded());
     s->request.Wait(TXSemaphore::kInfinite);
     if (s->state == 4) {
-      s->busy.Release();
+      EXPECT_TRUE(s->busy.Release().Succeeded());
       return 0;
     }
     ++s->jobs;
@@ -54,13 +54,13 @@ TEST_F(ThreadTest, WorkerRunsRequestsAndStops) {
   // Wait until idle, then two requests, each taking the busy unit first.
   s.busy.Wait(TXSemaphore::kInfinite);
   for (int i = 0; i < 2; ++i) {
-    s.request.Release();
+    EXPECT_TRUE(s.request.Release().Succeeded());
     s.busy.Wait(TXSemaphore::kInfinite);
   }
   EXPECT_EQ(s.jobs.load(), 2);
   EXPECT_FALSE(t->HasFinished());
   s.state = 4;
-  s.request.Release();
+  EXPECT_TRUE(s.request.Release().Succeeded());
   t.reset();  // joins
   EXPECT_TRUE(s.announcedSelf.load());
   EXPECT_FALSE(s.onGuiThread.load());
@@ -122,9 +122,9 @@ TEST(TokenLock, HoldsNestUnderOneTokenAndStrayReleasesFail) {
 
   std::atomic<bool> otherHolds{false};
   std::thread other([&] {
-    lock.Wait(&b);  // waits until a's last hold is released
+    EXPECT_TRUE(lock.Wait(&b).Succeeded());  // waits until a's last hold is released
     otherHolds = true;
-    lock.Release(&b);
+    EXPECT_TRUE(lock.Release(&b).Succeeded());
   });
   EXPECT_FALSE(otherHolds.load());
   EXPECT_TRUE(lock.Release(&a).Succeeded());

@@ -23,7 +23,7 @@ TXTimeSpan TXTimeSpan::FromSeconds(int64_t seconds) {
 
 TXSuccess TXTimeSpan::Format(const TXString& pattern, TXString& out) const {
   out.Empty();
-  if (!m_set) return TXSuccess();
+  if (!m_set) return TXSuccess::Failure();
   txutilkit::CalendarFields f;
   f.hasTime = true;
   f.totalHours = true;
@@ -31,7 +31,7 @@ TXSuccess TXTimeSpan::Format(const TXString& pattern, TXString& out) const {
   f.minute = GetMinutes();
   f.second = GetSeconds();
   std::string text;
-  if (!txutilkit::FormatCalendarPattern(pattern, f, text)) return TXSuccess();
+  if (!txutilkit::FormatCalendarPattern(pattern, f, text)) return TXSuccess::Failure();
   out = TXString(std::move(text));
   return TXSuccess::Success();
 }
@@ -46,7 +46,7 @@ TXSuccess TXTimeSpan::SerializeIn(TXArchiveIn& ar) {
   int64_t seconds = 0;
   ar >> flag >> seconds;
   if (ar.IsValid() && (flag > 1 || seconds < 0)) ar.SetFailed("a damaged time span");
-  if (!ar.IsValid()) return TXSuccess();
+  if (!ar.IsValid()) return TXSuccess::Failure();
   m_set = flag == 1;
   m_seconds = m_set ? seconds : 0;
   return TXSuccess::Success();

@@ -54,7 +54,7 @@ inline TXFrame* ProvideFrame(TXLocalResultStore* store, TXVariableDictionnary& d
     TXColumn* column = f->CreateColumn(TXColumnRequest(dict.GetColumnName(variables[c], 0), 8, 0, 0, 1, 0));
     EXPECT_TRUE(column);
     for (size_t r = 0; column && r < rows.size(); ++r)
-      if (c < rows[r].size()) column->SetValue(static_cast<int64_t>(r), rows[r][c]);
+      if (c < rows[r].size()) { EXPECT_TRUE(column->SetValue(static_cast<int64_t>(r), rows[r][c]).Succeeded()); }
   }
   return f;
 }
@@ -71,8 +71,8 @@ inline std::unique_ptr<TXBlockDescr> NewBlock(TXVariableDictionnary& dict, int32
   for (int axis = 0; axis < 2; ++axis)
     for (const std::vector<TXVariable>& variables : axis == 0 ? axis0 : axis1) {
       auto* level = new TXMetricDescr;
-      level->Init(&dict);
-      for (TXVariable v : variables) level->AddVariable(v);
+      EXPECT_TRUE(level->Init(&dict).Succeeded());
+      for (TXVariable v : variables) EXPECT_TRUE(level->AddVariable(v).Succeeded());
       block->GetLevelList(axis)->Add(level);
     }
   return block;
@@ -84,12 +84,12 @@ inline std::unique_ptr<TXBlockDescr> NewBlock(TXVariableDictionnary& dict, int32
 inline TXBlockDescr* Nest(TXVariableDictionnary& dict, TXBlockDescr& parent, std::unique_ptr<TXBlockDescr> nested,
                           int32_t level0) {
   auto* holder = new TXBlockItem;
-  holder->Init(&dict);
+  EXPECT_TRUE(holder->Init(&dict).Succeeded());
   holder->m_nKind = TXBlockItem::kNestedBlock;
   holder->SetLevelIndex(0, level0);
-  parent.GetItemList()->Add(holder);
+  EXPECT_TRUE(parent.GetItemList()->Add(holder).Succeeded());
   holder->SetNestedBlock(std::move(nested));
-  parent.Prepare();
+  EXPECT_TRUE(parent.Prepare().Succeeded());
   return holder->GetNestedBlock();
 }
 
@@ -133,14 +133,14 @@ inline TXCalcContext Context(std::initializer_list<TXVariable> dims) {
 inline void AddBreak(TXVariableDictionnary& dict, TXBlockDescr& block, int axis,
                      std::initializer_list<TXVariable> vars) {
   auto* brk = new TXBreakDescriptor;
-  brk->Init();
+  EXPECT_TRUE(brk->Init().Succeeded());
   for (TXVariable v : vars) {
     auto* entry = new TXBreakVarDescr;
-    entry->Init(&dict, v);
+    EXPECT_TRUE(entry->Init(&dict, v).Succeeded());
     brk->GetEntries().Add(entry);
   }
   TXBreakDescrList* list = block.GetBreakList(axis);
-  list->Add(list->GetSize(), brk);
+  EXPECT_TRUE(list->Add(list->GetSize(), brk).Succeeded());
 }
 
 // A sort of the row axis on the measure in the context (direction 1:
@@ -148,7 +148,7 @@ inline void AddBreak(TXVariableDictionnary& dict, TXBlockDescr& block, int axis,
 inline void AddMeasureSort(TXVariableDictionnary& dict, TXBlockDescr& block, TXVariable measure, int32_t direction,
                            const TXCalcContext& context) {
   auto* sort = new TXSortDescr;
-  sort->Init(&dict, TXFalse);
+  EXPECT_TRUE(sort->Init(&dict, TXFalse).Succeeded());
   sort->SetVariable(measure);
   sort->m_nDirection = direction;
   sort->SetContext(context);
@@ -162,7 +162,7 @@ inline TXRankingDescr* AddRanking(TXVariableDictionnary& dict, TXBlockDescr& blo
                                   TXVariable ranked, int32_t top, int32_t bottom, int32_t percentage,
                                   const std::vector<TXVariable>& sections, const TXCalcContext& context, int axis = 0) {
   auto* r = new TXRankingDescr;
-  r->Init(&dict);
+  EXPECT_TRUE(r->Init(&dict).Succeeded());
   r->SetVariable(measure);
   r->m_nRankedVariable = ranked;
   r->m_nTopValue = top;

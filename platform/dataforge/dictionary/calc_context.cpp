@@ -75,9 +75,9 @@ TXSuccess TXCalcContext::SerializeIn(TXArchiveIn& ar) {
   TXVariableList block;
   int32_t c1 = 0;
   int32_t c2 = 0;
-  if (!TXReadVariableList(ar, dims) || !TXReadVariableList(ar, block)) return TXSuccess();
+  if (!TXReadVariableList(ar, dims) || !TXReadVariableList(ar, block)) return TXSuccess::Failure();
   ar >> c1 >> c2;
-  if (!ar.IsValid()) return TXSuccess();
+  if (!ar.IsValid()) return TXSuccess::Failure();
   // Re-add one by one so that a damaged list with repeats still yields a set.
   m_dimensions.clear();
   for (TXVariable v : dims) AddDimension(v);
@@ -124,10 +124,10 @@ TXSuccess TXContextModifier::SerializeIn(TXArchiveIn& ar) {
   int32_t kind = 0;
   ar >> kind;
   TXVariableList dims;
-  if (!ar.IsValid() || !TXReadVariableList(ar, dims)) return TXSuccess();
+  if (!ar.IsValid() || !TXReadVariableList(ar, dims)) return TXSuccess::Failure();
   if (kind != kKeep && kind != kReplace) {
     ar.SetFailed("unknown context modifier kind");
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   *this = kind == kKeep ? Keep() : Replace(std::move(dims));
   return TXSuccess::Success();

@@ -68,8 +68,8 @@ TEST(CalcContext, StoredFormRoundTripsAndRejectsDamage) {
   TXMemoryOutputStream out;
   {
     TXArchiveOut ar(out);
-    a.SerializeOut(ar);
-    TXContextModifier::Replace({5}).SerializeOut(ar);
+    EXPECT_TRUE(a.SerializeOut(ar).Succeeded());
+    EXPECT_TRUE(TXContextModifier::Replace({5}).SerializeOut(ar).Succeeded());
     ar.Flush();
   }
   std::vector<uint8_t> bytes = out.TakeData();

@@ -1,7 +1,7 @@
 #include "dataforge/dictionary/eval_stack.h"
 
 TXSuccess TXEvalStack::Push(const TXTypedValue& v) {
-  if (m_values.size() >= kMaxDepth) return TXSuccess();
+  if (m_values.size() >= kMaxDepth) return TXSuccess::Failure();
   m_values.push_back(v);
   return TXSuccess::Success();
 }
@@ -9,7 +9,7 @@ TXSuccess TXEvalStack::Push(const TXTypedValue& v) {
 TXSuccess TXEvalStack::Pop(TXTypedValue& v) {
   if (m_values.empty()) {
     v.SetEmpty();
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   v = std::move(m_values.back());
   m_values.pop_back();
@@ -18,7 +18,7 @@ TXSuccess TXEvalStack::Pop(TXTypedValue& v) {
 
 TXSuccess TXCall::EvaluateTop() {
   TXTypedValue top;
-  if (!m_stack.Pop(top).Succeeded()) return TXSuccess();
+  if (!m_stack.Pop(top).Succeeded()) return TXSuccess::Failure();
   if (top.GetKind() != kTXValueReference) return m_stack.Push(top);
   // A referenced variable may itself call functions; bound the nesting so a
   // variable that refers to itself cannot recurse without end.
@@ -39,7 +39,7 @@ TXTypedValue TXCallValueFunction(const TXFunctionDefinition& def, const TXArgume
     def.m_function(result, args, call);
     // The function's last push is its result; anything it left below is
     // its own leftover and is discarded with the stack.
-    if (stack.GetDepth() > 0) stack.Pop(value);
+    if (stack.GetDepth() > 0) (void)stack.Pop(value);
   }
   if (success) *success = result;
   return value;

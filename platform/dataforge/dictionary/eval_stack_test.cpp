@@ -7,12 +7,12 @@ namespace {
 // A value function with a data-provider argument: pushes its argument,
 // evaluates references, pops it, and pushes a result in every case.
 void RowsOf(TXSuccess& out, const TXArgumentList& args, TXCall& call) {
-  for (const TXTypedValue& a : args) call.Push(a);
-  for (size_t i = 0; i < args.size(); ++i) call.EvaluateTop();
+  for (const TXTypedValue& a : args) EXPECT_TRUE(call.Push(a).Succeeded());
+  for (size_t i = 0; i < args.size(); ++i) EXPECT_TRUE(call.EvaluateTop().Succeeded());
   TXTypedValue name;
-  call.Pop(name);
+  EXPECT_TRUE(call.Pop(name).Succeeded());
   bool found = name.GetString() == "DP1";
-  call.Push(TXTypedValue::FromULong(found ? 42 : 0));
+  EXPECT_TRUE(call.Push(TXTypedValue::FromULong(found ? 42 : 0)).Succeeded());
   out = TXSuccess::From(found);
 }
 
@@ -55,9 +55,9 @@ TEST(EvalStack, PopOnEmptyFailsAndReferencesWithoutEvaluatorGiveError) {
   EXPECT_FALSE(s.Pop(v).Succeeded());
   EXPECT_TRUE(v.IsEmpty());
   TXCall call(s, nullptr);
-  call.Push(TXTypedValue::FromReference(1));
+  EXPECT_TRUE(call.Push(TXTypedValue::FromReference(1)).Succeeded());
   EXPECT_TRUE(call.EvaluateTop().Succeeded());
-  call.Pop(v);
+  EXPECT_TRUE(call.Pop(v).Succeeded());
   EXPECT_EQ(v.GetErrorCode(), kTXErrorCannotCompute);
   EXPECT_FALSE(call.EvaluateTop().Succeeded());
 }

@@ -172,7 +172,7 @@ TXSuccess TXFilterList::SerializeOut(TXArchiveOut& ar) {
   for (auto& e : m_entries) {
     ar << static_cast<int16_t>(e->m_active ? 1 : 0) << e->m_variable << e->m_contextVariable;
     ar << static_cast<uint32_t>(e->m_values.size());
-    for (const TXTypedValue& v : e->m_values) v.SerializeOut(ar);
+    for (const TXTypedValue& v : e->m_values) (void)v.SerializeOut(ar);
     ar << e->m_condition;
   }
   return TXSuccess::From(ar.IsOk());
@@ -208,7 +208,7 @@ TXSuccess TXFilterList::SerializeIn(TXArchiveIn& ar) {
   }
   if (!ar.IsValid()) {
     RemoveAll();
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   return TXSuccess::Success();
 }

@@ -18,7 +18,7 @@ class FilterListTest : public ::testing::Test {
 
   std::unique_ptr<TXFilterList> Make() {
     auto f = std::make_unique<TXFilterList>();
-    f->Init(&dict);
+    EXPECT_TRUE(f->Init(&dict).Succeeded());
     TXFilterEntry* e = f->AddEntry(country);
     e->AddValue(TXTypedValue::FromString("France"));
     e->AddValue(TXTypedValue::FromString("Spain"));
@@ -47,7 +47,7 @@ TEST_F(FilterListTest, UsesBalanceOverAddCloneRemoveReadAndDestroy) {
     TXMemoryOutputStream out;
     {
       TXArchiveOut ar(out);
-      f->SerializeOut(ar);
+      EXPECT_TRUE(f->SerializeOut(ar).Succeeded());
       ar.Flush();
     }
     TXVariableDictionnary::SetCurrent(&dict);
@@ -60,7 +60,7 @@ TEST_F(FilterListTest, UsesBalanceOverAddCloneRemoveReadAndDestroy) {
   EXPECT_EQ(dict.GetTotalUseCount(), 0);
   EXPECT_EQ(TXFilterList().AddEntry(0), nullptr);
   TXFilterList bound;
-  bound.Init(&dict);
+  EXPECT_TRUE(bound.Init(&dict).Succeeded());
   EXPECT_EQ(bound.AddEntry(999), nullptr);  // refused by the dictionary
 }
 
@@ -84,7 +84,7 @@ TEST_F(FilterListTest, EqualityIsOrderSensitive) {
   }
   // The same entries in the other order are a different list.
   TXFilterList swapped;
-  swapped.Init(&dict);
+  EXPECT_TRUE(swapped.Init(&dict).Succeeded());
   swapped.AddCopy(*a->GetAt(1));
   swapped.AddCopy(*a->GetAt(0));
   EXPECT_FALSE(*a == swapped);
@@ -114,7 +114,7 @@ TEST_F(FilterListTest, StoredFormRoundTripsAndDropsUnknownVariables) {
   TXMemoryOutputStream out;
   {
     TXArchiveOut ar(out);
-    f->SerializeOut(ar);
+    EXPECT_TRUE(f->SerializeOut(ar).Succeeded());
     ar.Flush();
   }
   std::vector<uint8_t> bytes = out.TakeData();
@@ -122,7 +122,7 @@ TEST_F(FilterListTest, StoredFormRoundTripsAndDropsUnknownVariables) {
     TXMemoryInputStream in(bytes);
     TXArchiveIn ar(in);
     TXFilterList back;
-    back.Init(&dict);
+    EXPECT_TRUE(back.Init(&dict).Succeeded());
     ASSERT_TRUE(back.SerializeIn(ar).Succeeded());
     EXPECT_TRUE(back == *f);
   }
@@ -133,7 +133,7 @@ TEST_F(FilterListTest, StoredFormRoundTripsAndDropsUnknownVariables) {
     TXMemoryInputStream in(bytes);
     TXArchiveIn ar(in);
     TXFilterList back;
-    back.Init(&other);
+    EXPECT_TRUE(back.Init(&other).Succeeded());
     ASSERT_TRUE(back.SerializeIn(ar).Succeeded());
     EXPECT_EQ(back.GetCount(), 1);
     EXPECT_EQ(other.GetTotalUseCount(), 1);
@@ -143,7 +143,7 @@ TEST_F(FilterListTest, StoredFormRoundTripsAndDropsUnknownVariables) {
     TXMemoryInputStream in(part);
     TXArchiveIn ar(in);
     TXFilterList back;
-    back.Init(&dict);
+    EXPECT_TRUE(back.Init(&dict).Succeeded());
     EXPECT_FALSE(back.SerializeIn(ar).Succeeded()) << cut;
     EXPECT_EQ(back.GetCount(), 0);
   }
@@ -158,7 +158,7 @@ TEST_F(FilterListTest, RecheckDropsEntriesOnRemovedVariables) {
   unbound.AddEntry(extra);
   unbound.AddEntry(country);
   ASSERT_TRUE(dict.DeleteVariable(extra));
-  unbound.Init(&dict);  // binding drops what the dictionary refuses
+  EXPECT_TRUE(unbound.Init(&dict).Succeeded());  // binding drops what the dictionary refuses
   EXPECT_EQ(unbound.GetCount(), 1);
   EXPECT_EQ(unbound.Recheck(), 0);
 }

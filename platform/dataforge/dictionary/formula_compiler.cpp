@@ -44,16 +44,16 @@ TXSuccess TXCompileFormula(const TXVariableDictionnary& dict, std::string_view t
   out = TXFormulaInfo();
   err.Clear();
   std::vector<TXFormulaToken> tokens;
-  if (!TXTokenizeFormula(text, tokens, err).Succeeded()) return TXSuccess();
+  if (!TXTokenizeFormula(text, tokens, err).Succeeded()) return TXSuccess::Failure();
   FormulaAstPtr ast = ParseFormula(dict, text, tokens, err, out);
   if (!ast) {
     out.m_dependsOn.clear();
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   FormulaCode code;
   if (!GenerateFormula(dict, *ast, err, out, code)) {
     out = TXFormulaInfo();
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   out.m_tree = std::move(code.m_tree);
   out.m_dataType = TXDataTypeOfKind(code.m_kind);

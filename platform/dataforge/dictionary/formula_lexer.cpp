@@ -14,7 +14,7 @@ TXSuccess Fail(TXFormulaError& err, const char* message, size_t begin, size_t en
   err.m_message = message;
   err.m_begin = static_cast<int>(begin);
   err.m_end = static_cast<int>(end);
-  return TXSuccess();
+  return TXSuccess::Failure();
 }
 
 // 'YYYY-MM-DD' or 'YYYY-MM-DD HH:MM:SS'.

@@ -142,7 +142,7 @@ TXVariable TXVariableDictionnary::CreateFormulaVariable(std::string_view text, c
     err.m_message = "no reference left";
     return kTXNoVariable;
   }
-  CompileInto(*e, text, err);
+  (void)CompileInto(*e, text, err);
   return e->GetReference();
 }
 
@@ -166,19 +166,19 @@ TXSuccess TXVariableDictionnary::ReplaceFormula(TXVariable v, std::string_view t
   TXVariableEntry* e = GetEntry(v);
   if (!e || (!e->IsFormula() && !e->IsConstant())) {
     err.m_message = "not a formula variable";
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   TXVariableEntry probe(v);
-  if (!CompileInto(probe, text, err).Succeeded()) return TXSuccess();
+  if (!CompileInto(probe, text, err).Succeeded()) return TXSuccess::Failure();
   for (TXVariable d : probe.m_dependsOn) {
     if (DependsOn(d, v, 0)) {
       err.m_message = "the formula depends on itself";
       err.m_begin = 0;
       err.m_end = static_cast<int>(text.size());
-      return TXSuccess();
+      return TXSuccess::Failure();
     }
   }
-  CompileInto(*e, text, err);
+  (void)CompileInto(*e, text, err);
   // Formulas built on v keep their trees (they name v by reference) but
   // their levels may change.
   for (auto& [ref, other] : m_entries) {
@@ -235,7 +235,7 @@ TXVariable TXVariableDictionnary::CreateTemporaryVariable(std::string_view text,
     err.m_message = "no reference left";
     return kTXNoVariable;
   }
-  CompileInto(*e, text, err);
+  (void)CompileInto(*e, text, err);
   e->m_flags = (flag1 ? 1 : 0) | (flag2 ? 2 : 0) | (flag3 ? 4 : 0);
   m_temporary = e->GetReference();
   return m_temporary;
@@ -378,7 +378,7 @@ TXTypedValue TXVariableDictionnary::CallFunction(TXVariable v, const TXArgumentL
                                                  const TXReferenceEvaluator& evaluator, TXSuccess* success) const {
   const TXVariableEntry* e = GetEntry(v);
   if (!e || !e->IsFunction()) {
-    if (success) *success = TXSuccess();
+    if (success) *success = TXSuccess::Failure();
     return TXTypedValue::FromError(kTXErrorCannotCompute);
   }
   return TXCallValueFunction(e->m_function, args, evaluator, success);
@@ -461,7 +461,7 @@ TXSuccess TXVariableDictionnary::SerializeIn(TXArchiveIn& ar) {
   ar >> version >> next >> dataVersion >> independent;
   if (ar.IsValid() && version != kStoredVersion) ar.SetFailed("unknown dictionary version");
   TXVariableList removed;
-  if (!ar.IsValid() || !TXReadVariableList(ar, removed)) return TXSuccess();
+  if (!ar.IsValid() || !TXReadVariableList(ar, removed)) return TXSuccess::Failure();
   // Each entry takes far more than 64 bytes; the check only bounds the count.
   uint32_t n = ar.ReadCount(64);
   struct Pending {
@@ -502,7 +502,7 @@ TXSuccess TXVariableDictionnary::SerializeIn(TXArchiveIn& ar) {
   }
   if (!ar.IsValid()) {
     Clear();
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   m_next = next;
   m_dataVersion = dataVersion;
@@ -556,7 +556,7 @@ const TXArchiveHeader& StreamHeader() {
 
 TXSuccess TXVariableDictionnary::SaveToStream(TXVirtualOutputStream& out) {
   TXArchiveOut ar(out, StreamHeader());
-  if (!SerializeOut(ar).Succeeded()) return TXSuccess();
+  if (!SerializeOut(ar).Succeeded()) return TXSuccess::Failure();
   return TXSuccess::From(ar.Flush() && ar.IsOk());
 }
 
@@ -564,7 +564,7 @@ TXSuccess TXVariableDictionnary::LoadFromStream(TXVirtualInputStream& in) {
   TXArchiveIn ar(in, StreamHeader());
   if (!ar.IsValid()) {
     Clear();
-    return TXSuccess();
+    return TXSuccess::Failure();
   }
   return SerializeIn(ar);
 }

@@ -17,20 +17,20 @@ namespace {
 
 void MakeFixture(TXLocalResultStore& store) {
   TXFrame* dp = store.CreateFrame(TXFrameRequest("DP"));
-  dp->SetRowCount(5);
+  (void)dp->SetRowCount(5);
   TXColumn* v1 = dp->CreateColumn(TXColumnRequest("V1", 8, 2, 0, 1, 0));
   TXColumn* v2 = dp->CreateColumn(TXColumnRequest("V2", 8, 2, 0, 1, 0));
   const char* texts[] = {"b", "a", "b", "", "a"};
   for (int r = 0; r < 5; ++r) {
-    v1->SetValue(r, TXTypedValue::FromString(texts[r]));
-    if (r != 3) v2->SetValue(r, TXTypedValue::FromDouble(r * 1.5));
+    (void)v1->SetValue(r, TXTypedValue::FromString(texts[r]));
+    if (r != 3) (void)v2->SetValue(r, TXTypedValue::FromDouble(r * 1.5));
   }
-  dp->CreateColumn(TXColumnRequest("R", 1, 1, 0, 1, 0))->GetFormula()->SetText("PUSH_CURRENT_INDEX()");
+  (void)dp->CreateColumn(TXColumnRequest("R", 1, 1, 0, 1, 0))->GetFormula()->SetText("PUSH_CURRENT_INDEX()");
   TXFrame* s = store.CreateFrame(TXFrameRequest("S"));
-  s->CreateScriptColumn("sort")->SetText("SORT(DP,DP/R,'A',DP/V1)");
+  (void)s->CreateScriptColumn("sort")->SetText("SORT(DP,DP/R,'A',DP/V1)");
   TXFrame* p = store.CreateFrame(TXFrameRequest("P"));
-  p->CreateScriptColumn("projection")->SetText("PROJECTION(S,'D',/V1)");
-  p->Compute();
+  (void)p->CreateScriptColumn("projection")->SetText("PROJECTION(S,'D',/V1)");
+  (void)p->Compute();
 }
 
 }  // namespace
@@ -44,11 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TXLocalResultStore store;
   MakeFixture(store);
   TXFrame* x = store.CreateFrame(TXFrameRequest("X"));
-  x->CreateScriptColumn("s")->SetText(text);
-  x->Compute();
+  (void)x->CreateScriptColumn("s")->SetText(text);
+  (void)x->Compute();
   TXFrame* p = store.FindFrame("P");
   TXColumn* c = p->CreateColumn(TXColumnRequest("F", 8, 0, 0, 1, 0));
-  c->GetFormula()->SetText(text);
+  (void)c->GetFormula()->SetText(text);
   for (int64_t r = -1; r <= p->GetRowCount(); ++r) c->GetValue(r);
   return 0;
 }

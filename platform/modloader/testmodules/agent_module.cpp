@@ -16,7 +16,7 @@ TXSuccess Procedure(TXMsg& msg, TXDynamicAgentRegistration*) {
     msg.SetResult(nullptr);
     return TXSuccess::Success();
   }
-  return TXSuccess();
+  return TXSuccess::Failure();
 }
 
 int InitDynamicAgent(TXDynamicAgentRegistration* reg, uint32_t type) {

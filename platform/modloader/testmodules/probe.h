@@ -15,5 +15,5 @@ enum TestEvent : uint32_t {
 inline void Report(uint32_t event) {
   TXMsg msg(nullptr, "TESTLOG");
   msg.m_nArgument = event;
-  TXBus::SendMessage(msg);
+  (void)TXBus::SendMessage(msg);
 }

@@ -23,14 +23,14 @@ std::vector<uint8_t> Seed() {
     TXStorageStream* st = s->CreateStream(name);
     std::vector<uint8_t> b(n, static_cast<uint8_t>(n));
     st->GetOutputStream()->Write(b.data(), n);
-    s->CloseStream(st);
+    (void)s->CloseStream(st);
   };
   put(c.get(), "big", 9000);
   put(c.get(), "small", 100);
   TXStorage* s = c->CreateSubStorage("S");
   put(s, "inner", 300);
-  c->CloseSubStorage(s);
-  c->Commit();
+  (void)c->CloseSubStorage(s);
+  (void)c->Commit();
   return mem.GetBytes();
 }
 
