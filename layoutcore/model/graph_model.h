@@ -29,7 +29,7 @@ class TXGraphSerie;
 
 class TXGraphModelEntry : public TXFirst {
  public:
-  explicit TXGraphModelEntry(TXGraphSerie* owner) : m_owner(owner) {}
+  explicit TXGraphModelEntry(TXGraphSerie* owner = nullptr) : m_owner(owner) {}
 
   const TXString& GetName() const { return m_name; }
   void SetName(const TXString& name) { m_name = name; }
@@ -46,7 +46,7 @@ class TXGraphModelEntry : public TXFirst {
 
 class TXGraphModelGroup : public TXFirst {
  public:
-  explicit TXGraphModelGroup(TXGraphGroup* owner) : m_owner(owner) {}
+  explicit TXGraphModelGroup(TXGraphGroup* owner = nullptr) : m_owner(owner) {}
 
   // Takes ownership of the entry.
   void AddEntry(TXGraphModelEntry* entry);

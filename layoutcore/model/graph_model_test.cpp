@@ -109,14 +109,15 @@ TEST(GraphModel, RemoveHandsBackAndRemoveAllDeletes) {
 }
 
 TEST(GraphModel, NewObjectsHoldTheirDefaults) {
-  TXGraphModelGroup group(nullptr);
+  TXGraphModelGroup group;  // owner null
   EXPECT_EQ(1, group.GetKind());
   EXPECT_EQ(0, group.GetSubType());
   EXPECT_EQ(0, group.GetAxis());
   EXPECT_EQ(0, group.GetFlagWord());
   EXPECT_EQ(nullptr, group.GetOwner());
   EXPECT_EQ(-1, group.SetAxis(-1));
-  TXGraphModelEntry entry(nullptr);
+  TXGraphModelEntry entry;
+  EXPECT_EQ(nullptr, entry.GetSeries());
   EXPECT_EQ(kTXNoVariable, entry.GetVariable());
   EXPECT_TRUE(entry.GetName().IsEmpty());
 }
