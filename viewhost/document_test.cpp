@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "gdm/data_paths.h"
+#include "mfc/ole_client_item.h"
 #include "textpool/text_pool.h"
 
 #include "viewhost/fakes_testing.h"
@@ -115,6 +116,23 @@ TEST_F(DocumentFixture, SaveShowsItsProgressAndWritesEveryStream) {
   ASSERT_NE(sheets, nullptr);
   EXPECT_EQ(sheets->HasStream("ReportSheetList"), TXTrue);
   EXPECT_EQ(sheets->GetSubStorageNames(), (std::vector<TXString>{"ReportSheet0", "ReportSheet1"}));
+}
+
+// The document's embedded objects keep their data in its "OLEItems"; an
+// object still held when the document closes leaves it and stays its
+// holder's.
+TEST_F(DocumentFixture, EmbeddedObjectsBelongToTheDocumentAndUseItsOLEItems) {
+  TXMemoryStorageFile file;
+  _TXUserDocEngine* doc = NewDoc(file);
+  COleDocument* ole = doc->GetOleDocument();
+  ASSERT_NE(ole, nullptr);
+  TXStorage* items = ole->GetItemsStorage();
+  ASSERT_NE(items, nullptr);
+  EXPECT_EQ(items, doc->GetOleItemsStorage());
+  auto held = std::make_unique<COleClientItem>(ole);
+  EXPECT_EQ(held->GetItemName(), "Embedding 1");
+  Close(doc);
+  EXPECT_EQ(held->GetDocument(), nullptr);
 }
 
 TEST_F(DocumentFixture, TwoSheetsThroughARealFileComeBackEqual) {

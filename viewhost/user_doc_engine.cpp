@@ -8,6 +8,7 @@
 #include "eventwire/bus.h"
 #include "fndkit/archive.h"
 #include "gdm/general_data_manager.h"
+#include "mfc/ole_client_item.h"
 #include "notetext/note_text.h"
 #include "settingsreg/registery_section.h"
 #include "storecon/scoped_stream.h"
@@ -79,6 +80,8 @@ _TXUserDocEngine::_TXUserDocEngine(TXAppEngine* appEngine) : TXDocEngine(appEngi
   // The worker thread is not built yet; with or without "NoThreads" every
   // job runs on the caller's thread, so the worker state is idle at once.
   m_nWorkerState = 1;
+  m_pOleDocument = std::make_unique<COleDocument>();
+  m_pOleDocument->SetItemsStorageSource([this] { return GetOleItemsStorage(); });
 }
 
 _TXUserDocEngine::~_TXUserDocEngine() {
@@ -92,6 +95,10 @@ _TXUserDocEngine::~_TXUserDocEngine() {
   m_pNumberFmtManager = nullptr;
   ReleaseDataManager();
   m_pPageSetup.reset();
+  // Items still held elsewhere (copies outliving the reports) leave the
+  // document rather than being deleted under their holders.
+  while (!m_pOleDocument->GetItems().empty()) m_pOleDocument->GetItems().back()->SetDocument(nullptr);
+  m_pOleDocument.reset();
   if (directory) directory->CloseOleItemsStorage();
 }
 

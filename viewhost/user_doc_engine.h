@@ -30,6 +30,7 @@
 #include <memory>
 
 #include "appframe/doc_engine.h"
+#include "mfc/document.h"
 #include "tx/user_doc_engine_interface.h"
 #include "viewhost/root_summary_info.h"
 #include "widgetkit/page_setup.h"
@@ -84,7 +85,9 @@ class _TXUserDocEngine : public TXDocEngine, public TXUserDocEngine {
 
   // TXDocEngineInterface (what reports ask of their document)
   TXSuccess RemoveVariablesFromReports(const TXArrayULong& variables) override;
-  COleDocument* GetOleDocument() override { return nullptr; }
+  // The document the report's embedded objects belong to; they keep their
+  // native data in "OLEItems".
+  COleDocument* GetOleDocument() override { return m_pOleDocument.get(); }
   // The author, the three date-times and the container file's name.
   bool GetDocumentSummary(TXDocumentSummary& out) override;
   TXString GetDocumentName() override { return TXDocEngine::GetDocumentName(); }
@@ -112,6 +115,7 @@ class _TXUserDocEngine : public TXDocEngine, public TXUserDocEngine {
   TXGeneralDataManager* m_pDataManager = nullptr;
   TXAlerterManagerInterface* m_pAlerterManager = nullptr;
   TXNumberFmtManagerInterface* m_pNumberFmtManager = nullptr;
+  std::unique_ptr<COleDocument> m_pOleDocument;
   std::unique_ptr<TXReportSheetsList> m_pSheets;
   // The page setup read from "PageFormat" of a stored document; none without.
   std::unique_ptr<TXDocPageSetup> m_pPageSetup;

@@ -7,6 +7,8 @@
 #include "layoutcore/document/current_ole_document.h"
 #include "layoutcore/document/process_registries.h"
 #include "mfc/archive.h"
+#include "storecon/scoped_stream.h"
+#include "storecon/storage.h"
 #include "tx/report_interface.h"
 #include "tx/report_sheet_interface.h"
 
@@ -26,11 +28,73 @@ void CTXOleClientItem::Serialize(CArchive& ar) {
   }
 }
 
+namespace {
+
+// The stream of an item's sub-storage that holds its native bytes.
+constexpr const char* kContentsStream = "CONTENTS";
+
+}  // namespace
+
+TXStorage* CTXOleClientItem::GetDocStorage() const {
+  return m_pDocument ? m_pDocument->GetItemsStorage() : nullptr;
+}
+
+void CTXOleClientItem::DeleteWithStorage(BOOL autoDelete) {
+  TXStorage* storage = GetDocStorage();
+  const TXString name = m_strItemName;
+  Delete(autoDelete);  // may delete this
+  if (storage && !name.IsEmpty() && storage->HasSubStorage(name))
+    (void)storage->RemoveSubStorage(name);  // an entry left behind is only unused space
+}
+
+void CTXOleClientItem::WriteItem(CArchive& ar) {
+  TXStorage* storage = GetDocStorage();
+  if (!storage || m_strItemName.IsEmpty()) {
+    COleClientItem::WriteItem(ar);
+    return;
+  }
+  if (storage->HasSubStorage(m_strItemName) && storage->RemoveSubStorage(m_strItemName).Failed())
+    throw CArchiveException(CArchiveException::generic);
+  TXStorage* sub = storage->CreateSubStorage(m_strItemName);
+  if (!sub) throw CArchiveException(CArchiveException::generic);
+  bool ok = false;
+  {
+    TXScopedStreamWriter writer(sub, kContentsStream);
+    ok = writer.WriteAll(GetNativeData()) && writer.Close().Succeeded();
+  }
+  ok = storage->CloseSubStorage(sub).Succeeded() && ok;
+  if (!ok) throw CArchiveException(CArchiveException::generic);
+  ar << static_cast<DWORD>(0);  // the bytes are in the sub-storage
+}
+
+void CTXOleClientItem::ReadItem(CArchive& ar) {
+  COleClientItem::ReadItem(ar);
+  if (!GetNativeData().empty()) return;  // carried inline
+  TXStorage* storage = GetDocStorage();
+  const TXString& name = m_strStoredName.IsEmpty() ? m_strItemName : m_strStoredName;
+  if (!storage || name.IsEmpty() || !storage->HasSubStorage(name)) return;
+  TXStorage* sub = storage->OpenSubStorage(name);
+  if (!sub) return;  // unreadable: the item stays empty
+  std::vector<uint8_t> bytes;
+  bool read = false;
+  {
+    TXScopedStreamReader reader(sub, kContentsStream);
+    read = reader.IsOpen() && reader.ReadAll(bytes);
+  }
+  (void)storage->CloseSubStorage(sub);  // only read: nothing to lose
+  if (read && !bytes.empty()) SetNativeData(std::move(bytes));
+}
+
 bool TXWriteOleItem(TXArchiveOut& ar, const CTXOleClientItem& item) {
   CMemFile file(1024);
   CArchive out(&file, CArchive::store, 4096);
   out.m_bForceFlat = false;
-  out.WriteObject(&item);
+  try {
+    out.WriteObject(&item);
+  } catch (const CException&) {
+    ar.SetFailed("an embedded object cannot be written");
+    return false;
+  }
   out.Close();
   const std::vector<uint8_t>& bytes = file.GetBytes();
   ar.WriteBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));

@@ -12,12 +12,20 @@
 // counted. Inside a report stream an item is one byte block holding a
 // class-library archive of it (name, state, extent, native bytes, user type):
 // TXWriteOleItem and TXReadOleItem.
+//
+// Native data: when the item's document has a storage (the user document's
+// "OLEItems", a template's "ReportFmtCont"), the bytes go, unchanged, into
+// the stream "CONTENTS" of the sub-storage named after the item, and the
+// report stream keeps an empty inline block. A stream whose block holds the
+// bytes (written without a document storage, or before the data moved out)
+// reads as before. A missing or unreadable sub-storage loads an empty item.
 
 #include <cstdint>
 
 #include "mfc/ole_client_item.h"
 
 class TXArchiveIn;
+class TXStorage;
 class TXArchiveOut;
 class TXReportInterface;
 class _TXReport;
@@ -49,6 +57,17 @@ class CTXOleClientItem : public COleClientItem {
   // Called when the cell holding the item is resized: nothing to adapt in
   // an item that is never shown in place.
   void OnCellResized() {}
+
+  // The storage of the item's document (see above); null without one.
+  TXStorage* GetDocStorage() const;
+  // Deletes the item (with `autoDelete`) and removes its sub-storage.
+  void DeleteWithStorage(BOOL autoDelete = TRUE);
+
+  // The native data into or out of the item's sub-storage; inline in the
+  // archive when the document has no storage. A failed write throws the
+  // class library's archive exception.
+  void WriteItem(CArchive& ar) override;
+  void ReadItem(CArchive& ar) override;
 
   // The class library's form, then the user type name. The name is read
   // only when the item's block holds it (blocks written before it was kept

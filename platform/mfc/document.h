@@ -12,6 +12,7 @@
 //
 //   doc->UpdateAllViews(nullptr);   // every view's OnUpdate, sender skipped
 
+#include <functional>
 #include <vector>
 
 #include "fndkit/tx_string.h"
@@ -82,6 +83,8 @@ class CDocument : public CCmdTarget {
   std::vector<CView*> m_views;
 };
 
+class TXStorage;
+
 class COleDocument : public CDocument {
   DECLARE_DYNAMIC(COleDocument)
  public:
@@ -93,10 +96,22 @@ class COleDocument : public CDocument {
   void AddItem(COleClientItem* item);
   void RemoveItem(COleClientItem* item);
   const std::vector<COleClientItem*>& GetItems() const { return m_items; }
-  // The number for the next item name; never repeats within a document.
+  // The number for the next item name; never repeats within a document,
+  // nor meets the name of an item that joined it ("Embedding N" raises the
+  // count to N).
   DWORD GetNextItemNumber() { return ++m_lastItemNumber; }
+  void NoteItemName(const TXString& name);
+
+  // The storage in which the items keep their native data, each in a
+  // sub-storage named after the item; null when the document has none
+  // (its items then carry their data themselves). Borrowed.
+  virtual TXStorage* GetItemsStorage() { return m_itemsStorage ? m_itemsStorage() : nullptr; }
+  // Where GetItemsStorage finds it (asked each time: the storage may change
+  // with the document's file).
+  void SetItemsStorageSource(std::function<TXStorage*()> source) { m_itemsStorage = std::move(source); }
 
  private:
   std::vector<COleClientItem*> m_items;
   DWORD m_lastItemNumber = 0;
+  std::function<TXStorage*()> m_itemsStorage;
 };

@@ -1,6 +1,7 @@
 #include "mfc/ole_client_item.h"
 
 #include <algorithm>
+#include <cstdio>
 
 IMPLEMENT_DYNAMIC(COleDocument, CDocument)
 IMPLEMENT_SERIAL(COleClientItem, CCmdTarget, 1)
@@ -22,6 +23,13 @@ void COleDocument::AddItem(COleClientItem* item) {
 
 void COleDocument::RemoveItem(COleClientItem* item) { std::erase(m_items, item); }
 
+void COleDocument::NoteItemName(const TXString& name) {
+  unsigned number = 0;
+  char rest = 0;
+  if (std::sscanf(name.c_str(), "Embedding %u%c", &number, &rest) == 1 && number > m_lastItemNumber)
+    m_lastItemNumber = number;
+}
+
 COleClientItem::COleClientItem(COleDocument* document) { SetDocument(document); }
 
 COleClientItem::~COleClientItem() {
@@ -34,7 +42,16 @@ void COleClientItem::SetDocument(COleDocument* document) {
   m_pDocument = document;
   if (!document) return;
   document->AddItem(this);
-  if (m_strItemName.IsEmpty()) m_strItemName = TXString::Formatted("Embedding %u", document->GetNextItemNumber());
+  // The name also names the item's sub-storage: two items of one name would
+  // overwrite each other's data.
+  bool taken = m_strItemName.IsEmpty();
+  for (const COleClientItem* other : document->GetItems())
+    if (other != this && other->m_strItemName == m_strItemName) taken = true;
+  if (taken) {
+    m_strItemName = TXString::Formatted("Embedding %u", document->GetNextItemNumber());
+  } else {
+    document->NoteItemName(m_strItemName);
+  }
 }
 
 void COleClientItem::SetNativeData(std::vector<uint8_t> bytes) {
@@ -88,6 +105,7 @@ void COleClientItem::Serialize(CArchive& ar) {
     ar >> name >> state >> cx >> cy;
     if (state > activeUIState) throw CArchiveException(CArchiveException::generic);
     m_strItemName = name;
+    m_strStoredName = name;
     m_extent = SIZE{cx, cy};
     if (auto* doc = dynamic_cast<COleDocument*>(ar.m_pDocument)) SetDocument(doc);
     ReadItem(ar);

@@ -72,6 +72,9 @@ class COleClientItem : public CCmdTarget {
   TXString m_strItemName;
   ItemState m_nItemState = emptyState;
   TXString m_strUserType;
+  // The name the item was read under (before joining its document, which
+  // renames an item whose name another item holds).
+  TXString m_strStoredName;
 
  private:
   std::vector<uint8_t> m_native;

@@ -1,0 +1,204 @@
+// Embedded objects keep their native data in the sub-storage named after
+// them inside their document's storage; older streams carry it inline.
+#include "layoutcore/document/ole_client_item.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "fndkit/archive.h"
+#include "layoutcore/document/current_ole_document.h"
+#include "layoutcore/document/gui_template_doc.h"
+#include "storecon/scoped_stream.h"
+#include "storecon/storage_container.h"
+#include "storecon/storecon.h"
+#include "tx/archive_versions.h"
+
+namespace {
+
+const std::vector<uint8_t> kNative = {'B', 'M', 0, 1, 2, 0xFF, 0xFE, 'n', 'a', 't', 'i', 'v', 'e'};
+
+class OleItemStorage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    container.reset(TXStorageContainer::OpenMemory(&file, 2, 0, 1));
+    ASSERT_NE(container, nullptr);
+    document.SetItemsStorageSource([this] { return container.get(); });
+  }
+  void TearDown() override {
+    TXCurrentOleDocument = nullptr;
+    TXStorecon::ResetForTests();
+  }
+
+  static std::vector<uint8_t> Write(const CTXOleClientItem& item, bool expectOk = true) {
+    TXMemoryOutputStream out;
+    {
+      TXArchiveOut ar(out, TXMakeReportFormatHeader());
+      EXPECT_EQ(TXWriteOleItem(ar, item), expectOk);
+      EXPECT_EQ(ar.Flush(), expectOk);
+    }
+    return out.TakeData();
+  }
+  static std::unique_ptr<CTXOleClientItem> Read(const std::vector<uint8_t>& bytes, COleDocument* into) {
+    TXCurrentOleDocument = into;
+    TXMemoryInputStream in(bytes);
+    TXArchiveIn ar(in, TXMakeReportFormatHeader());
+    std::unique_ptr<CTXOleClientItem> item(TXReadOleItem(ar));
+    EXPECT_EQ(item != nullptr, ar.IsValid());
+    return item;
+  }
+  std::vector<uint8_t> Contents(const TXString& name) {
+    TXStorage* sub = container->OpenSubStorage(name);
+    if (!sub) return {};
+    std::vector<uint8_t> bytes;
+    {
+      TXScopedStreamReader r(sub, "CONTENTS");
+      EXPECT_TRUE(r.ReadAll(bytes));
+    }
+    EXPECT_TRUE(container->CloseSubStorage(sub).Succeeded());
+    return bytes;
+  }
+  static bool Holds(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& part) {
+    return std::search(bytes.begin(), bytes.end(), part.begin(), part.end()) != bytes.end();
+  }
+
+  TXMemoryStorageFile file;
+  std::unique_ptr<TXStorageContainer> container;
+  COleDocument document;
+};
+
+TEST_F(OleItemStorage, NativeDataLeavesTheStreamForTheItemsSubStorageByteForByte) {
+  CTXOleClientItem item(&document, nullptr);
+  item.SetNativeData(kNative);
+  item.SetUserType("Bitmap Image");
+  ASSERT_EQ(item.GetItemName(), "Embedding 1");
+  const std::vector<uint8_t> stream = Write(item);
+  EXPECT_FALSE(Holds(stream, kNative));
+  EXPECT_EQ(Contents("Embedding 1"), kNative);
+
+  // Written again (a later save), the sub-storage holds only the new bytes.
+  item.SetNativeData({7, 8});
+  (void)Write(item);
+  EXPECT_EQ(Contents("Embedding 1"), (std::vector<uint8_t>{7, 8}));
+
+  COleDocument reopened;
+  reopened.SetItemsStorageSource([this] { return container.get(); });
+  auto back = Read(stream, &reopened);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetItemName(), "Embedding 1");
+  EXPECT_EQ(back->GetNativeData(), (std::vector<uint8_t>{7, 8}));
+  EXPECT_EQ(back->GetUserType(), "Bitmap Image");
+}
+
+TEST_F(OleItemStorage, ItemsReadFromInlineBlocksOrMissingStoragesStillLoad) {
+  // Written without a document storage: the bytes stay inline, as streams
+  // written before the data moved out do.
+  COleDocument bare;
+  CTXOleClientItem inlineItem(&bare, nullptr);
+  inlineItem.SetNativeData(kNative);
+  const std::vector<uint8_t> inlineStream = Write(inlineItem);
+  EXPECT_TRUE(Holds(inlineStream, kNative));
+
+  CTXOleClientItem stored(&document, nullptr);
+  stored.SetNativeData(kNative);
+  const std::vector<uint8_t> storedStream = Write(stored);
+  struct Case {
+    const char* name;
+    const std::vector<uint8_t>* stream;
+    std::function<void()> damage;
+    bool hasData;
+  };
+  const Case cases[] = {
+      {"inline bytes", &inlineStream, [] {}, true},
+      {"sub-storage", &storedStream, [] {}, true},
+      {"no sub-storage", &storedStream, [this] { ASSERT_TRUE(container->RemoveSubStorage("Embedding 1").Succeeded()); },
+       false},
+      {"no CONTENTS", &storedStream,
+       [this] {
+         TXStorage* sub = container->CreateSubStorage("Embedding 1");
+         ASSERT_NE(sub, nullptr);
+         ASSERT_TRUE(container->CloseSubStorage(sub).Succeeded());
+       },
+       false},
+      {"a stream of the item's name", &storedStream,
+       [this] {
+         ASSERT_TRUE(container->RemoveSubStorage("Embedding 1").Succeeded());
+         TXScopedStreamWriter w(container.get(), "Embedding 1");
+         ASSERT_TRUE(w.WriteAll(kNative));
+         ASSERT_TRUE(w.Close().Succeeded());
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    c.damage();
+    COleDocument reading;
+    reading.SetItemsStorageSource([this] { return container.get(); });
+    auto back = Read(*c.stream, &reading);
+    ASSERT_NE(back, nullptr) << c.name;
+    EXPECT_EQ(back->GetNativeData(), c.hasData ? kNative : std::vector<uint8_t>{}) << c.name;
+  }
+}
+
+TEST_F(OleItemStorage, AFailedWriteFailsTheArchive) {
+  ASSERT_TRUE(container->Commit().Succeeded());
+  TXMemoryStorageFile readOnlyFile(file.GetBytes());
+  std::unique_ptr<TXStorageContainer> readOnly(TXStorageContainer::OpenMemory(&readOnlyFile, 2, 2, 1));
+  ASSERT_NE(readOnly, nullptr);
+  COleDocument doc;
+  doc.SetItemsStorageSource([&] { return readOnly.get(); });
+  CTXOleClientItem item(&doc, nullptr);
+  item.SetNativeData(kNative);
+  (void)Write(item, false);
+}
+
+TEST_F(OleItemStorage, DeleteWithStorageRemovesTheSubStorage) {
+  auto* item = new CTXOleClientItem(&document, nullptr);
+  item->SetNativeData(kNative);
+  (void)Write(*item);
+  ASSERT_TRUE(container->HasSubStorage("Embedding 1"));
+  item->DeleteWithStorage(TRUE);
+  EXPECT_FALSE(container->HasSubStorage("Embedding 1"));
+  EXPECT_TRUE(document.GetItems().empty());
+}
+
+TEST_F(OleItemStorage, ItemNamesNeverMeetInADocument) {
+  // An item read as "Embedding 5" raises the count; a second item of a
+  // taken name is renamed, so the two never share a sub-storage.
+  COleDocument source;
+  CTXOleClientItem first(&source, nullptr), second(&source, nullptr), third(&source, nullptr);
+  first.SetNativeData({1});
+  third.SetNativeData({3});
+  const std::vector<uint8_t> one = Write(first);
+  (void)Write(second);
+  const std::vector<uint8_t> three = Write(third);  // "Embedding 3"
+  auto readThree = Read(three, &document);
+  auto readOne = Read(one, &document);
+  auto again = Read(one, &document);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(readThree->GetItemName(), "Embedding 3");
+  EXPECT_EQ(readOne->GetItemName(), "Embedding 1");
+  EXPECT_EQ(again->GetItemName(), "Embedding 4");
+  EXPECT_EQ(again->GetNativeData(), (std::vector<uint8_t>{1}));  // inline bytes read under either name
+  CTXOleClientItem fresh(&document, nullptr);
+  EXPECT_EQ(fresh.GetItemName(), "Embedding 5");
+}
+
+TEST_F(OleItemStorage, TemplateDocumentsKeepTheDataInTheirContainer) {
+  TXStorage* reportFmt = container->CreateSubStorage("ReportFmtCont");
+  ASSERT_NE(reportFmt, nullptr);
+  CGUITemplateDoc templateDoc(reportFmt);
+  CTXOleClientItem item(&templateDoc, nullptr);
+  item.SetNativeData(kNative);
+  EXPECT_EQ(item.GetDocStorage(), reportFmt);
+  (void)Write(item);
+  EXPECT_TRUE(reportFmt->HasSubStorage("Embedding 1"));
+  EXPECT_FALSE(container->HasSubStorage("Embedding 1"));
+  templateDoc.SetModifiedFlag(TRUE);
+  EXPECT_TRUE(templateDoc.GetModifiedValue());
+  EXPECT_FALSE(templateDoc.IsModified());
+  EXPECT_TRUE(container->CloseSubStorage(reportFmt).Succeeded());
+}
+
+}  // namespace
