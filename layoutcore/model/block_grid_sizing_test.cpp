@@ -1,10 +1,14 @@
 // Cell sizing in report blocks: minimum sizes, aligned right edges in
 // crosstabs, moved edges, whole lines, bands found by part and line, and
-// the extents of the cells as placed.
+// the extents of the cells as placed, blank and free lines and columns.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "layoutaid/border.h"
+#include "layoutaid/border_group.h"
+#include "layoutaid/cell_style.h"
+#include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"
 #include "layoutcore/model/report_zone_fmt.h"
@@ -12,6 +16,7 @@
 #include "layoutcore/model/section_cap_fmt.h"
 #include "layoutcore/model/section_cap_item_fmt.h"
 #include "layoutcore/model/section_fmt.h"
+#include "layoutcore/model/value_creator.h"
 
 namespace {
 
@@ -165,6 +170,50 @@ TEST(BlockSizing, ContentExtentsPerBandAndLevel) {
     EXPECT_EQ(g.block->GetColumnCapsTotal(), c.capsTotal) << c.kind;
     EXPECT_EQ(g.block->GetTotalBreakHeight(), 500);
   }
+}
+
+TEST(BlockSizing, BlankAndFreeLinesAndColumns) {
+  enum Content { kEmptyCell, kText, kGeneratedText };
+  struct Case {
+    Content content;
+    int border;  // style of the left border, -1 none
+    bool blank, free;
+  } cases[] = {
+      {kEmptyCell, -1, true, true}, {kEmptyCell, TXBorder::kStyleNoLine, true, true},
+      {kEmptyCell, 6, false, true}, {kText, -1, false, false},
+      {kGeneratedText, -1, false, true},
+  };
+  for (const Case& c : cases) {
+    Grid g(TXBlockFmt::kTable, 2);
+    auto* cell = new TXCellFmt();
+    ASSERT_TRUE(cell->Init(nullptr).Succeeded());
+    if (c.content == kEmptyCell) {
+      cell->GetValueCreator()->SetType(TXValueCreator::kEmpty);
+    } else {
+      cell->GetValueCreator()->SetType(TXValueCreator::kConstantText);
+      cell->GetValueCreator()->SetText("Total");
+    }
+    if (c.content == kGeneratedText) cell->m_nFlags |= TXCellFmt::kFlagGenerated;
+    if (c.border >= 0) {
+      auto* style = new TXCellStyle();
+      style->GetBorderGroup()->CreateIfMissingBorder(kTXBorderLeft, 0)->SetStyle(c.border);
+      cell->SetCellStyle(style);
+    }
+    ASSERT_TRUE(g.Alt()->PutCell(cell, -1, 1).Succeeded());
+    EXPECT_EQ(TXReportBlockFmt::IsBlankCell(cell), c.blank) << c.content << "/" << c.border;
+    EXPECT_EQ(TXReportBlockFmt::IsFreeCell(cell), c.free) << c.content << "/" << c.border;
+    const TXSectionCapFmt* rowBand = g.block->GetRowHead()->GetHeaderBand();
+    const TXSectionCapFmt* columnBand = g.block->GetColumnHead()->GetHeaderBand();
+    EXPECT_EQ(g.block->IsRowLineBlank(rowBand, 1), c.blank);
+    EXPECT_EQ(g.block->IsRowLineFree(rowBand, 1), c.free);
+    EXPECT_EQ(g.block->IsColumnBlank(columnBand, 0), c.blank);
+    EXPECT_EQ(g.block->IsColumnFree(columnBand, 0), c.free);
+    EXPECT_TRUE(g.block->IsRowLineBlank(rowBand, 0)) << "an empty line";
+    EXPECT_TRUE(g.block->IsColumnFree(columnBand, 3)) << "no line reaches the index";
+    EXPECT_FALSE(g.block->IsRowLineBlank(nullptr, 0));
+  }
+  EXPECT_TRUE(TXReportBlockFmt::IsFreeCell(nullptr));
+  EXPECT_FALSE(TXReportBlockFmt::IsBlankCell(nullptr));
 }
 
 }  // namespace

@@ -137,6 +137,19 @@ class TXReportBlockFmt : public TXBlockFmt {
   // Cell 0 of that line.
   TXSuccess GetCellOfRowLine(int blockLine, TXSectionCapItemFmt*& cell) const;
 
+  // ---- Blank and free lines and columns.
+  // Empty, with each of its four borders absent or drawn as no line.
+  static bool IsBlankCell(const TXSectionCapItemFmt* cell);
+  // Absent, empty, or filled by the system.
+  static bool IsFreeCell(const TXSectionCapItemFmt* cell);
+  // Every cell of the line in every zone along the row band (false when
+  // the column chain has no band); every line's cell at the index in every
+  // zone down the column band.
+  bool IsRowLineBlank(const TXSectionCapFmt* rowBand, int line) const;
+  bool IsColumnBlank(const TXSectionCapFmt* columnBand, int column) const;
+  bool IsRowLineFree(const TXSectionCapFmt* rowBand, int line) const;
+  bool IsColumnFree(const TXSectionCapFmt* columnBand, int column) const;
+
   // ---- Content extents (cells as placed, bands not fitted).
   // The bottom of cell 0 of the last line holding a cell in the zone of
   // the two bands; 0 when none.
@@ -170,6 +183,8 @@ class TXReportBlockFmt : public TXBlockFmt {
   TXSuccess RelayoutFromRowLine(int blockLine);
   TXSuccess RelayoutFromZoneLine(TXReportZoneFmt* zone, int line);
   TXSuccess RelayoutFromCellLine(TXSectionCapItemFmt* cell);
+  bool LineMatches(const TXSectionCapFmt* rowBand, int line, bool (*rule)(const TXSectionCapItemFmt*)) const;
+  bool ColumnMatches(const TXSectionCapFmt* columnBand, int column, bool (*rule)(const TXSectionCapItemFmt*)) const;
   // Places one line across zones from (x, y) (x back to 0 on crossing into
   // the next zone) and evens it to its tallest cell, which it answers.
   TXSuccess PlaceLine(TXSectionCapItemFmt* lineStart, int32_t x, int32_t y, int32_t& tallest);
