@@ -14,6 +14,7 @@
 #include "deskshell/user_app_engine.h"
 #include "settingsreg/registery_section.h"
 #include "settingsreg/report_user_preferences.h"
+#include "win32/timer.h"
 
 namespace {
 
@@ -91,6 +92,31 @@ TEST_F(StartUpTest, TheFrameworkCallsTheFactoriesInOrderAndProbesTheAnalysisModu
   EXPECT_EQ(app.engine->GetTitle(), "deskapp");
   EXPECT_TRUE(TXShellTextsRegistered());
   EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+TEST_F(StartUpTest, TheHeadlessLoopServesWhatIsPostedThenClosesAndEndsWhenIdle) {
+  StartModules({"CUBEROAMER"});
+  int posted = 0;
+  Fake("CUBEROAMER", [&](TXMsg& m) {
+    posted += m.m_nCommand == 9;
+    return TXSuccess::Success();
+  });
+  TXReportUserPreferences prefs;
+  ASSERT_TRUE(prefs.SetShowWelcomeWizard(TXFalse).Succeeded());
+  RecordingApp app;
+  ASSERT_TRUE(app.InitInstance());
+  auto* later = new TXMsg(nullptr, "CUBEROAMER");
+  later->m_nCommand = 9;
+  ASSERT_TRUE(TXBus::PostMessage(later).Succeeded());
+  const UINT_PTR timer = SetTimer(nullptr, 0, 3600000, nullptr);  // not due: keeps nothing alive
+  ASSERT_NE(timer, 0u);
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_TRUE(KillTimer(nullptr, timer));
+  EXPECT_EQ(posted, 1);
+  EXPECT_EQ(app.GetAppEngine(), nullptr);  // shut down and released before the modules go
+  std::vector<TXFileDescriptor> last;
+  EXPECT_TRUE(TXPrfUser_GetLastOpenDocFileDescList(last).Succeeded());  // the close step wrote the list
+  EXPECT_TRUE(last.empty());
 }
 
 TEST_F(StartUpTest, StartActionsFollowTheCommandLineThePreferencesAndRight3) {
