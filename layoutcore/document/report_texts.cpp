@@ -17,6 +17,16 @@ const TXTextEntry kReportTexts[] = {
     // Cells: a value or a name cell without a variable, a picture cell.
     {20875, "#NOVARIABLE"},
     {20876, "Picture"},
+    // Confirmations of the block edits; %s is a variable's name.
+    {1002, "Remove the section"},
+    {1004, "Keep it"},
+    {20976, "=DocumentName()"},
+    {21054, "%s is the break of its section. Remove the whole section?"},
+    {21055, "This is the last item of the section of %s. Remove the section too?"},
+    {21057, "%s is filtered. Remove its filter too?"},
+    {21138, "Sorts and filters on %s will be lost. Go ahead?"},
+    {21139, "The ranking on %s will be lost. Go ahead?"},
+    {21140, "Block"},
     // User actions.
     {21099, "Replace structure"},
     {21100, "Apply structure"},

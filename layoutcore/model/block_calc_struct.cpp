@@ -11,6 +11,7 @@
 #include "calcweave/sort_descr_list.h"
 #include "dataforge/dictionary/filter_list.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
+#include "dataforge/dictionary/variable_entry.h"
 #include "layoutcore/model/block_fmt.h"
 #include "textpool/text_pool.h"
 
@@ -38,8 +39,8 @@ bool TXBlockFmt::HasLevelMeasure(const TXBlockDescr* structure) const {
     TXVariable v = 0;
     if (!items->GetAt(i) || !items->GetAt(i)->GetVariable(v).Succeeded()) continue;
     const TXVariableEntry* e = m_pDictionary->GetEntry(v);
-    // Measures the dictionary would not put on a level.
-    if (e && e->GetType() == 2 && !m_pDictionary->MayBeLevel(v)) return true;
+    // A valid measure that the dictionary does not exclude from level measures.
+    if (e && e->m_valid && e->GetType() == 2 && !e->m_excluded) return true;
   }
   return false;
 }

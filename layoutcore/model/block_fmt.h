@@ -238,6 +238,12 @@ class TXBlockFmt : public TXSectionCapItemFmt {
   TXDrillFilter* FindOrCreateDrillFilter(uint32_t variable, const TXTypedValue& value);
   virtual TXSuccess RemoveVariablesFromLayout(const TXArrayULong&) { return TXSuccess::Success(); }
 
+  // Confirmations before a sort, ranking or filter is lost: 1 to go on
+  // (removed on the user's agreement, or nothing to lose), 0 to stop.
+  int ConfirmSortRemoval(const TXAxisEntry* entry);
+  int ConfirmRankingRemoval(uint32_t variable, int axis);
+  int ConfirmRowRankingRemoval(uint32_t variable);
+
   // ---- Calculation structure.
   // The block structure enriched with the measure, hidden variables,
   // filters, sorts and drill filters and what they depend on; owned by the

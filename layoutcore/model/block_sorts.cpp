@@ -15,6 +15,8 @@
 #include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/section_cap_fmt.h"
 #include "layoutcore/model/section_fmt.h"
+#include "textpool/text_pool.h"
+#include "widgetkit/message_box.h"
 
 namespace {
 // The axes of a request: one axis, or both for -1.
@@ -363,4 +365,67 @@ TXSuccess TXBlockFmt::SetDrillFilterValue(uint32_t variable, const TXTypedValue*
   if (!variable) return TXSuccess::Failure();
   if (!value) return RemoveDrillFilter(variable);
   return TXSuccess::From(FindOrCreateDrillFilter(variable, *value) != nullptr);
+}
+
+// ---- Confirmations.
+
+namespace {
+constexpr uint32_t kTextSortsLost = 21138;
+constexpr uint32_t kTextRankingLost = 21139;
+constexpr uint32_t kTextBlockCaption = 21140;
+
+// The user agrees (2) to lose what the text names; without a display nothing goes.
+bool UserAgrees(uint32_t textId, const TXVariableDictionnary* dict, uint32_t variable) {
+  const TXVariableEntry* e = dict && variable ? dict->GetEntry(variable) : nullptr;
+  TXString text;
+  text.Format(TXTextPool::Get(textId).str(), e ? e->m_name.str() : std::string());
+  return TXQuestionBox(text, TXTextPool::Get(kTextBlockCaption), kTXStay, textId) == kTXGoAhead;
+}
+
+// The first ranking of the list that ranks the variable (or is on it, unless `rankedOnly`).
+int FindRanking(const TXSortDescrList* list, uint32_t variable, bool rankedOnly) {
+  for (int i = 0; list && i < list->GetSize(); ++i)
+    if (const TXRankingDescr* r = AsRanking(list->GetAt(i));
+        r && (r->m_nRankedVariable == variable || (!rankedOnly && r->GetVariable() == variable)))
+      return i;
+  return -1;
+}
+
+int ConfirmRanking(TXBlockFmt& block, TXSortDescrList* list, uint32_t variable, bool rankedOnly) {
+  if (!variable) return 0;
+  const int at = FindRanking(list, variable, rankedOnly);
+  if (at < 0) return 1;
+  if (!UserAgrees(kTextRankingLost, block.GetDictionary(), variable)) return 0;
+  list->RemoveAt(at);
+  TXBlockFmt::PropagateChangeLevel(&block, TXBlockFmt::kLevelContent);
+  return 1;
+}
+}  // namespace
+
+int TXBlockFmt::ConfirmRankingRemoval(uint32_t variable, int axis) {
+  return ConfirmRanking(*this, GetSortDescrList(axis), variable, false);
+}
+
+int TXBlockFmt::ConfirmRowRankingRemoval(uint32_t variable) {
+  return ConfirmRanking(*this, GetSortList(0), variable, true);
+}
+
+int TXBlockFmt::ConfirmSortRemoval(const TXAxisEntry* entry) {
+  if (!entry) return 0;
+  const int axis = GetLevelAxisCount() == 2 && entry->GetLevelAxis() > 0 ? 1 : 0;
+  const uint32_t v = entry->GetVariable();
+  if (!IsVariableKind5to7Plain(v)) return 0;
+  if (HasRankingOn(v, axis)) return 1;
+  if (HasRankings()) return 0;
+  TXSortDescrList* list = GetSortList(axis);
+  int plain = -1;
+  for (int i = 0; list && i < list->GetSize() && plain < 0; ++i)
+    if (const TXSortDescr* d = list->GetAt(i); d && d->m_nKind != 0 && !d->IsRanking() && d->GetVariable() == v) plain = i;
+  const int filter = m_pFilterList ? m_pFilterList->IndexOfVariable(v) : -1;
+  if (plain < 0 && filter < 0) return 1;
+  if (!UserAgrees(kTextSortsLost, m_pDictionary, v)) return 0;
+  if (plain >= 0) list->RemoveAt(plain);
+  if (filter >= 0) (void)m_pFilterList->RemoveAt(filter);
+  PropagateChangeLevel(this, kLevelContent);
+  return 1;
 }

@@ -22,6 +22,7 @@
 #include "layoutcore/model/section_cap_fmt.h"
 #include "layoutcore/model/section_fmt.h"
 #include "textpool/text_pool.h"
+#include "widgetkit/message_box.h"
 
 TX_IMPLEMENT_DYNCREATE(TXFFTableBlockFmt, TXReportBlockFmt)
 
@@ -326,6 +327,86 @@ TXSuccess TXFFTableBlockFmt::RemoveEntry(const TXAxisEntry* entry, int flag) {
         if (auto* b = dynamic_cast<TXBlockFmt*>(blocks.GetAt(i))) b->UpdateVariableUse(v, false, -1);
     PropagateChangeLevel(this, kLevelContent);
   }
+  return result;
+}
+
+namespace {
+constexpr uint32_t kTextBreakCell = 21054;
+constexpr uint32_t kTextLastItem = 21055;
+constexpr uint32_t kTextRemoveSection = 1002;
+constexpr uint32_t kTextKeep = 1004;
+
+TXString Formatted(uint32_t textId, const TXVariableDictionnary* dict, uint32_t variable) {
+  const TXVariableEntry* e = dict && variable ? dict->GetEntry(variable) : nullptr;
+  TXString text;
+  text.Format(TXTextPool::Get(textId).str(), e ? e->m_name.str() : std::string());
+  return text;
+}
+
+// Whether the level of the section goes too (answer 2); nothing goes without a display.
+bool LevelGoesToo(const TXVariableDictionnary* dict, TXSectionFmt* section) {
+  return TXQuestionBox(Formatted(kTextLastItem, dict, FirstVariable(section)), TXString(), kTXStay, kTextLastItem) ==
+         kTXGoAhead;
+}
+
+int ItemsInZone(const TXSectionCapItemFmt* item) {
+  TXReportZoneAltFmt* alt = item ? item->m_pZoneAlt : nullptr;
+  TXReportZoneFmt* zone = alt ? alt->GetZone() : nullptr;
+  return zone ? zone->GetCellTotal() : 0;
+}
+}  // namespace
+
+TXSuccess TXFFTableBlockFmt::RemoveItemConfirmed(TXSectionCapItemFmt* cell) {
+  if (!cell || !cell->m_pZoneAlt) return TXSuccess();
+  TXSectionFmt* section = cell->GetAxisSection(1);
+  if (ItemsInZone(cell) == 1 && section && section != GetRowHead() && LevelGoesToo(GetDictionary(), section)) {
+    // The cell leaves the level's zone first, so the level's removal does not take it.
+    TXSuccess taken = RemoveCellFromZones(cell);
+    const int level = TXSectionFmt::IndexOf(GetRowHead(), section) - 1;
+    TXAxisEntry entry(0, -1, level, FirstVariable(section));
+    (void)RemoveEntry(&entry, 1);
+    return taken;
+  }
+  return RemoveCellFromZones(cell);
+}
+
+TXSuccess TXFFTableBlockFmt::RemoveCellFromLayout(TXCellFmt* cell, int confirm, int apply) {
+  if (!cell || !cell->m_pZoneAlt) return TXSuccess();
+  const uint32_t v = cell->GetVariable();
+  TXSectionFmt* section = cell->GetAxisSection(1);
+  const int level = TXSectionFmt::IndexOf(GetRowHead(), section) - 1;
+  TXSuccess result;
+  bool done = false;
+  if (v && cell->IsSectionVariable() && section && level >= 0) {
+    // Another cell of the zone showing the variable keeps the level.
+    TXCellCollector cells;
+    (void)cells.CollectFromZone(cell->m_pZoneAlt->GetZone(), false);
+    bool shownElsewhere = false;
+    for (int i = 0; i < cells.GetSize(); ++i)
+      if (auto* other = dynamic_cast<TXCellFmt*>(cells.GetAt(i)); other && other != cell && other->GetVariable() == v)
+        shownElsewhere = true;
+    if (!shownElsewhere) {
+      int answer = apply ? kTXSecondButton : 0;
+      if (confirm)
+        answer = TXTwoButtonBox(Formatted(kTextBreakCell, GetDictionary(), v), TXTextPool::Get(kTextKeep),
+                                TXTextPool::Get(kTextRemoveSection), kTXFirstButton, kTextBreakCell);
+      if (answer == kTXFirstButton) return TXSuccess::Success();  // everything stays
+      if (answer == kTXSecondButton) {
+        TXAxisEntry entry(0, -1, level, FirstVariable(section));
+        result = RemoveEntry(&entry, 1);
+        done = true;
+      }
+    }
+  } else if (ItemsInZone(cell) == 1 && section && level >= 0 && section->GetGenerators().GetSize() > 0) {
+    if (confirm ? LevelGoesToo(GetDictionary(), section) : apply != 0) {
+      result = cell->m_pZoneAlt->RemoveCellObject(cell, 1, 1);
+      TXAxisEntry entry(0, -1, level, FirstVariable(section));
+      (void)RemoveEntry(&entry, 1);
+      done = true;
+    }
+  }
+  if (!done) result = cell->m_pZoneAlt->RemoveCellObject(cell, 1, 1);
+  if (result.Succeeded() && v) UpdateVariableUse(v, false, -1);
   return result;
 }
 

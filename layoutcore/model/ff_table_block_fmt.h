@@ -91,6 +91,13 @@ class TXFFTableBlockFmt : public TXFFBaseBlockFmt {
   // cells go, with `flag` its sort and drill filter too.
   TXSuccess RemoveEntry(const TXAxisEntry* entry, int flag) override;
   bool ContainsItem(const TXSectionCapItemFmt* item) const override;
+  // Takes the cell out of the zones; when it was the last item of a level's
+  // zone the user is asked first whether the level goes too.
+  TXSuccess RemoveItemConfirmed(TXSectionCapItemFmt* cell);
+  // Removes (and deletes) the cell from the layout: a level's break cell, or
+  // the last item of a level, takes the level with it on the user's
+  // agreement (`confirm`) or at once (`apply`).
+  TXSuccess RemoveCellFromLayout(TXCellFmt* cell, int confirm, int apply);
   // Moves the item from its zone into the zone `target` (a zone of this block).
   TXSuccess MoveItem(TXSectionCapItemFmt* item, TXReportZoneFmt* target);
   TXSuccess CreateZonesForBand(TXSectionCapFmt* band) override;

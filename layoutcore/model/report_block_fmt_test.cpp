@@ -34,6 +34,8 @@
 #include "layoutcore/interact/selection_controller.h"
 #include "textpool/text_pool.h"
 #include "tx/archive_versions.h"
+#include "widgetkit/message_box.h"
+#include "widgetkit/user_agent.h"
 
 namespace {
 
@@ -645,6 +647,78 @@ TEST_F(ReportBlockTest, ZoneQueriesOnTheCellsVariables) {
     EXPECT_FALSE(zone->LineHasVariableOfReport(0, 0, r.source, 0, r.subId));
     EXPECT_EQ(zone->ColumnHasVariableOfReport(0, 0, r.source, 2, r.subId), r.found);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Free-form blocks with a level on Country whose zone holds its break cell.
+class ConfirmTest : public ReportBlockTest {
+ protected:
+  void SetUp() override {
+    ReportBlockTest::SetUp();
+    TXUserAgent::ResetForTests();
+    TXUserAgent::Get().SetLogSink([](const TXString&) {});
+    LevelBlock(block, breakCell);
+  }
+  void TearDown() override {
+    TXUserAgent::ResetForTests();
+    ReportBlockTest::TearDown();
+  }
+  void LevelBlock(TXFFTableBlockFmt& b, TXCellFmt*& cell) {
+    ASSERT_TRUE(b.InitStructure(report.get()).Succeeded());
+    TXAxisEntry entry = Entry(country);
+    ASSERT_TRUE(b.AddLevel(0, -1, &entry).Succeeded());
+    cell = dynamic_cast<TXCellFmt*>(b.GetLevelZone(b.GetInnermostRowSection())->GetCell(0, 0, 0, 0));
+    ASSERT_NE(cell, nullptr);
+  }
+  std::vector<int> Asked() const {
+    std::vector<int> ids;
+    for (const TXAnswerRecord& r : TXUserAgent::Get().GetLog()) ids.push_back(r.question.templateId);
+    return ids;
+  }
+  TXFFTableBlockFmt block;
+  TXCellFmt* breakCell = nullptr;
+};
+
+TEST_F(ConfirmTest, RemovingALevelsBreakCellAsksWhetherTheLevelGoes) {
+  struct Case {
+    int scripted;  // -1: no answer, the box cannot be shown
+    int confirm, apply;
+    int levelsAfter;
+  } cases[] = {{1, 1, 0, 1}, {-1, 1, 0, 1}, {2, 1, 0, 0}, {-1, 0, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.scripted << c.confirm << c.apply);
+    TXUserAgent::Get().ClearLog();
+    TXFFTableBlockFmt b;
+    TXCellFmt* cell = nullptr;
+    LevelBlock(b, cell);
+    if (c.scripted >= 0) TXUserAgent::Get().ScriptAnswer(TXQuestionKind::MessageBox, c.scripted, 21054);
+    ASSERT_TRUE(b.RemoveCellFromLayout(cell, c.confirm, c.apply).Succeeded());
+    EXPECT_EQ(b.GetLevelCount(0), c.levelsAfter);
+    EXPECT_EQ(Asked(), c.confirm ? std::vector<int>{21054} : std::vector<int>{});
+    // Keeping everything keeps the break cell too.
+    if (c.levelsAfter == 1) EXPECT_TRUE(b.ContainsCell(cell));
+  }
+}
+
+TEST_F(ConfirmTest, LosingASortOrFilterIsConfirmedFirst) {
+  block.AddAscendingSort(0, city, nullptr);
+  ASSERT_NE(block.GetFilterList()->AddEntry(city), nullptr);
+  TXAxisEntry entry(0, -1, 0, city);
+  EXPECT_EQ(block.ConfirmSortRemoval(&entry), 0);  // no display: nothing goes
+  EXPECT_TRUE(block.HasAxisSortFor(city, 0));
+  TXUserAgent::Get().ScriptAnswer(TXQuestionKind::MessageBox, kTXGoAhead, 21138);
+  EXPECT_EQ(block.ConfirmSortRemoval(&entry), 1);
+  EXPECT_FALSE(block.HasAxisSortFor(city, 0));
+  EXPECT_FALSE(block.HasFilterOnVariable(city));
+  EXPECT_EQ(block.ConfirmSortRemoval(&entry), 1);  // nothing left to lose: not asked
+  EXPECT_EQ(Asked(), (std::vector<int>{21138, 21138}));
+  TXAxisEntry measure(0, -1, 0, revenue);
+  EXPECT_EQ(block.ConfirmSortRemoval(&measure), 0);  // a measure has no plain sort to confirm
+  EXPECT_EQ(block.ConfirmRankingRemoval(0, 0), 0);
+  EXPECT_EQ(block.ConfirmRankingRemoval(city, 0), 1);
 }
 
 }  // namespace

@@ -29,6 +29,20 @@ int TXMessageBoxById(UINT textId, UINT captionId, UINT style, HWND) {
                 style);
 }
 
+int TXTwoButtonBox(const TXString& text, const TXString& button1, const TXString& button2, int defaultAnswer,
+                   UINT textId, const TXString& caption, HWND) {
+  TXQuestion q;
+  q.kind = TXQuestionKind::MessageBox;
+  q.templateId = static_cast<int>(textId);
+  // The buttons' labels go with the text, so a front end can show them.
+  q.text = text + "\n[" + button1 + "] [" + button2 + "]";
+  q.caption = caption;
+  q.style = MB_OKCANCEL | MB_ICONQUESTION;
+  q.defaultAnswer = defaultAnswer;
+  q.choices = {kTXFirstButton, kTXSecondButton, 0};  // 0: the box closed without a button
+  return TXUserAgent::Get().Ask(q);
+}
+
 int TXQuestionBox(const TXString& text, const TXString& caption, int defaultAnswer, UINT textId, HWND) {
   TXQuestion q;
   q.kind = TXQuestionKind::MessageBox;

@@ -20,6 +20,14 @@ int TXMessageBox(const TXString& text, const TXString& caption = {}, UINT style 
                  HWND owner = nullptr);
 // captionId 0: no caption.
 int TXMessageBoxById(UINT textId, UINT captionId = 0, UINT style = MB_OK | MB_ICONERROR, HWND owner = nullptr);
+// A box with two extra buttons labelled by the texts `button1` and
+// `button2`: answers 1 or 2 for them, 0 when the box is closed otherwise;
+// without a display, `defaultAnswer`. The text id is the question's
+// template id.
+inline constexpr int kTXFirstButton = 1;
+inline constexpr int kTXSecondButton = 2;
+int TXTwoButtonBox(const TXString& text, const TXString& button1, const TXString& button2, int defaultAnswer,
+                   UINT textId = 0, const TXString& caption = {}, HWND owner = nullptr);
 // Answers kTXGoAhead or kTXStay; without a display, `defaultAnswer`.
 int TXQuestionBox(const TXString& text, const TXString& caption, int defaultAnswer = kTXGoAhead, UINT textId = 0,
                   HWND owner = nullptr);
