@@ -93,7 +93,9 @@ TEST_F(RoutingTest, CommandStatesFollowTheRightAndTheBatchClient) {
     Start({"BATCHCLIENT"});  // the shipped client left out; a fake stands in when the case knows one
     if (c.batchKnown) Fake("BATCHCLIENT", Hands(nullptr));
     engine->GetSession().SetRight(TXUserAppEngine::kRightBatch, c.right84 ? 1 : 2);
-    if (c.activeDocument) ASSERT_NE(engine->GetBusClient()->NewDocument(1, 0), nullptr);
+    if (c.activeDocument) {
+      ASSERT_NE(engine->GetBusClient()->NewDocument(1, 0), nullptr);
+    }
     TXCommandStatus status{c.id, c.enabledBefore, false};
     EXPECT_EQ(engine->OnUpdateCommandStatus(status), c.handled);
     EXPECT_EQ(status.enabled, c.enabled);
