@@ -420,6 +420,15 @@ void TXBatchClientAgent::Submit(TXSuccess& result, const TXString& container, co
   if (m_pConnection->EndTransaction(result).Failed()) result = TXSuccess::Failure();
 }
 
+void TXBatchClientAgent::TransferScheduledDocument(TXSuccess& result, int32_t, const TXString& file, int32_t,
+                                                   int32_t, int32_t, int32_t) {
+  result = file.IsEmpty() ? TXSuccess::Failure() : Transfer(file, 4, false);
+}
+
+void TXBatchClientAgent::TransferDocument(TXSuccess& result, const TXString& container) {
+  result = Transfer(container, 1, true);
+}
+
 TXSuccess TXBatchClientAgent::ReadJobs(int32_t, int32_t jobId) {
   if (!m_pConnection) return TXSuccess::Failure();
   std::vector<TXJobRecord> jobs;

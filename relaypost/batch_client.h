@@ -77,11 +77,14 @@ class TXBatchClient : public TXFirst, public _TXBatchClient {
   virtual void Submit(TXSuccess& result, const TXString& container, const TXString& documentName,
                       int32_t serverId, int32_t sendMode) = 0;
   // Scheduling operations of jobwire's dialog (see TXBatchClientAgent).
+  virtual void TransferScheduledDocument(TXSuccess& result, int32_t unused, const TXString& file, int32_t a,
+                                         int32_t b, int32_t c, int32_t last) = 0;
   virtual int32_t GetReferenceValue() = 0;
   virtual TXRepositoryConnection* GetConnection() = 0;
   virtual TXSuccess ReadJobs(int32_t unused, int32_t jobId) = 0;
   virtual TXSuccess CopyJob(int32_t jobId, int32_t& newId) = 0;
   virtual TXSuccess RemoveJobUsers(int32_t unused, int32_t jobId) = 0;
+  virtual void TransferDocument(TXSuccess& result, const TXString& container) = 0;
   virtual void ReadBatchScript(TXSuccess& result, TXStorage* storage, TXString& script) = 0;
   virtual TXSuccess SetSetting(const TXString& section, const TXString& valueName, uint32_t value) = 0;
   virtual TXSuccess GetSetting(const TXString& section, const TXString& valueName, uint32_t& value) = 0;
@@ -109,6 +112,10 @@ class TXBatchClientAgent final : public TXBatchClient {
   void SendDocument(TXSuccess& result, TXDocEngine* engine) override;
   void Submit(TXSuccess& result, const TXString& container, const TXString& documentName, int32_t serverId,
               int32_t sendMode) override;
+  // 2: sends a scheduled document's file to the open server document, with
+  // no messages; the answer's id becomes the server document id.
+  void TransferScheduledDocument(TXSuccess& result, int32_t unused, const TXString& file, int32_t a, int32_t b,
+                                 int32_t c, int32_t last) override;
   // 3: the application's reference value.
   int32_t GetReferenceValue() override;
   // 4: the repository connection (null when closed).
@@ -119,6 +126,8 @@ class TXBatchClientAgent final : public TXBatchClient {
   TXSuccess CopyJob(int32_t jobId, int32_t& newId) override;
   // 31: removes the users of a job.
   TXSuccess RemoveJobUsers(int32_t unused, int32_t jobId) override;
+  // 8: the transfer of a submission, to the open server document.
+  void TransferDocument(TXSuccess& result, const TXString& container) override;
   void ReadBatchScript(TXSuccess& result, TXStorage* storage, TXString& script) override;
   TXSuccess SetSetting(const TXString& section, const TXString& valueName, uint32_t value) override;
   TXSuccess GetSetting(const TXString& section, const TXString& valueName, uint32_t& value) override;

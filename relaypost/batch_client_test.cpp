@@ -324,7 +324,8 @@ TEST_F(BatchClientTest, EarlyEndsOfTheSendRoad) {
   EXPECT_TRUE(sent.Failed());
   EXPECT_EQ(Questions(TXQuestionKind::Dialog).size(), 2u);
 
-  EXPECT_TRUE(TXCfg_GetRootSection().GetSubSection("BatchServer").GetSubSection("Servers").RemoveValue("Local").Succeeded());
+  ASSERT_TRUE(
+      TXCfg_GetRootSection().GetSubSection("BatchServer").GetSubSection("Servers").RemoveValue("Local").Succeeded());
   TXUserAgent::Get().ClearLog();
   client->SendDocument(sent, doc);
   EXPECT_TRUE(sent.Failed());
@@ -372,6 +373,31 @@ TEST_F(BatchClientTest, OffLineBoundary) {
   EXPECT_TRUE(client->ReadJobs(0, 1).Failed());
   EXPECT_TRUE(client->RemoveJobUsers(0, 1).Failed());
   EXPECT_TRUE(client->UpdateTimeStampID(5, TXTrue).Failed());
+}
+
+// jobwire's road: the full start opens the server document inside
+// "MASTER"; a scheduled file sent then stays once the release commits, and
+// goes when it ends with a failure.
+TEST_F(BatchClientTest, ScheduledTransfersLiveWithTheMasterTransaction) {
+  for (bool commit : {false, true}) {
+    SCOPED_TRACE(commit);
+    int32_t server = 1;
+    TXBool outcome = TXFalse;
+    ASSERT_TRUE(client->InitBatchClient(server, 0, TXTrue, TXFalse, outcome).Succeeded());
+    TXSuccess r;
+    client->TransferScheduledDocument(r, 0, "", 0, 0, 0, 0);
+    EXPECT_TRUE(r.Failed());
+    client->TransferScheduledDocument(r, 0, path, 0, 0, 0, 0);
+    ASSERT_TRUE(r.Succeeded());
+    EXPECT_EQ(client->m_nServerDocId, 1);
+    EXPECT_TRUE(client->ReleaseBatchClient(commit ? TXSuccess::Success() : TXSuccess::Failure()).Succeeded());
+    EXPECT_EQ(SpoolFiles(), commit ? 1 : 0);
+    EXPECT_EQ(Rows(Db(), "SELECT count(*) FROM documents"), std::vector<std::string>{commit ? "1" : "0"});
+  }
+  EXPECT_EQ(client->GetConnection(), nullptr);
+  TXSuccess r;
+  client->TransferDocument(r, path);  // no server document open
+  EXPECT_TRUE(r.Failed());
 }
 
 TEST(BatchScriptTest, ScriptTextsAndActionCodes) {

@@ -106,18 +106,6 @@ class TXLocalRepository::Connection final : public TXRepositoryConnection {
     if (m_inTransaction || name != "MASTER") return Fail("BEGIN " + name, "a transaction is already open", 0);
     if (!Exec("BEGIN IMMEDIATE", "BEGIN MASTER")) return TXSuccess::Failure();
     m_inTransaction = true;
-    for (const Received& r : m_received) {
-      Statement st(m_db, "INSERT INTO documents(server_doc_id, server_key, file) VALUES(?, ?, ?)");
-      sqlite3_bind_int(st.s, 1, r.id);
-      sqlite3_bind_int(st.s, 2, r.serverKey);
-      sqlite3_bind_text(st.s, 3, r.path.c_str(), -1, SQLITE_TRANSIENT);
-      if (!Step(st, "INSERT documents")) return TXSuccess::Failure();
-      Statement ids(m_db,
-                    "INSERT INTO ids(name, next) VALUES('documents', ?1 + 1)"
-                    " ON CONFLICT(name) DO UPDATE SET next = max(next, ?1 + 1)");
-      sqlite3_bind_int(ids.s, 1, r.id);
-      if (!Step(ids, "UPDATE ids")) return TXSuccess::Failure();
-    }
     return TXSuccess::Success();
   }
 
@@ -128,8 +116,10 @@ class TXLocalRepository::Connection final : public TXRepositoryConnection {
     }
     m_inTransaction = false;
     if (status.Succeeded()) {
-      if (Failing(Step::kCommit)) {
-        (void)Fail("COMMIT MASTER", "the database refused the commit", SQLITE_BUSY);
+      if (!RecordReceived()) {
+        // the line is recorded; everything of the transaction goes
+      } else if (Failing(Step::kCommit)) {
+        (void)Fail("COMMIT MASTER", "the database refused the commit", SQLITE_BUSY);  // records the line
       } else if (Exec("COMMIT", "COMMIT MASTER")) {
         m_received.clear();
         return TXSuccess::Success();
@@ -271,13 +261,29 @@ class TXLocalRepository::Connection final : public TXRepositoryConnection {
   int32_t Code() const { return sqlite3_extended_errcode(m_db); }
   bool Exec(const char* sql, const char* status) {
     if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-    (void)Fail(status, sqlite3_errmsg(m_db), Code());
+    (void)Fail(status, sqlite3_errmsg(m_db), Code());  // records the line; the answer is false
     return false;
   }
   bool Step(Statement& st, const char* status) {
     if (st.s && sqlite3_step(st.s) == SQLITE_DONE) return true;
-    (void)Fail(status, sqlite3_errmsg(m_db), Code());
+    (void)Fail(status, sqlite3_errmsg(m_db), Code());  // records the line; the answer is false
     return false;
+  }
+  // The documents rows of the files received since the last transaction.
+  bool RecordReceived() {
+    for (const Received& r : m_received) {
+      Statement st(m_db, "INSERT INTO documents(server_doc_id, server_key, file) VALUES(?, ?, ?)");
+      sqlite3_bind_int(st.s, 1, r.id);
+      sqlite3_bind_int(st.s, 2, r.serverKey);
+      sqlite3_bind_text(st.s, 3, r.path.c_str(), -1, SQLITE_TRANSIENT);
+      if (!Step(st, "INSERT documents")) return false;
+      Statement ids(m_db,
+                    "INSERT INTO ids(name, next) VALUES('documents', ?1 + 1)"
+                    " ON CONFLICT(name) DO UPDATE SET next = max(next, ?1 + 1)");
+      sqlite3_bind_int(ids.s, 1, r.id);
+      if (!Step(ids, "UPDATE ids")) return false;
+    }
+    return true;
   }
   void DropReceived() {
     for (const Received& r : m_received) {

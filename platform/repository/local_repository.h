@@ -18,9 +18,9 @@
 // last_result, server_key, action_codes, description), documents,
 // job_users, time_stamps and ids. A received file is copied to
 // <spool>/<server doc id>.rep through a temporary file renamed when
-// complete; its documents row is written inside the next "MASTER"
-// transaction, and a transaction ended with a failure (or a connection
-// closed without one) rolls back and removes the files received for it.
+// complete; its documents row is written when the "MASTER" transaction
+// commits, and a transaction ended with a failure (or a connection closed
+// without one) rolls back and removes the files received for it.
 // Nothing runs the jobs.
 
 #include <cstdint>
