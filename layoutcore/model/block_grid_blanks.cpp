@@ -35,9 +35,9 @@ bool TXReportBlockFmt::IsFreeCell(const TXSectionCapItemFmt* item) {
 }
 
 bool TXReportBlockFmt::LineMatches(const TXSectionCapFmt* rowBand, int line, bool (*rule)(const TXSectionCapItemFmt*)) const {
-  const TXSectionCapFmt* first = GetFirstBand(m_pColumnHead.get());
-  if (!m_pZones || !rowBand || !first) return false;
-  for (const TXReportZoneFmt* z = m_pZones->Find(rowBand, first); z; z = z->GetNextZone(0)) {
+  const TXReportZoneFmt* leftmost = FirstZoneAlong(rowBand);
+  if (!leftmost) return false;
+  for (const TXReportZoneFmt* z = leftmost; z; z = z->GetNextZone(0)) {
     for (int p = 0; p < z->GetCellCount(0, 0, line); ++p) {
       if (!rule(z->GetCell(0, 0, p, line))) return false;
     }
@@ -47,9 +47,9 @@ bool TXReportBlockFmt::LineMatches(const TXSectionCapFmt* rowBand, int line, boo
 
 bool TXReportBlockFmt::ColumnMatches(const TXSectionCapFmt* columnBand, int column,
                                      bool (*rule)(const TXSectionCapItemFmt*)) const {
-  const TXSectionCapFmt* first = GetFirstBand(m_pRowHead.get());
-  if (!m_pZones || !columnBand || !first) return false;
-  for (const TXReportZoneFmt* z = m_pZones->Find(first, columnBand); z; z = z->GetNextZone(1)) {
+  const TXReportZoneFmt* top = FirstZoneDown(columnBand);
+  if (!top) return false;
+  for (const TXReportZoneFmt* z = top; z; z = z->GetNextZone(1)) {
     for (int l = 0; l < z->GetLineCount(0, 0); ++l) {
       if (column < z->GetCellCount(0, 0, l) && !rule(z->GetCell(0, 0, column, l))) return false;
     }

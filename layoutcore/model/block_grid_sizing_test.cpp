@@ -1,10 +1,13 @@
 // Cell sizing in report blocks: minimum sizes, aligned right edges in
 // crosstabs, moved edges, whole lines, bands found by part and line, and
-// the extents of the cells as placed, blank and free lines and columns.
+// the extents of the cells as placed, blank and free lines and columns,
+// lines inserted and removed across bands.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "calcweave/break_descr.h"
+#include "calcweave/break_descr_list.h"
 #include "layoutaid/border.h"
 #include "layoutaid/border_group.h"
 #include "layoutaid/cell_style.h"
@@ -214,6 +217,51 @@ TEST(BlockSizing, BlankAndFreeLinesAndColumns) {
   }
   EXPECT_TRUE(TXReportBlockFmt::IsFreeCell(nullptr));
   EXPECT_FALSE(TXReportBlockFmt::IsBlankCell(nullptr));
+}
+
+TEST(BlockSizing, LinesInsertedAndRemovedAcrossBands) {
+  Grid g(TXBlockFmt::kTable);
+  g.Put(0, 0, 500);
+  g.Put(0, 500, 700, 250);
+  ASSERT_TRUE(g.block->InsertLineAcrossBand(1, 0, 0, 1).Succeeded());
+  ASSERT_EQ(g.Alt()->GetLineCount(), 2);
+  ASSERT_EQ(g.Alt()->GetCellCount(1), 2);
+  struct Expect {
+    int position;
+    int32_t x, y, w;
+  } cells[] = {{0, 0, 300, 500}, {1, 500, 300, 700}};
+  for (const Expect& e : cells) {
+    auto* cell = dynamic_cast<TXCellFmt*>(g.Alt()->GetCell(e.position, 1));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(cell->IsEmpty());
+    EXPECT_EQ(cell->m_position, (TXModelPoint{e.x, e.y})) << e.position;
+    EXPECT_EQ(cell->m_nWidth, e.w) << e.position;
+  }
+  EXPECT_FALSE(g.block->InsertLineAcrossBand(1, 5, 0, 1).Succeeded()) << "past the zone's lines";
+  EXPECT_FALSE(g.block->InsertLineAcrossBand(1, -1, 0, 1).Succeeded());
+
+  // A band that keeps cells elsewhere keeps its caption.
+  ASSERT_TRUE(g.block->RemoveRowLine(1, 0, 0).Succeeded());
+  EXPECT_EQ(g.Alt()->GetLineCount(), 1);
+  EXPECT_NE(g.block->GetRowHead()->GetHeaderBand(), nullptr);
+  ASSERT_TRUE(g.block->RemoveColumn(1, 0, 0).Succeeded());
+  ASSERT_EQ(g.Alt()->GetCellCount(0), 1);
+  EXPECT_EQ(g.Alt()->GetCell(0, 0)->m_nWidth, 700) << "the second column stays";
+  EXPECT_FALSE(g.block->RemoveColumn(1, -1, 0).Succeeded());
+
+  // The only line of a footer band: the caption and its break's flag go.
+  TXSectionFmt* head = g.block->GetRowHead();
+  TXReportZoneFmt* footerZone = g.block->GetZoneList()->Find(head->GetFooterBand(), g.block->GetColumnHead()->GetHeaderBand());
+  ASSERT_NE(footerZone, nullptr);
+  auto* total = new TXSectionCapItemFmt();
+  total->m_nKind = TXSectionCapItemFmt::kCellItem;
+  ASSERT_TRUE(footerZone->PutCell(0, 0, total, -1, 0).Succeeded());
+  TXBreakDescriptor* brk = g.block->GetBreakList(0)->GetAt(0);
+  brk->m_nFlags |= TXBreakDescriptor::kFooterBand;
+  ASSERT_TRUE(g.block->RemoveRowLine(3, 0, 0).Succeeded());
+  EXPECT_EQ(head->GetFooterBand(), nullptr);
+  EXPECT_EQ(brk->m_nFlags & TXBreakDescriptor::kFooterBand, 0u);
+  EXPECT_FALSE(g.block->RemoveRowLine(3, -1, 0).Succeeded());
 }
 
 }  // namespace

@@ -137,6 +137,26 @@ class TXReportBlockFmt : public TXBlockFmt {
   // Cell 0 of that line.
   TXSuccess GetCellOfRowLine(int blockLine, TXSectionCapItemFmt*& cell) const;
 
+  // ---- Lines and columns across the zones of a band.
+  // A new line after (or before) an existing one, with an empty cell of
+  // the model line's cell size and style for each of its cells.
+  TXSuccess InsertLineInZone(TXReportZoneFmt* zone, int line, int after);
+  // The same in every zone along the row band GetBand(row head, part,
+  // depth), from the leftmost; the lines are re-aligned from there.
+  TXSuccess InsertLineAcrossBand(int part, int line, int depth, int after);
+  // Removes the line in every zone along the row band (the column at the
+  // index down the column band), each removed cell reported to slot 140
+  // when `notify`; with `captionFlag`, a band left without cells loses its
+  // caption.
+  TXSuccess RemoveLineAcrossBand(TXSectionCapFmt* rowBand, int line, int notify, int captionFlag);
+  TXSuccess RemoveColumnAcrossBand(TXSectionCapFmt* columnBand, int column, int notify, int captionFlag);
+  // Both with notice and caption removal on the band of (part, depth),
+  // then Relayout; failure for a negative index.
+  TXSuccess RemoveRowLine(int part, int line, int depth);
+  TXSuccess RemoveColumn(int part, int column, int depth);
+  // The band's section loses that caption and its break the band's flag.
+  TXSuccess RemoveBandCaption(TXSectionCapFmt* band);
+
   // ---- Blank and free lines and columns.
   // Empty, with each of its four borders absent or drawn as no line.
   static bool IsBlankCell(const TXSectionCapItemFmt* cell);
@@ -185,6 +205,9 @@ class TXReportBlockFmt : public TXBlockFmt {
   TXSuccess RelayoutFromCellLine(TXSectionCapItemFmt* cell);
   bool LineMatches(const TXSectionCapFmt* rowBand, int line, bool (*rule)(const TXSectionCapItemFmt*)) const;
   bool ColumnMatches(const TXSectionCapFmt* columnBand, int column, bool (*rule)(const TXSectionCapItemFmt*)) const;
+  // The zone of the band with the first band of the other chain.
+  TXReportZoneFmt* FirstZoneAlong(const TXSectionCapFmt* rowBand) const;
+  TXReportZoneFmt* FirstZoneDown(const TXSectionCapFmt* columnBand) const;
   // Places one line across zones from (x, y) (x back to 0 on crossing into
   // the next zone) and evens it to its tallest cell, which it answers.
   TXSuccess PlaceLine(TXSectionCapItemFmt* lineStart, int32_t x, int32_t y, int32_t& tallest);
