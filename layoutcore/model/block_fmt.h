@@ -243,6 +243,8 @@ class TXBlockFmt : public TXSectionCapItemFmt {
   int ConfirmSortRemoval(const TXAxisEntry* entry);
   int ConfirmRankingRemoval(uint32_t variable, int axis);
   int ConfirmRowRankingRemoval(uint32_t variable);
+  // The resource text with the variable's name for its %s.
+  TXString TextWithVariableName(uint32_t textId, uint32_t variable) const;
 
   // ---- Calculation structure.
   // The block structure enriched with the measure, hidden variables,

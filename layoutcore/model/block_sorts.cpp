@@ -375,11 +375,9 @@ constexpr uint32_t kTextRankingLost = 21139;
 constexpr uint32_t kTextBlockCaption = 21140;
 
 // The user agrees (2) to lose what the text names; without a display nothing goes.
-bool UserAgrees(uint32_t textId, const TXVariableDictionnary* dict, uint32_t variable) {
-  const TXVariableEntry* e = dict && variable ? dict->GetEntry(variable) : nullptr;
-  TXString text;
-  text.Format(TXTextPool::Get(textId).str(), e ? e->m_name.str() : std::string());
-  return TXQuestionBox(text, TXTextPool::Get(kTextBlockCaption), kTXStay, textId) == kTXGoAhead;
+bool UserAgrees(const TXBlockFmt& block, uint32_t textId, uint32_t variable) {
+  return TXQuestionBox(block.TextWithVariableName(textId, variable), TXTextPool::Get(kTextBlockCaption), kTXStay,
+                       textId) == kTXGoAhead;
 }
 
 // The first ranking of the list that ranks the variable (or is on it, unless `rankedOnly`).
@@ -395,12 +393,19 @@ int ConfirmRanking(TXBlockFmt& block, TXSortDescrList* list, uint32_t variable, 
   if (!variable) return 0;
   const int at = FindRanking(list, variable, rankedOnly);
   if (at < 0) return 1;
-  if (!UserAgrees(kTextRankingLost, block.GetDictionary(), variable)) return 0;
+  if (!UserAgrees(block, kTextRankingLost, variable)) return 0;
   list->RemoveAt(at);
   TXBlockFmt::PropagateChangeLevel(&block, TXBlockFmt::kLevelContent);
   return 1;
 }
 }  // namespace
+
+TXString TXBlockFmt::TextWithVariableName(uint32_t textId, uint32_t variable) const {
+  const TXVariableEntry* e = m_pDictionary && variable ? m_pDictionary->GetEntry(variable) : nullptr;
+  TXString text;
+  text.Format(TXTextPool::Get(textId).str(), e ? e->m_name.str() : std::string());
+  return text;
+}
 
 int TXBlockFmt::ConfirmRankingRemoval(uint32_t variable, int axis) {
   return ConfirmRanking(*this, GetSortDescrList(axis), variable, false);
@@ -423,7 +428,7 @@ int TXBlockFmt::ConfirmSortRemoval(const TXAxisEntry* entry) {
     if (const TXSortDescr* d = list->GetAt(i); d && d->m_nKind != 0 && !d->IsRanking() && d->GetVariable() == v) plain = i;
   const int filter = m_pFilterList ? m_pFilterList->IndexOfVariable(v) : -1;
   if (plain < 0 && filter < 0) return 1;
-  if (!UserAgrees(kTextSortsLost, m_pDictionary, v)) return 0;
+  if (!UserAgrees(*this, kTextSortsLost, v)) return 0;
   if (plain >= 0) list->RemoveAt(plain);
   if (filter >= 0) (void)m_pFilterList->RemoveAt(filter);
   PropagateChangeLevel(this, kLevelContent);

@@ -336,17 +336,10 @@ constexpr uint32_t kTextLastItem = 21055;
 constexpr uint32_t kTextRemoveSection = 1002;
 constexpr uint32_t kTextKeep = 1004;
 
-TXString Formatted(uint32_t textId, const TXVariableDictionnary* dict, uint32_t variable) {
-  const TXVariableEntry* e = dict && variable ? dict->GetEntry(variable) : nullptr;
-  TXString text;
-  text.Format(TXTextPool::Get(textId).str(), e ? e->m_name.str() : std::string());
-  return text;
-}
-
 // Whether the level of the section goes too (answer 2); nothing goes without a display.
-bool LevelGoesToo(const TXVariableDictionnary* dict, TXSectionFmt* section) {
-  return TXQuestionBox(Formatted(kTextLastItem, dict, FirstVariable(section)), TXString(), kTXStay, kTextLastItem) ==
-         kTXGoAhead;
+bool LevelGoesToo(const TXBlockFmt& block, TXSectionFmt* section) {
+  return TXQuestionBox(block.TextWithVariableName(kTextLastItem, FirstVariable(section)), TXString(), kTXStay,
+                       kTextLastItem) == kTXGoAhead;
 }
 
 int ItemsInZone(const TXSectionCapItemFmt* item) {
@@ -359,7 +352,7 @@ int ItemsInZone(const TXSectionCapItemFmt* item) {
 TXSuccess TXFFTableBlockFmt::RemoveItemConfirmed(TXSectionCapItemFmt* cell) {
   if (!cell || !cell->m_pZoneAlt) return TXSuccess();
   TXSectionFmt* section = cell->GetAxisSection(1);
-  if (ItemsInZone(cell) == 1 && section && section != GetRowHead() && LevelGoesToo(GetDictionary(), section)) {
+  if (ItemsInZone(cell) == 1 && section && section != GetRowHead() && LevelGoesToo(*this, section)) {
     // The cell leaves the level's zone first, so the level's removal does not take it.
     TXSuccess taken = RemoveCellFromZones(cell);
     const int level = TXSectionFmt::IndexOf(GetRowHead(), section) - 1;
@@ -388,7 +381,7 @@ TXSuccess TXFFTableBlockFmt::RemoveCellFromLayout(TXCellFmt* cell, int confirm, 
     if (!shownElsewhere) {
       int answer = apply ? kTXSecondButton : 0;
       if (confirm)
-        answer = TXTwoButtonBox(Formatted(kTextBreakCell, GetDictionary(), v), TXTextPool::Get(kTextKeep),
+        answer = TXTwoButtonBox(TextWithVariableName(kTextBreakCell, v), TXTextPool::Get(kTextKeep),
                                 TXTextPool::Get(kTextRemoveSection), kTXFirstButton, kTextBreakCell);
       if (answer == kTXFirstButton) return TXSuccess::Success();  // everything stays
       if (answer == kTXSecondButton) {
@@ -398,7 +391,7 @@ TXSuccess TXFFTableBlockFmt::RemoveCellFromLayout(TXCellFmt* cell, int confirm, 
       }
     }
   } else if (ItemsInZone(cell) == 1 && section && level >= 0 && section->GetGenerators().GetSize() > 0) {
-    if (confirm ? LevelGoesToo(GetDictionary(), section) : apply != 0) {
+    if (confirm ? LevelGoesToo(*this, section) : apply != 0) {
       result = cell->m_pZoneAlt->RemoveCellObject(cell, 1, 1);
       TXAxisEntry entry(0, -1, level, FirstVariable(section));
       (void)RemoveEntry(&entry, 1);
