@@ -20,6 +20,10 @@
 #include "fndkit/tx_string.h"
 #include "tx/report_sheet_interface.h"
 
+// The class under which the user document is known to embedded-object
+// servers; a report refuses to embed an object of this class.
+inline constexpr const char* kTXUserDocumentOleClass = "Deskapp.Document";
+
 class TXAlerterManagerInterface;
 class TXDataProvider;
 class TXDocEngine;

@@ -6,7 +6,18 @@
 #include "fndkit/archive.h"
 #include "layoutcore/document/current_ole_document.h"
 #include "layoutcore/document/process_registries.h"
+#include "layoutcore/document/report.h"
+#include "layoutcore/interact/report_controller.h"
+#include "layoutcore/interact/selection_controller.h"
+#include "layoutcore/model/block_fmt.h"
+#include "layoutcore/model/cell_fmt.h"
+#include "layoutcore/model/report_block_fmt.h"
 #include "mfc/archive.h"
+#include "mfc/ole_insert_dialog.h"
+#include "storecon/storage_container.h"
+#include "tx/user_doc_engine_interface.h"
+#include "widgetkit/busy_state.h"
+#include "widgetkit/message_box.h"
 #include "storecon/scoped_stream.h"
 #include "storecon/storage.h"
 #include "tx/report_interface.h"
@@ -133,4 +144,68 @@ CTXOleClientItem* TXCloneOleItem(const CTXOleClientItem& item, COleDocument* doc
   if (!clone->CreateCloneFrom(&item)) return nullptr;
   clone->SetUserType(item.GetUserType());
   return clone.release();
+}
+
+namespace {
+
+constexpr UINT kRefusedObjectText = 21141;
+
+// A report document, by its type (".rep") or, whatever its name, by being a
+// container with the document's sheet storage.
+bool IsReportDocumentFile(const TXString& path) {
+  const TXFileDescriptor file(path);
+  if (file.GetExtension().CompareNoCase("rep") == 0) return true;
+  std::unique_ptr<TXStorageContainer> container(TXStorageContainer::Open(&file, 2, 2, 1));
+  return container && container->HasSubStorage("ReportSheets");
+}
+
+TXCellFmt* SelectedCell(TXReportController* controller) {
+  TXSelectionController* selection = controller->GetSelection();
+  std::vector<TXFirst*> objects;
+  if (!selection || selection->GetCount() != 1 || !selection->CollectSelectedObjects(objects)) return nullptr;
+  return dynamic_cast<TXCellFmt*>(objects.front());
+}
+
+// A cell of a free-form block takes the object's extent (hundredths of a
+// millimetre) as its size.
+void FitCellToObject(TXCellFmt* cell, const CTXOleClientItem& item) {
+  TXReportBlockFmt* block = cell->GetOwnerFormat();
+  SIZE extent{};
+  if (!block || block->GetBlockKind() != 3 || !item.GetExtent(&extent)) return;
+  cell->SetWidth(static_cast<int32_t>(int64_t{extent.cx} * 1440 / 2540));
+  cell->SetHeight(static_cast<int32_t>(int64_t{extent.cy} * 1440 / 2540));
+  TXBlockFmt::PropagateChangeLevel(block, 4);
+}
+
+}  // namespace
+
+TXSuccess InsertOleObject(TXReportController* controller, TXCellFmt* cell) {
+  if (!controller || !controller->GetReport()) return TXSuccess::Failure();
+  if (!cell) cell = SelectedCell(controller);
+  if (!cell) return TXSuccess::Failure();
+  COleInsertDialog dialog(2, nullptr);
+  if (dialog.DoModal() != IDOK) return TXSuccess::Failure();
+  const bool fromFile = dialog.GetSelectionType() != COleInsertDialog::createNewItem;
+  if (fromFile ? IsReportDocumentFile(dialog.GetPathName()) : dialog.GetClassName() == kTXUserDocumentOleClass) {
+    (void)TXMessageBoxById(kRefusedObjectText, 0, MB_OK | MB_ICONERROR);  // only OK to press
+    return TXSuccess::Failure();
+  }
+  TXBusyGuard busy;
+  _TXReport* report = controller->GetReport();
+  auto item = std::make_unique<CTXOleClientItem>(TXOleDocumentFor(report, false), report);
+  item->SetInserting(true);
+  CTXOleClientItem* placed = item.get();
+  if (cell->SetOleObject(item.release()).Failed()) {
+    delete placed;
+    return TXSuccess::Failure();
+  }
+  if (!dialog.CreateItem(placed)) {
+    (void)cell->ClearContent();  // releases the item; the cell is empty again either way
+    return TXSuccess::Failure();
+  }
+  FitCellToObject(cell, *placed);
+  placed->SetInserting(false);
+  (void)report->UpdateLayout(nullptr);  // the next refresh lays it out again when this one cannot
+  if (!fromFile) (void)placed->DoVerb(-1);  // shown; inert objects answer no
+  return TXSuccess::Success();
 }

@@ -22,9 +22,12 @@
 
 #include <cstdint>
 
+#include "fndkit/success.h"
 #include "mfc/ole_client_item.h"
 
 class TXArchiveIn;
+class TXCellFmt;
+class TXReportController;
 class TXStorage;
 class TXArchiveOut;
 class TXReportInterface;
@@ -53,6 +56,9 @@ class CTXOleClientItem : public COleClientItem {
   // The class library's release (back to the empty state).
   void Release(DWORD closeOption) override { COleClientItem::Release(closeOption); }
   uint16_t GetUseCount() const { return m_nUseCount; }
+  // Set while the insert command builds the item.
+  bool IsInserting() const { return m_bInserting; }
+  void SetInserting(bool on) { m_bInserting = on; }
 
   // Called when the cell holding the item is resized: nothing to adapt in
   // an item that is never shown in place.
@@ -77,6 +83,7 @@ class CTXOleClientItem : public COleClientItem {
  private:
   _TXReport* m_pOwner = nullptr;
   uint16_t m_nUseCount = 0;
+  bool m_bInserting = false;
 };
 
 // Writes `item` as one byte block; false (and the archive failed) when it
@@ -95,3 +102,12 @@ COleDocument* TXOleDocumentFor(TXReportInterface* report, bool useLoadDocument);
 // extent, state and user type), no use counted yet; null when it cannot be
 // cloned.
 CTXOleClientItem* TXCloneOleItem(const CTXOleClientItem& item, COleDocument* document, _TXReport* owner);
+
+// The insert-object command of a report view: into `cell`, else the one
+// cell the controller's selection holds, the object the user chooses in the
+// insert-object dialog. A report document (the user document's class, or a
+// file that is one) is refused with message 21141. The object's cell is
+// fitted to it in a free-form block. Failure when there is no single cell,
+// the dialog is cancelled, the object is refused or cannot be made (the
+// cell's content is then reset).
+TXSuccess InsertOleObject(TXReportController* controller, TXCellFmt* cell);

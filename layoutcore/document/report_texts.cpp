@@ -30,6 +30,8 @@ const TXTextEntry kReportTexts[] = {
     // User actions.
     {21099, "Replace structure"},
     {21100, "Apply structure"},
+    // Insert object: a report document cannot be embedded in a report.
+    {21141, "A report document cannot be embedded in a report. Choose another object."},
     // The function a variable-name cell shows: =NameOf(<variable>).
     {28483, "NameOf"},
 };

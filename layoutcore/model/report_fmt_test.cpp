@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -23,6 +25,8 @@
 #include "layoutcore/document/process_registries.h"
 #include "layoutcore/document/report.h"
 #include "layoutcore/document/report_fakes_testing.h"
+#include "layoutcore/interact/report_controller.h"
+#include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/interact/structure_node.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/report_block_fmt.h"
@@ -31,7 +35,11 @@
 #include "layoutcore/model/report_zone_fmt_list.h"
 #include "layoutcore/model/section_fmt.h"
 #include "layoutcore/model/value_creator.h"
+#include "storecon/storage_container.h"
 #include "tx/archive_versions.h"
+#include "tx/user_doc_engine_interface.h"
+#include "widgetkit/user_agent.h"
+#include "win32/win_messages.h"
 
 namespace {
 
@@ -315,6 +323,83 @@ TEST_F(ReportContentTest, CellsReachTheirReportsDrillObjectAndNameTheirObjects) 
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->GetUserType(), "Bitmap Image");
   EXPECT_EQ(back->GetNativeData(), item->GetNativeData());
+}
+
+// The insert-object command: what the user chooses in the dialog becomes
+// the cell's object, a report document is refused with 21141, and an object
+// that cannot be made leaves the cell empty.
+TEST_F(ReportContentTest, InsertObjectTakesAFileRefusesReportDocumentsAndResetsOnFailure) {
+  const std::string dir = ::testing::TempDir() + "ole_insert_" + std::to_string(getpid());
+  std::filesystem::create_directories(dir);
+  // A PNG of 96 x 48 pixels (its header is all the command reads), a text
+  // file, a report document by name and one by content.
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                              0,    0,   0,   96,  0,    0,    0,    48};
+  std::ofstream(dir + "/p.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+  std::ofstream(dir + "/notes.txt", std::ios::binary) << "plain text";
+  std::ofstream(dir + "/old.rep", std::ios::binary) << "anything";
+  {
+    TXFileDescriptor file((dir + "/doc.dat").c_str());
+    std::unique_ptr<TXStorageContainer> c(TXStorageContainer::Open(&file, 2, 0, 1));
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(c->CreateSubStorage("ReportSheets"), nullptr);
+    ASSERT_TRUE(c->Commit().Succeeded());
+  }
+  struct Case {
+    const char* name;
+    int answer;
+    std::string choice;
+    bool succeeds, refused;
+    const char* userType;
+    int32_t width, height;  // 0: the cell keeps its size
+  };
+  const Case cases[] = {
+      {"cancelled", IDCANCEL, "", false, false, nullptr, 0, 0},
+      {"own class", IDOK, kTXUserDocumentOleClass, false, true, nullptr, 0, 0},
+      {"report by name", IDOK, "file:" + dir + "/old.rep", false, true, nullptr, 0, 0},
+      {"report by content", IDOK, "file:" + dir + "/doc.dat", false, true, nullptr, 0, 0},
+      {"new object", IDOK, "Paint.Picture", false, false, nullptr, 0, 0},
+      {"missing file", IDOK, "file:" + dir + "/none.png", false, false, nullptr, 0, 0},
+      {"picture", IDOK, "file:" + dir + "/p.png", true, false, "PNG Image", 1440, 720},
+      {"text file", IDOK, "file:" + dir + "/notes.txt", true, false, "notes.txt", 0, 0},
+  };
+  TXReportController controller;
+  ASSERT_TRUE(controller.Init(report.get()).Succeeded());
+  for (const Case& c : cases) {
+    TXCellFmt* cell = NewCell(revenue);
+    ASSERT_TRUE(rootAlt->AddCell(cell, -1, -1, 1).Succeeded());
+    cell->SetWidth(500);
+    cell->SetHeight(300);
+    controller.GetSelection()->Clear();
+    controller.GetSelection()->Add(cell, RECT{});
+    TXUserAgent::ResetForTests();
+    TXUserAgent::Get().SetLogSink([](const TXString&) {});
+    TXUserAgent::Get().Script({TXQuestionKind::OutsideDialog, 0, "COleInsertDialog", c.answer, c.choice.c_str(), {}});
+    EXPECT_EQ(InsertOleObject(&controller, nullptr).Succeeded(), c.succeeds) << c.name;
+    CTXOleClientItem* item = cell->GetValueCreator()->GetOleItem();
+    EXPECT_EQ(item != nullptr, c.succeeds) << c.name;
+    bool boxed = false;
+    for (const TXAnswerRecord& r : TXUserAgent::Get().GetLog())
+      boxed = boxed || (r.question.kind == TXQuestionKind::MessageBox && r.question.templateId == 21141);
+    EXPECT_EQ(boxed, c.refused) << c.name;
+    if (item) {
+      EXPECT_EQ(item->GetUserType(), c.userType) << c.name;
+      EXPECT_FALSE(item->IsInserting()) << c.name;
+      EXPECT_EQ(item->GetOwner(), report.get()) << c.name;
+    }
+    if (c.name == std::string("picture")) {
+      EXPECT_EQ(item->GetNativeData(), png);
+    }
+    EXPECT_EQ(cell->GetWidth(), c.width ? c.width : 500) << c.name;
+    EXPECT_EQ(cell->GetHeight(), c.height ? c.height : 300) << c.name;
+  }
+  // Without a given cell the selection must hold exactly one: nothing is asked.
+  controller.GetSelection()->Add(styled, RECT{});
+  TXUserAgent::ResetForTests();
+  EXPECT_TRUE(InsertOleObject(&controller, nullptr).Failed());
+  EXPECT_TRUE(TXUserAgent::Get().GetLog().empty());
+  TXUserAgent::ResetForTests();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

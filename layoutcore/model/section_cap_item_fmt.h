@@ -56,6 +56,8 @@ class TXSectionCapItemFmt : public TXFirst {
   virtual void SetPosition(const TXModelPoint& point);   // negatives become 0
   virtual void SetTop(const TXModelPoint& point);        // y only, unclamped
   virtual void SetLeft(const TXModelPoint& point);       // x only, unclamped
+  int32_t GetWidth() const { return m_nWidth; }
+  int32_t GetHeight() const { return m_nHeight; }
 
   // Copies offsets, reserved integer, size, option words, position, page
   // flag and option flags; not the alternative, references or kind.
