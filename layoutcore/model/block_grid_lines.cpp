@@ -1,6 +1,6 @@
 // Lines and columns of a report block's grid: inserted across the zones of
 // a band from a model line, removed across them with the band's caption
-// when nothing is left in it.
+// when nothing is left in it; sections inserted and removed.
 
 #include <memory>
 
@@ -139,4 +139,21 @@ TXSuccess TXReportBlockFmt::RemoveColumn(int part, int column, int depth) {
     return TXSuccess::Failure();
   }
   return Relayout();
+}
+
+TXSuccess TXReportBlockFmt::InsertSectionAfter(TXSectionFmt* section, int axisBit) {
+  if (!section) return TXSuccess::Failure();
+  auto added = std::make_unique<TXSectionFmt>();
+  if (added->Init(this, axisBit, m_pZones.get(), 1, 0).Failed()) return TXSuccess::Failure();
+  if (section->InsertAfter(added.get()).Failed()) return TXSuccess::Failure();
+  (void)added.release();  // the chain owns it now
+  return TXSuccess::Success();
+}
+
+TXSuccess TXReportBlockFmt::RemoveSection(TXSectionFmt* section) {
+  TXSectionFmt* previous = section ? section->GetPrevious() : nullptr;
+  if (!previous) return TXSuccess::Failure();
+  if (section->GetHeaderBand()) RemoveBandZones(section->GetHeaderBand(), 1);
+  if (section->GetFooterBand()) RemoveBandZones(section->GetFooterBand(), 1);
+  return previous->RemoveNext(0);
 }

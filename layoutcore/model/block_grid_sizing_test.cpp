@@ -264,4 +264,27 @@ TEST(BlockSizing, LinesInsertedAndRemovedAcrossBands) {
   EXPECT_FALSE(g.block->RemoveRowLine(3, -1, 0).Succeeded());
 }
 
+TEST(BlockSizing, SectionsInsertedAndRemoved) {
+  Grid g(TXBlockFmt::kTable);
+  TXSectionFmt* head = g.block->GetRowHead();
+  const int zones = g.block->GetZoneList()->GetCount();
+  ASSERT_TRUE(g.block->InsertSectionAfter(head, 1).Succeeded());
+  TXSectionFmt* added = head->GetNext();
+  ASSERT_NE(added, nullptr);
+  EXPECT_NE(added->GetHeaderBand(), nullptr);
+  EXPECT_EQ(added->GetFooterBand(), nullptr);
+  EXPECT_NE(g.block->GetZoneList()->Find(added->GetHeaderBand(), g.block->GetColumnHead()->GetHeaderBand()), nullptr);
+  EXPECT_GT(g.block->GetZoneList()->GetCount(), zones);
+  EXPECT_FALSE(g.block->InsertSectionAfter(nullptr, 1).Succeeded());
+
+  ASSERT_TRUE(g.block->InsertSectionAfter(added, 1).Succeeded());
+  TXSectionFmt* innermost = added->GetNext();
+  EXPECT_FALSE(g.block->RemoveSection(head).Succeeded()) << "the head stays";
+  ASSERT_TRUE(g.block->RemoveSection(added).Succeeded());
+  EXPECT_EQ(head->GetNext(), innermost) << "the chain continues";
+  ASSERT_TRUE(g.block->RemoveSection(innermost).Succeeded());
+  EXPECT_EQ(head->GetNext(), nullptr);
+  EXPECT_EQ(g.block->GetZoneList()->GetCount(), zones);
+}
+
 }  // namespace

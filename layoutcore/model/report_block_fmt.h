@@ -269,8 +269,13 @@ class TXReportBlockFmt : public TXBlockFmt {
   // Back to one header-only section per axis, one zone and one default
   // break per list; the previous frame stays when that fails.
   virtual TXSuccess ResetFrame();
-  virtual TXSuccess InsertSectionAfter(TXSectionFmt*, int) { return TXSuccess::Failure(); }
-  virtual TXSuccess RemoveSection(TXSectionFmt*) { return TXSuccess::Failure(); }
+  // A new section of the axis bit with a header band and no footer band
+  // after `section`, its zones made by the block; failure (nothing left)
+  // when it cannot be made.
+  virtual TXSuccess InsertSectionAfter(TXSectionFmt* section, int axisBit);
+  // Deletes the section alone (the chain continues with the one after it)
+  // and its bands' zones; refuses a head section.
+  virtual TXSuccess RemoveSection(TXSectionFmt* section);
   virtual int32_t GetLeftMargin() const { return 0; }
   virtual int32_t GetSpacing() const { return 0; }
   virtual TXSuccess UpdateCellVariableUse(TXCellFmt*, int) { return TXSuccess::Success(); }
