@@ -11,6 +11,7 @@
 #include "layoutaid/cell_style.h"
 #include "layoutcore/document/report.h"
 #include "tx/report_interface.h"
+#include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/item_collector.h"
 #include "layoutcore/model/report_fmt.h"
@@ -181,6 +182,43 @@ TXSuccess TXFFTableBlockFmt::CreateDefaultContent(TXCellFmt** result) {
   cell.release();
   if (result) *result = placed;
   return TXSuccess::Success();
+}
+
+bool TXFFTableBlockFmt::MatchSelection(TXAxisEntry*& entry, const TXSelectionController& selection) const {
+  entry = nullptr;
+  std::vector<TXFirst*> selected;
+  if (!selection.CollectSelectedObjects(selected)) return false;
+  for (int level = 0; level < GetLevelCount(0); ++level) {
+    const uint32_t v = GetLevelVariable(0, level);
+    for (TXFirst* o : selected)
+      if (auto* cell = dynamic_cast<const TXCellFmt*>(o); cell && v && cell->GetVariable() == v) {
+        entry = MakeLevelEntry(0, level);
+        return true;
+      }
+  }
+  return false;
+}
+
+TXSuccess TXFFTableBlockFmt::PlaceItemAtEnd(TXSectionCapItemFmt* item, TXSectionCapItemFmt* reference) {
+  TXReportZoneFmt* zone = GetBodyZone();
+  if (!item || !zone) return TXSuccess();
+  TXSectionCapItemFmt* bottom = FindBottomCell(zone);
+  const int32_t gap = GetSectionCount(0) < 2 ? 300 : kSpacing;
+  item->m_position = {kLeftMargin + kSpacing, bottom ? bottom->m_position.y + bottom->m_nHeight + gap : 0};
+  if (reference) {
+    item->m_pVerticalRef = reference;
+    item->m_nVerticalOffset = kSpacing;
+  }
+  return AddCellToZone(item, zone->GetRowBand(), zone->GetColumnBand(), 0);
+}
+
+TXSuccess TXFFTableBlockFmt::ReorderItems(const TXPtrArrayOf<TXSectionCapItemFmt>& items, int toFront) {
+  bool moved = false;
+  for (int i = 0; i < items.GetSize(); ++i)
+    if (TXSectionCapItemFmt* item = items.GetAt(i); item && item->m_pZoneAlt)
+      moved = item->m_pZoneAlt->MoveCellInLine(item, toFront).Succeeded() || moved;
+  if (moved) PropagateChangeLevel(this, kLevelLayoutOption);
+  return TXSuccess::From(moved);
 }
 
 int TXFFTableBlockFmt::GetLevelCount(int axis) const {

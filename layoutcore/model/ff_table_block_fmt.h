@@ -21,6 +21,7 @@
 #include "layoutcore/model/report_block_fmt.h"
 
 class TXCellStyle;
+class TXSelectionController;
 
 // The common base of the free-form block, the report root and the page
 // captions; it adds nothing but its place in the class tree.
@@ -74,6 +75,15 @@ class TXFFTableBlockFmt : public TXFFBaseBlockFmt {
   // A title cell showing =DocumentName() at (w / 2 - 3000, 150), 6000 x 600,
   // on line 0 of the head zone.
   TXSuccess CreateDefaultContent(TXCellFmt** result);
+  // True, with a new level entry, for the first level whose variable a
+  // selected cell shows.
+  bool MatchSelection(TXAxisEntry*& entry, const TXSelectionController& selection) const;
+  // Puts the item below the body zone's last cell (at x 300), under
+  // `reference` when one is given, and appends it to that zone.
+  TXSuccess PlaceItemAtEnd(TXSectionCapItemFmt* item, TXSectionCapItemFmt* reference);
+  // Moves each listed item to the start (to front) or the end of its line;
+  // change level 5 when any moved.
+  TXSuccess ReorderItems(const TXPtrArrayOf<TXSectionCapItemFmt>& items, int toFront) override;
   int GetLevelAxisCount() const override { return 1; }
   int GetLevelCount(int axis) const override;
   uint32_t GetLevelVariable(int axis, int level) const override;

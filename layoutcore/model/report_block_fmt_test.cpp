@@ -722,3 +722,31 @@ TEST_F(ConfirmTest, LosingASortOrFilterIsConfirmedFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConfirmTest, SelectionPlacementAndOrderOfAFreeFormBlock) {
+  TXSelectionController selection;
+  TXAxisEntry* entry = nullptr;
+  EXPECT_FALSE(block.MatchSelection(entry, selection));
+  selection.Add(breakCell, RECT{});
+  ASSERT_TRUE(block.MatchSelection(entry, selection));
+  std::unique_ptr<TXAxisEntry> owned(entry);
+  EXPECT_EQ(entry->GetLevelAxis(), 0);
+  EXPECT_EQ(entry->GetVariable(), country);
+  // Placed below the body's last cell, under the reference given.
+  TXCellFmt* placed = NewCell(city, 400, 200);
+  ASSERT_TRUE(block.PlaceItemAtEnd(placed, breakCell).Succeeded());
+  EXPECT_EQ(placed->m_position, (TXModelPoint{300, breakCell->m_position.y + breakCell->m_nHeight + 150}));
+  EXPECT_EQ(placed->m_pVerticalRef, breakCell);
+  EXPECT_EQ(placed->m_pZoneAlt, breakCell->m_pZoneAlt);
+  TXPtrArrayOf<TXSectionCapItemFmt> items;
+  items.Add(placed);
+  block.ClearChangeLevel();
+  ASSERT_TRUE(block.ReorderItems(items, 1).Succeeded());
+  EXPECT_EQ(placed->m_pZoneAlt->GetCell(0, 0), placed);
+  EXPECT_EQ(block.GetChangeLevel(), TXBlockFmt::kLevelLayoutOption);
+  EXPECT_FALSE(block.ReorderItems(TXPtrArrayOf<TXSectionCapItemFmt>(), 1).Succeeded());
+}
+
+}  // namespace
