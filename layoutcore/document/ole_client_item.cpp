@@ -11,6 +11,7 @@
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/model/block_fmt.h"
 #include "layoutcore/model/cell_fmt.h"
+#include "layoutcore/model/value_creator.h"
 #include "layoutcore/model/report_block_fmt.h"
 #include "mfc/archive.h"
 #include "mfc/ole_insert_dialog.h"
@@ -18,6 +19,7 @@
 #include "tx/user_doc_engine_interface.h"
 #include "widgetkit/busy_state.h"
 #include "widgetkit/message_box.h"
+#include "win32/input_state.h"
 #include "storecon/scoped_stream.h"
 #include "storecon/storage.h"
 #include "tx/report_interface.h"
@@ -208,4 +210,14 @@ TXSuccess InsertOleObject(TXReportController* controller, TXCellFmt* cell) {
   (void)report->UpdateLayout(nullptr);  // the next refresh lays it out again when this one cannot
   if (!fromFile) (void)placed->DoVerb(-1);  // shown; inert objects answer no
   return TXSuccess::Success();
+}
+
+TXSuccess ActivateOleObject(TXReportController* controller) {
+  TXCellFmt* cell = controller ? SelectedCell(controller) : nullptr;
+  TXValueCreator* value = cell ? cell->GetValueCreator() : nullptr;
+  CTXOleClientItem* item =
+      value && value->GetType() == TXValueCreator::kOleObject ? value->GetOleItem() : nullptr;
+  if (!item) return TXSuccess::Failure();
+  TXBusyGuard busy;
+  return TXSuccess::From(item->DoVerb(GetKeyState(VK_CONTROL) < 0 ? -2 : 0));
 }

@@ -111,3 +111,8 @@ CTXOleClientItem* TXCloneOleItem(const CTXOleClientItem& item, COleDocument* doc
 // the dialog is cancelled, the object is refused or cannot be made (the
 // cell's content is then reset).
 TXSuccess InsertOleObject(TXReportController* controller, TXCellFmt* cell);
+// The activate-object command: the object of the one selected cell runs
+// its open verb (-2) while Control is down, else its primary verb (0).
+// Failure without such a cell, and when the object does not run (objects
+// here are inert).
+TXSuccess ActivateOleObject(TXReportController* controller);

@@ -39,6 +39,7 @@
 #include "tx/archive_versions.h"
 #include "tx/user_doc_engine_interface.h"
 #include "widgetkit/user_agent.h"
+#include "win32/input_state.h"
 #include "win32/win_messages.h"
 
 namespace {
@@ -400,6 +401,22 @@ TEST_F(ReportContentTest, InsertObjectTakesAFileRefusesReportDocumentsAndResetsO
   EXPECT_TRUE(TXUserAgent::Get().GetLog().empty());
   TXUserAgent::ResetForTests();
   std::filesystem::remove_all(dir);
+}
+
+TEST_F(ReportContentTest, ActivateRunsTheOpenVerbWithControlElseThePrimaryOne) {
+  TXReportController controller;
+  ASSERT_TRUE(controller.Init(report.get()).Succeeded());
+  controller.GetSelection()->Add(below, RECT{});
+  EXPECT_TRUE(ActivateOleObject(&controller).Failed());  // no object in the cell
+  auto* item = new CTXOleClientItem(nullptr, report.get());
+  item->SetNativeData({1});
+  ASSERT_TRUE(below->SetOleObject(item).Succeeded());
+  for (bool control : {false, true}) {
+    TXInputState::SetKeyDown(VK_CONTROL, control);
+    EXPECT_TRUE(ActivateOleObject(&controller).Failed());  // inert: nothing runs
+  }
+  TXInputState::ResetForTests();
+  EXPECT_EQ(item->GetVerbLog(), (std::vector<LONG>{0, -2}));
 }
 
 }  // namespace
