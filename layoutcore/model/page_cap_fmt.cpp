@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "calcweave/block_descr.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "fndkit/archive.h"
 #include "layoutaid/cell_style.h"
@@ -145,7 +146,10 @@ TXPageCapFmt* TXPageCapFmt::Clone(TXReportInterface* report) const {
 
 void TXPageCapFmt::SetBlockDescr(TXBlockDescr* structure) {
   ForgetBlockDescr();
+  // Borrowed: the structure stays its owner's.
+  void* owner = structure ? structure->GetOwner() : nullptr;
   TXBlockFmt::SetBlockDescr(structure);
+  if (structure) structure->SetOwner(owner);
 }
 
 void TXPageCapFmt::SetCalcStruct(TXBlockDescr* structure) {

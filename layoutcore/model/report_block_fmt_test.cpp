@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "calcweave/block_descr.h"
 #include "calcweave/break_descr_list.h"
 #include "calcweave/sort_descr.h"
 #include "calcweave/sort_descr_list.h"
@@ -262,6 +263,8 @@ TEST_F(ReportBlockTest, UniqueNamesTakeTheSmallestFreeNumber) {
 // The report root and its page captions
 
 TEST_F(ReportBlockTest, FooterPageNumberIsCentredOnThePrintableWidth) {
+  auto* structure = new TXBlockDescr();
+  root->SetBlockDescr(structure);
   ASSERT_TRUE(report->EnsurePageCaptions().Succeeded());
   TXPageSetupRecord setup;
   setup.m_nPaperWidth = 11906;
@@ -272,7 +275,8 @@ TEST_F(ReportBlockTest, FooterPageNumberIsCentredOnThePrintableWidth) {
   TXPageCapFmt* footer = root->GetPageFooter();
   ASSERT_NE(footer, nullptr);
   EXPECT_EQ(footer->GetHeight(), 600);
-  EXPECT_EQ(footer->GetBlockStructure(), root->GetBlockStructure());  // borrowed
+  EXPECT_EQ(footer->GetBlockStructure(), structure);  // borrowed, still the root's
+  EXPECT_EQ(structure->GetOwner(), root);
   ASSERT_TRUE(footer->AddPageNumberCell().Succeeded());
   ASSERT_EQ(footer->GetZoneItemCount(), 1);
   TXSectionCapItemFmt* cell = footer->GetZoneItem(0);
