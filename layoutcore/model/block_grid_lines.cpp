@@ -6,6 +6,9 @@
 
 #include "calcweave/break_descr.h"
 #include "calcweave/break_descr_list.h"
+#include "dataforge/dictionary/variable_dictionnary.h"
+#include "dataforge/dictionary/variable_entry.h"
+#include "layoutaid/cell_style.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/report_zone_fmt.h"
@@ -33,6 +36,33 @@ TXReportZoneFmt* TXReportBlockFmt::FirstZoneAlong(const TXSectionCapFmt* rowBand
 TXReportZoneFmt* TXReportBlockFmt::FirstZoneDown(const TXSectionCapFmt* columnBand) const {
   const TXSectionCapFmt* first = GetFirstBand(m_pRowHead.get());
   return m_pZones && columnBand && first ? m_pZones->Find(first, columnBand) : nullptr;
+}
+
+TXSuccess TXReportBlockFmt::NewCellInZone(TXReportZoneFmt* zone, int position, int line, int variableFlag,
+                                          int derivedFlag, uint32_t variable, const TXCellStyle* style) {
+  if (!zone || line < 0 || line >= zone->GetLineCount(0, 0)) return TXSuccess::Failure();
+  TXCellStyle plain;
+  plain.SetPattern(kTXPatternNone);
+  auto cell = std::make_unique<TXCellFmt>();
+  if (cell->Init(GetDictionary()).Failed() ||
+      cell->ClearAs(kNewCellWidth, kNewCellHeight, style ? style : &plain).Failed()) {
+    return TXSuccess::Failure();
+  }
+  if (variableFlag && variable && cell->SetVariable(variable, false).Failed()) return TXSuccess::Failure();
+  if (derivedFlag && variable) {
+    TXVariableDictionnary* dictionary = GetDictionary();
+    const TXVariableEntry* entry = dictionary ? dictionary->GetEntry(variable) : nullptr;
+    if (!entry) return TXSuccess::Failure();
+    TXFormulaError error;
+    const TXVariable derived = dictionary->CreateFormulaVariable(entry->m_formulaText.str(), "", error);
+    if (!derived || cell->SetVariable(derived, false).Failed()) return TXSuccess::Failure();
+  }
+  const int count = zone->GetCellCount(0, 0, line);
+  if (zone->PutCell(0, 0, cell.get(), position < 0 || position > count ? -1 : position, line).Failed()) {
+    return TXSuccess::Failure();
+  }
+  (void)cell.release();  // the zone owns it now
+  return TXSuccess::Success();
 }
 
 TXSuccess TXReportBlockFmt::InsertLineInZone(TXReportZoneFmt* zone, int line, int after) {

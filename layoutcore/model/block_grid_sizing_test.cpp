@@ -8,6 +8,7 @@
 
 #include "calcweave/break_descr.h"
 #include "calcweave/break_descr_list.h"
+#include "dataforge/dictionary/variable_dictionnary.h"
 #include "layoutaid/border.h"
 #include "layoutaid/border_group.h"
 #include "layoutaid/cell_style.h"
@@ -285,6 +286,53 @@ TEST(BlockSizing, SectionsInsertedAndRemoved) {
   ASSERT_TRUE(g.block->RemoveSection(innermost).Succeeded());
   EXPECT_EQ(head->GetNext(), nullptr);
   EXPECT_EQ(g.block->GetZoneList()->GetCount(), zones);
+}
+
+TEST(BlockSizing, NewCellsInAZone) {
+  TXVariableDictionnary::ResetForTests();
+  TXVariableDictionnary dict;
+  const TXVariable region = dict.AddProviderVariable("Region", kTXRoleDimension, kTXDataText, "DP1");
+  TXFormulaError error;
+  const TXVariable share = dict.CreateFormulaVariable("=1+1", "", error);
+  ASSERT_NE(share, 0u);
+  Grid g(TXBlockFmt::kTable);
+  g.block->SetDictionary(&dict);
+  g.Put(0, 0, 500);
+  TXReportZoneFmt* zone = g.Alt()->GetZone();
+  TXCellStyle framed;
+  framed.SetPattern(5);
+  struct Case {
+    int position, variableFlag, derivedFlag;
+    TXVariable variable;
+    const TXCellStyle* style;
+    bool ok;
+    int at;
+    TXVariable shown;
+    int32_t pattern;
+  } cases[] = {
+      {9, 0, 0, 0, nullptr, true, 1, 0, 0},           // past the cells: appended, pattern 0
+      {0, 1, 0, region, &framed, true, 0, region, 5},  // at the front, a copy of the style
+      {-1, 0, 1, share, nullptr, true, 3, share, 0},  // a formula made from the same text
+      {0, 0, 1, region, nullptr, false, -1, 0, 0},    // a provider variable has no formula text
+  };
+  for (const Case& c : cases) {
+    const int before = g.Alt()->GetCellCount(0);
+    const TXSuccess r = g.block->NewCellInZone(zone, c.position, 0, c.variableFlag, c.derivedFlag, c.variable, c.style);
+    EXPECT_EQ(r.Succeeded(), c.ok) << c.position;
+    if (!c.ok) {
+      EXPECT_EQ(g.Alt()->GetCellCount(0), before);
+      continue;
+    }
+    auto* cell = dynamic_cast<TXCellFmt*>(g.Alt()->GetCell(c.at, 0));
+    ASSERT_NE(cell, nullptr) << c.position;
+    EXPECT_EQ(cell->m_nWidth, 1600);
+    EXPECT_EQ(cell->m_nHeight, 300);
+    EXPECT_EQ(cell->GetVariable(), c.shown) << c.position;
+    ASSERT_NE(cell->GetCellStyle(), nullptr);
+    EXPECT_EQ(cell->GetCellStyle()->GetPattern(), c.pattern) << c.position;
+  }
+  EXPECT_FALSE(g.block->NewCellInZone(zone, 0, 7, 0, 0, 0, nullptr).Succeeded()) << "no such line";
+  g.block.reset();  // the cells give their uses back before the dictionary goes
 }
 
 }  // namespace

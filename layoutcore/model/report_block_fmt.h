@@ -36,6 +36,7 @@ class TXCellFmt;
 class TXVariableDictionnary;
 class TXReportInterface;
 class TXSelectionController;
+class TXCellStyle;
 
 // Where a cell stands in its block's grid (filled by LocateCell).
 struct TXCellPlace {
@@ -136,6 +137,18 @@ class TXReportBlockFmt : public TXBlockFmt {
   TXSuccess GetBandOfRowLine(int blockLine, TXSectionCapFmt*& band, int& line) const;
   // Cell 0 of that line.
   TXSuccess GetCellOfRowLine(int blockLine, TXSectionCapItemFmt*& cell) const;
+
+  // ---- New cells.
+  static constexpr int32_t kNewCellWidth = 1600;
+  static constexpr int32_t kNewCellHeight = 300;
+  // A cleared cell 1600 by 300 with a copy of `style` (a default style of
+  // pattern 0 without one), showing the variable (variableFlag) or a new
+  // formula variable made from its formula text (derivedFlag), put at the
+  // position of the zone's line (appended past its cells). Failure, with
+  // nothing added, when the cell or the derived variable cannot be made or
+  // the line does not exist.
+  TXSuccess NewCellInZone(TXReportZoneFmt* zone, int position, int line, int variableFlag, int derivedFlag,
+                          uint32_t variable, const TXCellStyle* style);
 
   // ---- Lines and columns across the zones of a band.
   // A new line after (or before) an existing one, with an empty cell of
