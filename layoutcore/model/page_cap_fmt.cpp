@@ -5,7 +5,10 @@
 #include "calcweave/block_descr.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "fndkit/archive.h"
+#include "layoutaid/border_group.h"
 #include "layoutaid/cell_style.h"
+#include "layoutcore/document/number_format.h"
+#include "layoutcore/document/number_format_context.h"
 #include "layoutcore/document/process_registries.h"
 #include "layoutcore/document/report.h"
 #include "tx/report_interface.h"
@@ -18,12 +21,14 @@
 #include "layoutcore/model/report_zone_fmt_list.h"
 #include "layoutcore/model/section_cap_fmt.h"
 #include "layoutcore/model/section_fmt.h"
+#include "textpool/text_pool.h"
 
 TX_IMPLEMENT_DYNCREATE(TXPageCapFmt, TXFFTableBlockFmt)
 
 namespace {
 constexpr int32_t kDefaultPrintableWidth = 10000;
 constexpr const char* kPageFormula = "=Page()";
+constexpr uint32_t kTextPageNumberFormat = 20560;
 }  // namespace
 
 TXPageCapFmt::~TXPageCapFmt() {
@@ -128,6 +133,19 @@ TXSuccess TXPageCapFmt::AddPageNumberCell() {
   TXReportStyleDescription* styles = full ? full->GetStyleDescription() : nullptr;
   auto* style = new TXCellStyle(styles ? *styles->GetStyle(m_nKind) : *TXReportStyleDescription::DefaultStyle());
   style->SetHAlignment(kTXHAlignCenter);
+  // The page number in the built-in number format of the plain number text.
+  if (TXNumberFormatContext* context = Get_GblNumberFormatContext()) {
+    const TXString text = TXTextPool::Get(kTextPageNumberFormat);
+    for (int i = 0; i < context->GetBuiltinCount(); ++i)
+      if (TXNumberFormat* f = context->GetAt(i); f && f->GetKind() == 3 && f->GetText(0) == text) {
+        style->SetNumberFormat(TXNumberFormatIndex(i, true));
+        break;
+      }
+  }
+  // A frame on every side, drawn in the caption's border style.
+  for (TXBorderSide side : {kTXBorderTop, kTXBorderBottom, kTXBorderLeft, kTXBorderRight})
+    if (TXBorder* border = style->GetBorderGroup()->GetPtrBorder(side, 0))
+      border->SetFlags(static_cast<uint8_t>((border->GetFlags() & ~0x38u) | 0x04u));
   cell->SetCellStyle(style);
   if (!AddCell(cell.get()).Succeeded()) return TXSuccess::Failure();
   cell.release();

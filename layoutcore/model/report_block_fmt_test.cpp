@@ -13,6 +13,8 @@
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "dataforge/dictionary/variable_entry.h"
 #include "fndkit/archive.h"
+#include "layoutaid/border_group.h"
+#include "layoutaid/cell_style.h"
 #include "fndkit/process_registry.h"
 #include "fndkit/stream.h"
 #include "layoutcore/document/number_format_context.h"
@@ -282,6 +284,10 @@ TEST_F(ReportBlockTest, FooterPageNumberIsCentredOnThePrintableWidth) {
   TXSectionCapItemFmt* cell = footer->GetZoneItem(0);
   EXPECT_EQ(cell->m_position, (TXModelPoint{4703, 100}));
   EXPECT_EQ(cell->m_nWidth, 500);
+  const TXCellStyle* style = static_cast<TXCellFmt*>(cell)->GetCellStyle();
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(style->GetHAlignment(), kTXHAlignCenter);
+  EXPECT_EQ(style->GetBorderGroup()->GetPtrBorder(kTXBorderTop, 0)->GetFlags() & 0x3C, 0x04);
   ASSERT_TRUE(root->GetPageHeader()->AddPageNumberCell().Succeeded());
   EXPECT_EQ(root->GetPageHeader()->GetZoneItem(0)->m_position.y, 0);
   EXPECT_EQ(footer->GetZoneItem(1), nullptr);
