@@ -31,19 +31,11 @@ namespace {
 
 using V = TXTypedValue;
 
-class DocumentKeywords : public ::testing::Test {
+class DocumentKeywords : public vhtest::ShippedProgramFixture {
  protected:
   void SetUp() override {
-    vhtest::KeepReportLibraryMapped();
-    TXBus::ResetForTests();
-    TXStorecon::ResetForTests();
-    TXGeneralDataManager::ResetForTests();
-    const char* top = std::getenv("TX_TEST_SOURCE_DIR");
-    ASSERT_NE(top, nullptr);
-    TXSetDataRoot(TXString(top) + "/samples");
-    ASSERT_TRUE(loader.LoadConfiguration(TXModuleLoader::DefaultConfigurationPath()).Succeeded());
-    ASSERT_TRUE(loader.Start().Succeeded()) << loader.GetErrors()[0].str();
-    app = std::make_unique<TXAppEngine>("deskapp");
+    ShippedProgramFixture::SetUp();
+    if (HasFatalFailure()) return;
     app->GetSession().GetUser().Set(1, "ada");
     app->GetSession().GetDomainCatalogue().Add("sales", "Sales figures");
     TXString why;
@@ -59,12 +51,7 @@ class DocumentKeywords : public ::testing::Test {
   }
   void TearDown() override {
     TXSetVariableContext(nullptr);
-    app.reset();
-    loader.Stop();
-    TXSetDataRoot("");
-    TXGeneralDataManager::ResetForTests();
-    TXBus::ResetForTests();
-    TXStorecon::ResetForTests();
+    ShippedProgramFixture::TearDown();
   }
 
   // Saves, closes and opens the document again.
@@ -103,8 +90,6 @@ class DocumentKeywords : public ::testing::Test {
     return r;
   }
 
-  TXModuleLoader loader;
-  std::unique_ptr<TXAppEngine> app;
   TXMemoryStorageFile file;
   TXUserDocEngine* doc = nullptr;
 };

@@ -182,4 +182,34 @@ class DocumentFixture : public ::testing::Test {
   std::unique_ptr<TXAppEngine> app;
 };
 
+// The program as shipped: the default module configuration started by the
+// loader, the sample data (samples/) as the data root and an application
+// engine, as deskshell wires them.
+class ShippedProgramFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KeepReportLibraryMapped();
+    TXBus::ResetForTests();
+    TXStorecon::ResetForTests();
+    TXGeneralDataManager::ResetForTests();
+    const char* top = std::getenv("TX_TEST_SOURCE_DIR");
+    ASSERT_NE(top, nullptr);
+    TXSetDataRoot(TXString(top) + "/samples");
+    ASSERT_TRUE(loader.LoadConfiguration(TXModuleLoader::DefaultConfigurationPath()).Succeeded());
+    ASSERT_TRUE(loader.Start().Succeeded()) << loader.GetErrors()[0].str();
+    app = std::make_unique<TXAppEngine>("deskapp");
+  }
+  void TearDown() override {
+    app.reset();
+    loader.Stop();
+    TXSetDataRoot("");
+    TXGeneralDataManager::ResetForTests();
+    TXBus::ResetForTests();
+    TXStorecon::ResetForTests();
+  }
+
+  TXModuleLoader loader;
+  std::unique_ptr<TXAppEngine> app;
+};
+
 }  // namespace vhtest

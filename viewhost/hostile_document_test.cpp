@@ -68,19 +68,11 @@ void PutInt32(Bytes& b, size_t at, int32_t v) {
   std::memcpy(b.data() + at, &v, 4);
 }
 
-class HostileDocument : public ::testing::Test {
+class HostileDocument : public vhtest::ShippedProgramFixture {
  protected:
   void SetUp() override {
-    vhtest::KeepReportLibraryMapped();
-    TXBus::ResetForTests();
-    TXStorecon::ResetForTests();
-    TXGeneralDataManager::ResetForTests();
-    const char* top = std::getenv("TX_TEST_SOURCE_DIR");
-    ASSERT_NE(top, nullptr);
-    TXSetDataRoot(TXString(top) + "/samples");
-    ASSERT_TRUE(loader.LoadConfiguration(TXModuleLoader::DefaultConfigurationPath()).Succeeded());
-    ASSERT_TRUE(loader.Start().Succeeded()) << loader.GetErrors()[0].str();
-    app = std::make_unique<TXAppEngine>("deskapp");
+    ShippedProgramFixture::SetUp();
+    if (HasFatalFailure()) return;
     TXString why;
     _TXUserDocEngine* doc = AsUserDoc(app->NewDocumentInMemory(&sample, why));
     ASSERT_NE(doc, nullptr) << why.str();
@@ -89,15 +81,6 @@ class HostileDocument : public ::testing::Test {
     ASSERT_TRUE(doc->Save().Succeeded()) << doc->GetLastError().str();
     Close(doc);
   }
-  void TearDown() override {
-    app.reset();
-    loader.Stop();
-    TXSetDataRoot("");
-    TXGeneralDataManager::ResetForTests();
-    TXBus::ResetForTests();
-    TXStorecon::ResetForTests();
-  }
-
   void Close(TXDocEngine* doc) {
     TXString why;
     EXPECT_TRUE(app->CloseDocument(doc, why).Succeeded()) << why.str();
@@ -126,8 +109,6 @@ class HostileDocument : public ::testing::Test {
   // Opens the (damaged) sample; on success reads every report and saves.
   _TXUserDocEngine* Open(TXString& why) { return AsUserDoc(app->OpenDocumentInMemory(&sample, why)); }
 
-  TXModuleLoader loader;
-  std::unique_ptr<TXAppEngine> app;
   TXMemoryStorageFile sample;
 };
 
