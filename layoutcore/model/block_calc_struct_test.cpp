@@ -128,9 +128,9 @@ TEST_F(CalcStructureTest, HiddenVariableFilterContextSortAndDrillReachTheRows) {
       fresh.AddDescendingSort(0, vars[2], &byCountry);
     }
     const TXTypedValue france = txfixture::S("France");
-    if (c.drill) ASSERT_TRUE(fresh.SetDrillFilterValue(vars[0], &france).Succeeded());
+    if (c.drill) { ASSERT_TRUE(fresh.SetDrillFilterValue(vars[0], &france).Succeeded()); }
     EXPECT_EQ(Compute(fresh, c.hidden ? 4 : 3), c.rows);
-    if (c.hidden) EXPECT_TRUE(fresh.GetCalcStruct()->GetBlockVariableSet().Contains(vars[3]));
+    if (c.hidden) { EXPECT_TRUE(fresh.GetCalcStruct()->GetBlockVariableSet().Contains(vars[3])); }
   }
 }
 

@@ -201,7 +201,7 @@ bool TXFFTableBlockFmt::MatchSelection(TXAxisEntry*& entry, const TXSelectionCon
 
 TXSuccess TXFFTableBlockFmt::PlaceItemAtEnd(TXSectionCapItemFmt* item, TXSectionCapItemFmt* reference) {
   TXReportZoneFmt* zone = GetBodyZone();
-  if (!item || !zone) return TXSuccess();
+  if (!item || !zone) return TXSuccess::Failure();
   TXSectionCapItemFmt* bottom = FindBottomCell(zone);
   const int32_t gap = GetSectionCount(0) < 2 ? 300 : kSpacing;
   item->m_position = {kLeftMargin + kSpacing, bottom ? bottom->m_position.y + bottom->m_nHeight + gap : 0};
@@ -388,7 +388,7 @@ int ItemsInZone(const TXSectionCapItemFmt* item) {
 }  // namespace
 
 TXSuccess TXFFTableBlockFmt::RemoveItemConfirmed(TXSectionCapItemFmt* cell) {
-  if (!cell || !cell->m_pZoneAlt) return TXSuccess();
+  if (!cell || !cell->m_pZoneAlt) return TXSuccess::Failure();
   TXSectionFmt* section = cell->GetAxisSection(1);
   if (ItemsInZone(cell) == 1 && section && section != GetRowHead() && LevelGoesToo(*this, section)) {
     // The cell leaves the level's zone first, so the level's removal does not take it.
@@ -402,7 +402,7 @@ TXSuccess TXFFTableBlockFmt::RemoveItemConfirmed(TXSectionCapItemFmt* cell) {
 }
 
 TXSuccess TXFFTableBlockFmt::RemoveCellFromLayout(TXCellFmt* cell, int confirm, int apply) {
-  if (!cell || !cell->m_pZoneAlt) return TXSuccess();
+  if (!cell || !cell->m_pZoneAlt) return TXSuccess::Failure();
   const uint32_t v = cell->GetVariable();
   TXSectionFmt* section = cell->GetAxisSection(1);
   const int level = TXSectionFmt::IndexOf(GetRowHead(), section) - 1;

@@ -709,7 +709,7 @@ TEST_F(ConfirmTest, RemovingALevelsBreakCellAsksWhetherTheLevelGoes) {
     EXPECT_EQ(b.GetLevelCount(0), c.levelsAfter);
     EXPECT_EQ(Asked(), c.confirm ? std::vector<int>{21054} : std::vector<int>{});
     // Keeping everything keeps the break cell too.
-    if (c.levelsAfter == 1) EXPECT_TRUE(b.ContainsCell(cell));
+    if (c.levelsAfter == 1) { EXPECT_TRUE(b.ContainsCell(cell)); }
   }
 }
 
