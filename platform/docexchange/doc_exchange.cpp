@@ -21,4 +21,4 @@ TXSuccess TXDocExchangeProcessMessage(TXMsg& msg) {
   });
 }
 
-TX_INSTANCE_ENGINE_MODULE("docexchange", TXDocExchangeProcessMessage)
+TX_SINGLE_AGENT_MODULE("docexchange", TXDocExchangeProcessMessage)

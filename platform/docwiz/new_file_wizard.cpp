@@ -87,4 +87,4 @@ TXSuccess TXNewFileWizardProcessMessage(TXMsg& msg) {
   });
 }
 
-TX_INSTANCE_ENGINE_MODULE("docwiz", TXNewFileWizardProcessMessage)
+TX_SINGLE_AGENT_MODULE("docwiz", TXNewFileWizardProcessMessage)

@@ -1,13 +1,11 @@
 // The "GDM" engine as a single-component agent the module loader opens.
-#include "eventwire/agent_registration.h"
-#include "eventwire/bus.h"
+#include "eventwire/agent_module.h"
 #include "gdm/gdm_engine.h"
 #include "tx/gdm_msg.h"
-#include "tx/module_entry.h"
 
 namespace {
 
-TXSuccess TXGdmDynamicProcessMessage(TXMsg& msg, TXDynamicAgentRegistration*) {
+TXSuccess TXGdmDynamicProcessMessage(TXMsg& msg) {
   switch (msg.m_nCommand) {
     case TXMsg::kCmdNew:
     case TXMsg::kCmdSpecific:
@@ -29,17 +27,6 @@ TXSuccess TXGdmDynamicProcessMessage(TXMsg& msg, TXDynamicAgentRegistration*) {
   }
 }
 
-int InitDynamicAgent(TXDynamicAgentRegistration* reg) {
-  if (!reg || TXBus::RegisterAgent(reg, 0).Failed()) return 0;
-  return reg->m_pAgent && reg->m_pAgent->SetAgentName("gdm").Succeeded() ? 1 : 0;
-}
-
-TXDynamicProcessMessage GetDynamicProcessMessage(uint32_t) { return &TXGdmDynamicProcessMessage; }
-
-int ReleaseDynamicAgent() { return 1; }
-
 }  // namespace
 
-TX_MODULE_ENTRIES(TX_MODULE_ENTRY(kTXOrdinalInit, InitDynamicAgent),
-                  TX_MODULE_ENTRY(kTXOrdinalGetProcedure, GetDynamicProcessMessage),
-                  TX_MODULE_ENTRY(kTXOrdinalRelease, ReleaseDynamicAgent))
+TX_SINGLE_AGENT_MODULE("gdm", TXGdmDynamicProcessMessage)

@@ -1,14 +1,12 @@
 // The "REPOSITORY" engine (the local batch server) as a single-component
 // agent the module loader opens. Command 1 answers a new repository, 2
 // deletes the one in the result slot.
-#include "eventwire/agent_registration.h"
-#include "eventwire/bus.h"
+#include "eventwire/agent_module.h"
 #include "repository/local_repository.h"
-#include "tx/module_entry.h"
 
 namespace {
 
-TXSuccess TXRepositoryDynamicProcessMessage(TXMsg& msg, TXDynamicAgentRegistration*) {
+TXSuccess TXRepositoryDynamicProcessMessage(TXMsg& msg) {
   switch (msg.m_nCommand) {
     case TXMsg::kCmdNew: {
       auto* m = dynamic_cast<TXRepositoryMsg*>(&msg);
@@ -32,17 +30,6 @@ TXSuccess TXRepositoryDynamicProcessMessage(TXMsg& msg, TXDynamicAgentRegistrati
   }
 }
 
-int InitDynamicAgent(TXDynamicAgentRegistration* reg) {
-  if (!reg || TXBus::RegisterAgent(reg, 0).Failed()) return 0;
-  return reg->m_pAgent && reg->m_pAgent->SetAgentName("repository").Succeeded() ? 1 : 0;
-}
-
-TXDynamicProcessMessage GetDynamicProcessMessage(uint32_t) { return &TXRepositoryDynamicProcessMessage; }
-
-int ReleaseDynamicAgent() { return 1; }
-
 }  // namespace
 
-TX_MODULE_ENTRIES(TX_MODULE_ENTRY(kTXOrdinalInit, InitDynamicAgent),
-                  TX_MODULE_ENTRY(kTXOrdinalGetProcedure, GetDynamicProcessMessage),
-                  TX_MODULE_ENTRY(kTXOrdinalRelease, ReleaseDynamicAgent))
+TX_SINGLE_AGENT_MODULE("repository", TXRepositoryDynamicProcessMessage)
