@@ -48,6 +48,7 @@ class TXDWordArray;
 class TXNumberFormatList;
 class TXVariableDictionnary;
 class TXReportInterface;
+class TXElementView;
 
 class TXBlockFmt : public TXSectionCapItemFmt {
   TX_DECLARE_DYNCREATE(TXBlockFmt)
@@ -311,6 +312,11 @@ class TXBlockFmt : public TXSectionCapItemFmt {
   // Replaces (and deletes) the calculation structure; null clears it.
   virtual void SetCalcStruct(TXBlockDescr* structure);
   virtual TXSuccess Validate() { return TXSuccess::Success(); }
+  // Slot 104: a new layout of the block for a report view under `parent`
+  // (may be null), owned by the caller. The base makes none and fails.
+  virtual TXSuccess CreateLayout(std::unique_ptr<TXElementView>& /*layout*/, TXElementView* /*parent*/) {
+    return TXSuccess::Failure();
+  }
 
   TXSuccess SerializeIn(TXArchiveIn& ar) override;
   TXSuccess SerializeOut(TXArchiveOut& ar) override;

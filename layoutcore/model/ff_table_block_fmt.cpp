@@ -22,6 +22,7 @@
 #include "layoutcore/model/report_zone_fmt_list.h"
 #include "layoutcore/model/section_cap_fmt.h"
 #include "layoutcore/model/section_fmt.h"
+#include "layoutcore/render/block_layout.h"
 #include "textpool/text_pool.h"
 #include "widgetkit/message_box.h"
 
@@ -489,6 +490,13 @@ TXSuccess TXFFTableBlockFmt::RemoveCellFromZones(TXSectionCapItemFmt* cell) {
 TXSuccess TXFFTableBlockFmt::ResetCell(TXCellFmt* cell) {
   if (!cell) return TXSuccess::Failure();
   return TXSuccess::From(cell->Reset());
+}
+
+TXSuccess TXFFTableBlockFmt::CreateLayout(std::unique_ptr<TXElementView>& layout, TXElementView* parent) {
+  auto made = std::make_unique<TXFFTableLayout>();
+  if (made->Init(this, parent).Failed()) return TXSuccess::Failure();
+  layout = std::move(made);
+  return TXSuccess::Success();
 }
 
 TXSuccess TXFFTableBlockFmt::MoveSectionContent(TXSectionFmt* from, TXSectionFmt* to, int) {

@@ -17,6 +17,7 @@
 // read sets the counter back to 1.
 
 #include <cstdint>
+#include <memory>
 
 #include "layoutcore/model/report_block_fmt.h"
 
@@ -119,6 +120,9 @@ class TXFFTableBlockFmt : public TXFFBaseBlockFmt {
   // Takes the cell out of the first zone holding it (not deleted).
   TXSuccess RemoveCellFromZones(TXSectionCapItemFmt* cell);
   TXSuccess ResetCell(TXCellFmt* cell);
+  // A free-form block layout of this block under `parent`; failure (none
+  // made) when it cannot be initialised.
+  TXSuccess CreateLayout(std::unique_ptr<TXElementView>& layout, TXElementView* parent) override;
   // Moves the nested blocks of section `from` below the content of `to`
   // (null: the row head), and, unless `from` is the head, its free cells.
   TXSuccess MoveSectionContent(TXSectionFmt* from, TXSectionFmt* to, int flag);

@@ -21,6 +21,7 @@
 #include "layoutcore/model/report_zone_fmt_list.h"
 #include "layoutcore/model/section_cap_fmt.h"
 #include "layoutcore/model/section_fmt.h"
+#include "layoutcore/render/page_cap_layout.h"
 #include "textpool/text_pool.h"
 
 TX_IMPLEMENT_DYNCREATE(TXPageCapFmt, TXFFTableBlockFmt)
@@ -191,4 +192,11 @@ TXSuccess TXPageCapFmt::SerializeOut(TXArchiveOut& ar) {
   if (!TXFFTableBlockFmt::SerializeOut(ar).Succeeded()) return TXSuccess::Failure();
   ar << m_nCaptionHeight << static_cast<uint16_t>(m_nKind);
   return TXSuccess::From(ar.IsOk());
+}
+
+TXSuccess TXPageCapFmt::CreateLayout(std::unique_ptr<TXElementView>& layout, TXElementView* parent) {
+  auto made = std::make_unique<TXPageCapLayout>();
+  if (made->Layout(this, parent).Failed()) return TXSuccess::Failure();
+  layout = std::move(made);
+  return TXSuccess::Success();
 }

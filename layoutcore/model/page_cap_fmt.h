@@ -71,6 +71,8 @@ class TXPageCapFmt : public TXFFTableBlockFmt {
   // Borrowed: the previous one is forgotten, not deleted.
   void SetBlockDescr(TXBlockDescr* structure) override;
   void SetCalcStruct(TXBlockDescr* structure) override;
+  // The page caption's own layout (not the free-form block's).
+  TXSuccess CreateLayout(std::unique_ptr<TXElementView>& layout, TXElementView* parent) override;
 
   TXSuccess SerializeIn(TXArchiveIn& ar) override;
   TXSuccess SerializeOut(TXArchiveOut& ar) override;

@@ -35,6 +35,8 @@
 #include "layoutcore/model/section_fmt.h"
 #include "layoutcore/model/wob_base_block_fmt.h"
 #include "layoutcore/interact/selection_controller.h"
+#include "layoutcore/render/block_layout.h"
+#include "layoutcore/render/page_cap_layout.h"
 #include "textpool/text_pool.h"
 #include "tx/archive_versions.h"
 #include "widgetkit/message_box.h"
@@ -259,6 +261,36 @@ TEST_F(ReportBlockTest, UniqueNamesTakeTheSmallestFreeNumber) {
   EXPECT_EQ(root->MakeUniqueBlockName(TXBlockFmt::kCrosstab), crosstab + " 2");
   EXPECT_EQ(root->MakeUniqueBlockName(TXBlockFmt::kTable), TXTextPool::Get(TXBlockFmt::kTextTableName) + " 1");
   EXPECT_EQ(root->MakeUniqueBlockName(TXBlockFmt::kFreeForm), TXString());
+}
+
+// Each free-form format makes the layout the views draw it with; a bare
+// report block makes none.
+TEST_F(ReportBlockTest, FreeFormFormatsMakeTheirLayoutsForAView) {
+  ASSERT_TRUE(report->EnsurePageCaptions().Succeeded());
+  TXFFTableBlockFmt block;
+  ASSERT_TRUE(block.InitStructure(report.get()).Succeeded());
+  std::unique_ptr<TXElementView> rootView;
+  ASSERT_TRUE(root->CreateLayout(rootView, nullptr).Succeeded());
+  struct Case {
+    TXBlockFmt* format;
+    bool captionLayout;
+  } cases[] = {{root, false}, {&block, false}, {root->GetPageHeader(), true}, {root->GetPageFooter(), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format->GetRuntimeClass()->m_lpszClassName);
+    std::unique_ptr<TXElementView> view;
+    ASSERT_TRUE(c.format->CreateLayout(view, rootView.get()).Succeeded());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetBlockFormat(), c.format);
+    EXPECT_EQ(view->GetParentView(), rootView.get());
+    EXPECT_EQ(dynamic_cast<TXPageCapLayout*>(view.get()) != nullptr, c.captionLayout);
+    EXPECT_EQ(dynamic_cast<TXFFTableLayout*>(view.get()) != nullptr, !c.captionLayout);
+    // The row outline follows the format's row chain.
+    EXPECT_NE(static_cast<TXItemView*>(view.get())->GetRowOutline(), nullptr);
+  }
+  TXReportBlockFmt bare;
+  std::unique_ptr<TXElementView> none;
+  EXPECT_TRUE(bare.CreateLayout(none, nullptr).Failed());
+  EXPECT_EQ(none, nullptr);
 }
 
 // ---------------------------------------------------------------------------

@@ -427,5 +427,5 @@ bool TXWOBMatrixLayout::CanResize(int) const { return false; }
 bool TXWOBTableLayout::CanResize(int kind) const { return !IsPlaceholder() && kind == 5; }
 
 TXSuccess TXFFTableLayout::Init(TXFirst* blockFormat, TXElementView* parent) {
-  return BuildOutlines(blockFormat, parent);
+  return Layout(blockFormat, parent);
 }

@@ -25,6 +25,10 @@ class TXFFTableLayoutBase : public TXItemView {
   explicit TXFFTableLayoutBase(TXReportInterface* report = nullptr) : m_pReport(report) {}
   ~TXFFTableLayoutBase() override;
 
+  // The layout as an item view of the block format under the parent view
+  // (both outline trees); the free-form layouts' initialisers forward here.
+  TXSuccess Layout(TXFirst* blockFormat, TXElementView* parent) { return BuildOutlines(blockFormat, parent); }
+
   // out = clip ∩ (0, 0, width + 30000, height); always true.
   bool ClipToBounds(RECT* out, const RECT& clip) const override;
   TXSuccess DrawContent(CGUIView* surface, const RECT& clip) override;
