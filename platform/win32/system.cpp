@@ -55,6 +55,15 @@ COLORREF GetSysColor(int index) {
 
 DWORD GetVersion() { return 0x0004; }
 
+BOOL GetVersionEx(OSVERSIONINFO* info) {
+  if (!info || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFO)) return FALSE;
+  *info = OSVERSIONINFO{};
+  info->dwMajorVersion = GetVersion() & 0xFF;
+  info->dwMinorVersion = (GetVersion() >> 8) & 0xFF;
+  info->dwPlatformId = VER_PLATFORM_WIN32_NT;
+  return TRUE;
+}
+
 UINT GetACP() { return 65001; }
 
 void TXWin32System::SetMetric(int index, int value) {

@@ -47,6 +47,21 @@ int GetSystemMetrics(int index);
 COLORREF GetSysColor(int index);
 // A non-Win32s version: major 4, minor 0, in the low word; the high bit clear.
 DWORD GetVersion();
+
+inline constexpr DWORD VER_PLATFORM_WIN32s = 0;
+inline constexpr DWORD VER_PLATFORM_WIN32_WINDOWS = 1;
+inline constexpr DWORD VER_PLATFORM_WIN32_NT = 2;
+struct OSVERSIONINFO {
+  DWORD dwOSVersionInfoSize = sizeof(OSVERSIONINFO);
+  DWORD dwMajorVersion = 0;
+  DWORD dwMinorVersion = 0;
+  DWORD dwBuildNumber = 0;
+  DWORD dwPlatformId = 0;
+  char szCSDVersion[128] = {};
+};
+// The version GetVersion answers, on the NT platform (never Win32s).
+// FALSE when the record's size field is not the record's size.
+BOOL GetVersionEx(OSVERSIONINFO* info);
 // 65001: texts are UTF-8 throughout.
 UINT GetACP();
 
