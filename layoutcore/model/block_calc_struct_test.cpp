@@ -22,6 +22,13 @@ namespace {
 
 using txfixture::Lines;
 
+// A free-form block computed from the structure it is given (slot 120), as
+// a chart is, rather than from its layout: the enrichment is the subject here.
+class GivenStructureBlock : public TXFFTableBlockFmt {
+ public:
+  TXBlockDescr* BuildBlockDescr() override { return nullptr; }
+};
+
 // Country, City, Revenue, Units.
 constexpr const char* kSales =
     "France\tParis\t10\t1\n"
@@ -73,7 +80,7 @@ class CalcStructureTest : public ::testing::Test {
     TXSetProcessIdForTests(0);
   }
 
-  Lines Compute(TXFFTableBlockFmt& b, int items) {
+  Lines Compute(GivenStructureBlock& b, int items) {
     TXBlockDescr* structure = b.BuildCalcStructure();
     EXPECT_NE(structure, nullptr);
     if (!structure) return {};
@@ -90,7 +97,7 @@ class CalcStructureTest : public ::testing::Test {
   FakeEngine engine;
   FakeSheet sheet;
   std::unique_ptr<_TXReport> report;
-  TXFFTableBlockFmt block;
+  GivenStructureBlock block;
   TXVariable vars[4] = {};
   int computations = 0;
 };
@@ -113,7 +120,7 @@ TEST_F(CalcStructureTest, HiddenVariableFilterContextSortAndDrillReachTheRows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.hidden << c.filter << c.sort << c.drill);
-    TXFFTableBlockFmt fresh;
+    GivenStructureBlock fresh;
     ASSERT_TRUE(fresh.InitStructure(report.get()).Succeeded());
     fresh.SetBlockDescr(block.GetBlockStructure()->Clone());
     if (c.hidden) fresh.GetHiddenVariableArray(2).Add(vars[3]);
@@ -142,7 +149,7 @@ TEST_F(CalcStructureTest, AHiddenMeasureOfASingleLevelAxisGetsALevelOfItsOwn) {
   EXPECT_EQ(structure->GetLevelList(0)->GetSize(), 2);
   EXPECT_TRUE(structure->GetItemList()->Contains(vars[2], 1, 0));
   // A block without any structure computes nothing.
-  TXFFTableBlockFmt bare;
+  GivenStructureBlock bare;
   ASSERT_TRUE(bare.InitStructure(report.get()).Succeeded());
   EXPECT_EQ(bare.BuildCalcStructure(), nullptr);
 }

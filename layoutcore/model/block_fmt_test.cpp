@@ -113,13 +113,15 @@ TEST_F(BlockFmtTest, NumbersAreGivenOnFirstDemandAndCopiesKeepThem) {
   TXBlockFmt a, b, copy;
   ASSERT_TRUE(a.Init(report.get()).Succeeded());
   ASSERT_TRUE(b.Init(report.get()).Succeeded());
-  EXPECT_EQ(b.GetBlockId(), 1);
-  EXPECT_EQ(a.GetBlockId(), 2);
-  EXPECT_EQ(b.GetBlockId(), 1);  // asked again: the same
+  // The new report's root took number 1 when it was first computed.
+  EXPECT_EQ(report->GetFormatRoot()->GetBlockNumber(), 1);
+  EXPECT_EQ(b.GetBlockId(), 2);
+  EXPECT_EQ(a.GetBlockId(), 3);
+  EXPECT_EQ(b.GetBlockId(), 2);  // asked again: the same
   copy.CopyFrom(b, nullptr);
   EXPECT_EQ(copy.GetOwnerReport(), report.get());
-  EXPECT_EQ(copy.GetBlockId(), 1);
-  EXPECT_EQ(report->GetFormatRoot()->GetNextBlockNumber(), 3);
+  EXPECT_EQ(copy.GetBlockId(), 2);
+  EXPECT_EQ(report->GetFormatRoot()->GetNextBlockNumber(), 4);
 }
 
 TEST_F(BlockFmtTest, DefaultNames) {

@@ -37,6 +37,7 @@ class TXVariableDictionnary;
 class TXReportInterface;
 class TXSelectionController;
 class TXCellStyle;
+class TXMetricDescr;
 
 // Where a cell stands in its block's grid (filled by LocateCell).
 struct TXCellPlace {
@@ -320,9 +321,23 @@ class TXReportBlockFmt : public TXBlockFmt {
   // The cells placed in this block's zones, in zone order; with `nested`,
   // also those of the blocks inside it.
   void CollectCells(std::vector<TXCellFmt*>& out, bool nested) const;
-  virtual TXFirst* MakeLevel(TXSectionFmt*) { return nullptr; }
-  virtual TXSuccess AddZoneItems(TXReportZoneFmt*, int, int, TXBlockDescr*) { return TXSuccess::Failure(); }
-  virtual TXSuccess AddAlerterItems(TXCellFmt*, int, int, TXBlockDescr*) { return TXSuccess::Failure(); }
+  // ---- Block structure from the layout (block_structure_builder.cpp).
+  // A new level (owned by the caller) holding the section's break
+  // variables in order; null for no section or when it cannot be made.
+  virtual TXMetricDescr* MakeLevel(TXSectionFmt* section);
+  // Items for the zone's cells (each cell's value creator records its
+  // item's position, -1 without one) and nested blocks at the levels, then
+  // the cells' alerter items. Success for no zone, failure for no structure.
+  virtual TXSuccess AddZoneItems(TXReportZoneFmt* zone, int rowLevel, int columnLevel, TXBlockDescr* structure);
+  // Items for the formula variables of the cell's alerters and of their
+  // conditions' replacement formulas; the cell's alerter entries record
+  // their positions. Always success.
+  virtual TXSuccess AddAlerterItems(TXCellFmt* cell, int rowLevel, int columnLevel, TXBlockDescr* structure);
+  // The structure of the layout: section levels (and, for crosstab-like
+  // blocks, the body's dimensions), both break lists, the items of every
+  // zone and of the break variables. Owned by the caller; null only when
+  // it cannot be made.
+  TXBlockDescr* BuildBlockDescr() override;
   // Creates the zone list, the two head sections (header bands only), the
   // zones of both header bands and the two break lists (one default break
   // each, owned by this block).

@@ -122,7 +122,9 @@ TEST_F(ReportBlockTest, NewFramesHaveOneHeaderBandPerAxisOneZoneAndADefaultBreak
     EXPECT_EQ(b->GetLevelSection(5, 0), b->GetRowHead());  // past the end: the innermost
     EXPECT_EQ(b->GetLevelCount(0), 0);
   }
-  EXPECT_EQ(root->GetNextBlockNumber(), 1);
+  // The root took number 1 when the new report was first computed.
+  EXPECT_EQ(root->GetBlockNumber(), 1);
+  EXPECT_EQ(root->GetNextBlockNumber(), 2);
   // The free-form spacings: 300 under the row head's header band, 150 for the column head's.
   EXPECT_EQ(block.GetRowHead()->GetHeaderBand()->GetSecondSpacing(), 300);
   EXPECT_EQ(block.GetColumnHead()->GetHeaderBand()->GetSecondSpacing(), 150);

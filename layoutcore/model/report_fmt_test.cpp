@@ -168,6 +168,9 @@ TEST_F(ReportContentTest, RootCopyHoldsCopiesOfEveryCellAndBlock) {
 }
 
 TEST_F(ReportContentTest, ReportCopyAndReloadKeepTheContent) {
+  // Computed first, so that every block has its number (and the counter its
+  // value) as the copy and the reloaded report will.
+  ASSERT_TRUE(report->Compute().Succeeded());
   const std::vector<uint8_t> original = StoredForm(report->GetFormatRoot());
   FakeSheet other;
   std::unique_ptr<TXReportInterface> copy(report->MakeCopy(&other));
