@@ -68,7 +68,7 @@ TXColumn* LinkColumn(TXFrame* frame) {
 }
 
 void SetRow(TXColumn* c, int64_t row, int64_t value) {
-  if (c) (void)c->SetValue(row, TXTypedValue::FromLong(static_cast<int32_t>(value)));
+  if (c) (void)c->SetInteger(row, static_cast<int32_t>(value));
 }
 
 int64_t Mapped(const std::vector<int64_t>& map, int64_t row) {
@@ -79,20 +79,26 @@ int64_t Mapped(const std::vector<int64_t>& map, int64_t row) {
 // in every column the frame stores itself; calculated columns are only cut
 // to the new count (the caller refreshes them).
 void MoveRows(TXFrame* frame, const std::vector<int64_t>& map, int64_t rows) {
+  // The map is increasing, so new row `to` is the one old row mapped to it.
+  std::vector<int64_t> from(static_cast<size_t>(std::max<int64_t>(rows, 0)), -1);
+  for (int64_t r = 0; r < static_cast<int64_t>(map.size()); ++r) {
+    const int64_t to = map[static_cast<size_t>(r)];
+    if (to >= 0 && to < rows) from[static_cast<size_t>(to)] = r;
+  }
   for (int i = 0; i < frame->GetColumnCount(); ++i) {
     TXColumn* c = frame->GetColumn(i);
-    if (!c || c->IsCalculated()) continue;
-    for (int64_t r = 0; r < static_cast<int64_t>(map.size()); ++r) {
-      const int64_t to = map[static_cast<size_t>(r)];
-      if (to >= 0 && to != r) (void)c->SetValue(to, c->GetValue(r));
-    }
+    if (c && !c->IsCalculated()) (void)c->GatherRows(from);
   }
   (void)frame->SetRowCount(rows);
 }
 
 // Every row of the column through the map.
 void Renumber(TXColumn* c, const std::vector<int64_t>& map) {
-  for (int64_t r = 0; c && r < c->GetRowCount(); ++r) SetRow(c, r, Mapped(map, c->GetInteger(r)));
+  if (!c) return;
+  std::vector<int32_t> renumbered(static_cast<size_t>(std::max<int64_t>(c->GetRowCount(), 0)));
+  for (size_t r = 0; r < renumbered.size(); ++r)
+    renumbered[r] = static_cast<int32_t>(Mapped(map, c->GetInteger(static_cast<int64_t>(r))));
+  (void)c->AssignIntegers(std::move(renumbered));
 }
 
 // `source`'s "ReverseIndex" + derived name, made again from the derived
@@ -100,11 +106,13 @@ void Renumber(TXColumn* c, const std::vector<int64_t>& map) {
 void RebuildReverse(TXFrame* source, TXFrame* derived, TXColumn* sourceRows) {
   TXColumn* rev = OwnColumn(source, txnames::ReverseIndexColumn(derived->GetName()));
   if (!rev) return;
-  for (int64_t s = 0; s < source->GetRowCount(); ++s) SetRow(rev, s, -1);
+  const int64_t rows = std::max<int64_t>(source->GetRowCount(), 0);
+  std::vector<int32_t> reverse(static_cast<size_t>(rows), -1);
   for (int64_t k = 0; sourceRows && k < derived->GetRowCount(); ++k) {
     const int64_t s = sourceRows->GetInteger(k);
-    if (s >= 0 && s < source->GetRowCount()) SetRow(rev, s, k);
+    if (s >= 0 && s < rows) reverse[static_cast<size_t>(s)] = static_cast<int32_t>(k);
   }
+  (void)rev->AssignIntegers(std::move(reverse));
 }
 
 void InvalidateChildren(TXTreeNode* t) {

@@ -9,7 +9,9 @@
 // revenue, beside SQLite's ROW_NUMBER() OVER (PARTITION BY country ORDER BY
 // SUM(revenue) DESC) on the same rows.
 //
-//   bin/bench_calculator [engine] [rows...]    ("engine": the calculator alone)
+//   bin/bench_calculator [engine|ranked] [rows...]
+//   ("engine": the calculator alone; "ranked": the calculator alone, keeping
+//   the top cities)
 
 #include <sqlite3.h>
 
@@ -173,14 +175,15 @@ Result RunSqlite(long rows, bool ranked = false) {
 
 int main(int argc, char** argv) {
   std::vector<long> sizes;
-  bool engineOnly = false;
+  bool engineOnly = false, ranked = false;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "engine") engineOnly = true;
+    else if (std::string(argv[i]) == "ranked") engineOnly = ranked = true;
     else if (long n = std::atol(argv[i]); n > 0) sizes.push_back(n);
   }
   if (sizes.empty()) sizes = {100000, 1000000, 10000000};
   if (engineOnly) {
-    for (long rows : sizes) std::printf("%10ld %12.3f s\n", rows, RunCalculator(rows).seconds);
+    for (long rows : sizes) std::printf("%10ld %12.3f s\n", rows, RunCalculator(rows, ranked).seconds);
     return 0;
   }
   auto figures = [](const Result& r) {

@@ -80,6 +80,30 @@ TXSuccess TXColumn::SetValue(int64_t row, const TXTypedValue& value) {
   return TXSuccess::Success();
 }
 
+TXSuccess TXColumn::SetInteger(int64_t row, int32_t value) {
+  if (m_view || row < 0 || row >= GetRowCount()) return TXSuccess::Failure();
+  if (m_data.Size() < GetRowCount()) m_data.Resize(GetRowCount());
+  m_data.SetInteger(row, value);
+  m_frame->Touch();
+  return TXSuccess::Success();
+}
+
+TXSuccess TXColumn::GatherRows(const std::vector<int64_t>& rows) {
+  if (m_view) return TXSuccess::Failure();
+  TXColumnData kept;
+  kept.GatherRows(m_data, rows);
+  m_data = std::move(kept);
+  m_frame->Touch();
+  return TXSuccess::Success();
+}
+
+TXSuccess TXColumn::AssignIntegers(std::vector<int32_t>&& values) {
+  if (m_view) return TXSuccess::Failure();
+  m_data.AssignIntegers(std::move(values));
+  m_frame->Touch();
+  return TXSuccess::Success();
+}
+
 TXSuccess TXColumnFormula::SetText(std::string_view text) {
   m_text = TXString(text);
   m_parsed = false;

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "cubestore/typed_value.h"
 #include "dataforge/column_data.h"
@@ -91,6 +92,14 @@ class TXColumn {
   int64_t GetInteger(int64_t row) const;
   // Writes a value. Failure for a view and for a row outside the column.
   TXSuccess SetValue(int64_t row, const TXTypedValue& value);
+  // SetValue of a kind-5 integer, without a typed value.
+  TXSuccess SetInteger(int64_t row, int32_t value);
+  // Replaces the rows by rows[i] of the column itself (empty where rows[i]
+  // is outside it), as one copy of payloads: texts are not copied again.
+  // The frame's row count is the caller's to set. Failure for a view.
+  TXSuccess GatherRows(const std::vector<int64_t>& rows);
+  // Replaces the rows by kind-5 integers. Failure for a view.
+  TXSuccess AssignIntegers(std::vector<int32_t>&& values);
 
  private:
   friend class TXFrame;

@@ -172,6 +172,26 @@ TEST(Frame, ColumnsByNameAndPosition) {
   EXPECT_NE(f->GetLastError().Find("frame \"F\""), -1);
 }
 
+// The bulk writes of the ranking cut: rows kept in a new order keep their
+// kinds, texts and empties; integers replace every row.
+TEST(Frame, BulkRowWrites) {
+  TXLocalResultStore store;
+  TXFrame* f = Provider(store, "F", {{"T", {S("a"), E(), L(3), S("d")}}});
+  TXColumn* t = f->FindColumn("T");
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(t->GatherRows({3, 1, 2, 9}).Succeeded());
+  EXPECT_EQ(t->GetValue(0).GetString(), "d");
+  EXPECT_TRUE(t->GetValue(1).IsEmpty());
+  EXPECT_EQ(t->GetInteger(2), 3);
+  EXPECT_TRUE(t->GetValue(3).IsEmpty());  // row 9 is outside the column
+  ASSERT_TRUE(t->AssignIntegers({7, -1, 0, 2}).Succeeded());
+  EXPECT_EQ(t->GetValue(0).GetKind(), kTXValueLong);
+  EXPECT_EQ(t->GetInteger(1), -1);
+  ASSERT_TRUE(t->SetInteger(3, 5).Succeeded());
+  EXPECT_EQ(t->GetInteger(3), 5);
+  EXPECT_FALSE(t->SetInteger(4, 5).Succeeded());
+}
+
 TEST(Frame, ViewsAndInUse) {
   TXLocalResultStore store;
   TXFrame* dp = Provider(store, "DP", {{"V1", {S("b"), S("a")}}, {"V3", {D(1), D(2)}}, {"V4", {E(), E()}}});
@@ -186,6 +206,9 @@ TEST(Frame, ViewsAndInUse) {
   EXPECT_TRUE(view->IsView());
   EXPECT_EQ(view->GetFormula(), nullptr);
   EXPECT_FALSE(view->SetValue(0, L(1)).Succeeded());
+  EXPECT_FALSE(view->SetInteger(0, 1).Succeeded());
+  EXPECT_FALSE(view->GatherRows({1, 0}).Succeeded());
+  EXPECT_FALSE(view->AssignIntegers({1, 0}).Succeeded());
   EXPECT_EQ(view->GetValue(0).GetDouble(), 2.0);
   EXPECT_EQ(s->GetColumnCount(), 1);  // "Index" only
   // A view kept across a recomputation reads the new order.
