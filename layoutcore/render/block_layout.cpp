@@ -268,9 +268,12 @@ int TXBlockLayout::GetIndexAtPosition(int rowFlag, int count, int32_t coordinate
   if (coordinate < 0) return -1;
   if (coordinate > extent) return -2;
   if (!table) return -1;
-  const int n = std::min(count, static_cast<int>(table->size()) - 1);
-  int index = -1;
-  for (int i = 0; i < n && (*table)[static_cast<size_t>(i)].position <= coordinate; ++i) index = i;
+  const int n = std::max(0, std::min(count, static_cast<int>(table->size()) - 1));
+  // Positions grow along the table: the last entry starting at or before
+  // the coordinate, by binary search.
+  const auto end = std::upper_bound(table->begin(), table->begin() + n, coordinate,
+                                    [](int32_t c, const TXHeaderPathEntry& e) { return c < e.position; });
+  int index = static_cast<int>(end - table->begin()) - 1;
   if (shownOnly) {
     while (index >= 0 && !(*table)[static_cast<size_t>(index)].IsShown()) --index;
   }

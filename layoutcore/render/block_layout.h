@@ -137,6 +137,14 @@ class TXBlockLayout : public TXItemView {
     return Entries(m_pColumnTable.get(), m_columnCount);
   }
   bool HasTables() const { return m_pRowTable && m_pColumnTable; }
+  // The built entry at an index of the row (rowFlag) or column table; null
+  // outside the built entries. Walks read the tables through it.
+  const TXHeaderPathEntry* GetEntry(int rowFlag, int index) const {
+    const Table* t = rowFlag ? m_pRowTable.get() : m_pColumnTable.get();
+    const int count = rowFlag ? m_rowCount : m_columnCount;
+    return t && index >= 0 && index < count && index + 1 < static_cast<int>(t->size()) ? &(*t)[static_cast<size_t>(index)]
+                                                                                      : nullptr;
+  }
 
   // The band sizes of a chain from its bands' extents.
   static TXBandSizes GetBandSizes(const TXSectionFmt* head);
