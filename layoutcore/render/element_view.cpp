@@ -11,13 +11,8 @@
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/model/block_fmt.h"
 #include "layoutcore/model/report_page.h"
+#include "layoutcore/render/draw_colors.h"
 #include "widgetkit/draw/gui_view.h"
-
-namespace {
-
-COLORREF ToColorRef(const TXRptColor& c) { return RGB(c.GetRed() >> 8, c.GetGreen() >> 8, c.GetBlue() >> 8); }
-
-}  // namespace
 
 TXElementView::TXElementView() = default;
 TXElementView::~TXElementView() = default;
@@ -89,8 +84,8 @@ void TXElementView::DrawBackground(CGUIView* surface, const RECT& rect, const RE
   if (pattern == 1 && block->m_backColor.IsAutomatic()) return;
   if (pattern == 2 && block->m_foreColor.IsAutomatic()) return;
   surface->SetPattern(pattern);
-  surface->SetColors(block->m_foreColor.IsAutomatic() ? RGB(0, 0, 0) : ToColorRef(block->m_foreColor),
-                     block->m_backColor.IsAutomatic() ? RGB(255, 255, 255) : ToColorRef(block->m_backColor));
+  surface->SetColors(block->m_foreColor.IsAutomatic() ? RGB(0, 0, 0) : TXToColorRef(block->m_foreColor),
+                     block->m_backColor.IsAutomatic() ? RGB(255, 255, 255) : TXToColorRef(block->m_backColor));
   surface->FillRect(rect);
 }
 

@@ -125,6 +125,9 @@ class CGUIView {
   bool FillRectInClip(const RECT& rect);
   // Inverts the pixels of the rectangle (twice restores them).
   void InvertRect(const RECT& rect);
+  // The surface's own marking of a selected rectangle: inverted, so that
+  // marking it again takes the mark away.
+  void MarkSelection(const RECT& rect) { InvertRect(rect); }
 
   // ---- Lines.
   // Colour, style (0-4) and width in logical units (0: one pixel).
