@@ -353,6 +353,37 @@ class TXReportBlockFmt : public TXBlockFmt {
     (void)m_pColumnBreaks.release();
     (void)m_pRowBreaks.release();
   }
+  // ---- Variables replaced, exchanged, removed and inserted
+  // (variable_replace.cpp). Each stops at the first failing step.
+  // Cells showing one of the variables are cleared, nested blocks remove
+  // them, a break holding one goes with its section (the default break
+  // only loses them), and every section's list loses them. Success.
+  TXSuccess RemoveVariablesFromLayout(const TXArrayULong& variables) override;
+  // The two variables exchange their places in cells, breaks, sorts and
+  // sections (a section entry that the other may not take is removed).
+  // Failure, with nothing changed, when an entry holds no variable.
+  TXSuccess SwapVariables(const TXAxisEntry* first, const TXAxisEntry* second);
+  // The holder's variable becomes `replacement` in cells, breaks, sections,
+  // sorts and rankings; the uses follow on the holder's axis, and the first
+  // filter on the old variable goes. Failure without either variable.
+  TXSuccess ReplaceVariable(const TXAxisEntry* holder, uint32_t replacement);
+  // A new column of cells after the last non-empty zone of the first row
+  // and the zones below it: the variable in the body, its formula in break
+  // headers, empty elsewhere. Failure without an entry, for crosstab-like
+  // blocks, or when a line has no cell to copy.
+  virtual TXSuccess InsertVariable(uint32_t variable);
+  // InsertVariable for each non-zero variable, results ignored. Success.
+  TXSuccess InsertVariables(const TXArrayULong& variables) override;
+  // The variables of cells (nested ones too) showing a name, value or text.
+  TXSuccess CollectVariables(TXArrayULong& out) const override;
+  // Every cell with a variable takes the mapper's variable (none when it
+  // does not map); with the mapper's consent the unbound cells are dropped.
+  TXSuccess RemapVariables(class TXVariableMapper* mapper);
+  // Takes the cell out of the layout: deleted from its zone, or, in
+  // crosstab-like blocks, cleared and its line (else column) removed when
+  // it may go. Success.
+  TXSuccess DropCell(TXCellFmt* cell);
+
   TXSuccess SerializeIn(TXArchiveIn& ar) override;
   TXSuccess SerializeOut(TXArchiveOut& ar) override;
 
