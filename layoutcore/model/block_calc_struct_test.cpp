@@ -16,7 +16,14 @@
 #include "layoutcore/document/number_format_context.h"
 #include "layoutcore/document/report.h"
 #include "layoutcore/document/report_fakes_testing.h"
+#include "calcweave/drill_filter.h"
+#include "calcweave/sort_descr.h"
+#include "calcweave/sort_descr_list.h"
+#include "layoutcore/interact/structure_node.h"
+#include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/ff_table_block_fmt.h"
+#include "layoutcore/model/report_zone_alt_fmt.h"
+#include "layoutcore/model/report_zone_fmt.h"
 
 namespace {
 
@@ -152,6 +159,144 @@ TEST_F(CalcStructureTest, AHiddenMeasureOfASingleLevelAxisGetsALevelOfItsOwn) {
   GivenStructureBlock bare;
   ASSERT_TRUE(bare.InitStructure(report.get()).Succeeded());
   EXPECT_EQ(bare.BuildCalcStructure(), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Restructuring
+
+// A block of two level axes and one object axis that records where the
+// restructuring puts what it is given.
+class AxisRecorder : public TXBlockFmt {
+ public:
+  int GetLevelAxisCount() const override { return axes; }
+  int GetLevelCount(int axis) const override { return axis < axes ? static_cast<int>(levels[axis].size()) : 0; }
+  uint32_t GetLevelVariable(int axis, int level) const override {
+    return level < GetLevelCount(axis) ? levels[axis][static_cast<size_t>(level)] : 0;
+  }
+  bool CanAddLevel(int, int, const TXAxisEntry*) const override { return true; }
+  TXSuccess AddLevel(int axis, int, const TXAxisEntry* entry) override {
+    levels[axis].push_back(entry->GetVariable());
+    placed.push_back(axis);
+    return TXSuccess::Success();
+  }
+  int GetObjectAxisCount() const override { return 1; }
+  int GetObjectCount(int) const override { return static_cast<int>(objects.size()); }
+  uint32_t GetObjectVariable(int, int index) const override {
+    return index < GetObjectCount(0) ? objects[static_cast<size_t>(index)] : 0;
+  }
+  TXSuccess InsertObject(int, int, const TXAxisEntry* entry) override {
+    objects.push_back(entry->GetVariable());
+    return TXSuccess::Success();
+  }
+
+  int axes = 2;
+  std::vector<uint32_t> levels[2];
+  std::vector<uint32_t> objects;
+  std::vector<int> placed;  // the axis of each level added, in order
+};
+
+// Dimensions among the source's objects open the axes that are still
+// empty: in a two-axis block they go to axes 1, 0, 1, 1, 1, 0 and then 1.
+TEST_F(CalcStructureTest, RestructuredDimensionsFillTheOpenAxesInTheirOrder) {
+  std::vector<uint32_t> dims;
+  for (int i = 0; i < 8; ++i)
+    dims.push_back(data.dictionary.AddProviderVariable(("D" + std::to_string(i)).c_str(), kTXRoleDimension,
+                                                       kTXDataText, "DP1"));
+  struct Case {
+    int axes;
+    std::vector<uint32_t> sourceAxis1;  // levels the source already has on axis 1
+    std::vector<int> placed;
+  } cases[] = {
+      {2, {}, {1, 0, 1, 1, 1, 0, 1, 1}},
+      // Axis 1 taken by the source's level: after the first, the rest go to axis 0.
+      {2, {vars[1]}, {1, 1, 0, 0, 0, 0, 0, 0, 0}},
+      {1, {}, {0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.axes);
+    AxisRecorder source, target;
+    ASSERT_TRUE(source.Init(report.get()).Succeeded());
+    ASSERT_TRUE(target.Init(report.get()).Succeeded());
+    source.levels[1] = c.sourceAxis1;
+    source.objects = dims;
+    source.objects.insert(source.objects.begin() + 2, vars[2]);  // a measure stays an object
+    target.axes = c.axes;
+    TXStructureNode node;
+    ASSERT_TRUE(node.Build(&source, nullptr, 0).Succeeded());
+    ASSERT_TRUE(target.Restructure(&node).Succeeded());
+    EXPECT_EQ(target.placed, c.placed);
+    EXPECT_EQ(target.objects, std::vector<uint32_t>{vars[2]});
+  }
+}
+
+// A free-form block rebuilt from another takes its levels and number, the
+// sorts and filters on its levels (not the others) and its drill filters,
+// and starts from its default content.
+TEST_F(CalcStructureTest, RestructuredFreeFormBlockTakesLevelsAndWhatIsSortedAndFiltered) {
+  TXFFTableBlockFmt source;
+  ASSERT_TRUE(source.InitStructure(report.get()).Succeeded());
+  (void)source.GetBlockId();
+  for (uint32_t v : {vars[0], vars[1]}) {
+    TXAxisEntry entry(-1, -1, -1, v);
+    ASSERT_TRUE(source.AddLevel(0, -1, &entry).Succeeded());  // each sorted ascending
+  }
+  source.SetSortDirection(vars[1], 1, 0, nullptr);
+  source.AddAscendingSort(0, vars[2], nullptr);  // on no level: not taken
+  TXFilterEntry* onCountry = source.GetFilterList()->AddEntry(vars[0]);
+  onCountry->AddValue(txfixture::S("France"));
+  TXFilterEntry* onRevenue = source.GetFilterList()->AddEntry(vars[2]);
+  onRevenue->AddValue(txfixture::N(5));
+  const TXTypedValue spain = txfixture::S("Spain");
+  ASSERT_TRUE(source.SetDrillFilterValue(vars[0], &spain).Succeeded());
+
+  TXFFTableBlockFmt target;
+  ASSERT_TRUE(target.InitStructure(report.get()).Succeeded());
+  target.AddAscendingSort(1, vars[3], nullptr);  // the old sorts go
+  TXStructureNode node;
+  ASSERT_TRUE(node.Build(&source, nullptr, 0).Succeeded());
+  ASSERT_TRUE(target.Restructure(&node).Succeeded());
+
+  EXPECT_EQ(target.GetBlockNumber(), source.GetBlockNumber());
+  ASSERT_EQ(target.GetLevelCount(0), 2);
+  EXPECT_EQ(target.GetLevelVariable(0, 0), vars[0]);
+  EXPECT_EQ(target.GetLevelVariable(0, 1), vars[1]);
+  int order = -1;
+  EXPECT_TRUE(target.GetSortOrder(vars[1], order, 0, nullptr));
+  EXPECT_EQ(order, 1);
+  EXPECT_EQ(target.GetSortDescrList(0)->GetSize(), 2);
+  EXPECT_EQ(target.GetSortDescrList(1)->GetSize(), 0);
+  ASSERT_EQ(target.GetFilterList()->GetCount(), 1);
+  EXPECT_EQ(target.GetFilterList()->GetAt(0)->GetVariable(), vars[0]);
+  ASSERT_NE(target.FindDrillValue(vars[0]), nullptr);
+  EXPECT_EQ(*target.FindDrillValue(vars[0]), spain);
+  // The title cell of a new free-form block heads its content.
+  TXReportZoneFmt* headZone = target.GetLevelZone(target.GetRowHead());
+  TXReportZoneAltFmt* head = headZone ? headZone->GetActiveAlternative() : nullptr;
+  ASSERT_NE(head, nullptr);
+  EXPECT_GE(head->GetCellCount(0), 1);
+
+  // The formatting query a structure node answers over the source.
+  struct Query {
+    TXAxisEntry entry;
+    int sortPosition, ascending, unfiltered;
+  } queries[] = {{TXAxisEntry(0, -1, 0, vars[0]), 0, 1, 0},
+                 {TXAxisEntry(0, -1, 1, vars[1]), 1, 0, 1},
+                 {TXAxisEntry(1, -1, 0, vars[0]), -1, 0, 0},
+                 {TXAxisEntry(0, -1, 0, 0), -1, 0, 1}};
+  for (const Query& q : queries) {
+    TXEntryFormatting f;
+    source.GetEntryFormatting(&q.entry, f);
+    EXPECT_EQ(f.sortPosition, q.sortPosition);
+    EXPECT_EQ(f.ascending, q.ascending);
+    EXPECT_EQ(f.rankingFlag, -1);
+    EXPECT_EQ(f.unfiltered, q.unfiltered);
+    EXPECT_EQ(f.style.breakIndex, -1);
+  }
+  // A block cannot be rebuilt from itself: the reset would empty its source.
+  TXStructureNode self;
+  ASSERT_TRUE(self.Build(&target, nullptr, 0).Succeeded());
+  EXPECT_TRUE(target.Restructure(&self).Failed());
+  EXPECT_EQ(target.GetLevelCount(0), 2);
 }
 
 }  // namespace

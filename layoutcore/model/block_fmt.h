@@ -48,7 +48,39 @@ class TXDWordArray;
 class TXNumberFormatList;
 class TXVariableDictionnary;
 class TXReportInterface;
+class TXCellFmt;
 class TXElementView;
+class TXStructureNode;
+
+// What a block tells of an axis entry for the break and aggregate dialogs
+// (slot 73): the break index of its variable, whether the bands of the
+// levels show it (1 none, 0 every one, 2 some) on rows and on columns, and
+// the colours and option byte of the cell showing it.
+struct TXEntryStyle {
+  int breakIndex = 0;
+  int rowState = 0;
+  int columnState = 0;
+  TXRptColor textColor;
+  TXRptColor foreColor;
+  TXRptColor backColor;
+  uint8_t styleByte = 0;
+};
+
+// What the structure editing reads of an axis entry before it rebuilds a
+// block from another (the formatting query of a structure node): the first
+// plain sort on the entry's variable in the sort list of its level axis
+// (objects: axis 0) and its direction, whether a ranking of that list ranks
+// it (0) and which ends that ranking keeps (0 top, 1 bottom, 2 both),
+// whether an active filter is on it (0, else 1), and the block's entry style
+// (break index -1 when the block gives none).
+struct TXEntryFormatting {
+  int sortPosition = -1;
+  int ascending = 0;
+  int rankingFlag = -1;
+  int rankingKind = 0;
+  int unfiltered = 1;
+  TXEntryStyle style{-1, 1, 1, {}, {}, {}, 1};
+};
 
 class TXBlockFmt : public TXSectionCapItemFmt {
   TX_DECLARE_DYNCREATE(TXBlockFmt)
@@ -273,6 +305,21 @@ class TXBlockFmt : public TXSectionCapItemFmt {
   virtual int GetSectionCount(int) const { return 1; }
   virtual TXSuccess RefreshSectionVariables() { return TXSuccess::Success(); }
   virtual TXSuccess ResetStructure() { return TXSuccess::Success(); }
+  // Slot 22: rebuilds the block from the source block that `source` wraps
+  // (its levels, objects, nested blocks, the sorts, filters and drill
+  // filters on what it shows, its breaks and aggregates), keeping the
+  // source's block number. Failure (the block as far as it came) when a
+  // step fails; the source must be another block.
+  virtual TXSuccess Restructure(TXStructureNode* source);
+  // The source's block number (with a source), new empty filters and sort
+  // lists, then ResetStructure.
+  TXSuccess InitRestructure(TXStructureNode* own, TXStructureNode* source);
+  // Slot 24: the last step of a restructuring; nothing here.
+  virtual TXSuccess FinishRestructure(TXStructureNode*) { return TXSuccess::Success(); }
+  // Slot 25: the content a new block starts with; none here.
+  virtual TXSuccess CreateDefaultContent(TXCellFmt** /*result*/) { return TXSuccess::Success(); }
+  // The formatting query of a structure node over this block.
+  void GetEntryFormatting(const TXAxisEntry* entry, TXEntryFormatting& out) const;
   virtual TXBlockDescr* GetCalcStruct() const { return m_pCalcStruct.get(); }
   virtual int GetLevelAxisCount() const { return 0; }
   virtual int GetAxisCount() const { return GetLevelAxisCount(); }
@@ -286,6 +333,13 @@ class TXBlockFmt : public TXSectionCapItemFmt {
   virtual bool CanAddLevel(int, int, const TXAxisEntry*) const { return false; }
   virtual TXSuccess AddLevel(int, int, const TXAxisEntry*) { return TXSuccess::Failure(); }
   virtual TXSuccess InsertObject(int, int, const TXAxisEntry*) { return TXSuccess::Failure(); }
+  // Slot 46: a crosstab's new body line; slot 49: a chart drops an object
+  // axis. Neither here.
+  virtual TXSuccess InsertObjectLine(int) { return TXSuccess::Failure(); }
+  virtual TXSuccess RemoveObjectAxis(int) { return TXSuccess::Failure(); }
+  // Slot 67: places the item below the block's content (under `reference`
+  // when given); blocks that take items override it.
+  virtual TXSuccess PlaceItemAtEnd(TXSectionCapItemFmt*, TXSectionCapItemFmt*) { return TXSuccess::Failure(); }
   virtual bool IsEntryPlaced(const TXAxisEntry*) const { return false; }
   virtual TXSuccess RemoveEntry(const TXAxisEntry*, int) { return TXSuccess::Failure(); }
   virtual TXSuccess GetAggregateFlags(const TXAxisEntry*, int, bool, AggregateRow&) { return TXSuccess::Failure(); }
@@ -296,6 +350,12 @@ class TXBlockFmt : public TXSectionCapItemFmt {
   virtual bool ContainsItem(const TXSectionCapItemFmt*) const { return false; }
   virtual bool SupportsAggregates() const { return false; }
   virtual bool IsValidBreakIndex(int) const { return false; }
+  // Slot 73; nothing here.
+  virtual void GetEntryStyle(const TXAxisEntry*, TXEntryStyle&) const {}
+  // Slots 79 and 81: the entry's variable into break `index`; a new break
+  // on it at `index`.
+  virtual TXSuccess AddVariableToBreak(int, const TXAxisEntry*) { return TXSuccess::Failure(); }
+  virtual TXSuccess AddBreak(int, const TXAxisEntry*) { return TXSuccess::Failure(); }
   virtual bool AcceptsVariable(uint32_t) const { return true; }
   virtual int GetCellVariableIndex(const TXSectionCapItemFmt*) const { return -1; }
   // Sets the level to 0; report blocks also clear their nested blocks.

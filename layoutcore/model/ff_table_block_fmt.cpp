@@ -316,6 +316,23 @@ bool TXFFTableBlockFmt::IsEntryPlaced(const TXAxisEntry* entry) const {
   return entry && entry->IsLevel() && entry->GetVariable() == GetLevelVariable(0, entry->GetPosition());
 }
 
+void TXFFTableBlockFmt::GetEntryStyle(const TXAxisEntry* entry, TXEntryStyle& style) const {
+  if (!entry || entry->GetLevelAxis() != 0 || entry->GetPosition() < 0) return;
+  TXReportZoneFmt* zone = GetLevelZone(TXSectionFmt::GetNth(GetRowHead(), entry->GetPosition() + 1));
+  TXReportZoneAltFmt* alt = zone ? zone->GetActiveAlternative() : nullptr;
+  if (!alt || alt->GetLineCount() == 0) return;
+  for (int i = 0; i < alt->GetCellCount(0); ++i) {
+    TXSectionCapItemFmt* item = alt->GetCell(i, 0);
+    auto* cell = item && item->m_nKind == 1 ? static_cast<TXCellFmt*>(item) : nullptr;
+    const TXCellStyle* cellStyle = cell ? cell->GetCellStyle() : nullptr;
+    if (!cellStyle || cell->GetVariable() != entry->GetVariable()) continue;
+    style.textColor = cellStyle->GetTextColor();
+    style.foreColor = cellStyle->GetForeColor();
+    style.backColor = cellStyle->GetBackColor();
+    style.styleByte = cellStyle->GetOptions();
+  }
+}
+
 bool TXFFTableBlockFmt::RemoveLevelItems(TXSectionFmt* section) {
   const uint32_t v = FirstVariable(section);
   TXVariableDictionnary* dict = GetDictionary();

@@ -75,13 +75,13 @@ class TXFFTableBlockFmt : public TXFFBaseBlockFmt {
   TXSuccess ResetStructure() override;
   // A title cell showing =DocumentName() at (w / 2 - 3000, 150), 6000 x 600,
   // on line 0 of the head zone.
-  TXSuccess CreateDefaultContent(TXCellFmt** result);
+  TXSuccess CreateDefaultContent(TXCellFmt** result) override;
   // True, with a new level entry, for the first level whose variable a
   // selected cell shows.
   bool MatchSelection(TXAxisEntry*& entry, const TXSelectionController& selection) const;
   // Puts the item below the body zone's last cell (at x 300), under
   // `reference` when one is given, and appends it to that zone.
-  TXSuccess PlaceItemAtEnd(TXSectionCapItemFmt* item, TXSectionCapItemFmt* reference);
+  TXSuccess PlaceItemAtEnd(TXSectionCapItemFmt* item, TXSectionCapItemFmt* reference) override;
   // Moves each listed item to the start (to front) or the end of its line;
   // change level 5 when any moved.
   TXSuccess ReorderItems(const TXPtrArrayOf<TXSectionCapItemFmt>& items, int toFront) override;
@@ -98,6 +98,9 @@ class TXFFTableBlockFmt : public TXFFBaseBlockFmt {
   uint32_t GetObjectVariable(int, int) const override { return 0; }
   TXSuccess InsertObject(int, int, const TXAxisEntry*) override { return TXSuccess::Failure(); }
   bool IsEntryPlaced(const TXAxisEntry* entry) const override;
+  // For a level entry of axis 0: the colours and option byte of the cells
+  // of the level zone's first line that show its variable (the last wins).
+  void GetEntryStyle(const TXAxisEntry* entry, TXEntryStyle& style) const override;
   // Removes a level: its content moves to the section above, its break
   // cells go, with `flag` its sort and drill filter too.
   TXSuccess RemoveEntry(const TXAxisEntry* entry, int flag) override;
