@@ -278,6 +278,20 @@ TEST(BitmapFileTest, DamagedFilesReadAsNothing) {
   }
   EXPECT_FALSE(TXReadBmp(good.data(), good.size() - 1));
   EXPECT_FALSE(TXLoadBmpFile("/"));
+
+  // A 4-bit file listing two colours whose pixels name colour 15: the
+  // colours it does not list read black.
+  std::vector<uint8_t> few = {'B', 'M', 66, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0,    // file header
+                              40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 4, 0,  // 2 x 1, 4 bits
+                              0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                              2, 0, 0, 0, 0, 0, 0, 0,                            // two colours
+                              0, 0, 0xFF, 0, 0xFF, 0, 0, 0,                      // red, blue
+                              0xF1, 0, 0, 0};                                    // 15, 1
+  HBITMAP indexed = TXReadBmp(few.data(), few.size());
+  ASSERT_TRUE(indexed);
+  ASSERT_TRUE(TXGetBitmapPixels(indexed, &c, &w, &h));
+  EXPECT_EQ(c, (std::vector<uint32_t>{0, 0xFF}));
+  (void)DeleteObject(indexed);
   (void)DeleteObject(b);
   (void)DeleteObject(back);
 }

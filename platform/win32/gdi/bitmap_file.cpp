@@ -67,7 +67,9 @@ HBITMAP TXReadBmp(const uint8_t* data, size_t size) {
   const size_t rowBytes = static_cast<size_t>(TXDibRowBytes(static_cast<LONG>(width), bpp));
   if (offBits > size || size - offBits < rowBytes * static_cast<size_t>(height)) return nullptr;
 
-  std::vector<uint32_t> table(colors);
+  // Every index a pixel can hold has an entry: a file may list fewer
+  // colours than its depth allows, and the missing ones read black.
+  std::vector<uint32_t> table(256, 0);
   for (uint32_t i = 0; i < colors; ++i) {
     const uint8_t* q = data + tableAt + size_t{i} * entryBytes;
     table[i] = uint32_t{q[2]} << 16 | uint32_t{q[1]} << 8 | q[0];
@@ -90,7 +92,7 @@ HBITMAP TXReadBmp(const uint8_t* data, size_t size) {
       switch (bpp) {
         case 1: px = table[(row[x / 8] >> (7 - x % 8)) & 1]; break;
         case 4: px = table[(row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF]; break;
-        case 8: px = row[x] < colors ? table[row[x]] : 0; break;
+        case 8: px = table[row[x]]; break;
         case 24: px = uint32_t{row[x * 3 + 2]} << 16 | uint32_t{row[x * 3 + 1]} << 8 | row[x * 3]; break;
         default: px = U32(row + x * 4) & 0xFFFFFF; break;
       }
