@@ -1,0 +1,136 @@
+// The writers' walk and the text writer, over small laid-out views.
+#include "layoutcore/render/text_writer.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "layoutcore/render/report_writer_testing.h"
+#include "widgetkit/data_object.h"
+
+namespace {
+
+std::string TextOf(TXWriterFixture& f) {
+  TXTextWriter writer;
+  writer.Write(&f.controller, &f.root);
+  return std::string(writer.GetText());
+}
+
+// Header line "A", "", "C" and a second line "B2"; a detail section "d";
+// footer line "x".
+struct TwoLineTable : TXTestTable {
+  TwoLineTable() : TXTestTable(TXBlockFmt::kTable, 1) {
+    Put(Alt(rows[1]->GetHeaderBand()), TXTestTextCell("d"), 0);
+    TXSectionCapFmt* header = rows[0]->GetHeaderBand();
+    Put(Alt(header), TXTestTextCell("A"), 0);
+    Put(Alt(header), TXTestEmptyCell(), 0);
+    Put(Alt(header), TXTestTextCell("C"), 0);
+    Put(Alt(header), TXTestTextCell("B2"), 1);
+    Put(Alt(rows[0]->GetFooterBand()), TXTestTextCell("x"), 0);
+  }
+};
+
+TEST(TextWriterTest, RowsFieldsAndFreeCellsInWalkOrder) {
+  TXWriterFixture f;
+  TwoLineTable table;
+  TXReportPage* first = f.Page(0);
+  // Listed out of order: the walk sorts by origin (y, then x).
+  f.AddFreeCell(first, TXTestTextCell("below"), 0, 5000);
+  f.AddFreeCell(first, TXTestTextCell("right"), 3000, 0);
+  f.AddTable(first, table);  // at (0, 0)
+  f.AddFreeCell(f.Page(1), TXTestTextCell("last page"), 0, 0);
+  f.AddFreeCell(f.Page(2), TXTestTextCell("child page"), 0, 0);
+  EXPECT_EQ(TextOf(f),
+            "A\t\tC\r\n"   // the empty cell keeps its tab
+            "B2\r\n"
+            "d\r\n"
+            "x\r\n"
+            "right\r\n"
+            "below\r\n"
+            "child page\r\n"  // the children come before the trailing part
+            "last page\r\n");
+}
+
+TEST(TextWriterTest, EmptyReportsLinesAndLayoutUndone) {
+  TXWriterFixture f;
+  EXPECT_EQ(TextOf(f), "");
+  // A zone line without cells in any column zone makes no row; a view that
+  // was not laid out is laid out for the walk and undone afterwards (the
+  // structure display lays out without data).
+  TXTestTable table;
+  TXReportZoneAltFmt* header = table.Alt(table.rows[0]->GetHeaderBand());
+  (void)header->AddLine(-1);
+  TXTestTable::Put(header, TXTestTextCell("only"), 1);
+  f.controller.SetDisplayMode(2);
+  TXWOBTableLayout* view = f.AddTable(f.Page(0), table, false);
+  ASSERT_FALSE(view->IsLaidOut());
+  EXPECT_EQ(TextOf(f), "only\r\n");
+  EXPECT_FALSE(view->IsLaidOut());
+  EXPECT_EQ(f.controller.GetOutputMode(), 0);
+}
+
+TEST(TextWriterTest, SavedFilesAndTheClipboardObject) {
+  TXWriterFixture f;
+  f.AddFreeCell(f.Page(0), TXTestTextCell("caf\xC3\xA9"), 0, 0);
+  TXTextWriter writer;
+  writer.Write(&f.controller, &f.root);
+  const std::string dir = ::testing::TempDir() + "text_writer_out";
+  (void)mkdir(dir.c_str(), 0755);
+  const std::string path = dir + "/t.txt";
+  ASSERT_TRUE(writer.SaveToFile(path).Succeeded());
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  EXPECT_EQ(bytes.str(), "caf\xC3\xA9\r\n");  // UTF-8 unchanged, no terminator
+
+  // Unwritable targets fail and leave nothing behind.
+  for (const std::string bad : {dir + "/missing/t.txt", std::string("/proc/t.txt"), dir + "/"}) {
+    EXPECT_TRUE(writer.SaveToFile(bad).Failed()) << bad;
+    struct stat st{};
+    EXPECT_NE(stat(bad.c_str(), &st) == 0 && S_ISREG(st.st_mode), true) << bad;
+  }
+
+  TXDataObject data;
+  ASSERT_TRUE(writer.PutOnDataObject(&data, 0).Succeeded());
+  TXDataObject::Bytes held;
+  ASSERT_TRUE(data.GetData("WSTR", &held));
+  EXPECT_EQ(std::string(held.begin(), held.end()), std::string("caf\xC3\xA9\r\n", 7) + '\0');
+}
+
+TEST(ReportWriterTest, BlendedPatterns) {
+  const TXRptColor fore(60000, 0, 1000), back(0, 30000, 65535);
+  struct Case {
+    int pattern, share;
+  } cases[] = {{0, 0}, {1, 0}, {2, 100}, {3, 75}, {14, 75}, {4, 50}, {9, 50}, {13, 50},
+               {5, 25}, {20, 25}, {6, 12}, {7, 6}, {8, 3}, {21, 0}};
+  for (const Case& c : cases) {
+    const TXRptColor got = TXReportWriter::BlendPattern(c.pattern, fore, back);
+    EXPECT_EQ(got.GetRed(), c.share * 60000 / 100) << c.pattern;
+    EXPECT_EQ(got.GetBlue(), (c.share * 1000 + (100 - c.share) * 65535) / 100) << c.pattern;
+  }
+  EXPECT_EQ(TXReportWriter::BlendPattern(9, fore, back), TXReportWriter::BlendPattern(4, fore, back));
+}
+
+TEST(ReportWriterTest, Utf8Decoding) {
+  struct Case {
+    std::string text;
+    std::vector<uint32_t> points;
+  } cases[] = {
+      {"a\xC3\xA9", {'a', 0xE9}},
+      {"\xF0\x9F\x98\x80", {0x1F600}},
+      {"\xE2\x82\xAC!", {0x20AC, '!'}},
+      {"\xC3", {0xFFFD}},                   // cut short
+      {"\x80x", {0xFFFD, 'x'}},             // a stray continuation byte
+      {"\xC0\xAF", {0xFFFD, 0xFFFD}},       // overlong
+      {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},  // a surrogate
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> got;
+    for (size_t i = 0; i < c.text.size();) got.push_back(TXReportWriter::NextCodePoint(c.text, i));
+    EXPECT_EQ(got, c.points) << c.text;
+  }
+}
+
+}  // namespace
