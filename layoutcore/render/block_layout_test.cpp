@@ -15,44 +15,13 @@
 #include "layoutcore/model/section_cap_fmt.h"
 #include "layoutcore/model/section_fmt.h"
 #include "layoutcore/render/block_axis_cursor.h"
+#include "layoutcore/render/block_fixture_testing.h"
 #include "utilkit/dword_array.h"
 #include "utilkit/dword_list.h"
 
 namespace {
 
-// A walk over scripted rows: row r of an axis belongs, at break level l
-// (1-based), to group keys[r][l - 1]; level 0 is the whole axis.
-class ScriptedCursor : public TXBlockAxisCursor {
- public:
-  explicit ScriptedCursor(std::vector<std::vector<int>> rows, std::vector<std::vector<int>> columns = {{}})
-      : m_keys{std::move(rows), std::move(columns)} {}
-
-  int IsAtEnd() const override { return m_keys[0].empty() ? 1 : 0; }
-  void IncCounter(int axis) override { ++m_level[axis]; }
-  void DecCounter(int axis) override { --m_level[axis]; }
-  void Next(int axis) override { ++m_current[axis]; }
-  int IsAtGroupEnd(int axis) const override {
-    const auto& keys = m_keys[axis];
-    const size_t r = static_cast<size_t>(m_current[axis]);
-    if (r + 1 >= keys.size()) return 1;
-    for (int l = 0; l < m_level[axis]; ++l) {
-      if (keys[r][static_cast<size_t>(l)] != keys[r + 1][static_cast<size_t>(l)]) return 1;
-    }
-    return 0;
-  }
-  void SkipToGroupEnd(int axis) override {
-    while (!IsAtGroupEnd(axis)) Next(axis);
-  }
-  void GetExtent(int32_t* rows, int32_t* columns) const override {
-    *rows = m_current[0];
-    *columns = m_current[1];
-  }
-
- private:
-  std::vector<std::vector<int>> m_keys[2];
-  int m_level[2] = {0, 0};
-  int m_current[2] = {0, 0};
-};
+using ScriptedCursor = TXScriptedAxisCursor;
 
 constexpr uint8_t H = TXHeaderPathEntry::kHeader;
 constexpr uint8_t S = TXHeaderPathEntry::kShown;

@@ -117,9 +117,9 @@ bool TXLayoutLineCursor::GetExtent(int32_t* start, int32_t* end) const {
   if (m_nEntry < 0 || !entry) return false;
   const TXSectionCapItemFmt* cell =
       m_nAxis == kRows ? GetCell(GetZone(), 0, m_nLine) : GetCell(GetZone(), m_nLine, 0);
-  if (!cell) return false;
-  *start = entry->position + (m_nAxis == kRows ? cell->m_position.y : cell->m_position.x);
-  *end = *start + (m_nAxis == kRows ? cell->GetHeight() : cell->GetWidth());
+  // A line without its first cell (an empty line of a zone) takes no room.
+  *start = entry->position + (!cell ? 0 : m_nAxis == kRows ? cell->m_position.y : cell->m_position.x);
+  *end = *start + (!cell ? 0 : m_nAxis == kRows ? cell->GetHeight() : cell->GetWidth());
   return true;
 }
 
@@ -159,14 +159,14 @@ void TXLayoutLineCursor::PreviousLine() {
 bool TXLayoutLineCursor::StepForward(int32_t* start, int32_t* end) {
   NextLine();
   if (m_nEntry < 0) return false;
-  (void)GetExtent(start, end);  // a line without its cell has the extent (0, 0)
+  (void)GetExtent(start, end);
   return true;
 }
 
 bool TXLayoutLineCursor::StepBack(int32_t* start, int32_t* end) {
   PreviousLine();
   if (m_nEntry < 0) return false;
-  (void)GetExtent(start, end);  // a line without its cell has the extent (0, 0)
+  (void)GetExtent(start, end);
   return true;
 }
 

@@ -136,7 +136,8 @@ class TXLayoutLineCursor {
   // untouched) when no line remains.
   bool StepForward(int32_t* start, int32_t* end);
   bool StepBack(int32_t* start, int32_t* end);
-  // [start, end) of the line; false (both 0) without a line or cell.
+  // [start, end) of the line (empty at the entry's position for a line
+  // without its first cell); false (both 0) without a line.
   bool GetExtent(int32_t* start, int32_t* end) const;
   // The zone of the current crossing; null without one.
   TXReportZoneFmt* GetZone() const;
