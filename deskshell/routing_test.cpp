@@ -223,12 +223,14 @@ TEST_F(RoutingTest, TheWizardIsReleasedOnlyWhenItWasMadeAndItsEngineAlways) {
   }
 }
 
-TEST_F(RoutingTest, TheWizardOverTheSampleDataMakesItsProviderButNoSheetYet) {
+TEST_F(RoutingTest, TheWizardOverTheSampleDataMakesADocumentOfOneSheet) {
   Start({});
   const struct {
     const char* choice;
     int boxes;
-  } cases[] = {{"data=sales.tsv", 0}, {"data=../sales.tsv", 1}, {"data=missing.tsv", 1}, {"template=x", 1}, {"", 1}};
+    int documents;
+  } cases[] = {{"data=sales.tsv", 0, 1}, {"data=../sales.tsv", 1, 0}, {"data=missing.tsv", 1, 0}, {"template=x", 1, 0},
+               {"", 1, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.choice);
     TXUserAgent::Get().ClearLog();
@@ -241,9 +243,16 @@ TEST_F(RoutingTest, TheWizardOverTheSampleDataMakesItsProviderButNoSheetYet) {
     engine->RunNewDocumentWizard(true, false);
     EXPECT_EQ(Asked(TXQuestionKind::OutsideDialog, TXNewFileWizardStandIn::kDialogClass), 1);
     EXPECT_EQ(Asked(TXQuestionKind::MessageBox), c.boxes);
-    // The first sheet needs the report's default layout over the data,
-    // which it cannot build yet: the document is closed.
-    EXPECT_EQ(engine->GetDocumentCount(), 0);
+    // The sample data gives a document whose one sheet has the default
+    // report; every refused choice closes the new document.
+    ASSERT_EQ(engine->GetDocumentCount(), c.documents);
+    if (c.documents == 1) {
+      auto* doc = dynamic_cast<TXUserDocEngine*>(engine->GetDocument(0));
+      ASSERT_NE(doc, nullptr);
+      EXPECT_EQ(doc->GetSheetCount(), 1);
+      TXString why;
+      ASSERT_TRUE(engine->CloseDocument(engine->GetDocument(0), why).Succeeded()) << why.str();
+    }
   }
 }
 

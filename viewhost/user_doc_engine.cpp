@@ -379,16 +379,26 @@ int _TXUserDocEngine::NewSheet(const TXString& sourceText, const TXString& displ
   return index;
 }
 
-// Both need the report to build its layout from a data item or a template,
-// which it cannot do yet: no sheet is added, so the caller's failure road
-// (closing the new document) leaves nothing behind.
+// The report's default layout is built from the document's data (the data
+// item's variables are among them); a sheet whose report cannot build one
+// is taken out again, so the caller's failure road leaves nothing behind.
 int _TXUserDocEngine::NewSheetFromData(const TXString& sourceText, TXDataProvider* dataItem) {
-  (void)sourceText;
   (void)dataItem;
-  SetLastError("a report cannot yet build its default layout from data");
-  return -1;
+  if (!m_pSheets) return -1;
+  const int index = m_pSheets->AddSheet(sourceText);
+  if (index < 0) return -1;
+  TXReportInterface* report = m_pSheets->GetAt(index)->GetReport();
+  if (!report || report->BuildDefaultReport(sourceText, nullptr).Failed()) {
+    m_pSheets->RemoveSheet(index);
+    SetLastError("the report could not build a default layout from the data");
+    return -1;
+  }
+  SetModified(1);
+  return index;
 }
 
+// Applying a template needs the template manager, which cannot do it yet:
+// no sheet is added.
 int _TXUserDocEngine::NewSheetFromTemplate(const TXString& sourceText, int32_t templateNumber,
                                            TXDataProvider* unused) {
   (void)sourceText;

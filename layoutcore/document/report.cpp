@@ -749,18 +749,8 @@ TXSuccess _TXReport::ConvertBlock(TXStructureNode* node, int newKind) {
 // answer failure (never a success that did nothing) until then.
 
 TXCellFmt* _TXReport::FindOleObjectCell(TXOleClientItem*) { return nullptr; }
-TXSuccess _TXReport::BuildDefaultReport(const TXString&, TXFirst*) { return TXSuccess::Failure(); }
 TXSuccess _TXReport::SaveAsTemplate(const TXString&) { return TXSuccess::Failure(); }
 
-TXWOBTableBlockFmt* _TXReport::BuildTableBlock(const TXArrayULong&, const TXArrayULong&, POINT, TXFirst*,
-                                               TXFirst*, TXFirst*, int) {
-  return nullptr;
-}
-TXWOBMatrixBlockFmt* _TXReport::BuildCrosstabBlock(const TXArrayULong&, const TXArrayULong&, const TXArrayULong&,
-                                                   POINT, TXFirst*, TXFirst*, TXFirst*) {
-  return nullptr;
-}
-TXGraphBlockFmt* _TXReport::BuildChartBlock(const TXArrayULong&, POINT, TXFirst*, TXFirst*) { return nullptr; }
 
 TXSuccess _TXReport::ExportThroughController(const std::function<TXSuccess(TXReportController*)>& writer) {
   for (const auto& c : m_controllers)

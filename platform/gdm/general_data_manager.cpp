@@ -196,7 +196,13 @@ TXSuccess TXGeneralDataManager::Publish(TXDataProvider& provider) {
         return TXSuccess::Failure();
       }
       names.insert(name.str());
-      m_dict->GetEntry(v)->m_definition = column;
+      TXVariableEntry* made = m_dict->GetEntry(v);
+      made->m_definition = column;
+      // A default report's descriptor: no dimension, unsorted, keyed on the
+      // column, so that providers with the same column share a section.
+      made->m_dimensionId = -1;
+      made->m_sortIndex = -1;
+      made->m_sourceObjectKey = column;
     } else {
       TXVariableEntry* e = m_dict->GetEntry(v);
       if (e->m_dataType != type) {
