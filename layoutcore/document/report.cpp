@@ -461,17 +461,7 @@ TXPictureCache* _TXReport::GetAuxList() {
   return m_pAuxList.get();
 }
 
-TXSuccess _TXReport::UpdateLayout(TXFirst* /*device*/) {
-  if (!m_pFormatRoot) return TXSuccess::Failure();
-  TXVariableDictionnary* dictionary = GetVariableDictionary();
-  int dataVersion = dictionary ? static_cast<int>(dictionary->GetDataVersion()) : m_nLaidOutDataVersion;
-  int alerterVersion = m_pAlerterManager ? m_pAlerterManager->GetIdCounter() : m_nAlerterVersion;
-  bool changed = dataVersion != m_nLaidOutDataVersion || alerterVersion != m_nAlerterVersion;
-  m_nLaidOutDataVersion = dataVersion;
-  m_nAlerterVersion = alerterVersion;
-  if (changed) RaiseChangeLevel(kLevelData);
-  return TXSuccess::Success();
-}
+// UpdateLayout is the layout pass of render/ (layout_refresh.cpp).
 
 // ---------------------------------------------------------------------------
 // Settings

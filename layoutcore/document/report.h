@@ -73,7 +73,16 @@ class _TXReport : public TXReportInterface {
   TXSuccess StartDrill() override;
   TXSuccess ConvertBlock(TXStructureNode* node, int newKind) override;
   void PropagateChangeLevel(int level) override;
+  // The layout pass for every view (also known as RefreshViews and
+  // ApplyChanges): the change level from the format root, the data and
+  // alerter versions and the captions; at level 6 one compute for all views;
+  // then each controller's refresh. Answers the compute's result; a view
+  // whose compute failed keeps its old layout (level 2).
   TXSuccess UpdateLayout(TXFirst* device) override;
+  TXSuccess RefreshViews(int /*flag*/) { return UpdateLayout(nullptr); }
+  // Recomputes the layout pass asked for, and the count it caught up to.
+  int GetComputeAskedCount() const { return m_nComputeAsked; }
+  int GetComputeCount() const { return m_nComputeDone; }
   TXSuccess BuildDefaultReport(const TXString& mode, TXFirst* templ) override;
   TXSuccess EnsurePageCaptions() override;
   TXDataManager* GetDataManager() override { return m_pDataManager; }
@@ -198,6 +207,9 @@ class _TXReport : public TXReportInterface {
   _TXAlerterManager* m_pAlerterManager = nullptr;
   int m_nOptionWord = 1;
   int m_nAlerterVersion = 0;
+  // Recomputes asked for by the layout pass, and done (the pass catches up).
+  int m_nComputeAsked = 0;
+  int m_nComputeDone = 0;
   std::unique_ptr<TXUserActionUndo> m_pUserAction;
   int m_nUserActionsEnabled = 1;
   std::unique_ptr<TXReportCalculator> m_pCalculator;

@@ -635,17 +635,17 @@ TEST_F(ReportTest, LayoutRecomputesOnlyWhenDataOrAlertersChanged) {
   r->GetFormatRoot()->ResetChangeLevel();
   ASSERT_TRUE(r->UpdateLayout(nullptr).Succeeded());  // first layout sees version 7
   EXPECT_EQ(r->GetLaidOutDataVersion(), 7);
-  EXPECT_EQ(r->GetFormatRoot()->GetChangeLevel(), 6);
-  r->GetFormatRoot()->ResetChangeLevel();
+  EXPECT_EQ(r->GetComputeAskedCount(), 1);
+  EXPECT_EQ(r->GetFormatRoot()->GetChangeLevel(), 0);  // the pass clears the levels
   ASSERT_TRUE(r->UpdateLayout(nullptr).Succeeded());
-  EXPECT_EQ(r->GetFormatRoot()->GetChangeLevel(), 0);
+  EXPECT_EQ(r->GetComputeAskedCount(), 1);
   data.dictionary.RaiseDataVersion();
   ASSERT_TRUE(r->UpdateLayout(nullptr).Succeeded());
   EXPECT_EQ(r->GetLaidOutDataVersion(), 8);
-  r->GetFormatRoot()->ResetChangeLevel();
+  EXPECT_EQ(r->GetComputeAskedCount(), 2);
   sheet.alerters.AddAlerter(new TXAlerter);  // the id counter moves
   ASSERT_TRUE(r->UpdateLayout(nullptr).Succeeded());
-  EXPECT_EQ(r->GetFormatRoot()->GetChangeLevel(), 6);
+  EXPECT_EQ(r->GetComputeAskedCount(), 3);
   EXPECT_EQ(r->GetAlerterVersion(), 1);
 }
 

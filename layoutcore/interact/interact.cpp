@@ -1,5 +1,6 @@
 #include "layoutcore/formatdlg/user_action_undo.h"
 #include "layoutcore/interact/block_dialog_service.h"
+#include "layoutcore/interact/item_view.h"
 #include "layoutcore/interact/page_grid.h"
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/interact/selection_controller.h"

@@ -7,9 +7,17 @@
 //   auto* c = new TXReportController();
 //   if (c->Init(report).Succeeded()) { c->SetOutputMode(value); c->SetPageGridMode(!flag); }
 //
-// This first form keeps the settings, the items it shows, its selection, its
-// window state and the user action its view took over; layout, drawing and
-// commands come with the interaction work.
+// The layout half (report_controller_layout.cpp) owns the page grid, the
+// root item view and the two page-caption views, keeps the update level owed
+// to the views, the zoom and the display and continuous modes, and lays the
+// report out in pages:
+//
+//   c->RaiseUpdateLevel(6);
+//   c->Refresh();                  // builds, measures and paginates
+//   int pages = c->GetPageCount(); // rows x columns of the page grid
+//
+// The input half (mouse, drag and drop, commands) comes with the interaction
+// work; the selection calls the layout makes are its business.
 
 #include <memory>
 #include <vector>
@@ -21,6 +29,9 @@
 
 class _TXReport;
 class CGUIView;
+class TXComputeProgress;
+class TXElementView;
+class TXItemView;
 class TXPageGrid;
 class TXSelectionController;
 class TXUserActionUndo;
@@ -39,11 +50,12 @@ class TXReportController : public TXFirst {
   void SetOutputMode(int mode) { m_nOutputMode = mode; }
   int GetOutputMode() const { return m_nOutputMode; }
   int GetOptionWord() const { return m_nOutputMode; }
-  // The page-grid mode.
-  void SetPageGridMode(int mode) { m_nPageGridMode = mode; }
-  int GetPageGridMode() const { return m_nPageGridMode; }
-  // The display mode: 0 or 2.
-  void SetDisplayMode(int mode) { m_nDisplayMode = mode; }
+  // The page-grid mode: the continuous flag (also known as the paged
+  // flag's negation, which CreateController hands over).
+  void SetPageGridMode(int mode) { (void)ChangeContinuous(mode); }
+  int GetPageGridMode() const { return IsContinuous(); }
+  // The display mode: 0 results, 2 structure; a change asks level 5.
+  void SetDisplayMode(int mode);
   int GetDisplayMode() const { return m_nDisplayMode; }
 
   // Whether the view is the active one, and its first word.
@@ -71,6 +83,60 @@ class TXReportController : public TXFirst {
   // The pages of the view (owned; continuous until the layout pages it).
   TXPageGrid* GetPageGrid() const { return m_pPageGrid.get(); }
 
+  // ---- Layout half.
+  // Update levels: 0 nothing, 1 update the views, 2 repaint, 3 paginate,
+  // 4-6 rebuild and measure. Raising keeps the larger; answers `level`.
+  int RaiseUpdateLevel(int level);
+  int GetUpdateLevel() const { return m_nUpdateLevel; }
+  void ClearUpdateLevel() { m_nUpdateLevel = 0; }
+  // Carries out the owed level (nothing without an attached view); a failed
+  // refresh keeps the level for the next attempt.
+  TXSuccess Refresh();
+  // Paginates the body and lays the captions out (the views must exist).
+  TXSuccess LayoutReport();
+  // The laid-out extent: the root view's size in continuous mode, else the
+  // pages with their 200-twip gaps; false before the first layout.
+  bool GetExtent(SIZE* out) const;
+  // Rows x columns of the page grid, -1 in continuous mode.
+  int GetPageCount() const;
+  // The continuous (pageless) flag: SetContinuous asks level 3,
+  // ChangeContinuous level 4, each only when the flag changes.
+  TXSuccess SetContinuous(int flag);
+  TXSuccess ChangeContinuous(int flag);
+  int GetContinuousMode() const;
+  int IsContinuous() const { return GetContinuousMode(); }
+  // A change of zoom asks level 2.
+  void SetZoom(uint16_t percent);
+  uint16_t GetZoom() const { return m_nZoom; }
+  void SetRefreshFlag(int flag);
+  int GetRefreshFlag() const { return m_nRefreshFlag; }
+  CGUIView* GetSurface() const { return m_pSurface; }
+  void SetSurface(CGUIView* surface) { m_pSurface = surface; }
+  int GetCurrentPage() const { return m_nCurrentPage; }
+  // The window layout runs are bracketed with: the report's when set, else
+  // the first attached view, else none.
+  CGUIView* GetParentWindow() const;
+  void SetReportWindow(CGUIView* window) { m_pReportWindow = window; }
+  // The root item view (owned) and the two caption views (owned, null when
+  // the page format has no such caption).
+  TXItemView* GetRootItemView() const { return m_pRootView.get(); }
+  void SetRootItemView(TXItemView* view);
+  TXElementView* GetCaptionView(int footer) const { return footer ? m_pFooterView.get() : m_pHeaderView.get(); }
+  void SetCaptionView(int footer, TXElementView* view);
+  // Deletes the root item view (the next refresh rebuilds it).
+  static void TXReleaseOwned(TXReportController* controller);
+  // Repaints every attached window at the controller's zoom.
+  void RepaintWindows();
+  // After a layout: every window but the main one takes the extent as its
+  // scroll size (scrolled to its centre) when it differs.
+  void ArrangeAuxWindows();
+  // The layout progress: begun by the measurement, advanced by shares of
+  // the report's rows, redrawn only when the whole percentage changes.
+  void BeginProgress();
+  void AdvanceProgress(double share);
+  void EndProgress();
+  TXComputeProgress* GetProgress() const { return m_pProgress; }
+
   // The display windows (drawing surfaces, not owned) that show the
   // controller, in the order they were attached. Attaching one twice keeps
   // one entry; Detach answers whether it was there.
@@ -92,8 +158,19 @@ class TXReportController : public TXFirst {
  private:
   _TXReport* m_pReport = nullptr;
   int m_nOutputMode = 0;
-  int m_nPageGridMode = 0;
   int m_nDisplayMode = 0;
+  int m_nRefreshFlag = 0;
+  int m_nUpdateLevel = 5;
+  uint16_t m_nZoom = 100;
+  int m_nCurrentPage = -1;
+  CGUIView* m_pSurface = nullptr;
+  CGUIView* m_pReportWindow = nullptr;
+  std::unique_ptr<TXItemView> m_pRootView;
+  std::unique_ptr<TXElementView> m_pHeaderView;
+  std::unique_ptr<TXElementView> m_pFooterView;
+  TXComputeProgress* m_pProgress = nullptr;  // closed by EndProgress
+  double m_progressTotal = 0;
+  int m_nProgressPercent = -1;
   bool m_bActive = false;
   int m_nFirstWord = 0;
   bool m_bHasWindow = false;

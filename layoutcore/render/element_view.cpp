@@ -116,8 +116,6 @@ TXComputedBlock* TXElementView::FetchAccessor() {
   return m_pAccessor.get();
 }
 
-TXSuccess TXElementView::PlaceOnPages(void*, TXReportPage*, POINT) { return TXSuccess::Failure(); }
-TXSuccess TXElementView::GetPlacementPoint(TXReportPage*, POINT*, void*) { return TXSuccess::Failure(); }
 
 void TXElementView::SetAxisPosition(const TXAxisPosition& position) {
   if (m_pAxisPosition) m_pAxisPosition->CopyFrom(position);

@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "calcweave/computed_block.h"
 #include "layoutcore/interact/view_item.h"
@@ -37,6 +38,7 @@ class TXAreaItemList;
 class TXBlockFmt;
 class TXCellPosition;
 class TXPageCapFmt;
+class TXPageGrid;
 class TXReportController;
 class TXReportPage;
 class TXSelectionController;
@@ -89,9 +91,14 @@ class TXElementView : public TXViewItem {
   // failure.
   virtual TXComputedBlock* FetchAccessor();
   virtual TXComputedBlock* FetchAccessorAlt() { return FetchAccessor(); }
-  // Placement on pages and the placement point come with the pagination;
-  // until then they fail.
+  // Places the view on the page grid from zone cell `page` (page captions):
+  // one piece in continuous mode, else cut into page-sized pieces (the
+  // runs of a block layout's header tables where it has them). `pageGrid`
+  // is a TXPageGrid.
   virtual TXSuccess PlaceOnPages(void* pageGrid, TXReportPage* page, POINT point);
+  // Where the view goes in the zone cell: right of (below) its anchor's
+  // pieces there plus the gap, else the band's start plus its format's
+  // position.
   virtual TXSuccess GetPlacementPoint(TXReportPage* page, POINT* out, void* pageGrid);
   virtual int ReservedQuery1() { return 0; }
   virtual int ReservedQuery2() { return 0; }
@@ -162,6 +169,12 @@ class TXElementView : public TXViewItem {
   void DrawHandleFrame(CGUIView* surface, const TXHandleFrame& frame, int squares);
 
   // ---- Non-virtual operations.
+  // Lays the zones of this caption view out over its outlines, from the
+  // origin moved by the view's position; the first failure answers.
+  TXSuccess LayoutCaptionZones(TXPageGrid* grid, POINT origin);
+  // One piece at the placement point, which also becomes the view's own
+  // position.
+  TXSuccess PlaceAsOnePiece(TXReportPage* page, TXPageGrid* grid);
   // Sets the model and creates the axis position; the parent is stored
   // only when that works.
   TXSuccess Init(TXFirst* model, TXElementView* parent);
@@ -207,6 +220,11 @@ class TXElementView : public TXViewItem {
   std::unique_ptr<TXAxisPosition> m_pAxisPosition;
   std::unique_ptr<TXComputedBlock> m_pAccessor;
 };
+
+// The runs of an extent cut at page edges: the extent starts `offset` into
+// a page of `pageSize`; (1000, 200, 500) gives [300, 500, 200], an extent
+// ending on a page edge a last run of 0, and one within the page itself.
+void SplitIntoPageRuns(int32_t extent, int32_t offset, int32_t pageSize, std::vector<int32_t>& runs);
 
 // Moves a surface's origin for the time of a drawing routine.
 //

@@ -35,8 +35,6 @@ bool TXFFTableLayoutBase::ClipToBounds(RECT* out, const RECT& clip) const {
 }
 
 TXSuccess TXFFTableLayoutBase::DrawContent(CGUIView*, const RECT&) { return TXSuccess::Failure(); }
-TXSuccess TXFFTableLayoutBase::MeasureContent(SIZE, SIZE*, void*, int) { return TXSuccess::Failure(); }
-TXSuccess TXFFTableLayoutBase::ResetSize() { return TXSuccess::Failure(); }
 
 TXSuccess TXFFTableLayoutBase::LayoutContent(CGUIView*) {
   SetLaidOut(true);
@@ -53,7 +51,6 @@ int TXFFTableLayoutBase::OutlineBarPress(int, int, CGUIView*, POINT, int) { retu
 int TXFFTableLayoutBase::OutlineBarDrag(int, int, CGUIView*, POINT, POINT, POINT, int) { return 0; }
 int TXFFTableLayoutBase::OutlineBarRelease(int, int, CGUIView*, POINT, POINT, int) { return 0; }
 
-TXSuccess TXFFTableLayoutBase::LayoutZone(void*, POINT, TXPagePos*, TXPagePos*, POINT) { return TXSuccess::Failure(); }
 
 int TXFFTableLayoutBase::SnapToGrid(TXFirst* /*item*/, const RECT& area, POINT proposed, POINT* out) const {
   TXReportInterface* report = GetReport();

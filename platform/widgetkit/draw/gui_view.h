@@ -157,6 +157,21 @@ class CGUIView {
   void SetCursorId(int id);
   int GetCursorId() const { return m_nCursorId; }
 
+  // ---- Layout runs and scrolling.
+  // Redrawing is suspended between the two calls of a layout run (they nest).
+  void SuspendRedraw() { ++m_nRedrawSuspended; }
+  void ResumeRedraw() {
+    if (m_nRedrawSuspended > 0) --m_nRedrawSuspended;
+  }
+  int IsRedrawSuspended() const { return m_nRedrawSuspended; }
+  // The scrollable size, the line steps and the scroll position (logical units).
+  void SetScrollSize(SIZE size) { m_scrollSize = size; }
+  SIZE GetScrollSize() const { return m_scrollSize; }
+  void SetScrollSteps(int horizontal, int vertical) { m_scrollStep = SIZE{horizontal, vertical}; }
+  SIZE GetScrollSteps() const { return m_scrollStep; }
+  void ScrollTo(POINT position) { m_scrollPosition = position; }
+  POINT GetScrollPosition() const { return m_scrollPosition; }
+
  private:
   struct State {
     POINT origin;
@@ -183,6 +198,10 @@ class CGUIView {
   bool m_bTwips = true;
   int m_dpiX = 96, m_dpiY = 96;
   int m_nZoom = 100;
+  int m_nRedrawSuspended = 0;
+  SIZE m_scrollSize{0, 0};
+  SIZE m_scrollStep{0, 0};
+  POINT m_scrollPosition{0, 0};
   POINT m_origin{0, 0};
   RECT m_visible{0, 0, 0, 0};
   int m_nPattern = 2;
