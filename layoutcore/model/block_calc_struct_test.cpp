@@ -299,4 +299,102 @@ TEST_F(CalcStructureTest, RestructuredFreeFormBlockTakesLevelsAndWhatIsSortedAnd
   EXPECT_EQ(target.GetLevelCount(0), 2);
 }
 
+// ---------------------------------------------------------------------------
+// Drilling through the calculator
+
+// A block drilled on Country and City over the sales table: each case
+// starts from the two drill values, asks one drill operation and reads
+// them back.
+TEST_F(CalcStructureTest, DrillValuesFollowTheDataThroughTheCalculator) {
+  ASSERT_NE(report->GetCalculator(), nullptr);
+  enum Op { kSet, kClear, kReset, kAlign };
+  struct Case {
+    const char* name;
+    const char *country, *city;
+    Op op;
+    int level;              // 0 Country, 1 City, -1 none
+    const char* value;      // for kSet; the allowed countries for kAlign
+    bool ok;
+    const char *countryAfter, *cityAfter;  // null: no drill value
+  } cases[] = {
+      {"a new country takes its first city", "France", "Paris", kSet, 0, "Spain", true, "Spain", "Madrid"},
+      {"a city the country has stays", "France", "Sevilla", kSet, 0, "Spain", true, "Spain", "Sevilla"},
+      {"drill value restored", "France", "Paris", kSet, 0, "Nowhere", false, "France", "Paris"},
+      {"the last level is taken as it is", "France", "Paris", kSet, 1, "Lyon", true, "France", "Lyon"},
+      {"a city made for the drill", "France", nullptr, kSet, 1, "Lyon", true, "France", "Lyon"},
+      {"clearing the country", "France", "Paris", kClear, 0, nullptr, true, nullptr, "Paris"},
+      {"a reset city takes the country's first", "France", "Paris", kReset, 1, nullptr, true, "France", "Lyon"},
+      {"a reset country follows the city", "Spain", "Madrid", kReset, 0, nullptr, true, "Spain", "Madrid"},
+      {"an unknown level", "France", "Paris", kSet, -1, "Spain", false, "France", "Paris"},
+      {"a filter moves the drill", "France", "Paris", kAlign, -1, "Italy", true, "Italy", "Rome"},
+      {"a filter that allows it keeps it", "France", "Paris", kAlign, -1, "France", true, "France", "Paris"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TXFFTableBlockFmt drilled;
+    ASSERT_TRUE(drilled.InitStructure(report.get()).Succeeded());
+    for (uint32_t v : {vars[0], vars[1]}) {
+      TXAxisEntry entry(-1, -1, -1, v);
+      ASSERT_TRUE(drilled.AddLevel(0, -1, &entry).Succeeded());
+    }
+    const TXTypedValue country = txfixture::S(c.country);
+    ASSERT_TRUE(drilled.SetDrillFilterValue(vars[0], &country).Succeeded());
+    if (c.city) {
+      const TXTypedValue city = txfixture::S(c.city);
+      ASSERT_TRUE(drilled.SetDrillFilterValue(vars[1], &city).Succeeded());
+    }
+    const uint32_t level = c.level < 0 ? vars[2] : vars[static_cast<size_t>(c.level)];
+    const TXTypedValue value = txfixture::S(c.value ? c.value : "");
+    TXSuccess r = TXSuccess::Success();
+    switch (c.op) {
+      case kSet: r = drilled.SetDrillFilter(level, &value, nullptr); break;
+      case kClear: r = drilled.SetDrillFilter(level, nullptr, nullptr); break;
+      case kReset: r = drilled.ResetDrillFilter(level, nullptr); break;
+      case kAlign: {
+        TXFilterEntry* allowed = drilled.GetFilterList()->AddEntry(vars[0]);
+        allowed->AddValue(value);
+        allowed->AddValue(txfixture::S("Spain"));
+        drilled.AlignDrillFilters();
+        break;
+      }
+    }
+    EXPECT_EQ(r.Succeeded(), c.ok);
+    for (auto [v, expected] : {std::pair{vars[0], c.countryAfter}, std::pair{vars[1], c.cityAfter}}) {
+      const TXTypedValue* now = drilled.FindDrillValue(v);
+      if (!expected) {
+        EXPECT_EQ(now, nullptr);
+      } else {
+        ASSERT_NE(now, nullptr);
+        EXPECT_EQ(txfixture::Text(*now), expected);
+      }
+    }
+  }
+}
+
+TEST_F(CalcStructureTest, ADrillValueIsProbedWithoutChangingTheBlock) {
+  TXFFTableBlockFmt drilled;
+  ASSERT_TRUE(drilled.InitStructure(report.get()).Succeeded());
+  for (uint32_t v : {vars[0], vars[1]}) {
+    TXAxisEntry entry(-1, -1, -1, v);
+    ASSERT_TRUE(drilled.AddLevel(0, -1, &entry).Succeeded());
+  }
+  const TXTypedValue france = txfixture::S("France");
+  ASSERT_TRUE(drilled.SetDrillFilterValue(vars[0], &france).Succeeded());
+  int32_t count = -1;
+  ASSERT_TRUE(drilled.SelectDrillValue(vars[0], txfixture::S("Spain"), vars[1], count, nullptr).Succeeded());
+  EXPECT_EQ(count, 2);  // Madrid and Sevilla
+  ASSERT_TRUE(drilled.SelectDrillValue(vars[0], txfixture::S("Nowhere"), vars[1], count, nullptr).Succeeded());
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(txfixture::Text(*drilled.FindDrillValue(vars[0])), "France");
+  // Through entries: the drill value of a level.
+  TXAxisEntry level0(0, -1, 0, vars[0]);
+  EXPECT_EQ(drilled.GetEntryDrillValue(&level0), drilled.FindDrillValue(vars[0]));
+  ASSERT_TRUE(drilled.SetEntryDrillFilter(&level0, nullptr).Succeeded());
+  EXPECT_EQ(drilled.FindDrillValue(vars[0]), nullptr);
+  // Without a report there is no calculator to ask.
+  TXFFTableBlockFmt unplaced;
+  EXPECT_TRUE(unplaced.SetDrillFilter(vars[0], &france, nullptr).Failed());
+  EXPECT_TRUE(unplaced.ResetDrillFilter(vars[0], nullptr).Failed());
+}
+
 }  // namespace

@@ -51,6 +51,7 @@ class TXReportInterface;
 class TXCellFmt;
 class TXElementView;
 class TXStructureNode;
+class TXColumn;
 
 // What a block tells of an axis entry for the break and aggregate dialogs
 // (slot 73): the break index of its variable, whether the bands of the
@@ -270,6 +271,31 @@ class TXBlockFmt : public TXSectionCapItemFmt {
   TXSuccess RemoveDrillFilter(uint32_t variable);
   TXDrillFilter* FindOrCreateDrillFilter(uint32_t variable, const TXTypedValue& value);
   virtual TXSuccess RemoveVariablesFromLayout(const TXArrayULong&) { return TXSuccess::Success(); }
+
+  // ---- Drilling through the report's calculator (block_drill.cpp). The
+  // drill filters walked are those of the levels of axis 0, in order; the
+  // structure is the block's calculation structure, else `structure`. Each
+  // fails without the report's calculator, and a failed request of the
+  // calculator leaves the filters as they were.
+  // Slot 92: the values the variable takes under the other levels' drill values.
+  virtual TXSuccess GetDrillListOfValues(uint32_t variable, int32_t& count, TXColumn*& column);
+  // Slot 94: whether drilling the variable to the value finds data (with
+  // `other`, `count` is the number of its values there); nothing changes.
+  virtual TXSuccess SelectDrillValue(uint32_t variable, const TXTypedValue& value, uint32_t other, int32_t& count,
+                                     TXBlockDescr* structure);
+  // Slot 95: the level's drill value becomes empty and the levels after it
+  // take the values that best match theirs under the levels before.
+  virtual TXSuccess ResetDrillFilter(uint32_t variable, TXBlockDescr* structure);
+  // Slot 96: drills the level's variable to the value (made when missing),
+  // the levels after it following; with null the drill filter goes.
+  virtual TXSuccess SetDrillFilter(uint32_t variable, const TXTypedValue* value, TXBlockDescr* structure);
+  // Slots 97 and 98: the same as SetDrillFilterValue and FindDrillValue for
+  // the entry's variable.
+  virtual TXSuccess SetEntryDrillFilter(const TXAxisEntry* entry, const TXTypedValue* value);
+  virtual const TXTypedValue* GetEntryDrillValue(const TXAxisEntry* entry) const;
+  // A drill value that an active filter no longer allows becomes the
+  // filter's first value, and the other levels follow.
+  void AlignDrillFilters();
 
   // Confirmations before a sort, ranking or filter is lost: 1 to go on
   // (removed on the user's agreement, or nothing to lose), 0 to stop.
