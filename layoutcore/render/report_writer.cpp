@@ -66,6 +66,27 @@ void ForEachZoneCell(const TXReportZoneFmt* zone, F&& visit) {
 
 }  // namespace
 
+// ---- TXEffectiveStyle.
+
+TXEffectiveStyle::TXEffectiveStyle() : result(std::make_unique<TXAlerterItemInfo>()) {}
+
+TXEffectiveStyle::TXEffectiveStyle(const TXCellFmt* cell, const TXComputedBlock* accessor, int32_t row,
+                                   int32_t column)
+    : TXEffectiveStyle() {
+  if (!cell) return;
+  style = cell->GetCellStyle();
+  TXCellStyle* matched = nullptr;
+  if (!cell->ApplyAlerters(accessor, row, column, *result, matched)) result->Reset();
+  alerterStyle.reset(matched);
+  if (alerterStyle && style) {
+    merged = std::make_unique<TXCellStyle>(*style);
+    merged->Surcharge(*alerterStyle);
+    style = merged.get();
+  }
+}
+
+TXEffectiveStyle::~TXEffectiveStyle() = default;
+
 // ---- TXSortedItemList.
 
 TXSortedItemList::TXSortedItemList(const TXReportPage* page) {
@@ -115,7 +136,7 @@ bool TXReportWriter::StructureOnly() const { return m_pController && m_pControll
 
 void TXReportWriter::Write(TXReportController* controller, TXItemView* root) {
   if (!controller) return;
-  CollectStyles(controller);
+  CollectStyles(controller, root);
   const int mode = controller->GetOutputMode();
   controller->SetOutputMode(1);
   BeginDocument();
@@ -143,16 +164,17 @@ void TXReportWriter::WritePart(TXItemView* view, const void* rowBand, const void
   if (page) WritePage(view, page);
 }
 
-void TXReportWriter::CollectStyles(TXReportController* controller) {
+void TXReportWriter::CollectStyles(TXReportController* controller, TXItemView* rootView) {
   m_pController = controller;
   m_pReport = controller->GetReport();
   m_pFormatRoot = m_pReport ? m_pReport->GetFormatRoot() : nullptr;
+  if (!m_pFormatRoot && rootView) m_pFormatRoot = dynamic_cast<TXReportBlockFmt*>(rootView->GetModelObject());
   if (!m_pOutputView && !controller->GetViews().empty()) m_pOutputView = controller->GetViews().front();
   m_pDefaultStyle = m_pReport && m_pReport->GetStyleDescription() ? m_pReport->GetStyleDescription()->GetStyle(13, 0)
                                                                     : nullptr;
   if (!m_pDefaultStyle) m_pDefaultStyle = TXReportStyleDescription::DefaultStyle();
   BeginStyles();
-  TXReportFmt* root = m_pFormatRoot;
+  TXReportBlockFmt* root = m_pFormatRoot;
   const TXSectionFmt* columnHead = root ? root->GetColumnHead() : nullptr;
   const TXReportZoneFmtList* zones = root ? root->GetZoneList() : nullptr;
   for (const TXSectionFmt* s = root ? root->GetRowHead() : nullptr; s && zones && columnHead; s = s->GetNext()) {
@@ -346,6 +368,23 @@ uint32_t TXReportWriter::NextCodePoint(std::string_view s, size_t& i) {
   }
   i += static_cast<size_t>(extra) + 1;
   return cp;
+}
+
+TXCellFmt* TXReportWriter::FreeCellOf(TXViewItem* item) {
+  return item ? dynamic_cast<TXCellFmt*>(item->GetModelObject()) : nullptr;
+}
+
+std::unique_ptr<TXCellFmt> TXReportWriter::MakeSpacerCell(const TXReportBlockFmt* block, TXReportZoneFmt* zone,
+                                                          uint32_t variable, bool defaultStyle) const {
+  auto cell = std::make_unique<TXCellFmt>();
+  (void)cell->Init(block ? block->GetDictionary() : nullptr);
+  cell->m_pZoneAlt = zone ? zone->GetActiveAlternative() : nullptr;
+  cell->m_nWidth = 3200;
+  cell->m_nHeight = 300;
+  if (variable) (void)cell->SetVariable(variable, false);
+  if (defaultStyle && m_pDefaultStyle) cell->SetCellStyle(new TXCellStyle(*m_pDefaultStyle));
+  if (cell->GetCellStyle()) cell->GetCellStyle()->SetPattern(0);
+  return cell;
 }
 
 // ---- Output.

@@ -69,6 +69,18 @@ class TXSortedItemList {
   std::vector<TXViewItem*> m_items;
 };
 
+// A cell's style for one written position: its own, or a copy with the
+// matching alerters' style laid over it; with the alerters' result.
+struct TXEffectiveStyle {
+  const TXCellStyle* style = nullptr;
+  std::unique_ptr<TXCellStyle> alerterStyle;  // the alerters' own style, when one matched
+  std::unique_ptr<TXCellStyle> merged;        // the copy with it laid over
+  std::unique_ptr<TXAlerterItemInfo> result;
+  TXEffectiveStyle();
+  TXEffectiveStyle(const TXCellFmt* cell, const TXComputedBlock* accessor, int32_t row, int32_t column);
+  ~TXEffectiveStyle();
+};
+
 class TXReportWriter {
  public:
   explicit TXReportWriter(uint32_t formatTag);
@@ -139,11 +151,20 @@ class TXReportWriter {
   // Decodes one UTF-8 sequence at `i` (advancing it); a byte that starts
   // no valid sequence gives U+FFFD and advances by one.
   static uint32_t NextCodePoint(std::string_view text, size_t& i);
+  // The cell a free-standing item shows; null for other items.
+  static TXCellFmt* FreeCellOf(TXViewItem* item);
+  // A new empty cell placed (not listed) in the active alternative of the
+  // zone: the block's dictionary, 3200 x 300, showing the variable when one
+  // is given, with a copy of the default style when asked and the writer
+  // has one; fill pattern 0. Owned by the caller.
+  std::unique_ptr<TXCellFmt> MakeSpacerCell(const TXReportBlockFmt* block, TXReportZoneFmt* zone,
+                                            uint32_t variable, bool defaultStyle) const;
 
  protected:
   TXReportController* GetController() const { return m_pController; }
   _TXReport* GetReport() const { return m_pReport; }
-  TXReportFmt* GetFormatRoot() const { return m_pFormatRoot; }
+  // The report's format root (the root view's block without a report).
+  TXReportBlockFmt* GetFormatRoot() const { return m_pFormatRoot; }
   const TXCellStyle* GetDefaultStyle() const { return m_pDefaultStyle; }
   // Display mode 2 shows no data: every accessor is none.
   bool StructureOnly() const;
@@ -161,14 +182,14 @@ class TXReportWriter {
   const TXComputedBlock* PageAccessor(TXReportPage* page);
 
  private:
-  void CollectStyles(TXReportController* controller);
+  void CollectStyles(TXReportController* controller, TXItemView* root);
   void WalkOutline(TXItemView* view, const void* node, const void* columnBand);
   void WritePart(TXItemView* view, const void* rowBand, const void* columnBand);
 
   uint32_t m_nFormatTag;
   TXReportController* m_pController = nullptr;
   _TXReport* m_pReport = nullptr;
-  TXReportFmt* m_pFormatRoot = nullptr;
+  TXReportBlockFmt* m_pFormatRoot = nullptr;
   CGUIView* m_pOutputView = nullptr;
   const TXCellStyle* m_pDefaultStyle = nullptr;
   std::vector<char> m_buffer;

@@ -38,17 +38,21 @@ class TXTestFreeCell : public TXViewItem {
 // A table block: row chain head (header, footer) + `rowSections` more, one
 // column section; its zones are reached by row and column band.
 struct TXTestTable {
-  std::unique_ptr<TXReportBlockFmt> block;
+  std::unique_ptr<TXReportBlockFmt> owned;  // until placed in a report's zone
+  TXReportBlockFmt* block = nullptr;
   std::vector<TXSectionFmt*> rows;  // head first
   TXSectionFmt* column = nullptr;
 
   explicit TXTestTable(int blockKind = TXBlockFmt::kTable, int extraRowSections = 0) {
-    block = std::make_unique<TXReportBlockFmt>(blockKind);
+    owned = std::make_unique<TXReportBlockFmt>(blockKind);
+    block = owned.get();
     (void)block->InitChains(nullptr);
+    block->m_nWidth = 3000;
+    block->m_nHeight = 600;
     rows.push_back(block->GetRowHead());
     for (int i = 0; i < extraRowSections; ++i) {
       auto* s = new TXSectionFmt();
-      (void)s->Init(block.get(), 1, block->GetZoneList(), 1, 1);
+      (void)s->Init(block, 1, block->GetZoneList(), 1, 1);
       (void)rows.back()->InsertAfter(s);
       rows.push_back(s);
     }
@@ -91,6 +95,8 @@ inline TXCellFmt* TXTestEmptyCell(int width = 1000) {
 class TXWriterFixture {
  public:
   TXWriterFixture() {
+    (void)rootModel.InitChains(nullptr);
+    rootModel.GetRowHead()->GetHeaderBand()->SetLineSize(0, 2000);
     (void)root.BuildOutlines(&rootModel, nullptr);
     column = new TXPagePos();
     (void)root.GetColumnOutline()->SetLeadingPart(column);
@@ -130,10 +136,18 @@ class TXWriterFixture {
     (void)page->AddItem(item);
     return item;
   }
-  // Lays a table out and places it on the page.
-  TXWOBTableLayout* AddTable(TXReportPage* page, const TXTestTable& table, bool laidOut = true) {
+  // Lays a table out and places it on the page; its block goes into the
+  // report's first zone, where the prepass finds it.
+  TXWOBTableLayout* AddTable(TXReportPage* page, TXTestTable& table, bool laidOut = true) {
+    if (table.owned) {
+      TXReportZoneAltFmt* alt =
+          rootModel.GetZoneList()
+              ->Find(rootModel.GetRowHead()->GetHeaderBand(), rootModel.GetColumnHead()->GetHeaderBand())
+              ->GetActiveAlternative();
+      (void)alt->PutCell(table.owned.release(), -1, 0);
+    }
     auto* view = new TXWOBTableLayout();
-    (void)view->Init(table.block.get(), &root);
+    (void)view->Init(table.block, &root);
     SIZE size{};
     (void)view->ComputeSize(&size, nullptr);
     view->SetWidth(size.cx);

@@ -12,19 +12,16 @@ void TXTextWriter::EndRow() { Append("\r\n"); }
 void TXTextWriter::WriteCell(TXCellFmt* cell, const TXComputedBlock* accessor, int32_t row, int32_t column,
                              int32_t& running, TXBlockLayout*, int, int, const TXCalcContext*) {
   if (running != 0) Append("\t");
-  TXAlerterItemInfo result;
-  TXCellStyle* alerterStyle = nullptr;
-  if (cell && !cell->ApplyAlerters(accessor, row, column, result, alerterStyle)) result.Reset();
-  std::unique_ptr<TXCellStyle> owned(alerterStyle);
+  const TXEffectiveStyle effective(cell, accessor, row, column);
   TXString text;
-  GetCellText(cell, accessor, row, column, result, nullptr, text);
+  GetCellText(cell, accessor, row, column, *effective.result, nullptr, text);
   Append(text.str());
   ++running;
 }
 
 void TXTextWriter::WriteFreeCell(TXViewItem* cellView, const TXComputedBlock* accessor, int32_t row, int32_t column) {
   int32_t counter = 0;
-  WriteCell(dynamic_cast<TXCellFmt*>(cellView ? cellView->GetModelObject() : nullptr), accessor, row, column, counter,
+  WriteCell(FreeCellOf(cellView), accessor, row, column, counter,
             nullptr, 0, 0, nullptr);
   Append("\r\n");
 }

@@ -1,0 +1,248 @@
+#include "layoutcore/render/rtf_writer.h"
+
+#include <cstdio>
+
+#include "layoutaid/alerter_info.h"
+#include "layoutaid/border.h"
+#include "layoutaid/border_group.h"
+#include "dataforge/dictionary/variable_entry.h"
+#include "layoutaid/cell_style.h"
+#include "layoutcore/document/report.h"
+#include "layoutcore/interact/view_item.h"
+#include "layoutcore/model/cell_fmt.h"
+#include "layoutcore/model/report_block_fmt.h"
+#include "layoutcore/model/report_zone_alt_fmt.h"
+#include "layoutcore/model/report_zone_fmt.h"
+#include "layoutcore/render/block_layout.h"
+
+namespace {
+
+std::string Number(const char* format, long long value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, format, value);
+  return buffer;
+}
+
+// The borders in the order the cell definition writes them.
+constexpr TXBorderSide kWriteOrder[] = {kTXBorderTop, kTXBorderRight, kTXBorderLeft, kTXBorderBottom};
+constexpr const char* kSideWord[] = {"\\clbrdrr", "\\clbrdrl", "\\clbrdrt", "\\clbrdrb"};  // by TXBorderSide
+
+bool Present(const TXBorder* b) { return b && b->IsDefined(); }
+
+}  // namespace
+
+// ---- Lists.
+
+void TXRtfFontList::AddFont(const TXString& name) {
+  if (m_numbers.count(name)) return;
+  m_numbers[name] = static_cast<int>(m_names.size());
+  m_names.push_back(name);
+}
+
+int TXRtfFontList::FontIndex(const TXString& name) const {
+  auto it = m_numbers.find(name);
+  return it == m_numbers.end() ? 0 : it->second;
+}
+
+void TXColorList::AddColor(const TXRptColor& color) {
+  for (const TXRptColor& c : m_colors)
+    if (c.HasSameComponents(color)) return;
+  m_colors.push_back(color);
+}
+
+int TXColorList::ColorPosition(const TXRptColor& color) const {
+  for (size_t i = 0; i < m_colors.size(); ++i)
+    if (m_colors[i].HasSameComponents(color)) return static_cast<int>(i);
+  return 0;
+}
+
+// ---- The writer.
+
+TXRtfWriter::TXRtfWriter() : TXReportWriter(kTXFormatWRTF) {}
+
+const char* TXRtfWriter::BorderWords(int code) {
+  switch (code) {
+    case 0:
+    case 1: return "";
+    case 3:
+    case 4: return "\\brdrdot\\brdrw15\\brdrcf1";
+    case 5: return "\\brdrdash\\brdrw15\\brdrcf1";
+    case 7: return "\\brdrs\\brdrw30\\brdrcf1";
+    case 8: return "\\brdrs\\brdrw45\\brdrcf1";
+    case 9:
+    case 10: return "\\brdrdb\\brdrw15\\brdrcf1";
+    default: return "\\brdrs\\brdrw15\\brdrcf1";  // 2, 6 and the codes without an entry
+  }
+}
+
+void TXRtfWriter::EscapeText(std::string_view text, std::string& out) {
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (static_cast<uint8_t>(c) < 0x80) {
+      if (c == '\\' || c == '{' || c == '}') out += '\\';
+      out += c;
+      ++i;
+      continue;
+    }
+    const uint32_t cp = NextCodePoint(text, i);
+    auto unit = [&out](uint32_t u) { out += Number("\\u%lld?", u > 32767 ? static_cast<long long>(u) - 65536 : u); };
+    if (cp > 0xFFFF) {
+      unit(0xD800 + ((cp - 0x10000) >> 10));
+      unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      unit(cp);
+    }
+  }
+}
+
+void TXRtfWriter::BeginStyles() {
+  m_fonts.AddFont(TXCellStyle().GetTextFont().GetName());
+  m_colors.AddColor(TXRptColor(0, 0, 0));
+  m_colors.AddColor(TXRptColor(65535, 65535, 65535));
+}
+
+void TXRtfWriter::AddStyle(const TXCellStyle* style, int) {
+  if (!style) return;
+  m_fonts.AddFont(style->GetTextFont().GetName());
+  m_colors.AddColor(style->GetTextColor());
+  if (style->GetPattern() != 0)
+    m_colors.AddColor(BlendPattern(style->GetPattern(), style->GetForeColor(), style->GetBackColor()));
+  const TXBorderGroup* borders = style->GetBorderGroup();
+  for (TXBorderSide side : {kTXBorderTop, kTXBorderBottom, kTXBorderLeft, kTXBorderRight})
+    for (int level = 0; const TXBorder* b = borders->GetPtrBorder(side, level); ++level) m_colors.AddColor(b->GetColor());
+}
+
+void TXRtfWriter::BeginDocument() { Append("{\\rtf1\\ansi"); }
+
+void TXRtfWriter::WriteFontTable() {
+  if (m_fonts.GetNames().empty()) return;
+  std::string out = "{\\fonttbl";
+  for (size_t n = 0; n < m_fonts.GetNames().size(); ++n) {
+    out += Number("{\\f%lld\\fnil ", static_cast<long long>(n));
+    EscapeText(m_fonts.GetNames()[n].str(), out);
+    out += ";}";
+  }
+  out += "}";
+  Append(out);
+}
+
+void TXRtfWriter::WriteColorTable() {
+  if (m_colors.GetColors().empty()) return;
+  std::string out = "{\\colortbl;";
+  for (const TXRptColor& c : m_colors.GetColors()) {
+    out += Number("\\red%lld", c.GetRed() >> 8);
+    out += Number("\\green%lld", c.GetGreen() >> 8);
+    out += Number("\\blue%lld;", c.GetBlue() >> 8);
+  }
+  out += "}";
+  Append(out);
+}
+
+void TXRtfWriter::EndDocument() { Append("}"); }
+
+void TXRtfWriter::BeginRow(TXCellFmt* first) {
+  Append("\\trowd\\trgaph30\\trleft-30");
+  Append(Number("\\trrh%lld", std::max<long long>(first ? first->GetHeight() : 0, 150)));
+  Append("\\pard\\intbl");
+}
+
+void TXRtfWriter::EndRow() { Append("\\pard\\intbl\\row"); }
+
+const TXBorder* TXRtfWriter::ChooseBorder(const TXCellFmt* cell, const TXCellStyle& style, int side,
+                                          TXBlockLayout* view, int rowIndex, int columnIndex) const {
+  const TXBorderGroup* group = style.GetBorderGroup();
+  const auto sideOf = static_cast<TXBorderSide>(side);
+  if (!view) return group->GetPtrBorder(sideOf, 0);
+  const TXReportZoneFmt* zone = ZoneAt(view, rowIndex, columnIndex);
+  int k = 0, l = 0;
+  if (!zone || zone->FindCell(0, 0, cell, k, l).Failed()) return group->GetPtrBorder(sideOf, 0);
+  const bool vertical = side == kTXBorderTop || side == kTXBorderBottom;
+  const bool leading = side == kTXBorderTop || side == kTXBorderLeft;
+  const int at = vertical ? l : k;
+  const int last = vertical ? zone->GetLineCount(0, 0) - 1 : zone->GetCellCount(0, 0, l) - 1;
+  if (leading ? at > 0 : at < last) return group->GetPtrBorder(sideOf, 0);
+  // On the zone's edge: the border of the number of section levels that
+  // open or close there.
+  const std::vector<TXHeaderPathEntry> entries = vertical ? view->GetRowEntries() : view->GetColumnEntries();
+  const int index = vertical ? rowIndex : columnIndex;
+  const int neighbour = leading ? index - 1 : index + 1;
+  const int depth = entries[static_cast<size_t>(index)].GetDepth();
+  const int other = neighbour >= 0 && neighbour < static_cast<int>(entries.size())
+                        ? entries[static_cast<size_t>(neighbour)].GetDepth()
+                        : 0;
+  for (int d = static_cast<uint8_t>(depth - other); d >= 0; --d)
+    if (const TXBorder* b = group->GetPtrBorder(sideOf, d)) return b;
+  return nullptr;
+}
+
+void TXRtfWriter::WriteCell(TXCellFmt* cell, const TXComputedBlock* accessor, int32_t row, int32_t column,
+                            int32_t& running, TXBlockLayout* view, int rowIndex, int columnIndex,
+                            const TXCalcContext*) {
+  if (!cell) return;
+  const TXEffectiveStyle effective(cell, accessor, row, column);
+  const TXCellStyle fallback;
+  const TXCellStyle& style = effective.style ? *effective.style : fallback;
+  std::string out;
+  for (TXBorderSide side : kWriteOrder) {
+    const TXBorder* b = ChooseBorder(cell, style, side, view, rowIndex, columnIndex);
+    if (!Present(b)) continue;
+    out += kSideWord[side];
+    out += BorderWords(b->GetStyle());
+    out += Number("\\brdrcf%lld", m_colors.ColorPosition(b->GetColor()) + 1);
+  }
+  if (style.GetPattern() != 0)
+    out += Number("\\clcbpat%lld",
+                  m_colors.ColorPosition(BlendPattern(style.GetPattern(), style.GetForeColor(), style.GetBackColor())) + 1);
+  running += std::max<int32_t>(cell->GetWidth(), 150);
+  out += Number("\\cellx%lld", running);
+
+  TXVariableDictionnary* dictionary = GetReport() ? GetReport()->GetVariableDictionary() : nullptr;
+  switch (style.GetRealHorizontalAlignment(dictionary, cell->ResolveVariable())) {
+    case 1: out += "\\plain \\qr "; break;
+    case 2: out += "\\plain \\qc "; break;
+    default: out += "\\plain \\ql "; break;
+  }
+  const TXFont& font = style.GetTextFont();
+  if (font.IsBold()) out += "\\b ";
+  if (font.IsItalic()) out += "\\i ";
+  if (font.IsUnderline()) out += "\\ul ";
+  if (font.IsStrikeOut()) out += "\\strike ";
+  TXString text;
+  TXRptColor custom;
+  GetCellText(cell, accessor, row, column, *effective.result, effective.alerterStyle.get(), text, &custom);
+  int colour = 0;
+  if (custom.IsDefined()) colour = m_colors.ColorPosition(custom) + 1;
+  else if (!style.GetTextColor().IsAutomatic()) colour = m_colors.ColorPosition(style.GetTextColor()) + 1;
+  out += Number("\\cf%lld ", colour);
+  out += Number("\\f%lld ", m_fonts.FontIndex(font.GetName()));
+  out += Number("\\fs%lld ", 2LL * font.GetSize());
+  EscapeText(text.str(), out);
+  out += "\\cell";
+  Append(out);
+}
+
+void TXRtfWriter::WriteSpacerRow(const TXReportBlockFmt* block, TXReportZoneFmt* zone, TXReportPage* page) {
+  std::unique_ptr<TXCellFmt> spacer = MakeSpacerCell(block, zone, 0, false);
+  int32_t running = 0;
+  BeginRow(spacer.get());
+  WriteCell(spacer.get(), PageAccessor(page), 0, 0, running, nullptr, -1, -1, nullptr);
+  EndRow();
+}
+
+void TXRtfWriter::EndTable(TXBlockLayout* view) {
+  const TXBlockFmt* block = view ? view->GetBlockFormat() : nullptr;
+  TXReportZoneAltFmt* alt = block ? block->m_pZoneAlt : nullptr;
+  WriteSpacerRow(dynamic_cast<const TXReportBlockFmt*>(block), alt ? alt->GetZone() : nullptr,
+                 view ? view->GetOwnerPage() : nullptr);
+}
+
+void TXRtfWriter::WriteFreeCell(TXViewItem* cellView, const TXComputedBlock* accessor, int32_t row, int32_t column) {
+  TXCellFmt* cell = FreeCellOf(cellView);
+  int32_t running = 0;
+  BeginRow(cell);
+  WriteCell(cell, accessor, row, column, running, nullptr, -1, -1, nullptr);
+  EndRow();
+  TXReportZoneAltFmt* alt = cell ? cell->m_pZoneAlt : nullptr;
+  WriteSpacerRow(cell ? cell->GetOwnerFormat() : nullptr, alt ? alt->GetZone() : nullptr,
+                 cellView ? cellView->GetOwnerPage() : nullptr);
+}
