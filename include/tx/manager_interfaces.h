@@ -5,7 +5,8 @@
 // "ALERTERMGR" and "NUMBERFMTMGR" answer command 1 with a manager owned by
 // the sender in the result slot, written as the interface pointer below
 // (as "REPORT" writes its report as a TXReportInterface*); command 2 with
-// that pointer in the slot deletes it. The engine reads and writes each
+// that pointer in the slot deletes it. Each interface is a bus-side object
+// (owned by the bus client that asked for it, or by none). The engine reads and writes each
 // manager's stream and hands the manager object itself to its reports:
 //
 //   auto* alerters = static_cast<TXAlerterManagerInterface*>(msg.GetResult());
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 
+#include "fndkit/bus_side_object.h"
 #include "fndkit/stream.h"
 #include "fndkit/success.h"
 #include "fndkit/tx_string.h"
@@ -24,9 +26,11 @@ class _TXNumberFmtManager;
 class _TXTemplateManager;
 class TXVariableDictionnary;
 
-class TXAlerterManagerInterface {
+class TXAlerterManagerInterface : public TXBusSideObject {
  public:
-  virtual ~TXAlerterManagerInterface() = default;
+  TXAlerterManagerInterface() = default;
+  explicit TXAlerterManagerInterface(const TXBusClient* owner) : TXBusSideObject(owner) {}
+  ~TXAlerterManagerInterface() override = default;
   // The manager object the reports keep (may be null for a stand-in).
   virtual _TXAlerterManager* GetManager() = 0;
   // Binds the document's variable dictionary to the alerters.
@@ -54,9 +58,11 @@ class TXAlerterManagerInterface {
   }
 };
 
-class TXNumberFmtManagerInterface {
+class TXNumberFmtManagerInterface : public TXBusSideObject {
  public:
-  virtual ~TXNumberFmtManagerInterface() = default;
+  TXNumberFmtManagerInterface() = default;
+  explicit TXNumberFmtManagerInterface(const TXBusClient* owner) : TXBusSideObject(owner) {}
+  ~TXNumberFmtManagerInterface() override = default;
   virtual _TXNumberFmtManager* GetManager() = 0;
   // Reads or writes the stream "NumberFormatManager".
   virtual TXSuccess LoadFromStorage(TXVirtualInputStream& stream) = 0;
@@ -73,8 +79,10 @@ class TXNumberFmtManagerInterface {
 };
 
 // A template manager lives for one application of a template.
-class TXTemplateManagerInterface {
+class TXTemplateManagerInterface : public TXBusSideObject {
  public:
-  virtual ~TXTemplateManagerInterface() = default;
+  TXTemplateManagerInterface() = default;
+  explicit TXTemplateManagerInterface(const TXBusClient* owner) : TXBusSideObject(owner) {}
+  ~TXTemplateManagerInterface() override = default;
   virtual _TXTemplateManager* GetManager() = 0;
 };

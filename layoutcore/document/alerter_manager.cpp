@@ -10,7 +10,7 @@ TX_IMPLEMENT_DYNCREATE(_TXAlerterManager, TXBusSideObject)
 
 _TXAlerterManager::_TXAlerterManager() = default;
 
-_TXAlerterManager::_TXAlerterManager(const TXBusClient* owner) : TXBusSideObject(owner) {}
+_TXAlerterManager::_TXAlerterManager(const TXBusClient* owner) : TXAlerterManagerInterface(owner) {}
 
 _TXAlerterManager::~_TXAlerterManager() = default;
 

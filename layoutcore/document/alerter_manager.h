@@ -24,7 +24,7 @@
 #include "tx/manager_interfaces.h"
 #include "utilkit/ptr_array.h"
 
-class _TXAlerterManager : public TXBusSideObject, public TXAlerterManagerInterface {
+class _TXAlerterManager : public TXAlerterManagerInterface {
   TX_DECLARE_DYNCREATE(_TXAlerterManager)
  public:
   // Counter 0, no dictionary, active.

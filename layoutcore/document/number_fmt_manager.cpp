@@ -39,7 +39,7 @@ std::string Rebuilt(const TXNumberFormat& f) {
 
 _TXNumberFmtManager::_TXNumberFmtManager() { EnsureContext(); }
 
-_TXNumberFmtManager::_TXNumberFmtManager(const TXBusClient* owner) : TXBusSideObject(owner) { EnsureContext(); }
+_TXNumberFmtManager::_TXNumberFmtManager(const TXBusClient* owner) : TXNumberFmtManagerInterface(owner) { EnsureContext(); }
 
 _TXNumberFmtManager::~_TXNumberFmtManager() = default;
 

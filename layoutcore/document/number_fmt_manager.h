@@ -32,7 +32,7 @@
 // The formats of a manager, by position (owned; entries may be null).
 class TXNumberFormatList : public TXOwnedPtrArrayOf<TXNumberFormat> {};
 
-class _TXNumberFmtManager : public TXBusSideObject, public TXNumberFmtManagerInterface {
+class _TXNumberFmtManager : public TXNumberFmtManagerInterface {
   TX_DECLARE_DYNCREATE(_TXNumberFmtManager)
  public:
   _TXNumberFmtManager();

@@ -3,5 +3,5 @@
 TX_IMPLEMENT_DYNCREATE(_TXTemplateManager, TXBusSideObject)
 
 _TXTemplateManager::_TXTemplateManager() = default;
-_TXTemplateManager::_TXTemplateManager(const TXBusClient* owner) : TXBusSideObject(owner) {}
+_TXTemplateManager::_TXTemplateManager(const TXBusClient* owner) : TXTemplateManagerInterface(owner) {}
 _TXTemplateManager::~_TXTemplateManager() = default;

@@ -9,7 +9,7 @@
 #include "fndkit/bus_side_object.h"
 #include "tx/manager_interfaces.h"
 
-class _TXTemplateManager : public TXBusSideObject, public TXTemplateManagerInterface {
+class _TXTemplateManager : public TXTemplateManagerInterface {
   TX_DECLARE_DYNCREATE(_TXTemplateManager)
  public:
   _TXTemplateManager();

@@ -140,6 +140,12 @@ void TXReportBlockFmt::DeleteFrame() {
   m_pRowBreaks.reset();
 }
 
+TXReportBlockFmt& TXReportBlockFmt::SetZones(TXReportZoneFmtList* zones) {
+  (void)m_pZones.release();  // the caller's from now on
+  m_pZones.reset(zones);
+  return *this;
+}
+
 TXSuccess TXReportBlockFmt::Init(TXReportInterface* report) {
   if (!TXBlockFmt::Init(report).Succeeded()) return TXSuccess::Failure();
   return InitFrame();

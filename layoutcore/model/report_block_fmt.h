@@ -78,6 +78,13 @@ class TXReportBlockFmt : public TXBlockFmt {
   TXSectionFmt* GetRowHead() const { return m_pRowHead.get(); }
   TXSectionFmt* GetColumnHead() const { return m_pColumnHead.get(); }
   TXReportZoneFmtList* GetZoneList() const { return m_pZones.get(); }
+  // The same members under their exported names. SetZones stores the list
+  // (the block deletes it with its frame) and neither frees nor detaches the
+  // one it held: that list is the caller's from then on.
+  TXSectionFmt* GetRowSections() const { return GetRowHead(); }
+  TXSectionFmt* GetColumnSections() const { return GetColumnHead(); }
+  TXReportZoneFmtList* GetZones() const { return GetZoneList(); }
+  TXReportBlockFmt& SetZones(TXReportZoneFmtList* zones);
   // Axis 0 (or -1): the row breaks; any other value: the column breaks.
   TXBreakDescrList* GetBreakList(int axis) const {
     return axis == 0 || axis == -1 ? m_pRowBreaks.get() : m_pColumnBreaks.get();

@@ -20,7 +20,7 @@ class TXSortingFormulaInterface : public TXFirst {
  public:
   virtual void Clear() = 0;
   virtual void AddKey(uint32_t key, int ascending) = 0;
-  virtual bool IsEmpty() const { return GetKeyCount() == 0; }
+  virtual bool IsEmpty() const = 0;
   virtual int GetKeyCount() const = 0;
   // 0 outside 0..count-1.
   virtual uint32_t GetKey(int position) const = 0;
@@ -33,6 +33,8 @@ class _TXSortingFormula : public TXSortingFormulaInterface {
  public:
   void Clear() override;
   void AddKey(uint32_t key, int ascending) override;
+  // True when the formula has no key.
+  bool IsEmpty() const override { return GetKeyCount() == 0; }
   int GetKeyCount() const override { return m_keys.GetCount(); }
   uint32_t GetKey(int position) const override;
   void SetAscending(int position, int ascending) override;
