@@ -52,6 +52,7 @@ class TXCellFmt;
 class TXElementView;
 class TXStructureNode;
 class TXColumn;
+class TXBreakDescriptor;
 
 // What a block tells of an axis entry for the break and aggregate dialogs
 // (slot 73): the break index of its variable, whether the bands of the
@@ -366,6 +367,8 @@ class TXBlockFmt : public TXSectionCapItemFmt {
   // Slot 67: places the item below the block's content (under `reference`
   // when given); blocks that take items override it.
   virtual TXSuccess PlaceItemAtEnd(TXSectionCapItemFmt*, TXSectionCapItemFmt*) { return TXSuccess::Failure(); }
+  virtual bool CanInsertObjectAt(int) const { return false; }
+  virtual TXSuccess InsertEmptyObject(int) { return TXSuccess::Success(); }
   virtual bool IsEntryPlaced(const TXAxisEntry*) const { return false; }
   virtual TXSuccess RemoveEntry(const TXAxisEntry*, int) { return TXSuccess::Failure(); }
   virtual TXSuccess GetAggregateFlags(const TXAxisEntry*, int, bool, AggregateRow&) { return TXSuccess::Failure(); }
@@ -378,10 +381,16 @@ class TXBlockFmt : public TXSectionCapItemFmt {
   virtual bool IsValidBreakIndex(int) const { return false; }
   // Slot 73; nothing here.
   virtual void GetEntryStyle(const TXAxisEntry*, TXEntryStyle&) const {}
-  // Slots 79 and 81: the entry's variable into break `index`; a new break
-  // on it at `index`.
+  // Slots 77, 79, 80, 81: the bands of the entry's break as `options` asks;
+  // the entry's variable into break `index` (-1 out of its break); whether
+  // it may go there; a new break on it at `index` (-1 removes its break).
+  virtual TXSuccess SetBreakOptions(const TXAxisEntry*, const TXBreakDescriptor&) { return TXSuccess::Failure(); }
   virtual TXSuccess AddVariableToBreak(int, const TXAxisEntry*) { return TXSuccess::Failure(); }
+  virtual bool CanAddVariableToBreak(int, const TXAxisEntry*) const { return false; }
   virtual TXSuccess AddBreak(int, const TXAxisEntry*) { return TXSuccess::Failure(); }
+  // Slot 110: takes the cell out of the block's layout (and deletes it),
+  // the user asked first (`confirm`) or not (`apply`) where more goes too.
+  virtual TXSuccess RemoveCellFromLayout(TXCellFmt*, int, int) { return TXSuccess::Success(); }
   virtual bool AcceptsVariable(uint32_t) const { return true; }
   virtual int GetCellVariableIndex(const TXSectionCapItemFmt*) const { return -1; }
   // Sets the level to 0; report blocks also clear their nested blocks.

@@ -228,6 +228,38 @@ bool TXCellFmt::IsVariableOfReport(uint32_t source, int32_t subId) const {
   return HasKind7Variable() && e->m_aggSource == source && (subId <= 0 || e->m_aggSubId == subId);
 }
 
+bool TXCellFmt::HasVariableOfType(uint32_t n) const {
+  const TXVariableEntry* e = ResolveVariable();
+  return e && e->m_class == 1 && m_pDictionary->PassesTestA(GetVariable(), n);
+}
+
+bool TXCellFmt::PassesTestBFor(uint32_t n) const {
+  const TXVariableEntry* e = ResolveVariable();
+  return e && e->m_class == 1 && m_pDictionary->PassesTestB(GetVariable(), n);
+}
+
+bool TXCellFmt::IsHeaderLeadVariable() const {
+  if (PassesTestB()) return true;
+  const TXVariableEntry* e = ResolveVariable();
+  TXSectionFmt* section = GetAxisSection(1);
+  if (!e || e->GetKind() != kTXKindConstant || !section || section->GetPrevious() ||
+      GetAxisPart(1) != section->GetHeaderBand())
+    return false;
+  int position = -1, line = -1;
+  return m_pZoneAlt->FindCell(this, position, line).Succeeded() && position == 0;
+}
+
+bool TXCellFmt::IsAggregatable() const {
+  const TXVariableEntry* e = ResolveVariable();
+  if (!e) return false;
+  const int kind = e->GetKind();
+  if (kind > kTXKindConstant && !HasKind7Variable() && !PassesTestA()) return true;
+  if (kind != kTXKindFunction && !HasKind7Variable()) return false;
+  TXSectionFmt* row = GetAxisSection(1);
+  TXSectionFmt* column = GetAxisSection(0);
+  return row && column && !row->GetNext() && !column->GetNext();
+}
+
 int32_t TXCellFmt::GetVariableIndex() const { return GetVariable() ? m_pValueCreator->GetIndex() : -1; }
 
 bool TXCellFmt::IsEmpty() const { return m_pValueCreator && m_pValueCreator->GetType() == TXValueCreator::kEmpty; }

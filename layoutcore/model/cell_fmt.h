@@ -121,6 +121,20 @@ class TXCellFmt : public TXSectionCapItemFmt {
   // of the source variable, and with that sub-id when one is given (> 0).
   bool HasKind7Variable() const;
   bool IsVariableOfReport(uint32_t source, int32_t subId) const;
+  // The dictionary's tests A (a percentage of measure n, any for 0) and B
+  // (the name of n, any for 0) on an entry of class 1.
+  bool PassesTestA() const { return HasVariableOfType(0); }
+  bool HasVariableOfType(uint32_t n) const;
+  bool PassesTestB() const { return PassesTestBFor(0); }
+  bool PassesTestBFor(uint32_t n) const;
+  // A name cell, or a report constant that opens a line of the head
+  // section's header band.
+  bool IsHeaderLeadVariable() const;
+  // A value that can stand as a column, level or object of a table or
+  // crosstab: a provider, formula or function variable that is no aggregate
+  // and no percentage; an aggregate only in the innermost row and column
+  // sections.
+  bool IsAggregatable() const;
   bool IsReplaceable() const;
   // The break variables of the cell's row section are exactly its variable.
   bool IsSectionVariable() const;

@@ -485,13 +485,7 @@ TXSuccess TXFFTableBlockFmt::MoveItem(TXSectionCapItemFmt* item, TXReportZoneFmt
   return TXSuccess::Success();
 }
 
-TXSuccess TXFFTableBlockFmt::CreateZonesForBand(TXSectionCapFmt* band) {
-  if (!band || !band->GetSection() || !GetZoneList()) return TXSuccess::Failure();
-  if (!band->GetSection()->IsRowAxis()) return TXSuccess::Success();
-  TXSectionCapFmt* column = GetColumnHead() ? GetColumnHead()->GetHeaderBand() : nullptr;
-  if (!column || GetZoneList()->Find(band, column)) return TXSuccess::Success();
-  return GetZoneList()->Create(this, band, column);
-}
+TXSuccess TXFFTableBlockFmt::CreateZonesForBand(TXSectionCapFmt* band) { return CreateRowBandZone(band); }
 
 TXSuccess TXFFTableBlockFmt::RemoveCellFromZones(TXSectionCapItemFmt* cell) {
   TXReportZoneFmtList* zones = GetZoneList();

@@ -111,7 +111,7 @@ class TXFFTableBlockFmt : public TXFFBaseBlockFmt {
   // Removes (and deletes) the cell from the layout: a level's break cell, or
   // the last item of a level, takes the level with it on the user's
   // agreement (`confirm`) or at once (`apply`).
-  TXSuccess RemoveCellFromLayout(TXCellFmt* cell, int confirm, int apply);
+  TXSuccess RemoveCellFromLayout(TXCellFmt* cell, int confirm, int apply) override;
   // Moves the item from its zone into the zone `target` (a zone of this block).
   TXSuccess MoveItem(TXSectionCapItemFmt* item, TXReportZoneFmt* target);
   TXSuccess CreateZonesForBand(TXSectionCapFmt* band) override;

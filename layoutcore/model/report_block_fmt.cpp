@@ -447,6 +447,14 @@ TXSuccess TXReportBlockFmt::CreateZonesForBand(TXSectionCapFmt* band) {
   return TXSuccess::Success();
 }
 
+TXSuccess TXReportBlockFmt::CreateRowBandZone(TXSectionCapFmt* band) {
+  if (!band || !band->GetSection() || !m_pZones) return TXSuccess::Failure();
+  if (!band->GetSection()->IsRowAxis()) return TXSuccess::Success();
+  TXSectionCapFmt* column = m_pColumnHead ? m_pColumnHead->GetHeaderBand() : nullptr;
+  if (!column || m_pZones->Find(band, column)) return TXSuccess::Success();
+  return m_pZones->Create(this, band, column);
+}
+
 void TXReportBlockFmt::RemoveBandZones(TXSectionCapFmt* band, int) {
   if (!m_pZones || !band) return;
   for (int i = m_pZones->GetCount() - 1; i >= 0; --i) {

@@ -158,6 +158,13 @@ class TXReportBlockFmt : public TXBlockFmt {
   TXSuccess NewCellInZone(TXReportZoneFmt* zone, int position, int line, int variableFlag, int derivedFlag,
                           uint32_t variable, const TXCellStyle* style);
 
+  // ---- Conversion.
+  // After a conversion from `old`: each column or level cell takes the
+  // style and alerters of the old block's cell of its entry (else of the
+  // previous cell of its line); a percentage without an entry takes the
+  // default percent format.
+  void CopyCellLooks(const TXOwnedPtrArrayOf<TXAxisEntry>& entries, const TXReportBlockFmt& old);
+
   // ---- Lines and columns across the zones of a band.
   // A new line after (or before) an existing one, with an empty cell of
   // the model line's cell size and style for each of its cells.
@@ -396,6 +403,10 @@ class TXReportBlockFmt : public TXBlockFmt {
 
  protected:
   void CollectZoneItems(TXPtrArrayOf<TXSectionCapItemFmt>& out) const override;
+  // The zones of a new band for blocks whose column chain is its head
+  // alone: a row band meets the column head's header band; nothing to do
+  // for a column band.
+  TXSuccess CreateRowBandZone(TXSectionCapFmt* band);
   // The zone of the first row band and the first column band.
   TXReportZoneFmt* GetOriginZone() const;
 

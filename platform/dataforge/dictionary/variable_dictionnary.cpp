@@ -4,6 +4,7 @@
 #include <set>
 
 #include "dataforge/dictionary/formula_compiler.h"
+#include "dataforge/dictionary/formula_text.h"
 #include "dataforge/script_call.h"
 #include "fndkit/archive.h"
 #include "fndkit/process_registry.h"
@@ -106,6 +107,7 @@ TXSuccess TXVariableDictionnary::CompileInto(TXVariableEntry& e, std::string_vie
   e.m_role = info.m_role;
   e.m_dataType = info.m_dataType;
   e.m_kind = info.m_kind;
+  e.m_class = 1;  // the user's formulas: the class of the cells' variable tests
   if (info.m_kind == kTXKindConstant) e.m_subtype = kTXSubtypeReportConstant;
   else if (info.m_kind == kTXKindAggregate || info.m_role == kTXRoleMeasure) e.m_subtype = kTXSubtypeBlockMeasure;
   else e.m_subtype = kTXSubtypeBlockFormula;
@@ -372,6 +374,25 @@ bool TXVariableDictionnary::MayStandOnCrosstabAxis(TXVariable v) const { return 
 bool TXVariableDictionnary::IsMeasure(TXVariable v) const {
   const TXVariableEntry* e = GetEntry(v);
   return e && e->IsMeasure();
+}
+
+bool TXVariableDictionnary::PassesTestA(TXVariable v, TXVariable n) const {
+  const TXVariableEntry* e = GetEntry(v);
+  return e && e->GetKind() == kTXKindAggregate && e->m_aggCode == kTXAggPercent &&
+         (n == kTXNoVariable || e->m_aggMeasure == n);
+}
+
+bool TXVariableDictionnary::PassesTestB(TXVariable v, TXVariable n) const {
+  const TXVariableEntry* e = GetEntry(v);
+  if (!e || (!e->IsFormula() && !e->IsConstant())) return false;
+  const std::string& text = e->m_formulaText.str();
+  if (n != kTXNoVariable) {
+    const TXVariableEntry* named = GetEntry(n);
+    return named && !named->m_name.IsEmpty() && text == TXMakeNameFormula(named->m_name.str()).str();
+  }
+  const std::string unnamed = TXMakeNameFormula("").str();  // the call around an empty name
+  const std::string prefix = unnamed.substr(0, unnamed.find('<'));
+  return text.size() > prefix.size() && text.compare(0, prefix.size(), prefix) == 0 && text.back() == ')';
 }
 
 TXTypedValue TXVariableDictionnary::CallFunction(TXVariable v, const TXArgumentList& args,

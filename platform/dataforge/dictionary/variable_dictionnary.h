@@ -121,6 +121,11 @@ class TXVariableDictionnary : public TXFirst {
   bool MayBeLevel(TXVariable v) const;
   bool MayStandOnCrosstabAxis(TXVariable v) const;
   bool IsMeasure(TXVariable v) const;
+  // The two membership tests of cells. A: v is a percentage of the measure
+  // n (of any measure for n 0). B: v shows the name of n (of any variable
+  // for n 0), as the name formula makes it.
+  bool PassesTestA(TXVariable v, TXVariable n) const;
+  bool PassesTestB(TXVariable v, TXVariable n) const;
 
   // ---- Function variables. Evaluates v's value function with `args`;
   // error 17 when v is not a function variable.

@@ -1,0 +1,366 @@
+// Table blocks: columns inserted, moved and removed across the header,
+// body and footer lines; breaks added, extended and removed; band options;
+// the stored form through a saved report; conversion from another block.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calcweave/break_descr.h"
+#include "calcweave/break_descr_list.h"
+#include "calcweave/variable_dictionary_registry.h"
+#include "dataforge/dictionary/variable_dictionnary.h"
+#include "dataforge/dictionary/variable_entry.h"
+#include "fndkit/archive.h"
+#include "fndkit/process_registry.h"
+#include "fndkit/stream.h"
+#include "layoutcore/document/number_format_context.h"
+#include "layoutcore/document/process_registries.h"
+#include "layoutcore/document/report.h"
+#include "layoutcore/document/report_fakes_testing.h"
+#include "layoutcore/model/cell_fmt.h"
+#include "layoutcore/model/report_fmt.h"
+#include "layoutcore/model/report_zone_alt_fmt.h"
+#include "layoutcore/model/report_zone_fmt.h"
+#include "layoutcore/model/report_zone_fmt_list.h"
+#include "layoutcore/model/section_cap_fmt.h"
+#include "layoutcore/model/section_fmt.h"
+#include "layoutcore/model/wob_table_block_fmt.h"
+#include "layoutcore/render/block_layout.h"
+#include "tx/archive_versions.h"
+
+namespace {
+
+class TableBlockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static pid_t next = 940000;
+    TXSetProcessIdForTests(++next);
+    TXBus::ResetForTests();
+    sheet.engine = &engine;
+    region = data.dictionary.AddProviderVariable("Region", kTXRoleDimension, kTXDataText, "DP1");
+    country = data.dictionary.AddProviderVariable("Country", kTXRoleDimension, kTXDataText, "DP1");
+    product = data.dictionary.AddProviderVariable("Product", kTXRoleDimension, kTXDataText, "DP1");
+    revenue = data.dictionary.AddProviderVariable("Revenue", kTXRoleMeasure, kTXDataNumber, "DP1");
+    report = std::make_unique<_TXReport>();
+    ASSERT_TRUE(report->InitNew(data.DataManager(), &sheet).Succeeded());
+  }
+  void TearDown() override {
+    report.reset();
+    Set_GblReportInLoad(nullptr);
+    TXBus::ResetForTests();
+    TXSetVariableDictionary(nullptr);
+    TXReleaseNumberFormatContext();
+    TXSetProcessIdForTests(0);
+  }
+
+  std::unique_ptr<TXWOBTableBlockFmt> NewTable(std::vector<uint32_t> columns) {
+    auto table = std::make_unique<TXWOBTableBlockFmt>();
+    EXPECT_TRUE(table->InitStructure(report.get()).Succeeded());
+    for (uint32_t v : columns) EXPECT_TRUE(table->InsertColumn(-1, v).Succeeded());
+    return table;
+  }
+  // The sample table: four columns and a break on Region.
+  std::unique_ptr<TXWOBTableBlockFmt> SampleTable() {
+    auto table = NewTable({region, country, product, revenue});
+    TXAxisEntry entry(-1, -1, -1, region);
+    EXPECT_TRUE(table->AddBreak(0, &entry).Succeeded());
+    return table;
+  }
+
+  // What a cell shows: a variable's name, a name cell as "#name", "-" for
+  // an empty cell.
+  std::string Shows(const TXSectionCapItemFmt* item, TXVariableDictionnary& dictionary) {
+    auto* cell = dynamic_cast<const TXCellFmt*>(item);
+    const TXVariableEntry* e = cell && cell->GetVariable() ? dictionary.GetEntry(cell->GetVariable()) : nullptr;
+    if (!e) return "-";
+    if (!e->m_name.IsEmpty()) return e->m_name.str();
+    for (TXVariable v : {region, country, product, revenue})
+      if (dictionary.PassesTestB(cell->GetVariable(), v)) return "#" + dictionary.GetEntry(v)->m_name.str();
+    return e->m_formulaText.str();
+  }
+  // The column zones from the top: "<section><H|F>: [a b] [c]", one line
+  // in brackets each.
+  std::vector<std::string> Describe(const TXWOBTableBlockFmt& table, TXVariableDictionnary& dictionary) {
+    std::vector<std::string> out;
+    for (TXReportZoneFmt* z : table.GetColumnZones()) {
+      TXSectionFmt* s = z->GetRowBand()->GetSection();
+      std::string text = std::to_string(TXSectionFmt::IndexOf(table.GetRowHead(), s)) +
+                         (s->GetHeaderBand() == z->GetRowBand() ? "H:" : "F:");
+      for (int l = 0; l < z->GetLineCount(0, 0); ++l) {
+        text += " [";
+        for (int p = 0; p < z->GetCellCount(0, 0, l); ++p)
+          text += (p ? " " : "") + Shows(z->GetCell(0, 0, p, l), dictionary);
+        text += "]";
+      }
+      out.push_back(text);
+    }
+    return out;
+  }
+  std::vector<std::string> Describe(const TXWOBTableBlockFmt& table) { return Describe(table, data.dictionary); }
+  std::vector<uint32_t> Columns(const TXWOBTableBlockFmt& table) {
+    std::vector<uint32_t> columns;
+    table.CollectColumns(columns);
+    return columns;
+  }
+  std::vector<int32_t> BodyXs(const TXWOBTableBlockFmt& table) {
+    std::vector<int32_t> xs;
+    TXReportZoneFmt* body = table.GetBodyZone();
+    for (int p = 0; p < body->GetCellCount(0, 0, 0); ++p) xs.push_back(body->GetCell(0, 0, p, 0)->m_position.x);
+    return xs;
+  }
+
+  DocumentData data;
+  FakeEngine engine;
+  FakeSheet sheet;
+  MemoryStorage storage;
+  std::unique_ptr<_TXReport> report;
+  uint32_t region = 0, country = 0, product = 0, revenue = 0;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(TableBlockTest, ANewTableHasTheHeadAndTheBodyAndNoColumn) {
+  auto table = NewTable({});
+  EXPECT_EQ(table->GetBlockKind(), TXBlockFmt::kTable);
+  EXPECT_EQ(table->GetSectionCount(0), 2);
+  EXPECT_EQ(table->GetSectionCount(1), 1);
+  EXPECT_EQ(table->GetObjectCount(0), 0);
+  EXPECT_EQ(table->GetObjectVariable(0, 0), 0u);
+  EXPECT_EQ(table->GetZoneList()->GetCount(), 2);
+}
+
+TEST_F(TableBlockTest, ColumnsAppendAtTheRightEdgeWithHeaderCellsNamingThem) {
+  auto table = NewTable({region, country});
+  EXPECT_EQ(Describe(*table), (Lines{"0H: [#Region #Country]", "1H: [Region Country]"}));
+  ASSERT_TRUE(table->InsertColumn(-1, revenue).Succeeded());
+  EXPECT_EQ(Describe(*table), (Lines{"0H: [#Region #Country #Revenue]", "1H: [Region Country Revenue]"}));
+  EXPECT_EQ(Columns(*table), (std::vector<uint32_t>{region, country, revenue}));
+  EXPECT_EQ(BodyXs(*table), (std::vector<int32_t>{0, 1600, 3200}));
+  // A measure joins the body section's variables; the body line gets one use.
+  EXPECT_TRUE(table->GetInnermostRowSection()->HasBreakVar(revenue));
+  // Inserted before column 1; moved to the end; removed with its header.
+  ASSERT_TRUE(table->InsertColumn(1, product).Succeeded());
+  EXPECT_EQ(Describe(*table),
+            (Lines{"0H: [#Region #Product #Country #Revenue]", "1H: [Region Product Country Revenue]"}));
+  TXAxisEntry placed(-1, 0, 1, product);
+  ASSERT_TRUE(table->InsertObject(0, -1, &placed).Succeeded());
+  EXPECT_EQ(Describe(*table),
+            (Lines{"0H: [#Region #Country #Revenue #Product]", "1H: [Region Country Revenue Product]"}));
+  ASSERT_TRUE(table->RemoveEntry(&placed, 0).Succeeded());
+  EXPECT_EQ(Describe(*table), (Lines{"0H: [#Region #Country #Revenue]", "1H: [Region Country Revenue]"}));
+  EXPECT_EQ(table->GetIndexOfCell(table->FindCellOfVariable(revenue)), 2);
+  EXPECT_TRUE(table->CanInsertObjectAt(3));
+  EXPECT_FALSE(table->CanInsertObjectAt(4));
+}
+
+TEST_F(TableBlockTest, VariableUsesBalanceThroughAddMoveAndRemove) {
+  auto table = NewTable({});
+  const int before = data.dictionary.GetTotalUseCount();
+  const int revenueBefore = data.dictionary.GetUseCount(revenue);
+  for (uint32_t v : {region, country, revenue}) ASSERT_TRUE(table->InsertColumn(-1, v).Succeeded());
+  TXAxisEntry entry(-1, -1, -1, region);
+  ASSERT_TRUE(table->AddBreak(0, &entry).Succeeded());
+  TXAxisEntry moved(-1, 0, 0, region);
+  ASSERT_TRUE(table->MoveColumn(&moved, -1).Succeeded());
+  EXPECT_GT(data.dictionary.GetUseCount(revenue), revenueBefore);
+  ASSERT_TRUE(table->AddBreak(-1, &entry).Succeeded());
+  for (uint32_t v : {region, country, revenue}) {
+    TXAxisEntry column(-1, 0, 0, v);
+    ASSERT_TRUE(table->RemoveColumn(&column, 1).Succeeded());
+  }
+  EXPECT_EQ(table->GetObjectCount(0), 0);
+  table.reset();
+  // The name formulas made for the header cells hold no use once the table is gone.
+  EXPECT_EQ(data.dictionary.GetTotalUseCount(), before);
+  EXPECT_EQ(data.dictionary.GetUseCount(revenue), revenueBefore);
+}
+
+TEST_F(TableBlockTest, FindCellAtXMatchesEdgesStrictlyWithin20) {
+  auto table = NewTable({region});
+  TXReportZoneFmt* body = table->GetBodyZone();
+  TXCellFmt* second = table->MakeColumnCell(nullptr, body, country);
+  ASSERT_TRUE(body->PutCell(0, 0, second, -1, 0).Succeeded());
+  body->GetCell(0, 0, 0, 0)->SetPosition({1000, 0});
+  second->SetPosition({1600, 0});
+  struct Case {
+    int32_t x;
+    int before;
+    int index;
+    bool found;
+  } cases[] = {{1019, 1, 0, true}, {1020, 1, -1, false}, {981, 1, 0, true}, {980, 1, -1, false},
+               {1600, 1, 1, true}, {2600, 0, 1, true},   {3200, 0, 2, true}, {3220, 0, -1, false}};
+  for (const Case& c : cases) {
+    TXCellFmt* cell = nullptr;
+    EXPECT_EQ(table->FindCellAtX(body, 0, c.x, c.before, cell), c.index) << c.x;
+    EXPECT_EQ(cell != nullptr, c.found) << c.x;
+  }
+  TXCellFmt* none = nullptr;
+  ASSERT_TRUE(body->AddLine(0, 0, -1).Succeeded());
+  EXPECT_EQ(table->FindCellAtX(body, 1, 0, 1, none), 0);  // an empty line at x 0
+  EXPECT_EQ(table->FindCellAtX(body, 1, 5, 1, none), -1);
+}
+
+TEST_F(TableBlockTest, BreaksAreOnlyAppendedAndStopAtTen) {
+  std::vector<uint32_t> dims;
+  for (int i = 0; i < 11; ++i)
+    dims.push_back(data.dictionary.AddProviderVariable(("D" + std::to_string(i)).c_str(), kTXRoleDimension,
+                                                       kTXDataText, "DP1"));
+  auto table = NewTable(dims);
+  TXAxisEntry e1(-1, -1, -1, dims[0]), e2(-1, -1, -1, dims[1]);
+  ASSERT_TRUE(table->AddBreak(1, &e1).Succeeded());  // breaks 0 and 1
+  struct Case {
+    int index;
+    bool ok;
+  } cases[] = {{3, false}, {1, false}, {-2, false}};
+  for (const Case& c : cases) EXPECT_EQ(table->AddBreak(c.index, &e2).Succeeded(), c.ok) << c.index;
+  EXPECT_TRUE(table->AddBreak(2, &e2).Succeeded());
+  for (int i = 2; i < 9; ++i) {
+    TXAxisEntry e(-1, -1, -1, dims[static_cast<size_t>(i)]);
+    EXPECT_TRUE(table->CanAddVariableToBreak(0, &e)) << i;
+    ASSERT_TRUE(table->AddBreak(0, &e).Succeeded()) << i;
+  }
+  int count = 0;
+  ASSERT_TRUE(table->GetBreakCount(0, count).Succeeded());
+  EXPECT_EQ(count, 10);
+  EXPECT_EQ(table->GetSectionCount(0), 11);
+  TXAxisEntry last(-1, -1, -1, dims[10]);
+  EXPECT_FALSE(table->CanAddVariableToBreak(0, &last));
+  EXPECT_FALSE(table->AddBreak(0, &last).Succeeded());
+  EXPECT_FALSE(table->CanAddVariableToBreak(10, &last));
+  // A variable already in a break, a measure: refused.
+  EXPECT_FALSE(table->CanAddVariableToBreak(3, &e1));
+  TXAxisEntry measure(-1, -1, -1, revenue);
+  auto small = NewTable({region, revenue});
+  EXPECT_FALSE(small->CanAddVariableToBreak(0, &measure));
+  EXPECT_TRUE(small->IsValidBreakIndex(0));
+  EXPECT_FALSE(small->IsValidBreakIndex(1));
+}
+
+TEST_F(TableBlockTest, ABreakMovesTheHeaderDownAndMakesTwoFooterLines) {
+  auto table = SampleTable();
+  EXPECT_EQ(Describe(*table), (Lines{"1H: [#Region #Country #Product #Revenue]",
+                                     "2H: [Region Country Product Revenue]", "1F: [- - - -] [Region - - -]"}));
+  EXPECT_EQ(table->GetBreakOfVariable(region), 1);
+  EXPECT_EQ(table->GetBreakOfVariable(country), -1);
+  EXPECT_EQ(table->GetRowHead()->GetHeaderBand(), nullptr);
+  TXBreakDescrList* breaks = table->GetBreakList(0);
+  EXPECT_EQ(breaks->GetAt(0)->m_nFlags & TXBreakDescriptor::kHeaderBand, 0u);
+  EXPECT_NE(breaks->GetAt(1)->m_nFlags & TXBreakDescriptor::kHeaderBand, 0u);
+  EXPECT_TRUE(TXSectionFmt::GetNth(table->GetRowHead(), 1)->HasBreakVar(region));
+  TXEntryStyle style;
+  TXAxisEntry entry(-1, -1, -1, region);
+  table->GetEntryStyle(&entry, style);
+  EXPECT_EQ(style.breakIndex, 1);
+  EXPECT_EQ(style.rowState, 2);  // in the level's footer, not in the head's (it has no band now)
+  EXPECT_EQ(style.columnState, 1);
+
+  // Adding Country to the break, then taking it out again.
+  TXAxisEntry countryEntry(-1, -1, -1, country);
+  ASSERT_TRUE(table->AddVariableToBreak(1, &countryEntry).Succeeded());
+  EXPECT_EQ(Describe(*table).back(), "1F: [- - - -] [Region Country - -]");
+  ASSERT_TRUE(table->AddVariableToBreak(-1, &countryEntry).Succeeded());
+  EXPECT_EQ(Describe(*table).back(), "1F: [- - - -] [Region - - -]");
+  EXPECT_FALSE(table->AddVariableToBreak(-1, &countryEntry).Succeeded());
+
+  // Removing the break puts the header back on the head.
+  ASSERT_TRUE(table->AddBreak(-1, &entry).Succeeded());
+  EXPECT_EQ(Describe(*table),
+            (Lines{"0H: [#Region #Country #Product #Revenue]", "1H: [Region Country Product Revenue]"}));
+  EXPECT_FALSE(table->AddBreak(-1, &entry).Succeeded());
+}
+
+TEST_F(TableBlockTest, BreakOptionsAddAndRemoveTheBands) {
+  auto table = SampleTable();
+  TXAxisEntry entry(-1, -1, -1, region);
+  // The dialog's copy of the break, with other bands.
+  std::unique_ptr<TXBreakDescriptor> options(table->GetBreakList(0)->GetAt(1)->Clone());
+  options->m_nFlags &= ~3u;  // neither band
+  ASSERT_TRUE(table->SetBreakOptions(&entry, *options).Succeeded());
+  TXSectionFmt* level = TXSectionFmt::GetNth(table->GetRowHead(), 1);
+  EXPECT_EQ(level->GetHeaderBand(), nullptr);
+  EXPECT_EQ(level->GetFooterBand(), nullptr);
+  EXPECT_EQ(Describe(*table), (Lines{"2H: [Region Country Product Revenue]"}));
+  options->m_nFlags |= TXBreakDescriptor::kHeaderBand | TXBreakDescriptor::kFooterBand;
+  ASSERT_TRUE(table->SetBreakOptions(&entry, *options).Succeeded());
+  EXPECT_EQ(Describe(*table), (Lines{"1H: [-]", "2H: [Region Country Product Revenue]", "1F: [- - - -]"}));
+  TXReportZoneFmt* header = table->GetLevelHeaderZone(1, 0);
+  EXPECT_EQ(header->GetCell(0, 0, 0, 0)->m_nWidth, 4 * 1600);
+  EXPECT_EQ(table->GetBreakList(0)->GetAt(1)->m_nFlags & 3u, 3u);
+}
+
+TEST_F(TableBlockTest, TheFooterPartOfALocatedCellIs3) {
+  auto table = SampleTable();
+  TXReportZoneFmt* footer = table->GetLevelFooterZone(1, 0);
+  TXCellPlace place;
+  ASSERT_TRUE(table->LocateCell(place, footer->GetCell(0, 0, 0, 1)).Succeeded());
+  EXPECT_EQ(place.rowPart, 3);
+  EXPECT_EQ(place.rowDepth, 1);
+  EXPECT_EQ(place.columnDepth, 0);
+  EXPECT_EQ(place.columnPart, 1);
+}
+
+TEST_F(TableBlockTest, RemovingTheLastBodyCellOnlyResetsIt) {
+  auto table = NewTable({region});
+  TXCellFmt* cell = table->FindCellOfVariable(region);
+  ASSERT_TRUE(table->RemoveCellFromLayout(cell, 1, 1).Succeeded());
+  EXPECT_EQ(table->GetBodyZone()->GetCellTotal(), 1);
+  EXPECT_EQ(table->GetBodyZone()->GetCell(0, 0, 0, 0), cell);
+  EXPECT_EQ(cell->GetVariable(), 0u);
+  EXPECT_FALSE(table->RemoveCellFromLayout(nullptr, 1, 1).Succeeded());
+}
+
+TEST_F(TableBlockTest, TheSampleTableSurvivesASavedReport) {
+  auto table = SampleTable();
+  const Lines expected = Describe(*table);
+  TXReportFmt* root = report->GetFormatRoot();
+  ASSERT_TRUE(root->AddCellToZone(table.release(), root->GetRowHead()->GetHeaderBand(),
+                                  root->GetColumnHead()->GetHeaderBand(), 0)
+                  .Succeeded());
+  ASSERT_TRUE(report->SaveToStorage(&storage).Succeeded());
+  _TXReport loaded;
+  ASSERT_TRUE(loaded.LoadFromStorage(&storage, data.DataManager(), &sheet).Succeeded());
+  std::vector<TXBlockFmt*> blocks;
+  loaded.GetFormatRoot()->CollectBlocks(blocks, false);
+  ASSERT_EQ(blocks.size(), 1u);
+  auto* read = dynamic_cast<TXWOBTableBlockFmt*>(blocks[0]);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(Describe(*read), expected);
+  EXPECT_EQ(Columns(*read), (std::vector<uint32_t>{region, country, product, revenue}));
+  EXPECT_EQ(read->GetBreakOfVariable(region), 1);
+  EXPECT_EQ(read->GetSectionCount(0), 3);
+}
+
+TEST_F(TableBlockTest, ADamagedStoredTableFailsAndGivesItsUsesBack) {
+  auto table = SampleTable();
+  TXMemoryOutputStream out;
+  {
+    TXArchiveOut ar(out, TXMakeReportFormatHeader());
+    ar.WriteObject(table.get());
+    ASSERT_TRUE(ar.Flush());
+  }
+  const std::vector<uint8_t> bytes = out.GetData();
+  const int uses = data.dictionary.GetTotalUseCount();
+  Set_GblReportInLoad(report.get());
+  TXSetVariableDictionary(&data.dictionary);
+  for (size_t cut : {bytes.size() / 3, bytes.size() / 2, bytes.size() - 3}) {
+    std::vector<uint8_t> damaged(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+    TXMemoryInputStream in(damaged);
+    TXArchiveIn ar(in, TXMakeReportFormatHeader());
+    TXWOBTableBlockFmt* read = nullptr;
+    ar.ReadObjectAs(read, true);
+    EXPECT_FALSE(ar.IsValid()) << cut;
+    EXPECT_EQ(read, nullptr) << cut;
+    EXPECT_EQ(data.dictionary.GetTotalUseCount(), uses) << cut;
+  }
+}
+
+TEST_F(TableBlockTest, CreateLayoutMakesATableLayout) {
+  auto table = NewTable({region});
+  std::unique_ptr<TXElementView> layout;
+  ASSERT_TRUE(table->CreateLayout(layout, nullptr).Succeeded());
+  EXPECT_NE(dynamic_cast<TXWOBTableLayout*>(layout.get()), nullptr);
+}
+
+}  // namespace
