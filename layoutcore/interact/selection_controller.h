@@ -27,6 +27,11 @@ class TXSelectionController {
   RECT GetEntryRect(int index) const;
   // True when the object is selected.
   bool IsSelected(const TXFirst* object) const;
+  // Whether the entry of the object lies at the row and column positions;
+  // entries do not keep positions yet, so any entry of the object does.
+  bool QueryEntryOfObject(const TXFirst* object, int32_t /*row*/, int32_t /*column*/) const {
+    return IsSelected(object);
+  }
   // Empties the selection.
   void Clear() { m_entries.clear(); }
 

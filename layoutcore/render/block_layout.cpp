@@ -1,4 +1,5 @@
 #include "layoutcore/render/block_layout.h"
+#include "layoutcore/render/report_painter.h"
 
 #include <algorithm>
 
@@ -395,7 +396,9 @@ TXSuccess TXBlockLayout::SplitIntoPages(int columnFlag, int32_t& used, int32_t p
 // --- Element-view slots ---
 
 // The grid painting of tables and crosstabs is the painting's work.
-TXSuccess TXBlockLayout::DrawContent(CGUIView*, const RECT&) { return TXSuccess::Failure(); }
+TXSuccess TXBlockLayout::DrawContent(CGUIView* surface, const RECT& clip) {
+  return TXDrawOutlineCells(this, surface, clip);
+}
 
 TXSuccess TXBlockLayout::MeasureContent(SIZE, SIZE* out, void* cursor, int) {
   return ComputeSize(out, static_cast<TXBlockAxisCursor*>(cursor));

@@ -166,6 +166,10 @@ class TXBlockLayout : public TXItemView {
 
  protected:
   TXReportBlockFmt* GetReportBlock() const;
+  // Paints the cells of the entries that meet the clip, the zone of each
+  // shown row entry with the first column entry (a table) or of each pair
+  // of shown entries (a crosstab); a placeholder shows its frame and text.
+  TXSuccess PaintCells(CGUIView* surface, const RECT& clip, bool crosstab);
   // Whether the walk is ignored (the controller shows the structure only).
   bool StructureOnly() const;
 
@@ -191,12 +195,14 @@ class TXBlockLayout : public TXItemView {
 class TXWOBMatrixLayout : public TXBlockLayout {
  public:
   bool CanResize(int kind) const override;
+  TXSuccess DrawContent(CGUIView* surface, const RECT& clip) override;
 };
 
 // The table block's layout: resized only by handle kind 5.
 class TXWOBTableLayout : public TXBlockLayout {
  public:
   bool CanResize(int kind) const override;
+  TXSuccess DrawContent(CGUIView* surface, const RECT& clip) override;
 };
 
 // The free-form table block's layout.

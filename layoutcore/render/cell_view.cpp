@@ -10,7 +10,6 @@
 TXCellView::~TXCellView() = default;
 
 // The cell drawing, its borders and selection frame are the painting's.
-TXSuccess TXCellView::Draw(CGUIView*, const RECT&) { return TXSuccess::Failure(); }
 
 TXSuccess TXCellView::AttachItem(TXCellFmt* cell) { return SetModelObject(cell); }
 

@@ -17,6 +17,8 @@
 #include "layoutcore/render/block_layout.h"
 
 class TXCellFmt;
+class TXComputedBlock;
+class TXReportController;
 class TXSectionFmt;
 
 class TXCellView : public TXViewItem {
@@ -28,9 +30,15 @@ class TXCellView : public TXViewItem {
   int GetItemKind() const override { return 1; }
   // Slot 7: 0, a view of the cell itself.
   int IsExcludedFromPaging() const override { return 0; }
-  // The cell with its borders and selection frame; comes with the
-  // painting, failure until then.
+  // The cell with its borders and selection frame, without a controller
+  // or data (the cell's formula text).
   TXSuccess Draw(CGUIView* surface, const RECT& clip) override;
+  // The same for a controller's page: the values at the cell's header
+  // entries through `accessor` (none: formula texts), missing borders drawn
+  // when the controller shows item frames. Success also when the cell lies
+  // outside the clip.
+  TXSuccess DrawContent(TXReportController* controller, CGUIView* surface, const RECT& clip,
+                        const TXComputedBlock* accessor, int mode);
 
   // Stores the cell as the model object; failure for null.
   TXSuccess AttachItem(TXCellFmt* cell);

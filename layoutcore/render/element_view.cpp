@@ -11,7 +11,10 @@
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/model/block_fmt.h"
 #include "layoutcore/model/report_page.h"
+#include "layoutcore/render/block_layout.h"
+#include "layoutcore/render/border_joints.h"
 #include "layoutcore/render/draw_colors.h"
+#include "layoutcore/render/ff_table_layout_base.h"
 #include "widgetkit/draw/gui_view.h"
 
 TXElementView::TXElementView() = default;
@@ -153,7 +156,15 @@ TXSuccess TXElementView::CreatePiece(TXSubView** out, int variant) {
   return TXSuccess::Success();
 }
 
-TXSuccess TXElementView::DrawFrame(CGUIView*, const RECT&) { return TXSuccess::Failure(); }
+TXSuccess TXElementView::DrawFrame(CGUIView* surface, const RECT& rect) {
+  const TXBlockFmt* block = GetBlockFormat();
+  if (!surface || !block || !block->GetBorderGroup()) return TXSuccess::Success();
+  const TXReportController* owner = GetRootOwner();
+  const bool gridLayout = dynamic_cast<const TXFFTableLayoutBase*>(this) || dynamic_cast<const TXBlockLayout*>(this);
+  const int drawMissing = !gridLayout && owner && owner->GetDisplayMode() == 2 ? 1 : 0;
+  DrawRectBorders(surface, rect, block->GetBorderGroup(), drawMissing);
+  return TXSuccess::Success();
+}
 
 TXAreaItemList* TXElementView::CollectAreaItems(TXElementView*) { return nullptr; }
 

@@ -35,6 +35,10 @@
 
 class CGUIView;
 class TXAreaItemList;
+class TXCellFmt;
+class TXCellStyle;
+class TXItemView;
+class TXPagePos;
 class TXBlockFmt;
 class TXCellPosition;
 class TXPageCapFmt;
@@ -114,8 +118,9 @@ class TXElementView : public TXViewItem {
   // names per axis (leading, then trailing; a band that cannot be bound is
   // left out). `variant` asks for the owned form.
   virtual TXSuccess CreatePiece(TXSubView** out, int variant);
-  // Frames and borders come with the painting; until then nothing is drawn
-  // and the answer is failure (Draw does not depend on it).
+  // The block format's own borders around the rectangle; missing borders
+  // are drawn (dotted) in structure display, except by the table,
+  // crosstab and free-form layouts. Success.
   virtual TXSuccess DrawFrame(CGUIView* surface, const RECT& rect);
   // The area items (also known as CreateStructureNode); null.
   virtual TXAreaItemList* CollectAreaItems(TXElementView* forView);
@@ -167,6 +172,26 @@ class TXElementView : public TXViewItem {
   // 4 by 4 pixels are inverted and the bands stop a pixel short of them.
   // The pattern is 2 afterwards.
   void DrawHandleFrame(CGUIView* surface, const TXHandleFrame& frame, int squares);
+
+  // ---- Painting of cells and page bands.
+  // Draws one cell at `position` (its size, or the size rectangle's):
+  // background, content by value source, the "#" mark for a value that
+  // must not be cut and does not fit, and whether the selection holds it
+  // (`selected`; the joints draw its frame). An alerter style laid over
+  // the cell's comes back in `merged` for the borders. 1 when the cell
+  // meets the clip and was drawn, else 0.
+  static int DrawCell(TXCellFmt* cell, TXReportController* controller, CGUIView* surface, const RECT& clip,
+                      const TXComputedBlock* accessor, POINT position, int32_t rowPosition, int32_t columnPosition,
+                      int* selected, std::unique_ptr<TXCellStyle>* merged, void* breakContext,
+                      const RECT* sizeRect);
+  // The cell's selection frame with `corner` as its top-left (topLeft 1)
+  // or bottom-right corner.
+  static void PlaceSelectionFrame(const TXCellFmt* cell, CGUIView* surface, POINT corner, int topLeft, int drill,
+                                  const RECT* sizeRect);
+  // One band pair of an item view: with `framesOnly` 1 the band's frame
+  // and background, else the page's items in layer order (0 to 999).
+  static TXSuccess DrawLayer(TXItemView* view, CGUIView* surface, const RECT& clip, TXPagePos* horizontal,
+                             TXPagePos* vertical, int modeWord, int framesOnly);
 
   // ---- Non-virtual operations.
   // Lays the zones of this caption view out over its outlines, from the

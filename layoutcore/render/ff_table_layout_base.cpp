@@ -1,4 +1,5 @@
 #include "layoutcore/render/ff_table_layout_base.h"
+#include "layoutcore/render/report_painter.h"
 
 #include "layoutcore/document/report.h"
 #include "layoutcore/charts/report_page_map.h"
@@ -34,7 +35,9 @@ bool TXFFTableLayoutBase::ClipToBounds(RECT* out, const RECT& clip) const {
   return true;
 }
 
-TXSuccess TXFFTableLayoutBase::DrawContent(CGUIView*, const RECT&) { return TXSuccess::Failure(); }
+TXSuccess TXFFTableLayoutBase::DrawContent(CGUIView* surface, const RECT& clip) {
+  return TXDrawOutlineCells(this, surface, clip);
+}
 
 TXSuccess TXFFTableLayoutBase::LayoutContent(CGUIView*) {
   SetLaidOut(true);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include <atomic>
 #include <cstdio>
@@ -40,6 +41,17 @@ TXString TXFileDescriptor::GetDirectory() const {
 TXBool TXFileDescriptor::Exists() const {
   std::error_code ec;
   return TXToBool(!m_path.IsEmpty() && fs::exists(m_path.str(), ec));
+}
+
+bool TXFileDescriptor::GetTimeStamp(uint16_t out[6]) const {
+  struct stat st {};
+  if (m_path.IsEmpty() || ::stat(m_path.c_str(), &st) != 0) return false;
+  struct tm t {};
+  const time_t when = st.st_mtime;
+  if (!gmtime_r(&when, &t)) return false;
+  const int v[6] = {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
+  for (int i = 0; i < 6; ++i) out[i] = static_cast<uint16_t>(v[i]);
+  return true;
 }
 
 int64_t TXFileDescriptor::GetSize() const {

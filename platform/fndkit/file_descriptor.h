@@ -36,6 +36,9 @@ class TXFileDescriptor : public TXFirst {
   TXString GetDirectory() const;              // "a/b.rep" -> "a"
   TXBool Exists() const;
   int64_t GetSize() const;  // -1 when absent
+  // The time the file was last modified (UTC) as year, month, day, hour,
+  // minute and second; false, `out` untouched, when it cannot be read.
+  bool GetTimeStamp(uint16_t out[6]) const;
 
   // Reads the whole file. Fails, with `out` empty, for a file that cannot be
   // opened or read, for anything but a regular file and for a file of more

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "widgetkit/draw/fill_pattern.h"
+#include "widgetkit/draw/image.h"
+#include "win32/gdi/bitmap_file.h"
 #include "widgetkit/draw/line_pen.h"
 #include "win32/gdi/paint.h"
 #include "win32/input_state.h"
@@ -19,6 +21,8 @@ int g_longOperations = 0;
 int g_unbalancedEnds = 0;
 
 }  // namespace
+
+bool CGUIView::m_bOldPrintFont = false;
 
 CGUIView::CGUIView() = default;
 
@@ -93,6 +97,14 @@ void CGUIView::Invalidate(const RECT* rect) {
 
 void CGUIView::Update() {
   if (m_window) UpdateWindow(m_window);
+}
+
+void CGUIView::InvalidateNow(const RECT& rect) {
+  if (!m_window) return;
+  RECT r = rect;
+  LogicalToDevice(&r);
+  InvalidateRect(m_window, &r, TRUE);
+  UpdateWindow(m_window);
 }
 
 // ---- Units and mapping.
@@ -262,6 +274,40 @@ bool CGUIView::FillRectInClip(const RECT& rect) {
 
 void CGUIView::InvertRect(const RECT& rect) {
   if (m_dc && rect.right > rect.left && rect.bottom > rect.top) ::InvertRect(m_dc, &rect);
+}
+
+void CGUIView::DrawFocusRect(const RECT& rect) {
+  if (m_dc && rect.right > rect.left && rect.bottom > rect.top) ::DrawFocusRect(m_dc, &rect);
+}
+
+int CGUIView::SetRasterMode(int mode) {
+  const int previous = m_nRasterMode;
+  m_nRasterMode = mode;
+  if (m_dc) SetROP2(m_dc, mode == 2 ? R2_XORPEN : mode == 4 ? R2_NOT : R2_COPYPEN);
+  return previous;
+}
+
+void CGUIView::DrawPicture(TXImage* picture, const RECT& rect, int stretchMode) {
+  if (!m_dc || !picture || !picture->GetBitmap() || rect.right <= rect.left || rect.bottom <= rect.top) return;
+  const int previous = SetStretchBltMode(m_dc, stretchMode == 2 ? COLORONCOLOR : HALFTONE);
+  picture->Draw(m_dc, rect, nullptr);
+  SetStretchBltMode(m_dc, previous);
+}
+
+void CGUIView::DrawEmbeddedObject(const std::vector<uint8_t>& cached, std::string_view typeName, const RECT& rect) {
+  if (!m_dc || rect.right <= rect.left || rect.bottom <= rect.top) return;
+  if (HBITMAP bitmap = cached.empty() ? nullptr : TXReadBmp(cached.data(), cached.size())) {
+    TXImage picture(bitmap);
+    DrawPicture(&picture, rect, 2);
+    return;
+  }
+  Save();
+  SetLine(RGB(128, 128, 128), 0, 0);
+  FrameRect(rect);
+  SetFont("Arial", 8);
+  SetTextColor(RGB(128, 128, 128));
+  DrawText(typeName, rect, TXTextBox::kCentre, TXTextBox::kMiddle, true);
+  Restore();
 }
 
 // ---- Lines.

@@ -63,6 +63,9 @@ class CGUIView {
   // repaints what is invalid now.
   void Invalidate(const RECT* rect);
   void Update();
+  // Marks the rectangle (logical units) for repainting with its background
+  // erased first, and repaints it at once.
+  void InvalidateNow(const RECT& rect);
 
   // ---- Units and mapping.
   void SetTwips(bool twips);
@@ -128,6 +131,21 @@ class CGUIView {
   // The surface's own marking of a selected rectangle: inverted, so that
   // marking it again takes the mark away.
   void MarkSelection(const RECT& rect) { InvertRect(rect); }
+  // The dotted focus rectangle, drawn by exclusive or (twice removes it).
+  void DrawFocusRect(const RECT& rect);
+  // Raster modes of the marks: 2 exclusive-or pen (drawing code 1), 4
+  // inverting the destination; any other value copies the pen. Answers the
+  // previous mode.
+  int SetRasterMode(int mode);
+  int GetRasterMode() const { return m_nRasterMode; }
+  // A picture stretched into the rectangle; stretch mode 2 keeps colours
+  // (COLORONCOLOR), others blend rows (HALFTONE's stand-in). Nothing for a
+  // picture without a bitmap.
+  void DrawPicture(class TXImage* picture, const RECT& rect, int stretchMode);
+  // An embedded object, as its cached picture: `cached` holds the object's
+  // presentation as BMP bytes; without one (or when it does not read) a
+  // grey frame with the object's type name. Nothing is ever activated.
+  void DrawEmbeddedObject(const std::vector<uint8_t>& cached, std::string_view typeName, const RECT& rect);
 
   // ---- Lines.
   // Colour, style (0-4) and width in logical units (0: one pixel).
@@ -151,9 +169,15 @@ class CGUIView {
   // Transparent text in the rectangle, clipped to it.
   void DrawText(std::string_view text, const RECT& rect, TXTextBox::HAlign h, TXTextBox::VAlign v, bool wrap);
 
+  // The widgetkit option that measures cell text for the old printer
+  // fonts (a margin of 80 instead of 140).
+  static bool m_bOldPrintFont;
+
   // ---- Cursors.
   // 0 default arrow; 6 and 10 vertical resize, 7 and 11 horizontal, 8 and 9
-  // the diagonals, 15 move, 1 busy; any other id the program's own cursor.
+  // the diagonals, 15 move, 1 busy; the insertion tools 131-137 (131 and
+  // 132 the two block wizards, 133 chart, 134 cell, 135 embedded object,
+  // 136 block pick, 137 picture); any other id the program's own cursor.
   void SetCursorId(int id);
   int GetCursorId() const { return m_nCursorId; }
 
@@ -215,6 +239,7 @@ class CGUIView {
   // select any of them again.
   std::vector<std::pair<std::string, HFONT>> m_fonts;
   int m_nCursorId = 0;
+  int m_nRasterMode = 0;
   std::vector<State> m_saved;
 };
 
