@@ -131,12 +131,31 @@ TXBlockDescr* TXBlockFmt::BuildCalcStructure() {
     for (int i = 0; i < m_pFilterList->GetCount(); ++i)
       if (const TXFilterEntry* e = m_pFilterList->GetAt(i)) EnsureItem(*s, e->GetContextVariable(), l0, l1);
 
-  // The block's variables.
+  // What the formulas shown depend on: the formulas they use that are no measures.
+  if (TXBlockItemList* items = s->GetItemList(); items && m_pDictionary) {
+    for (int i = 0, n = items->GetSize(); i < n; ++i) {
+      TXVariable v = 0;
+      if (!items->GetAt(i) || items->GetAt(i)->GetVariable(v).Failed()) continue;
+      const TXVariableEntry* e = m_pDictionary->GetEntry(v);
+      if (!e || !e->IsFormula() || !e->m_ownTest) continue;
+      const TXVariableList uses = e->m_dependsOn;  // the entry may move as items are made
+      for (TXVariable used : uses) {
+        const TXVariableEntry* u = m_pDictionary->GetEntry(used);
+        if (u && u->IsFormula() && !u->IsMeasure()) EnsureItem(*s, used, l0, l1);
+      }
+    }
+  }
+
+  // The block's variables, and the extra set the item contexts are resolved against.
   if (TXBlockItemList* items = s->GetItemList())
     for (int i = 0; i < items->GetSize(); ++i) {
       TXVariable v = 0;
       if (items->GetAt(i) && items->GetAt(i)->GetVariable(v).Succeeded() && v) s->GetBlockVariableSet().Add(v);
     }
+  if (TXDWordSet* extra = s->GetExtraVariableSet(); extra && m_pDictionary) {
+    const TXVariableList blockVariables(s->GetBlockVariableSet().begin(), s->GetBlockVariableSet().end());
+    for (TXVariable v : m_pDictionary->FillExtraSet(blockVariables)) extra->Add(v);
+  }
 
   SetCalcStruct(s.release());
   return m_pCalcStruct.get();

@@ -148,6 +148,18 @@ TEST_F(CalcStructureTest, HiddenVariableFilterContextSortAndDrillReachTheRows) {
   }
 }
 
+// A dictionary whose variables are not independent of each other resolves
+// each measure against the block's extra set: a block of one provider still
+// computes its measures per city.
+TEST_F(CalcStructureTest, MeasuresOfADependentDictionaryAreComputedInTheirCells) {
+  data.dictionary.SetIndependentFlag(false);
+  EXPECT_EQ(Compute(block, 3),
+            (Lines{"France Lyon 5", "France Paris 10", "Italy Rome 9", "Spain Madrid 17", "Spain Sevilla 4"}));
+  const TXDWordSet* extra = block.GetCalcStruct()->GetExtraVariableSet();
+  ASSERT_NE(extra, nullptr);
+  EXPECT_TRUE(extra->Contains(vars[0]) && extra->Contains(vars[2]));
+}
+
 TEST_F(CalcStructureTest, AHiddenMeasureOfASingleLevelAxisGetsALevelOfItsOwn) {
   block.SetBlockDescr(txfixture::NewBlock(data.dictionary, 0, 1, 1, {{}}).release());
   block.GetHiddenVariableArray(2).Add(vars[2]);

@@ -218,9 +218,12 @@ void TXBlockFmt::UpdateVariableUse(uint32_t variable, bool added, int axis) {
       if (!d->GetContextVariable()) continue;
       TXCalcContext context = d->GetContext();
       if (added) {
-        if (!IsMeasureVariable(variable) && IsVariableKind5or6(variable)) context.AddDimension(variable);
+        if (!IsMeasureVariable(variable) && IsVariableKind5or6(variable) && m_pDictionary &&
+            m_pDictionary->AcceptsTogether(context, variable))
+          context.AddDimension(variable);
       } else {
         context.RemoveDimension(variable);
+        if (m_pDictionary) m_pDictionary->Compact(context);
       }
       d->SetContext(context);
     }

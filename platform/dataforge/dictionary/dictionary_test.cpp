@@ -89,6 +89,37 @@ TEST_F(DictionaryTest, ColumnNamesProviderKeysAndRelatedVariables) {
   EXPECT_EQ(dict.GetProviderKeys(mix), (std::vector<TXString>{"DP1", "DP2"}));
 }
 
+// The block contexts: which dimensions go together, what compacting drops,
+// and the extra set a block's items are resolved against.
+TEST_F(DictionaryTest, BlockContextsAcceptCompactAndRelateToTheExtraSet) {
+  TXVariable depot = dict.AddProviderVariable("Depot", kTXRoleDimension, kTXDataText, "DP2");
+  TXVariable site = dict.AddProviderVariable("Site", kTXRoleDimension, kTXDataText, "DP3");
+  dict.GetEntry(site)->m_linked.push_back(country);  // a link between the providers
+  TXCalcContext byCountry;
+  byCountry.AddDimension(country);
+  struct Accept {
+    TXVariable v;
+    bool accepted;
+  } accepts[] = {{city, true}, {country, true}, {stock, false}, {site, true}, {99, false}};
+  for (const Accept& a : accepts) EXPECT_EQ(dict.AcceptsTogether(byCountry, a.v), a.accepted) << a.v;
+  EXPECT_TRUE(dict.AcceptsTogether(TXCalcContext(), depot));
+
+  TXCalcContext withGone = byCountry;
+  withGone.AddDimension(city);
+  dict.GetEntry(city)->m_valid = false;
+  dict.Compact(withGone);
+  EXPECT_EQ(withGone.GetDimensions(), TXVariableList{country});
+  EXPECT_FALSE(dict.AcceptsTogether(byCountry, city));
+
+  const TXVariableList extra = dict.FillExtraSet({site, revenue, city, site, 99});
+  EXPECT_EQ(extra, (TXVariableList{site, revenue, country}));
+  struct Relates {
+    TXVariable v;
+    bool relates;
+  } relates[] = {{site, true}, {country, true}, {city, true}, {stock, false}, {depot, false}, {0, false}};
+  for (const Relates& r : relates) EXPECT_EQ(dict.RelatesToExtraSet(r.v, extra), r.relates) << r.v;
+}
+
 TEST_F(DictionaryTest, FormulasAreFoundByTextAndLevelsFollowDependencies) {
   TXFormulaError err;
   TXVariable a = dict.CreateFormulaVariable("=<Revenue> * 2", "", err);

@@ -395,6 +395,43 @@ bool TXVariableDictionnary::PassesTestB(TXVariable v, TXVariable n) const {
   return text.size() > prefix.size() && text.compare(0, prefix.size(), prefix) == 0 && text.back() == ')';
 }
 
+namespace {
+bool Valid(const TXVariableEntry* e) { return e && e->m_valid; }
+}  // namespace
+
+bool TXVariableDictionnary::AcceptsTogether(const TXCalcContext& context, TXVariable v) const {
+  if (!Valid(GetEntry(v))) return false;
+  const TXVariableList related = GetRelatedVariables(v);
+  for (TXVariable d : context.GetDimensions())
+    if (d != v && !Has(related, d)) return false;
+  return true;
+}
+
+void TXVariableDictionnary::Compact(TXCalcContext& context) const {
+  const TXVariableList dimensions = context.GetDimensions();
+  for (TXVariable d : dimensions)
+    if (!Valid(GetEntry(d))) context.RemoveDimension(d);
+}
+
+TXVariableList TXVariableDictionnary::FillExtraSet(const TXVariableList& blockVariables) const {
+  TXVariableList extra;
+  for (TXVariable v : blockVariables)
+    if (Valid(GetEntry(v)) && !Has(extra, v)) extra.push_back(v);
+  const size_t own = extra.size();
+  for (size_t i = 0; i < own; ++i)
+    for (TXVariable linked : GetEntry(extra[i])->m_linked)
+      if (GetEntry(linked) && !Has(extra, linked)) extra.push_back(linked);
+  return extra;
+}
+
+bool TXVariableDictionnary::RelatesToExtraSet(TXVariable v, const TXVariableList& extra) const {
+  if (!GetEntry(v)) return false;
+  if (Has(extra, v)) return true;
+  for (TXVariable r : GetRelatedVariables(v))
+    if (Has(extra, r)) return true;
+  return false;
+}
+
 TXTypedValue TXVariableDictionnary::CallFunction(TXVariable v, const TXArgumentList& args,
                                                  const TXReferenceEvaluator& evaluator, TXSuccess* success) const {
   const TXVariableEntry* e = GetEntry(v);

@@ -127,6 +127,19 @@ class TXVariableDictionnary : public TXFirst {
   bool PassesTestA(TXVariable v, TXVariable n) const;
   bool PassesTestB(TXVariable v, TXVariable n) const;
 
+  // ---- Contexts of the report blocks' sorts and measures.
+  // A context accepts v together with its dimensions when v is a valid
+  // variable and each dimension is v itself or related to it (same data
+  // provider, or linked).
+  bool AcceptsTogether(const TXCalcContext& context, TXVariable v) const;
+  // Drops the dimensions that are no longer valid variables.
+  void Compact(TXCalcContext& context) const;
+  // The extra set of a block: its variables that are valid and those they
+  // are linked to, each once, in that order.
+  TXVariableList FillExtraSet(const TXVariableList& blockVariables) const;
+  // v is in the extra set, or related to one of its variables.
+  bool RelatesToExtraSet(TXVariable v, const TXVariableList& extra) const;
+
   // ---- Function variables. Evaluates v's value function with `args`;
   // error 17 when v is not a function variable.
   TXTypedValue CallFunction(TXVariable v, const TXArgumentList& args, const TXReferenceEvaluator& evaluator,
