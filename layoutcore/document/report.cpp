@@ -313,9 +313,12 @@ TXSuccess _TXReport::InitCalculator(TXDataManager* dataManager) {
 
 TXSuccess _TXReport::Compute() {
   if (!m_pFormatRoot || !m_pCalculator) return TXSuccess::Failure();
-  TXBlockDescr* structure = m_pFormatRoot->BuildCalcStructure();
+  // Checked before the structure is rebuilt: the calculator still reads the
+  // one it computed, and the views laid out from it stay valid.
   int number = GetReportNumber();
-  if (!structure || number < 0) return TXSuccess::Failure();
+  if (number < 0) return TXSuccess::Failure();
+  TXBlockDescr* structure = m_pFormatRoot->BuildCalcStructure();
+  if (!structure) return TXSuccess::Failure();
   TXString name = m_pSheet ? m_pSheet->GetSheetName() : TXString();
   TXSuccess r = m_pCalculator->Init(m_pDataManager, structure, name, TXString::FromLong(number));
   if (r.Succeeded()) r = m_pCalculator->RegisterDocumentVariables(this);

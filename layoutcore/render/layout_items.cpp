@@ -4,11 +4,14 @@
 #include <string>
 
 #include "layoutaid/cell_style.h"
+#include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/section_cap_item_fmt.h"
+#include "layoutcore/render/cell_view.h"
 
 namespace {
 
-// A cell shown on the page grid (item kind 1).
+// A plain item on the page grid (item kind 1) for positioned items that are
+// not cells.
 class TXLayoutCellItem : public TXViewItem {
  public:
   explicit TXLayoutCellItem(bool copy = false) : m_bCopy(copy) {}
@@ -24,6 +27,12 @@ class TXLayoutCellItem : public TXViewItem {
 
 TXViewItem* TXMakeCellView(TXSectionCapItemFmt* cell) {
   if (!cell) return nullptr;
+  if (auto* format = dynamic_cast<TXCellFmt*>(cell)) {
+    auto* view = new TXCellView();
+    if (view->AttachItem(format).Succeeded()) return view;
+    delete view;
+    return nullptr;
+  }
   auto* item = new TXLayoutCellItem();
   (void)item->SetModelObject(cell);  // a non-null object: success
   return item;
@@ -31,6 +40,7 @@ TXViewItem* TXMakeCellView(TXSectionCapItemFmt* cell) {
 
 TXViewItem* TXCopyPlainItem(const TXViewItem* item) {
   if (!item || item->GetItemKind() != 1 || !item->GetModelObject()) return nullptr;
+  if (auto* cell = dynamic_cast<const TXCellView*>(item)) return cell->MakeCopy();
   auto* copy = new TXLayoutCellItem(true);
   (void)copy->SetModelObject(item->GetModelObject());
   copy->SetWidth(item->GetWidth());

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "layoutcore/charts/map_double_lpvoid.h"
 #include "layoutcore/charts/report_page_map.h"
 #include "layoutcore/charts/sub_view.h"
 #include "layoutcore/document/report.h"
@@ -17,7 +16,9 @@
 #include "layoutcore/model/report_zone_fmt_list.h"
 #include "layoutcore/model/section_cap_fmt.h"
 #include "layoutcore/model/section_fmt.h"
+#include "layoutcore/render/block_layout.h"
 #include "layoutcore/render/element_view.h"
+#include "layoutcore/render/layout_line_cursor.h"
 #include "layoutcore/render/layout_items.h"
 #include "layoutcore/render/span_list.h"
 #include "widgetkit/draw/gui_view.h"
@@ -303,14 +304,16 @@ TXSuccess TXPaginator::LayoutZone(TXOutlineNode* rowNode, TXOutlineNode* columnN
     const POINT saved = m_limit;
     TXSuccess r = DistributeItems(zone);
     if (r.Failed()) return r;
+    // The pages the plain items reached stay reached; the blocks are cut
+    // from the limit the zone started with.
+    POINT most = m_limit;
     m_limit = saved;
-    POINT most = saved;
     if (TXPlacementOrder* order = BuildOrder(rowBand, columnBand)) {
       order->Reset();
       r = PlaceItems(zone, order, &most);
       if (r.Failed()) return r;
-      m_limit = most;
     }
+    m_limit = most;
     GrowBands(rowNode, columnNode, rowBand, columnBand, columnBefore, rowBefore);
     if (TXPlacementOrder* order = BuildOrder(rowBand, columnBand))
       zone->ReorderItems(std::vector<const TXFirst*>(order->GetFormats().begin(), order->GetFormats().end()));
@@ -420,10 +423,14 @@ TXPlacementOrder* TXPaginator::BuildOrder(TXOutlineBand* rowBand, TXOutlineBand*
   return it->second.get();
 }
 
-TXMapDoubleLPVoid* TXPaginator::GetBlockState(TXBlockFmt* block) {
+TXLayoutLookupCache* TXPaginator::GetBlockState(TXBlockFmt* block) {
   auto& state = m_blockStates[block];
-  if (!state) state = std::make_unique<TXMapDoubleLPVoid>();
+  if (!state) state = std::make_unique<TXLayoutLookupCache>(dynamic_cast<const TXReportBlockFmt*>(block));
   return state.get();
+}
+
+void TXPaginator::AppendToOpenRowEntry(TXViewItem* piece) {
+  if (Level* level = CurrentRowLevel(); level && piece) level->items.push_back(piece);
 }
 
 void TXPaginator::DropPiecesOf(TXReportPage* zone, const TXBlockFmt* block) {
@@ -509,8 +516,30 @@ TXSuccess TXPaginator::CutIntoPages(TXReportPage* zone, TXElementView* view, REC
     }
     if (before.x == m_limit.x && before.y == m_limit.y) break;  // an empty rectangle, or no paging
   }
-  // Tables and crosstabs are cut the same way until the block paginator
-  // takes them over.
+  auto* layout = dynamic_cast<TXBlockLayout*>(view);
+  if (layout && IsPaged()) {
+    const bool laidOutHere = !layout->IsLaidOut();
+    if (laidOutHere) {
+      TXSuccess built = layout->LayoutContent(m_pWindow);
+      if (built.Failed()) return built;
+    }
+    RECT first = TXIntersect(rect, RECT{0, 0, m_limit.x, m_limit.y});
+    first.right = static_cast<LONG>((first.left / W + 1) * W);
+    first.bottom = static_cast<LONG>((first.top / H + 1) * H);
+    TXBlockPaginator cut;
+    (void)cut.Init(this, layout, zone, GetBlockState(view->GetBlockFormat()));  // always succeeds
+    TXSuccess r = cut.Run(first);
+    if (r.Succeeded()) {
+      most->x = std::max(most->x, m_limit.x);
+      most->y = std::max(most->y, m_limit.y);
+      m_limit = POINT{first.right, first.bottom};
+    }
+    if (laidOutHere) {
+      (void)layout->InvalidateLayout();
+      layout->SetLaidOut(false);
+    }
+    return r;
+  }
   TXSuccess r = CutPieces(zone, view, rect);
   if (r.Succeeded()) {
     most->x = std::max(most->x, m_limit.x);

@@ -27,10 +27,13 @@
 // walk would put over the repeated headers (or across the page edge it was
 // moved past) goes below them, and the rest of its zone follows; a group
 // that moves whole to the next page to stay together shows its header once,
-// at that page's top.
+// at that page's top. The pages a zone's plain items reached stay reached
+// after the zone (its blocks are cut from the limit the zone started with),
+// and a copy repeated at a page's top does not grow the bands of the zone
+// it was copied from.
 //
-// Tables and crosstabs are cut by the block paginator through the calls
-// below marked as its callbacks.
+// Tables and crosstabs are cut by the block paginator, which calls back
+// through TXPaginatorCallbacks.
 
 #include <climits>
 #include <cstdint>
@@ -39,6 +42,7 @@
 #include <vector>
 
 #include "fndkit/success.h"
+#include "layoutcore/render/block_paginator.h"
 #include "layoutcore/render/placement_order.h"
 #include "win32/win_types.h"
 
@@ -46,7 +50,7 @@ class CGUIView;
 class TXBlockFmt;
 class TXElementView;
 class TXItemView;
-class TXMapDoubleLPVoid;
+class TXLayoutLookupCache;
 class TXOutlineNode;
 class TXPagePos;
 class TXReportController;
@@ -75,7 +79,7 @@ int NoBreakDown(const TXBlockFmt* block);
 constexpr int64_t kMaxPages = 1000000;
 }  // namespace txpage
 
-class TXPaginator {
+class TXPaginator : public TXPaginatorCallbacks {
  public:
   // The answer a page break gives when a kept-together section must be laid
   // out again on the new page (not a success, not a plain failure).
@@ -83,7 +87,7 @@ class TXPaginator {
   static bool IsRestart(const TXSuccess& r) { return r.GetCode() == kRestartCode; }
 
   TXPaginator();
-  virtual ~TXPaginator();
+  ~TXPaginator() override;
   TXPaginator(const TXPaginator&) = delete;
   TXPaginator& operator=(const TXPaginator&) = delete;
 
@@ -95,23 +99,25 @@ class TXPaginator {
   TXSuccess Run();
 
   // ---- Page cursor (also the block paginator's callbacks).
-  SIZE GetPageSize() const { return SIZE{m_pageSize.cx, m_pageSize.cy}; }
+  SIZE GetPageSize() const override { return SIZE{m_pageSize.cx, m_pageSize.cy}; }
   // The page limit: right and bottom edge of the current page.
-  POINT GetCurrentPoint() const { return m_limit; }
-  void SetCurrentPoint(POINT limit) { m_limit = limit; }
+  POINT GetCurrentPoint() const override { return m_limit; }
+  void SetCurrentPoint(POINT limit) override { m_limit = limit; }
   // One page on (axis 0 across, 1 down); 0 when that would pass the page
   // cap (nothing changed).
-  int AdvancePage(int axis);
+  int AdvancePage(int axis) override;
   // Not continuous and not in structure display.
-  int IsPaged() const;
+  int IsPaged() const override;
   // The accumulated offset grows; passing the page's bottom starts a new
   // page row (with its repeated headers).
   virtual void AddOffset(int32_t dx, int32_t dy);
   POINT GetOffset() const { return m_offset; }
   // The next page on the axis with the level bookkeeping and the repeated
   // headers; a restart (IsRestart) when a kept-together section must move.
-  TXSuccess NextPageOrigin(int axis);
-  POINT GetZoneOffset() const { return m_zoneOffset; }
+  TXSuccess NextPageOrigin(int axis) override;
+  POINT GetZoneOffset() const override { return m_zoneOffset; }
+  // A block that fitted in one piece repeats with the open row section.
+  void AppendToOpenRowEntry(TXViewItem* piece) override;
   void SetZoneOffset(POINT offset) { m_zoneOffset = offset; }
   // Drops the pieces of one block from a zone cell.
   static void DropPiecesOf(TXReportPage* zone, const TXBlockFmt* block);
@@ -119,8 +125,8 @@ class TXPaginator {
 
   // The zone's placement order (null for a zone without items), made once.
   TXPlacementOrder* BuildOrder(TXOutlineBand* rowBand, TXOutlineBand* columnBand);
-  // A block's state for the block paginator, made on first use.
-  TXMapDoubleLPVoid* GetBlockState(TXBlockFmt* block);
+  // A block's state for the block paginator (its lookups), made on first use.
+  TXLayoutLookupCache* GetBlockState(TXBlockFmt* block);
 
  private:
   struct Level {
@@ -173,7 +179,7 @@ class TXPaginator {
   CGUIView* m_pWindow = nullptr;
   std::vector<TXOutlineBand*> m_closingBands;
   std::map<const TXReportZoneFmt*, std::unique_ptr<TXPlacementOrder>> m_orders;
-  std::map<const TXBlockFmt*, std::unique_ptr<TXMapDoubleLPVoid>> m_blockStates;
+  std::map<const TXBlockFmt*, std::unique_ptr<TXLayoutLookupCache>> m_blockStates;
   std::map<int64_t, int32_t> m_repeatHeights;
   bool m_bOverflow = false;
 };

@@ -1,0 +1,418 @@
+// A report over the sample data (samples/sales.tsv: three regions of four
+// rows, in the report's order: countries ascending within each region) laid
+// out in pages by its controllers, checked against hand computations of
+// where every item lands.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "block_fixture.h"
+#include "fndkit/process_registry.h"
+#include "layoutaid/alerter_info.h"
+#include "layoutaid/cell_style.h"
+#include "layoutcore/charts/report_page_map.h"
+#include "layoutcore/charts/sub_view.h"
+#include "layoutcore/document/report.h"
+#include "layoutcore/document/report_fakes_testing.h"
+#include "layoutcore/interact/item_view.h"
+#include "layoutcore/interact/outline_node.h"
+#include "layoutcore/interact/page_grid.h"
+#include "layoutcore/interact/report_controller.h"
+#include "layoutcore/model/cell_fmt.h"
+#include "layoutcore/model/report_fmt.h"
+#include "layoutcore/model/report_page.h"
+#include "layoutcore/model/report_page_fmt.h"
+#include "layoutcore/model/report_zone_alt_fmt.h"
+#include "layoutcore/model/report_zone_fmt.h"
+#include "layoutcore/model/report_zone_fmt_list.h"
+#include "calcweave/variable_dictionary_registry.h"
+#include "layoutcore/model/section_cap_fmt.h"
+#include "layoutcore/model/section_fmt.h"
+#include "layoutcore/document/number_format_context.h"
+#include "layoutcore/render/layout_items.h"
+#include "layoutcore/render/paginator.h"
+#include "layoutcore/render/span_list.h"
+#include "utilkit/utilkit.h"
+#include "widgetkit/draw/gui_view.h"
+#include "widgetkit/widgetkit.h"
+
+namespace {
+
+txfixture::Rows ReadSample() {
+  const char* top = std::getenv("TX_TEST_SOURCE_DIR");
+  std::ifstream in(std::string(top ? top : ".") + "/samples/sales.tsv");
+  txfixture::Rows rows;
+  std::string line;
+  std::getline(in, line);  // the heading
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string f;
+    std::vector<TXTypedValue> row;
+    for (int i = 0; std::getline(fields, f, '\t'); ++i)
+      row.push_back(i < 4 ? txfixture::S(f.c_str()) : txfixture::N(std::stod(f)));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// What a page shows: the item's text and its top within the page body.
+struct Placed {
+  int page;
+  std::string text;
+  int32_t y;
+  bool operator==(const Placed&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Placed& p) {
+  return os << "{" << p.page << ", " << p.text << ", " << p.y << "}";
+}
+
+class ReportPages : public ::testing::Test {
+ protected:
+  static constexpr int32_t W = 4000, H = 2000;
+
+  void SetUp() override {
+    static pid_t next = 900000;
+    TXSetProcessIdForTests(++next);
+    TXBus::ResetForTests();
+    TXVariableDictionnary::ResetForTests();
+    sheet.engine = &engine;
+    formats = std::make_unique<_TXNumberFmtManager>();  // the process's number formats, for this process id
+    const char* names[] = {"Region", "Country", "Product", "Quarter", "Revenue", "Units"};
+    TXVariableDictionnary& dict = data.dictionary;
+    for (int i = 0; i < 6; ++i) {
+      vars[i] = dict.AddProviderVariable(names[i], i < 4 ? kTXRoleDimension : kTXRoleMeasure,
+                                         i < 4 ? kTXDataText : kTXDataNumber, "DP1");
+      dict.GetEntry(vars[i])->m_subtype = 5;
+    }
+    dict.SetIndependentFlag(true);
+    txfixture::ProvideFrame(data.dataManager.GetStoreHolder()->GetStore(), dict, "DP1", {vars, vars + 6},
+                            ReadSample());
+    ASSERT_TRUE(report.InitNew(data.DataManager(), &sheet).Succeeded());
+    window.SetWindow(reinterpret_cast<HWND>(1));
+  }
+  void TearDown() override {
+    TXBus::ResetForTests();
+    TXWidgetKit::ResetForTests();
+    TXUtilKit::ResetForTests();
+    TXSetVariableDictionary(nullptr);
+    formats.reset();
+    TXReleaseNumberFormatContext();
+    TXSetProcessIdForTests(0);
+  }
+
+  TXCellFmt* Cell(uint32_t variable, int32_t width, int32_t height) {
+    auto* cell = new TXCellFmt();
+    EXPECT_TRUE(cell->Init(data.Dictionary()).Succeeded());
+    TXCellStyle style;
+    EXPECT_TRUE(cell->InitWithVariable(variable, width, height, &style).Succeeded());
+    return cell;
+  }
+
+  // The free-form body: a title band, a Region section and a detail band
+  // per row, 3000 wide, on a page body of W x H.
+  void BuildBody(bool keepTogether, bool repeatHeader) {
+    TXReportFmt* root = report.GetFormatRoot();
+    auto* page = new TXReportPageFmt();
+    TXPageSetupRecord setup;
+    setup.m_nPaperWidth = W;
+    setup.m_nPaperHeight = H;
+    setup.m_nMarginTop = setup.m_nMarginBottom = setup.m_nMarginLeft = setup.m_nMarginRight = 0;
+    page->SetPageSetup(setup);
+    root->SetPageFormat(page);
+    ASSERT_EQ(page->GetBodyWidth(), W);
+    ASSERT_EQ(page->GetBodyHeight(), H);
+    TXSectionFmt* head = root->GetRowHead();
+    while (head->GetNext()) (void)head->RemoveNextWithZones();
+    auto* region = new TXSectionFmt();
+    ASSERT_TRUE(region->Init(root, 1, root->GetZoneList(), 1, 0).Succeeded());
+    (void)region->GetGenerators().Add(vars[0]);
+    ASSERT_TRUE(head->InsertAfter(region).Succeeded());
+    auto* detail = new TXSectionFmt();
+    ASSERT_TRUE(detail->Init(root, 1, root->GetZoneList(), 1, 0).Succeeded());
+    for (int i = 1; i < 4; ++i) (void)detail->GetGenerators().Add(vars[i]);
+    ASSERT_TRUE(region->InsertAfter(detail).Succeeded());
+    if (keepTogether) txpage::SetSectionPageOptions(region, txpage::kRowKeepTogether);
+    TXSectionCapFmt* column = root->GetColumnHead()->GetHeaderBand();
+    title = Cell(vars[4], 3000, 400);
+    header = Cell(vars[0], 3000, 300);
+    header->m_nPageFlag = repeatHeader ? 1 : 0;
+    line = Cell(vars[1], 3000, 300);
+    ClearZone(head->GetHeaderBand(), column);
+    ASSERT_TRUE(root->AddCellToZone(title, head->GetHeaderBand(), column, 0).Succeeded());
+    ASSERT_TRUE(root->AddCellToZone(header, region->GetHeaderBand(), column, 0).Succeeded());
+    ASSERT_TRUE(root->AddCellToZone(line, detail->GetHeaderBand(), column, 0).Succeeded());
+    ASSERT_EQ(region->GetHeaderBand()->GetLineSize(0), 300);
+  }
+  void ClearZone(TXSectionCapFmt* row, TXSectionCapFmt* column) {
+    TXReportZoneFmt* zone = report.GetFormatRoot()->GetZoneList()->Find(row, column);
+    if (!zone || !zone->GetActiveAlternative()) return;
+    TXReportZoneAltFmt* alt = zone->GetActiveAlternative();
+    alt->RemoveAllLines();
+    (void)alt->AddLine(0);
+    row->SetLineSize(0, 0);
+  }
+
+  TXReportController* Controller() {
+    TXReportController* c = nullptr;
+    EXPECT_TRUE(report.CreateController(&c, 0, 1, 0).Succeeded());
+    if (c) EXPECT_TRUE(c->AttachView(&window).Succeeded());
+    return c;
+  }
+
+  // A controller laid out afresh by the layout pass.
+  TXReportController* LaidOut() {
+    TXReportController* c = Controller();
+    EXPECT_TRUE(report.UpdateLayout(nullptr).Succeeded());
+    return c;
+  }
+  void SetPage(int32_t width, int32_t height) {
+    TXPageSetupRecord setup;
+    setup.m_nPaperWidth = width;
+    setup.m_nPaperHeight = height;
+    setup.m_nMarginTop = setup.m_nMarginBottom = setup.m_nMarginLeft = setup.m_nMarginRight = 0;
+    report.GetFormatRoot()->GetPageFormat()->SetPageSetup(setup);
+  }
+  TXSectionFmt* Region() { return report.GetFormatRoot()->GetRowHead()->GetNext(); }
+
+  // Every plain item of the body, page by page, top to bottom.
+  std::vector<Placed> Pages(TXReportController* c) {
+    std::vector<Placed> out;
+    TXItemView* view = c->GetRootItemView();
+    if (!view) return out;
+    view->GetOutlineHelper()->ForEach([&](TXReportPage* zone) {
+      TXComputedBlock cells;
+      const bool data = zone->InitComputedBlock(cells).Succeeded();
+      for (int i = 0; i < zone->GetItemCount(); ++i) {
+        TXViewItem* item = zone->GetItem(i);
+        auto* cell = dynamic_cast<TXCellFmt*>(item->GetModelObject());
+        if (item->GetItemKind() != 1 || !cell) continue;
+        std::string text = cell == title ? "title" : "";
+
+        if (cell != title && data) {
+          TXString s;
+          TXColor colour;
+          int flag = 0, textual = 0;
+          cell->GetDisplayText(&cells, s, colour, flag, zone->GetAxisPosition()->Get(0),
+                               zone->GetAxisPosition()->Get(1), TXAlerterItemInfo(), textual, nullptr);
+          text = (cell == header ? "H " : "") + s.str();
+
+        }
+        out.push_back({item->GetY() / H, text, item->GetY() % H});
+      }
+    });
+    std::stable_sort(out.begin(), out.end(), [](const Placed& a, const Placed& b) {
+      return a.page != b.page ? a.page < b.page : a.y < b.y;
+    });
+    return out;
+  }
+
+  DocumentData data;
+  std::unique_ptr<_TXNumberFmtManager> formats;
+  FakeEngine engine;
+  FakeSheet sheet;
+  _TXReport report;
+  CGUIView window;
+  TXVariable vars[6] = {};
+  TXCellFmt *title = nullptr, *header = nullptr, *line = nullptr;
+};
+
+TEST_F(ReportPages, KeptTogetherRegionsMoveWholeWithTheirHeaderAtThePageTop) {
+  BuildBody(true, true);
+  TXReportController* c = Controller();
+  ASSERT_TRUE(report.UpdateLayout(nullptr).Succeeded());
+  ASSERT_NE(c->GetRootItemView(), nullptr);
+  // North fits page 1 (400 + 300 + 4 x 300 = 1900); South would cross at
+  // 2200 and moves whole; West after South (2000 + 1500 = 3500) would
+  // cross with its first row and moves to page 3.
+  const std::vector<Placed> expected = {
+      {0, "title", 0},       {0, "H North", 400},  {0, "Norway", 700},  {0, "Norway", 1000},
+      {0, "Sweden", 1300},   {0, "Sweden", 1600},  {1, "H South", 0},   {1, "Italy", 300},
+      {1, "Italy", 600},     {1, "Spain", 900},    {1, "Spain", 1200},  {2, "H West", 0},
+      {2, "France", 300},    {2, "France", 600},   {2, "Portugal", 900}, {2, "Portugal", 1200},
+  };
+  EXPECT_EQ(Pages(c), expected);
+  EXPECT_EQ(c->GetPageGrid()->GetRowCount(), 3);
+  EXPECT_EQ(c->GetPageGrid()->GetColumnCount(), 1);
+  EXPECT_EQ(c->GetPageCount(), 3);
+}
+
+TEST_F(ReportPages, WithoutKeepingTogetherHeadersRepeatAboveTheirRows) {
+  BuildBody(false, true);
+  TXReportController* c = Controller();
+  ASSERT_TRUE(report.UpdateLayout(nullptr).Succeeded());
+  // South's header would cross the page edge at 1900: it goes to page 2's
+  // top. West's first row would cross at 3800: page 3 starts with a copy
+  // of West's header and the row follows 150 below it.
+  const std::vector<Placed> expected = {
+      {0, "title", 0},      {0, "H North", 400},  {0, "Norway", 700},   {0, "Norway", 1000},
+      {0, "Sweden", 1300},  {0, "Sweden", 1600},  {1, "H South", 0},    {1, "Italy", 300},
+      {1, "Italy", 600},    {1, "Spain", 900},    {1, "Spain", 1200},   {1, "H West", 1500},
+      {2, "H West", 0},     {2, "France", 450},   {2, "France", 750},   {2, "Portugal", 1050},
+      {2, "Portugal", 1350},
+  };
+  EXPECT_EQ(Pages(c), expected);
+  EXPECT_EQ(c->GetPageCount(), 3);
+}
+
+TEST_F(ReportPages, TwoControllersShareOneComputeAndAFailedOneKeepsTheLayout) {
+  BuildBody(true, true);
+  TXReportController* a = Controller();
+  TXReportController* b = Controller();
+  const int before = report.GetComputeCount();
+  ASSERT_TRUE(report.UpdateLayout(nullptr).Succeeded());
+  EXPECT_EQ(report.GetComputeCount(), before + 1);
+  ASSERT_NE(a->GetRootItemView(), nullptr);
+  ASSERT_NE(b->GetRootItemView(), nullptr);
+  EXPECT_EQ(Pages(a), Pages(b));
+  const std::vector<Placed> pages = Pages(a);
+  TXItemView* view = a->GetRootItemView();
+  sheet.number = -1;  // the compute cannot name its block frames now
+  report.GetFormatRoot()->PropagateChangeLevel(6);
+  EXPECT_FALSE(report.UpdateLayout(nullptr).Succeeded());
+  EXPECT_EQ(a->GetRootItemView(), view);  // not rebuilt
+  EXPECT_EQ(Pages(a), pages);
+  EXPECT_EQ(a->GetPageCount(), 3);
+}
+
+TEST_F(ReportPages, CollapsedGroupsShowTheirBandsButNoRows) {
+  BuildBody(false, false);
+  Region()->SetCollapsedFlag(1);
+  TXReportController* c = LaidOut();
+  const std::vector<Placed> expected = {
+      {0, "title", 0}, {0, "H North", 400}, {0, "H South", 700}, {0, "H West", 1000}};
+  EXPECT_EQ(Pages(c), expected);
+  EXPECT_EQ(c->GetPageCount(), 1);
+}
+
+TEST_F(ReportPages, GrowingCellsTakeTheirWrappedTextsHeight) {
+  BuildBody(false, false);
+  // 580 wide: 500 twips of text, 5 characters of the fixed 10-point metrics.
+  TXCellStyle grow;
+  grow.SetOptions(TXCellStyle::kOptionGrowWithText);
+  line->SetWidth(580);
+  line->SetCellStyle(new TXCellStyle(grow));
+  TXReportController* c = LaidOut();
+  std::vector<int32_t> heights;
+  c->GetRootItemView()->GetOutlineHelper()->ForEach([&](TXReportPage* zone) {
+    for (int i = 0; i < zone->GetItemCount(); ++i)
+      if (zone->GetItem(i)->GetModelObject() == line) heights.push_back(zone->GetItem(i)->GetHeight());
+  });
+  std::sort(heights.begin(), heights.end());
+  // Italy and Spain fit one line (200 + 40 < 300: the format height stays);
+  // Norway, Sweden, France and Portugal take two (400 + 40).
+  EXPECT_EQ(heights, (std::vector<int32_t>{300, 300, 300, 300, 440, 440, 440, 440, 440, 440, 440, 440}));
+}
+
+TEST(WrappedTextTest, FixedMetricsWrapAtBlanksAndCutLongWords) {
+  TXCellStyle style;  // 10 points: lines of 200, characters of 100
+  struct Case {
+    const char* text;
+    int32_t width, height;
+  } cases[] = {{"", 1000, 200},        {"North", 500, 200},     {"Portugal", 500, 400},
+               {"a b c d", 300, 400},  {"abcdefghij", 300, 800}, {"one\ntwo", 1000, 400},
+               {"x", 0, 200}};
+  for (const Case& c : cases)
+    EXPECT_EQ(TXMeasureWrappedText(c.text, &style, c.width), c.height) << c.text << " " << c.width;
+}
+
+TEST_F(ReportPages, PageCountsFollowTheBodysExtent) {
+  BuildBody(false, false);
+  struct Case {
+    int32_t titleWidth, titleHeight;
+    int rows, columns;
+  } cases[] = {
+      // 400 + 3 x (300 + 4 x 300) = 4900 high: 3 rows of 2000.
+      {3000, 400, 3, 1},
+      // Exactly 2 pages wide: 3 columns.
+      {8000, 400, 3, 3},
+  };
+  for (const Case& k : cases) {
+    title->SetWidth(k.titleWidth);
+    title->SetHeight(k.titleHeight);
+    TXReportController* c = LaidOut();
+    EXPECT_EQ(c->GetPageGrid()->GetRowCount(), k.rows) << k.titleWidth << " " << k.titleHeight;
+    EXPECT_EQ(c->GetPageGrid()->GetColumnCount(), k.columns) << k.titleWidth;
+  }
+}
+
+TEST_F(ReportPages, ABodyExactlyTwoPagesHighHasTwoPageRows) {
+  BuildBody(false, false);
+  Region()->SetCollapsedFlag(1);  // title + three 300-twip headers
+  title->SetHeight(4000 - 900);
+  TXReportController* c = LaidOut();
+  EXPECT_EQ(c->GetRootItemView()->GetRowOutline()->GetTotalSize(), 4000);
+  EXPECT_EQ(c->GetPageGrid()->GetRowCount(), 2);
+}
+
+TEST_F(ReportPages, ContinuousModeIsOnePage) {
+  BuildBody(false, true);
+  TXReportController* c = Controller();
+  ASSERT_TRUE(c->ChangeContinuous(1).Succeeded());
+  ASSERT_TRUE(report.UpdateLayout(nullptr).Succeeded());
+  EXPECT_EQ(c->GetPageCount(), -1);
+  EXPECT_EQ(c->GetPageGrid()->GetRowCount(), 1);
+  EXPECT_EQ(c->GetPageGrid()->GetColumnCount(), 1);
+  const std::vector<Placed> pages = Pages(c);
+  EXPECT_EQ(pages.back().page * H + pages.back().y, 400 + 2 * 1500 + 300 + 3 * 300);  // rows end to end
+  SIZE extent;
+  ASSERT_TRUE(c->GetExtent(&extent));
+  EXPECT_EQ(extent.cy, 400 + 3 * 1500);
+}
+
+TEST_F(ReportPages, DamagedLayoutsFailCleanly) {
+  {
+    BuildBody(false, false);
+    line->m_nHeight = -300;  // a negative size
+    TXReportController* c = Controller();
+    EXPECT_TRUE(report.UpdateLayout(nullptr).Succeeded());  // the compute is fine
+    EXPECT_GT(c->GetUpdateLevel(), 0);                      // the layout is still owed
+  }
+  {
+    line->m_nHeight = 300;
+    SetPage(2, 1);  // 3000 x 4900 twips on pages of 2 x 1: millions of pages
+    TXReportController* c = Controller();
+    EXPECT_TRUE(report.UpdateLayout(nullptr).Succeeded());
+    EXPECT_GT(c->GetUpdateLevel(), 0);
+    EXPECT_LE(c->GetPageGrid()->GetRowCount() * int64_t{c->GetPageGrid()->GetColumnCount()}, 1000000);
+  }
+}
+
+TEST_F(ReportPages, StructureDisplayShowsOneBandPerSection) {
+  BuildBody(false, true);
+  TXReportController* c = Controller();
+  c->SetDisplayMode(2);
+  ASSERT_TRUE(c->Refresh().Succeeded());
+  TXOutlineNode* root = c->GetRootItemView()->GetRowOutline();
+  ASSERT_EQ(root->GetChildren()->GetCount(), 1);
+  TXOutlineNode* region = root->GetChildren()->GetAt(0);
+  ASSERT_EQ(region->GetChildren()->GetCount(), 1);
+  EXPECT_EQ(region->GetChildren()->GetAt(0)->GetChildren()->GetCount(), 0);
+  EXPECT_EQ(root->GetTotalSize(), 400 + 300 + 300);
+  EXPECT_EQ(c->GetPageCount(), 1);  // not broken into pages
+}
+
+TEST_F(ReportPages, AReportWithoutBandsShowsItsPageLess400) {
+  TXReportFmt* root = report.GetFormatRoot();
+  TXSectionFmt* head = root->GetRowHead();
+  while (head->GetNext()) (void)head->RemoveNextWithZones();
+  head->SetHeaderCaption(nullptr);
+  root->GetColumnHead()->SetHeaderCaption(nullptr);
+  TXReportController* c = Controller();
+  c->SetDisplayMode(2);
+  ASSERT_TRUE(c->Refresh().Succeeded());
+  const TXReportPageFmt* page = root->GetPageFormat();
+  EXPECT_EQ(c->GetRootItemView()->GetRowOutline()->GetTotalSize(), page->GetPageHeight() - 400);
+  EXPECT_EQ(c->GetRootItemView()->GetColumnOutline()->GetTotalSize(), page->GetPageWidth() - 400);
+  root->SetPageFormat(nullptr);
+  c->RaiseUpdateLevel(5);
+  ASSERT_TRUE(c->Refresh().Succeeded());
+  EXPECT_EQ(c->GetRootItemView()->GetRowOutline()->GetTotalSize(), 16500);
+  EXPECT_EQ(c->GetRootItemView()->GetColumnOutline()->GetTotalSize(), 11500);
+}
+
+}  // namespace
