@@ -78,19 +78,7 @@ class CursorTest : public ::testing::Test {
   void TearDown() override { TXVariableDictionnary::ResetForTests(); }
 
   static txfixture::Rows ReadSample() {
-    const char* top = std::getenv("TX_TEST_SOURCE_DIR");
-    std::ifstream in(std::string(top ? top : ".") + "/samples/sales.tsv");
-    txfixture::Rows rows;
-    std::string line;
-    std::getline(in, line);  // the heading
-    while (std::getline(in, line)) {
-      std::istringstream fields(line);
-      std::string f;
-      std::vector<TXTypedValue> row;
-      for (int i = 0; std::getline(fields, f, '\t'); ++i)
-        row.push_back(i < 4 ? txfixture::S(f.c_str()) : txfixture::N(std::stod(f)));
-      rows.push_back(row);
-    }
+    txfixture::Rows rows = txfixture::ReadSalesSample();
     EXPECT_EQ(rows.size(), 12u);
     return rows;
   }

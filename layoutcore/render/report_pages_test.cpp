@@ -43,22 +43,6 @@
 
 namespace {
 
-txfixture::Rows ReadSample() {
-  const char* top = std::getenv("TX_TEST_SOURCE_DIR");
-  std::ifstream in(std::string(top ? top : ".") + "/samples/sales.tsv");
-  txfixture::Rows rows;
-  std::string line;
-  std::getline(in, line);  // the heading
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    std::string f;
-    std::vector<TXTypedValue> row;
-    for (int i = 0; std::getline(fields, f, '\t'); ++i)
-      row.push_back(i < 4 ? txfixture::S(f.c_str()) : txfixture::N(std::stod(f)));
-    rows.push_back(row);
-  }
-  return rows;
-}
 
 // What a page shows: the item's text and its top within the page body.
 struct Placed {
@@ -91,7 +75,7 @@ class ReportPages : public ::testing::Test {
     }
     dict.SetIndependentFlag(true);
     txfixture::ProvideFrame(data.dataManager.GetStoreHolder()->GetStore(), dict, "DP1", {vars, vars + 6},
-                            ReadSample());
+                            txfixture::ReadSalesSample());
     ASSERT_TRUE(report.InitNew(data.DataManager(), &sheet).Succeeded());
     window.SetWindow(reinterpret_cast<HWND>(1));
   }

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,6 +121,24 @@ inline std::string NestedPairs(TXReportCalculator& calc, TXBlockDescr* nested, T
     text += k.GetText().str() + "=" + v.GetText().str() + " ";
   }
   return text;
+}
+
+// The rows of samples/sales.tsv under TX_TEST_SOURCE_DIR: four texts
+// (Region, Country, Product, Quarter), then two numbers (Revenue, Units).
+inline Rows ReadSalesSample() {
+  const char* top = std::getenv("TX_TEST_SOURCE_DIR");
+  std::ifstream in(std::string(top ? top : ".") + "/samples/sales.tsv");
+  Rows rows;
+  std::string line;
+  std::getline(in, line);  // the heading
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string f;
+    std::vector<TXTypedValue> row;
+    for (int i = 0; std::getline(fields, f, '\t'); ++i) row.push_back(i < 4 ? S(f.c_str()) : N(std::stod(f)));
+    rows.push_back(row);
+  }
+  return rows;
 }
 
 // ---- Structure pieces.
