@@ -184,6 +184,15 @@ class TXReportBlockFmt : public TXBlockFmt {
   TXSuccess RemoveColumn(int part, int column, int depth);
   // The band's section loses that caption and its break the band's flag.
   TXSuccess RemoveBandCaption(TXSectionCapFmt* band);
+  // A total line inserted at `line` of every zone along the zone's row of
+  // zones, a cell per cell of the model line (null model zone: line 0 of the
+  // body) of its width, with `style` (none where the column is free); a
+  // total column at `column` down the zone's column of zones likewise, cells
+  // of the model cells' sizes for the model lines holding a cell.
+  TXSuccess AddTotalLine(TXReportZoneFmt* zone, int line, const TXCellStyle* style, TXReportZoneFmt* modelZone,
+                         int modelLine);
+  TXSuccess AddTotalColumn(TXReportZoneFmt* zone, int column, const TXCellStyle* style, TXReportZoneFmt* modelZone,
+                           int modelColumn);
 
   // ---- Blank and free lines and columns.
   // Empty, with each of its four borders absent or drawn as no line.

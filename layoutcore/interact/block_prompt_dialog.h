@@ -1,0 +1,89 @@
+#pragma once
+// The two-choice block prompt: its data object (TXDialogData20528, the
+// insert-cells data: a mode, a choice and whether the user confirmed) and
+// the modal dialog of template 20528 that asks the question of the mode
+// (two options, OK, Cancel, help and a picture). The crosstab asks in mode
+// 3 whether a line or a column goes when it removes a cell:
+//
+//   TXDialogData20528 data;
+//   TXSelectionController selection;             // passed, not used in mode 3
+//   data.Fill(TXDialogData20528::kModeQuestion, {}, &selection);
+//   TXBlockPromptDialog dialog(&data);
+//   dialog.DoModal();                            // the user agent answers
+//   if (data.IsAccepted()) column = data.GetChoice() != 0;
+//
+// Headless, the user agent answers the modal (a script clicks radio 1001
+// for the first option or 1000 for the second, then OK); without an answer
+// the dialog is cancelled.
+
+#include <cstdint>
+
+#include "fndkit/first.h"
+#include "utilkit/ptr_array.h"
+#include "widgetkit/dialog.h"
+
+class TXSelectionController;
+
+class TXDialogData20528 {
+ public:
+  // Modes: insert cells, a line, a column (the edit commands, not built
+  // here), and the question alone.
+  static constexpr int kModeCells = 0;
+  static constexpr int kModeLine = 1;
+  static constexpr int kModeColumn = 2;
+  static constexpr int kModeQuestion = 3;
+
+  TXDialogData20528() = default;
+  virtual ~TXDialogData20528() = default;
+
+  // Clears the accepted flag and stores the mode. The question mode clears
+  // the other fields and uses neither the items nor the selection; the
+  // insertion modes fill from the selection, which is not built: failure.
+  virtual TXSuccess Fill(int mode, const TXPtrArrayOf<TXFirst>& items, TXSelectionController* selection);
+  // 1: the second option (before the cells, or the column); 0: the first.
+  virtual void SetPlacement(int choice) { m_choice = choice; }
+  // The confirmed choice: the question mode only records the confirmation;
+  // the insertion modes are not built (failure, nothing inserted).
+  virtual TXSuccess Apply(int flag);
+  virtual int GetMode() const { return m_mode; }
+
+  bool IsAccepted() const { return m_accepted != 0; }
+  int GetChoice() const { return m_choice; }
+
+ private:
+  int m_mode = kModeQuestion;
+  int m_choice = 1;
+  int m_accepted = 0;
+};
+
+class TXBlockPromptDialog : public TXDialog {
+ public:
+  static constexpr int kTemplateId = 20528;
+  static constexpr int kFirstOption = 1001;   // choice 0
+  static constexpr int kSecondOption = 1000;  // choice 1
+  static constexpr int kPicture = 1002;
+  static constexpr int kHelp = 57670;
+
+  // The data stays its owner's.
+  explicit TXBlockPromptDialog(TXDialogData20528* data);
+  ~TXBlockPromptDialog() override;
+
+  // Binds the six controls and sets the mode's texts; 0 when one is missing.
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM command) override;
+  int GetChoice() const { return m_choice; }
+
+ private:
+  TXDialogData20528* m_data;
+  TXControl* m_ok = nullptr;
+  TXControl* m_cancel = nullptr;
+  TXControl* m_help = nullptr;
+  TXControl* m_first = nullptr;
+  TXControl* m_second = nullptr;
+  TXControl* m_picture = nullptr;
+  int m_choice = 1;
+};
+
+// Registers template 20528 and the prompt's texts (once; also done when the
+// library loads).
+void TXRegisterBlockPromptResources();
