@@ -30,6 +30,7 @@
 #include "layoutcore/model/section_cap_fmt.h"
 #include "layoutcore/model/section_fmt.h"
 #include "layoutcore/model/zone_iterators.h"
+#include "layoutcore/render/block_layout.h"
 #include "textpool/text_pool.h"
 #include "tx/archive_versions.h"
 
@@ -379,7 +380,7 @@ int TXWOBMatrixBlockFmt::GetTotalsState(bool columns, bool level, uint32_t varia
   return state < 0 ? 1 : state;
 }
 
-void TXWOBMatrixBlockFmt::GetMatrixEntryStyle(const TXAxisEntry* entry, EntryStyle& style) const {
+void TXWOBMatrixBlockFmt::GetEntryStyle(const TXAxisEntry* entry, TXEntryStyle& style) const {
   style.breakIndex = -1;
   const uint32_t v = entry ? entry->GetVariable() : 0;
   if (!v) return;
@@ -396,16 +397,16 @@ void TXWOBMatrixBlockFmt::GetMatrixEntryStyle(const TXAxisEntry* entry, EntrySty
       }
   TXCellFmt* cell = nullptr;
   if (axis == 0) {
-    style.rowTotals = GetTotalsState(false, true, v);
-    style.columnTotals = 1;
+    style.rowState = GetTotalsState(false, true, v);
+    style.columnState = 1;
     cell = CellAt(GetRowHeadersZone(), entry->GetPosition(), 0);
   } else if (axis == 1) {
-    style.rowTotals = 1;
-    style.columnTotals = GetTotalsState(true, true, v);
+    style.rowState = 1;
+    style.columnState = GetTotalsState(true, true, v);
     cell = CellAt(GetColumnHeadersZone(), 0, entry->GetPosition());
   } else {
-    style.rowTotals = GetTotalsState(false, false, v);
-    style.columnTotals = GetTotalsState(true, false, v);
+    style.rowState = GetTotalsState(false, false, v);
+    style.columnState = GetTotalsState(true, false, v);
     cell = CellAt(GetBodyZone(), entry->GetPosition(), entry->GetObjectAxis());
   }
   if (cell && cell->GetContentKind() == TXCellFmt::kContentVariable && cell->GetCellStyle()) {
@@ -636,9 +637,11 @@ TXSuccess TXWOBMatrixBlockFmt::ConvertFrom(TXBlockFmt* source, const TXOwnedPtrA
   std::vector<int> columnBreak(rowBreak);
   std::vector<int> rowTotals(rowBreak);
   for (int i = 0; i < from.GetSize(); ++i) {
-    EntryStyle style;
-    if (auto* matrix = dynamic_cast<TXWOBMatrixBlockFmt*>(source)) matrix->GetMatrixEntryStyle(from.GetAt(i), style);
-    rowTotals[static_cast<size_t>(i)] = style.rowTotals;
+    TXEntryStyle style;
+    style.breakIndex = -1;
+    style.rowState = 1;
+    source->GetEntryStyle(from.GetAt(i), style);
+    rowTotals[static_cast<size_t>(i)] = style.rowState;
     const TXAxisEntry* n = placed.GetAt(i);
     if (n->GetLevelAxis() == 0) rowBreak[static_cast<size_t>(i)] = style.breakIndex;
     if (n->GetLevelAxis() == 1) columnBreak[static_cast<size_t>(i)] = style.breakIndex;
@@ -681,6 +684,13 @@ TXSuccess TXWOBMatrixBlockFmt::ConvertFrom(TXBlockFmt* source, const TXOwnedPtrA
         break;
       }
     }
+  return TXSuccess::Success();
+}
+
+TXSuccess TXWOBMatrixBlockFmt::CreateLayout(std::unique_ptr<TXElementView>& layout, TXElementView* parent) {
+  auto made = std::make_unique<TXWOBMatrixLayout>();
+  if (made->Init(this, parent).Failed()) return TXSuccess::Failure();
+  layout = std::move(made);
   return TXSuccess::Success();
 }
 

@@ -121,7 +121,7 @@ class TXWOBMatrixBlockFmt : public TXWOBBaseBlockFmt {
   TXSuccess PutVariableInBody(uint32_t variable, int line, int position, bool percent, int percentAxis);
   // A new body line at `position` (outside the body: at the end), with a
   // row-header line beside it.
-  TXSuccess InsertObjectLine(int position);
+  TXSuccess InsertObjectLine(int position) override;
 
   // Zone-level insertions and removals that keep the zones of a band aligned.
   using TXReportBlockFmt::InsertLineInZone;
@@ -160,19 +160,10 @@ class TXWOBMatrixBlockFmt : public TXWOBBaseBlockFmt {
   TXSuccess RemoveVariableFromBreak(const TXAxisEntry* entry);
   TXSuccess RemoveBreak(const TXAxisEntry* entry);
 
-  // ---- Entry style (slot 73): the break holding the entry's variable (-1
-  // none), the totals states on rows and columns, and the colours and option
-  // byte of the cell showing it (left as given without one).
-  struct EntryStyle {
-    int breakIndex = -1;
-    int rowTotals = 1;
-    int columnTotals = 1;
-    TXRptColor textColor;
-    TXRptColor foreColor;
-    TXRptColor backColor;
-    uint8_t styleByte = 0;
-  };
-  void GetMatrixEntryStyle(const TXAxisEntry* entry, EntryStyle& style) const;
+  // ---- Entry style: the break holding the entry's variable (-1 none), the
+  // totals states on rows and columns, and the colours and option byte of
+  // the cell showing it (left as given without one).
+  void GetEntryStyle(const TXAxisEntry* entry, TXEntryStyle& style) const override;
 
   // Takes the cell's line or column out of the block; `choice` (shared by a
   // series of removals) says which when both could go, and is asked of the
@@ -204,10 +195,13 @@ class TXWOBMatrixBlockFmt : public TXWOBBaseBlockFmt {
   TXSuccess RemoveEntry(const TXAxisEntry* entry, int flag) override;
   bool SupportsAggregates() const override { return true; }
   TXSuccess SetBreakOptions(const TXAxisEntry* entry, const TXBreakDescriptor& options);
-  TXSuccess AddVariableToBreak(int index, const TXAxisEntry* entry);
+  TXSuccess AddVariableToBreak(int index, const TXAxisEntry* entry) override;
   bool CanAddVariableToBreak(int index, const TXAxisEntry* entry) const;
-  TXSuccess AddBreak(int index, const TXAxisEntry* entry);
+  TXSuccess AddBreak(int index, const TXAxisEntry* entry) override;
   TXSuccess Validate() override;
+  // A crosstab layout of this block under `parent`; failure (none made)
+  // when it cannot be initialised.
+  TXSuccess CreateLayout(std::unique_ptr<TXElementView>& layout, TXElementView* parent) override;
   TXCellFmt* GetAxisEntryCell(const TXAxisEntry* entry) const override;
   TXSuccess CreateZonesForBand(TXSectionCapFmt* band) override;
   int GetHeaderCellAxis(const TXCellFmt* cell) const override;

@@ -30,6 +30,7 @@
 #include "layoutcore/model/section_cap_fmt.h"
 #include "layoutcore/model/section_fmt.h"
 #include "layoutcore/model/wob_matrix_block_fmt.h"
+#include "layoutcore/render/block_layout.h"
 #include "tx/archive_versions.h"
 #include "widgetkit/dialog_driver.h"
 #include "widgetkit/user_agent.h"
@@ -152,6 +153,13 @@ TEST_F(CrosstabTest, ANewCrosstabHasTwoSectionsPerAxisAndFourEmptyZones) {
   EXPECT_EQ(xt->GetObjectCount(0), 0);
   EXPECT_EQ(xt->GetLevelVariable(0, 0), 0u);
   EXPECT_EQ(xt->GetObjectVariable(3, 0), 0u);
+  // Its layout for a report view.
+  std::unique_ptr<TXElementView> rootView, view;
+  ASSERT_TRUE(report->GetFormatRoot()->CreateLayout(rootView, nullptr).Succeeded());
+  ASSERT_TRUE(xt->CreateLayout(view, rootView.get()).Succeeded());
+  ASSERT_NE(dynamic_cast<TXWOBMatrixLayout*>(view.get()), nullptr);
+  EXPECT_EQ(view->GetBlockFormat(), xt.get());
+  EXPECT_EQ(view->GetParentView(), rootView.get());
   // A reset gives the same shape back.
   TXAxisEntry r = Plain(region);
   ASSERT_TRUE(xt->AddLevel(0, -1, &r).Succeeded());
@@ -440,8 +448,8 @@ TEST_F(CrosstabTest, ColumnBreaksGiveTotalColumnsAndOptionsChangeBands) {
   EXPECT_EQ(Lines(totals), 1);
   EXPECT_EQ(Cells(totals, 0), 2);  // the break's total column and the grand total
   EXPECT_EQ(VarAt(xt->ZoneOf(xt->GetTopBand(), section->GetFooterBand()), 0, 0), quarter);
-  Xtab::EntryStyle style;
-  xt->GetMatrixEntryStyle(&byQuarter, style);
+  TXEntryStyle style;
+  xt->GetEntryStyle(&byQuarter, style);
   EXPECT_EQ(style.breakIndex, 1);
   // Options: the same flags change no band but replace the break.
   const TXBreakDescriptor* before = xt->GetBreakList(1)->GetAt(1);
@@ -477,11 +485,11 @@ TEST_F(CrosstabTest, EntryStylesTellBreaksAndTotalsStates) {
   };
   auto check = [&](const std::vector<Case>& cases, const char* when) {
     for (const Case& c : cases) {
-      Xtab::EntryStyle style;
-      xt->GetMatrixEntryStyle(c.entry, style);
+      TXEntryStyle style;
+      xt->GetEntryStyle(c.entry, style);
       EXPECT_EQ(style.breakIndex, c.breakIndex) << when << " " << c.entry->GetVariable();
-      EXPECT_EQ(style.rowTotals, c.rows) << when << " " << c.entry->GetVariable();
-      EXPECT_EQ(style.columnTotals, c.columns) << when << " " << c.entry->GetVariable();
+      EXPECT_EQ(style.rowState, c.rows) << when << " " << c.entry->GetVariable();
+      EXPECT_EQ(style.columnState, c.columns) << when << " " << c.entry->GetVariable();
     }
   };
   // No break footers: 1 on both.
@@ -502,11 +510,11 @@ TEST_F(CrosstabTest, EntryStylesTellBreaksAndTotalsStates) {
   // The colours of the cell showing the entry.
   TXCellStyle* looks = CellAt(xt->GetBodyZone(), 0, 0)->GetCellStyle();
   looks->SetTextColor(TXRptColor(10, 20, 30));
-  Xtab::EntryStyle style;
-  xt->GetMatrixEntryStyle(&rev, style);
+  TXEntryStyle style;
+  xt->GetEntryStyle(&rev, style);
   EXPECT_EQ(style.textColor, TXRptColor(10, 20, 30));
   TXAxisEntry none;
-  xt->GetMatrixEntryStyle(&none, style);
+  xt->GetEntryStyle(&none, style);
   EXPECT_EQ(style.breakIndex, -1);
 }
 

@@ -128,8 +128,8 @@ TXSuccess TXWOBMatrixBlockFmt::RemoveVariableFromBreak(const TXAxisEntry* entry)
   const int axis = AxisOf(entry);
   TXBreakDescrList* breaks = GetBreakList(axis);
   if (!v || !breaks) return TXSuccess::Failure();
-  EntryStyle style;
-  GetMatrixEntryStyle(entry, style);
+  TXEntryStyle style;
+  GetEntryStyle(entry, style);
   const int b = style.breakIndex;
   TXBreakDescriptor* brk = b > 0 ? breaks->GetAt(b) : nullptr;
   TXSectionFmt* section = TXSectionFmt::GetNth(axis == 0 ? GetRowHead() : GetColumnHead(), b);
@@ -153,8 +153,8 @@ TXSuccess TXWOBMatrixBlockFmt::RemoveVariableFromBreak(const TXAxisEntry* entry)
 TXSuccess TXWOBMatrixBlockFmt::RemoveBreak(const TXAxisEntry* entry) {
   const int axis = AxisOf(entry);
   TXBreakDescrList* breaks = GetBreakList(axis);
-  EntryStyle style;
-  GetMatrixEntryStyle(entry, style);
+  TXEntryStyle style;
+  GetEntryStyle(entry, style);
   const int b = style.breakIndex;
   if (b <= 0 || !breaks) return TXSuccess::Failure();
   TXSectionFmt* before = TXSectionFmt::GetNth(axis == 0 ? GetRowHead() : GetColumnHead(), b - 1);
@@ -167,8 +167,8 @@ TXSuccess TXWOBMatrixBlockFmt::SetBreakOptions(const TXAxisEntry* entry, const T
   const int axis = AxisOf(entry);
   TXBreakDescrList* breaks = GetBreakList(axis);
   if (!entry || !breaks) return TXSuccess::Failure();
-  EntryStyle style;
-  GetMatrixEntryStyle(entry, style);
+  TXEntryStyle style;
+  GetEntryStyle(entry, style);
   const int b = entry->GetVariable() ? style.breakIndex : 0;
   TXBreakDescriptor* old = b >= 0 ? breaks->GetAt(b) : nullptr;
   TXSectionFmt* section = TXSectionFmt::GetNth(axis == 0 ? GetRowHead() : GetColumnHead(), b);
