@@ -23,12 +23,14 @@
 #include "layoutcore/interact/block_prompt_dialog.h"
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/model/cell_fmt.h"
+#include "layoutcore/model/ff_table_block_fmt.h"
 #include "layoutcore/model/report_style_description.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"
 #include "layoutcore/model/report_zone_fmt.h"
 #include "layoutcore/model/report_zone_fmt_list.h"
 #include "layoutcore/model/section_cap_fmt.h"
 #include "layoutcore/model/section_fmt.h"
+#include "layoutcore/model/wob_table_block_fmt.h"
 #include "layoutcore/model/zone_iterators.h"
 #include "layoutcore/render/block_layout.h"
 #include "textpool/text_pool.h"
@@ -66,13 +68,12 @@ struct AxisWalk {
   TXArrayULong& variables;
   int stop;  // negative: never
   TXCellFmt* found = nullptr;
-  bool (*accept)(const TXCellFmt*);
 
   // True when the walk is over (the stop position reached).
   bool Visit(TXSectionCapItemFmt* item) {
     auto* cell = dynamic_cast<TXCellFmt*>(item);
     const uint32_t v = cell ? cell->GetVariable() : 0;
-    if (!v || ContainsVariable(variables, v) || !accept(cell)) return false;
+    if (!v || ContainsVariable(variables, v) || !cell->IsAggregatable()) return false;
     variables.Add(v);
     if (stop >= 0 && variables.GetSize() - stop == 1) {
       found = cell;
@@ -94,20 +95,6 @@ constexpr int kNoStop = -1;
 TXWOBMatrixBlockFmt::TXWOBMatrixBlockFmt() : TXWOBBaseBlockFmt(kCrosstab) {}
 
 TXWOBMatrixBlockFmt::~TXWOBMatrixBlockFmt() = default;
-
-bool TXWOBMatrixBlockFmt::IsAxisCell(const TXCellFmt* cell) {
-  // A value that can group or be grouped: no aggregate, no percentage
-  // (provider, formula and function variables); an aggregate only in the
-  // innermost sections of both chains.
-  const TXVariableEntry* e = cell ? cell->ResolveVariable() : nullptr;
-  if (!e) return false;
-  const int kind = e->GetKind();
-  const bool aggregate = cell->HasKind7Variable();
-  if (kind > 3 && kind != 4 && !aggregate) return true;
-  if (kind != 9 && !aggregate) return false;
-  const TXReportZoneFmt* zone = cell->m_pZoneAlt ? cell->m_pZoneAlt->GetZone() : nullptr;
-  return zone && IsInnermostBand(zone->GetRowBand()) && IsInnermostBand(zone->GetColumnBand());
-}
 
 const TXCellStyle* TXWOBMatrixBlockFmt::StyleOf(int code, int index) const {
   auto* report = dynamic_cast<_TXReport*>(GetOwnerReport());
@@ -212,7 +199,7 @@ std::vector<TXSectionFmt*> TXWOBMatrixBlockFmt::GetOuterSections(int axis) const
 
 TXCellFmt* TXWOBMatrixBlockFmt::FindAxisVariableCell(TXArrayULong& variables, int axis, int bodyLine,
                                                      int stop) const {
-  AxisWalk walk{variables, stop, nullptr, &IsAxisCell};
+  AxisWalk walk{variables, stop, nullptr};
   TXReportZoneFmt* body = GetBodyZone();
   if (axis == -1) {
     if (!body || bodyLine < 0 || bodyLine >= LineCount(body)) return nullptr;
@@ -340,7 +327,7 @@ bool HoldsAggregateOf(const TXReportZoneFmt* zone, uint32_t variable) {
   TXZoneCellIterator it(zone);
   while (TXSectionCapItemFmt* item = it.Next()) {
     auto* cell = dynamic_cast<TXCellFmt*>(item);
-    if (cell && cell->IsVariableOfReport(variable, 0)) return true;
+    if (cell && cell->HasVariableOfType(variable)) return true;
   }
   return false;
 }
@@ -426,7 +413,7 @@ uint32_t TXWOBMatrixBlockFmt::MakeLabelVariable(uint32_t variable) const {
   const TXVariableEntry* entry = dictionary && variable ? dictionary->GetEntry(variable) : nullptr;
   if (!entry) return 0;
   TXString text;
-  if (entry->m_class == 1 && entry->GetKind() == kTXKindAggregate && entry->m_aggCode == kTXAggPercent) {
+  if (entry->m_class == 1 && dictionary->PassesTestA(variable, 0)) {
     text = TXTextPool::Get(kTextPercentLabel);
   } else {
     if (entry->m_name.IsEmpty()) return 0;
@@ -572,6 +559,11 @@ TXSuccess TXWOBMatrixBlockFmt::RemoveCellFromLayout(TXCellFmt* cell, int& choice
   return TXSuccess::Failure();
 }
 
+TXSuccess TXWOBMatrixBlockFmt::RemoveCellFromLayout(TXCellFmt* cell, int, int) {
+  int choice = kChoiceAsk;
+  return RemoveCellFromLayout(cell, choice);
+}
+
 // ---------------------------------------------------------------------------
 // Copies and conversion
 
@@ -586,6 +578,19 @@ TXBlockFmt* TXWOBMatrixBlockFmt::CreateEmptyLike() const {
   auto copy = std::make_unique<TXWOBMatrixBlockFmt>();
   if (copy->Init(GetOwnerReport()).Failed()) return nullptr;
   return copy.release();
+}
+
+TXBlockFmt* TXWOBMatrixBlockFmt::ConvertTo(int flag) const {
+  if (flag != 0) return nullptr;
+  auto table = std::make_unique<TXWOBTableBlockFmt>();
+  if (table->InitStructure(GetOwnerReport()).Failed()) return nullptr;
+  const auto* holder = dynamic_cast<const TXFFTableBlockFmt*>(GetEnclosingBlock());
+  table->SetName(HasDefaultName() && holder ? holder->MakeUniqueBlockName(kTable) : GetName());
+  table->m_pVerticalRef = m_pVerticalRef;
+  table->m_pHorizontalRef = m_pHorizontalRef;
+  table->m_nVerticalOffset = m_nVerticalOffset;
+  table->m_nHorizontalOffset = m_nHorizontalOffset;
+  return table.release();
 }
 
 TXSuccess TXWOBMatrixBlockFmt::ConvertFrom(TXBlockFmt* source) {
@@ -672,6 +677,8 @@ TXSuccess TXWOBMatrixBlockFmt::ConvertFrom(TXBlockFmt* source, const TXOwnedPtrA
       if (flags[static_cast<size_t>(k)]) (void)AddAggregateAllLevels(placed.GetAt(i), -1, false, kAggregateNames[k]);
   }
   SetFilterList(source->CloneFilterList());
+  // The new cells look like the source's cells of their entries.
+  if (auto* grid = dynamic_cast<TXReportBlockFmt*>(source)) CopyCellLooks(from, *grid);
   // Sorts follow their variable's new axis; a sort of a body variable goes.
   if (TXSortDescrList* sorts = source->GetSortList(0))
     for (int s = 0; s < sorts->GetSize(); ++s) {

@@ -169,6 +169,8 @@ class TXWOBMatrixBlockFmt : public TXWOBBaseBlockFmt {
   // series of removals) says which when both could go, and is asked of the
   // user once (a line-or-column prompt) while it is kChoiceAsk.
   TXSuccess RemoveCellFromLayout(TXCellFmt* cell, int& choice);
+  // The same for a removal of its own (the user asked when both could go).
+  TXSuccess RemoveCellFromLayout(TXCellFmt* cell, int confirm, int apply) override;
 
   // Conversion from another block: its entries placed on the row axis when
   // `rows` holds one of the same variable and position, on the column axis
@@ -181,6 +183,12 @@ class TXWOBMatrixBlockFmt : public TXWOBBaseBlockFmt {
   // ---- Block operations.
   TXBlockFmt* Clone(TXReportInterface* report) const override;
   TXBlockFmt* CreateEmptyLike() const override;
+  // Flag 0: a new table named and placed like this block (a fresh default
+  // name when this one has its default name), to be filled by its
+  // ConvertFrom; null for another flag or when the table cannot be made.
+  TXBlockFmt* ConvertTo(int flag) const override;
+  // A body line may take an object at any place.
+  bool CanInsertObjectAt(int) const override { return true; }
   TXSuccess ResetStructure() override;
   int GetLevelAxisCount() const override { return 2; }
   int GetLevelCount(int axis) const override;
@@ -194,9 +202,9 @@ class TXWOBMatrixBlockFmt : public TXWOBBaseBlockFmt {
   bool IsEntryPlaced(const TXAxisEntry* entry) const override;
   TXSuccess RemoveEntry(const TXAxisEntry* entry, int flag) override;
   bool SupportsAggregates() const override { return true; }
-  TXSuccess SetBreakOptions(const TXAxisEntry* entry, const TXBreakDescriptor& options);
+  TXSuccess SetBreakOptions(const TXAxisEntry* entry, const TXBreakDescriptor& options) override;
   TXSuccess AddVariableToBreak(int index, const TXAxisEntry* entry) override;
-  bool CanAddVariableToBreak(int index, const TXAxisEntry* entry) const;
+  bool CanAddVariableToBreak(int index, const TXAxisEntry* entry) const override;
   TXSuccess AddBreak(int index, const TXAxisEntry* entry) override;
   TXSuccess Validate() override;
   // A crosstab layout of this block under `parent`; failure (none made)
@@ -212,8 +220,6 @@ class TXWOBMatrixBlockFmt : public TXWOBBaseBlockFmt {
   TXSuccess SerializeOut(TXArchiveOut& ar) override;
 
  private:
-  // A cell that may stand as a level or an object.
-  static bool IsAxisCell(const TXCellFmt* cell);
   // A copy of the report's style of the code and index (a default style
   // without report or description).
   const TXCellStyle* StyleOf(int code, int index) const;

@@ -30,6 +30,7 @@
 #include "layoutcore/model/section_cap_fmt.h"
 #include "layoutcore/model/section_fmt.h"
 #include "layoutcore/model/wob_matrix_block_fmt.h"
+#include "layoutcore/model/wob_table_block_fmt.h"
 #include "layoutcore/render/block_layout.h"
 #include "tx/archive_versions.h"
 #include "widgetkit/dialog_driver.h"
@@ -685,6 +686,28 @@ TEST_F(CrosstabTest, ConversionPlacesEntriesAndRenumbersBreaksPerAxis) {
   EXPECT_EQ(flat->GetLevelCount(0) + flat->GetLevelCount(1), 0);
   EXPECT_EQ(Objects(*flat, 0), (std::vector<uint32_t>{region, country, product, city, quarter, revenue}));
   EXPECT_FALSE(flat->ConvertFrom(nullptr).Succeeded());
+}
+
+TEST_F(CrosstabTest, ConvertedToATableItKeepsItsVariablesBreaksAndName) {
+  auto xt = Sample();
+  TXAxisEntry byRegion = Level(0, 0, region);
+  ASSERT_TRUE(xt->AddBreak(1, &byRegion).Succeeded());
+  xt->SetName("Sales by region");
+  xt->m_nVerticalOffset = 120;
+  EXPECT_EQ(xt->ConvertTo(1), nullptr);
+  std::unique_ptr<TXBlockFmt> made(xt->ConvertTo(0));
+  auto* table = dynamic_cast<TXWOBTableBlockFmt*>(made.get());
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(std::string(table->GetName().c_str()), "Sales by region");
+  EXPECT_EQ(table->m_nVerticalOffset, 120);
+  ASSERT_TRUE(table->ConvertFrom(xt.get()).Succeeded());
+  std::vector<uint32_t> columns;
+  for (int i = 0; i < table->GetObjectCount(0); ++i) columns.push_back(table->GetObjectVariable(0, i));
+  EXPECT_EQ(columns, (std::vector<uint32_t>{region, quarter, revenue, units}));
+  int breaks = 0;
+  ASSERT_TRUE(table->GetBreakCount(0, breaks).Succeeded());
+  ASSERT_EQ(breaks, 2);
+  EXPECT_TRUE(table->GetBreakList(0)->GetAt(1)->HasVariable(region));
 }
 
 // ---------------------------------------------------------------------------
