@@ -62,6 +62,12 @@ TXPagePos* NewBand(TXFirst* owner, TXSectionCapFmt* caption, int32_t start, int3
 TXSuccess TXCreateBlockView(TXBlockFmt* format, TXElementView* parent, TXElementView** out) {
   *out = nullptr;
   if (!format) return TXSuccess::Failure();
+  // The block's own layout (slot 104) where it makes one.
+  std::unique_ptr<TXElementView> made;
+  if (format->CreateLayout(made, parent).Succeeded() && made) {
+    *out = made.release();
+    return TXSuccess::Success();
+  }
   std::unique_ptr<TXItemView> view;
   TXSuccess r = TXSuccess::Failure();
   if (dynamic_cast<TXPageCapFmt*>(format)) {

@@ -34,9 +34,10 @@ class TXSectionFmt;
 TXSuccess BuildReportLayout(TXReportController* controller);
 TXSuccess BuildStructureLayout(TXReportController* controller);
 
-// The element view a block format shows as (free-form layout for the
-// report, page captions and free-form blocks, table and crosstab layouts),
-// initialised for the parent; failure for other blocks.
+// The element view a block format shows as: its own layout (slot 104), else
+// the free-form layout for the report, page captions and free-form blocks
+// and the table or crosstab layout by kind, initialised for the parent;
+// failure for other blocks.
 TXSuccess TXCreateBlockView(TXBlockFmt* format, TXElementView* parent, TXElementView** out);
 
 // The free-form measurement of one view (its MeasureContent and ResetSize).

@@ -60,7 +60,7 @@ class ReportPages : public ::testing::Test {
   static constexpr int32_t W = 4000, H = 2000;
 
   void SetUp() override {
-    static pid_t next = 900000;
+    static pid_t next = 960000;  // a range no other test uses
     TXSetProcessIdForTests(++next);
     TXBus::ResetForTests();
     TXVariableDictionnary::ResetForTests();
