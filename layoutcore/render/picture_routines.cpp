@@ -36,8 +36,6 @@ BITMAPCOREHEADER Core(const void* header) {
 
 uint32_t ColorsForDepth(int bpp) { return bpp == 1 ? 2 : bpp == 4 ? 16 : bpp == 8 ? 256 : 0; }
 
-HPALETTE g_currentPicturePalette = nullptr;
-
 // A memory context with a bitmap selected; both released on destruction.
 class MemoryContext {
  public:
@@ -162,32 +160,6 @@ HPALETTE CreateDIBPalette(HGLOBAL dib) {
   return CreatePalette(lp);
 }
 
-HPALETTE TXGetCurrentPicturePalette() { return g_currentPicturePalette; }
-void TXSetCurrentPicturePalette(HPALETTE palette) { g_currentPicturePalette = palette; }
-
-HBITMAP TXCreateDepthBitmap(HDC reference, int bitsPerPixel, int width, int height, HPALETTE palette) {
-  if (width <= 0 || height <= 0) return nullptr;
-  if (bitsPerPixel == 0 || bitsPerPixel == GetDeviceCaps(reference, BITSPIXEL))
-    return CreateCompatibleBitmap(reference, width, height);
-  std::vector<uint8_t> head(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
-  auto* info = reinterpret_cast<BITMAPINFO*>(head.data());
-  info->bmiHeader = BITMAPINFOHEADER{};
-  info->bmiHeader.biWidth = width;
-  info->bmiHeader.biHeight = height;
-  info->bmiHeader.biPlanes = 1;
-  info->bmiHeader.biBitCount = static_cast<WORD>(bitsPerPixel);
-  info->bmiHeader.biCompression = BI_RGB;
-  info->bmiHeader.biSizeImage =
-      static_cast<DWORD>(((bitsPerPixel * width + 31) & ~31) / 8 * height);
-  if (palette) {
-    PALETTEENTRY entries[256];
-    const UINT n = GetPaletteEntries(palette, 0, 256, entries);
-    for (UINT i = 0; i < n; ++i) info->bmiColors[i] = RGBQUAD{entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0};
-  }
-  void* bits = nullptr;
-  return CreateDIBSection(reference, info, DIB_RGB_COLORS, &bits, nullptr, 0);
-}
-
 int DrawDIB(HDC target, HGLOBAL dib, HPALETTE palette, const RECT& dest, const RECT& source, int bitsPerPixel) {
   if (!dib || dest.right <= dest.left || dest.bottom <= dest.top) return 1;
   DibLock lock(dib);
@@ -235,11 +207,7 @@ void DrawEtchedBitmap(HDC dc, HBITMAP bitmap, int x, int y) {
   const size_t rowBytes = static_cast<size_t>((width + 31) / 32) * 4;
   std::vector<uint8_t> info(sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD));
   auto* bi = reinterpret_cast<BITMAPINFO*>(info.data());
-  bi->bmiHeader = BITMAPINFOHEADER{};
-  bi->bmiHeader.biWidth = width;
-  bi->bmiHeader.biHeight = height;
-  bi->bmiHeader.biPlanes = 1;
-  bi->bmiHeader.biBitCount = 1;
+  bi->bmiHeader = TXDibHeader(width, height, 1);
   std::vector<uint8_t> mono(rowBytes * static_cast<size_t>(height));
   HDC screen = GetDC(nullptr);
   if (!screen) return;

@@ -52,16 +52,6 @@ RECT GetDIBRect(const void* header);
 // the palette as well. The caller deletes it.
 HPALETTE CreateDIBPalette(HGLOBAL dib);
 
-// The process-wide palette of the last picture rendering (not owned).
-HPALETTE TXGetCurrentPicturePalette();
-void TXSetCurrentPicturePalette(HPALETTE palette);
-
-// A bitmap of w x h for drawing at `bitsPerPixel`: when that is not 0 and
-// differs from the reference context's depth, a DIB section at that depth
-// (colour table from the palette's first 256 entries), else a bitmap
-// compatible with the reference. Null when none can be made.
-HBITMAP TXCreateDepthBitmap(HDC reference, int bitsPerPixel, int width, int height, HPALETTE palette);
-
 // Copies the DIB's source rectangle into the destination through a bitmap
 // of depth `bitsPerPixel` (0: the screen's), stretching when the two
 // rectangles differ. 1, also when there is nothing to draw (no DIB, empty

@@ -66,9 +66,11 @@ struct TXTestTable {
     TXReportZoneFmt* z = block->GetZoneList()->Find(rowBand, columnBand ? columnBand : column->GetHeaderBand());
     return z ? z->GetActiveAlternative() : nullptr;
   }
-  // Appends a cell to a line of a zone (lines are added as needed).
+  // Appends a cell to a line of a zone (lines are added as needed), right
+  // of the line's last cell.
   static TXCellFmt* Put(TXReportZoneAltFmt* alt, TXCellFmt* cell, int line) {
     while (alt->GetLineCount() <= line) (void)alt->AddLine(-1);
+    for (int k = 0; k < alt->GetCellCount(line); ++k) cell->m_position.x += alt->GetCell(k, line)->GetWidth();
     (void)alt->PutCell(cell, -1, line);
     return cell;
   }
@@ -90,6 +92,22 @@ inline TXCellFmt* TXTestEmptyCell(int width = 1000) {
   TXCellFmt* cell = TXTestTextCell("", width);
   cell->GetValueCreator()->SetType(TXValueCreator::kEmpty);
   return cell;
+}
+
+// The rows of a text export and their tab-separated fields.
+inline std::vector<std::vector<std::string>> TXTextRows(std::string_view t) {
+  std::vector<std::vector<std::string>> rows;
+  for (size_t at = 0; at < t.size();) {
+    const size_t end = t.find("\r\n", at);
+    std::vector<std::string> fields;
+    size_t p = at;
+    for (size_t tab; (tab = t.find('\t', p)) != std::string::npos && tab < end; p = tab + 1)
+      fields.emplace_back(t.substr(p, tab - p));
+    fields.emplace_back(t.substr(p, end - p));
+    rows.push_back(fields);
+    at = end + 2;
+  }
+  return rows;
 }
 
 class TXWriterFixture {

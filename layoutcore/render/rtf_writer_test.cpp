@@ -193,23 +193,7 @@ TEST(RtfWriterTest, AReaderFindsTheTextExportsRowsAndCells) {
   EXPECT_TRUE(read.balanced);
   TXTextWriter text;
   text.Write(&f.controller, &f.root);
-  std::vector<std::vector<std::string>> expected;
-  const std::string t(text.GetText());
-  for (size_t at = 0; at < t.size();) {
-    const size_t end = t.find("\r\n", at);
-    std::vector<std::string> fields;
-    for (size_t p = at;;) {
-      const size_t tab = t.find('\t', p);
-      if (tab == std::string::npos || tab > end) {
-        fields.push_back(t.substr(p, end - p));
-        break;
-      }
-      fields.push_back(t.substr(p, tab - p));
-      p = tab + 1;
-    }
-    expected.push_back(fields);
-    at = end + 2;
-  }
+  const std::vector<std::vector<std::string>> expected = TXTextRows(text.GetText());
   std::vector<std::vector<std::string>> got;
   for (const RtfRead::Row& row : read.rows) {
     EXPECT_EQ(row.cellx, static_cast<int>(row.cells.size()));

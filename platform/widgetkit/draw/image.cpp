@@ -5,6 +5,40 @@
 
 #include "win32/clipboard.h"
 
+namespace {
+HPALETTE g_currentPicturePalette = nullptr;
+}  // namespace
+
+HPALETTE TXGetCurrentPicturePalette() { return g_currentPicturePalette; }
+void TXSetCurrentPicturePalette(HPALETTE palette) { g_currentPicturePalette = palette; }
+
+BITMAPINFOHEADER TXDibHeader(int width, int height, int bitsPerPixel) {
+  BITMAPINFOHEADER h{};
+  h.biWidth = width;
+  h.biHeight = height;
+  h.biPlanes = 1;
+  h.biBitCount = static_cast<WORD>(bitsPerPixel);
+  h.biCompression = BI_RGB;
+  h.biSizeImage = static_cast<DWORD>(((bitsPerPixel * width + 31) & ~31) / 8 * height);
+  return h;
+}
+
+HBITMAP TXCreateDepthBitmap(HDC reference, int bitsPerPixel, int width, int height, HPALETTE palette) {
+  if (width <= 0 || height <= 0) return nullptr;
+  if (bitsPerPixel == 0 || bitsPerPixel == GetDeviceCaps(reference, BITSPIXEL))
+    return CreateCompatibleBitmap(reference, width, height);
+  std::vector<uint8_t> head(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
+  auto* info = reinterpret_cast<BITMAPINFO*>(head.data());
+  info->bmiHeader = TXDibHeader(width, height, bitsPerPixel);
+  if (palette) {
+    PALETTEENTRY entries[256];
+    const UINT n = GetPaletteEntries(palette, 0, 256, entries);
+    for (UINT i = 0; i < n; ++i) info->bmiColors[i] = RGBQUAD{entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0};
+  }
+  void* bits = nullptr;
+  return CreateDIBSection(reference, info, DIB_RGB_COLORS, &bits, nullptr, 0);
+}
+
 TXImage::~TXImage() {
   if (m_hDib) (void)GlobalFree(m_hDib);
   if (m_hBitmap) (void)DeleteObject(m_hBitmap);

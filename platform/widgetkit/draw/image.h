@@ -18,6 +18,19 @@
 #include "win32/gdi/gdi.h"
 #include "win32/win_types.h"
 
+// The process-wide palette of the last picture rendering (not owned).
+HPALETTE TXGetCurrentPicturePalette();
+void TXSetCurrentPicturePalette(HPALETTE palette);
+
+// A bitmap of w x h for drawing at `bitsPerPixel`: when that is not 0 and
+// differs from the reference context's depth, a DIB section at that depth
+// (40-byte header, colour table from the palette's first 256 entries),
+// else a bitmap compatible with the reference. Null when none can be made.
+HBITMAP TXCreateDepthBitmap(HDC reference, int bitsPerPixel, int width, int height, HPALETTE palette);
+
+// The 40-byte header of an uncompressed bottom-up DIB of w x h at that depth.
+BITMAPINFOHEADER TXDibHeader(int width, int height, int bitsPerPixel);
+
 class TXImage {
  public:
   TXImage() = default;

@@ -1,0 +1,44 @@
+#include "layoutcore/render/picture_window.h"
+
+#include <memory>
+
+#include "layoutaid/alerter_info.h"
+#include "layoutcore/model/cell_fmt.h"
+#include "layoutcore/render/element_view.h"
+#include "layoutcore/render/picture_routines.h"
+#include "layoutcore/render/report_writer.h"
+#include "win32/gdi/bitmap_file.h"
+
+TXChartPictureWindow::TXChartPictureWindow(TXElementView* chart, const TXRptColor* background, int hasBackground)
+    : m_pChart(chart), m_pBackground(background), m_bHasBackground(hasBackground) {}
+
+void TXChartPictureWindow::Draw(CGUIView* surface, const RECT& clip) {
+  if (!m_pChart) return;
+  if (m_bHasBackground && m_pBackground) {
+    SetBackgroundColor(RGB(m_pBackground->GetRed() >> 8, m_pBackground->GetGreen() >> 8, m_pBackground->GetBlue() >> 8));
+    EraseBackground(clip);
+  }
+  (void)m_pChart->Draw(surface, clip);
+}
+
+TXCellPictureWindow::TXCellPictureWindow(TXCellFmt* cell, const TXComputedBlock* accessor, int32_t row,
+                                         int32_t column, const TXCalcContext* breakContext)
+    : m_pCell(cell), m_pAccessor(accessor), m_nRow(row), m_nColumn(column), m_pBreakContext(breakContext) {}
+
+void TXCellPictureWindow::Draw(CGUIView*, const RECT&) {
+  if (!m_pCell) return;
+  TXString name;
+  TXReportWriter::GetCellText(m_pCell, m_pAccessor, m_nRow, m_nColumn, TXAlerterItemInfo(), nullptr, name);
+  HBITMAP bitmap = name.IsEmpty() ? nullptr : TXLoadBmpFile(name.str());
+  if (!bitmap) return;
+  TXImage picture(bitmap);
+  (void)DrawPicture(&picture, RECT{0, 0, m_pCell->GetWidth(), m_pCell->GetHeight()}, 2);
+}
+
+int TXCellPictureWindow::DrawPicture(TXImage* image, const RECT& rect, int placement) {
+  if (!image) return 0;
+  return DrawInDevice(rect, [&](HDC dc, const RECT& device) {
+    const int drawn = DrawDIBPicture(dc, image->GetHDIB(), device, nullptr, GetBitsPerPixel());
+    return drawn ? drawn : DrawBitmapResource(dc, device, image, placement, image->IsStrip() ? kTXBitmapStrip : 0);
+  });
+}
