@@ -455,11 +455,24 @@ TXSuccess TXReportBlockFmt::CreateRowBandZone(TXSectionCapFmt* band) {
   return m_pZones->Create(this, band, column);
 }
 
-void TXReportBlockFmt::RemoveBandZones(TXSectionCapFmt* band, int) {
+void TXReportBlockFmt::RemoveBandZones(TXSectionCapFmt* band, int moveFlag) {
   if (!m_pZones || !band) return;
   for (int i = m_pZones->GetCount() - 1; i >= 0; --i) {
     TXReportZoneFmt* z = m_pZones->GetAt(i);
-    if (z->GetRowBand() == band || z->GetColumnBand() == band) (void)m_pZones->RemoveAt(i);
+    if (z->GetRowBand() != band && z->GetColumnBand() != band) continue;
+    if (moveFlag) {
+      // Each cell keeps the index it had before any of them moved.
+      struct Placed {
+        TXSectionCapItemFmt* item;
+        int position, line;
+      };
+      std::vector<Placed> items;
+      for (int l = 0; l < z->GetLineCount(0, 0); ++l)
+        for (int p = 0; p < z->GetCellCount(0, 0, l); ++p)
+          if (TXSectionCapItemFmt* item = z->GetCell(0, 0, p, l)) items.push_back({item, p, l});
+      for (const Placed& placed : items) (void)MoveFooterCellToHeaderAt(placed.item, placed.position, placed.line);
+    }
+    (void)m_pZones->RemoveAt(i);
   }
 }
 

@@ -158,6 +158,21 @@ class TXReportBlockFmt : public TXBlockFmt {
   TXSuccess NewCellInZone(TXReportZoneFmt* zone, int position, int line, int variableFlag, int derivedFlag,
                           uint32_t variable, const TXCellStyle* style);
 
+  // ---- Cells next to cells, totals, footers.
+  // After the line-0 column of the last cell, a new cell in each line (the
+  // model's size, style and position), showing the variable in the body's
+  // band; failure at the first line without a model cell.
+  TXSuccess AppendColumnToZone(uint32_t variable, TXReportZoneFmt* zone);
+  // A content-cleared clone next to the cell (mode 0), a new line across
+  // the cell's row of zones (1) or a new column down its column of zones
+  // (2; crosstab-like blocks take 0 as 2), after or before it; then the
+  // block is re-laid out. Failure for a cell not in its zone.
+  TXSuccess InsertNextToCell(TXSectionCapItemFmt* cell, int mode, int after);
+  // A cell of a section's footer band moves, at the same index and line,
+  // into the zone of that section's header band (and the column head's
+  // header band); other cells stay. Succeeds.
+  TXSuccess MoveFooterCellToHeader(TXSectionCapItemFmt* cell, int flags);
+
   // ---- Conversion.
   // After a conversion from `old`: each column or level cell takes the
   // style and alerters of the old block's cell of its entry (else of the
@@ -293,10 +308,19 @@ class TXReportBlockFmt : public TXBlockFmt {
   // The zones of a new band: here a zone against every band of the other
   // axis that has none yet.
   virtual TXSuccess CreateZonesForBand(TXSectionCapFmt* band);
-  // Deletes the zones of a band (the flag is the caller's move flag).
+  // Deletes the zones of a band; with `moveFlag` their footer cells first
+  // move to their section's header (MoveFooterCellToHeader).
   virtual void RemoveBandZones(TXSectionCapFmt* band, int moveFlag);
-  virtual TXSuccess InsertCellInBands(TXSectionCapItemFmt*, TXSectionCapFmt*, TXSectionCapFmt*, int) { return TXSuccess::Failure(); }
-  virtual TXCellFmt* CreateTextCell(const TXModelPoint&, TXSectionCapFmt*, TXSectionCapFmt*) { return nullptr; }
+  // Slot 130: the cell into the zone of the two bands (at band line
+  // `line`, -1 every line); failure for a null cell.
+  virtual TXSuccess InsertCellInBands(TXSectionCapItemFmt* cell, TXSectionCapFmt* band, TXSectionCapFmt* other,
+                                      int line);
+  // Slot 131: an empty text cell of the size at the point, with the
+  // report's section-title style, left and centred, put into the zone of
+  // the two bands; the bands fitted, change level 5. Null when it cannot be
+  // made (owned by the zone otherwise).
+  virtual TXCellFmt* CreateTextCell(TXSectionCapFmt* band, TXSectionCapFmt* other, const TXModelPoint& at,
+                                    int32_t width, int32_t height);
   // Appends the item at the end of `line` of the zone of the two bands,
   // adding lines until it exists.
   virtual TXSuccess AddCellToZone(TXSectionCapItemFmt* item, TXSectionCapFmt* rowBand, TXSectionCapFmt* columnBand,
@@ -317,7 +341,11 @@ class TXReportBlockFmt : public TXBlockFmt {
   virtual int32_t GetSpacing() const { return 0; }
   virtual TXSuccess UpdateCellVariableUse(TXCellFmt*, int) { return TXSuccess::Success(); }
   virtual TXSuccess ReorderItems(const TXPtrArrayOf<TXSectionCapItemFmt>&, int) { return TXSuccess::Failure(); }
-  virtual TXSuccess ExchangeStyles(int, TXFirst*) { return TXSuccess::Failure(); }
+  // Slot 142: direction 1 records the style of each zone's first cell into
+  // the block style description by the zone's place; direction 0 gives
+  // every cell of a zone a copy of the description's style for its place
+  // (a default style when it has none). Succeeds.
+  virtual TXSuccess ExchangeStyles(int direction, TXFirst* description);
   virtual int GetHeaderCellAxis(const TXCellFmt*) const { return -1; }
   virtual int GetBodyLineOfCell(const TXCellFmt*) const { return -1; }
   virtual int GetIndexOfCell(const TXCellFmt*) const { return -1; }
@@ -421,6 +449,8 @@ class TXReportBlockFmt : public TXBlockFmt {
 
  private:
   void DeleteFrame();
+  // MoveFooterCellToHeader for a cell that stood at (position, line).
+  TXSuccess MoveFooterCellToHeaderAt(TXSectionCapItemFmt* cell, int position, int line);
 
   std::unique_ptr<TXSectionFmt> m_pRowHead;
   std::unique_ptr<TXSectionFmt> m_pColumnHead;

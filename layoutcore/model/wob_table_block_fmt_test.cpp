@@ -20,7 +20,9 @@
 #include "layoutcore/document/report.h"
 #include "layoutcore/document/report_fakes_testing.h"
 #include "layoutcore/model/cell_fmt.h"
+#include "layoutaid/cell_style.h"
 #include "layoutcore/model/report_fmt.h"
+#include "layoutcore/model/report_style_description.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"
 #include "layoutcore/model/report_zone_fmt.h"
 #include "layoutcore/model/report_zone_fmt_list.h"
@@ -361,6 +363,134 @@ TEST_F(TableBlockTest, CreateLayoutMakesATableLayout) {
   std::unique_ptr<TXElementView> layout;
   ASSERT_TRUE(table->CreateLayout(layout, nullptr).Succeeded());
   EXPECT_NE(dynamic_cast<TXWOBTableLayout*>(layout.get()), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Grid editing on tables and crosstab-like grids
+
+TEST_F(TableBlockTest, CellsGoNextToACellAsACellALineOrAColumn) {
+  auto table = NewTable({region, country});
+  TXCellFmt* cell = table->FindCellOfVariable(region);
+  ASSERT_TRUE(table->InsertNextToCell(cell, 0, 1).Succeeded());
+  EXPECT_EQ(Describe(*table), (Lines{"0H: [#Region #Country]", "1H: [Region - Country]"}));
+  ASSERT_TRUE(table->InsertNextToCell(cell, 1, 0).Succeeded());
+  EXPECT_EQ(Describe(*table), (Lines{"0H: [#Region #Country]", "1H: [- - -] [Region - Country]"}));
+  ASSERT_TRUE(table->InsertNextToCell(cell, 2, 1).Succeeded());
+  EXPECT_EQ(Describe(*table), (Lines{"0H: [#Region - #Country]", "1H: [- - - -] [Region - - Country]"}));
+  EXPECT_FALSE(table->InsertNextToCell(nullptr, 0, 1).Succeeded());
+  EXPECT_EQ(BodyXs(*table), (std::vector<int32_t>{0, 1600, 3200, 4800}));
+
+  // A crosstab-like grid takes mode 0 as a whole column down its zones.
+  TXReportBlockFmt grid(TXBlockFmt::kCrosstab);
+  ASSERT_TRUE(grid.Init(report.get()).Succeeded());
+  ASSERT_TRUE(grid.InitChains(&data.dictionary).Succeeded());
+  TXSectionCapFmt* column = grid.GetColumnHead()->GetHeaderBand();
+  for (TXSectionCapFmt* row : {grid.GetRowHead()->GetHeaderBand(), grid.GetRowHead()->GetFooterBand()}) {
+    TXReportZoneFmt* z = grid.GetZoneList()->Find(row, column);
+    ASSERT_TRUE(z->AddLine(0, 0, -1).Succeeded());
+    for (uint32_t v : {region, country}) ASSERT_TRUE(z->PutCell(0, 0, table->MakeColumnCell(nullptr, z, v), -1, 0).Succeeded());
+  }
+  TXReportZoneFmt* top = grid.GetZoneList()->Find(grid.GetRowHead()->GetHeaderBand(), column);
+  TXReportZoneFmt* bottom = grid.GetZoneList()->Find(grid.GetRowHead()->GetFooterBand(), column);
+  ASSERT_TRUE(grid.InsertNextToCell(top->GetCell(0, 0, 0, 0), 0, 1).Succeeded());
+  EXPECT_EQ(top->GetCellCount(0, 0, 0), 3);
+  EXPECT_EQ(bottom->GetCellCount(0, 0, 0), 3);
+  EXPECT_EQ(Shows(bottom->GetCell(0, 0, 1, 0), data.dictionary), "-");
+}
+
+TEST_F(TableBlockTest, AColumnAppendedToAZoneFollowsItsLastCell) {
+  auto table = NewTable({region, country});
+  TXReportZoneFmt* body = table->GetBodyZone();
+  ASSERT_TRUE(table->InsertNextToCell(body->GetCell(0, 0, 0, 0), 1, 1).Succeeded());
+  ASSERT_TRUE(table->AppendColumnToZone(revenue, body).Succeeded());
+  EXPECT_EQ(Describe(*table).back(), "1H: [Region Country Revenue] [- - Revenue]");
+  EXPECT_EQ(body->GetCell(0, 0, 2, 0)->m_position, body->GetCell(0, 0, 1, 0)->m_position);
+  // Not in the body's band: no variable; a line without the model cell stops it.
+  TXReportZoneFmt* head = table->GetColumnZones().front();
+  ASSERT_TRUE(table->AppendColumnToZone(revenue, head).Succeeded());
+  EXPECT_EQ(Describe(*table).front(), "0H: [#Region #Country -]");
+  ASSERT_TRUE(head->AddLine(0, 0, -1).Succeeded());
+  EXPECT_FALSE(table->AppendColumnToZone(revenue, head).Succeeded());
+}
+
+TEST_F(TableBlockTest, TotalLinesAndColumnsAreModelledOnTheBody) {
+  auto table = SampleTable();
+  TXReportZoneFmt* footer = table->GetLevelFooterZone(1, 0);
+  TXReportZoneFmt* body = table->GetBodyZone();
+  body->GetCell(0, 0, 1, 0)->SetWidth(2000);
+  TXCellStyle bold;
+  bold.SetTextFontBold(true);
+  ASSERT_TRUE(table->AddTotalLine(footer, 0, &bold, nullptr, 0).Succeeded());
+  ASSERT_EQ(footer->GetLineCount(0, 0), 3);
+  ASSERT_EQ(footer->GetCellCount(0, 0, 0), 4);
+  EXPECT_EQ(footer->GetCell(0, 0, 1, 0)->m_nWidth, 2000);
+  EXPECT_TRUE(dynamic_cast<TXCellFmt*>(footer->GetCell(0, 0, 0, 0))->GetCellStyle()->GetTextFont().IsBold());
+  // A total column at index 1 down the body's column of zones.
+  const int before = footer->GetCellCount(0, 0, 1);
+  ASSERT_TRUE(table->AddTotalColumn(footer, 1, nullptr, nullptr, 0).Succeeded());
+  EXPECT_EQ(footer->GetCellCount(0, 0, 1), before + 1);
+  EXPECT_EQ(body->GetCellCount(0, 0, 0), 5);
+  EXPECT_EQ(body->GetCell(0, 0, 1, 0)->m_nWidth, 1600);  // the model's width (column 0)
+}
+
+TEST_F(TableBlockTest, AFooterCellMovesToItsSectionsHeaderWhenItsBandGoes) {
+  auto table = SampleTable();
+  TXSectionFmt* level = TXSectionFmt::GetNth(table->GetRowHead(), 1);
+  TXReportZoneFmt* footer = table->GetLevelFooterZone(1, 0);
+  TXSectionCapItemFmt* cell = footer->GetCell(0, 0, 0, 1);
+  TXReportZoneFmt* header = table->GetLevelHeaderZone(1, 0);
+  // A header cell stays where it is.
+  ASSERT_TRUE(table->MoveFooterCellToHeader(header->GetCell(0, 0, 0, 0), 0).Succeeded());
+  EXPECT_EQ(header->GetCellCount(0, 0, 0), 4);
+  level->ReplaceFooterCaption(nullptr, 1);
+  ASSERT_EQ(header->GetLineCount(0, 0), 2);
+  // Each at its index in the footer: the second line in its order.
+  EXPECT_EQ(header->GetCell(0, 0, 0, 1), cell);
+  EXPECT_EQ(Describe(*table).front(), "1H: [- - - - #Region #Country #Product #Revenue] [Region - - -]");
+  EXPECT_EQ(Shows(cell, data.dictionary), "Region");
+}
+
+TEST_F(TableBlockTest, StylesGoIntoABlockStyleDescriptionAndBack) {
+  auto table = SampleTable();
+  auto style = [](TXReportZoneFmt* z) { return *dynamic_cast<TXCellFmt*>(z->GetCell(0, 0, 0, 0))->GetCellStyle(); };
+  TXReportZoneFmt* header = table->GetLevelHeaderZone(1, 0);
+  TXReportZoneFmt* footer = table->GetLevelFooterZone(1, 0);
+  TXReportZoneFmt* body = table->GetBodyZone();
+  TXCellStyle marked = style(body);
+  marked.SetTextFontItalic(true);
+  dynamic_cast<TXCellFmt*>(body->GetCell(0, 0, 0, 0))->SetCellStyle(new TXCellStyle(marked));
+  TXReportBlockStyleDescription description;
+  ASSERT_TRUE(table->ExchangeStyles(1, &description).Succeeded());
+  ASSERT_NE(description.GetStyle(12, 0), nullptr);
+  EXPECT_EQ(*description.GetStyle(12, 0), marked);
+  EXPECT_EQ(*description.GetStyle(8, 1), style(header));
+  EXPECT_EQ(*description.GetStyle(9, 1), style(footer));
+  EXPECT_EQ(description.GetStyle(3, 0), nullptr);  // no corner in a table
+  // Applied: every cell of the body takes the body's style.
+  ASSERT_TRUE(table->ExchangeStyles(0, &description).Succeeded());
+  EXPECT_EQ(style(body), marked);
+  EXPECT_EQ(*dynamic_cast<TXCellFmt*>(body->GetCell(0, 0, 3, 0))->GetCellStyle(), marked);
+  // A description without styles gives plain ones.
+  TXReportBlockStyleDescription empty;
+  ASSERT_TRUE(table->ExchangeStyles(0, &empty).Succeeded());
+  EXPECT_EQ(style(header), TXCellStyle());
+}
+
+TEST_F(TableBlockTest, ATextCellIsPlacedWithTheSectionTitleStyle) {
+  auto table = NewTable({region});
+  TXSectionCapFmt* band = table->GetInnermostRowSection()->GetHeaderBand();
+  TXSectionCapFmt* column = table->GetColumnHead()->GetHeaderBand();
+  table->ClearChangeLevel();
+  TXCellFmt* text = table->CreateTextCell(band, column, {2000, 100}, 900, 400);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->m_pZoneAlt->GetZone(), table->GetBodyZone());
+  EXPECT_EQ(text->m_position, (TXModelPoint{2000, 100}));
+  EXPECT_EQ(text->m_nWidth, 900);
+  EXPECT_EQ(text->GetCellStyle()->GetHAlignment(), kTXHAlignLeft);
+  EXPECT_EQ(text->GetCellStyle()->GetVAlignment(), kTXVAlignCenter);
+  EXPECT_TRUE(text->IsEmpty());
+  EXPECT_EQ(table->GetChangeLevel(), TXBlockFmt::kLevelLayoutOption);
+  EXPECT_FALSE(table->InsertCellInBands(nullptr, band, column, 0).Succeeded());
 }
 
 }  // namespace
