@@ -257,9 +257,5 @@ TXWOBTableBlockFmt* _TXReport::BuildTableBlock(const TXArrayULong&, const TXArra
                                                TXFirst*, int) {
   return nullptr;
 }
-// The crosstab and chart blocks arrive with their own classes.
-TXWOBMatrixBlockFmt* _TXReport::BuildCrosstabBlock(const TXArrayULong&, const TXArrayULong&, const TXArrayULong&,
-                                                   POINT, TXFirst*, TXFirst*, TXFirst*) {
-  return nullptr;
-}
+// The crosstab builder is in build_crosstab_block.cpp; the chart block arrives with its own class.
 TXGraphBlockFmt* _TXReport::BuildChartBlock(const TXArrayULong&, POINT, TXFirst*, TXFirst*) { return nullptr; }

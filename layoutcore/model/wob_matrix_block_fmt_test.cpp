@@ -13,6 +13,8 @@
 #include "calcweave/variable_dictionary_registry.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "dataforge/dictionary/variable_entry.h"
+#include "eventwire/bus.h"
+#include "eventwire/bus_client.h"
 #include "fndkit/archive.h"
 #include "fndkit/process_registry.h"
 #include "fndkit/stream.h"
@@ -32,7 +34,9 @@
 #include "layoutcore/model/wob_matrix_block_fmt.h"
 #include "layoutcore/model/wob_table_block_fmt.h"
 #include "layoutcore/render/block_layout.h"
+#include "modloader/module_loader.h"
 #include "tx/archive_versions.h"
+#include "tx/report_msg.h"
 #include "widgetkit/dialog_driver.h"
 #include "widgetkit/user_agent.h"
 
@@ -764,6 +768,82 @@ TEST_F(CrosstabTest, StoredFormsFollowTheVersionAndDamagedOnesFailCleanly) {
     EXPECT_EQ(Load(cut, kTXReportFormatVersion), nullptr) << length;
     EXPECT_EQ(data.dictionary.GetTotalUseCount(), uses) << length;
   }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Through the module, as the program runs it
+
+namespace {
+
+TEST(CrosstabThroughTheModule, BuiltSavedAndReopenedTheCrosstabKeepsItsAxesAndBreak) {
+  TXBus::ResetForTests();
+  TXSetProcessIdForTests(919999);
+  {
+    DocumentData data;
+    FakeEngine engine;
+    FakeSheet sheet;
+    sheet.engine = &engine;
+    TXVariableDictionnary& d = data.dictionary;
+    const uint32_t region = d.AddProviderVariable("Region", kTXRoleDimension, kTXDataText, "DP1");
+    const uint32_t quarter = d.AddProviderVariable("Quarter", kTXRoleDimension, kTXDataText, "DP1");
+    const uint32_t revenue = d.AddProviderVariable("Revenue", kTXRoleMeasure, kTXDataNumber, "DP1");
+    const uint32_t units = d.AddProviderVariable("Units", kTXRoleMeasure, kTXDataNumber, "DP1");
+    TXBusClient owner;
+    TXModuleLoader loader;
+    ASSERT_TRUE(loader.ParseConfiguration("REPORT layoutcore agent 1\n").Succeeded());
+    ASSERT_TRUE(loader.Start().Succeeded());
+    auto create = [&]() {
+      TXReportMsg msg(&owner);
+      msg.m_nCommand = TXMsg::kCmdNew;
+      EXPECT_TRUE(TXBus::SendMessage(msg).Succeeded());
+      return msg.GetReport();
+    };
+    auto release = [&](TXReportInterface* r) {
+      TXReportMsg msg(&owner);
+      msg.m_nCommand = TXMsg::kCmdRelease;
+      msg.SetReport(r);
+      EXPECT_TRUE(TXBus::SendMessage(msg).Succeeded());
+    };
+    TXReportInterface* report = create();
+    ASSERT_NE(report, nullptr);
+    ASSERT_TRUE(report->InitNew(data.DataManager(), &sheet).Succeeded());
+    TXArrayULong rows, columns, body;
+    rows.Add(region);
+    columns.Add(quarter);
+    body.Add(revenue);
+    body.Add(units);
+    TXWOBMatrixBlockFmt* xt = report->BuildCrosstabBlock(rows, columns, body, POINT{150, 1050}, nullptr, nullptr, nullptr);
+    ASSERT_NE(xt, nullptr);
+    EXPECT_EQ(std::string(xt->GetName().c_str()), "Crosstab 1");
+    TXAxisEntry byRegion(0, -1, 0, region);
+    ASSERT_TRUE(xt->AddBreak(1, &byRegion).Succeeded());
+    TXString written;
+    ASSERT_TRUE(report->DescribeFormat(written).Succeeded());
+    MemoryStorage storage;
+    ASSERT_TRUE(report->SaveToStorage(&storage).Succeeded());
+    TXReportInterface* reopened = create();
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_TRUE(reopened->LoadFromStorage(&storage, data.DataManager(), &sheet).Succeeded());
+    TXString read;
+    ASSERT_TRUE(reopened->DescribeFormat(read).Succeeded());
+    EXPECT_EQ(std::string(read.c_str()), std::string(written.c_str()));
+    std::vector<TXBlockFmt*> blocks;
+    reopened->GetFormatRoot()->CollectBlocks(blocks, false);
+    ASSERT_EQ(blocks.size(), 1u);
+    auto* back = dynamic_cast<TXWOBMatrixBlockFmt*>(blocks[0]);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetLevelVariable(0, 0), region);
+    EXPECT_EQ(back->GetLevelVariable(1, 0), quarter);
+    EXPECT_EQ(back->GetObjectCount(0), 2);
+    EXPECT_TRUE(back->GetBreakList(0)->GetAt(1)->HasVariable(region));
+    release(reopened);
+    release(report);
+  }
+  TXSetVariableDictionary(nullptr);
+  TXSetProcessIdForTests(0);
+  TXBus::ResetForTests();
 }
 
 }  // namespace

@@ -1,0 +1,86 @@
+// The report's crosstab builder: a new crosstab placed in the format root
+// between two captions, its row and column variables as levels (sorted as
+// their data providers ask), its measures in the body and, from a template,
+// its breaks.
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "calcweave/sort_descr_list.h"
+#include "dataforge/dictionary/variable_dictionnary.h"
+#include "dataforge/dictionary/variable_entry.h"
+#include "layoutcore/document/default_report.h"
+#include "layoutcore/document/report.h"
+#include "layoutcore/model/report_fmt.h"
+#include "layoutcore/model/section_cap_fmt.h"
+#include "layoutcore/model/section_fmt.h"
+#include "layoutcore/model/wob_matrix_block_fmt.h"
+
+namespace {
+
+// Appends to the axis's sort list a sort for each variable with a sort
+// index, in the order of the indexes (a sort that cannot be made is left out).
+void AddProviderSorts(TXBlockFmt& block, int axis, const TXArrayULong& variables, TXVariableDictionnary& dict) {
+  std::vector<std::pair<int32_t, uint32_t>> sorted;
+  for (int i = 0; i < variables.GetSize(); ++i)
+    if (const TXVariableEntry* e = dict.GetEntry(variables.GetAt(i)); e && e->m_providerFlag && e->m_sortIndex >= 0)
+      sorted.emplace_back(e->m_sortIndex, variables.GetAt(i));
+  std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  TXSortDescrList* sorts = block.GetSortList(axis);
+  for (const auto& [index, v] : sorted)
+    if (sorts) (void)sorts->AddSort(&dict, v, dict.GetEntry(v)->m_sortDirection);  // a sort that fails is skipped
+}
+
+}  // namespace
+
+TXWOBMatrixBlockFmt* _TXReport::BuildCrosstabBlock(const TXArrayULong& rows, const TXArrayULong& columns,
+                                                   const TXArrayULong& body, POINT position, TXFirst* rowCaption,
+                                                   TXFirst* columnCaption, TXFirst* templ) {
+  TXReportFmt* root = GetFormatRoot();
+  TXVariableDictionnary* dict = GetVariableDictionary();
+  if (!root || !dict) return nullptr;
+  auto block = std::make_unique<TXWOBMatrixBlockFmt>();
+  if (block->Init(this).Failed()) return nullptr;
+  block->SetName(root->MakeUniqueBlockName(TXBlockFmt::kCrosstab));
+  block->SetPosition({position.x, position.y});
+  // Without captions, the header captions of the root's first sections.
+  auto* rowBand = dynamic_cast<TXSectionCapFmt*>(rowCaption);
+  auto* columnBand = dynamic_cast<TXSectionCapFmt*>(columnCaption);
+  if (!rowBand) rowBand = root->GetRowHead() ? root->GetRowHead()->GetHeaderBand() : nullptr;
+  if (!columnBand) columnBand = root->GetColumnHead() ? root->GetColumnHead()->GetHeaderBand() : nullptr;
+  TXWOBMatrixBlockFmt* xt = block.get();
+  if (root->AddCellToZone(xt, rowBand, columnBand, 0).Failed()) return nullptr;
+  (void)block.release();  // the root's zone owns it now
+  const auto* record = dynamic_cast<const TXDefaultReportTemplate*>(templ);
+  for (int axis : {0, 1}) {
+    const TXArrayULong& variables = axis == 0 ? rows : columns;
+    AddProviderSorts(*xt, axis, variables, *dict);
+    for (int i = 0; i < variables.GetSize(); ++i) {
+      TXAxisEntry entry(-1, -1, i, variables.GetAt(i));
+      (void)xt->AddLevel(axis, -1, &entry);  // a variable that may not stand on an axis is left out
+    }
+  }
+  (void)xt->Validate();  // always succeeds
+  // Measures along the first body line, or (a template asking so) down the first column.
+  const bool down = record && record->measuresAcross == 0;
+  for (int k = 0; k < body.GetSize(); ++k) {
+    TXAxisEntry entry(-1, -1, 0, body.GetAt(k));
+    if (down && k > 0 && xt->InsertObjectLine(-1).Failed()) break;
+    (void)(down ? xt->InsertObject(k, 0, &entry) : xt->InsertObject(0, k, &entry));  // a refused measure is left out
+  }
+  if (record)
+    for (int axis = 0; axis < 2 && axis < static_cast<int>(record->axisBreaks.size()); ++axis) {
+      const TXArrayULong& breaks = record->axisBreaks[static_cast<size_t>(axis)];
+      const TXArrayULong& variables = axis == 0 ? rows : columns;
+      for (int j = 0; j < breaks.GetSize(); ++j) {
+        int index = 0;
+        for (int i = 0; i < variables.GetSize(); ++i)
+          if (variables.GetAt(i) == breaks.GetAt(j)) index = i;
+        TXAxisEntry entry(axis, -1, index, breaks.GetAt(j));
+        (void)xt->AddBreak(0, &entry);  // appended; a refused break is left out
+      }
+    }
+  TXBlockFmt::PropagateChangeLevel(xt, TXBlockFmt::kLevelContent);
+  return xt;
+}
