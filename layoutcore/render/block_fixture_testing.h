@@ -23,7 +23,8 @@
 #include "layoutcore/model/report_zone_fmt_list.h"
 #include "layoutcore/model/section_cap_fmt.h"
 #include "layoutcore/model/section_fmt.h"
-#include "layoutcore/model/wob_base_block_fmt.h"
+#include "layoutcore/model/wob_matrix_block_fmt.h"
+#include "layoutcore/model/wob_table_block_fmt.h"
 #include "layoutcore/render/block_axis_cursor.h"
 #include "layoutcore/render/block_layout.h"
 #include "layoutcore/render/block_paginator.h"
@@ -79,7 +80,7 @@ struct TXGridSpec {
   static constexpr uint32_t kPageBreak = 1u << 5;
   static constexpr uint32_t kRepeat = 1u << 6;
 
-  int kind = TXBlockFmt::kTable;
+  int kind = TXBlockFmt::kTable;  // a table block, or a crosstab block
   // Head section first; the head's bands always exist, an inner section
   // gets the bands whose spec has lines (the innermost never a footer).
   std::vector<TXSectionSpec> rows;
@@ -104,7 +105,8 @@ class TXGridFixture {
  public:
   // The block, its cells and breaks, and the layout over the scripted walk.
   TXSuccess Build(const TXGridSpec& spec) {
-    block = std::make_unique<TXWOBBaseBlockFmt>(spec.kind);
+    if (spec.kind == TXBlockFmt::kCrosstab) block = std::make_unique<TXWOBMatrixBlockFmt>();
+    else block = std::make_unique<TXWOBTableBlockFmt>();
     if (block->InitChains(nullptr).Failed()) return TXSuccess::Failure();
     for (int axisBit : {1, 0}) {
       const auto& sections = axisBit ? spec.rows : spec.columns;
