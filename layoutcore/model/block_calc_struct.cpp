@@ -13,6 +13,10 @@
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "dataforge/dictionary/variable_entry.h"
 #include "layoutcore/model/block_fmt.h"
+#include "layoutcore/model/section_fmt.h"
+#include "layoutcore/model/section_generator_list.h"
+#include "tx/report_interface.h"
+#include "utilkit/dword_array.h"
 #include "textpool/text_pool.h"
 
 namespace {
@@ -177,4 +181,120 @@ bool TXBlockFmt::TestAxisItemVariable(int item) const {
   TXVariable v = 0;
   return items && items->GetAt(item) && items->GetAt(item)->GetVariable(v).Succeeded() && m_pDictionary &&
          m_pDictionary->GetEntry(v);
+}
+
+// ---- Value contexts.
+
+namespace {
+// The variables of the levels 0..last of the axis.
+bool OnLevelsUpTo(const TXBlockDescr& s, int axis, int32_t last, TXVariable v) {
+  const TXMetricDescrList* levels = s.GetLevelList(axis);
+  for (int l = 0; levels && l <= last && l < levels->GetSize(); ++l)
+    if (const TXMetricDescr* level = levels->GetAt(l); level && level->IndexOfVariable(v) >= 0) return true;
+  return false;
+}
+}  // namespace
+
+TXCalcContext* TXBlockFmt::MakeItemValueContext(int item, bool restrict, int axis) {
+  TXBlockDescr* s = m_pCalcStruct.get();
+  TXBlockItemList* items = s ? s->GetItemList() : nullptr;
+  const TXBlockItem* it = items && item >= 0 && item < items->GetSize() ? items->GetAt(item) : nullptr;
+  if (!it) return nullptr;
+  auto q = std::make_unique<TXCalcContext>();
+  if (it->Resolve(*q).Failed()) return nullptr;
+  TXVariable v = 0;
+  if (!restrict || it->GetVariable(v).Failed() || !IsMeasureVariable(v)) return q.release();
+  TXCalcContext w = *q;
+  const int32_t level[2] = {it->GetLevelIndex(0), it->GetLevelIndex(1)};
+  if (level[0] > 0 && level[1] > 0 && s->m_nAxisCount == 2) {
+    // The levels of the axis asked for, and what lies on no level of the other.
+    const int kept = axis > 0 ? 1 : 0, dropped = 1 - kept;
+    for (TXVariable d : q->GetDimensions())
+      if (!OnLevelsUpTo(*s, kept, level[kept], d) && OnLevelsUpTo(*s, dropped, level[dropped], d))
+        w.RemoveDimension(d);
+  }
+  // The enclosing sections' variables that belong with the block's data.
+  if (const TXDWordSet* extra = s->GetExtraVariableSet(); extra && m_pDictionary) {
+    const TXVariableList extraList(extra->begin(), extra->end());
+    for (TXSectionFmt* section = GetAxisSection(1); section; section = section->GetNext()) {
+      TXSectionGeneratorList& vars = section->GetGenerators();
+      for (int i = 0; i < vars.GetSize(); ++i)
+        if (m_pDictionary->RelatesToExtraSet(vars.GetAt(i), extraList)) w.AddDimension(vars.GetAt(i));
+    }
+  }
+  *q = w;
+  return q.release();
+}
+
+TXCalcContext* TXBlockFmt::MakeEntryValueContext(const TXAxisEntry* entry, bool restrict) {
+  if (!entry) return nullptr;
+  // A structure made for the call only, when the block has none yet.
+  const bool built = !m_pCalcStruct;
+  if (built && !BuildCalcStructure()) return nullptr;
+  TXBlockDescr* s = m_pCalcStruct.get();
+  const int levelAxis = entry->GetLevelAxis();
+  const int axis = levelAxis == -1 ? 0 : levelAxis;
+  TXCalcContext* context = nullptr;
+  if (s->GetLevelList(axis) && s->GetItemList()) {
+    const int32_t last = s->GetLastLevel(axis);
+    const int32_t level = levelAxis == -1 || levelAxis == 1 ? last : (levelAxis == 0 ? last - 1 : levelAxis);
+    // The rank among the variable items, as the item list counts them.
+    const int rank = s->GetItemList()->IndexOf(entry->GetVariable(), level, axis);
+    int index = -1;
+    for (int i = 0, seen = 0; rank >= 0 && i < s->GetItemList()->GetSize(); ++i) {
+      const TXBlockItem* it = s->GetItemList()->GetAt(i);
+      if (!it || it->m_nKind != TXBlockItem::kVariableItem) continue;
+      if (seen++ == rank) {
+        index = i;
+        break;
+      }
+    }
+    context = MakeItemValueContext(index, restrict, axis);
+  }
+  if (built) SetCalcStruct(nullptr);
+  return context;
+}
+
+// ---- Data providers.
+
+bool TXBlockFmt::HasOtherDataProvider(TXString& name) const {
+  if (!m_pDictionary) return false;
+  const auto search = [&](const auto& variables, int count) {
+    for (int i = 0; i < count; ++i) {
+      const TXVariableEntry* e = m_pDictionary->GetEntry(variables.GetAt(i));
+      if (!e || e->GetKind() != kTXKindProvider || e->m_providerKeys.empty()) continue;
+      const TXString& provider = e->m_providerKeys.front();
+      if (name.IsEmpty()) name = provider;
+      else if (provider != name) return true;
+    }
+    return false;
+  };
+  TXDWordArray sections;
+  (void)CollectSectionVariables(sections);  // always collects what there is
+  if (sections.GetSize() > 0) return search(sections, sections.GetSize());
+  TXArrayULong variables;
+  if (CollectVariables(variables).Failed()) return false;
+  return search(variables, variables.GetSize());
+}
+
+bool TXBlockFmt::HasSeveralDataProviders() const {
+  TXString first;
+  return HasOtherDataProvider(first);
+}
+
+// ---- Block options.
+
+void TXBlockFmt::ApplyBlockOptions(TXSuccess& result, TXBlockFmt* block, TXBlockOptionsSource* options, int update) {
+  result = TXSuccess::Failure();
+  if (!block || !options) return;
+  PropagateChangeLevel(block, kLevelContent);
+  if (const TXFilterList* filters = options->GetFilterList()) block->SetFilterList(filters->Clone());
+  block->AlignDrillFilters();
+  for (int axis = 0; axis < 2; ++axis)
+    if (const TXSortDescrList* sorts = options->GetSortDescrList(axis)) block->SetSortDescrList(axis, sorts->Clone());
+  if (TXReportInterface* report = block->GetOwnerReport()) {
+    if (update) (void)report->UpdateLayout(nullptr);  // the views show what they can; the options stay
+    report->EndUserAction(1);
+  }
+  result = TXSuccess::Success();
 }

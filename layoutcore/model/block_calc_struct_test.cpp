@@ -409,4 +409,110 @@ TEST_F(CalcStructureTest, ADrillValueIsProbedWithoutChangingTheBlock) {
   EXPECT_TRUE(unplaced.ResetDrillFilter(vars[0], nullptr).Failed());
 }
 
+// ---------------------------------------------------------------------------
+// Value contexts, item sorts, data providers and block options
+
+TEST_F(CalcStructureTest, ItemsAreSortedInTheContextTheirCellsAreComputedIn) {
+  TXBlockDescr* structure = block.BuildCalcStructure();
+  ASSERT_NE(structure, nullptr);
+  TXBlockItemList* items = structure->GetItemList();
+  const int country = items->IndexOf(vars[0], 0, 0), revenue = items->IndexOf(vars[2], 1, 0);
+  ASSERT_GE(country, 0);
+  ASSERT_GE(revenue, 0);
+  struct Case {
+    int item;
+    bool restrict;
+    std::vector<TXVariable> dimensions;
+  } cases[] = {{revenue, false, {vars[0], vars[1]}}, {revenue, true, {vars[0], vars[1]}}, {country, true, {}}};  // level 0 is walked to nothing
+  for (const Case& c : cases) {
+    std::unique_ptr<TXCalcContext> context(block.MakeItemValueContext(c.item, c.restrict, 0));
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->GetDimensions(), c.dimensions);
+  }
+  EXPECT_EQ(block.MakeItemValueContext(-1, false, 0), nullptr);
+  EXPECT_EQ(block.MakeItemValueContext(items->GetSize(), false, 0), nullptr);
+  // Through entries: a level of axis 0 stands one level above the last, a
+  // bare variable at the last.
+  TXAxisEntry level(0, -1, 0, vars[0]), bare(-1, -1, -1, vars[2]);
+  std::unique_ptr<TXCalcContext> ofLevel(block.MakeEntryValueContext(&level, false));
+  std::unique_ptr<TXCalcContext> ofBare(block.MakeEntryValueContext(&bare, false));
+  ASSERT_TRUE(ofLevel && ofBare);
+  EXPECT_TRUE(ofLevel->GetDimensions().empty());
+  EXPECT_EQ(ofBare->GetDimensions(), (TXVariableList{vars[0], vars[1]}));
+
+  // A measure item is sorted in its cells' context; a dimension without one.
+  EXPECT_TRUE(block.IsAxisItemKind5to7(revenue));
+  EXPECT_FALSE(block.IsAxisItemKind5to7(-1));
+  int order = -1;
+  EXPECT_FALSE(block.GetItemSortOrder(revenue, order, -1));
+  block.AddItemSortDescending(-1, revenue);
+  ASSERT_EQ(block.GetSortDescrList(0)->GetSize(), 1);
+  EXPECT_EQ(block.GetSortDescrList(0)->GetAt(0)->GetContext(), *ofBare);
+  EXPECT_TRUE(block.GetItemSortOrder(revenue, order, -1));
+  EXPECT_EQ(order, 1);
+  block.AddItemSortAscending(0, revenue);  // turns the same sort
+  ASSERT_EQ(block.GetSortDescrList(0)->GetSize(), 1);
+  EXPECT_TRUE(block.GetItemSortOrder(revenue, order, 0));
+  EXPECT_EQ(order, 0);
+  block.AddItemSortAscending(-1, country);
+  EXPECT_EQ(block.GetSortDescrList(0)->GetSize(), 2);
+  block.RemoveItemSort(revenue, -1);
+  block.RemoveItemSort(country, 0);
+  EXPECT_EQ(block.GetSortDescrList(0)->GetSize(), 0);
+}
+
+TEST_F(CalcStructureTest, DataProvidersOfTheSectionsShown) {
+  const TXVariable depot = data.dictionary.AddProviderVariable("Depot", kTXRoleDimension, kTXDataText, "DP2");
+  TXFFTableBlockFmt levels;
+  ASSERT_TRUE(levels.InitStructure(report.get()).Succeeded());
+  TXAxisEntry byCountry(-1, -1, -1, vars[0]), byCity(-1, -1, -1, vars[1]), byDepot(-1, -1, -1, depot);
+  ASSERT_TRUE(levels.AddLevel(0, -1, &byCountry).Succeeded());
+  ASSERT_TRUE(levels.AddLevel(0, -1, &byCity).Succeeded());
+  EXPECT_FALSE(levels.HasSeveralDataProviders());
+  TXString name;
+  EXPECT_FALSE(levels.HasOtherDataProvider(name));
+  EXPECT_EQ(name, "DP1");  // the first one met
+  ASSERT_TRUE(levels.AddLevel(0, -1, &byDepot).Succeeded());
+  EXPECT_TRUE(levels.HasSeveralDataProviders());
+  TXString other("DP2");
+  EXPECT_TRUE(levels.HasOtherDataProvider(other));
+}
+
+// The block-options dialog's answer, as the callback of slot 16 applies it.
+struct Options : TXBlockOptionsSource {
+  const TXFilterList* GetFilterList() const override { return &filters; }
+  const TXSortDescrList* GetSortDescrList(int axis) const override { return &sorts[axis != 0 ? 1 : 0]; }
+  TXFilterList filters;
+  TXSortDescrList sorts[2];
+};
+
+TEST_F(CalcStructureTest, BlockOptionsReplaceFiltersAndSortsAndRealignTheDrill) {
+  TXFFTableBlockFmt drilled;
+  ASSERT_TRUE(drilled.InitStructure(report.get()).Succeeded());
+  TXAxisEntry byCountry(-1, -1, -1, vars[0]);
+  ASSERT_TRUE(drilled.AddLevel(0, -1, &byCountry).Succeeded());
+  const TXTypedValue france = txfixture::S("France");
+  ASSERT_TRUE(drilled.SetDrillFilterValue(vars[0], &france).Succeeded());
+  drilled.ClearChangeLevel();
+  Options options;
+  ASSERT_TRUE(options.filters.Init(&data.dictionary).Succeeded());
+  options.filters.AddEntry(vars[0])->AddValue(txfixture::S("Italy"));
+  ASSERT_TRUE(options.sorts[1].AddSort(&data.dictionary, vars[1], 1).Succeeded());
+
+  EXPECT_EQ(drilled.GetApplyOptionsCallback(1), nullptr);
+  TXApplyOptionsCallback apply = drilled.GetApplyOptionsCallback(0);
+  ASSERT_NE(apply, nullptr);
+  TXSuccess result = TXSuccess::Failure();
+  apply(result, &drilled, &options, 0);
+  EXPECT_TRUE(result.Succeeded());
+  EXPECT_EQ(drilled.GetChangeLevel(), TXBlockFmt::kLevelContent);
+  EXPECT_TRUE(drilled.HasFilterOnVariable(vars[0]));
+  EXPECT_EQ(drilled.GetSortDescrList(0)->GetSize(), 0);
+  ASSERT_EQ(drilled.GetSortDescrList(1)->GetSize(), 1);
+  EXPECT_EQ(drilled.GetSortDescrList(1)->GetAt(0)->GetVariable(), vars[1]);
+  EXPECT_EQ(txfixture::Text(*drilled.FindDrillValue(vars[0])), "Italy");
+  apply(result, nullptr, &options, 0);
+  EXPECT_TRUE(result.Failed());
+}
+
 }  // namespace

@@ -84,6 +84,18 @@ struct TXEntryFormatting {
   TXEntryStyle style{-1, 1, 1, {}, {}, {}, 1};
 };
 
+// What the block-options dialog hands a block to apply: its filter list
+// and its sort list of each axis (the block takes copies).
+class TXBlockOptionsSource {
+ public:
+  virtual ~TXBlockOptionsSource() = default;
+  virtual const TXFilterList* GetFilterList() const = 0;
+  virtual const TXSortDescrList* GetSortDescrList(int axis) const = 0;
+};
+class TXBlockFmt;
+using TXApplyOptionsCallback = void (*)(TXSuccess& result, TXBlockFmt* block, TXBlockOptionsSource* options,
+                                        int update);
+
 class TXBlockFmt : public TXSectionCapItemFmt {
   TX_DECLARE_DYNCREATE(TXBlockFmt)
  public:
@@ -234,6 +246,17 @@ class TXBlockFmt : public TXSectionCapItemFmt {
   // Deletes the plain sorts on the variable, the sorts in its context and
   // the rankings of it (change level 6 when any went).
   void RemoveSorts(uint32_t variable, int axis, const TXCalcContext* context);
+  // The same for the variable of item `item` of the calculation structure:
+  // a measure is sorted in the item's value context of the axis (of each
+  // axis for -1: the common order, 2 when they differ, the one that has a
+  // sort otherwise). AddItemSort* with axis -1 choose axis 1 for an item
+  // on the column levels only.
+  bool GetItemSortOrder(int item, int& order, int axis);
+  void AddItemSortAscending(int axis, int item);
+  void AddItemSortDescending(int axis, int item);
+  void RemoveItemSort(int item, int axis);
+  // The variable of item `item` of the calculation structure; 0 without one.
+  uint32_t GetItemVariable(int item) const;
   // True when the axis list holds a sort on the variable.
   bool HasAxisSortFor(uint32_t variable, int axis) const;
   // Refills the ranking's contexts from the block's section variables (up
@@ -250,6 +273,7 @@ class TXBlockFmt : public TXSectionCapItemFmt {
   bool IsVariableKind5to7(uint32_t variable) const;
   bool IsVariableKind5to7Plain(uint32_t variable) const;
   bool IsVariableKind5or6(uint32_t variable) const;
+  bool IsAxisItemKind5to7(int item) const { return IsVariableKind5to7(GetItemVariable(item)); }
   bool IsMeasureVariable(uint32_t variable) const;
 
   // Replaces (and deletes) the filter list.
@@ -303,6 +327,17 @@ class TXBlockFmt : public TXSectionCapItemFmt {
   int ConfirmSortRemoval(const TXAxisEntry* entry);
   int ConfirmRankingRemoval(uint32_t variable, int axis);
   int ConfirmRowRankingRemoval(uint32_t variable);
+  int ConfirmItemRankingRemoval(int item, int axis) { return ConfirmRankingRemoval(GetItemVariable(item), axis); }
+  // Slots 109, 111 and 112: cells leave the block (109: from its layout
+  // first, with confirmation); when a variable is shown nowhere else, its
+  // filter goes on the user's agreement and its first sort and ranking on
+  // the axes of its item go (112: they move to `replacement` when that
+  // may carry them). 109 empties the sorts and filters of a block left
+  // without content and succeeds when a cell left the layout; 111 and 112
+  // always succeed.
+  virtual TXSuccess RemoveCells(const TXPtrArrayOf<TXCellFmt>& cells);
+  virtual TXSuccess RemoveCell(TXCellFmt* cell);
+  virtual TXSuccess ReplaceCellVariable(TXCellFmt* cell, uint32_t replacement);
   // The resource text with the variable's name for its %s.
   TXString TextWithVariableName(uint32_t textId, uint32_t variable) const;
 
@@ -318,6 +353,29 @@ class TXBlockFmt : public TXSectionCapItemFmt {
   virtual TXSuccess ApplyStructure(const TXBlockDescr* structure);
   // Whether the calculation structure has that item, with a known variable.
   bool TestAxisItemVariable(int item) const;
+  // Raises the block to level 6, takes copies of the options' filters
+  // (drill values realigned to them) and sort lists, has the report laid
+  // out again with `update`, and ends the report's user action (kept).
+  static void ApplyBlockOptions(TXSuccess& result, TXBlockFmt* block, TXBlockOptionsSource* options, int update);
+  // Slot 16: ApplyBlockOptions for flag 0, else none.
+  virtual TXApplyOptionsCallback GetApplyOptionsCallback(int flag) const {
+    return flag == 0 ? &TXBlockFmt::ApplyBlockOptions : nullptr;
+  }
+  // Slot 101: a new context (the caller's) in which item `item`'s variable
+  // is evaluated: the item's resolved context; with `restrict` and a
+  // measure, on two axes only the levels of `axis` up to the item's (and
+  // those of no level of the other), plus the variables of the block's
+  // sections related to the structure's extra set. Null for a bad item,
+  // without structure or when the item cannot be resolved.
+  virtual TXCalcContext* MakeItemValueContext(int item, bool restrict, int axis);
+  // Slot 100: the same for the item of the entry's variable at the level
+  // the entry names (the structure built for the call when the block has
+  // none).
+  virtual TXCalcContext* MakeEntryValueContext(const TXAxisEntry* entry, bool restrict);
+  // Whether the block's section variables (else its variables) come from a
+  // data provider other than `name`; an empty `name` takes the first one met.
+  bool HasOtherDataProvider(TXString& name) const;
+  bool HasSeveralDataProviders() const;
   // The model never changes a block's kind in place.
   bool CanChangeKindInPlace(int) const { return false; }
   TXSuccess ChangeKindInPlace(int) { return TXSuccess::Failure(); }
@@ -438,6 +496,12 @@ class TXBlockFmt : public TXSectionCapItemFmt {
 
  private:
   void DeleteOwned();
+  // The cells directly in the block's zones that show the variable.
+  int CountCellsShowing(uint32_t variable) const;
+  // A cell's variable is shown no more: its filter (on agreement), and on
+  // its item's axes its first sort and ranking, go or (replace) move to
+  // the replacement.
+  void ForgetVariableOfCell(uint32_t variable, int32_t index, uint32_t replacement, bool replace);
   void ReleaseMeasureUse();
   // The hidden list that concerns an entry.
   TXArrayULong& HiddenListOf(const TXAxisEntry& entry);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "calcweave/block_descr.h"
+#include "calcweave/block_item.h"
 #include "calcweave/break_descr_list.h"
 #include "calcweave/drill_filter.h"
 #include "calcweave/sort_descr.h"
@@ -12,6 +14,7 @@
 #include "dataforge/dictionary/filter_list.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "layoutcore/model/block_fmt.h"
+#include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/section_cap_fmt.h"
 #include "layoutcore/model/section_fmt.h"
@@ -436,4 +439,157 @@ int TXBlockFmt::ConfirmSortRemoval(const TXAxisEntry* entry) {
   if (filter >= 0) (void)m_pFilterList->RemoveAt(filter);
   PropagateChangeLevel(this, kLevelContent);
   return 1;
+}
+
+// ---- Sorts of the calculation structure's items.
+
+uint32_t TXBlockFmt::GetItemVariable(int item) const {
+  TXBlockItemList* items = m_pCalcStruct ? m_pCalcStruct->GetItemList() : nullptr;
+  const TXBlockItem* it = items && item >= 0 && item < items->GetSize() ? items->GetAt(item) : nullptr;
+  TXVariable v = 0;
+  return it && it->GetVariable(v).Succeeded() ? v : 0;
+}
+
+bool TXBlockFmt::GetItemSortOrder(int item, int& order, int axis) {
+  order = 2;
+  const uint32_t v = GetItemVariable(item);
+  if (!IsMeasureVariable(v)) return GetSortOrder(v, order, axis, nullptr);
+  // A measure is sorted in a context: the item's, on each axis.
+  const auto inContext = [&](int a, int& o) {
+    std::unique_ptr<TXCalcContext> context(MakeItemValueContext(item, true, a));
+    return GetSortOrder(v, o, a, context.get());
+  };
+  if (axis != -1) return inContext(axis != 0 ? 1 : 0, order);
+  int o0 = 2, o1 = 2;
+  const bool f0 = inContext(0, o0), f1 = inContext(1, o1);
+  if (f0 && f1) order = o0 == o1 ? o0 : 2;
+  else if (f0) order = o0;
+  else if (f1) order = o1;
+  return f0 || f1;
+}
+
+namespace {
+void AddItemSort(TXBlockFmt& block, int axis, int item, int direction) {
+  const uint32_t v = block.GetItemVariable(item);
+  if (!v) return;
+  if (axis == -1) {
+    // An item on the column levels only sorts the columns.
+    const TXBlockItem* it = block.GetCalcStruct()->GetItemList()->GetAt(item);
+    axis = it->GetLevelIndex(0) < 1 && it->GetLevelIndex(1) > 0 ? 1 : 0;
+  }
+  std::unique_ptr<TXCalcContext> context(block.IsMeasureVariable(v) ? block.MakeItemValueContext(item, true, axis)
+                                                                     : nullptr);
+  AddSort(block, axis, v, direction, context.get());
+}
+}  // namespace
+
+void TXBlockFmt::AddItemSortAscending(int axis, int item) { AddItemSort(*this, axis, item, 0); }
+void TXBlockFmt::AddItemSortDescending(int axis, int item) { AddItemSort(*this, axis, item, 1); }
+
+void TXBlockFmt::RemoveItemSort(int item, int axis) {
+  const uint32_t v = GetItemVariable(item);
+  if (!v) return;
+  if (!IsMeasureVariable(v)) return RemoveSorts(v, axis, nullptr);
+  for (int a = FirstAxis(axis); a <= LastAxis(axis); ++a) {
+    std::unique_ptr<TXCalcContext> context(MakeItemValueContext(item, true, a));
+    RemoveSorts(v, a, context.get());
+  }
+}
+
+// ---- Cells leaving the block.
+
+namespace {
+constexpr uint32_t kTextFilterLost = 21057;
+
+// The axes a cell's item lies on: 0, 1, or both (-1) without an item.
+int AxesOfItem(const TXBlockFmt& block, int32_t index) {
+  TXBlockDescr* s = block.GetCalcStruct();
+  TXBlockItemList* items = s ? s->GetItemList() : nullptr;
+  const TXBlockItem* it = items && index >= 0 && index < items->GetSize() ? items->GetAt(index) : nullptr;
+  if (!it) return -1;
+  return it->GetLevelIndex(0) > 0 || it->GetLevelIndex(1) < 1 ? 0 : 1;
+}
+
+int FirstDescriptorOn(const TXSortDescrList* list, uint32_t v, bool plainOnly) {
+  for (int i = 0; list && i < list->GetSize(); ++i) {
+    const TXSortDescr* d = list->GetAt(i);
+    if (!d) continue;
+    const TXRankingDescr* r = AsRanking(d);
+    if ((!r && d->GetVariable() == v) || (!plainOnly && r && r->m_nRankedVariable == v)) return i;
+  }
+  return -1;
+}
+}  // namespace
+
+int TXBlockFmt::CountCellsShowing(uint32_t variable) const {
+  TXPtrArrayOf<TXSectionCapItemFmt> items;
+  CollectZoneItems(items);
+  int count = 0;
+  for (int i = 0; i < items.GetSize(); ++i)
+    if (TXSectionCapItemFmt* item = items.GetAt(i); item && item->m_nKind == 1 && variable &&
+                                                    static_cast<TXCellFmt*>(item)->GetVariable() == variable)
+      ++count;
+  return count;
+}
+
+void TXBlockFmt::ForgetVariableOfCell(uint32_t v, int32_t index, uint32_t replacement, bool replace) {
+  // The filter goes only when the user agrees (nothing goes without a display).
+  if (HasFilterOnVariable(v) && UserAgrees(*this, kTextFilterLost, v))
+    for (int i = 0; i < m_pFilterList->GetCount(); ++i)
+      if (const TXFilterEntry* e = m_pFilterList->GetAt(i); e && e->IsActive() && e->GetVariable() == v) {
+        (void)m_pFilterList->RemoveAt(i);
+        break;
+      }
+  const int axes = AxesOfItem(*this, index);
+  const bool takes = replace && IsVariableKind5to7(replacement);
+  for (int a = FirstAxis(axes); a <= LastAxis(axes); ++a) {
+    TXSortDescrList* list = GetSortList(a);
+    if (!list) continue;
+    if (!replace) {
+      if (const int at = FirstDescriptorOn(list, v, false); at >= 0) list->RemoveAt(at);
+      continue;
+    }
+    if (const int at = FirstDescriptorOn(list, v, true); at >= 0) {
+      if (takes) list->GetAt(at)->SetVariable(replacement);
+      else list->RemoveAt(at);
+    }
+    if (const int at = FindRanking(list, v, true); at >= 0) {
+      if (takes && IsDimension(replacement)) static_cast<TXRankingDescr*>(list->GetAt(at))->m_nRankedVariable = replacement;
+      else list->RemoveAt(at);
+    }
+    UpdateVariableUse(v, false, -1);
+    UpdateVariableUse(replacement, true, -1);
+  }
+}
+
+TXSuccess TXBlockFmt::RemoveCells(const TXPtrArrayOf<TXCellFmt>& cells) {
+  bool removed = false;
+  for (int i = 0; i < cells.GetSize(); ++i) {
+    TXCellFmt* cell = cells.GetAt(i);
+    if (!cell || !ContainsCell(cell)) continue;
+    const uint32_t v = cell->GetVariable();
+    const int32_t index = cell->GetVariableIndex();
+    if (RemoveCellFromLayout(cell, 1, 1).Failed()) continue;  // the cell is gone from here on
+    removed = true;
+    if (v && CountCellsShowing(v) == 0) ForgetVariableOfCell(v, index, 0, false);
+  }
+  if (IsEmpty()) {
+    // Nothing left to sort or filter.
+    for (int a = 0; a < 2; ++a)
+      if (TXSortDescrList* list = GetSortList(a)) list->RemoveAll();
+    if (m_pFilterList) m_pFilterList->RemoveAll();
+  }
+  return TXSuccess::From(removed);
+}
+
+TXSuccess TXBlockFmt::RemoveCell(TXCellFmt* cell) {
+  const uint32_t v = cell && ContainsCell(cell) ? cell->GetVariable() : 0;
+  if (v && CountCellsShowing(v) == 1) ForgetVariableOfCell(v, cell->GetVariableIndex(), 0, false);
+  return TXSuccess::Success();
+}
+
+TXSuccess TXBlockFmt::ReplaceCellVariable(TXCellFmt* cell, uint32_t replacement) {
+  const uint32_t v = cell && ContainsCell(cell) ? cell->GetVariable() : 0;
+  if (v && CountCellsShowing(v) == 1) ForgetVariableOfCell(v, cell->GetVariableIndex(), replacement, true);
+  return TXSuccess::Success();
 }

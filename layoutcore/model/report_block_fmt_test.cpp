@@ -769,6 +769,56 @@ TEST_F(ConfirmTest, LosingASortOrFilterIsConfirmedFirst) {
 
 namespace {
 
+// A cell leaving the block takes the sort of its variable with it when no
+// other cell shows it; its filter goes only when the user agrees.
+TEST_F(ConfirmTest, CellsLeavingTheBlockTakeTheirSortsAndOnAgreementTheirFilters) {
+  TXCellFmt* first = NewCell(revenue, 800, 200);
+  TXCellFmt* second = NewCell(revenue, 800, 200);
+  TXCellFmt* byCity = NewCell(city, 800, 200);
+  for (TXCellFmt* c : {first, second, byCity}) ASSERT_TRUE(HeadAlt(block)->AddCell(c, -1, 0, 1).Succeeded());
+  block.AddAscendingSort(0, revenue, nullptr);
+  block.AddDescendingSort(0, city, nullptr);
+  for (uint32_t v : {revenue, city}) ASSERT_NE(block.GetFilterList()->AddEntry(v), nullptr);
+
+  ASSERT_TRUE(block.RemoveCell(first).Succeeded());  // the second still shows Revenue
+  EXPECT_TRUE(block.HasAxisSortFor(revenue, 0));
+  EXPECT_TRUE(Asked().empty());
+  TXUserAgent::Get().ScriptAnswer(TXQuestionKind::MessageBox, kTXStay, 21057);
+  ASSERT_TRUE(block.RemoveCell(byCity).Succeeded());
+  EXPECT_FALSE(block.HasAxisSortFor(city, 0));
+  EXPECT_TRUE(block.HasFilterOnVariable(city));  // kept: the user did not agree
+
+  TXUserAgent::Get().ScriptAnswer(TXQuestionKind::MessageBox, kTXGoAhead, 21057);
+  TXPtrArrayOf<TXCellFmt> both;
+  both.Add(first);
+  both.Add(second);
+  ASSERT_TRUE(block.RemoveCells(both).Succeeded());
+  EXPECT_FALSE(block.HasAxisSortFor(revenue, 0));
+  EXPECT_FALSE(block.HasFilterOnVariable(revenue));
+  EXPECT_EQ(Asked(), (std::vector<int>{21057, 21057}));
+  EXPECT_TRUE(block.HasAxisSortFor(country, 0));  // the level's sort: the block still shows Country
+  TXPtrArrayOf<TXCellFmt> none;
+  EXPECT_TRUE(block.RemoveCells(none).Failed());  // no cell left the layout
+
+  // A replacement that may be sorted takes the sort over; another drops it.
+  struct Case {
+    uint32_t replacement;
+    bool sortStays;
+  } cases[] = {{city, true}, {0, false}};
+  for (const Case& c : cases) {
+    TXFFTableBlockFmt other;
+    TXCellFmt* levelCell = nullptr;
+    LevelBlock(other, levelCell);
+    TXCellFmt* shown = NewCell(revenue, 800, 200);
+    ASSERT_TRUE(HeadAlt(other)->AddCell(shown, -1, 0, 1).Succeeded());
+    other.AddAscendingSort(0, revenue, nullptr);
+    ASSERT_TRUE(other.ReplaceCellVariable(shown, c.replacement).Succeeded());
+    EXPECT_FALSE(other.HasAxisSortFor(revenue, 0));
+    if (c.replacement) { EXPECT_EQ(other.HasAxisSortFor(c.replacement, 0), c.sortStays); }
+    EXPECT_EQ(other.GetSortDescrList(0)->GetSize(), c.sortStays ? 2 : 1);
+  }
+}
+
 TEST_F(ConfirmTest, SelectionPlacementAndOrderOfAFreeFormBlock) {
   TXSelectionController selection;
   TXAxisEntry* entry = nullptr;
