@@ -6,6 +6,7 @@
 #include "fndkit/archive.h"
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/model/cell_fmt.h"
+#include "layoutcore/model/ff_table_block_fmt.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"
 #include "layoutcore/model/report_zone_fmt.h"
 #include "layoutcore/model/report_zone_fmt_list.h"
@@ -43,6 +44,15 @@ TXSuccess TXWOBBaseBlockFmt::CopyFrom(const TXReportBlockFmt& source, TXReportIn
     m_nHeaderNames = wob->m_nHeaderNames;
   }
   return TXSuccess::Success();
+}
+
+void TXWOBBaseBlockFmt::TakePlaceOf(const TXBlockFmt& source) {
+  const auto* holder = dynamic_cast<const TXFFTableBlockFmt*>(source.GetEnclosingBlock());
+  SetName(source.HasDefaultName() && holder ? holder->MakeUniqueBlockName(GetBlockKind()) : source.GetName());
+  m_pVerticalRef = source.m_pVerticalRef;
+  m_pHorizontalRef = source.m_pHorizontalRef;
+  m_nVerticalOffset = source.m_nVerticalOffset;
+  m_nHorizontalOffset = source.m_nHorizontalOffset;
 }
 
 bool TXWOBBaseBlockFmt::BodyShowsVariable(const TXCellFmt* cell) const {

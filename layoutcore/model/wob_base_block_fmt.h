@@ -33,6 +33,12 @@ class TXWOBBaseBlockFmt : public TXReportBlockFmt {
   // the first axis object or level that a selected cell shows (or none).
   int MatchSelection(TXAxisEntry*& entry, const TXSelectionController& selection) const;
 
+  // A block converted from `source` stands where it stood: its name (a
+  // fresh default name of this block's kind, from the block holding the
+  // source, when the source has its default name), its two references
+  // and two offsets.
+  void TakePlaceOf(const TXBlockFmt& source);
+
   TXSuccess SerializeIn(TXArchiveIn& ar) override;
   TXSuccess SerializeOut(TXArchiveOut& ar) override;
 

@@ -23,7 +23,6 @@
 #include "layoutcore/interact/block_prompt_dialog.h"
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/model/cell_fmt.h"
-#include "layoutcore/model/ff_table_block_fmt.h"
 #include "layoutcore/model/report_style_description.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"
 #include "layoutcore/model/report_zone_fmt.h"
@@ -584,12 +583,7 @@ TXBlockFmt* TXWOBMatrixBlockFmt::ConvertTo(int flag) const {
   if (flag != 0) return nullptr;
   auto table = std::make_unique<TXWOBTableBlockFmt>();
   if (table->InitStructure(GetOwnerReport()).Failed()) return nullptr;
-  const auto* holder = dynamic_cast<const TXFFTableBlockFmt*>(GetEnclosingBlock());
-  table->SetName(HasDefaultName() && holder ? holder->MakeUniqueBlockName(kTable) : GetName());
-  table->m_pVerticalRef = m_pVerticalRef;
-  table->m_pHorizontalRef = m_pHorizontalRef;
-  table->m_nVerticalOffset = m_nVerticalOffset;
-  table->m_nHorizontalOffset = m_nHorizontalOffset;
+  table->TakePlaceOf(*this);
   return table.release();
 }
 

@@ -21,6 +21,7 @@
 #include "layoutcore/model/report_zone_fmt_list.h"
 #include "layoutcore/model/section_cap_fmt.h"
 #include "layoutcore/model/section_fmt.h"
+#include "layoutcore/model/wob_matrix_block_fmt.h"
 #include "layoutcore/model/zone_iterators.h"
 #include "layoutcore/render/block_layout.h"
 
@@ -665,9 +666,12 @@ TXSuccess TXWOBTableBlockFmt::ResetStructure() {
   return InsertSectionAfter(GetRowHead(), 1);
 }
 
-TXBlockFmt* TXWOBTableBlockFmt::ConvertTo(int) const {
-  // The crosstab is the only other kind a table turns into; it is not built yet.
-  return nullptr;
+TXBlockFmt* TXWOBTableBlockFmt::ConvertTo(int kind) const {
+  if (kind != kCrosstab) return nullptr;
+  auto crosstab = std::make_unique<TXWOBMatrixBlockFmt>();
+  if (crosstab->Init(GetOwnerReport()).Failed()) return nullptr;
+  crosstab->TakePlaceOf(*this);
+  return crosstab.release();
 }
 
 TXSuccess TXWOBTableBlockFmt::ConvertFrom(TXBlockFmt* other) {

@@ -103,6 +103,8 @@ class TXWOBTableBlockFmt : public TXWOBBaseBlockFmt {
   TXBlockFmt* CreateEmptyLike() const override;
   TXSuccess RefreshSectionVariables() override;
   TXSuccess ResetStructure() override;
+  // Kind 2: a new crosstab standing where this table stands, to be filled
+  // by its ConvertFrom; null for another kind or when it cannot be made.
   TXBlockFmt* ConvertTo(int kind) const override;
   TXSuccess ConvertFrom(TXBlockFmt* other) override;
   int GetObjectAxisCount() const override { return 1; }

@@ -28,6 +28,7 @@
 #include "layoutcore/model/report_zone_fmt_list.h"
 #include "layoutcore/model/section_cap_fmt.h"
 #include "layoutcore/model/section_fmt.h"
+#include "layoutcore/model/wob_matrix_block_fmt.h"
 #include "layoutcore/model/wob_table_block_fmt.h"
 #include "layoutcore/render/block_layout.h"
 #include "tx/archive_versions.h"
@@ -363,6 +364,43 @@ TEST_F(TableBlockTest, CreateLayoutMakesATableLayout) {
   std::unique_ptr<TXElementView> layout;
   ASSERT_TRUE(table->CreateLayout(layout, nullptr).Succeeded());
   EXPECT_NE(dynamic_cast<TXWOBTableLayout*>(layout.get()), nullptr);
+}
+
+TEST_F(TableBlockTest, ConvertedToACrosstabAndBackItKeepsLevelsBreakAndColumns) {
+  auto table = SampleTable();
+  table->SetName("Sales");
+  table->m_nHorizontalOffset = 90;
+  EXPECT_EQ(table->ConvertTo(TXBlockFmt::kTable), nullptr);
+  std::unique_ptr<TXBlockFmt> made(table->ConvertTo(TXBlockFmt::kCrosstab));
+  auto* crosstab = dynamic_cast<TXWOBMatrixBlockFmt*>(made.get());
+  ASSERT_NE(crosstab, nullptr);
+  EXPECT_EQ(crosstab->GetName(), "Sales");
+  EXPECT_EQ(crosstab->m_nHorizontalOffset, 90);
+  // Region and Country chosen for the rows.
+  TXOwnedPtrArrayOf<TXAxisEntry> rows, columns;
+  rows.Add(table->MakeObjectEntry(0, 0));
+  rows.Add(table->MakeObjectEntry(0, 1));
+  ASSERT_TRUE(crosstab->ConvertFrom(table.get(), rows, columns).Succeeded());
+  EXPECT_EQ(crosstab->GetLevelCount(0), 2);
+  EXPECT_EQ(crosstab->GetLevelVariable(0, 0), region);
+  EXPECT_EQ(crosstab->GetLevelVariable(0, 1), country);
+  EXPECT_EQ(crosstab->GetLevelCount(1), 0);
+  ASSERT_EQ(crosstab->GetObjectCount(0), 2);
+  EXPECT_EQ(crosstab->GetObjectVariable(0, 0), product);
+  EXPECT_EQ(crosstab->GetObjectVariable(0, 1), revenue);
+  int breaks = 0;
+  ASSERT_TRUE(crosstab->GetBreakCount(0, breaks).Succeeded());
+  ASSERT_EQ(breaks, 2);
+  EXPECT_TRUE(crosstab->GetBreakList(0)->GetAt(1)->HasVariable(region));
+
+  std::unique_ptr<TXBlockFmt> back(crosstab->ConvertTo(0));
+  auto* again = dynamic_cast<TXWOBTableBlockFmt*>(back.get());
+  ASSERT_NE(again, nullptr);
+  ASSERT_TRUE(again->ConvertFrom(crosstab).Succeeded());
+  EXPECT_EQ(Columns(*again), (std::vector<uint32_t>{region, country, product, revenue}));
+  EXPECT_EQ(again->GetBreakOfVariable(region), 1);
+  ASSERT_TRUE(again->GetBreakCount(0, breaks).Succeeded());
+  EXPECT_EQ(breaks, 2);
 }
 
 // ---------------------------------------------------------------------------
