@@ -1,4 +1,5 @@
 #include "layoutcore/document/report.h"
+#include "widgetkit/draw/offscreen_window.h"
 
 #include <algorithm>
 #include <vector>
@@ -748,12 +749,17 @@ TXSuccess _TXReport::SaveAsTemplate(const TXString&) { return TXSuccess::Failure
 TXSuccess _TXReport::ExportThroughController(const std::function<TXSuccess(TXReportController*)>& writer) {
   for (const auto& c : m_controllers)
     if (c->HasWindow() && c->GetDisplayMode() == 0) return writer(c.get());
+  // No view shows the report: a temporary controller over a window that is
+  // never shown lays it out for the export.
+  TXOffscreenWindow window;
+  if (!window.IsValid()) return TXSuccess::Failure();
   TXReportController* temporary = nullptr;
   if (CreateController(&temporary, 0, 0, 0).Failed()) return TXSuccess::Failure();
-  // Stands for the hidden window the windowing layer gives it.
-  temporary->SetHasWindow(true);
-  TXSuccess r = UpdateLayout(nullptr);
+  temporary->SetWindow(window.GetHwnd());
+  TXSuccess r = temporary->AttachView(window.GetView());
+  if (r.Succeeded()) r = UpdateLayout(nullptr);
   if (r.Succeeded()) r = writer(temporary);
+  (void)temporary->DetachView(window.GetView());
   (void)RemoveChild(temporary);
   return r;
 }

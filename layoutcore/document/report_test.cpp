@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <thread>
 
@@ -824,16 +827,32 @@ TEST_F(ReportTest, AnalysisGetsTheDataOnTheInterfaceThreadOnly) {
 
 TEST_F(ReportTest, ExportsUseAShownViewOrATemporaryOne) {
   auto r = NewReport();
-  // The view writers are not built yet: the report passes their failure on.
-  EXPECT_TRUE(r->SaveAsRtf("out.rtf").Failed());
-  EXPECT_TRUE(r->SaveAsText("out.txt").Failed());
-  EXPECT_TRUE(r->SaveAsHtml("out.html", nullptr).Failed());
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "report_exports";
+  std::filesystem::create_directories(dir);
+  auto read = [](const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  // No view shows the report: a temporary controller over an off-screen
+  // window lays it out and writes.
+  sheet.name = "<b>\"x";
+  ASSERT_TRUE(r->SaveAsRtf((dir / "out.rtf").string()).Succeeded());
+  ASSERT_TRUE(r->SaveAsText((dir / "out.txt").string()).Succeeded());
+  ASSERT_TRUE(r->SaveAsHtml((dir / "out.html").string(), nullptr).Succeeded());
+  EXPECT_EQ(read(dir / "out.rtf").rfind("{\\rtf1\\ansi{\\fonttbl", 0), 0u);
+  EXPECT_EQ(read(dir / "out.html").rfind("<HTML>\n<HEAD>\n<TITLE>&lt;b&gt;&quot;x</TITLE>\n", 0), 0u);
   EXPECT_EQ(r->GetControllerCount(), 0);  // the temporary controllers are gone
+  // A target that cannot be written fails and leaves no file.
+  const std::filesystem::path missing = dir / "missing" / "out.rtf";
+  EXPECT_TRUE(r->SaveAsRtf(missing.string()).Failed());
+  EXPECT_FALSE(std::filesystem::exists(missing));
+  // A shown view is used as it is; this one was never laid out.
   TXReportController* shown = nullptr;
   EXPECT_TRUE(r->CreateController(&shown, 0, 0, 0).Succeeded());
   shown->SetHasWindow(true);
-  EXPECT_TRUE(r->SaveAsRtf("out.rtf").Failed());
+  EXPECT_TRUE(r->SaveAsRtf((dir / "shown.rtf").string()).Failed());
   EXPECT_EQ(r->GetControllerCount(), 1);  // no temporary one was needed
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(ReportTest, DialogServiceIsMadeAndDeleted) {

@@ -59,9 +59,6 @@ bool TXReportController::DetachView(CGUIView* view) {
   return true;
 }
 
-TXSuccess TXReportController::ExportRtfOrText(const TXString&, int) { return TXSuccess::Failure(); }
-TXSuccess TXReportController::ExportHtml(const TXString&, TXFirst*) { return TXSuccess::Failure(); }
-
 TXUserActionUndo::~TXUserActionUndo() = default;
 
 TXBlockDialogService::~TXBlockDialogService() = default;

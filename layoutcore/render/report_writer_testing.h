@@ -112,7 +112,8 @@ inline std::vector<std::vector<std::string>> TXTextRows(std::string_view t) {
 
 class TXWriterFixture {
  public:
-  TXWriterFixture() {
+  TXWriterFixture() : root(*new TXFFTableLayoutBase()) {
+    controller.SetRootItemView(&root);  // the controller owns it
     (void)rootModel.InitChains(nullptr);
     rootModel.GetRowHead()->GetHeaderBand()->SetLineSize(0, 2000);
     (void)root.BuildOutlines(&rootModel, nullptr);
@@ -176,8 +177,8 @@ class TXWriterFixture {
   }
 
   TXReportBlockFmt rootModel{TXBlockFmt::kFreeForm};
-  TXFFTableLayoutBase root;
   TXReportController controller;
+  TXFFTableLayoutBase& root;
   TXPagePos* column = nullptr;
   std::vector<TXReportPage*> pages;
   std::vector<std::unique_ptr<TXCellFmt>> cells;

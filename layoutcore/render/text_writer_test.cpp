@@ -8,7 +8,9 @@
 #include <sstream>
 
 #include "layoutcore/render/report_writer_testing.h"
+#include "layoutcore/interact/report_controller_export.h"
 #include "widgetkit/data_object.h"
+#include "win32/clipboard.h"
 
 namespace {
 
@@ -97,6 +99,25 @@ TEST(TextWriterTest, SavedFilesAndTheClipboardObject) {
   TXDataObject::Bytes held;
   ASSERT_TRUE(data.GetData("WSTR", &held));
   EXPECT_EQ(std::string(held.begin(), held.end()), std::string("caf\xC3\xA9\r\n", 7) + '\0');
+}
+
+TEST(TextWriterTest, TheCopyPutsBothFormatsOnOneClipboardObject) {
+  TXWriterFixture f;
+  f.AddFreeCell(f.Page(0), TXTestTextCell("a{b}"), 0, 0);
+  ASSERT_TRUE(TXCopyReportToClipboard(&f.controller).Succeeded());
+  TXDataObject::Bytes rtf, text;
+  ASSERT_TRUE(TXDataObject::GetFromClipboard("WRTF", &rtf));
+  ASSERT_TRUE(TXDataObject::GetFromClipboard("WSTR", &text));
+  EXPECT_EQ(std::string(text.begin(), text.end()), std::string("a{b}\r\n") + '\0');
+  ASSERT_FALSE(rtf.empty());
+  EXPECT_EQ(rtf.back(), 0);
+  const std::string r(rtf.begin(), rtf.end() - 1);
+  EXPECT_EQ(r.rfind("{\\rtf1\\ansi", 0), 0u);
+  EXPECT_NE(r.find("a\\{b\\}\\cell"), std::string::npos);
+  // Nothing laid out: nothing copied.
+  TXReportController bare;
+  EXPECT_TRUE(TXCopyReportToClipboard(&bare).Failed());
+  EXPECT_TRUE(TXCopyReportToClipboard(nullptr).Failed());
 }
 
 TEST(ReportWriterTest, BlendedPatterns) {
