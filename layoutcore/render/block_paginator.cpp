@@ -252,12 +252,14 @@ int32_t TXBlockPaginator::FitAlong(const TXPageAxisState& state, int32_t start, 
         groupStart = entryStart;
         ++closedGroups;
       }
+      // A group that began before this walk closes here too.
       if (footerEndRule) {
-        if (kind == kFooterLine && level == keepLevel && line.GetLineIndex() == lastFooterLine && groupOpen) {
+        if (kind == kFooterLine && level == keepLevel && line.GetLineIndex() == lastFooterLine) {
           groupOpen = false;
           ++closedGroups;
         }
-      } else if (kind == kBodyLine && mark == TXHeaderPathEntry::kLast && groupOpen) {
+      } else if (kind == kBodyLine && (mark == TXHeaderPathEntry::kLast ||
+                                       (mark == TXHeaderPathEntry::kOnly && headerStartRule))) {
         groupOpen = false;
         ++closedGroups;
       }

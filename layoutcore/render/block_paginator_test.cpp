@@ -178,6 +178,9 @@ TEST(BlockPaginatorTest, RepeatingRegionTableOnA4) {
       {"repeat, short page", TXGridSpec::kRepeat, TXGridSpec::kRepeat, 2600},
       {"page break", TXGridSpec::kRepeat, TXGridSpec::kRepeat | TXGridSpec::kPageBreak, kA4Height},
       {"keep groups", TXGridSpec::kRepeat | TXGridSpec::kKeepGroups, TXGridSpec::kRepeat, kA4Height},
+      // Regions taller than a page: a cut inside the first group of a
+      // piece stays; the next region still moves to a piece of its own.
+      {"keep groups, tall regions", TXGridSpec::kRepeat | TXGridSpec::kKeepGroups, TXGridSpec::kRepeat, 5000},
       {"no repeat", 0, 0, kA4Height},
   };
   for (const Case& c : cases) {
@@ -232,7 +235,8 @@ TEST(BlockPaginatorTest, RepeatingRegionTableOnA4) {
         EXPECT_TRUE(startsPiece) << c.name << ": region at " << start;
       }
       if (c.break0 & TXGridSpec::kKeepGroups) {
-        EXPECT_TRUE(whole) << c.name << ": region at " << start;
+        if (end - start + 400 <= c.pageHeight) EXPECT_TRUE(whole) << c.name << ": region at " << start;
+        else EXPECT_TRUE(startsPiece) << c.name << ": region at " << start;
       }
     }
     if (std::string(c.name) == "repeat") {
@@ -265,6 +269,7 @@ TEST(BlockPaginatorTest, RestartsAndRegistration) {
     int registered;
   } cases[] = {
       {"split", {30, 30}, 1, 0, 5000, 0, 0, 0},
+      {"first line on the next page", {30, 30}, 0, 0, kA4Height - 100, 0, 1, 0},
       {"restart down", {30, 30}, 0, 1, 5000, 0, 1, 0},
       {"restart after a failed first strip", {30, 30}, 0, 1, kA4Height - 100, 200, 1, 0},
       {"one piece registered", {3, 2}, 1, 0, 0, 0, 0, 1},
@@ -330,6 +335,39 @@ TEST(BlockPaginatorTest, TablesAndCrosstabsAcross) {
     EXPECT_EQ(cut.stop.right, 4499) << c.name;
     for (const Piece& p : cut.pieces) EXPECT_LE(p.place.right - p.place.left, 4500) << c.name;
   }
+}
+
+TEST(BlockPaginatorTest, CrosstabPiecesDownAndAcrossGetCornerTopAndLeftHeaders) {
+  TXGridSpec spec = RegionTable({20, 20});
+  spec.kind = TXBlockFmt::kCrosstab;
+  spec.columns = {{{1, 1500}, {}}, {{1, 1000}, {}}};
+  spec.columnBreakFlags = {TXGridSpec::kRepeat};
+  spec.columnKeys = TXGridSpec::Groups(std::vector<int>(10, 1));
+  TXGridFixture grid;
+  ASSERT_TRUE(grid.Build(spec).Succeeded());
+  TXPageCounter pages(4500, 3000);
+  Cut cut(grid, pages);
+  ASSERT_TRUE(cut.Run().Succeeded());
+  int inner = 0;
+  for (size_t i = 0; i < cut.pieces.size(); ++i) {
+    const Piece& body = cut.pieces[i];
+    if (body.header) continue;
+    bool corner = false, top = false, left = false;
+    for (const Piece& h : cut.pieces) {
+      if (!h.header || h.owner != static_cast<int>(i)) continue;
+      EXPECT_EQ(h.place.top / 3000, body.place.top / 3000);  // on the body's page
+      if (body.origin.x != 0 && h.origin.x == 0 && h.origin.y < body.origin.y) corner = true;
+      if (h.origin.x == body.origin.x && h.origin.y < body.origin.y) top = true;
+      if (h.origin.x == 0 && h.origin.y == body.origin.y) left = true;
+    }
+    EXPECT_EQ(left, body.origin.x != 0) << body.origin.x << "," << body.origin.y;
+    EXPECT_EQ(top, body.origin.y != 0) << body.origin.x << "," << body.origin.y;
+    EXPECT_EQ(corner, body.origin.x != 0 && body.origin.y != 0) << body.origin.x << "," << body.origin.y;
+    if (body.origin.x != 0 && body.origin.y != 0) ++inner;
+  }
+  EXPECT_GT(inner, 0);
+  EXPECT_GT(pages.pagesAcross, 0);
+  EXPECT_GT(pages.pagesDown, 0);
 }
 
 TEST(BlockPaginatorTest, SideBySideCopies) {
