@@ -6,7 +6,9 @@
 //     engine), held in memory until it is saved;
 //  3. gives its data manager a personal-data provider over
 //     <top>/samples/sales.tsv and refreshes it;
-//  4. adds two report sheets over that provider, titles the summary and
+//  4. adds two report sheets over that provider, builds a crosstab (Region
+//     down, Quarter across, Revenue and Units, a total line per region)
+//     into the second, titles the summary and
 //     saves the document as <top>/out/sample.rep: an earlier file is
 //     replaced only by the save's rename, so a job killed at any point
 //     leaves the last document whole;
@@ -32,6 +34,7 @@
 #include "gdm/general_data_manager.h"
 #include "modloader/module_loader.h"
 #include "storecon/memory_storage_file.h"
+#include "tx/default_report_template.h"
 #include "tx/manager_interfaces.h"
 #include "tx/report_interface.h"
 #include "tx/report_sheet_interface.h"
@@ -160,6 +163,28 @@ TXString AddFormatsAndAlerters(TXUserDocEngine* doc) {
   return TXString();
 }
 
+// The second sheet's crosstab: Region down, Quarter across, Revenue and
+// Units along the body, and a total line per region.
+TXString AddCrosstab(TXUserDocEngine* doc) {
+  TXReportSheet* sheet = doc->GetSheetByIndex(1);
+  TXReportInterface* report = sheet ? sheet->GetReport() : nullptr;
+  TXVariableDictionnary* dict = report ? report->GetVariableDictionary() : nullptr;
+  if (!dict) return "the second sheet has no report";
+  TXDefaultReportTemplate layout;
+  layout.kind = TXDefaultReportTemplate::kCrosstab;
+  layout.lists[0].Add(dict->FindByName("Region"));
+  layout.lists[1].Add(dict->FindByName("Quarter"));
+  layout.lists[2].Add(dict->FindByName("Revenue"));
+  layout.lists[2].Add(dict->FindByName("Units"));
+  layout.axisBreaks.resize(1);
+  layout.axisBreaks[0].Add(dict->FindByName("Region"));
+  layout.measuresAcross = 1;
+  if (!report->BuildCrosstabBlock(layout.lists[0], layout.lists[1], layout.lists[2], POINT{150, 150}, nullptr, nullptr,
+                                  &layout))
+    return "the report made no crosstab";
+  return TXString();
+}
+
 // Steps 2 to 5. The application engine closes whatever is left open.
 int RunDocumentJob(const fs::path& samples, const fs::path& out) {
   std::error_code ec;
@@ -186,6 +211,7 @@ int RunDocumentJob(const fs::path& samples, const fs::path& out) {
     return Fail("cannot add the report sheets", "the report library made no report");
   doc->SetActiveSheet(0);
   if (TXString failed = AddFormatsAndAlerters(doc); !failed.IsEmpty()) return Fail("cannot prepare the sheets", failed);
+  if (TXString failed = AddCrosstab(doc); !failed.IsEmpty()) return Fail("cannot build the crosstab", failed);
   TXSummaryInfoInterface* summary = doc->GetSummaryInfo();
   if (!summary) return Fail("cannot title the document", "it has no summary");
   summary->SetTitle("Sample sales");

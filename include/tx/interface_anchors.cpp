@@ -5,6 +5,7 @@
 // link time (the sanitizer's virtual-call check among it), and no deliverable
 // has to link another to use its interface.
 
+#include "tx/default_report_template.h"
 #include "tx/msg.h"
 #include "tx/report_interface.h"
 #include "tx/report_sheet_interface.h"
@@ -30,3 +31,5 @@ TX31MigrationAgent::~TX31MigrationAgent() = default;
 TXNewFileWizard::~TXNewFileWizard() = default;
 TXNewFileWizardMsg::~TXNewFileWizardMsg() = default;
 TXAnalysisLink::~TXAnalysisLink() = default;
+
+TXDefaultReportTemplate::~TXDefaultReportTemplate() = default;

@@ -16,27 +16,9 @@
 
 #include "fndkit/containers.h"
 #include "fndkit/first.h"
+#include "tx/default_report_template.h"
 
 class TXVariableDictionnary;
-
-// The record a new-report wizard passes through unchanged.
-class TXDefaultReportTemplate : public TXFirst {
- public:
-  static constexpr int kTwoTables = 1;
-  static constexpr int kCrosstab = 3;
-
-  // The first (or only) table's variables.
-  TXArrayULong firstList;
-  // The lists record: first, second and third list (a crosstab's rows,
-  // columns and body; the second table's variables are the first).
-  TXArrayULong lists[3];
-  // 1 two tables, 3 a crosstab, anything else one table.
-  int kind = 0;
-  // Per crosstab axis, the variables that become its breaks.
-  std::vector<TXArrayULong> axisBreaks;
-  // Crosstab body cells along the first line (else down the first column).
-  int measuresAcross = 0;
-};
 
 namespace txdefaultreport {
 // Group marks while groups form.
