@@ -32,6 +32,7 @@ class CGUIView;
 class TXComputeProgress;
 class TXElementView;
 class TXItemView;
+class TXPageCell;
 class TXPageGrid;
 class TXSelectionController;
 class TXUserActionUndo;
@@ -137,6 +138,33 @@ class TXReportController : public TXFirst {
   void EndProgress();
   TXComputeProgress* GetProgress() const { return m_pProgress; }
 
+  // ---- Painting (report_controller_paint.cpp).
+  // Paints the report into the clip: nothing while the report format owes
+  // a layout; the grid, the pages (or the continuous strip), then the
+  // current marks.
+  TXSuccess Draw(CGUIView* surface, const RECT& clip);
+  // Paints page `pageNumber` (from 1) at the surface's origin, as printed:
+  // captions, body slice and background; failure for a page that does not
+  // exist.
+  TXSuccess PrintPage(CGUIView* surface, int pageNumber);
+  TXSuccess DrawContent(CGUIView* surface, const RECT& clip);
+  TXSuccess DrawPages(CGUIView* surface, const RECT& clip);
+  // One page: its background object, header caption, body slice and footer
+  // caption, each clipped to its part. `body` is the page's body rectangle
+  // where it is drawn; at the origin the page is drawn from (0, 0).
+  TXSuccess PaintPage(CGUIView* surface, const RECT& clip, TXPageCell* cell, const RECT& body, int row, int column,
+                      int atOrigin, int deviceFlag);
+  // The desk strips around a page, the sheet and its shadow.
+  void DrawPageBackground(const RECT& clip, CGUIView* surface, const RECT& pageBounds, int gap, int row, int column,
+                          bool firstColumn, bool lastColumn, bool firstRow, bool lastRow);
+  TXSuccess DrawPageContent(CGUIView* surface, const RECT& clip, int row, int column);
+  // The report grid, its step doubled until lines lie 5 pixels apart; none
+  // for a spacing of 0.
+  void DrawGrid(CGUIView* surface);
+  void GetVisibleBodyRect(CGUIView* view, RECT* out) const;
+  // 1 while Draw or PrintPage runs.
+  int IsPainting() const { return m_nPainting; }
+
   // The display windows (drawing surfaces, not owned) that show the
   // controller, in the order they were attached. Attaching one twice keeps
   // one entry; Detach answers whether it was there.
@@ -163,6 +191,7 @@ class TXReportController : public TXFirst {
   int m_nUpdateLevel = 5;
   uint16_t m_nZoom = 100;
   int m_nCurrentPage = -1;
+  int m_nPainting = 0;
   CGUIView* m_pSurface = nullptr;
   CGUIView* m_pReportWindow = nullptr;
   std::unique_ptr<TXItemView> m_pRootView;

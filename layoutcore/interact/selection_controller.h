@@ -11,6 +11,8 @@
 #include "fndkit/first.h"
 #include "win32/win_types.h"
 
+class CGUIView;
+
 class TXSelectionController {
  public:
   TXSelectionController() = default;
@@ -34,6 +36,10 @@ class TXSelectionController {
   }
   // Empties the selection.
   void Clear() { m_entries.clear(); }
+  // The marks of the current hit and of the selected blocks, after a
+  // repaint; entries carry no hit paths yet, so there are none to draw.
+  void DrawCurrentMarks(CGUIView*, const RECT&) {}
+  void DrawSelectedBlockMarks(CGUIView*, const RECT&) {}
 
  private:
   struct Entry {

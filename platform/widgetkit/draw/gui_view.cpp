@@ -59,6 +59,8 @@ bool CGUIView::AttachSurface(TXGdiSurface* surface) {
   return m_dc != nullptr;
 }
 
+bool CGUIView::IsPrinter() const { return m_pSurface && m_pSurface->Technology() == DT_RASPRINTER; }
+
 bool CGUIView::AttachDC(HDC dc) {
   if (!dc) return false;
   ReleaseContext();

@@ -50,6 +50,8 @@ class CGUIView {
   // Draws through a context the caller owns (not deleted); keeps the dpi.
   bool AttachDC(HDC dc);
   HDC GetDC() const { return m_dc; }
+  // The device query of printing: whether the view draws on a printer.
+  bool IsPrinter() const;
   // The window the view shows in (not owned); the drawing bracket and
   // invalidation go to it.
   void SetWindow(HWND window) { m_window = window; }

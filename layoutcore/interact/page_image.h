@@ -1,0 +1,26 @@
+#pragma once
+// Pages of a report as pictures: the report is laid out in a controller of
+// its own (results display, paged) and one page is printed onto a raster
+// at the given resolution, which can be written as PNG.
+//
+//   TXRasterSurface* page = nullptr;
+//   std::unique_ptr<TXRasterSurface> image = TXRenderReportPage(report, 1, 96, why);
+//   if (image) image->WritePng("out/Sales-page1.png");
+//
+// TXPageImageName gives the file name of a sheet's page: characters other
+// than letters, digits, "-" and "_" become "_" ("By region" ->
+// "By_region-page1.png").
+
+#include <memory>
+#include <string>
+
+#include "fndkit/tx_string.h"
+
+class TXRasterSurface;
+class _TXReport;
+
+// Page `pageNumber` (from 1) of the report, printed at `dpi` on a white
+// raster of the page's size; null, with the reason, when the report cannot
+// be laid out or has no such page.
+std::unique_ptr<TXRasterSurface> TXRenderReportPage(_TXReport* report, int pageNumber, int dpi, TXString& why);
+std::string TXPageImageName(const std::string& sheetName, int pageNumber);

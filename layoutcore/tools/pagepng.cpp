@@ -1,0 +1,79 @@
+// pagepng: writes the first page of each report sheet of a document as a
+// PNG picture, printed at 96 dpi.
+//
+//   pagepng out/sample.rep out        # out/Sales-page1.png, out/By_region-page1.png
+//
+// The document is opened through the modules as the program opens it; the
+// sample data resolves under the data root (the samples folder unless
+// TX_DATA_ROOT says otherwise).
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "appframe/app_engine.h"
+#include "appframe/doc_engine.h"
+#include "fndkit/file_descriptor.h"
+#include "layoutcore/document/report.h"
+#include "layoutcore/interact/page_image.h"
+#include "modloader/module_loader.h"
+#include "tx/report_sheet_interface.h"
+#include "tx/user_doc_engine_interface.h"
+#include "win32/gdi/surface.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Fail(const std::string& what, const TXString& why) {
+  std::fprintf(stderr, "pagepng: %s: %s\n", what.c_str(), why.c_str());
+  return 1;
+}
+
+int WritePages(const fs::path& document, const fs::path& out) {
+  TXAppEngine app("deskapp");
+  TXString why;
+  TXDocEngine* opened = app.OpenDocument(document.string(), why);
+  if (!opened) return Fail("cannot open " + document.string(), why);
+  auto* doc = dynamic_cast<TXUserDocEngine*>(opened);
+  int result = doc ? 0 : Fail("cannot open " + document.string(), "not a user document");
+  for (int i = 0; doc && i < doc->GetSheetCount(); ++i) {
+    TXReportSheet* sheet = doc->GetSheetByIndex(i);
+    auto* report = sheet ? dynamic_cast<_TXReport*>(sheet->GetReport()) : nullptr;
+    const std::string name = sheet ? sheet->GetName().str() : std::string("sheet");
+    std::unique_ptr<TXRasterSurface> page = TXRenderReportPage(report, 1, 96, why);
+    const fs::path file = out / TXPageImageName(name, 1);
+    if (!page) {
+      result = Fail("sheet " + name, why);
+    } else if (!page->WritePng(file.string())) {
+      result = Fail("cannot write " + file.string(), "the file cannot be written");
+    } else {
+      std::printf("wrote %s (%d x %d)\n", file.string().c_str(), page->Width(), page->Height());
+    }
+  }
+  if (app.CloseDocument(opened, why).Failed() && result == 0) result = Fail("cannot close the document", why);
+  return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: pagepng document.rep [folder]\n");
+    return 2;
+  }
+  std::error_code ec;
+  const fs::path exe = fs::canonical("/proc/self/exe", ec);
+  const fs::path top = ec ? fs::current_path() : exe.parent_path().parent_path().parent_path();
+  if (!std::getenv("TX_DATA_ROOT")) TXSetDataRoot((top / "samples").string());
+  const fs::path out = argc > 2 ? fs::path(argv[2]) : fs::path(argv[1]).parent_path();
+  TXModuleLoader loader;
+  if (loader.LoadConfiguration(TXModuleLoader::DefaultConfigurationPath()).Failed()) {
+    for (const TXString& e : loader.GetErrors()) std::fprintf(stderr, "pagepng: %s\n", e.c_str());
+    return 1;
+  }
+  (void)loader.Start();
+  const int result = WritePages(argv[1], out);
+  loader.Stop();
+  return result;
+}
