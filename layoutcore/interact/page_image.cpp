@@ -27,14 +27,13 @@ std::unique_ptr<TXRasterSurface> TXRenderReportPage(_TXReport* report, int pageN
     view.AttachSurface(probe.get());
     (void)controller->AttachView(&view);
     controller->RaiseUpdateLevel(6);
-    TXSuccess laidOut = controller->Refresh();
+    TXSuccess laidOut = report->UpdateLayout(nullptr);
     RECT page{0, 0, 0, 0};
     if (laidOut.Failed()) {
       why = "the report could not be laid out";
     } else if (!controller->GetPageGrid() ||
                !controller->GetPageGrid()->GetPageRectByNumber(pageNumber - 1, &page)) {
-      why = "the report has no page " + std::to_string(pageNumber) + " (" +
-            std::to_string(controller->GetPageCount()) + " pages)";
+      why = "the report has no page " + std::to_string(pageNumber);
     } else {
       const int w = static_cast<int>((int64_t{page.right - page.left} * dpi + 1439) / 1440);
       const int h = static_cast<int>((int64_t{page.bottom - page.top} * dpi + 1439) / 1440);

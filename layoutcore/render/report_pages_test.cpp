@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "block_fixture.h"
+#include "layoutcore/render/sample_report_testing.h"
 #include "fndkit/process_registry.h"
 #include "layoutaid/alerter_info.h"
 #include "layoutaid/cell_style.h"
@@ -55,59 +56,17 @@ std::ostream& operator<<(std::ostream& os, const Placed& p) {
   return os << "{" << p.page << ", " << p.text << ", " << p.y << "}";
 }
 
-class ReportPages : public ::testing::Test {
+class ReportPages : public TXSampleReportFixture {
  protected:
+  ReportPages() : TXSampleReportFixture(960000) {}  // a range no other test uses
   static constexpr int32_t W = 4000, H = 2000;
-
-  void SetUp() override {
-    static pid_t next = 960000;  // a range no other test uses
-    TXSetProcessIdForTests(++next);
-    TXBus::ResetForTests();
-    TXVariableDictionnary::ResetForTests();
-    sheet.engine = &engine;
-    formats = std::make_unique<_TXNumberFmtManager>();  // the process's number formats, for this process id
-    const char* names[] = {"Region", "Country", "Product", "Quarter", "Revenue", "Units"};
-    TXVariableDictionnary& dict = data.dictionary;
-    for (int i = 0; i < 6; ++i) {
-      vars[i] = dict.AddProviderVariable(names[i], i < 4 ? kTXRoleDimension : kTXRoleMeasure,
-                                         i < 4 ? kTXDataText : kTXDataNumber, "DP1");
-      dict.GetEntry(vars[i])->m_subtype = 5;
-    }
-    dict.SetIndependentFlag(true);
-    txfixture::ProvideFrame(data.dataManager.GetStoreHolder()->GetStore(), dict, "DP1", {vars, vars + 6},
-                            txfixture::ReadSalesSample());
-    ASSERT_TRUE(report.InitNew(data.DataManager(), &sheet).Succeeded());
-    window.SetWindow(reinterpret_cast<HWND>(1));
-  }
-  void TearDown() override {
-    TXBus::ResetForTests();
-    TXWidgetKit::ResetForTests();
-    TXUtilKit::ResetForTests();
-    TXSetVariableDictionary(nullptr);
-    formats.reset();
-    TXReleaseNumberFormatContext();
-    TXSetProcessIdForTests(0);
-  }
-
-  TXCellFmt* Cell(uint32_t variable, int32_t width, int32_t height) {
-    auto* cell = new TXCellFmt();
-    EXPECT_TRUE(cell->Init(data.Dictionary()).Succeeded());
-    TXCellStyle style;
-    EXPECT_TRUE(cell->InitWithVariable(variable, width, height, &style).Succeeded());
-    return cell;
-  }
 
   // The free-form body: a title band, a Region section and a detail band
   // per row, 3000 wide, on a page body of W x H.
   void BuildBody(bool keepTogether, bool repeatHeader) {
+    UsePage(W, H);
     TXReportFmt* root = report.GetFormatRoot();
-    auto* page = new TXReportPageFmt();
-    TXPageSetupRecord setup;
-    setup.m_nPaperWidth = W;
-    setup.m_nPaperHeight = H;
-    setup.m_nMarginTop = setup.m_nMarginBottom = setup.m_nMarginLeft = setup.m_nMarginRight = 0;
-    page->SetPageSetup(setup);
-    root->SetPageFormat(page);
+    TXReportPageFmt* page = root->GetPageFormat();
     ASSERT_EQ(page->GetBodyWidth(), W);
     ASSERT_EQ(page->GetBodyHeight(), H);
     TXSectionFmt* head = root->GetRowHead();
@@ -195,13 +154,6 @@ class ReportPages : public ::testing::Test {
     return out;
   }
 
-  DocumentData data;
-  std::unique_ptr<_TXNumberFmtManager> formats;
-  FakeEngine engine;
-  FakeSheet sheet;
-  _TXReport report;
-  CGUIView window;
-  TXVariable vars[6] = {};
   TXCellFmt *title = nullptr, *header = nullptr, *line = nullptr;
 };
 

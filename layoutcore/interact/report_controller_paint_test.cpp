@@ -1,0 +1,109 @@
+// The controller's painting: pages printed on the raster, the desk around
+// the pages of a view, a missing page, and the grid's spacing.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "layoutcore/render/sample_report_testing.h"
+#include "calcweave/variable_dictionary_registry.h"
+#include "fndkit/process_registry.h"
+#include "layoutaid/cell_style.h"
+#include "layoutcore/document/number_format_context.h"
+#include "layoutcore/document/report.h"
+#include "layoutcore/document/report_fakes_testing.h"
+#include "layoutcore/interact/page_grid.h"
+#include "layoutcore/interact/page_image.h"
+#include "layoutcore/interact/report_controller.h"
+#include "layoutcore/model/cell_fmt.h"
+#include "layoutcore/model/report_fmt.h"
+#include "layoutcore/model/report_page_fmt.h"
+#include "layoutcore/model/section_cap_fmt.h"
+#include "layoutcore/model/section_fmt.h"
+#include "raster_fixture.h"
+#include "utilkit/utilkit.h"
+#include "widgetkit/draw/gui_view.h"
+#include "widgetkit/widgetkit.h"
+
+namespace {
+
+// A free-form report over the sample data: a title and one line per
+// country row, 3000 x 300 each, on pages of 4000 x 2000 without margins.
+class PagePaintTest : public TXSampleReportFixture {
+ protected:
+  PagePaintTest() : TXSampleReportFixture(930000) {}
+  void SetUp() override {
+    TXSampleReportFixture::SetUp();
+    UsePage(4000, 2000);
+    TXReportFmt* root = report.GetFormatRoot();
+    TXSectionFmt* head = root->GetRowHead();
+    while (head->GetNext()) (void)head->RemoveNextWithZones();
+    auto* detail = new TXSectionFmt();
+    ASSERT_TRUE(detail->Init(root, 1, root->GetZoneList(), 1, 0).Succeeded());
+    for (int i = 0; i < 4; ++i) (void)detail->GetGenerators().Add(vars[i]);
+    ASSERT_TRUE(head->InsertAfter(detail).Succeeded());
+    TXSectionCapFmt* column = root->GetColumnHead()->GetHeaderBand();
+    title = Cell(vars[4], 3000, 400);
+    ASSERT_TRUE(root->AddCellToZone(title, head->GetHeaderBand(), column, 0).Succeeded());
+    ASSERT_TRUE(root->AddCellToZone(Cell(vars[1], 3000, 300), detail->GetHeaderBand(), column, 0).Succeeded());
+    ASSERT_TRUE(report.CreateController(&controller, 0, 1, 0).Succeeded());
+    ASSERT_TRUE(controller->AttachView(&window).Succeeded());
+    ASSERT_TRUE(report.UpdateLayout(nullptr).Succeeded());
+    ASSERT_EQ(controller->GetPageCount(), 3);  // 400 + 12 x 300 over pages of 2000
+  }
+  // Rows of the raster holding ink between x0 and x1.
+  static int InkRows(const TXRasterSurface& s, int x0, int x1) {
+    int rows = 0;
+    for (int y = 0; y < s.Height(); ++y)
+      for (int x = x0; x < x1; ++x)
+        if (s.GetPixel(x, y) != RGB(255, 255, 255)) {
+          ++rows;
+          break;
+        }
+    return rows;
+  }
+
+  TXReportController* controller = nullptr;
+  TXCellFmt* title = nullptr;
+};
+
+TEST_F(PagePaintTest, PrintedPagesShowTheirSliceOfTheBody) {
+  // 96 dpi: a page of 4000 x 2000 twips is 267 x 134 pixels.
+  for (int number : {1, 2, 3}) {
+    TXRasterSurface paper(267, 134, 96);
+    CGUIView view;
+    view.AttachSurface(&paper);
+    ASSERT_TRUE(controller->PrintPage(&view, number).Succeeded()) << number;
+    EXPECT_EQ(controller->GetCurrentPage(), number);
+    EXPECT_FALSE(controller->IsPainting());
+    // Text inside the 3000-twip column (200 px), none right of it.
+    EXPECT_GT(InkRows(paper, 0, 200), 3) << number;
+    EXPECT_EQ(InkRows(paper, 205, 267), 0) << number;
+  }
+}
+
+TEST_F(PagePaintTest, AMissingPageFailsAndPaintsNothing) {
+  TXRasterSurface paper(100, 100, 96);
+  CGUIView view;
+  view.AttachSurface(&paper);
+  for (int number : {0, 4, -1}) EXPECT_FALSE(controller->PrintPage(&view, number).Succeeded()) << number;
+  EXPECT_GT(TXInkBounds(paper).left, TXInkBounds(paper).right);
+}
+
+TEST_F(PagePaintTest, TheViewShowsPagesOnTheDesk) {
+  // The first page at (200, 200) with its shadow; the gap is desk grey.
+  TXRasterSurface screen(300, 400, 96);
+  CGUIView view;
+  view.AttachSurface(&screen);
+  ASSERT_TRUE(controller->Draw(&view, RECT{0, 0, 4500, 6000}).Succeeded());
+  EXPECT_EQ(screen.GetPixel(5, 5), RGB(0xC0, 0xC0, 0xC0));          // desk
+  EXPECT_EQ(screen.GetPixel(250, 60), RGB(255, 255, 255));          // inside page 1, right of the text
+  EXPECT_EQ(screen.GetPixel(267 + 14, 100), RGB(0, 0, 0));           // the shadow right of page 1
+  EXPECT_EQ(screen.GetPixel(100, 134 + 13 + 7), RGB(0xC0, 0xC0, 0xC0));  // between pages 1 and 2
+}
+
+TEST(PageImageNameTest, OtherCharactersBecomeUnderscores) {
+  EXPECT_EQ(TXPageImageName("By region", 1), "By_region-page1.png");
+  EXPECT_EQ(TXPageImageName("Q1/2024: a-b_c", 2), "Q1_2024__a-b_c-page2.png");
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#pragma once
+// Test fixture: a report over the sample data (samples/sales.tsv, six
+// variables of one provider "DP1": Region, Country, Product, Quarter,
+// Revenue, Units), made in a process of its own, with a window for its
+// controllers.
+//
+//   class MyTest : public TXSampleReportFixture {};
+//   TEST_F(MyTest, ...) { TXCellFmt* c = Cell(vars[1], 3000, 300); ... }
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "block_fixture.h"
+#include "calcweave/variable_dictionary_registry.h"
+#include "fndkit/process_registry.h"
+#include "layoutaid/cell_style.h"
+#include "layoutcore/document/number_format_context.h"
+#include "layoutcore/document/report.h"
+#include "layoutcore/document/report_fakes_testing.h"
+#include "layoutcore/model/cell_fmt.h"
+#include "layoutcore/model/report_fmt.h"
+#include "layoutcore/model/report_page_fmt.h"
+#include "utilkit/utilkit.h"
+#include "widgetkit/draw/gui_view.h"
+#include "widgetkit/widgetkit.h"
+
+class TXSampleReportFixture : public ::testing::Test {
+ protected:
+  // Each test runs as a process of its own, numbered from `firstPid`.
+  explicit TXSampleReportFixture(pid_t firstPid) : m_firstPid(firstPid) {}
+
+  void SetUp() override {
+    static pid_t next = 0;
+    next = std::max(next, m_firstPid) + 1;
+    TXSetProcessIdForTests(next);
+    TXBus::ResetForTests();
+    TXVariableDictionnary::ResetForTests();
+    sheet.engine = &engine;
+    formats = std::make_unique<_TXNumberFmtManager>();  // the process's number formats, for this process id
+    const char* names[] = {"Region", "Country", "Product", "Quarter", "Revenue", "Units"};
+    TXVariableDictionnary& dict = data.dictionary;
+    for (int i = 0; i < 6; ++i) {
+      vars[i] = dict.AddProviderVariable(names[i], i < 4 ? kTXRoleDimension : kTXRoleMeasure,
+                                         i < 4 ? kTXDataText : kTXDataNumber, "DP1");
+      dict.GetEntry(vars[i])->m_subtype = 5;
+    }
+    dict.SetIndependentFlag(true);
+    txfixture::ProvideFrame(data.dataManager.GetStoreHolder()->GetStore(), dict, "DP1", {vars, vars + 6},
+                            txfixture::ReadSalesSample());
+    ASSERT_TRUE(report.InitNew(data.DataManager(), &sheet).Succeeded());
+    window.SetWindow(reinterpret_cast<HWND>(1));
+  }
+  void TearDown() override {
+    TXBus::ResetForTests();
+    TXWidgetKit::ResetForTests();
+    TXUtilKit::ResetForTests();
+    TXSetVariableDictionary(nullptr);
+    formats.reset();
+    TXReleaseNumberFormatContext();
+    TXSetProcessIdForTests(0);
+  }
+
+  // Gives the report a page format of the size without margins.
+  void UsePage(int32_t width, int32_t height) {
+    auto* page = new TXReportPageFmt();
+    TXPageSetupRecord setup;
+    setup.m_nPaperWidth = width;
+    setup.m_nPaperHeight = height;
+    setup.m_nMarginTop = setup.m_nMarginBottom = setup.m_nMarginLeft = setup.m_nMarginRight = 0;
+    page->SetPageSetup(setup);
+    report.GetFormatRoot()->SetPageFormat(page);
+  }
+
+  // A cell showing the variable, of the size, with an empty style.
+  TXCellFmt* Cell(uint32_t variable, int32_t width, int32_t height) {
+    auto* cell = new TXCellFmt();
+    EXPECT_TRUE(cell->Init(data.Dictionary()).Succeeded());
+    TXCellStyle style;
+    EXPECT_TRUE(cell->InitWithVariable(variable, width, height, &style).Succeeded());
+    return cell;
+  }
+
+  pid_t m_firstPid;
+  DocumentData data;
+  std::unique_ptr<_TXNumberFmtManager> formats;
+  FakeEngine engine;
+  FakeSheet sheet;
+  _TXReport report;
+  CGUIView window;
+  TXVariable vars[6] = {};
+};
