@@ -1,7 +1,8 @@
-// The report's crosstab builder: a new crosstab placed in the format root
-// between two captions, its row and column variables as levels (sorted as
-// their data providers ask), its measures in the body and, from a template,
-// its breaks.
+// The report's table and crosstab builders: a new block placed in the
+// format root between two captions. A table gets its variables as columns
+// (sorted as their data providers ask) and, when asked, a break on the
+// first; a crosstab its row and column variables as levels (sorted the
+// same way), its measures in the body and, from a template, its breaks.
 
 #include <algorithm>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "layoutcore/model/section_cap_fmt.h"
 #include "layoutcore/model/section_fmt.h"
 #include "layoutcore/model/wob_matrix_block_fmt.h"
+#include "layoutcore/model/wob_table_block_fmt.h"
 
 namespace {
 
@@ -32,7 +34,46 @@ void AddProviderSorts(TXBlockFmt& block, int axis, const TXArrayULong& variables
     if (sorts) (void)sorts->AddSort(&dict, v, dict.GetEntry(v)->m_sortDirection);  // a sort that fails is skipped
 }
 
+// Puts a new block at the position in the zone of the two captions of the
+// root (its first sections' header bands without them); the zone owns it
+// on success.
+bool PlaceInRoot(TXReportFmt& root, TXBlockFmt& block, POINT position, TXFirst* rowCaption,
+                 TXFirst* columnCaption) {
+  block.SetPosition({position.x, position.y});
+  auto* rowBand = dynamic_cast<TXSectionCapFmt*>(rowCaption);
+  auto* columnBand = dynamic_cast<TXSectionCapFmt*>(columnCaption);
+  if (!rowBand) rowBand = root.GetRowHead() ? root.GetRowHead()->GetHeaderBand() : nullptr;
+  if (!columnBand) columnBand = root.GetColumnHead() ? root.GetColumnHead()->GetHeaderBand() : nullptr;
+  return root.AddCellToZone(&block, rowBand, columnBand, 0).Succeeded();
+}
+
 }  // namespace
+
+TXWOBTableBlockFmt* _TXReport::BuildTableBlock(const TXArrayULong&, const TXArrayULong& tableVariables,
+                                               POINT position, TXFirst* anchor, TXFirst* rowCaption,
+                                               TXFirst* columnCaption, int firstBreak) {
+  TXReportFmt* root = GetFormatRoot();
+  TXVariableDictionnary* dict = GetVariableDictionary();
+  if (!root || !dict) return nullptr;
+  auto block = std::make_unique<TXWOBTableBlockFmt>();
+  if (block->InitStructure(this).Failed()) return nullptr;
+  block->SetName(root->MakeUniqueBlockName(TXBlockFmt::kTable));
+  if (auto* above = dynamic_cast<TXSectionCapItemFmt*>(anchor)) {
+    block->m_pVerticalRef = above;
+    block->m_nVerticalOffset = root->GetSpacing();
+  }
+  TXWOBTableBlockFmt* table = block.get();
+  if (!PlaceInRoot(*root, *table, position, rowCaption, columnCaption)) return nullptr;
+  (void)block.release();  // the root's zone owns it now
+  AddProviderSorts(*table, 0, tableVariables, *dict);
+  for (int i = 0; i < tableVariables.GetSize(); ++i) {
+    TXAxisEntry entry(-1, -1, i, tableVariables.GetAt(i));
+    (void)table->InsertObject(-1, -1, &entry);  // inserting a column succeeds
+    if (i == 0 && firstBreak) (void)table->AddBreak(1, &entry);  // a variable that may not break is left without
+  }
+  TXBlockFmt::PropagateChangeLevel(table, TXBlockFmt::kLevelContent);
+  return table;
+}
 
 TXWOBMatrixBlockFmt* _TXReport::BuildCrosstabBlock(const TXArrayULong& rows, const TXArrayULong& columns,
                                                    const TXArrayULong& body, POINT position, TXFirst* rowCaption,
@@ -43,14 +84,8 @@ TXWOBMatrixBlockFmt* _TXReport::BuildCrosstabBlock(const TXArrayULong& rows, con
   auto block = std::make_unique<TXWOBMatrixBlockFmt>();
   if (block->Init(this).Failed()) return nullptr;
   block->SetName(root->MakeUniqueBlockName(TXBlockFmt::kCrosstab));
-  block->SetPosition({position.x, position.y});
-  // Without captions, the header captions of the root's first sections.
-  auto* rowBand = dynamic_cast<TXSectionCapFmt*>(rowCaption);
-  auto* columnBand = dynamic_cast<TXSectionCapFmt*>(columnCaption);
-  if (!rowBand) rowBand = root->GetRowHead() ? root->GetRowHead()->GetHeaderBand() : nullptr;
-  if (!columnBand) columnBand = root->GetColumnHead() ? root->GetColumnHead()->GetHeaderBand() : nullptr;
   TXWOBMatrixBlockFmt* xt = block.get();
-  if (root->AddCellToZone(xt, rowBand, columnBand, 0).Failed()) return nullptr;
+  if (!PlaceInRoot(*root, *xt, position, rowCaption, columnCaption)) return nullptr;
   (void)block.release();  // the root's zone owns it now
   const auto* record = dynamic_cast<const TXDefaultReportTemplate*>(templ);
   for (int axis : {0, 1}) {

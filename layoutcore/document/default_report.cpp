@@ -252,10 +252,5 @@ TXSuccess _TXReport::BuildDefaultReport(const TXString& mode, TXFirst* templ) {
   return UpdateLayout(nullptr);
 }
 
-// The table block arrives with its own class; until then no table is made.
-TXWOBTableBlockFmt* _TXReport::BuildTableBlock(const TXArrayULong&, const TXArrayULong&, POINT, TXFirst*, TXFirst*,
-                                               TXFirst*, int) {
-  return nullptr;
-}
-// The crosstab builder is in build_crosstab_block.cpp; the chart block arrives with its own class.
+// The table and crosstab builders are in build_crosstab_block.cpp; the chart block arrives with its own class.
 TXGraphBlockFmt* _TXReport::BuildChartBlock(const TXArrayULong&, POINT, TXFirst*, TXFirst*) { return nullptr; }

@@ -12,6 +12,8 @@
 #include "calcweave/variable_dictionary_registry.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "dataforge/dictionary/variable_entry.h"
+#include "eventwire/bus.h"
+#include "eventwire/bus_client.h"
 #include "fndkit/archive.h"
 #include "fndkit/process_registry.h"
 #include "fndkit/stream.h"
@@ -31,7 +33,9 @@
 #include "layoutcore/model/wob_matrix_block_fmt.h"
 #include "layoutcore/model/wob_table_block_fmt.h"
 #include "layoutcore/render/block_layout.h"
+#include "modloader/module_loader.h"
 #include "tx/archive_versions.h"
+#include "tx/report_msg.h"
 
 namespace {
 
@@ -529,6 +533,66 @@ TEST_F(TableBlockTest, ATextCellIsPlacedWithTheSectionTitleStyle) {
   EXPECT_TRUE(text->IsEmpty());
   EXPECT_EQ(table->GetChangeLevel(), TXBlockFmt::kLevelLayoutOption);
   EXPECT_FALSE(table->InsertCellInBands(nullptr, band, column, 0).Succeeded());
+}
+
+// The program's road: the report engine from the loaded module builds the
+// table with a break on its first column; saved and reopened, the table is
+// the same.
+TEST(TableThroughTheModule, BuiltSavedAndReopenedTheTableKeepsItsColumnsAndBreak) {
+  TXBus::ResetForTests();
+  TXSetProcessIdForTests(949999);
+  {
+    DocumentData data;
+    FakeEngine engine;
+    FakeSheet sheet;
+    sheet.engine = &engine;
+    TXVariableDictionnary& d = data.dictionary;
+    TXArrayULong columns;
+    for (const char* name : {"Region", "Country", "Product"})
+      columns.Add(d.AddProviderVariable(name, kTXRoleDimension, kTXDataText, "DP1"));
+    columns.Add(d.AddProviderVariable("Revenue", kTXRoleMeasure, kTXDataNumber, "DP1"));
+    TXBusClient owner;
+    TXModuleLoader loader;
+    ASSERT_TRUE(loader.ParseConfiguration("REPORT layoutcore agent 1\n").Succeeded());
+    ASSERT_TRUE(loader.Start().Succeeded());
+    auto message = [&](int command, TXReportInterface* r) {
+      TXReportMsg msg(&owner);
+      msg.m_nCommand = command;
+      if (r) msg.SetReport(r);
+      EXPECT_TRUE(TXBus::SendMessage(msg).Succeeded());
+      return msg.GetReport();
+    };
+    TXReportInterface* report = message(TXMsg::kCmdNew, nullptr);
+    ASSERT_NE(report, nullptr);
+    ASSERT_TRUE(report->InitNew(data.DataManager(), &sheet).Succeeded());
+    TXArrayULong sections;
+    TXWOBTableBlockFmt* table = report->BuildTableBlock(sections, columns, POINT{150, 1050}, nullptr, nullptr, nullptr, 1);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetObjectCount(0), 4);
+    EXPECT_EQ(table->GetBreakOfVariable(columns.GetAt(0)), 1);
+    TXString written;
+    ASSERT_TRUE(report->DescribeFormat(written).Succeeded());
+    MemoryStorage storage;
+    ASSERT_TRUE(report->SaveToStorage(&storage).Succeeded());
+    TXReportInterface* reopened = message(TXMsg::kCmdNew, nullptr);
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_TRUE(reopened->LoadFromStorage(&storage, data.DataManager(), &sheet).Succeeded());
+    TXString read;
+    ASSERT_TRUE(reopened->DescribeFormat(read).Succeeded());
+    EXPECT_EQ(std::string(read.c_str()), std::string(written.c_str()));
+    std::vector<TXBlockFmt*> blocks;
+    reopened->GetFormatRoot()->CollectBlocks(blocks, false);
+    ASSERT_EQ(blocks.size(), 1u);
+    auto* back = dynamic_cast<TXWOBTableBlockFmt*>(blocks[0]);
+    ASSERT_NE(back, nullptr);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(back->GetObjectVariable(0, i), columns.GetAt(i)) << i;
+    EXPECT_EQ(back->GetBreakOfVariable(columns.GetAt(0)), 1);
+    (void)message(TXMsg::kCmdRelease, reopened);
+    (void)message(TXMsg::kCmdRelease, report);
+  }
+  TXSetVariableDictionary(nullptr);
+  TXSetProcessIdForTests(0);
+  TXBus::ResetForTests();
 }
 
 }  // namespace
