@@ -681,7 +681,8 @@ TXStructureNode* _TXReport::BuildStructureTree() {
 
 TXStructureNode* _TXReport::CreateStructureNode(TXFirst* format) {
   auto node = std::make_unique<TXStructureNode>();
-  if (node->Build(format, nullptr, 1).Failed()) return nullptr;
+  // Over the format itself: the caller's format stays the caller's.
+  if (node->Build(format, nullptr, 0).Failed()) return nullptr;
   return node.release();
 }
 

@@ -1,0 +1,312 @@
+// The report-structure node over a table, a crosstab and a free-form block:
+// the tree, ownership, the test-only property of every changing operation,
+// and the sort, aggregate and transfer rules.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calcweave/sort_descr_list.h"
+#include "calcweave/variable_dictionary_registry.h"
+#include "dataforge/dictionary/filter_list.h"
+#include "dataforge/dictionary/variable_dictionnary.h"
+#include "fndkit/archive.h"
+#include "fndkit/process_registry.h"
+#include "fndkit/stream.h"
+#include "layoutcore/document/number_format_context.h"
+#include "layoutcore/document/report.h"
+#include "layoutcore/document/report_fakes_testing.h"
+#include "layoutcore/interact/structure_node.h"
+#include "layoutcore/model/axis_entry.h"
+#include "layoutcore/model/report_fmt.h"
+#include "layoutcore/model/wob_matrix_block_fmt.h"
+#include "layoutcore/model/wob_table_block_fmt.h"
+#include "tx/archive_versions.h"
+#include "widgetkit/user_agent.h"
+
+namespace {
+
+class StructureNodeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static pid_t next = 970000;  // a range no other test uses
+    TXSetProcessIdForTests(++next);
+    TXBus::ResetForTests();
+    TXUserAgent::Get().SetLogSink([](const TXString&) {});
+    sheet.engine = &engine;
+    TXVariableDictionnary& d = data.dictionary;
+    region = d.AddProviderVariable("Region", kTXRoleDimension, kTXDataText, "DP1");
+    country = d.AddProviderVariable("Country", kTXRoleDimension, kTXDataText, "DP1");
+    quarter = d.AddProviderVariable("Quarter", kTXRoleDimension, kTXDataText, "DP1");
+    revenue = d.AddProviderVariable("Revenue", kTXRoleMeasure, kTXDataNumber, "DP1");
+    units = d.AddProviderVariable("Units", kTXRoleMeasure, kTXDataNumber, "DP1");
+    report = std::make_unique<_TXReport>();
+    ASSERT_TRUE(report->InitNew(data.DataManager(), &sheet).Succeeded());
+  }
+  void TearDown() override {
+    report.reset();
+    TXUserAgent::ResetForTests();
+    TXBus::ResetForTests();
+    TXSetVariableDictionary(nullptr);
+    TXReleaseNumberFormatContext();
+    TXSetProcessIdForTests(0);
+  }
+
+  std::unique_ptr<TXBlockFmt> Table() {
+    auto t = std::make_unique<TXWOBTableBlockFmt>();
+    EXPECT_TRUE(t->InitStructure(report.get()).Succeeded());
+    for (uint32_t v : {region, country, revenue}) EXPECT_TRUE(t->InsertColumn(-1, v).Succeeded());
+    TXAxisEntry byRegion(-1, -1, -1, region);
+    EXPECT_TRUE(t->AddBreak(0, &byRegion).Succeeded());
+    return t;
+  }
+  std::unique_ptr<TXBlockFmt> Crosstab() {
+    auto x = std::make_unique<TXWOBMatrixBlockFmt>();
+    EXPECT_TRUE(x->Init(report.get()).Succeeded());
+    TXAxisEntry r(-1, -1, -1, region), q(-1, -1, -1, quarter), rev(-1, -1, -1, revenue);
+    EXPECT_TRUE(x->AddLevel(0, -1, &r).Succeeded());
+    EXPECT_TRUE(x->AddLevel(1, -1, &q).Succeeded());
+    EXPECT_TRUE(x->InsertObject(0, -1, &rev).Succeeded());
+    return x;
+  }
+  // The report's own root as the free-form block, with a Region level.
+  TXBlockFmt* FreeForm() {
+    TXReportFmt* root = report->GetFormatRoot();
+    TXAxisEntry r(-1, -1, -1, region);
+    EXPECT_TRUE(root->AddLevel(0, -1, &r).Succeeded());
+    return root;
+  }
+
+  // The block's stored form with its lists: equal bytes, equal blocks.
+  static std::vector<uint8_t> Bytes(const TXBlockFmt* block) {
+    TXMemoryOutputStream out;
+    {
+      TXArchiveOut ar(out, TXMakeReportFormatHeader());
+      ar.WriteObject(block);
+    }
+    return out.TakeData();
+  }
+
+  DocumentData data;
+  FakeEngine engine;
+  FakeSheet sheet;
+  std::unique_ptr<_TXReport> report;
+  uint32_t region = 0, country = 0, quarter = 0, revenue = 0, units = 0;
+};
+
+// Every operation that changes a block, called with the test-only flag.
+void EveryChangeTestOnly(TXStructureNode& n, uint32_t a, uint32_t b, uint32_t measure) {
+  TXAxisEntry ra(-1, -1, -1, a), rb(-1, -1, -1, b), level(0, -1, 0, a), object(-1, 0, 0, measure);
+  const std::vector<TXTypedValue> values{TXTypedValue::FromString("North")};
+  TXArrayULong list;
+  list.Add(b);
+  TXAggregateFlags none{1, 1, 1, 1, 1, 1}, all{0, 0, 0, 0, 0, 0};
+  std::unique_ptr<TXFilterList> filters(n.CloneFilterList());
+  TXFilterEntry entry;
+  const std::vector<std::function<TXSuccess()>> calls = {
+      [&] { return n.ChangeKind(1, 1, 0, 1); },
+      [&] { return n.ChangeKind(2, 0, 0, 1); },
+      [&] { return n.InsertAxisVariable(0, 0, &rb, 0, 1); },
+      [&] { return n.RemoveVariable(&level, 1, 1); },
+      [&] { return n.RemoveVariables(list, 1); },
+      [&] { return n.SubstituteVariable(&ra, &rb, 1); },
+      [&] { return n.InsertLine(0, 1); },
+      [&] { return n.MoveLine(0, 0, 1); },
+      [&] { return n.RemoveLine(0, 1); },
+      [&] { return n.InsertLineVariable(0, -1, &rb, 0, 1); },
+      [&] { return n.InsertColumn(0, 1); },
+      [&] { return n.ShowVariable(&level, 0, 1, 1); },
+      [&] { return n.SetChildName(0, "renamed", 1); },
+      [&] { return n.RemoveChild(0, 1); },
+      [&] { return n.InsertChildIntoLevel(0, n.GetChild(0), 0, 1); },
+      [&] { return n.SetFilter(&ra, &values, 1, 1); },
+      [&] { return n.SetFilter(&ra, nullptr, 0, 1); },
+      [&] { return filters ? n.SetFilterList(filters.get(), 1) : TXSuccess::Failure(); },
+      [&] { return n.ReplaceFilterEntry(&ra, &entry, 1); },
+      [&] { return n.SetDefaultAggregate(&object, 1, 1); },
+      [&] { return n.SetDefaultAggregate(&object, 0, 1); },
+      [&] { return n.SetDefaultAggregateAlt(&object, 1, 1); },
+      [&] { return n.SetSort(&ra, 0, 1, 0, 1); },
+      [&] { return n.SetSort(&ra, -1, 1, 0, 1); },
+      [&] { return n.SetSortDirectionAt(&ra, 0, 0, 1); },
+      [&] { return n.SetBreak(&rb, 0, 1, 1); },
+      [&] { return n.SetBreak(&ra, -1, 0, 1); },
+      [&] { return n.MoveBreak(&ra, 1, 1); },
+      [&] { return n.SetAggregateSum(&object, -1, 0, 1, 1); },
+      [&] { return n.SetAggregateCount(&object, -1, 0, 0, 1); },
+      [&] { return n.SetAggregateAvg(&object, -1, 1, 1, 1); },
+      [&] { return n.SetAggregateMin(&object, -1, 0, 1, 1); },
+      [&] { return n.SetAggregateMax(&object, -1, 0, 1, 1); },
+      [&] { return n.SetAggregatePercent(&object, -1, 0, 1, 1); },
+      [&] { return n.SetAggregates(&object, -1, 0, all, 1); },
+      [&] { return n.SetAggregates(&object, -1, 0, none, 1); },
+      [&] { return n.SetAggregate(&object, -1, "SUM", 0, 1, 1); },
+      [&] { return n.InsertAxisVariableDefault(0, -1, &rb, 1); },
+      [&] { return n.InsertLineVariableDefault(0, -1, &rb, 1); },
+      [&] { return n.ForwardToReport(1, 1); },
+      [&] { return n.MoveRanking(&ra, &rb, 1); },
+      [&] { return n.CopyRanking(&ra, &rb, 1); },
+      [&] { return n.ExchangeRanking(&ra, &rb, 1); },
+      [&] { return n.MoveAggregates(&object, &rb, 1); },
+      [&] { return n.MoveAggregatesAlt(&object, &rb, 1); },
+      [&] { return n.MoveSort(&ra, &rb, 1); },
+      [&] { return n.MoveBreakOf(&ra, &rb, 1); },
+      [&] { return n.MoveOther(&ra, &rb, 1); },
+      [&] { return n.CopyAggregates(&object, &rb, 1); },
+      [&] { return n.CopyAggregatesAlt(&object, &rb, 1); },
+      [&] { return n.CopySort(&ra, &rb, 1); },
+      [&] { return n.CopyBreakOf(&ra, &rb, 1); },
+      [&] { return n.CopyOther(&ra, &rb, 1); },
+      [&] { return n.ExchangeAggregates(&object, &rb, 1); },
+      [&] { return n.ExchangeAggregatesAlt(&object, &rb, 1); },
+      [&] { return n.ExchangeSort(&ra, &rb, 1); },
+      [&] { return n.ExchangeBreakOf(&ra, &rb, 1); },
+      [&] { return n.ExchangeOther(&ra, &rb, 1); },
+  };
+  for (const auto& call : calls) (void)call();  // accepted or refused, nothing may change
+}
+
+TEST_F(StructureNodeTest, TestOnlyCallsLeaveEveryKindOfBlockAsItWas) {
+  std::unique_ptr<TXBlockFmt> table = Table(), crosstab = Crosstab();
+  TXBlockFmt* freeForm = FreeForm();
+  for (TXBlockFmt* block : {table.get(), crosstab.get(), freeForm}) {
+    TXStructureNode node;
+    ASSERT_TRUE(node.Build(block, nullptr, 0).Succeeded());
+    const std::vector<uint8_t> before = Bytes(block);
+    const int children = node.GetChildCount();
+    EveryChangeTestOnly(node, region, country, revenue);
+    EXPECT_EQ(Bytes(block), before) << "kind " << block->GetBlockKind();
+    EXPECT_EQ(node.GetFormat(), block);
+    EXPECT_EQ(node.GetChildCount(), children);
+  }
+}
+
+// A block that keeps its aggregates per break level (three levels).
+class AggregateBlock : public TXBlockFmt {
+ public:
+  std::array<AggregateRow, 3> levels{};
+  int calls = 0;
+  bool SupportsAggregates() const override { return true; }
+  bool IsValidBreakIndex(int i) const override { return i >= 0 && i < 3; }
+  TXSuccess GetAggregateFlags(const TXAxisEntry*, int level, bool, AggregateRow& out) override {
+    out = levels[static_cast<size_t>(level)];
+    return TXSuccess::Success();
+  }
+  TXSuccess AddAggregateAllLevels(const TXAxisEntry*, int, bool, const char* name) override { return All(name, 1); }
+  TXSuccess RemoveAggregateAllLevels(const TXAxisEntry*, int, bool, const char* name) override {
+    return All(name, 0);
+  }
+
+ private:
+  TXSuccess All(const char* name, int on) {
+    ++calls;
+    for (int k = 0; k < kAggregateCount; ++k)
+      if (std::string(kAggregateNames[k]) == name)
+        for (AggregateRow& row : levels) row[static_cast<size_t>(k)] = on;
+    return TXSuccess::Success();
+  }
+};
+
+TEST_F(StructureNodeTest, GettingAndSettingAggregatesIsTheIdentity) {
+  AggregateBlock block;
+  TXStructureNode node;
+  ASSERT_TRUE(node.Build(&block, nullptr, 0).Succeeded());
+  TXAxisEntry measure(-1, 0, 0, revenue);
+  ASSERT_TRUE(node.SetAggregateSum(&measure, -1, 0, 1, 0).Succeeded());
+  ASSERT_TRUE(node.SetAggregateMax(&measure, -1, 0, 1, 0).Succeeded());
+  block.levels[1][1] = 1;  // COUNT at one level only: mixed
+  TXAggregateFlags flags;
+  ASSERT_TRUE(node.GetAggregates(&measure, -1, 0, flags).Succeeded());
+  EXPECT_EQ(flags, (TXAggregateFlags{0, 2, 1, 1, 0, 1}));  // 0 present, 1 absent, 2 mixed
+  const auto before = block.levels;
+  ASSERT_TRUE(node.SetAggregates(&measure, -1, 0, flags, 0).Succeeded());
+  EXPECT_EQ(block.levels, before);
+  TXAggregateFlags again;
+  ASSERT_TRUE(node.GetAggregates(&measure, -1, 0, again).Succeeded());
+  EXPECT_EQ(again, flags);
+  // Copying the aggregates to another variable of the same block.
+  block.calls = 0;
+  TXAxisEntry other(-1, 0, 1, units);
+  ASSERT_TRUE(node.CopyAggregates(&measure, &other, 0).Succeeded());
+  EXPECT_EQ(block.calls, 5);  // every setter but the mixed one
+}
+
+TEST_F(StructureNodeTest, SortsInsertAtTheirPositionAndRefuseTwins) {
+  std::unique_ptr<TXBlockFmt> table = Table();
+  TXStructureNode node;
+  ASSERT_TRUE(node.Build(table.get(), nullptr, 0).Succeeded());
+  TXSortDescrList* sorts = table->GetSortDescrList(0);
+  sorts->RemoveAll();
+  TXAxisEntry r(-1, -1, -1, region), c(-1, -1, -1, country), q(-1, -1, -1, quarter);
+  ASSERT_TRUE(node.SetSort(&r, 0, 1, 0, 0).Succeeded());   // 0 appends
+  ASSERT_TRUE(node.SetSort(&c, 1, 0, 0, 0).Succeeded());   // 1 inserts first
+  ASSERT_TRUE(node.SetSort(&q, 9, 1, 0, 0).Succeeded());   // above the count appends
+  ASSERT_EQ(sorts->GetSize(), 3);
+  EXPECT_EQ(sorts->GetAt(0)->GetVariable(), country);
+  EXPECT_EQ(sorts->GetAt(0)->m_nDirection, 1);
+  EXPECT_EQ(sorts->GetAt(1)->GetVariable(), region);
+  EXPECT_EQ(sorts->GetAt(2)->GetVariable(), quarter);
+  EXPECT_FALSE(node.SetSort(&r, 0, 1, 0, 0).Succeeded());  // already sorted
+  EXPECT_FALSE(node.SetSort(&r, 0, 1, 1, 0).Succeeded());  // skip
+  ASSERT_TRUE(node.SetSort(&r, -1, 1, 0, 0).Succeeded());
+  EXPECT_FALSE(node.SetSort(&r, -1, 1, 0, 0).Succeeded());  // none to remove
+  EXPECT_EQ(node.GetSortDirection(&c), 1);
+  // A copied sort lands on the other variable at the same place.
+  TXAxisEntry reg(-1, -1, -1, region);
+  ASSERT_TRUE(node.CopySort(&c, &reg, 0).Succeeded());
+  EXPECT_EQ(sorts->GetAt(0)->GetVariable(), region);
+}
+
+TEST_F(StructureNodeTest, TreesFollowTheNestingAndOwnOnlyTheirCopies) {
+  TXBlockFmt* root = FreeForm();
+  auto* table = Table().release();
+  ASSERT_TRUE(dynamic_cast<TXFFTableBlockFmt*>(root)->PlaceItemAtEnd(table, nullptr).Succeeded());
+  {
+    TXStructureNode node;
+    ASSERT_TRUE(node.Build(root, nullptr, 0).Succeeded());
+    ASSERT_EQ(node.GetChildCount(), 1);
+    EXPECT_EQ(node.GetChild(0)->GetFormat(), table);
+    EXPECT_EQ(node.GetChild(0)->GetParent(), &node);
+    EXPECT_EQ(node.GetChild(-1), nullptr);
+    EXPECT_EQ(node.GetChild(1), nullptr);
+    EXPECT_EQ(node.GetChild(0)->GetChildCount(), 0);
+    EXPECT_EQ(node.GetBlockKind(), TXBlockFmt::kFreeForm);
+    EXPECT_EQ(node.IsNotFreeForm(), 0);
+    EXPECT_EQ(node.GetAxisCount(), 1);
+    EXPECT_EQ(node.GetAxisVariableCount(0), 1);
+    EXPECT_EQ(node.GetAxisVariable(0, 0), region);
+    EXPECT_EQ(node.GetChild(0)->GetLineCount(), 1);
+    EXPECT_FALSE(node.GetChild(0)->RemoveLine(0, 0).Succeeded());  // a single line stays
+    ASSERT_TRUE(node.SetChildName(0, "Orders", 0).Succeeded());
+    TXString name;
+    node.GetChildName(0, name);
+    EXPECT_EQ(name.str(), "Orders");
+  }
+  EXPECT_EQ(report->GetFormatRoot(), root);  // not owned: still there (ASan)
+  std::unique_ptr<TXStructureNode> copy(report->BuildStructureTree());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy->GetFormat(), root);
+  EXPECT_EQ(copy->GetChildCount(), 1);
+  ASSERT_TRUE(copy->RemoveChild(0, 0).Succeeded());
+  EXPECT_EQ(copy->GetChildCount(), 0);
+  TXStructureNode own;
+  ASSERT_TRUE(own.Build(root, nullptr, 0).Succeeded());
+  EXPECT_EQ(own.GetChildCount(), 1);  // the copy lost its block, the report did not
+}
+
+TEST_F(StructureNodeTest, ChangingKindTestOnlyAnswersWhetherTheBlockCanBeMade) {
+  std::unique_ptr<TXBlockFmt> table = Table();
+  TXStructureNode node;
+  ASSERT_TRUE(node.Build(table.get(), nullptr, 0).Succeeded());
+  const std::vector<uint8_t> before = Bytes(table.get());
+  const bool crosstab = node.ChangeKind(TXBlockFmt::kCrosstab, 0, 0, 1).Succeeded();
+  EXPECT_EQ(crosstab, std::unique_ptr<TXBlockFmt>(table->ConvertTo(TXBlockFmt::kCrosstab)) != nullptr);
+  EXPECT_FALSE(node.ChangeKind(99, 0, 0, 1).Succeeded());
+  EXPECT_EQ(node.GetFormat(), table.get());
+  EXPECT_EQ(Bytes(table.get()), before);
+}
+
+}  // namespace
