@@ -714,6 +714,39 @@ TEST_F(CrosstabTest, ConvertedToATableItKeepsItsVariablesBreaksAndName) {
   EXPECT_TRUE(table->GetBreakList(0)->GetAt(1)->HasVariable(region));
 }
 
+TEST_F(CrosstabTest, ATableConvertedToACrosstabAndBackKeepsItsColumnsAndBreak) {
+  // The table: Region, Country, Product, Revenue and a break on Region.
+  auto table = std::make_unique<TXWOBTableBlockFmt>();
+  ASSERT_TRUE(table->InitStructure(report.get()).Succeeded());
+  for (uint32_t v : {region, country, product, revenue}) ASSERT_TRUE(table->InsertColumn(-1, v).Succeeded());
+  TXAxisEntry byRegion(-1, -1, -1, region);
+  ASSERT_TRUE(table->AddBreak(0, &byRegion).Succeeded());
+  // Region and Country chosen for the rows.
+  TXOwnedPtrArrayOf<TXAxisEntry> rows, columns;
+  rows.Add(table->MakeObjectEntry(0, 0));
+  rows.Add(table->MakeObjectEntry(0, 1));
+  auto xt = New();
+  ASSERT_TRUE(xt->ConvertFrom(table.get(), rows, columns).Succeeded());
+  EXPECT_EQ(Levels(*xt, 0), (std::vector<uint32_t>{region, country}));
+  EXPECT_EQ(xt->GetLevelCount(1), 0);
+  EXPECT_EQ(Objects(*xt, 0), (std::vector<uint32_t>{product, revenue}));
+  int breaks = 0;
+  ASSERT_TRUE(xt->GetBreakCount(0, breaks).Succeeded());
+  ASSERT_EQ(breaks, 2);
+  EXPECT_TRUE(xt->GetBreakList(0)->GetAt(1)->HasVariable(region));
+  // And back.
+  std::unique_ptr<TXBlockFmt> made(xt->ConvertTo(0));
+  auto* back = dynamic_cast<TXWOBTableBlockFmt*>(made.get());
+  ASSERT_NE(back, nullptr);
+  ASSERT_TRUE(back->ConvertFrom(xt.get()).Succeeded());
+  std::vector<uint32_t> four;
+  for (int i = 0; i < back->GetObjectCount(0); ++i) four.push_back(back->GetObjectVariable(0, i));
+  EXPECT_EQ(four, (std::vector<uint32_t>{region, country, product, revenue}));
+  ASSERT_TRUE(back->GetBreakCount(0, breaks).Succeeded());
+  ASSERT_EQ(breaks, 2);
+  EXPECT_TRUE(back->GetBreakList(0)->GetAt(1)->HasVariable(region));
+}
+
 // ---------------------------------------------------------------------------
 // Stored forms
 
