@@ -542,6 +542,32 @@ TXSuccess TXFFTableBlockFmt::MoveSectionContent(TXSectionFmt* from, TXSectionFmt
   return TXSuccess::Success();
 }
 
+TXSuccess TXFFTableBlockFmt::MoveBlocksToSectionEnd(TXSectionCapItemFmt* item, TXSectionFmt* section, int flag) {
+  if (!section) section = GetRowHead();
+  if (TXSectionFmt::IndexOf(GetRowHead(), section) < 0) return TXSuccess::Failure();
+  TXReportZoneFmt* zone = GetLevelZone(section);
+  TXReportZoneAltFmt* target = zone ? zone->GetActiveAlternative() : nullptr;
+  if (!target) return TXSuccess::Failure();
+  const TXSectionCapItemFmt* bottom = FindBottomCell(zone);
+  const int sections = GetSectionCount(0) - (flag == 1 ? 1 : 0);
+  const int32_t y = (bottom ? bottom->m_position.y + bottom->m_nHeight : 0) + (sections < 2 ? 300 : kSpacing);
+  std::vector<TXBlockFmt*> blocks;
+  CollectBlocks(blocks, false);
+  for (TXBlockFmt* nested : blocks) {
+    if (item && nested != item) continue;
+    TXReportZoneAltFmt* source = nested->m_pZoneAlt;
+    int position = -1, line = 0;
+    if (!source || source->FindCell(nested, position, line).Failed() ||
+        source->RemoveCellObject(nested, 1, 0).Failed())
+      continue;
+    nested->SetPosition({nested->m_position.x, y});
+    if (AddCellToZone(nested, section->GetHeaderBand(), GetColumnHead()->GetHeaderBand(), line).Failed())
+      (void)source->PutCell(nested, position, line);  // back where it was
+  }
+  if (section->GetHeaderBand()) section->GetHeaderBand()->SetSecondSpacing(kSpacing);
+  return TXSuccess::Success();
+}
+
 // ---- Stored form.
 
 TXSuccess TXFFTableBlockFmt::SerializeOut(TXArchiveOut& ar) {

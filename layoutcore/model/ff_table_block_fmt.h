@@ -129,6 +129,12 @@ class TXFFTableBlockFmt : public TXFFBaseBlockFmt {
   // Moves the nested blocks of section `from` below the content of `to`
   // (null: the row head), and, unless `from` is the head, its free cells.
   TXSuccess MoveSectionContent(TXSectionFmt* from, TXSectionFmt* to, int flag);
+  // Moves the nested blocks (only `item` when given) below the content of
+  // the zone of `section` (null: the row head), each in the line it had,
+  // 300 below the last cell when the block has fewer than two sections
+  // (counting one fewer with `flag` 1), else 150; failure when the section
+  // is not in the row chain.
+  TXSuccess MoveBlocksToSectionEnd(TXSectionCapItemFmt* item, TXSectionFmt* section, int flag) override;
   // Cells of the level zone of `section` that lie in it, deleted, when its
   // first variable has no entry or an entry of kind 1; true when any went.
   bool RemoveLevelItems(TXSectionFmt* section);

@@ -37,6 +37,9 @@
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/render/block_layout.h"
 #include "layoutcore/render/page_cap_layout.h"
+#include "storecon/memory_storage_file.h"
+#include "storecon/scoped_stream.h"
+#include "storecon/storage_container.h"
 #include "textpool/text_pool.h"
 #include "tx/archive_versions.h"
 #include "widgetkit/message_box.h"
@@ -252,6 +255,34 @@ TEST_F(ReportBlockTest, AddLevelAtTheEndTakesTheInnermostContentAndSortsAtItsPos
   EXPECT_FALSE(block.RemoveEntry(&object, 1).Succeeded());
 }
 
+// Nested blocks move below the content of a section's zone, in the line
+// they had; the gap is wider in a block of one section.
+TEST_F(ReportBlockTest, NestedBlocksMoveToTheEndOfASection) {
+  struct Case {
+    int flag;
+    int32_t y;
+  } cases[] = {{0, 300 + 150}, {1, 300 + 300}};
+  for (const Case& c : cases) {
+    TXFFTableBlockFmt block;
+    ASSERT_TRUE(block.InitStructure(report.get()).Succeeded());
+    TXAxisEntry entry = Entry(country);
+    ASSERT_TRUE(block.AddLevel(0, -1, &entry).Succeeded());
+    TXCellFmt* top = NewCell(revenue, 800, 300);
+    ASSERT_TRUE(HeadAlt(block)->AddCell(top, -1, 0, 1).Succeeded());
+    auto* nested = new TXFFTableBlockFmt();
+    ASSERT_TRUE(nested->InitStructure(report.get()).Succeeded());
+    nested->SetPosition({500, 40});
+    TXSectionFmt* level = block.GetInnermostRowSection();
+    ASSERT_TRUE(block.AddCellToZone(nested, level->GetHeaderBand(), block.GetColumnHead()->GetHeaderBand(), 0).Succeeded());
+    ASSERT_TRUE(block.MoveBlocksToSectionEnd(nullptr, nullptr, c.flag).Succeeded());
+    EXPECT_EQ(nested->m_pZoneAlt, HeadAlt(block));
+    EXPECT_EQ(nested->m_position, (TXModelPoint{500, c.y}));
+    EXPECT_EQ(block.GetLevelZone(level)->GetActiveAlternative()->GetCellCount(0), 1);  // the break cell stays
+    TXSectionFmt stranger;
+    EXPECT_TRUE(block.MoveBlocksToSectionEnd(nested, &stranger, 0).Failed());
+  }
+}
+
 TEST_F(ReportBlockTest, UniqueNamesTakeTheSmallestFreeNumber) {
   const TXString crosstab = TXTextPool::Get(TXBlockFmt::kTextCrosstabName);
   for (const char* n : {" 1", " 3"}) {
@@ -402,6 +433,51 @@ TEST_F(StoredRootTest, ReadsBackEqualObjectByObjectWithItsCounterAtOne) {
   ASSERT_NE(back->GetPageFooter(), nullptr);
   EXPECT_EQ(back->GetPageFooter()->GetZoneItemCount(), 1);
   EXPECT_EQ(back->GetPageFooter()->GetReport(), report.get());
+}
+
+// The root alone in a container's "ReportFmt" stream, as template files keep
+// it: read back equal into another report's root; a missing or damaged
+// stream leaves that root as it was.
+TEST_F(StoredRootTest, TheRootAloneRoundTripsThroughAStorage) {
+  Build();
+  TXMemoryStorageFile file;
+  std::unique_ptr<TXStorageContainer> c(TXStorageContainer::OpenMemory(&file, 2, 0, 1));
+  ASSERT_NE(c, nullptr);
+  ASSERT_TRUE(root->SaveToStorage(c.get()).Succeeded());
+  _TXReport other;
+  ASSERT_TRUE(other.InitNew(data.DataManager(), &sheet).Succeeded());
+  TXReportFmt* target = other.GetFormatRoot();
+  TXString before, written, read;
+  TXDescribeFormatTree(target, before);
+  TXDescribeFormatTree(root, written);
+
+  TXStorage* sub = c->OpenOrCreateSubStorage("Damaged");
+  ASSERT_NE(sub, nullptr);
+  {
+    const std::vector<uint8_t> bytes = Write();
+    TXScopedStreamWriter w(sub, "ReportFmt");
+    ASSERT_TRUE(w.WriteAll(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2))));
+    ASSERT_TRUE(w.Close().Succeeded());
+  }
+  TXStorage* none = c->OpenOrCreateSubStorage("Nothing");
+  for (TXStorage* refused : {sub, none}) {
+    EXPECT_TRUE(target->LoadFromStorage(refused).Failed());
+    TXString now;
+    TXDescribeFormatTree(target, now);
+    EXPECT_EQ(now, before);
+  }
+  ASSERT_TRUE(c->CloseSubStorage(sub).Succeeded());
+  ASSERT_TRUE(c->CloseSubStorage(none).Succeeded());
+
+  ASSERT_TRUE(target->LoadFromStorage(c.get()).Succeeded());
+  TXDescribeFormatTree(target, read);
+  EXPECT_EQ(read, written);
+  EXPECT_EQ(target->GetReport(), &other);
+  EXPECT_EQ(target->GetNextBlockNumber(), 1);
+  ASSERT_NE(target->GetPageFooter(), nullptr);
+  EXPECT_EQ(target->GetPageFooter()->GetReport(), &other);
+  EXPECT_EQ(target->GetPageFooter()->GetZoneItemCount(), 1);
+  EXPECT_TRUE(target->SaveToStorage(nullptr).Failed());
 }
 
 TEST_F(StoredRootTest, TruncatedRootsFailCleanlyAndGiveTheirUsesBack) {

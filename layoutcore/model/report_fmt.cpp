@@ -7,6 +7,9 @@
 #include "layoutcore/document/report.h"
 #include "layoutcore/model/page_cap_fmt.h"
 #include "layoutcore/model/report_page_fmt.h"
+#include "calcweave/variable_dictionary_registry.h"
+#include "storecon/scoped_stream.h"
+#include "tx/archive_versions.h"
 #include "tx/report_interface.h"
 
 TX_IMPLEMENT_DYNCREATE(TXReportFmt, TXFFTableBlockFmt)
@@ -131,4 +134,44 @@ TXSuccess TXReportFmt::SerializeOut(TXArchiveOut& ar) {
   ar << static_cast<uint16_t>(m_nOptionWord) << m_itemText << static_cast<uint16_t>(m_pOleItem ? 1 : 0);
   if (m_pOleItem && !TXWriteOleItem(ar, *m_pOleItem)) return TXSuccess::Failure();
   return TXSuccess::From(ar.IsOk());
+}
+
+namespace {
+constexpr const char* kStreamReportFmt = "ReportFmt";
+}  // namespace
+
+TXSuccess TXReportFmt::SaveToStorage(TXStorage* storage) {
+  TXScopedStreamWriter writer(storage, kStreamReportFmt);
+  if (!writer.IsOpen()) return TXSuccess::Failure();
+  bool ok = false;
+  {
+    TXArchiveOut ar(writer.Out(), TXMakeReportFormatHeader());
+    // As an object, so that the links of its content back to it are references.
+    ar.WriteObject(this);
+    ok = ar.IsOk() && ar.Flush();
+  }
+  return TXSuccess::From(writer.Close().Succeeded() && ok);
+}
+
+TXSuccess TXReportFmt::LoadFromStorage(TXStorage* storage) {
+  TXScopedStreamReader reader(storage, kStreamReportFmt);
+  if (!reader.IsOpen()) return TXSuccess::Failure();
+  TXArchiveIn ar(reader.In(), TXMakeReportFormatHeader());
+  if (!ar.IsValid()) return TXSuccess::Failure();
+  Set_GblReportInLoad(dynamic_cast<_TXReport*>(m_pReport));
+  TXSetVariableDictionary(m_pReport ? m_pReport->GetVariableDictionary() : nullptr);
+  // Read apart, so that a damaged stream leaves this root as it was.
+  TXReportFmt* object = nullptr;
+  if (!ar.ReadObjectAs(object) || !object) return TXSuccess::Failure();
+  std::unique_ptr<TXReportFmt> read(object);
+  if (CopyFrom(*read, m_pReport).Failed()) return TXSuccess::Failure();
+  SetOwnerReport(m_pReport);
+  SetNextBlockNumber(1);
+  m_pPageFmt = std::move(read->m_pPageFmt);
+  for (TXPageCapFmt* caption : {GetPageHeader(), GetPageFooter()})
+    if (caption) caption->SetReport(m_pReport);
+  m_nOptionWord = read->m_nOptionWord;
+  m_itemText = read->m_itemText;
+  SetOleItem(read->m_pOleItem);
+  return TXSuccess::Success();
 }

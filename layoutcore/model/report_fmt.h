@@ -25,6 +25,7 @@ class TXReportPageFmt;
 class TXPageCapFmt;
 class TXBlockDescr;
 class TXReportInterface;
+class TXStorage;
 
 class TXReportFmt : public TXFFTableBlockFmt {
   TX_DECLARE_DYNCREATE(TXReportFmt)
@@ -90,6 +91,16 @@ class TXReportFmt : public TXFFTableBlockFmt {
   // zones and their content, the page format, the option word and the
   // shared embedded object; null when a part cannot be copied.
   TXReportFmt* Clone(TXReportInterface* report) const override;
+
+  // The root alone, as an object, in the storage's stream "ReportFmt" (made
+  // when missing), under the report format's header; failure when the
+  // stream, the archive, the write or the close fails.
+  TXSuccess SaveToStorage(TXStorage* storage);
+  // Reads the root of stream "ReportFmt" for its report (the report being
+  // read and its dictionary registered first) and takes it whole; failure,
+  // with the root as it was, without the stream or on a refused or damaged
+  // one.
+  TXSuccess LoadFromStorage(TXStorage* storage);
 
   // The block part, the page format as an owned object, the option word
   // (16), the embedded object's name, a 16-bit flag and, when it is 1, the
