@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "win32/gdi/gdi_log.h"
 
@@ -72,6 +73,24 @@ bool Encode(png_structp png, png_infop info, FILE* f, const TXPixelView& view, p
 }
 
 }  // namespace
+
+bool TXEncodePng(const TXPixelView& view, std::vector<uint8_t>& out) {
+  out.clear();
+  if (!view.Valid()) return false;
+  char* buffer = nullptr;
+  size_t size = 0;
+  FILE* f = open_memstream(&buffer, &size);
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::vector<png_byte> row(static_cast<size_t>(view.width) * 3);
+  bool ok = png && info && Encode(png, info, f, view, row.data());
+  if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
+  ok = (std::fclose(f) == 0) && ok;
+  if (ok) out.assign(buffer, buffer + size);
+  std::free(buffer);
+  return ok;
+}
 
 bool TXWritePng(const TXPixelView& view, const std::string& path) {
   if (!view.Valid()) return false;

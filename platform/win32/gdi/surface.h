@@ -15,6 +15,7 @@
 //
 // A surface must outlive the device contexts made over it.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -100,3 +101,5 @@ class TXRasterSurface : public TXGdiSurface {
 // Writes a pixel view as an 8-bit RGB PNG. False when the file cannot be
 // written; a partly written file is removed.
 bool TXWritePng(const TXPixelView& view, const std::string& path);
+// The same PNG as bytes in memory; false (and `out` empty) on failure.
+bool TXEncodePng(const TXPixelView& view, std::vector<uint8_t>& out);
