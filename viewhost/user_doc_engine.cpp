@@ -27,6 +27,7 @@ namespace {
 
 constexpr const char* kAlerterEngine = "ALERTERMGR";
 constexpr const char* kNumberFmtEngine = "NUMBERFMTMGR";
+constexpr const char* kTemplateEngine = "TEMPLATEMGR";
 
 TXArchiveHeader DocOptionsHeader() { return TXArchiveHeader("V1.0.2", "Tessellographix 4.0.0 Doc Options", 1.02); }
 
@@ -397,15 +398,27 @@ int _TXUserDocEngine::NewSheetFromData(const TXString& sourceText, TXDataProvide
   return index;
 }
 
-// Applying a template needs the template manager, which cannot do it yet:
-// no sheet is added.
+// The template manager lives for this one application.
 int _TXUserDocEngine::NewSheetFromTemplate(const TXString& sourceText, int32_t templateNumber,
                                            TXDataProvider* unused) {
-  (void)sourceText;
-  (void)templateNumber;
   (void)unused;
-  SetLastError("a report cannot yet be made from a template");
-  return -1;
+  if (!m_pSheets) return -1;
+  const int index = m_pSheets->AddSheet(sourceText);
+  if (index < 0) return -1;
+  TXReportInterface* report = m_pSheets->GetAt(index)->GetReport();
+  auto* manager = static_cast<TXTemplateManagerInterface*>(Obtain(this, kTemplateEngine, TXMsg::kCmdNew));
+  if (!manager) {
+    SetLastError(NotServed(kTemplateEngine, TXMsg::kCmdNew));
+    return -1;
+  }
+  const bool applied = report && manager->ApplyTemplateNumber(templateNumber, report, sourceText).Succeeded();
+  Release(this, kTemplateEngine, manager);
+  if (!applied) {
+    SetLastError("the report could be made neither from the template nor from the data");
+    return -1;
+  }
+  SetModified(1);
+  return index;
 }
 
 TXSuccess _TXUserDocEngine::RemoveSheet(TXReportSheet* sheet) {

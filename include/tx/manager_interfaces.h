@@ -25,6 +25,7 @@ class _TXAlerterManager;
 class _TXNumberFmtManager;
 class _TXTemplateManager;
 class TXVariableDictionnary;
+class TXReportInterface;
 
 class TXAlerterManagerInterface : public TXBusSideObject {
  public:
@@ -85,4 +86,12 @@ class TXTemplateManagerInterface : public TXBusSideObject {
   explicit TXTemplateManagerInterface(const TXBusClient* owner) : TXBusSideObject(owner) {}
   ~TXTemplateManagerInterface() override = default;
   virtual _TXTemplateManager* GetManager() = 0;
+
+  // Gives the report the layout of template `number` (the file
+  // "<number>.tpl" of the templates folder under the data root); when the
+  // template cannot be applied, the report builds its default layout with
+  // the mode text, and that is the result.
+  virtual TXSuccess ApplyTemplateNumber(int32_t /*number*/, TXReportInterface* /*report*/, const TXString& /*mode*/) {
+    return TXSuccess::Failure();
+  }
 };

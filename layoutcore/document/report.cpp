@@ -529,6 +529,23 @@ TXSuccess _TXReport::DescribeFormat(TXString& out) {
   return TXSuccess::Success();
 }
 
+std::unique_ptr<TXReportFmt> _TXReport::ExchangeFormatRoot(std::unique_ptr<TXReportFmt> root) {
+  // The views show the tree that goes: rebuilt from the new one.
+  for (const auto& c : m_controllers) {
+    TXReportController::TXReleaseOwned(c.get());
+    c->SetCaptionView(0, nullptr);
+    c->SetCaptionView(1, nullptr);
+    (void)c->RaiseUpdateLevel(6);
+  }
+  std::swap(m_pFormatRoot, root);
+  if (m_pFormatRoot) m_pFormatRoot->PropagateChangeLevel(TXBlockFmt::kLevelContent);
+  return root;
+}
+
+void _TXReport::SetStyleDescription(TXReportStyleDescription* styles) {
+  if (styles) m_pStyleDescription.reset(styles);
+}
+
 TXSuccess _TXReport::EnsurePageCaptions() {
   if (!m_pFormatRoot) return TXSuccess::Failure();
   if (!m_pFormatRoot->GetPageFormat()) m_pFormatRoot->SetPageFormat(new TXReportPageFmt());
@@ -744,7 +761,6 @@ TXSuccess _TXReport::ConvertBlock(TXStructureNode* node, int newKind) {
 // answer failure (never a success that did nothing) until then.
 
 TXCellFmt* _TXReport::FindOleObjectCell(TXOleClientItem*) { return nullptr; }
-TXSuccess _TXReport::SaveAsTemplate(const TXString&) { return TXSuccess::Failure(); }
 
 
 TXSuccess _TXReport::ExportThroughController(const std::function<TXSuccess(TXReportController*)>& writer) {

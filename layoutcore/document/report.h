@@ -181,6 +181,11 @@ class _TXReport : public TXReportInterface {
   TXUserActionUndo* GetUserAction() const { return m_pUserAction.get(); }
   void SetUserActionsEnabled(int enabled) { m_nUserActionsEnabled = enabled; }
   TXBlockDialogService* GetDialogs() const { return m_pDialogs.get(); }
+  // Takes `root` as the format root (may be null) and hands the previous one
+  // back; its controllers' layouts are dropped (they showed the old tree).
+  std::unique_ptr<TXReportFmt> ExchangeFormatRoot(std::unique_ptr<TXReportFmt> root);
+  // Takes the description (owned; null keeps the current one).
+  void SetStyleDescription(TXReportStyleDescription* styles);
 
  private:
   // Deletes what the report owns (controllers first), leaving null fields.
