@@ -6,9 +6,10 @@
 //     engine), held in memory until it is saved;
 //  3. gives its data manager a personal-data provider over
 //     <top>/samples/sales.tsv and refreshes it;
-//  4. adds two report sheets over that provider, builds a crosstab (Region
-//     down, Quarter across, Revenue and Units, a total line per region)
-//     into the second, titles the summary and
+//  4. adds two report sheets over that provider, builds a table (Region,
+//     Country, Product, Revenue, a break on Region) into the first and a
+//     crosstab (Region down, Quarter across, Revenue and Units, a total
+//     line per region) into the second, titles the summary and
 //     saves the document as <top>/out/sample.rep: an earlier file is
 //     replaced only by the save's rename, so a job killed at any point
 //     leaves the last document whole;
@@ -185,6 +186,20 @@ TXString AddCrosstab(TXUserDocEngine* doc) {
   return TXString();
 }
 
+// The first sheet's table: Region, Country, Product and Revenue, with a
+// break on Region.
+TXString AddTable(TXUserDocEngine* doc) {
+  TXReportSheet* sheet = doc->GetSheetByIndex(0);
+  TXReportInterface* report = sheet ? sheet->GetReport() : nullptr;
+  TXVariableDictionnary* dict = report ? report->GetVariableDictionary() : nullptr;
+  if (!dict) return "the first sheet has no report";
+  TXArrayULong sections, columns;
+  for (const char* name : {"Region", "Country", "Product", "Revenue"}) columns.Add(dict->FindByName(name));
+  if (!report->BuildTableBlock(sections, columns, POINT{150, 150}, nullptr, nullptr, nullptr, 1))
+    return "the report made no table";
+  return TXString();
+}
+
 // Steps 2 to 5. The application engine closes whatever is left open.
 int RunDocumentJob(const fs::path& samples, const fs::path& out) {
   std::error_code ec;
@@ -212,6 +227,7 @@ int RunDocumentJob(const fs::path& samples, const fs::path& out) {
   doc->SetActiveSheet(0);
   if (TXString failed = AddFormatsAndAlerters(doc); !failed.IsEmpty()) return Fail("cannot prepare the sheets", failed);
   if (TXString failed = AddCrosstab(doc); !failed.IsEmpty()) return Fail("cannot build the crosstab", failed);
+  if (TXString failed = AddTable(doc); !failed.IsEmpty()) return Fail("cannot build the table", failed);
   TXSummaryInfoInterface* summary = doc->GetSummaryInfo();
   if (!summary) return Fail("cannot title the document", "it has no summary");
   summary->SetTitle("Sample sales");

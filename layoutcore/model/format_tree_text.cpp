@@ -18,7 +18,10 @@
 namespace {
 std::string NameOf(const TXVariableDictionnary* dict, uint32_t v) {
   const TXVariableEntry* e = dict && v ? dict->GetEntry(v) : nullptr;
-  return e ? std::string("<") + e->m_name.c_str() + ">" : "#" + std::to_string(v);
+  if (!e) return "#" + std::to_string(v);
+  // An unnamed formula (a header's name cell, an aggregate) shows its text.
+  if (e->m_name.IsEmpty() && !e->m_formulaText.IsEmpty()) return e->m_formulaText.str();
+  return std::string("<") + e->m_name.c_str() + ">";
 }
 
 void Line(TXString& out, int indent, const std::string& text) {
