@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "layoutaid/alerter_info.h"
+#include "layoutaid/cell_style.h"
+#include "tx/report_interface.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/render/element_view.h"
 #include "layoutcore/render/picture_routines.h"
@@ -25,8 +27,18 @@ TXCellPictureWindow::TXCellPictureWindow(TXCellFmt* cell, const TXComputedBlock*
                                          int32_t column, const TXCalcContext* breakContext)
     : m_pCell(cell), m_pAccessor(accessor), m_nRow(row), m_nColumn(column), m_pBreakContext(breakContext) {}
 
-void TXCellPictureWindow::Draw(CGUIView*, const RECT&) {
+void TXCellPictureWindow::Draw(CGUIView* surface, const RECT& clip) {
   if (!m_pCell) return;
+  TXReportInterface* report = m_pCell->GetReport();
+  TXReportController* controller = report && report->GetControllerCount() > 0 ? report->GetControllerAt(0) : nullptr;
+  if (controller) {
+    int selected = 0;
+    std::unique_ptr<TXCellStyle> merged;
+    (void)TXElementView::DrawCell(m_pCell, controller, surface, clip, m_pAccessor, POINT{0, 0}, m_nRow, m_nColumn,
+                                  &selected, &merged, const_cast<TXCalcContext*>(m_pBreakContext), nullptr);
+    return;
+  }
+  // A cell outside any shown report: the picture file its text names.
   TXString name;
   TXReportWriter::GetCellText(m_pCell, m_pAccessor, m_nRow, m_nColumn, TXAlerterItemInfo(), nullptr, name);
   HBITMAP bitmap = name.IsEmpty() ? nullptr : TXLoadBmpFile(name.str());
@@ -41,4 +53,11 @@ int TXCellPictureWindow::DrawPicture(TXImage* image, const RECT& rect, int place
     const int drawn = DrawDIBPicture(dc, image->GetHDIB(), device, nullptr, GetBitsPerPixel());
     return drawn ? drawn : DrawBitmapResource(dc, device, image, placement, image->IsStrip() ? kTXBitmapStrip : 0);
   });
+}
+
+int TXCellPictureWindow::DrawEmbeddedObject(const std::vector<uint8_t>& cached, const RECT& rect) {
+  HBITMAP bitmap = cached.empty() ? nullptr : TXReadBmp(cached.data(), cached.size());
+  if (!bitmap) return 0;
+  TXImage picture(bitmap);
+  return DrawPicture(&picture, rect, 2);
 }

@@ -38,11 +38,13 @@ class TXCellPictureWindow : public TXPictureWindow {
  public:
   TXCellPictureWindow(TXCellFmt* cell, const TXComputedBlock* accessor, int32_t row, int32_t column,
                       const TXCalcContext* breakContext);
-  // The cell's picture: the picture file its text names (a BMP, relative
-  // names from the working folder), stretched over the cell.
+  // The cell as the report's first view draws it; a cell of no shown
+  // report shows the picture file its text names (a BMP), stretched.
   void Draw(CGUIView* surface, const RECT& clip) override;
   // The image's DIB at the rendering depth; else its bitmap resource.
   int DrawPicture(TXImage* image, const RECT& rect, int placement) override;
+  // The object's cached picture the same way.
+  int DrawEmbeddedObject(const std::vector<uint8_t>& cached, const RECT& rect) override;
 
  private:
   TXCellFmt* m_pCell;

@@ -290,6 +290,7 @@ int CGUIView::SetRasterMode(int mode) {
 }
 
 void CGUIView::DrawPicture(TXImage* picture, const RECT& rect, int stretchMode) {
+  if (m_pSurfaceWindow && picture && m_pSurfaceWindow->DrawPicture(picture, rect, stretchMode)) return;
   if (!m_dc || !picture || !picture->GetBitmap() || rect.right <= rect.left || rect.bottom <= rect.top) return;
   const int previous = SetStretchBltMode(m_dc, stretchMode == 2 ? COLORONCOLOR : HALFTONE);
   picture->Draw(m_dc, rect, nullptr);
@@ -297,6 +298,7 @@ void CGUIView::DrawPicture(TXImage* picture, const RECT& rect, int stretchMode) 
 }
 
 void CGUIView::DrawEmbeddedObject(const std::vector<uint8_t>& cached, std::string_view typeName, const RECT& rect) {
+  if (m_pSurfaceWindow && m_pSurfaceWindow->DrawEmbeddedObject(cached, rect)) return;
   if (!m_dc || rect.right <= rect.left || rect.bottom <= rect.top) return;
   if (HBITMAP bitmap = cached.empty() ? nullptr : TXReadBmp(cached.data(), cached.size())) {
     TXImage picture(bitmap);

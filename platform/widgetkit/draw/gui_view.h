@@ -36,6 +36,16 @@
 #include "win32/gdi/gdi.h"
 #include "win32/win_types.h"
 
+// The window side of a surface's pictures: a window that draws pictures and
+// embedded objects its own way answers non-zero; 0 leaves them to the
+// surface.
+class TXSurfaceWindow {
+ public:
+  virtual ~TXSurfaceWindow() = default;
+  virtual int DrawPicture(class TXImage* /*picture*/, const RECT& /*rect*/, int /*placement*/) { return 0; }
+  virtual int DrawEmbeddedObject(const std::vector<uint8_t>& /*cached*/, const RECT& /*rect*/) { return 0; }
+};
+
 class CGUIView {
  public:
   CGUIView();
@@ -144,6 +154,9 @@ class CGUIView {
   // (COLORONCOLOR), others blend rows (HALFTONE's stand-in). Nothing for a
   // picture without a bitmap.
   void DrawPicture(class TXImage* picture, const RECT& rect, int stretchMode);
+  // The window that draws the surface's pictures first (not owned; null:
+  // the surface draws them).
+  void SetSurfaceWindow(TXSurfaceWindow* window) { m_pSurfaceWindow = window; }
   // An embedded object, as its cached picture: `cached` holds the object's
   // presentation as BMP bytes; without one (or when it does not read) a
   // grey frame with the object's type name. Nothing is ever activated.
@@ -241,6 +254,7 @@ class CGUIView {
   // select any of them again.
   std::vector<std::pair<std::string, HFONT>> m_fonts;
   int m_nCursorId = 0;
+  TXSurfaceWindow* m_pSurfaceWindow = nullptr;
   int m_nRasterMode = 0;
   std::vector<State> m_saved;
 };

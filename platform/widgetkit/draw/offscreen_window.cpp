@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "win32/gdi/bitmap_file.h"
 #include "win32/gdi/paint.h"
 #include "win32/window.h"
 
@@ -35,6 +34,7 @@ TXOffscreenWindow::TXOffscreenWindow(int width, int height, int dpi)
                             nullptr, nullptr);
   if (m_hWnd) TXSetWindowSurface(m_hWnd, m_pSurface.get());
   m_view.SetWindow(m_hWnd);
+  m_view.SetSurfaceWindow(this);
   (void)m_view.AttachSurface(m_pSurface.get());
 }
 
@@ -134,16 +134,4 @@ int TXOffscreenWindow::DrawInDevice(const RECT& logical, const std::function<int
   const int drawn = draw(dc, device);
   (void)RestoreDC(dc, saved);
   return drawn;
-}
-
-int TXOffscreenWindow::DrawPicture(TXImage* image, const RECT& rect, int) {
-  if (!image) return 0;
-  return DrawInDevice(rect, [&](HDC dc, const RECT& device) { return image->Draw(dc, device, nullptr) ? 1 : 0; });
-}
-
-int TXOffscreenWindow::DrawEmbeddedObject(const std::vector<uint8_t>& cached, const RECT& rect) {
-  HBITMAP picture = TXReadBmp(cached.data(), cached.size());
-  if (!picture) return 0;
-  TXImage image(picture);
-  return DrawPicture(&image, rect, 2);
 }

@@ -31,7 +31,7 @@
 #include "win32/gdi/surface.h"
 #include "win32/win_types.h"
 
-class TXOffscreenWindow {
+class TXOffscreenWindow : public TXSurfaceWindow {
  public:
   static constexpr uint32_t kScaled = 0x1;
   static constexpr uint32_t kFixedClient = 0x2;
@@ -65,12 +65,8 @@ class TXOffscreenWindow {
   // A new image owned by the caller, or null when no memory context or
   // bitmap can be had.
   virtual TXImage* RenderToImage(const RECT& logical, const RECT& pixels, int screen, int bitsPerPixel);
-  // The surface's own drawing of a picture in a logical rectangle: the
-  // image's bitmap stretched into it. 1 drawn, 0 not.
-  virtual int DrawPicture(TXImage* image, const RECT& rect, int placement);
-  // An embedded object's cached picture (BMP bytes) in a logical
-  // rectangle; 0 when there is none or the rectangle does not map.
-  virtual int DrawEmbeddedObject(const std::vector<uint8_t>& cached, const RECT& rect);
+  // DrawPicture and DrawEmbeddedObject (TXSurfaceWindow): the window's
+  // surface asks the window first; this one leaves them to the surface.
 
  protected:
   // The logical rectangle in device pixels of the surface's context.
