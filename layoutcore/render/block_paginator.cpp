@@ -459,6 +459,9 @@ TXSuccess TXBlockPaginator::Run(RECT& r) {
   bool freshPage = int64_t{r.bottom} - r.top + 1 >= page.cy;
   bool success = true;
   m_collected.clear();
+  // A block without width or height has nothing to place (and no strip
+  // would ever move the walk on).
+  if (m_nLastColumn <= 0 || m_nLastRow <= 0) return TXSuccess::Success();
 
   for (bool restart = true; restart;) {
     restart = false;

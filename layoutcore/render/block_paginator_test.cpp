@@ -431,6 +431,9 @@ TEST(BlockPaginatorTest, BadInputEndsInFinitePages) {
       {"zero band sizes", spec([](TXGridSpec& s) { s.rows[2].header = {1, 0}, s.rows[1].footer = {1, 0}; }), kA4Width,
        kA4Height, page, true},
       {"negative band sizes", spec([](TXGridSpec& s) { s.rows[2].header = {1, -250}; }), kA4Width, kA4Height, page, true},
+      {"zero column sizes", spec([](TXGridSpec& s) { s.columns = {{{1, 0}, {}}}; }), kA4Width, kA4Height, page, true},
+      {"negative column sizes", spec([](TXGridSpec& s) { s.columns = {{{3, -700}, {}}}; }), kA4Width, kA4Height, page,
+       true},
       {"empty zones", spec([](TXGridSpec& s) { s.rows = {{{}, {}}, {{}, {}}, {{}, {}}}; }), kA4Width, kA4Height, page,
        true},
       {"page breaks at every level",
@@ -453,7 +456,12 @@ TEST(BlockPaginatorTest, BadInputEndsInFinitePages) {
       EXPECT_EQ(cut.Run(c.start).Succeeded(), c.succeeds) << c.name;
       EXPECT_LT(pages.pagesDown + pages.pagesAcross, 200) << c.name;
       if (!c.succeeds) continue;
-      // Everything with rows is placed: the pieces reach the block's end.
+      // Everything with rows and columns is placed: the pieces reach the
+      // block's end.
+      if (grid.layout->GetWidth() <= 1) {
+        EXPECT_TRUE(cut.pieces.empty()) << c.name;
+        continue;
+      }
       int32_t reached = 0;
       for (const Piece& p : cut.Bodies()) reached = std::max(reached, p.origin.y + p.Rows());
       EXPECT_GE(reached, grid.layout->GetHeight() - 1) << c.name;
