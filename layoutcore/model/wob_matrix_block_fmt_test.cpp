@@ -35,6 +35,7 @@
 #include "layoutcore/model/wob_table_block_fmt.h"
 #include "layoutcore/render/block_layout.h"
 #include "modloader/module_loader.h"
+#include "textpool/text_pool.h"
 #include "tx/archive_versions.h"
 #include "tx/report_msg.h"
 #include "widgetkit/dialog_driver.h"
@@ -247,6 +248,36 @@ TEST_F(CrosstabTest, TheSampleHasACornerColumnPerRowLevelTotalsPerBodyColumnAndA
       }
     if (columnBand == xt->GetBodyColumnBand()) EXPECT_EQ(widths, (std::vector<int32_t>{1600, 2500}));
   }
+}
+
+TEST_F(CrosstabTest, ItsLayoutWithoutDataHasAnEntryPerBandOccurrence) {
+  auto xt = Sample();
+  TXAxisEntry byRegion = Level(0, 0, region);
+  ASSERT_TRUE(xt->AddBreak(1, &byRegion).Succeeded());
+  std::unique_ptr<TXElementView> view;
+  ASSERT_TRUE(xt->CreateLayout(view, nullptr).Succeeded());
+  auto* layout = dynamic_cast<TXWOBMatrixLayout*>(view.get());
+  ASSERT_NE(layout, nullptr);
+  SIZE size{};
+  ASSERT_TRUE(layout->ComputeSize(&size, nullptr).Succeeded());
+  ASSERT_TRUE(layout->BuildTables(nullptr).Succeeded());
+  // Rows: the column headers (300), the break's section without a header,
+  // the body (300, its only instance), the two total lines (600), the head's
+  // missing footer. Columns: the row headers (1600), the body's two columns.
+  constexpr uint8_t H = TXHeaderPathEntry::kHeader, S = TXHeaderPathEntry::kShown;
+  auto depth = [](int d) { return static_cast<uint8_t>(d << TXHeaderPathEntry::kDepthShift); };
+  EXPECT_EQ(size, (SIZE{4800, 1200}));
+  EXPECT_EQ(layout->GetRowEntries(), (std::vector<TXHeaderPathEntry>{{0, 0, static_cast<uint8_t>(H | S), 0},
+                                                                      {300, 0, static_cast<uint8_t>(H | depth(1)), 0},
+                                                                      {300, 0, static_cast<uint8_t>(H | S | depth(2)), 3},
+                                                                      {600, 0, static_cast<uint8_t>(S | depth(1)), 0},
+                                                                      {1200, 0, 0, 0}}));
+  EXPECT_EQ(layout->GetColumnEntries(), (std::vector<TXHeaderPathEntry>{{0, 0, static_cast<uint8_t>(H | S), 0},
+                                                                         {1600, 0, static_cast<uint8_t>(H | S | depth(1)), 3},
+                                                                         {4800, 0, 0, 0}}));
+  // The zone at the crossing of the body row and the body column.
+  EXPECT_EQ(TXBlockLayout::FindZoneFormat(xt.get(), layout->GetRowEntries()[2], layout->GetColumnEntries()[1]),
+            xt->GetBodyZone());
 }
 
 // ---------------------------------------------------------------------------
@@ -622,6 +653,10 @@ TEST_F(CrosstabTest, RemovingACellAsksOncePerSeriesWhenLineAndColumnCouldGo) {
     TXUserAgent::Get().ClearLog();
     const int radio = c.radio;
     TXUserAgent::Get().ScriptDialog(TXBlockPromptDialog::kTemplateId, [radio](TXDialogDriver& d) {
+      // The question of the removal, the second option (the column) chosen first.
+      EXPECT_EQ(d.GetDialog().GetCaption(), TXTextPool::Get(20810));
+      EXPECT_EQ(d.Find(TXBlockPromptDialog::kFirstOption)->GetText(), TXTextPool::Get(20817));
+      EXPECT_EQ(d.Find(TXBlockPromptDialog::kSecondOption)->GetCheck(), kTXChecked);
       if (radio == 0) {
         d.PressCancel();
         return;
