@@ -174,8 +174,13 @@ TXSuccess BuildSort(const TXScriptArgs& a, const TXString& work, const TXString&
       const TXVariableEntry* e = a.dict ? a.dict->GetEntry(v) : nullptr;
       if (!e) break;
       TXString column = ColumnOf(a.dict, v, a.joined);
-      if (measure && e->IsMeasure())
-        column = txnames::MeasureSortKeyColumn(source, txnames::MeasureInFrameColumn(column));
+      // A measure sorted on has its value in the source's key column; any
+      // other measure among the keys (a hidden one on the last level) is
+      // ordered by its own column.
+      if (measure && e->IsMeasure()) {
+        const TXString keyed = txnames::MeasureSortKeyColumn(source, txnames::MeasureInFrameColumn(column));
+        if (src->FindColumn(keyed)) column = keyed;
+      }
       const bool desc = i < descending.GetSize() && descending.GetAt(i) != 0;
       script += TXString(desc ? ",'D'," : ",'A',") + source + "/" + column;
     }

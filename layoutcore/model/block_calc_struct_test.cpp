@@ -124,6 +124,8 @@ TEST_F(CalcStructureTest, HiddenVariableFilterContextSortAndDrillReachTheRows) {
        {"Spain Madrid 17", "Spain Sevilla 4", "France Lyon 5", "France Paris 10", "Italy Rome 9"}},
       {false, true, true, false, {"Spain Madrid 17", "Spain Sevilla 4", "France Lyon 5", "France Paris 10"}},
       {true, true, true, true, {"France Lyon 5 2", "France Paris 10 1"}},
+      {true, false, true, false,
+       {"Spain Madrid 17 3", "Spain Sevilla 4 4", "France Lyon 5 2", "France Paris 10 1", "Italy Rome 9 5"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.hidden << c.filter << c.sort << c.drill);
