@@ -6,6 +6,7 @@
 #include "calcweave/break_descr.h"
 #include "calcweave/break_descr_list.h"
 #include "calcweave/computed_block.h"
+#include "dataforge/dictionary/calc_context.h"
 #include "layoutcore/document/report.h"
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/model/block_fmt.h"
@@ -86,17 +87,20 @@ std::vector<TXHeaderPathEntry> TXBlockLayout::Entries(const Table* t, int32_t co
   return std::vector<TXHeaderPathEntry>(t->begin(), t->begin() + static_cast<std::ptrdiff_t>(n));
 }
 
-TXBandSizes TXBlockLayout::GetBandSizes(const TXSectionFmt* head) {
+TXBandSizes TXBlockLayout::GetBandSizes(const TXReportBlockFmt* block, int axis) {
   TXBandSizes sizes;
-  sizes.headers.clear();
-  sizes.footers.clear();
-  for (const TXSectionFmt* s = head; s; s = s->GetNext()) {
-    sizes.headers.push_back(s->GetHeaderBand() ? s->GetHeaderBand()->GetExtent() : 0);
-    sizes.footers.push_back(s->GetFooterBand() ? s->GetFooterBand()->GetExtent() : 0);
-  }
-  sizes.headers.push_back(-1);
-  sizes.footers.push_back(-1);
+  if (!block) return sizes;
+  if (axis == 0)
+    block->GetRowBandBottoms(sizes.headers, sizes.footers);
+  else
+    block->GetColumnBandRights(sizes.headers, sizes.footers);
   return sizes;
+}
+
+void TXBlockLayout::ApplyBreakContext(int rowEntry, int columnEntry, TXCalcContext& context) const {
+  TXDWordArray variables;
+  CollectBreakLevelVariables(rowEntry, columnEntry, variables);
+  for (int i = 0; i < variables.GetSize(); ++i) (void)context.AddDimension(variables[i]);
 }
 
 TXReportBlockFmt* TXBlockLayout::GetReportBlock() const { return dynamic_cast<TXReportBlockFmt*>(GetBlockFormat()); }
@@ -154,8 +158,8 @@ TXSuccess TXBlockLayout::ComputeSize(SIZE* out, TXBlockAxisCursor* cursor) {
   const TXReportBlockFmt* block = GetReportBlock();
   if (!block || !block->GetRowHead() || !block->GetColumnHead()) return TXSuccess::Failure();
   if (StructureOnly()) cursor = nullptr;
-  Walk rows{cursor, 0, GetBandSizes(block->GetRowHead())};
-  Walk columns{cursor, 1, GetBandSizes(block->GetColumnHead())};
+  Walk rows{cursor, 0, GetBandSizes(block, 0)};
+  Walk columns{cursor, 1, GetBandSizes(block, 1)};
   m_rowCount = 0;
   m_columnCount = 0;
   int32_t height = 0, width = 0;
@@ -228,8 +232,8 @@ TXSuccess TXBlockLayout::BuildTables(TXBlockAxisCursor* cursor) {
   if (StructureOnly()) cursor = nullptr;
   const TXSuccess allocated = AllocTables(m_rowCount, m_columnCount);
   if (allocated.Failed()) return allocated;
-  Walk rows{cursor, 0, GetBandSizes(block->GetRowHead()), m_pRowTable.get()};
-  Walk columns{cursor, 1, GetBandSizes(block->GetColumnHead()), m_pColumnTable.get()};
+  Walk rows{cursor, 0, GetBandSizes(block, 0), m_pRowTable.get()};
+  Walk columns{cursor, 1, GetBandSizes(block, 1), m_pColumnTable.get()};
   if (cursor && cursor->IsAtEnd()) {
     for (auto [head, walk] : {std::pair{block->GetRowHead(), &rows}, std::pair{block->GetColumnHead(), &columns}}) {
       size_t entry = 0;
@@ -371,7 +375,7 @@ TXSuccess TXBlockLayout::SplitIntoPages(int columnFlag, int32_t& used, int32_t p
   const TXReportBlockFmt* block = GetReportBlock();
   if (!block) return TXSuccess::Failure();
   const Table* table = columnFlag ? m_pColumnTable.get() : m_pRowTable.get();
-  const TXBandSizes bands = GetBandSizes(columnFlag ? block->GetColumnHead() : block->GetRowHead());
+  const TXBandSizes bands = GetBandSizes(block, columnFlag ? 1 : 0);
   for (const TXHeaderPathEntry& e : Entries(table, columnFlag ? m_columnCount : m_rowCount)) {
     const int32_t s = e.IsHeader() ? bands.Header(e.GetDepth()) : bands.Footer(e.GetDepth());
     if (s <= 0) continue;

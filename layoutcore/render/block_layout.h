@@ -19,7 +19,7 @@
 // The walk over the data is a TXBlockAxisCursor: a section repeats once
 // per group of its break level; without a cursor every section stands once
 // and entries have data position 0. Band sizes per section level come from
-// the bands' extents (GetBandSizes); a chain may be of any depth.
+// the cells the bands hold (GetBandSizes); a chain may be of any depth.
 
 #include <cstdint>
 #include <memory>
@@ -29,6 +29,7 @@
 #include "layoutcore/render/ff_table_layout_base.h"
 
 class TXBlockAxisCursor;
+class TXCalcContext;
 class TXBreakDescrList;
 class TXDWordArray;
 class TXDWordList;
@@ -146,8 +147,14 @@ class TXBlockLayout : public TXItemView {
                                                                                       : nullptr;
   }
 
-  // The band sizes of a chain from its bands' extents.
-  static TXBandSizes GetBandSizes(const TXSectionFmt* head);
+  // The band sizes of the block's row chain (axis 0) or column chain
+  // (axis 1), measured from the bands' cells (GetRowBandBottoms,
+  // GetColumnBandRights); as long as the chain.
+  static TXBandSizes GetBandSizes(const TXReportBlockFmt* block, int axis);
+  // The break variables the row and column entries repeat (as
+  // CollectBreakLevelVariables finds them) become dimensions of the
+  // context; a context left empty means no break context.
+  void ApplyBreakContext(int rowEntry, int columnEntry, TXCalcContext& context) const;
 
   // Element-view slots.
   TXSuccess DrawContent(CGUIView* surface, const RECT& clip) override;

@@ -9,8 +9,10 @@
 
 #include "calcweave/break_descr.h"
 #include "calcweave/break_descr_list.h"
+#include "dataforge/dictionary/calc_context.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "layoutcore/model/report_block_fmt.h"
+#include "layoutcore/model/report_zone_fmt.h"
 #include "layoutcore/model/report_zone_fmt_list.h"
 #include "layoutcore/model/section_cap_fmt.h"
 #include "layoutcore/model/section_fmt.h"
@@ -48,7 +50,21 @@ class BlockLayoutTest : public ::testing::Test {
     SetBand(s->GetFooterBand(), footer);
     return s;
   }
-  static void SetBand(TXSectionCapFmt* band, int32_t size) { band->SetLineSize(0, size); }
+  // The layout measures a band by its cells: a row band gets one cell as
+  // tall as the size (none for 0), 1600 wide.
+  void SetBand(TXSectionCapFmt* band, int32_t size) {
+    band->SetLineSize(0, size);
+    if (!band->IsRowBand()) return;
+    TXReportZoneFmt* zone = block->GetZoneList()->Find(band, block->GetColumnHead()->GetHeaderBand());
+    ASSERT_NE(zone, nullptr);
+    zone->RemoveAllLines(0, 0);
+    if (size <= 0) return;
+    ASSERT_TRUE(zone->AddLine(0, 0, -1).Succeeded());
+    auto* cell = new TXSectionCapItemFmt();
+    cell->SetWidth(1600);
+    cell->SetHeight(size);
+    ASSERT_TRUE(zone->PutCell(0, 0, cell, -1, 0).Succeeded());
+  }
   // Sizes and builds the layout over the walk (a fresh one for each pass).
   SIZE Lay(TXBlockLayout& layout, const std::vector<std::vector<int>>* rows) {
     EXPECT_TRUE(layout.Init(block.get(), nullptr).Succeeded());
@@ -255,6 +271,15 @@ TEST_F(BlockLayoutTest, BreakVariablesRepeatedAtAnEntry) {
   TXDWordArray own;
   layout.CollectBreakLevelVariables(3, 0, own);
   EXPECT_EQ(own.GetSize(), 0);
+  // Region's break in the block's own list: a later row's break context
+  // holds Region, a first row's none.
+  ASSERT_TRUE(block->GetBreakList(0)->Add(1, breaks.GetAt(1)->Clone()).Succeeded());
+  TXCalcContext later, first;
+  layout.ApplyBreakContext(3, 0, later);
+  layout.ApplyBreakContext(2, 0, first);
+  EXPECT_EQ(later.GetDimensions(), TXVariableList{region});
+  EXPECT_TRUE(first.IsEmpty());
+  ASSERT_TRUE(block->GetBreakList(0)->RemoveAt(1).Succeeded());  // its use goes before the dictionary
   // A break without bit 3 is not repeated.
   breaks.GetAt(1)->m_nFlags &= ~TXBreakDescriptor::kInitBit;
   TXDWordArray found;

@@ -49,7 +49,8 @@ TEST(HtmlWriterTest, GoldenBytesPerOptionSet) {
   TXWriterFixture f;
   SmallTable table;
   f.AddTable(f.Page(0), table);
-  const std::string pageEnd = "<TR><TD WIDTH=200></TD><TD WIDTH=5></TD></TR></TABLE>\n</TD></TR>\n";
+  // The piece is as wide as the block's cells (66 + 100).
+  const std::string pageEnd = "<TR><TD WIDTH=166></TD><TD WIDTH=5></TD></TR></TABLE>\n</TD></TR>\n";
   const std::string widths = "<TR><TD WIDTH=66></TD><TD WIDTH=100></TD></TR></TABLE>\n";
   EXPECT_EQ(HtmlOf(f, {}), kPlainHead + "<BODY LEFTMARGIN=0 TOPMARGIN=0>\n" + kOuter + kPageStart +
                                "<TABLE BORDER=0 CELLPADDING=0 CELLSPACING=0 BORDERCOLOR=black WIDTH=166>\n"
