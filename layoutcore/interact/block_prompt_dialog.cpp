@@ -65,7 +65,7 @@ TXSuccess TXDialogData20528::Fill(int mode, const TXPtrArrayOf<TXFirst>&, TXSele
   m_accepted = 0;
   m_mode = mode;
   if (mode != kModeQuestion) return TXSuccess::Failure();  // the insertion from a selection is not built
-  m_choice = 1;
+  m_choice = 0;
   return TXSuccess::Success();
 }
 

@@ -52,7 +52,7 @@ class TXDialogData20528 {
 
  private:
   int m_mode = kModeQuestion;
-  int m_choice = 1;
+  int m_choice = 0;
   int m_accepted = 0;
 };
 

@@ -3,7 +3,9 @@
 // line-or-column prompt, conversion and the stored forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,24 @@ TXCellFmt* CellAt(const TXReportZoneFmt* z, int position, int line) {
 uint32_t VarAt(const TXReportZoneFmt* z, int position, int line) {
   TXCellFmt* c = CellAt(z, position, line);
   return c ? c->GetVariable() : 0;
+}
+
+std::vector<uint8_t> Store(TXFirst& object, double version) {
+  TXMemoryOutputStream out;
+  {
+    TXArchiveOut ar(out, TXArchiveHeader(kTXReportFormatVersionText, kTXReportFormatName, version));
+    ar.WriteObject(&object);
+    EXPECT_TRUE(ar.IsOk());
+  }
+  return out.TakeData();
+}
+
+std::unique_ptr<Xtab> Load(std::vector<uint8_t> bytes, double version) {
+  TXMemoryInputStream in(std::move(bytes));
+  TXArchiveIn ar(in, TXArchiveHeader(kTXReportFormatVersionText, kTXReportFormatName, version));
+  Xtab* back = nullptr;
+  if (!ar.ReadObjectAs(back)) return nullptr;
+  return std::unique_ptr<Xtab>(back);
 }
 
 class CrosstabTest : public ::testing::Test {
@@ -410,6 +430,109 @@ TEST_F(CrosstabTest, VariableUsesBalanceThroughAddMoveAndRemove) {
     std::unique_ptr<TXBlockFmt> copy(xt->Clone(report.get()));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetLevelCount(0), 1);
+  }
+  EXPECT_EQ(data.dictionary.GetTotalUseCount(), uses);
+}
+
+// Random edits in any order never break the frame: every zone stays in the
+// block's grid, the axes can be read, the block copies, and every variable
+// use is given back when it goes.
+TEST_F(CrosstabTest, RandomEditsKeepTheFrameSoundAndTheUsesBalanced) {
+  const int uses = data.dictionary.GetTotalUseCount();
+  const uint32_t dims[] = {region, country, product, quarter, city};
+  const uint32_t measures[] = {revenue, units};
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    unsigned state = seed;
+    auto next = [&](int n) {
+      state = state * 1103515245u + 12345u;
+      return static_cast<int>((state >> 16) % static_cast<unsigned>(n));
+    };
+    auto xt = New();
+    for (int step = 0; step < 60; ++step) {
+      const int axis = next(2);
+      const int levels = xt->GetLevelCount(axis);
+      const int lines = xt->GetObjectAxisCount();
+      const int line = lines > 0 ? next(lines) : 0;
+      const int objects = xt->GetObjectCount(line);
+      switch (next(9)) {
+        case 0: {
+          TXAxisEntry e = Plain(dims[next(5)]);
+          (void)xt->AddLevel(axis, next(3) - 1, &e);
+          break;
+        }
+        case 1: {
+          TXAxisEntry e = Plain(next(2) ? measures[next(2)] : dims[next(5)]);
+          (void)xt->InsertObject(line, next(3) - 1, &e);
+          break;
+        }
+        case 2:
+          if (levels > 0) {
+            const int at = next(levels);
+            TXAxisEntry e = Level(axis, at, xt->GetLevelVariable(axis, at));
+            (void)xt->RemoveEntry(&e, next(2));
+          }
+          break;
+        case 3:
+          if (objects > 0) {
+            const int at = next(objects);
+            TXAxisEntry e = Object(line, at, xt->GetObjectVariable(line, at));
+            (void)xt->RemoveEntry(&e, 1);
+          }
+          break;
+        case 4:
+          if (levels > 0) {
+            const int at = next(levels);
+            TXAxisEntry e = Level(axis, at, xt->GetLevelVariable(axis, at));
+            (void)(next(2) ? xt->AddLevel(next(2), next(levels + 1), &e) : xt->InsertObject(line, 0, &e));
+          }
+          break;
+        case 5:
+          if (objects > 0) {
+            const int at = next(objects);
+            TXAxisEntry e = Object(line, at, xt->GetObjectVariable(line, at));
+            (void)(next(2) ? xt->InsertObject(next(std::max(lines, 1)), next(objects + 1), &e) : xt->AddLevel(axis, -1, &e));
+          }
+          break;
+        case 6:
+          if (levels > 0) {
+            const int at = next(levels);
+            TXAxisEntry e = Level(axis, at, xt->GetLevelVariable(axis, at));
+            (void)xt->AddBreak(next(2) ? 0 : -1, &e);
+          }
+          break;
+        case 7:
+          (void)xt->InsertObjectLine(next(3) - 1);
+          break;
+        case 8: {
+          xt->m_nHeaderNames = 1;
+          (void)xt->Validate();
+          xt->m_nHeaderNames = 0;
+          break;
+        }
+      }
+      // The frame: every zone joins two bands of the block's chains.
+      std::set<const TXSectionCapFmt*> bands;
+      for (TXSectionFmt* head : {xt->GetRowHead(), xt->GetColumnHead()})
+        for (TXSectionFmt* sec = head; sec; sec = sec->GetNext())
+          for (TXSectionCapFmt* b : {sec->GetHeaderBand(), sec->GetFooterBand()})
+            if (b) bands.insert(b);
+      for (int i = 0; i < xt->GetZoneList()->GetCount(); ++i) {
+        const TXReportZoneFmt* z = xt->GetZoneList()->GetAt(i);
+        ASSERT_TRUE(bands.count(z->GetRowBand()) && bands.count(z->GetColumnBand())) << step;
+      }
+      int breaks = 0;
+      ASSERT_TRUE(xt->GetBreakCount(0, breaks).Succeeded());
+      ASSERT_EQ(breaks + 1, xt->GetSectionCount(0)) << step;
+    }
+    std::unique_ptr<TXBlockFmt> copy(xt->Clone(report.get()));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetLevelCount(0), xt->GetLevelCount(0));
+    TXSetVariableDictionary(data.Dictionary());
+    std::unique_ptr<Xtab> back = Load(Store(*xt, kTXReportFormatVersion), kTXReportFormatVersion);
+    ASSERT_NE(back, nullptr);
+    for (int a : {0, 1}) EXPECT_EQ(Levels(*back, a), Levels(*xt, a));
+    EXPECT_EQ(back->GetZoneList()->GetCount(), xt->GetZoneList()->GetCount());
   }
   EXPECT_EQ(data.dictionary.GetTotalUseCount(), uses);
 }
@@ -784,24 +907,6 @@ TEST_F(CrosstabTest, ATableConvertedToACrosstabAndBackKeepsItsColumnsAndBreak) {
 
 // ---------------------------------------------------------------------------
 // Stored forms
-
-std::vector<uint8_t> Store(TXFirst& object, double version) {
-  TXMemoryOutputStream out;
-  {
-    TXArchiveOut ar(out, TXArchiveHeader(kTXReportFormatVersionText, kTXReportFormatName, version));
-    ar.WriteObject(&object);
-    EXPECT_TRUE(ar.IsOk());
-  }
-  return out.TakeData();
-}
-
-std::unique_ptr<Xtab> Load(std::vector<uint8_t> bytes, double version) {
-  TXMemoryInputStream in(std::move(bytes));
-  TXArchiveIn ar(in, TXArchiveHeader(kTXReportFormatVersionText, kTXReportFormatName, version));
-  Xtab* back = nullptr;
-  if (!ar.ReadObjectAs(back)) return nullptr;
-  return std::unique_ptr<Xtab>(back);
-}
 
 TEST_F(CrosstabTest, StoredFormsFollowTheVersionAndDamagedOnesFailCleanly) {
   TXSetVariableDictionary(data.Dictionary());
