@@ -24,6 +24,8 @@
 #include "layoutcore/model/ff_table_block_fmt.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"
 #include "layoutcore/model/report_zone_fmt.h"
+#include "layoutcore/model/section_fmt.h"
+#include "layoutcore/model/wob_matrix_block_fmt.h"
 
 namespace {
 
@@ -311,6 +313,72 @@ TEST_F(CalcStructureTest, RestructuredFreeFormBlockTakesLevelsAndWhatIsSortedAnd
   ASSERT_TRUE(self.Build(&target, nullptr, 0).Succeeded());
   EXPECT_TRUE(target.Restructure(&self).Failed());
   EXPECT_EQ(target.GetLevelCount(0), 2);
+}
+
+// Nested blocks are made again in the matching zone, under their own
+// names and options, restructured from their own nodes; references between
+// them follow the copies.
+TEST_F(CalcStructureTest, RestructuringRemakesTheNestedBlocks) {
+  TXFFTableBlockFmt source;
+  ASSERT_TRUE(source.InitStructure(report.get()).Succeeded());
+  TXBlockFmt* inner[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    auto* nested = new TXFFTableBlockFmt();
+    ASSERT_TRUE(nested->InitStructure(report.get()).Succeeded());
+    nested->SetName(i == 0 ? "First" : "Second");
+    nested->m_optionWords[1] = 7;
+    nested->SetPosition({400, 900 * i});
+    nested->GetHiddenVariableArray(2).Add(vars[3]);
+    TXAxisEntry byCity(-1, -1, -1, vars[1]);
+    ASSERT_TRUE(nested->AddLevel(0, -1, &byCity).Succeeded());
+    ASSERT_TRUE(source.AddCellToZone(nested, source.GetRowHead()->GetHeaderBand(),
+                                     source.GetColumnHead()->GetHeaderBand(), 0)
+                    .Succeeded());
+    inner[i] = nested;
+  }
+  inner[1]->m_pVerticalRef = inner[0];
+  inner[1]->m_nVerticalOffset = 150;
+
+  TXFFTableBlockFmt target;
+  ASSERT_TRUE(target.InitStructure(report.get()).Succeeded());
+  TXStructureNode node;
+  ASSERT_TRUE(node.Build(&source, nullptr, 0).Succeeded());
+  ASSERT_EQ(node.GetChildCount(), 2);
+  ASSERT_TRUE(target.Restructure(&node).Succeeded());
+  std::vector<TXBlockFmt*> copies;
+  target.CollectBlocks(copies, false);
+  ASSERT_EQ(copies.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    TXBlockFmt* copy = copies[static_cast<size_t>(i)];
+    EXPECT_NE(copy, inner[i]);
+    EXPECT_EQ(copy->GetName(), inner[i]->GetName());
+    EXPECT_EQ(copy->m_optionWords[1], 7u);
+    EXPECT_EQ(copy->m_position, inner[i]->m_position);
+    EXPECT_EQ(copy->GetHiddenVariableArray(2).GetSize(), 1);
+    EXPECT_EQ(copy->GetLevelVariable(0, 0), vars[1]);
+  }
+  EXPECT_EQ(copies[1]->m_pVerticalRef, copies[0]);
+  EXPECT_EQ(copies[1]->m_nVerticalOffset, 150);
+}
+
+// A crosstab rebuilt from a free-form block takes its levels, with their
+// sorts, on its rows.
+TEST_F(CalcStructureTest, ACrosstabRebuiltFromAFreeFormBlockTakesItsLevelsOnItsRows) {
+  TXFFTableBlockFmt source;
+  ASSERT_TRUE(source.InitStructure(report.get()).Succeeded());
+  for (uint32_t v : {vars[0], vars[1]}) {
+    TXAxisEntry entry(-1, -1, -1, v);
+    ASSERT_TRUE(source.AddLevel(0, -1, &entry).Succeeded());
+  }
+  TXWOBMatrixBlockFmt crosstab;
+  ASSERT_TRUE(crosstab.Init(report.get()).Succeeded());
+  TXStructureNode node;
+  ASSERT_TRUE(node.Build(&source, nullptr, 0).Succeeded());
+  ASSERT_TRUE(crosstab.Restructure(&node).Succeeded());
+  ASSERT_EQ(crosstab.GetLevelCount(0), 2);
+  EXPECT_EQ(crosstab.GetLevelVariable(0, 0), vars[0]);
+  EXPECT_EQ(crosstab.GetLevelVariable(0, 1), vars[1]);
+  EXPECT_EQ(crosstab.GetSortDescrList(0)->GetSize(), 2);  // the levels' sorts came along
 }
 
 // ---------------------------------------------------------------------------

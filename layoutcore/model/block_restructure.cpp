@@ -17,6 +17,7 @@
 #include "layoutcore/model/report_zone_fmt.h"
 #include "layoutcore/model/section_cap_fmt.h"
 #include "layoutcore/model/section_fmt.h"
+#include "layoutcore/model/wob_matrix_block_fmt.h"
 #include "layoutcore/model/wob_base_block_fmt.h"
 
 namespace {
@@ -114,6 +115,10 @@ TXSuccess TXBlockFmt::Restructure(TXStructureNode* source) {
           (void)InsertObject(0, -1, entry.get());  // one object less
         }
       }
+      // A crosstab axis that receives no level still shows an empty header.
+      if (s->GetLevelCount(i) <= 0)
+        if (auto* crosstab = dynamic_cast<TXWOBMatrixBlockFmt*>(this); crosstab && GetBlockKind() == kCrosstab)
+          (void)crosstab->SetHeaderVariable(0, i, -1, false);  // the axis stays without header cell
     }
   }
 
@@ -190,7 +195,10 @@ TXSuccess TXBlockFmt::Restructure(TXStructureNode* source) {
       TXBlockFmt* placed = copy.get();
       if (rowBand && columnBand) {
         copy->m_position = original->m_position;
-        ok = self->LinkNestedBlock(placed, rowBand, columnBand).Succeeded();
+        // Where the block cannot register the copy as a block item, the
+        // copy still takes its place in the zone.
+        ok = self->LinkNestedBlock(placed, rowBand, columnBand).Succeeded() ||
+             self->AddCellToZone(placed, rowBand, columnBand, 0).Succeeded();
       } else {
         ok = PlaceItemAtEnd(placed, nullptr).Succeeded();
       }
