@@ -258,6 +258,40 @@ TEST(BlockPaginatorTest, NoHeaderLineShownTwice) {
   }
 }
 
+TEST(BlockPaginatorTest, RepeatedHeadersBelongToTheGroupsStillOpen) {
+  // Regions with a two-line header, cities, rows: a piece that starts in
+  // a region's header, before the header of its first city, repeats the
+  // region whole and not the city of the region before.
+  TXGridSpec spec;
+  spec.rows = {{{1, 400}, {1, 300}}, {{2, 300}, {1, 250}}, {{1, 280}, {1, 250}}, {{1, 250}, {}}};
+  spec.rowBreakFlags = {TXGridSpec::kRepeat, TXGridSpec::kRepeat, TXGridSpec::kRepeat};
+  for (int region = 0, row = 0; region < 4; ++region)
+    for (int city = 0; city < 3; ++city)
+      for (int i = 0; i < 2 + (region + city) % 3; ++i) spec.rowKeys.push_back({region, region * 10 + city, ++row});
+  TXGridFixture grid;
+  ASSERT_TRUE(grid.Build(spec).Succeeded());
+  const std::vector<Line> lines = Cut::Lines(grid, 1);
+  for (int32_t height = 2200; height <= 4200; height += 37) {  // room for the headers and a line
+    TXPageCounter pages(kA4Width, height);
+    Cut cut(grid, pages);
+    ASSERT_TRUE(cut.Run().Succeeded()) << height;
+    CheckRowInvariants(cut, lines, "height " + std::to_string(height));
+    for (const Piece& h : cut.pieces) {
+      if (!h.header || h.owner < 0) continue;
+      const Piece& body = cut.pieces[static_cast<size_t>(h.owner)];
+      const auto at = std::find_if(lines.begin(), lines.end(), [&](const Line& l) { return l.start == h.origin.y; });
+      ASSERT_NE(at, lines.end()) << height;
+      // No header of a shallower level starts between the repeated header
+      // and the rows it heads.
+      for (const Line& l : lines) {
+        EXPECT_FALSE(l.kind == TXBlockPaginator::kHeaderLine && l.lineIndex == 0 && l.depth < at->depth &&
+                     l.start > h.origin.y && l.start < body.origin.y)
+            << "height " << height << ": header at " << h.origin.y << " over rows from " << body.origin.y;
+      }
+    }
+  }
+}
+
 TEST(BlockPaginatorTest, RestartsAndRegistration) {
   struct Case {
     const char* name;
