@@ -7,25 +7,6 @@
 
 #include <algorithm>
 
-TXSelectionController::~TXSelectionController() = default;
-
-void TXSelectionController::Add(TXFirst* object, const RECT& rect) { m_entries.push_back({object, rect}); }
-
-bool TXSelectionController::CollectSelectedObjects(std::vector<TXFirst*>& out) const {
-  out.clear();
-  for (const Entry& e : m_entries) out.push_back(e.object);
-  return !out.empty();
-}
-
-RECT TXSelectionController::GetEntryRect(int index) const {
-  if (index < 0 || index >= GetCount()) return RECT{};
-  return m_entries[static_cast<size_t>(index)].rect;
-}
-
-bool TXSelectionController::IsSelected(const TXFirst* object) const {
-  return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.object == object; });
-}
-
 TXReportController::TXReportController()
     : m_pSelection(std::make_unique<TXSelectionController>()), m_pPageGrid(std::make_unique<TXPageGrid>()) {}
 TXReportController::~TXReportController() = default;
@@ -33,7 +14,7 @@ TXReportController::~TXReportController() = default;
 TXSuccess TXReportController::Init(_TXReport* report) {
   if (!report) return TXSuccess::Failure();
   m_pReport = report;
-  return TXSuccess::Success();
+  return m_pSelection->Init(this);
 }
 
 bool TXReportController::ShowsItem(const TXFirst* item) const {

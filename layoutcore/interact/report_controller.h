@@ -25,6 +25,7 @@
 #include "fndkit/first.h"
 #include "fndkit/success.h"
 #include "fndkit/tx_string.h"
+#include "widgetkit/key_state.h"
 #include "win32/win_types.h"
 
 class _TXReport;
@@ -164,6 +165,21 @@ class TXReportController : public TXFirst {
   void GetVisibleBodyRect(CGUIView* view, RECT* out) const;
   // 1 while Draw or PrintPage runs.
   int IsPainting() const { return m_nPainting; }
+
+  // ---- Input (report_controller_input.cpp): forwarded to the selection
+  // unless the formula bar (control 33096) is being edited. A drag goes on
+  // only with its press point set and the left button; a release with no
+  // press point is dropped.
+  static constexpr int kFormulaBarControl = 33096;
+  int OnButtonDown(CGUIView* surface, POINT point, const TXKeyState& keys);
+  int OnDrag(CGUIView* surface, POINT press, POINT previous, POINT point, const TXKeyState& keys, int buttons);
+  int OnButtonUp(CGUIView* surface, POINT press, POINT point, const TXKeyState& keys);
+  int OnDoubleClick(CGUIView* surface, POINT point, const TXKeyState& keys);
+  int OnMouseMove(CGUIView* surface, POINT point);
+  // Without the formula-bar test.
+  int OnRightButtonDown(CGUIView* surface, POINT point, const TXKeyState& keys);
+  // Forgets the surface when it is the current one.
+  void OnSurfaceRemoved(CGUIView* surface);
 
   // The display windows (drawing surfaces, not owned) that show the
   // controller, in the order they were attached. Attaching one twice keeps

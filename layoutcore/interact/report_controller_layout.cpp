@@ -9,6 +9,7 @@
 #include "layoutcore/interact/outline_node.h"
 #include "layoutcore/interact/page_grid.h"
 #include "layoutcore/interact/report_controller.h"
+#include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/model/report_fmt.h"
 #include "layoutcore/model/report_page_fmt.h"
 #include "layoutcore/render/element_view.h"
@@ -124,7 +125,7 @@ TXSuccess TXReportController::LayoutReport() {
       if (item->GetRowOutline()) item->GetRowOutline()->ComputeOffsets();
       if (item->GetColumnOutline()) item->GetColumnOutline()->ComputeOffsets();
     }
-  // The selection is revalidated by the selection controller's own refresh.
+  if (m_pSelection) m_pSelection->Refresh();
   if (TXOutlineNode* columns = m_pRootView->GetColumnOutline()) m_pRootView->SetWidth(columns->GetTotalSize());
   if (TXOutlineNode* rows = m_pRootView->GetRowOutline()) m_pRootView->SetHeight(rows->GetTotalSize());
   return TXSuccess::Success();

@@ -34,17 +34,8 @@ class PagePaintTest : public TXSampleReportFixture {
   void SetUp() override {
     TXSampleReportFixture::SetUp();
     UsePage(4000, 2000);
-    TXReportFmt* root = report.GetFormatRoot();
-    TXSectionFmt* head = root->GetRowHead();
-    while (head->GetNext()) (void)head->RemoveNextWithZones();
-    auto* detail = new TXSectionFmt();
-    ASSERT_TRUE(detail->Init(root, 1, root->GetZoneList(), 1, 0).Succeeded());
-    for (int i = 0; i < 4; ++i) (void)detail->GetGenerators().Add(vars[i]);
-    ASSERT_TRUE(head->InsertAfter(detail).Succeeded());
-    TXSectionCapFmt* column = root->GetColumnHead()->GetHeaderBand();
     title = Cell(vars[4], 3000, 400);
-    ASSERT_TRUE(root->AddCellToZone(title, head->GetHeaderBand(), column, 0).Succeeded());
-    ASSERT_TRUE(root->AddCellToZone(Cell(vars[1], 3000, 300), detail->GetHeaderBand(), column, 0).Succeeded());
+    ASSERT_NE(BuildTitleAndLines(title, Cell(vars[1], 3000, 300)), nullptr);
     ASSERT_TRUE(report.CreateController(&controller, 0, 1, 0).Succeeded());
     ASSERT_TRUE(controller->AttachView(&window).Succeeded());
     ASSERT_TRUE(report.UpdateLayout(nullptr).Succeeded());

@@ -1,50 +1,195 @@
 #pragma once
-// TXSelectionController: the selection of one report view: selected
-// entries, each a model object (cell or block format) with its rectangle.
+// TXSelectionController: what the user has selected in one report view
+// (areas, cells, blocks, cells of nested blocks), each entry with the hit
+// path it was selected at, the current element, and the mouse events of
+// the view turned into selection changes, marks on every surface that
+// shows the report, trackers and double-click commands.
 //
-// This first form keeps the entries in selection order; hit paths, drag
-// trackers and the selection commands come with the interaction work.
+//   TXSelectionController* s = controller->GetSelection();
+//   s->OnButtonDown(&view, POINT{x, y}, TXKeyState(MK_LBUTTON));          // select the cell
+//   s->OnButtonDown(&view, POINT{x2, y2}, TXKeyState(MK_LBUTTON | MK_CONTROL));  // toggle another
+//   s->OnButtonUp(&view, press, release, keys);
+//   int kind = s->GetEntryKind(0);        // 1 area, 2 block, 3 cell, 4 part of a block, 5 chart
+//
+// Entries added without a hit path (Add) keep a model object and a
+// rectangle; they are selected objects for the queries but show no marks.
+//
+// Marks invert, so drawing them a second time takes them away: showing
+// and hiding draw the same thing.
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
-#include "fndkit/containers.h"
 #include "fndkit/first.h"
+#include "fndkit/success.h"
+#include "layoutcore/render/cell_position.h"
+#include "widgetkit/key_state.h"
 #include "win32/win_types.h"
 
 class CGUIView;
+class TXDataObject;
+class TXElementView;
+class TXReportController;
+class TXSelectionController;
+class _TXReport;
+
+// A selected thing; what the items receive in their selection notices.
+class TXSelectionEntry : public TXFirst {};
+
+// A drag tracker: made by a press, fed the moves, ended by the release.
+class TXDragTracker {
+ public:
+  virtual ~TXDragTracker() = default;
+  // Starts at the point; false when the tracker cannot start.
+  virtual bool Begin(TXSelectionController* selection, POINT point) = 0;
+  virtual void TrackMove(POINT point) = 0;
+  // The final point; the feedback is erased.
+  virtual void End(POINT point, const TXKeyState& keys) = 0;
+  // Makes the tracker's change.
+  virtual void Apply() = 0;
+  // The current item when the tracker was made.
+  TXViewItem* GetStartItem() const { return m_pStartItem; }
+  void SetStartItem(TXViewItem* item) { m_pStartItem = item; }
+
+ private:
+  TXViewItem* m_pStartItem = nullptr;
+};
 
 class TXSelectionController {
  public:
+  // Commands posted by a double click.
+  static constexpr uint32_t kCommandFormatSelection = 34768;
+  static constexpr uint32_t kCommandFormatBlock = 35104;
+  static constexpr uint32_t kCommandCancel = 41216;
+  // The distance from the press under which a release keeps its point.
+  static constexpr int kSnapDistance = 20;
+
   TXSelectionController() = default;
   ~TXSelectionController();
+  TXSelectionController(const TXSelectionController&) = delete;
+  TXSelectionController& operator=(const TXSelectionController&) = delete;
 
-  // Selects one more entry (a model object and its rectangle).
-  void Add(TXFirst* object, const RECT& rect);
-  // The number of selected entries.
-  int GetCount() const { return static_cast<int>(m_entries.size()); }
-  // Empties `out` and appends the selected objects in order; true when at
-  // least one entry is selected.
+  // Binds the controller (owner); success.
+  TXSuccess Init(TXReportController* controller);
+  TXReportController* GetController() const { return m_pController; }
+  _TXReport* GetReport() const;
+
+  // ---- Queries.
+  // The number of entries; 0 while the report is laid out.
+  int GetCount() const { return m_bLayingOut ? 0 : static_cast<int>(m_entries.size()); }
+  TXSelectionEntry* GetSelectedItem(int i) const { return m_entries[static_cast<size_t>(i)].token.get(); }
+  // The entry's hit path; null past the end or for an entry without one.
+  const TXCellPosition* GetEntryHit(int i) const;
+  // 0 no hit path, 1 area, 2 block, 3 cell, 4 part of a block, 5 chart.
+  int GetEntryKind(int i) const;
+  static int GetHitKind(const TXCellPosition* hit);
+  // Empties `out` and appends each entry's selected object (null for
+  // areas); true when there is at least one entry.
   bool CollectSelectedObjects(std::vector<TXFirst*>& out) const;
-  // The entry's rectangle; a zero rectangle when there is no such entry.
-  RECT GetEntryRect(int index) const;
-  // True when the object is selected.
+  // The entry's cell rectangle on the page; a zero rectangle when absent.
+  RECT GetEntryRect(int i) const;
   bool IsSelected(const TXFirst* object) const;
-  // Whether the entry of the object lies at the row and column positions;
-  // entries do not keep positions yet, so any entry of the object does.
-  bool QueryEntryOfObject(const TXFirst* object, int32_t /*row*/, int32_t /*column*/) const {
-    return IsSelected(object);
-  }
-  // Empties the selection.
-  void Clear() { m_entries.clear(); }
-  // The marks of the current hit and of the selected blocks, after a
-  // repaint; entries carry no hit paths yet, so there are none to draw.
-  void DrawCurrentMarks(CGUIView*, const RECT&) {}
-  void DrawSelectedBlockMarks(CGUIView*, const RECT&) {}
+  // The first entry showing the object (a block only as a whole item);
+  // -1 when none.
+  int IndexOfObject(const TXFirst* object) const;
+  // Whether an entry of the object lies at the row and column data
+  // positions (entries without a hit path: any entry of the object).
+  bool QueryEntryOfObject(const TXFirst* object, int32_t row, int32_t column) const;
+  const TXCellPosition& GetCurrentHit() const { return m_currentHit; }
+  TXCellPosition& GetPressedHit() { return m_pressedHit; }
+  TXViewItem* GetCurrentHitItem() const { return m_currentHit.GetCurrentItem(); }
+  int GetChangeCounter() const { return m_nChanges; }
+  // True while the Alt key is held, read now.
+  static bool IsAltKeyDown() { return TXIsAltKeyDown(); }
+
+  // ---- Changes.
+  // An entry without a hit path: the object and its rectangle.
+  void Add(TXFirst* object, const RECT& rect);
+  // Appends an entry for the pressed hit and shows its marks.
+  int AddEntry(std::unique_ptr<TXSelectionEntry> token);
+  void RemoveEntry(int i);
+  // Removes every entry with its marks and resets the current hit.
+  void Clear();
+  void ClearAll() { Clear(); }
+  // Selects the hit alone (its outer block as a whole item unless Ctrl
+  // adds to a top-level selection). 1 on success; a failed selection
+  // clears the selecting flag and shows the marks again, and answers 0.
+  int SelectSingle(const TXCellPosition& hit);
+  // Selects the pressed hit (the rules of the current hit's owner).
+  int SelectHit();
+  void SetTracker(std::unique_ptr<TXDragTracker> tracker, POINT start);
+  TXDragTracker* GetTracker() const { return m_pTracker.get(); }
+  int SetSelecting(int on);
+  void SetMouseMode(int mode) { m_nMouseMode = mode; }
+  int GetMouseMode() const { return m_nMouseMode; }
+  // Set by the controller around a layout.
+  void SetLayingOut(int on) { m_bLayingOut = on; }
+  // After a layout: every hit path is rebound; entries that no longer
+  // rebind are dropped (without notices), all of them when the current
+  // hit does not rebind.
+  void Refresh();
+
+  // ---- Events (points in twips of the view).
+  void OnButtonDown(CGUIView* surface, POINT point, const TXKeyState& keys);
+  void OnDragMove(CGUIView* surface, POINT press, POINT previous, POINT point, const TXKeyState& keys);
+  void OnButtonUp(CGUIView* surface, POINT press, POINT point, const TXKeyState& keys);
+  int OnDoubleClick(CGUIView* surface, POINT point, const TXKeyState& keys);
+  // The cursor for the point (mouse-mode tools, else the item's); answers
+  // whether one was set.
+  int OnSetCursor(CGUIView* surface, POINT point);
+  void OnRightButtonDown(CGUIView* surface, POINT point, const TXKeyState& keys);
+  int OnCommand(uint32_t id);
+  // The point on the report's grid when its snap flag is on.
+  POINT SnapToGrid(POINT point) const;
+  POINT GetEventPoint() const { return m_eventPoint; }
+  POINT GetLastPressPoint() const { return m_lastPress; }
+
+  // ---- Marks.
+  // The marks of the current hit after a repaint of a view.
+  void DrawCurrentMarks(CGUIView* surface, const RECT& clip);
+  // The handle frames of the selected blocks after a repaint.
+  void DrawSelectedBlockMarks(CGUIView* surface, const RECT& clip);
+
+  // ---- Cell transfer.
+  // The first selected cell as a 'RPCB' record (and its variable's name
+  // under 'WSTR'); false when no cell is selected.
+  bool CopyCellToData(TXDataObject& data) const;
+  // Lays a 'RPCB' record over every selected cell (0 all, 1 content, 2
+  // format); false when the record does not read or nothing is selected.
+  bool PasteCellFormat(const TXDataObject& data, int type);
 
  private:
   struct Entry {
-    TXFirst* object;
-    RECT rect;
+    std::unique_ptr<TXSelectionEntry> token;
+    std::unique_ptr<TXCellPosition> hit;  // null for Add's entries
+    TXFirst* object = nullptr;
+    RECT rect{0, 0, 0, 0};
   };
+  int HandlePress(const TXKeyState& keys);
+  int PressItem(const TXKeyState& keys);
+  bool Locate(POINT point, TXCellPosition& hit) const;
+  void NotifyEntryMarks(const Entry& entry);
+  void UpdateCurrentMarks();
+  bool ShouldDrawMarks(const TXCellPosition& hit) const;
+  void DrawMarks(CGUIView* surface, const TXCellPosition& hit) const;
+  static TXFirst* EntryObject(const Entry& e);
+  void Changed() { ++m_nChanges; }
+
+  TXReportController* m_pController = nullptr;
   std::vector<Entry> m_entries;
+  TXCellPosition m_currentHit;
+  TXCellPosition m_pressedHit;
+  int m_nChanges = 1;
+  std::unique_ptr<TXDragTracker> m_pTracker;
+  int16_t m_nMarkSuppression = 0;
+  int m_bSelecting = 0;
+  CGUIView* m_pSurface = nullptr;
+  TXKeyState m_keys;
+  POINT m_eventPoint{0, 0};
+  int16_t m_nMouseMode = 0;
+  int m_bLayingOut = 0;
+  POINT m_lastPress{0, 0};
+  POINT m_lastRightPress{0, 0};
+  int m_bBusy = 0;
 };

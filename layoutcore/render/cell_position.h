@@ -13,9 +13,18 @@
 //   TXCellLocatorBase& cell = hit.GetLevel(1);
 //   cell.m_pModel = cellFormat;
 //
-// This is the data of a position with the few operations the cell
-// visitors use; locating a point, rebinding after a layout, comparing,
-// merging and the highlight rectangles come with the hit paths.
+// Locating (cell_position_locate.cpp):
+//
+//   TXCellPosition hit;
+//   hit.SetController(controller);
+//   if (hit.LocatePoint(point, 0) == 1) {
+//     RECT r = hit.GetCellRectOnPage();      // on the view, in twips
+//     TXFirst* cell = hit.GetLastLevelModel();
+//   }
+//   hit.BindBlockView(controller, 0);         // after a relayout
+//
+// Rectangles follow the hit-test rule: an item's right and bottom edges
+// count as inside.
 
 #include <cstdint>
 #include <vector>
@@ -23,8 +32,10 @@
 #include "layoutcore/render/block_layout.h"
 #include "win32/win_types.h"
 
+class TXBlockLayout;
 class TXElementView;
 class TXFirst;
+class TXItemView;
 class TXOutlineNode;
 class TXReportController;
 class TXReportPage;
@@ -99,6 +110,17 @@ class TXCellLocatorBase {
 class TXCellLocator : public TXCellLocatorBase {
  public:
   void Reset() override { *this = TXCellLocator{}; }
+  // Descends the view's span lists of the axis (1 rows, 0 columns) to the
+  // deepest outline node holding the coordinate (see the .cpp for force).
+  bool LocateAxis(TXItemView* view, int axis, int coordinate, int force);
+  // The band pair (footers first) and item at the local point; false when
+  // no pair accepts it.
+  bool LocateItem(TXItemView* view, const RECT& pageRect, POINT point, int force);
+  // Follows the stored indices through the view's rebuilt layout.
+  bool Rebind(TXItemView* view, int allowNoItem);
+  // (column node offset, row node offset, + their sizes).
+  RECT GetZoneRect() const;
+  const TXHeaderPathNode& GetHeaderPath(int axis) const { return axis == 1 ? m_rowPath : m_columnPath; }
 
   TXHeaderPathNode m_rowPath;
   int32_t m_nRowBand = 0;  // 1 header (leading part), 0 footer (trailing part)
@@ -115,6 +137,13 @@ class TXCellLocator : public TXCellLocatorBase {
 class TXInnerCellLocator : public TXCellLocatorBase {
  public:
   void Reset() override { *this = TXInnerCellLocator{}; }
+  // The layout's nearest shown line at the coordinate.
+  bool LocateLine(TXBlockLayout* layout, int axis, int coordinate);
+  // The cell of the lines' zone under the point (in the layout's
+  // coordinates).
+  bool LocateItem(TXBlockLayout* layout, POINT point);
+  bool Rebind(TXBlockLayout* layout, int allowNoItem);
+  const TXHeaderPathLine& GetHeaderPath(int axis) const { return axis == 1 ? m_rowPath : m_columnPath; }
 
   TXHeaderPathLine m_rowPath;
   TXHeaderPathLine m_columnPath;
@@ -154,6 +183,52 @@ class TXCellPosition {
   int GetZoneKind() const { return m_nZoneKind; }
   uint32_t GetSerial() const { return m_nSerial; }
 
+  // ---- Locating and binding.
+  void SetController(TXReportController* controller) { m_pController = controller; }
+  TXReportController* GetController() const { return m_pController; }
+  // 1 when the point was located (at least one level). Outside the
+  // structure display only the body can be located.
+  int LocatePoint(POINT point, int force);
+  bool LocateInItem(TXElementView* view, POINT point, int force);
+  // Re-binds to the controller's current layout; false for depth 0, a
+  // controller without windows, a caption kind outside the structure
+  // display, or a level that no longer rebinds.
+  bool BindBlockView(TXReportController* controller, int allowNoItem);
+  // Depth 1 and whole item: the level-0 item stands for its block.
+  void SetOnBlockItem();
+
+  // ---- Comparing and merging.
+  // 0 when the depths, whole-item flags and every level's paths agree.
+  int IsDifferent(const TXCellPosition& other) const;
+  // The same bound view and, on every level (or level 0 only), the same
+  // path depths and leaf words.
+  int IsSameCell(const TXCellPosition& other, int level0Only) const;
+  // dst := a, or b when b is deeper; at equal depth the shallower level-0
+  // paths of b; the whole-item flag set; with clearItem the last level's
+  // model cleared.
+  static void Merge(TXCellPosition& dst, const TXCellPosition& a, const TXCellPosition& b, int clearItem);
+  static void MergeToHeader(TXCellPosition& dst, const TXCellPosition& a, const TXCellPosition& b) {
+    Merge(dst, a, b, 1);
+  }
+  static void MergeKeepItem(TXCellPosition& dst, const TXCellPosition& a, const TXCellPosition& b) {
+    Merge(dst, a, b, 0);
+  }
+
+  // ---- Items and geometry.
+  // The level-0 hit item when nested, else the last level's (level 0).
+  TXViewItem* GetHitItem() const { return m_level0.m_pHitItem; }
+  // The model of the deepest level (the cell or block hit).
+  TXFirst* GetLastLevelModel() const { return m_nDepth >= 2 ? m_level1.m_pModel : m_level0.m_pModel; }
+  // Depth 1 on an element view or a piece.
+  bool IsOnBlockItem() const;
+  // The last level's hit rectangle, at depth 2 moved from the block's
+  // coordinates onto its piece.
+  RECT GetCellRect() const;
+  // The same on the view (plus the page origin).
+  RECT GetCellRectOnPage() const;
+  POINT GetPoint() const { return m_nDepth >= 2 ? m_level1.m_hitOffset : m_level0.m_hitOffset; }
+  POINT GetProbePoint() const { return m_probePoint; }
+
   // A page piece (item kind 3), whose element view is the real item.
   static bool IsWrapperItem(const TXViewItem* item);
   // Depth above 1, or on a block item.
@@ -175,4 +250,20 @@ class TXCellPosition {
   TXElementView* m_pBoundView = nullptr;
   int32_t m_nZoneKind = kBody;
   uint32_t m_nSerial = 0;
+};
+
+// Locates points for a controller: the position is given the controller
+// and located (forced when asked); result code 1 on a block item, else 2.
+class TXPositionFinder {
+ public:
+  void SetBlockView(TXReportController* controller) { m_pController = controller; }
+  // False without a controller or when nothing is located.
+  bool Locate(POINT point, TXCellPosition& position, int force);
+  int GetResult() const { return m_nResult; }
+  // The current item at the point, located with force; null when none.
+  static TXViewItem* ItemAtPoint(TXReportController* controller, POINT point);
+
+ private:
+  TXReportController* m_pController = nullptr;
+  int m_nResult = 0;
 };

@@ -22,6 +22,8 @@
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/report_fmt.h"
 #include "layoutcore/model/report_page_fmt.h"
+#include "layoutcore/model/section_cap_fmt.h"
+#include "layoutcore/model/section_fmt.h"
 #include "utilkit/utilkit.h"
 #include "widgetkit/draw/gui_view.h"
 #include "widgetkit/widgetkit.h"
@@ -71,6 +73,24 @@ class TXSampleReportFixture : public ::testing::Test {
     setup.m_nMarginTop = setup.m_nMarginBottom = setup.m_nMarginLeft = setup.m_nMarginRight = 0;
     page->SetPageSetup(setup);
     report.GetFormatRoot()->SetPageFormat(page);
+  }
+
+  // The body as a title band holding `title` and a detail section (one
+  // band per sample row: Region, Country, Product, Quarter) holding `line`;
+  // answers the detail section (null on failure).
+  TXSectionFmt* BuildTitleAndLines(TXCellFmt* title, TXCellFmt* line) {
+    TXReportFmt* root = report.GetFormatRoot();
+    TXSectionFmt* head = root->GetRowHead();
+    while (head->GetNext()) (void)head->RemoveNextWithZones();
+    auto* detail = new TXSectionFmt();
+    if (detail->Init(root, 1, root->GetZoneList(), 1, 0).Failed()) return delete detail, nullptr;
+    for (int i = 0; i < 4; ++i) (void)detail->GetGenerators().Add(vars[i]);
+    if (head->InsertAfter(detail).Failed()) return delete detail, nullptr;
+    TXSectionCapFmt* column = root->GetColumnHead()->GetHeaderBand();
+    if (root->AddCellToZone(title, head->GetHeaderBand(), column, 0).Failed() ||
+        root->AddCellToZone(line, detail->GetHeaderBand(), column, 0).Failed())
+      return nullptr;
+    return detail;
   }
 
   // A cell showing the variable, of the size, with an empty style.

@@ -1,5 +1,7 @@
 #include "widgetkit/key_state.h"
 
+#include <map>
+
 #include "win32/input_state.h"
 
 namespace {
@@ -15,3 +17,17 @@ bool TXIsAltKeyDown() {
 }
 
 void TXSetAltKeyReaderForTests(std::function<bool()> reader) { AltReader() = std::move(reader); }
+
+namespace {
+std::map<int, bool>& EditStates() {
+  static std::map<int, bool> states;
+  return states;
+}
+}  // namespace
+
+void TXSetControlEditState(int controlId, bool editing) { EditStates()[controlId] = editing; }
+void TXForgetControl(int controlId) { EditStates().erase(controlId); }
+bool TXIsControlEditing(int controlId) {
+  auto it = EditStates().find(controlId);
+  return it != EditStates().end() && it->second;
+}

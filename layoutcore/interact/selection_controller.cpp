@@ -1,0 +1,510 @@
+#include "layoutcore/interact/selection_controller.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "dataforge/dictionary/variable_dictionnary.h"
+#include "dataforge/dictionary/variable_entry.h"
+#include "fndkit/archive.h"
+#include "fndkit/stream.h"
+#include "layoutcore/document/report.h"
+#include "layoutcore/interact/page_grid.h"
+#include "layoutcore/interact/report_controller.h"
+#include "layoutcore/model/block_fmt.h"
+#include "layoutcore/model/cell_fmt.h"
+#include "layoutcore/model/report_block_fmt.h"
+#include "layoutcore/render/border_joints.h"
+#include "layoutcore/render/element_view.h"
+#include "tx/archive_versions.h"
+#include "widgetkit/data_object.h"
+#include "widgetkit/draw/gui_view.h"
+#include "win32/message_queue.h"
+#include "win32/win_messages.h"
+
+TXSelectionController::~TXSelectionController() = default;
+
+TXSuccess TXSelectionController::Init(TXReportController* controller) {
+  m_pController = controller;
+  m_currentHit.SetController(controller);
+  m_pressedHit.SetController(controller);
+  return TXSuccess::Success();
+}
+
+_TXReport* TXSelectionController::GetReport() const { return m_pController ? m_pController->GetReport() : nullptr; }
+
+// ---- Queries.
+
+TXFirst* TXSelectionController::EntryObject(const Entry& e) {
+  return e.hit ? e.hit->GetLastLevelModel() : e.object;
+}
+
+const TXCellPosition* TXSelectionController::GetEntryHit(int i) const {
+  return i >= 0 && i < static_cast<int>(m_entries.size()) ? m_entries[static_cast<size_t>(i)].hit.get() : nullptr;
+}
+
+int TXSelectionController::GetHitKind(const TXCellPosition* hit) {
+  if (!hit || hit->GetDepth() == 0) return 0;
+  if (!hit->IsNested()) return hit->GetLastLevelModel() ? 3 : 1;
+  if (hit->GetDepth() >= 2) return 4;
+  const auto* block = dynamic_cast<const TXBlockFmt*>(hit->GetLevel0().m_pModel);
+  return block && block->GetBlockKind() == TXBlockFmt::kChart ? 5 : 2;
+}
+
+int TXSelectionController::GetEntryKind(int i) const { return GetHitKind(GetEntryHit(i)); }
+
+bool TXSelectionController::CollectSelectedObjects(std::vector<TXFirst*>& out) const {
+  out.clear();
+  for (const Entry& e : m_entries) out.push_back(EntryObject(e));
+  return !out.empty();
+}
+
+RECT TXSelectionController::GetEntryRect(int i) const {
+  if (i < 0 || i >= static_cast<int>(m_entries.size())) return RECT{};
+  const Entry& e = m_entries[static_cast<size_t>(i)];
+  return e.hit ? e.hit->GetCellRectOnPage() : e.rect;
+}
+
+int TXSelectionController::IndexOfObject(const TXFirst* object) const {
+  if (!object) return -1;
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    const Entry& e = m_entries[i];
+    if (EntryObject(e) != object) continue;
+    // A block matches only an entry that selects it as a whole.
+    const auto* item = dynamic_cast<const TXSectionCapItemFmt*>(object);
+    if (e.hit && item && item->m_nKind == TXSectionCapItemFmt::kBlockItem && !e.hit->IsWholeItem()) continue;
+    return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool TXSelectionController::IsSelected(const TXFirst* object) const {
+  return !m_entries.empty() && object && IndexOfObject(object) >= 0;
+}
+
+bool TXSelectionController::QueryEntryOfObject(const TXFirst* object, int32_t row, int32_t column) const {
+  for (const Entry& e : m_entries) {
+    if (EntryObject(e) != object) continue;
+    if (!e.hit || e.hit->GetDepth() < 2) return true;
+    const TXInnerCellLocator& inner = e.hit->GetLevel1();
+    if (inner.m_rowPath.m_entry.dataPosition == row && inner.m_columnPath.m_entry.dataPosition == column) return true;
+  }
+  return false;
+}
+
+// ---- Changes.
+
+void TXSelectionController::Add(TXFirst* object, const RECT& rect) {
+  Entry e;
+  e.token = std::make_unique<TXSelectionEntry>();
+  e.object = object;
+  e.rect = rect;
+  m_entries.push_back(std::move(e));
+  Changed();
+}
+
+int TXSelectionController::AddEntry(std::unique_ptr<TXSelectionEntry> token) {
+  Entry e;
+  e.token = token ? std::move(token) : std::make_unique<TXSelectionEntry>();
+  e.hit = std::make_unique<TXCellPosition>(m_pressedHit);
+  m_entries.push_back(std::move(e));
+  Changed();
+  NotifyEntryMarks(m_entries.back());
+  return 1;
+}
+
+void TXSelectionController::RemoveEntry(int i) {
+  if (i < 0 || i >= static_cast<int>(m_entries.size())) return;
+  Changed();
+  NotifyEntryMarks(m_entries[static_cast<size_t>(i)]);  // inverting again takes the marks away
+  m_entries.erase(m_entries.begin() + i);
+}
+
+void TXSelectionController::Clear() {
+  while (!m_entries.empty()) RemoveEntry(static_cast<int>(m_entries.size()) - 1);
+  UpdateCurrentMarks();
+  m_currentHit.Reset();
+  m_currentHit.SetController(m_pController);
+  Changed();
+}
+
+int TXSelectionController::SetSelecting(int on) {
+  const int previous = m_bSelecting;
+  m_bSelecting = on;
+  return previous;
+}
+
+void TXSelectionController::SetTracker(std::unique_ptr<TXDragTracker> tracker, POINT start) {
+  m_pTracker.reset();
+  if (!tracker) return;
+  tracker->SetStartItem(GetCurrentHitItem());
+  if (tracker->Begin(this, start)) m_pTracker = std::move(tracker);
+}
+
+// Selecting the pressed hit: a first entry becomes current; with the
+// current element's owner, Ctrl toggles an entry already selected; another
+// owner merges the current hit up to the common header.
+int TXSelectionController::SelectHit() {
+  if (m_currentHit.GetDepth() == 0) {
+    if (!AddEntry(nullptr)) return 0;
+    m_currentHit = m_pressedHit;
+    return 1;
+  }
+  const int existing = IndexOfObject(m_pressedHit.GetLastLevelModel());
+  if (m_keys.IsCtrl() && existing >= 0 && m_pressedHit.GetLastLevelModel()) {
+    RemoveEntry(existing);
+    if (m_entries.empty()) {
+      UpdateCurrentMarks();
+      m_currentHit.Reset();
+      m_currentHit.SetController(m_pController);
+    } else {
+      TXCellPosition merged = *m_entries.front().hit;
+      for (const Entry& e : m_entries)
+        if (e.hit) TXCellPosition::MergeToHeader(merged, merged, *e.hit);
+      m_currentHit = merged;
+    }
+    return 1;
+  }
+  if (m_currentHit.GetOwnerItem() == m_pressedHit.GetOwnerItem()) {
+    const TXCellLocator& a = m_currentHit.GetLevel0();
+    const TXCellLocator& b = m_pressedHit.GetLevel0();
+    if (a.m_rowPath.m_indices != b.m_rowPath.m_indices || a.m_columnPath.m_indices != b.m_columnPath.m_indices) {
+      TXCellPosition merged;
+      TXCellPosition::MergeToHeader(merged, m_pressedHit, m_currentHit);
+      m_currentHit = merged;
+    }
+  } else {
+    TXCellPosition merged;
+    TXCellPosition::MergeToHeader(merged, m_pressedHit, m_currentHit);
+    m_currentHit = merged;
+  }
+  return AddEntry(nullptr);
+}
+
+int TXSelectionController::SelectSingle(const TXCellPosition& hit) {
+  if (m_currentHit.IsNested() || !m_keys.IsCtrl()) Clear();
+  UpdateCurrentMarks();  // off
+  m_bSelecting = 1;
+  TXCellPosition whole = hit;
+  whole.SetOnBlockItem();
+  m_pressedHit = whole;
+  const TXKeyState saved = m_keys;
+  m_keys = TXKeyState();
+  const int selected = SelectHit();
+  m_keys = saved;
+  // After a failed selection the view is left as before it: selecting off
+  // and the current marks shown again.
+  if (selected) {
+    m_currentHit = whole;
+    m_pressedHit = whole;
+  }
+  m_bSelecting = 0;
+  UpdateCurrentMarks();  // on
+  return selected ? 1 : 0;
+}
+
+void TXSelectionController::Refresh() {
+  Changed();
+  if (!m_pressedHit.BindBlockView(m_pController, 1)) {
+    m_pressedHit.Reset();
+    m_pressedHit.SetController(m_pController);
+  }
+  if (m_currentHit.GetDepth() > 0 && m_currentHit.BindBlockView(m_pController, 1)) {
+    for (size_t i = m_entries.size(); i-- > 0;) {
+      Entry& e = m_entries[i];
+      if (e.hit && !e.hit->BindBlockView(m_pController, 0)) m_entries.erase(m_entries.begin() + static_cast<long>(i));
+    }
+    if (!m_entries.empty()) return;
+  }
+  m_entries.clear();
+  m_currentHit.Reset();
+  m_currentHit.SetController(m_pController);
+}
+
+// ---- Events.
+
+bool TXSelectionController::Locate(POINT point, TXCellPosition& hit) const {
+  hit.Reset();
+  TXPositionFinder finder;
+  finder.SetBlockView(m_pController);
+  return finder.Locate(point, hit, 0);
+}
+
+void TXSelectionController::OnButtonDown(CGUIView* surface, POINT point, const TXKeyState& keys) {
+  const int changes = m_nChanges;
+  m_pSurface = surface;
+  m_eventPoint = point;
+  m_keys = keys;
+  if (!Locate(point, m_pressedHit)) {
+    ClearAll();
+  } else if (!HandlePress(keys)) {
+    m_pressedHit.Reset();
+    m_pressedHit.SetController(m_pController);
+  }
+  (void)changes;
+  m_lastPress = point;
+}
+
+int TXSelectionController::HandlePress(const TXKeyState& keys) {
+  if (keys.IsCtrl() || keys.IsShift()) {
+    if (keys.IsCtrl() && !m_entries.empty() && !m_currentHit.IsNested() && m_pressedHit.IsNested())
+      return SelectSingle(m_pressedHit);
+    if (m_currentHit.IsNested() != m_pressedHit.IsNested() ||
+        (m_currentHit.IsNested() && m_currentHit.GetOwnerItem() && m_pressedHit.GetOwnerItem() &&
+         m_currentHit.GetOwnerItem()->GetModelObject() != m_pressedHit.GetOwnerItem()->GetModelObject()))
+      Clear();
+  }
+  const auto* item = dynamic_cast<const TXElementView*>(m_pressedHit.GetCurrentItem());
+  if (item && item->IsPlaceholder()) return SelectSingle(m_pressedHit);
+  return PressItem(keys);
+}
+
+// The item views' press: Alt takes the enclosing block, Shift extends the
+// selection to the pressed element, Ctrl toggles it, a plain press
+// replaces the selection.
+int TXSelectionController::PressItem(const TXKeyState& keys) {
+  if (IsAltKeyDown() && m_pressedHit.IsNested()) return SelectSingle(m_pressedHit);
+  if (keys.IsShift() && !m_entries.empty()) return AddEntry(nullptr);
+  if (keys.IsCtrl()) {
+    if (m_pressedHit.GetLastLevelModel() || m_entries.empty()) return SelectHit();
+    return 1;
+  }
+  Clear();
+  return SelectHit();
+}
+
+POINT TXSelectionController::SnapToGrid(POINT point) const {
+  _TXReport* report = GetReport();
+  if (!report || !report->GetSnapToGrid()) return point;
+  POINT origin{0, 0};
+  TXPageGrid* grid = m_pController ? m_pController->GetPageGrid() : nullptr;
+  if (grid && !grid->IsContinuous()) {
+    POINT offset{0, 0};
+    (void)grid->PageAtPoint(point, &offset);
+    origin = POINT{point.x - offset.x, point.y - offset.y};
+  }
+  auto snap = [](LONG v, LONG o, int32_t step) {
+    if (step <= 0) return v;
+    const LONG d = (v - o) % step;
+    v -= d;
+    if (d > step / 2) v += step;
+    return v;
+  };
+  return POINT{snap(point.x, origin.x, report->GetGridWidth()), snap(point.y, origin.y, report->GetGridHeight())};
+}
+
+void TXSelectionController::OnDragMove(CGUIView* surface, POINT, POINT, POINT point, const TXKeyState& keys) {
+  m_pSurface = surface;
+  m_keys = keys;
+  m_eventPoint = SnapToGrid(point);
+  if (m_pTracker) m_pTracker->TrackMove(m_eventPoint);
+}
+
+void TXSelectionController::OnButtonUp(CGUIView* surface, POINT press, POINT point, const TXKeyState& keys) {
+  m_pSurface = surface;
+  m_keys = keys;
+  // Within the snap distance of the press the release keeps its point.
+  const bool far = std::abs(point.x - press.x) >= kSnapDistance || std::abs(point.y - press.y) >= kSnapDistance;
+  m_eventPoint = far ? SnapToGrid(point) : point;
+  if (!m_pTracker) return;
+  std::unique_ptr<TXDragTracker> tracker = std::move(m_pTracker);
+  tracker->End(m_eventPoint, keys);
+  if (GetCurrentHitItem() == tracker->GetStartItem()) tracker->Apply();
+}
+
+int TXSelectionController::OnDoubleClick(CGUIView* surface, POINT point, const TXKeyState& keys) {
+  m_pSurface = surface;
+  m_eventPoint = point;
+  m_keys = keys;
+  // An area's owner is the view of its zone.
+  const bool owned = m_currentHit.GetOwnerItem() || m_currentHit.GetBoundView();
+  if (m_currentHit.GetDepth() == 0 || !owned || m_entries.size() != 1) return 0;
+  const int kind = GetEntryKind(0);
+  const bool block = (kind == 2 || kind == 5) && m_entries.front().hit->IsWholeItem();
+  const uint32_t command = block ? kCommandFormatBlock : kind == 1 ? kCommandFormatSelection : 0;
+  if (!command) return 0;
+  HWND window = surface ? surface->GetWindow() : nullptr;
+  return window && PostMessage(window, WM_COMMAND, command, 0) ? 1 : 0;
+}
+
+int TXSelectionController::OnSetCursor(CGUIView* surface, POINT point) {
+  if (m_bBusy || !surface) return 1;
+  if (m_nMouseMode) {
+    TXCellPosition hit;
+    if (!Locate(point, hit)) return 0;
+    static const int body[8] = {0, 132, 131, 133, 134, 135, 136, 137};
+    static const int captions[8] = {0, 0, 0, 0, 134, 135, 0, 137};
+    const int mode = std::clamp<int>(m_nMouseMode, 0, 7);
+    const int id = hit.GetZoneKind() == TXCellPosition::kBody ? body[mode] : captions[mode];
+    if (id) surface->SetCursorId(id);
+    return id != 0;
+  }
+  return 0;
+}
+
+void TXSelectionController::OnRightButtonDown(CGUIView* surface, POINT point, const TXKeyState& keys) {
+  m_pSurface = surface;
+  m_keys = keys;
+  m_lastRightPress = point;
+  if (m_pTracker || !Locate(point, m_pressedHit)) return;
+  if (!IsSelected(m_pressedHit.GetLastLevelModel())) {
+    Clear();
+    (void)SelectHit();
+  }
+}
+
+int TXSelectionController::OnCommand(uint32_t id) {
+  if (id != kCommandCancel) return 0;
+  if (m_pTracker) {
+    m_pTracker->End(m_eventPoint, m_keys);
+    m_pTracker.reset();
+  }
+  m_nMouseMode = 0;
+  if (m_pSurface) m_pSurface->SetCursorId(0);
+  return 1;
+}
+
+// ---- Marks.
+
+bool TXSelectionController::ShouldDrawMarks(const TXCellPosition& hit) const {
+  if (hit.GetDepth() == 0) return false;
+  if (hit.IsNested()) return true;
+  // A top-level area (no object of its own): its merged rectangles.
+  _TXReport* report = GetReport();
+  return !m_bSelecting && !(report && report->GetDrillObject()) && !hit.GetLastLevelModel();
+}
+
+void TXSelectionController::DrawMarks(CGUIView* surface, const TXCellPosition& hit) const {
+  const RECT r = hit.GetCellRectOnPage();
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  if (hit.IsNested()) {
+    // The handle frame of the block, without its squares; drawn by
+    // inversion, so hiding draws it again.
+    const int px = std::max(1, surface->PixelsX(1));
+    for (int i = 0; i < 4; ++i) {
+      const int w = 4 * px;
+      const RECT bands[4] = {{r.left, r.top, r.left + w, r.bottom},
+                             {r.right - w, r.top, r.right, r.bottom},
+                             {r.left + w, r.top, r.right - w, r.top + w},
+                             {r.left + w, r.bottom - w, r.right - w, r.bottom}};
+      surface->InvertRect(bands[i]);
+    }
+    return;
+  }
+  const int previous = surface->SetRasterMode(4);
+  surface->InvertRect(r);
+  surface->SetRasterMode(previous);
+}
+
+void TXSelectionController::UpdateCurrentMarks() {
+  if (!m_pController || !ShouldDrawMarks(m_currentHit)) return;
+  for (CGUIView* view : m_pController->GetViews()) {
+    if (!view->BeginDrawing()) continue;
+    DrawMarks(view, m_currentHit);
+    view->EndDrawing();
+  }
+}
+
+// An entry's frame on every view: the cell's own rectangle marked by the
+// surface (inverted), as the painters mark selected cells, so that a
+// repaint and a later hide agree.
+void TXSelectionController::NotifyEntryMarks(const Entry& entry) {
+  if (!m_pController || m_nMarkSuppression || !entry.hit) return;
+  const TXCellPosition& hit = *entry.hit;
+  RECT r = hit.GetCellRectOnPage();
+  if (!hit.IsNested() || hit.GetDepth() >= 2) {
+    r.right -= 1;
+    r.bottom -= 1;
+  }
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  _TXReport* report = GetReport();
+  const int drill = report && report->GetDrillObject() ? 1 : 0;
+  for (CGUIView* view : m_pController->GetViews()) {
+    if (!view->BeginDrawing()) continue;
+    if (hit.IsNested() && hit.GetDepth() < 2) DrawMarks(view, hit);
+    else TXDrawCellSelectionFrame(view, r, drill, 0);
+    view->EndDrawing();
+  }
+}
+
+void TXSelectionController::DrawCurrentMarks(CGUIView* surface, const RECT&) {
+  if (surface && ShouldDrawMarks(m_currentHit)) DrawMarks(surface, m_currentHit);
+}
+
+void TXSelectionController::DrawSelectedBlockMarks(CGUIView* surface, const RECT&) {
+  if (!surface) return;
+  for (size_t i = m_entries.size(); i-- > 0;) {
+    const Entry& e = m_entries[i];
+    const int kind = GetHitKind(e.hit.get());
+    if ((kind == 2 || kind == 5) && e.hit->IsWholeItem()) DrawMarks(surface, *e.hit);
+  }
+}
+
+// ---- Cell transfer.
+
+namespace {
+constexpr const char* kCellTag = "RPCB";
+constexpr const char* kTextTag = "WSTR";
+}  // namespace
+
+bool TXSelectionController::CopyCellToData(TXDataObject& data) const {
+  const TXCellFmt* cell = nullptr;
+  for (const Entry& e : m_entries)
+    if ((cell = dynamic_cast<const TXCellFmt*>(EntryObject(e)))) break;
+  if (!cell) return false;
+  std::unique_ptr<TXCellFmt> clone(cell->Clone(false));
+  if (!clone) return false;
+  TXString name;
+  uint32_t variable = 0;
+  if (cell->TryGetVariable(variable) && cell->GetVariableDictionary())
+    if (const TXVariableEntry* entry = cell->GetVariableDictionary()->GetEntry(variable)) name = entry->m_name;
+  if (!name.IsEmpty()) (void)data.SetText(kTextTag, name);
+  const uint16_t kind = static_cast<uint16_t>(cell->GetContentKind());
+  if (!name.IsEmpty() || kind == TXCellFmt::kContentOle) (void)clone->ClearContent();
+  TXMemoryOutputStream out;
+  {
+    TXArchiveOut ar(out, TXMakeReportFormatHeader());
+    ar << kind << TXString() << name;
+    if (clone->SerializeOut(ar).Failed() || !ar.Flush()) return false;
+  }
+  return data.SetData(kCellTag, out.GetData());
+}
+
+bool TXSelectionController::PasteCellFormat(const TXDataObject& data, int type) {
+  std::vector<uint8_t> bytes;
+  if (!data.GetData(kCellTag, &bytes)) return false;
+  _TXReport* report = GetReport();
+  TXVariableDictionnary* dict = report ? report->GetVariableDictionary() : nullptr;
+  TXCellFmt held;
+  if (held.Init(dict).Failed()) return false;
+  uint16_t kind = 0;
+  TXString second, name;
+  {
+    // The record comes from outside the view: every length is checked by
+    // the reader, and a record cut short or with bytes left over fails.
+    TXMemoryInputStream in(bytes);
+    TXArchiveIn ar(in, TXMakeReportFormatHeader());
+    ar >> kind >> second >> name;
+    if (!ar.IsValid() || held.SerializeIn(ar).Failed() || !ar.IsValid() || ar.GetRemaining() != 0) return false;
+  }
+  uint32_t variable = 0;
+  if (!name.IsEmpty() && dict) variable = dict->FindByName(name.str());
+  std::vector<TXFirst*> objects;
+  if (!CollectSelectedObjects(objects)) return false;
+  bool any = false;
+  for (TXFirst* object : objects) {
+    auto* cell = dynamic_cast<TXCellFmt*>(object);
+    if (!cell) continue;
+    const int32_t w = cell->GetWidth(), h = cell->GetHeight();
+    const TXModelPoint at = cell->m_position;
+    // The format first: copying it brings the held cell's content flags,
+    // which the variable then sets again.
+    if (type == 0 || type == 2) (void)TXCellFmt::CopyFormatOnly(held, *cell, false);
+    if ((type == 0 || type == 1) && variable) (void)cell->SetVariable(variable, false);
+    cell->m_nWidth = w;
+    cell->m_nHeight = h;
+    cell->m_position = at;
+    if (TXReportBlockFmt* owner = cell->GetOwnerFormat()) TXBlockFmt::PropagateChangeLevel(owner, 6);
+    any = true;
+  }
+  return any;
+}
