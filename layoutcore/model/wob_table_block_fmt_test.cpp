@@ -23,6 +23,7 @@
 #include "layoutcore/document/report_fakes_testing.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutaid/cell_style.h"
+#include "layoutcore/model/ff_table_block_fmt.h"
 #include "layoutcore/model/report_fmt.h"
 #include "layoutcore/model/report_style_description.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"
@@ -320,7 +321,9 @@ TEST_F(TableBlockTest, RemovingTheLastBodyCellOnlyResetsIt) {
 
 TEST_F(TableBlockTest, TheSampleTableSurvivesASavedReport) {
   auto table = SampleTable();
-  const Lines expected = Describe(*table);
+  const Lines expected = {"1H: [#Region #Country #Product #Revenue]", "2H: [Region Country Product Revenue]",
+                          "1F: [- - - -] [Region - - -]"};
+  ASSERT_EQ(Describe(*table), expected);
   TXReportFmt* root = report->GetFormatRoot();
   ASSERT_TRUE(root->AddCellToZone(table.release(), root->GetRowHead()->GetHeaderBand(),
                                   root->GetColumnHead()->GetHeaderBand(), 0)
@@ -516,6 +519,25 @@ TEST_F(TableBlockTest, StylesGoIntoABlockStyleDescriptionAndBack) {
   TXReportBlockStyleDescription empty;
   ASSERT_TRUE(table->ExchangeStyles(0, &empty).Succeeded());
   EXPECT_EQ(style(header), TXCellStyle());
+}
+
+TEST_F(TableBlockTest, BandMeasuresFollowAChainOfTwentyLevels) {
+  TXFFTableBlockFmt block;
+  ASSERT_TRUE(block.InitStructure(report.get()).Succeeded());
+  for (int i = 0; i < 20; ++i) {
+    const uint32_t v = data.dictionary.AddProviderVariable(("L" + std::to_string(i)).c_str(), kTXRoleDimension,
+                                                           kTXDataText, "DP1");
+    TXAxisEntry entry(-1, -1, -1, v);
+    ASSERT_TRUE(block.AddLevel(0, -1, &entry).Succeeded()) << i;
+  }
+  std::vector<int32_t> headers, footers;
+  block.GetRowBandBottoms(headers, footers);
+  ASSERT_EQ(headers.size(), 22u);  // 21 sections and the end mark
+  ASSERT_EQ(footers.size(), 22u);
+  EXPECT_EQ(headers.back(), -1);
+  EXPECT_EQ(footers.back(), -1);
+  for (size_t i = 1; i < 21; ++i) EXPECT_EQ(headers[i], 300) << i;  // each level's break cell
+  EXPECT_EQ(block.GetTotalBreakHeight(), 20 * 300);
 }
 
 TEST_F(TableBlockTest, ATextCellIsPlacedWithTheSectionTitleStyle) {
