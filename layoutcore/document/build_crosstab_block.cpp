@@ -93,7 +93,7 @@ TXWOBMatrixBlockFmt* _TXReport::BuildCrosstabBlock(const TXArrayULong& rows, con
     AddProviderSorts(*xt, axis, variables, *dict);
     for (int i = 0; i < variables.GetSize(); ++i) {
       TXAxisEntry entry(-1, -1, i, variables.GetAt(i));
-      (void)xt->AddLevel(axis, -1, &entry);  // a variable that may not stand on an axis is left out
+      (void)xt->AddLevel(axis, -1, &entry);  // level i (appended); a variable that may not stand on an axis is left out
     }
   }
   (void)xt->Validate();  // always succeeds

@@ -190,24 +190,31 @@ TXSuccess TXWOBMatrixBlockFmt::SetHeaderVariable(uint32_t variable, int axis, in
   if (axis == 1) {
     TXReportZoneFmt* columns = GetColumnHeadersZone();
     if (columns) {
+      bool inserted = false;
       if (GetLevelCount(1) > 0 || CellCount(columns, 0) == 0) {
-        if (InsertLineInZone(columns, position, StyleOf(10, GetSectionCount(1) - 2)).Succeeded()) {
+        inserted = InsertLineInZone(columns, position, StyleOf(10, GetSectionCount(1) - 2)).Succeeded();
+        if (inserted) {
           (void)InsertLineInHeaderBands(GetTopBand(), -1);  // the other zones follow as far as they can
           (void)InsertLineInFooterBands(GetTopBand(), -1);
         }
       }
-      if (position < 0 || position >= LineCount(columns)) position = LineCount(columns) - 1;
+      // -1 is the last line; a line asked for past the end went last.
+      if (position < 0 || (inserted && position >= LineCount(columns))) position = LineCount(columns) - 1;
       target = CellAt(columns, 0, position);
     }
   } else if (axis == 0) {
     TXReportZoneFmt* rows = GetRowHeadersZone();
     if (rows) {
-      if (InsertColumnInZone(rows, position, StyleOf(8, GetSectionCount(0) - 2)).Succeeded()) {
+      const int before = CellCount(rows, 0);
+      const bool inserted = InsertColumnInZone(rows, position, StyleOf(8, GetSectionCount(0) - 2)).Succeeded();
+      if (position < 0) position = CellCount(rows, 0) - 1;
+      // Past the end of the row headers nothing was inserted: no target, and
+      // the other zones keep their columns.
+      if (inserted && CellCount(rows, 0) > before) {
         (void)InsertColumnInHeaderBands(GetLeftBand(), -1);  // the other zones follow as far as they can
         (void)InsertColumnInFooterBands(GetLeftBand(), -1);
+        target = CellAt(rows, position, 0);
       }
-      if (position < 0 || position >= CellCount(rows, 0)) position = CellCount(rows, 0) - 1;
-      target = CellAt(rows, position, 0);
     }
   }
   if (!target || target->SetVariable(variable, false).Failed()) return TXSuccess::Failure();
@@ -232,7 +239,11 @@ TXSuccess TXWOBMatrixBlockFmt::RemoveFromSectionList(uint32_t variable, int axis
 
 TXSuccess TXWOBMatrixBlockFmt::AddHeaderVariable(uint32_t variable, int axis, int position) {
   (void)AddToSectionList(variable, axis);  // always succeeds
-  if (SetHeaderVariable(variable, axis, position, false).Failed()) return TXSuccess::Failure();
+  if (SetHeaderVariable(variable, axis, position, false).Failed()) {
+    // Without its header cell the variable would still split the axis.
+    (void)RemoveFromSectionList(variable, axis);  // always succeeds
+    return TXSuccess::Failure();
+  }
   UpdateVariableUse(variable, true, axis);
   return TXSuccess::Success();
 }

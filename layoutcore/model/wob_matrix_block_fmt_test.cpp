@@ -323,6 +323,12 @@ TEST_F(CrosstabTest, HeaderInsertionsFollowTheAxis) {
   EXPECT_EQ(Lines(xt->GetCornerZone()), 2);
   EXPECT_EQ(Levels(*xt, 1), (std::vector<uint32_t>{quarter, country}));
   EXPECT_EQ(Levels(*xt, 0), (std::vector<uint32_t>{region, city}));
+  // A place past the end of the row headers is refused and changes nothing.
+  TXAxisEntry p = Plain(product);
+  EXPECT_FALSE(xt->AddLevel(0, 5, &p).Succeeded());
+  EXPECT_EQ(Levels(*xt, 0), (std::vector<uint32_t>{region, city}));
+  EXPECT_EQ(Cells(xt->GetCornerZone(), 0), 2);
+  EXPECT_FALSE(xt->GetInnermostRowSection()->HasBreakVar(product));
   // Measures may not stand on an axis; a level below -1 is refused.
   TXAxisEntry rev = Plain(revenue);
   EXPECT_FALSE(xt->CanAddLevel(0, -1, &rev));
