@@ -330,6 +330,21 @@ TEST(BlockPaginatorTest, RestartsAndRegistration) {
   }
 }
 
+TEST(BlockPaginatorTest, ContinuousOutputIsOnePieceWithoutRestarts) {
+  TXGridFixture grid;
+  ASSERT_TRUE(grid.Build(RegionTable({300})).Succeeded());
+  grid.block->m_nPageFlag = 1;
+  grid.block->m_optionWords[1] = grid.block->m_optionWords[2] = 1;  // not armed unless paged
+  TXPageCounter pages(INT32_MAX, INT32_MAX, /*paged=*/0);
+  Cut cut(grid, pages);
+  ASSERT_TRUE(cut.Run(RECT{0, 7000, INT32_MAX, INT32_MAX}).Succeeded());
+  ASSERT_EQ(cut.pieces.size(), 1u);
+  EXPECT_EQ(cut.pieces[0].place.top, 7000);
+  EXPECT_EQ(cut.pieces[0].Rows(), grid.layout->GetHeight());
+  EXPECT_EQ(pages.pagesDown + pages.pagesAcross, 0);
+  EXPECT_EQ(pages.registered.size(), 1u);
+}
+
 TEST(BlockPaginatorTest, TablesAndCrosstabsAcross) {
   // A table 8000 wide on pages 4500 wide is cut at the page width (the
   // page rectangle's right less its left); a
