@@ -27,6 +27,8 @@
 #include "layoutcore/model/report_page_fmt.h"
 #include "layoutcore/model/section_cap_fmt.h"
 #include "layoutcore/model/section_fmt.h"
+#include "layoutcore/model/wob_matrix_block_fmt.h"
+#include "layoutcore/model/wob_table_block_fmt.h"
 #include "textpool/text_pool.h"
 
 namespace {
@@ -209,16 +211,24 @@ TXSuccess BuildBlocks(_TXReport& report, const std::vector<uint32_t>& variables,
     rowCaption = TXReportBlockFmt::GetBand(root->GetRowHead(), 2, 0);
     columnCaption = TXReportBlockFmt::GetBand(root->GetColumnHead(), 2, 0);
   }
+  // A builder that cannot make its block places nothing for its group.
   if (templ && templ->kind == TXDefaultReportTemplate::kCrosstab) {
-    // A builder that cannot make its block places nothing.
-    (void)report.BuildCrosstabBlock(templ->lists[0], templ->lists[1], templ->lists[2], position, rowCaption,
-                                    columnCaption, const_cast<TXDefaultReportTemplate*>(templ));
+    TXWOBMatrixBlockFmt* block = report.BuildCrosstabBlock(templ->lists[0], templ->lists[1], templ->lists[2], position,
+                                                           rowCaption, columnCaption,
+                                                           const_cast<TXDefaultReportTemplate*>(templ));
+    if (block) TXBlockFmt::PropagateChangeLevel(block, TXBlockFmt::kLevelContent);
     return TXSuccess::Success();
   }
   if (!makeTables) return TXSuccess::Success();
   const TXArrayULong sections = ToArray(templ ? std::vector<uint32_t>() : groups[0]);
-  for (size_t g = templ ? 0 : 1; g < groups.size(); ++g)
-    (void)report.BuildTableBlock(sections, ToArray(groups[g]), position, nullptr, rowCaption, columnCaption, 0);
+  TXFirst* anchor = nullptr;  // each table below the one before
+  for (size_t g = templ ? 0 : 1; g < groups.size(); ++g) {
+    TXWOBTableBlockFmt* block =
+        report.BuildTableBlock(sections, ToArray(groups[g]), position, anchor, rowCaption, columnCaption, 0);
+    if (!block) continue;
+    TXBlockFmt::PropagateChangeLevel(block, TXBlockFmt::kLevelContent);
+    anchor = block;
+  }
   return TXSuccess::Success();
 }
 }  // namespace

@@ -113,3 +113,119 @@ TEST_F(DefaultReportTest, TheRootGetsItsTitleFooterAndSections) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The report engine as the program loads it, over the sample data.
+
+#include <cstdlib>
+#include <map>
+
+#include "block_fixture.h"
+#include "calcweave/block_descr.h"
+#include "calcweave/computed_block.h"
+#include "calcweave/report_calculator.h"
+#include "eventwire/bus.h"
+#include "eventwire/bus_client.h"
+#include "fndkit/file_descriptor.h"
+#include "gdm/data_provider.h"
+#include "gdm/general_data_manager.h"
+#include "layoutcore/model/wob_table_block_fmt.h"
+#include "modloader/module_loader.h"
+#include "tx/report_msg.h"
+
+namespace {
+
+TEST(DefaultReportThroughTheLoader, TheSampleDataGivesATitleAPageNumberAndATableThatComputesRegionTotals) {
+  TXBus::ResetForTests();
+  TXGeneralDataManager::ResetForTests();
+  const char* top = std::getenv("TX_TEST_SOURCE_DIR");
+  ASSERT_NE(top, nullptr);
+  TXSetDataRoot(TXString(top) + "/samples");
+  TXBusClient owner;
+  {
+    TXModuleLoader loader;
+    ASSERT_TRUE(loader.ParseConfiguration("REPORT layoutcore agent 1\n").Succeeded());
+    ASSERT_TRUE(loader.Start().Succeeded());
+    TXGeneralDataManager data;
+    auto provider = std::make_unique<TXTextFileProvider>();
+    provider->SetName("Sales");
+    provider->SetPath("sales.tsv");
+    ASSERT_NE(data.AddProvider(std::move(provider)), nullptr);
+    bool changed = false;
+    ASSERT_TRUE(data.Refresh(changed).Succeeded()) << data.GetLastError().str();
+    FakeEngine engine;
+    FakeSheet sheet;
+    sheet.engine = &engine;
+    sheet.alerters.InitDictionary(data.GetDataManager()->GetDictionary());
+
+    TXReportMsg create(&owner);
+    create.m_nCommand = TXMsg::kCmdNew;
+    ASSERT_TRUE(TXBus::SendMessage(create).Succeeded());
+    TXReportInterface* report = create.GetReport();
+    ASSERT_NE(report, nullptr);
+    ASSERT_TRUE(report->InitNew(data.GetDataManager(), &sheet).Succeeded());
+    ASSERT_TRUE(report->BuildDefaultReport("Sales", nullptr).Succeeded());
+
+    // Title, page number and one table of the six columns.
+    TXString tree;
+    ASSERT_TRUE(report->DescribeFormat(tree).Succeeded());
+    auto* own = dynamic_cast<_TXReport*>(report);
+    ASSERT_NE(own, nullptr);
+    TXReportFmt* root = own->GetFormatRoot();
+    ASSERT_NE(root->GetPageFooter(), nullptr);
+    EXPECT_GT(root->GetPageFooter()->GetZoneItemCount(), 0);
+    std::vector<TXBlockFmt*> blocks;
+    root->CollectBlocks(blocks, false);
+    ASSERT_EQ(blocks.size(), 1u) << tree.str();
+    auto* table = dynamic_cast<TXWOBTableBlockFmt*>(blocks[0]);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetObjectCount(0), 6);
+    EXPECT_EQ(table->m_position.y, 1050);  // below the title
+
+    // A break on Region with the sum of Revenue, computed.
+    TXVariableDictionnary* dict = data.GetDataManager()->GetDictionary();
+    const uint32_t region = dict->FindByName("Region"), revenue = dict->FindByName("Revenue");
+    const TXAxisEntry byRegion(-1, -1, -1, region), measure(-1, 0, 4, revenue);
+    ASSERT_TRUE(table->AddBreak(0, &byRegion).Succeeded());
+    ASSERT_TRUE(table->AddAggregate(&measure, 1, false, "SUM").Succeeded());
+    root->PropagateChangeLevel(TXBlockFmt::kLevelContent);
+    ASSERT_TRUE(report->Compute().Succeeded());
+    TXBlockDescr* structure = root->GetCalcStruct();
+    ASSERT_NE(structure, nullptr);
+    TXBlockDescr* nested = nullptr;
+    for (int i = 0; i < structure->GetItemList()->GetSize(); ++i)
+      if (TXBlockDescr* n = structure->GetItemList()->GetAt(i)->GetNestedBlock(); n && n->GetOwner() == table) nested = n;
+    ASSERT_NE(nested, nullptr);
+    int sumItem = -1, regionItem = -1;
+    TXVariable sum = 0;
+    for (int i = 0; i < nested->GetItemList()->GetSize(); ++i) {
+      TXVariable v = 0;
+      if (nested->GetItemList()->GetAt(i)->GetVariable(v).Failed()) continue;
+      const TXVariableEntry* e = dict->GetEntry(v);
+      if (e && e->GetKind() == kTXKindAggregate && e->m_aggCode == kTXAggSum) sumItem = i, sum = v;
+      if (v == region && regionItem < 0) regionItem = i;
+    }
+    ASSERT_GE(sumItem, 0);
+    ASSERT_GE(regionItem, 0);
+    TXComputedBlock cells(report->GetCalculator(), nested);
+    cells.SetAxisPosition(TXAxisPosition(0, 0));
+    std::map<std::string, std::string> totals;
+    for (int32_t r = 0; r < cells.GetCount(0); ++r) {
+      TXTypedValue name, value;
+      ASSERT_TRUE(cells.GetValue(region, r, 0, name, regionItem).Succeeded());
+      ASSERT_TRUE(cells.GetValue(sum, r, 0, value, sumItem).Succeeded());
+      totals[txfixture::Text(name)] = txfixture::Text(value);
+    }
+    EXPECT_EQ(totals, (std::map<std::string, std::string>{{"North", "57300"}, {"South", "47900"}, {"West", "48600"}}));
+
+    TXReportMsg release(&owner);
+    release.m_nCommand = TXMsg::kCmdRelease;
+    release.SetReport(report);
+    ASSERT_TRUE(TXBus::SendMessage(release).Succeeded());
+  }
+  TXSetDataRoot("");
+  TXGeneralDataManager::ResetForTests();
+  TXBus::ResetForTests();
+}
+
+}  // namespace

@@ -9,7 +9,10 @@
 
 #include "dataforge/data_manager.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
+#include "calcweave/variable_dictionary_registry.h"
 #include "eventwire/bus.h"
+#include "fndkit/process_registry.h"
+#include "layoutcore/document/number_format_context.h"
 #include "layoutcore/document/alerter_manager.h"
 #include "layoutcore/document/number_fmt_manager.h"
 #include "mfc/ole_client_item.h"
@@ -121,4 +124,24 @@ struct DocumentData {
   DocumentData() { dataManager.SetDictionary(&dictionary); }
   TXVariableDictionnary* Dictionary() { return &dictionary; }
   TXDataManager* DataManager() { return &dataManager; }
+};
+
+// The process state a report test runs in: a process id of its own (so the
+// process-keyed registries start empty) and a fresh bus; on destruction no
+// current dictionary, no number-format context and the real process id.
+// Declare it before the reports it outlives.
+class ReportTestProcess {
+ public:
+  explicit ReportTestProcess(pid_t pid) {
+    TXSetProcessIdForTests(pid);
+    TXBus::ResetForTests();
+  }
+  ~ReportTestProcess() {
+    TXBus::ResetForTests();
+    TXSetVariableDictionary(nullptr);
+    TXReleaseNumberFormatContext();
+    TXSetProcessIdForTests(0);
+  }
+  ReportTestProcess(const ReportTestProcess&) = delete;
+  ReportTestProcess& operator=(const ReportTestProcess&) = delete;
 };

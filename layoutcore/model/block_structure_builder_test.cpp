@@ -42,10 +42,11 @@ class FrameBlock : public TXWOBBaseBlockFmt {
 
 class StructureTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  static pid_t NextPid() {
     static pid_t next = 970000;
-    TXSetProcessIdForTests(++next);
-    TXBus::ResetForTests();
+    return ++next;
+  }
+  void SetUp() override {
     sheet.engine = &engine;
     const char* names[] = {"Country", "City", "Revenue"};
     for (int i = 0; i < 3; ++i) {
@@ -56,13 +57,6 @@ class StructureTest : public ::testing::Test {
     data.dictionary.SetIndependentFlag(true);
     report = std::make_unique<_TXReport>();
     ASSERT_TRUE(report->InitNew(data.DataManager(), &sheet).Succeeded());
-  }
-  void TearDown() override {
-    report.reset();
-    TXBus::ResetForTests();
-    TXSetVariableDictionary(nullptr);
-    TXReleaseNumberFormatContext();
-    TXSetProcessIdForTests(0);
   }
 
   TXCellFmt* Cell(uint32_t variable) {
@@ -86,6 +80,7 @@ class StructureTest : public ::testing::Test {
     return out;
   }
 
+  ReportTestProcess process{NextPid()};
   DocumentData data;
   FakeEngine engine;
   FakeSheet sheet;

@@ -435,6 +435,30 @@ class TXReportBlockFmt : public TXBlockFmt {
   // it may go. Success.
   TXSuccess DropCell(TXCellFmt* cell);
 
+  // ---- Aggregates at the breaks (block_aggregates.cpp). `other` names
+  // the axis (false rows, true columns); level -1 means every break level.
+  // The code of an aggregate name ("SUM" 3, "COUNT" 1, "AVG" 7, "MIN" 5,
+  // "MAX" 6, "PERCENT" 0); 0 for any other name.
+  static int32_t GetAggregateCode(const char* name);
+  // Per aggregate (and "other", a formula of the measure), 1 when present
+  // in the header or footer zone of every selected level.
+  TXSuccess GetAggregateFlags(const TXAxisEntry* entry, int level, bool other, AggregateRow& flags) override;
+  // The aggregate of the entry's measure in the footer zone of the levels
+  // (the block level's footer made when missing), a label before it;
+  // failure for columns of a table, an entry without variable, entry or
+  // cell, and when no level took it.
+  TXSuccess AddAggregate(const TXAxisEntry* entry, int level, bool other, const char* name) override;
+  TXSuccess AddAggregateAllLevels(const TXAxisEntry* entry, int level, bool other, const char* name) override;
+  // Clears the aggregate's cells (and their generated labels) in the
+  // levels' header and footer zones; lines (columns) left free go.
+  TXSuccess RemoveAggregate(const TXAxisEntry* entry, int level, bool other, const char* name) override;
+  TXSuccess RemoveAggregateAllLevels(const TXAxisEntry* entry, int level, bool other, const char* name) override;
+  // Places one aggregate in the zone: failure when the zone shows it
+  // already or its formula cannot be made.
+  TXSuccess PlaceAggregate(TXReportZoneFmt* zone, uint32_t measure, int position, int level, const char* name,
+                           int axis, TXCellFmt* entryCell);
+  TXSuccess RemoveAggregateCells(TXReportZoneFmt* zone, uint32_t measure, const char* name, int axis);
+
   TXSuccess SerializeIn(TXArchiveIn& ar) override;
   TXSuccess SerializeOut(TXArchiveOut& ar) override;
 

@@ -49,10 +49,11 @@ class TableMapper : public TXVariableMapper {
 
 class VariableReplaceTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  static pid_t NextPid() {
     static pid_t next = 980000;
-    TXSetProcessIdForTests(++next);
-    TXBus::ResetForTests();
+    return ++next;
+  }
+  void SetUp() override {
     sheet.engine = &engine;
     country = data.dictionary.AddProviderVariable("Country", kTXRoleDimension, kTXDataText, "DP1");
     city = data.dictionary.AddProviderVariable("City", kTXRoleDimension, kTXDataText, "DP1");
@@ -67,13 +68,6 @@ class VariableReplaceTest : public ::testing::Test {
     AddBreak(table.GetBreakList(0), {country});
     titles = Put(table.GetRowHead()->GetHeaderBand(), {0, 0});
     cells = Put(body->GetHeaderBand(), {country, revenue});
-  }
-  void TearDown() override {
-    report.reset();
-    TXBus::ResetForTests();
-    TXSetVariableDictionary(nullptr);
-    TXReleaseNumberFormatContext();
-    TXSetProcessIdForTests(0);
   }
 
   void AddBreak(TXBreakDescrList* list, std::initializer_list<uint32_t> variables) {
@@ -108,6 +102,7 @@ class VariableReplaceTest : public ::testing::Test {
     return out;
   }
 
+  ReportTestProcess process{NextPid()};
   DocumentData data;
   FakeEngine engine;
   FakeSheet sheet;
