@@ -15,7 +15,12 @@
 //     leaves the last document whole;
 //  5. closes it, opens it again and prints its summary, its sheets, the
 //     document keywords of its first report, its number formats, its
-//     alerters and each sheet's format tree.
+//     alerters and each sheet's format tree;
+//  6. writes <out>/pages.txt: each sheet laid out in pages, its page count
+//     and the first and last data row of each page. A third provider and
+//     sheet, "Orders" over <top>/samples/orders.tsv, hold a listing: a
+//     Region section whose header repeats on every page and one detail
+//     band per order.
 //
 // <top> is the folder above the program's build tree (bin/../..); the
 // arguments `samplejob [samples-folder [out-folder]]` name other folders.
@@ -200,7 +205,53 @@ TXString AddTable(TXUserDocEngine* doc) {
   return TXString();
 }
 
-// Steps 2 to 5. The application engine closes whatever is left open.
+// The third sheet's listing: the orders by region, one band per order.
+TXString AddListing(TXUserDocEngine* doc) {
+  TXReportSheet* sheet = doc->GetSheetByIndex(2);
+  TXReportInterface* report = sheet ? sheet->GetReport() : nullptr;
+  TXVariableDictionnary* dict = report ? report->GetVariableDictionary() : nullptr;
+  if (!dict) return "the third sheet has no report";
+  // The orders' own variables: a column the sales have too is named after
+  // its provider ("Region (Orders)").
+  auto find = [&](const char* name) {
+    const TXVariable own = dict->FindByName(std::string(name) + " (Orders)");
+    return own ? own : dict->FindByName(name);
+  };
+  TXArrayULong sections, details;
+  sections.Add(find("Region"));
+  for (const char* name : {"Country", "Product", "Month", "Revenue", "Units"}) details.Add(find(name));
+  if (report->BuildListingReport(sections, details).Failed()) return "the report made no listing";
+  return TXString();
+}
+
+// Each sheet's pages, as pages.txt has them.
+bool WritePages(TXUserDocEngine* doc, const fs::path& file) {
+  std::string text;
+  for (int i = 0; i < doc->GetSheetCount(); ++i) {
+    TXReportSheet* sheet = doc->GetSheetByIndex(i);
+    TXReportInterface* report = sheet ? sheet->GetReport() : nullptr;
+    TXString pages;
+    text += "sheet " + sheet->GetName().str() + "\n";
+    if (!report || report->DescribePages(pages).Failed()) {
+      text += "  cannot be laid out\n";
+      continue;
+    }
+    size_t start = 0;
+    const std::string lines = pages.str();
+    while (start < lines.size()) {
+      const size_t end = lines.find('\n', start);
+      text += "  " + lines.substr(start, end - start) + "\n";
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+  }
+  FILE* f = std::fopen(file.string().c_str(), "w");
+  if (!f) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return std::fclose(f) == 0 && written;
+}
+
+// Steps 2 to 6. The application engine closes whatever is left open.
 int RunDocumentJob(const fs::path& samples, const fs::path& out) {
   std::error_code ec;
   fs::create_directories(out, ec);
@@ -220,14 +271,20 @@ int RunDocumentJob(const fs::path& samples, const fs::path& out) {
   provider->SetPath("sales.tsv");
   TXGeneralDataManager* data = doc->GetDataManager();
   if (!data->AddProvider(std::move(provider))) return Fail("cannot add the data", "the name is taken");
+  auto orders = std::make_unique<TXTextFileProvider>();
+  orders->SetName("Orders");
+  orders->SetPath("orders.tsv");
+  if (!data->AddProvider(std::move(orders))) return Fail("cannot add the orders", "the name is taken");
   bool changed = false;
   if (data->Refresh(changed).Failed()) return Fail("cannot read the sample data", data->GetLastError());
-  if (doc->NewSheet("Sales", "Sales") < 0 || doc->NewSheet("Sales", "By region") < 0)
+  if (doc->NewSheet("Sales", "Sales") < 0 || doc->NewSheet("Sales", "By region") < 0 ||
+      doc->NewSheet("Orders", "Orders") < 0)
     return Fail("cannot add the report sheets", "the report library made no report");
   doc->SetActiveSheet(0);
   if (TXString failed = AddFormatsAndAlerters(doc); !failed.IsEmpty()) return Fail("cannot prepare the sheets", failed);
   if (TXString failed = AddCrosstab(doc); !failed.IsEmpty()) return Fail("cannot build the crosstab", failed);
   if (TXString failed = AddTable(doc); !failed.IsEmpty()) return Fail("cannot build the table", failed);
+  if (TXString failed = AddListing(doc); !failed.IsEmpty()) return Fail("cannot build the listing", failed);
   TXSummaryInfoInterface* summary = doc->GetSummaryInfo();
   if (!summary) return Fail("cannot title the document", "it has no summary");
   summary->SetTitle("Sample sales");
@@ -245,6 +302,8 @@ int RunDocumentJob(const fs::path& samples, const fs::path& out) {
   PrintKeywords(reopened);
   PrintFormatsAndAlerters(reopened);
   PrintFormatTrees(reopened);
+  if (!WritePages(reopened, out / "pages.txt")) return Fail("cannot write the pages", (out / "pages.txt").string());
+  std::printf("pages of every sheet in %s\n", (out / "pages.txt").string().c_str());
   if (app.CloseDocument(opened, why).Failed()) return Fail("cannot close the document", why);
   return 0;
 }

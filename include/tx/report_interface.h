@@ -198,4 +198,13 @@ class TXReportInterface : public TXBusSideObject {
   // A text outline of the format tree (levels, zones with their cells,
   // nested blocks, page captions), one item a line; failure without a root.
   virtual TXSuccess DescribeFormat(TXString&) { return TXSuccess::Failure(); }
+  // Replaces the body by a listing: a row section per variable of
+  // `sections` (its header shows the variable and repeats on every page)
+  // and one detail band per data row showing `details` side by side.
+  virtual TXSuccess BuildListingReport(const TXArrayULong&, const TXArrayULong&) { return TXSuccess::Failure(); }
+  // The report laid out in pages (on its first view, else on a view made
+  // for it): "pages N", then a line per page "page P: rows A-B" with the
+  // data rows of the first and last detail band on it ("page P: -" for a
+  // page without any); continuous views give "pages -1".
+  virtual TXSuccess DescribePages(TXString&) { return TXSuccess::Failure(); }
 };

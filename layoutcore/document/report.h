@@ -80,6 +80,11 @@ class _TXReport : public TXReportInterface {
   // whose compute failed keeps its old layout (level 2).
   TXSuccess UpdateLayout(TXFirst* device) override;
   TXSuccess RefreshViews(int /*flag*/) { return UpdateLayout(nullptr); }
+  TXSuccess BuildListingReport(const TXArrayULong& sections, const TXArrayULong& details) override;
+  TXSuccess DescribePages(TXString& out) override;
+  // The active view's pages (the first view's when none is active); -1
+  // without views and in continuous mode.
+  int32_t GetNumberOfPages() override;
   // Recomputes the layout pass asked for, and the count it caught up to.
   int GetComputeAskedCount() const { return m_nComputeAsked; }
   int GetComputeCount() const { return m_nComputeDone; }

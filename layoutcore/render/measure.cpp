@@ -324,6 +324,11 @@ TXSuccess TXMeasure::MeasureZone(TXSectionCapFmt* rowCaption, TXSectionCapFmt* c
           if (r.Succeeded()) {
             element->SetAxisPosition(at);
             r = element->MeasureContent(SIZE{0, 0}, &size, m_pCursor, 0);
+            // A table or crosstab builds its line tables from the same walk
+            // now, while the cursor stands in its data.
+            if (auto* grid = dynamic_cast<TXBlockLayout*>(element); grid && r.Succeeded() &&
+                m_pCursor->Enter(nested->GetCalcStruct(), &at).Succeeded())
+              r = grid->BuildTables(m_pCursor);
           } else {
             r = element->MeasureContent(SIZE{0, 0}, &size, nullptr, 0);
           }

@@ -169,7 +169,8 @@ void TXPaginator::AllocPageGrid(int32_t width, int32_t height) {
   TXPageGrid* grid = m_pController->GetPageGrid();
   TXReportFmt* root = FormatRoot(m_pController);
   TXReportPageFmt* format = root ? root->GetPageFormat() : nullptr;
-  const int64_t rows = FloorDiv(height, m_pageSize.cy), columns = FloorDiv(width, m_pageSize.cx);
+  // Divisions truncate: an empty body (0, reduced to -1) has one page.
+  const int64_t rows = height / m_pageSize.cy, columns = width / m_pageSize.cx;
   if (!grid || rows < 0 || columns < 0) return;
   if ((rows + 1) * (columns + 1) > txpage::kMaxPages) {
     m_bOverflow = true;

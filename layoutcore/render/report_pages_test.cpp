@@ -351,4 +351,55 @@ TEST_F(ReportPages, AReportWithoutBandsShowsItsPageLess400) {
   EXPECT_EQ(c->GetRootItemView()->GetColumnOutline()->GetTotalSize(), 11500);
 }
 
+// The orders listing (samples/orders.tsv: 1,000 orders; by region East 200,
+// North 300, South 300, West 200) at the default A4 page, against the pages
+// worked out from the band heights.
+class OrdersPages : public TXSampleReportFixture {
+ protected:
+  OrdersPages() : TXSampleReportFixture(965000, "orders.tsv", "Month") {}  // a range no other test uses
+};
+
+TEST_F(OrdersPages, EveryOrderOnOnePageWithItsRegionHeadingEachContinuation) {
+  TXArrayULong sections, details;
+  sections.Add(vars[0]);
+  for (int i = 1; i < 6; ++i) details.Add(vars[i]);
+  ASSERT_TRUE(report.BuildListingReport(sections, details).Succeeded());
+  TXReportFmt* root = report.GetFormatRoot();
+  const int32_t body = root->GetPageFormat()->GetBodyHeight();
+  TXSectionFmt* region = root->GetRowHead()->GetNext();
+  // The title band ends at its cells' bottom: as the report's outermost
+  // band it takes no bottom margin.
+  TXReportZoneFmt* titleZone = root->GetZoneList()->Find(root->GetRowHead()->GetHeaderBand(),
+                                                          root->GetColumnHead()->GetHeaderBand());
+  ASSERT_NE(titleZone, nullptr);
+  const int32_t title = titleZone->GetActiveAlternative()->GetContentHeight();
+  const int32_t header = region->GetHeaderBand()->GetLineSize(0);
+  const int32_t line = region->GetNext()->GetHeaderBand()->GetLineSize(0);
+  // By hand: bands end to end; a band that would cross the page's bottom
+  // starts the next page, below a copy of its region's header and 150
+  // twips when the header stands on an earlier page.
+  struct Page {
+    int first = -1, last = -1;
+  };
+  std::vector<Page> pages(1);
+  int64_t y = title, top = 0, row = 0;
+  for (int count : {200, 300, 300, 200}) {
+    if (y + header > top + body) top += body, y = top, pages.emplace_back();
+    y += header;
+    for (int i = 0; i < count; ++i, ++row) {
+      if (y + line > top + body) top += body, y = top + header + 150, pages.emplace_back();
+      if (pages.back().first < 0) pages.back().first = static_cast<int>(row);
+      pages.back().last = static_cast<int>(row);
+      y += line;
+    }
+  }
+  std::string expected = "pages " + std::to_string(pages.size()) + "\n";
+  for (size_t p = 0; p < pages.size(); ++p)
+    expected += "page " + std::to_string(p + 1) + ": rows " + std::to_string(pages[p].first) + "-" +
+                std::to_string(pages[p].last) + "\n";
+  TXString text;
+  ASSERT_TRUE(report.DescribePages(text).Succeeded());
+  EXPECT_EQ(text.str(), expected) << "body " << body << " title " << title << " header " << header;
+}
+
 }  // namespace

@@ -30,8 +30,11 @@
 
 class TXSampleReportFixture : public ::testing::Test {
  protected:
-  // Each test runs as a process of its own, numbered from `firstPid`.
-  explicit TXSampleReportFixture(pid_t firstPid) : m_firstPid(firstPid) {}
+  // Each test runs as a process of its own, numbered from `firstPid`. The
+  // data can come from another sample file whose fourth column has another
+  // name (samples/orders.tsv: "Month").
+  explicit TXSampleReportFixture(pid_t firstPid, const char* file = "sales.tsv", const char* fourth = "Quarter")
+      : m_firstPid(firstPid), m_file(file), m_fourth(fourth) {}
 
   void SetUp() override {
     static pid_t next = 0;
@@ -41,7 +44,7 @@ class TXSampleReportFixture : public ::testing::Test {
     TXVariableDictionnary::ResetForTests();
     sheet.engine = &engine;
     formats = std::make_unique<_TXNumberFmtManager>();  // the process's number formats, for this process id
-    const char* names[] = {"Region", "Country", "Product", "Quarter", "Revenue", "Units"};
+    const char* names[] = {"Region", "Country", "Product", m_fourth, "Revenue", "Units"};
     TXVariableDictionnary& dict = data.dictionary;
     for (int i = 0; i < 6; ++i) {
       vars[i] = dict.AddProviderVariable(names[i], i < 4 ? kTXRoleDimension : kTXRoleMeasure,
@@ -50,7 +53,7 @@ class TXSampleReportFixture : public ::testing::Test {
     }
     dict.SetIndependentFlag(true);
     txfixture::ProvideFrame(data.dataManager.GetStoreHolder()->GetStore(), dict, "DP1", {vars, vars + 6},
-                            txfixture::ReadSalesSample());
+                            txfixture::ReadSalesSample(m_file));
     ASSERT_TRUE(report.InitNew(data.DataManager(), &sheet).Succeeded());
     window.SetWindow(reinterpret_cast<HWND>(1));
   }
@@ -103,6 +106,8 @@ class TXSampleReportFixture : public ::testing::Test {
   }
 
   pid_t m_firstPid;
+  const char* m_file;
+  const char* m_fourth;
   DocumentData data;
   std::unique_ptr<_TXNumberFmtManager> formats;
   FakeEngine engine;

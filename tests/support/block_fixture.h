@@ -123,11 +123,12 @@ inline std::string NestedPairs(TXReportCalculator& calc, TXBlockDescr* nested, T
   return text;
 }
 
-// The rows of samples/sales.tsv under TX_TEST_SOURCE_DIR: four texts
-// (Region, Country, Product, Quarter), then two numbers (Revenue, Units).
-inline Rows ReadSalesSample() {
+// The rows of a sample file (samples/sales.tsv, samples/orders.tsv) under
+// TX_TEST_SOURCE_DIR: four texts (Region, Country, Product, Quarter or
+// Month), then two numbers (Revenue, Units).
+inline Rows ReadSalesSample(const char* file = "sales.tsv") {
   const char* top = std::getenv("TX_TEST_SOURCE_DIR");
-  std::ifstream in(std::string(top ? top : ".") + "/samples/sales.tsv");
+  std::ifstream in(std::string(top ? top : ".") + "/samples/" + file);
   Rows rows;
   std::string line;
   std::getline(in, line);  // the heading
