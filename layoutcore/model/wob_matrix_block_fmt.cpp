@@ -662,7 +662,7 @@ TXSuccess TXWOBMatrixBlockFmt::ConvertFrom(TXBlockFmt* source, const TXOwnedPtrA
       if (matched[axis]) ++counter[axis];
   }
   // Aggregates where the source has totals on rows (not built on every
-  // block yet: their slots answer failure and nothing is added).
+  // block yet: where they answer failure nothing is added).
   for (int i = 0; i < from.GetSize(); ++i) {
     if (rowTotals[static_cast<size_t>(i)] == 1) continue;
     AggregateRow flags{};
