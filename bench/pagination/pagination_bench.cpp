@@ -28,16 +28,16 @@ int main(int argc, char** argv) {
   const int lines = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100'000;
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   // 20 regions of 50 cities each, the rows spread over them.
-  TXGridSpec spec;
-  spec.rows = {{{1, 400}, {1, 300}}, {{1, 300}, {1, 250}}, {{1, 280}, {1, 250}}, {{1, 250}, {}}};
-  spec.columns = {{{6, 1500}, {}}};
-  spec.rowBreakFlags = {TXGridSpec::kRepeat, TXGridSpec::kRepeat, TXGridSpec::kRepeat};
+  TXGridShape shape;
+  shape.rows = {{{1, 400}, {1, 300}}, {{1, 300}, {1, 250}}, {{1, 280}, {1, 250}}, {{1, 250}, {}}};
+  shape.columns = {{{6, 1500}, {}}};
+  shape.rowBreakFlags = {TXGridShape::kRepeat, TXGridShape::kRepeat, TXGridShape::kRepeat};
   for (int r = 0; r < lines; ++r) {
     const int city = static_cast<int>(static_cast<int64_t>(r) * 1000 / lines);
-    spec.rowKeys.push_back({city / 50, city, r});
+    shape.rowKeys.push_back({city / 50, city, r});
   }
   TXGridFixture grid;
-  if (grid.Build(spec).Failed()) {
+  if (grid.Build(shape).Failed()) {
     std::fprintf(stderr, "bench_pagination: the table could not be laid out\n");
     return 1;
   }

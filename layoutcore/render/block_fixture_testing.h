@@ -5,12 +5,12 @@
 // data, laid out over a scripted walk, and a report paginator stand-in that
 // counts pages.
 //
-//   TXGridSpec spec;
-//   spec.rows = {{{1, 400}, {1, 300}}, {{1, 300}, {1, 250}}, {{1, 250}, {}}};  // head, Region, detail
-//   spec.rowBreakFlags = {0, TXGridSpec::kRepeat};
-//   spec.rowKeys = TXGridSpec::Groups({60, 60, 60, 60, 60});   // five regions of 60 rows
+//   TXGridShape shape;
+//   shape.rows = {{{1, 400}, {1, 300}}, {{1, 300}, {1, 250}}, {{1, 250}, {}}};  // head, Region, detail
+//   shape.rowBreakFlags = {0, TXGridShape::kRepeat};
+//   shape.rowKeys = TXGridShape::Groups({60, 60, 60, 60, 60});   // five regions of 60 rows
 //   TXGridFixture grid;
-//   ASSERT_TRUE(grid.Build(spec).Succeeded());
+//   ASSERT_TRUE(grid.Build(shape).Succeeded());
 //   grid.layout->GetRowCount();
 
 #include <cstdint>
@@ -65,26 +65,26 @@ class TXScriptedAxisCursor : public TXBlockAxisCursor {
 
 // A band: its lines (rows of cells on the row axis, cells of each line on
 // the column axis) and the size of each; no lines: the band stays empty.
-struct TXBandSpec {
+struct TXBandShape {
   int lines = 0;
   int32_t size = 0;
 };
 
-struct TXSectionSpec {
-  TXBandSpec header;
-  TXBandSpec footer;
+struct TXSectionShape {
+  TXBandShape header;
+  TXBandShape footer;
 };
 
-struct TXGridSpec {
+struct TXGridShape {
   static constexpr uint32_t kKeepGroups = 1u << 4;
   static constexpr uint32_t kPageBreak = 1u << 5;
   static constexpr uint32_t kRepeat = 1u << 6;
 
   int kind = TXBlockFmt::kTable;  // a table block, or a crosstab block
   // Head section first; the head's bands always exist, an inner section
-  // gets the bands whose spec has lines (the innermost never a footer).
-  std::vector<TXSectionSpec> rows;
-  std::vector<TXSectionSpec> columns{{{1, 1600}, {}}};
+  // gets the bands whose shape has lines (the innermost never a footer).
+  std::vector<TXSectionShape> rows;
+  std::vector<TXSectionShape> columns{{{1, 1600}, {}}};
   // One flag word per break, break 0 first.
   std::vector<uint32_t> rowBreakFlags{0};
   std::vector<uint32_t> columnBreakFlags{0};
@@ -104,12 +104,12 @@ struct TXGridSpec {
 class TXGridFixture {
  public:
   // The block, its cells and breaks, and the layout over the scripted walk.
-  TXSuccess Build(const TXGridSpec& spec) {
-    if (spec.kind == TXBlockFmt::kCrosstab) block = std::make_unique<TXWOBMatrixBlockFmt>();
+  TXSuccess Build(const TXGridShape& shape) {
+    if (shape.kind == TXBlockFmt::kCrosstab) block = std::make_unique<TXWOBMatrixBlockFmt>();
     else block = std::make_unique<TXWOBTableBlockFmt>();
     if (block->InitChains(nullptr).Failed()) return TXSuccess::Failure();
     for (int axisBit : {1, 0}) {
-      const auto& sections = axisBit ? spec.rows : spec.columns;
+      const auto& sections = axisBit ? shape.rows : shape.columns;
       TXSectionFmt* last = axisBit ? block->GetRowHead() : block->GetColumnHead();
       for (size_t i = 1; i < sections.size(); ++i) {
         auto* s = new TXSectionFmt();
@@ -124,10 +124,10 @@ class TXGridFixture {
         last = s;
       }
     }
-    Fill(spec);
+    Fill(shape);
     for (int axis : {0, 1}) {
       TXBreakDescrList* breaks = block->GetBreakList(axis);
-      const auto& flags = axis == 0 ? spec.rowBreakFlags : spec.columnBreakFlags;
+      const auto& flags = axis == 0 ? shape.rowBreakFlags : shape.columnBreakFlags;
       for (size_t i = 0; i < flags.size(); ++i) {
         if (static_cast<int>(i) >= breaks->GetSize()) {
           auto* brk = new TXBreakDescriptor;
@@ -136,10 +136,10 @@ class TXGridFixture {
         breaks->GetAt(static_cast<int>(i))->m_nFlags |= flags[i];
       }
     }
-    layout = spec.kind == TXBlockFmt::kCrosstab ? std::unique_ptr<TXBlockLayout>(new TXWOBMatrixLayout)
+    layout = shape.kind == TXBlockFmt::kCrosstab ? std::unique_ptr<TXBlockLayout>(new TXWOBMatrixLayout)
                                                 : std::unique_ptr<TXBlockLayout>(new TXWOBTableLayout);
     if (layout->Init(block.get(), nullptr).Failed()) return TXSuccess::Failure();
-    TXScriptedAxisCursor measure(spec.rowKeys, spec.columnKeys), fill(spec.rowKeys, spec.columnKeys);
+    TXScriptedAxisCursor measure(shape.rowKeys, shape.columnKeys), fill(shape.rowKeys, shape.columnKeys);
     SIZE size{};
     if (layout->ComputeSize(&size, &measure).Failed()) return TXSuccess::Failure();
     layout->SetWidth(size.cx);
@@ -147,13 +147,13 @@ class TXGridFixture {
     return layout->BuildTables(&fill);
   }
 
-  // The bands of a chain in section order, each with its spec.
-  static void Bands(TXSectionFmt* head, const std::vector<TXSectionSpec>& specs,
-                    std::vector<std::pair<TXSectionCapFmt*, TXBandSpec>>& out) {
+  // The bands of a chain in section order, each with its shape.
+  static void Bands(TXSectionFmt* head, const std::vector<TXSectionShape>& shapes,
+                    std::vector<std::pair<TXSectionCapFmt*, TXBandShape>>& out) {
     size_t i = 0;
-    for (TXSectionFmt* s = head; s && i < specs.size(); s = s->GetNext(), ++i) {
-      if (s->GetHeaderBand()) out.push_back({s->GetHeaderBand(), specs[i].header});
-      if (s->GetFooterBand()) out.push_back({s->GetFooterBand(), specs[i].footer});
+    for (TXSectionFmt* s = head; s && i < shapes.size(); s = s->GetNext(), ++i) {
+      if (s->GetHeaderBand()) out.push_back({s->GetHeaderBand(), shapes[i].header});
+      if (s->GetFooterBand()) out.push_back({s->GetFooterBand(), shapes[i].footer});
     }
   }
 
@@ -163,10 +163,10 @@ class TXGridFixture {
  private:
   // Every zone of two bands with lines gets a grid of cells: line k of the
   // row band at y = k * size, cell c of the column band at x = c * size.
-  void Fill(const TXGridSpec& spec) {
-    std::vector<std::pair<TXSectionCapFmt*, TXBandSpec>> rowBands, columnBands;
-    Bands(block->GetRowHead(), spec.rows, rowBands);
-    Bands(block->GetColumnHead(), spec.columns, columnBands);
+  void Fill(const TXGridShape& shape) {
+    std::vector<std::pair<TXSectionCapFmt*, TXBandShape>> rowBands, columnBands;
+    Bands(block->GetRowHead(), shape.rows, rowBands);
+    Bands(block->GetColumnHead(), shape.columns, columnBands);
     for (auto& [band, bs] : rowBands) {
       band->SetFirstSpacing(0);
       band->SetSecondSpacing(0);

@@ -102,12 +102,12 @@ class Cut {
 };
 
 // Head: titles and grand total; Region: header and subtotal; detail rows.
-TXGridSpec RegionTable(const std::vector<int>& groups, TXBandSpec regionHeader = {1, 300}) {
-  TXGridSpec spec;
-  spec.rows = {{{1, 400}, {1, 300}}, {regionHeader, {1, 250}}, {{1, 250}, {}}};
-  spec.rowBreakFlags = {TXGridSpec::kRepeat, TXGridSpec::kRepeat};
-  spec.rowKeys = TXGridSpec::Groups(groups);
-  return spec;
+TXGridShape RegionTable(const std::vector<int>& groups, TXBandShape regionHeader = {1, 300}) {
+  TXGridShape shape;
+  shape.rows = {{{1, 400}, {1, 300}}, {regionHeader, {1, 250}}, {{1, 250}, {}}};
+  shape.rowBreakFlags = {TXGridShape::kRepeat, TXGridShape::kRepeat};
+  shape.rowKeys = TXGridShape::Groups(groups);
+  return shape;
 }
 
 // Which body pieces hold a line whole, and whether any body piece cuts it.
@@ -174,20 +174,20 @@ TEST(BlockPaginatorTest, RepeatingRegionTableOnA4) {
     uint32_t break0, break1;
     int32_t pageHeight;
   } cases[] = {
-      {"repeat", TXGridSpec::kRepeat, TXGridSpec::kRepeat, kA4Height},
-      {"repeat, short page", TXGridSpec::kRepeat, TXGridSpec::kRepeat, 2600},
-      {"page break", TXGridSpec::kRepeat, TXGridSpec::kRepeat | TXGridSpec::kPageBreak, kA4Height},
-      {"keep groups", TXGridSpec::kRepeat | TXGridSpec::kKeepGroups, TXGridSpec::kRepeat, kA4Height},
+      {"repeat", TXGridShape::kRepeat, TXGridShape::kRepeat, kA4Height},
+      {"repeat, short page", TXGridShape::kRepeat, TXGridShape::kRepeat, 2600},
+      {"page break", TXGridShape::kRepeat, TXGridShape::kRepeat | TXGridShape::kPageBreak, kA4Height},
+      {"keep groups", TXGridShape::kRepeat | TXGridShape::kKeepGroups, TXGridShape::kRepeat, kA4Height},
       // Regions taller than a page: a cut inside the first group of a
       // piece stays; the next region still moves to a piece of its own.
-      {"keep groups, tall regions", TXGridSpec::kRepeat | TXGridSpec::kKeepGroups, TXGridSpec::kRepeat, 5000},
+      {"keep groups, tall regions", TXGridShape::kRepeat | TXGridShape::kKeepGroups, TXGridShape::kRepeat, 5000},
       {"no repeat", 0, 0, kA4Height},
   };
   for (const Case& c : cases) {
     TXGridFixture g;
-    TXGridSpec spec = RegionTable(std::vector<int>(10, 30));
-    spec.rowBreakFlags = {c.break0, c.break1};
-    ASSERT_TRUE(g.Build(spec).Succeeded());
+    TXGridShape shape = RegionTable(std::vector<int>(10, 30));
+    shape.rowBreakFlags = {c.break0, c.break1};
+    ASSERT_TRUE(g.Build(shape).Succeeded());
     TXPageCounter pages(kA4Width, c.pageHeight);
     Cut cut(g, pages);
     ASSERT_TRUE(cut.Run().Succeeded()) << c.name;
@@ -231,10 +231,10 @@ TEST(BlockPaginatorTest, RepeatingRegionTableOnA4) {
         return p.origin.y == start || (start == 400 && p.origin.y == 0);
       });
       if (!whole) ++split;
-      if (c.break1 & TXGridSpec::kPageBreak) {
+      if (c.break1 & TXGridShape::kPageBreak) {
         EXPECT_TRUE(startsPiece) << c.name << ": region at " << start;
       }
-      if (c.break0 & TXGridSpec::kKeepGroups) {
+      if (c.break0 & TXGridShape::kKeepGroups) {
         if (end - start + 400 <= c.pageHeight) EXPECT_TRUE(whole) << c.name << ": region at " << start;
         else EXPECT_TRUE(startsPiece) << c.name << ": region at " << start;
       }
@@ -262,14 +262,14 @@ TEST(BlockPaginatorTest, RepeatedHeadersBelongToTheGroupsStillOpen) {
   // Regions with a two-line header, cities, rows: a piece that starts in
   // a region's header, before the header of its first city, repeats the
   // region whole and not the city of the region before.
-  TXGridSpec spec;
-  spec.rows = {{{1, 400}, {1, 300}}, {{2, 300}, {1, 250}}, {{1, 280}, {1, 250}}, {{1, 250}, {}}};
-  spec.rowBreakFlags = {TXGridSpec::kRepeat, TXGridSpec::kRepeat, TXGridSpec::kRepeat};
+  TXGridShape shape;
+  shape.rows = {{{1, 400}, {1, 300}}, {{2, 300}, {1, 250}}, {{1, 280}, {1, 250}}, {{1, 250}, {}}};
+  shape.rowBreakFlags = {TXGridShape::kRepeat, TXGridShape::kRepeat, TXGridShape::kRepeat};
   for (int region = 0, row = 0; region < 4; ++region)
     for (int city = 0; city < 3; ++city)
-      for (int i = 0; i < 2 + (region + city) % 3; ++i) spec.rowKeys.push_back({region, region * 10 + city, ++row});
+      for (int i = 0; i < 2 + (region + city) % 3; ++i) shape.rowKeys.push_back({region, region * 10 + city, ++row});
   TXGridFixture grid;
-  ASSERT_TRUE(grid.Build(spec).Succeeded());
+  ASSERT_TRUE(grid.Build(shape).Succeeded());
   const std::vector<Line> lines = Cut::Lines(grid, 1);
   for (int32_t height = 2200; height <= 4200; height += 37) {  // room for the headers and a line
     TXPageCounter pages(kA4Width, height);
@@ -360,17 +360,17 @@ TEST(BlockPaginatorTest, TablesAndCrosstabsAcross) {
       {"crosstab", TXBlockFmt::kCrosstab, {0, 3500, 5500, 7500, 9500}, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
-    TXGridSpec spec = RegionTable({4, 3});
-    spec.kind = c.kind;
+    TXGridShape shape = RegionTable({4, 3});
+    shape.kind = c.kind;
     if (c.kind == TXBlockFmt::kCrosstab) {
-      spec.columns = {{{1, 1500}, {}}, {{1, 1000}, {}}};
-      spec.columnBreakFlags = {TXGridSpec::kRepeat};
-      spec.columnKeys = TXGridSpec::Groups(std::vector<int>(10, 1));
+      shape.columns = {{{1, 1500}, {}}, {{1, 1000}, {}}};
+      shape.columnBreakFlags = {TXGridShape::kRepeat};
+      shape.columnKeys = TXGridShape::Groups(std::vector<int>(10, 1));
     } else {
-      spec.columns = {{{8, 1000}, {}}};
+      shape.columns = {{{8, 1000}, {}}};
     }
     TXGridFixture grid;
-    ASSERT_TRUE(grid.Build(spec).Succeeded());
+    ASSERT_TRUE(grid.Build(shape).Succeeded());
     TXPageCounter pages(4500, kA4Height);
     Cut cut(grid, pages);
     ASSERT_TRUE(cut.Run().Succeeded()) << c.name;
@@ -387,13 +387,13 @@ TEST(BlockPaginatorTest, TablesAndCrosstabsAcross) {
 }
 
 TEST(BlockPaginatorTest, CrosstabPiecesDownAndAcrossGetCornerTopAndLeftHeaders) {
-  TXGridSpec spec = RegionTable({20, 20});
-  spec.kind = TXBlockFmt::kCrosstab;
-  spec.columns = {{{1, 1500}, {}}, {{1, 1000}, {}}};
-  spec.columnBreakFlags = {TXGridSpec::kRepeat};
-  spec.columnKeys = TXGridSpec::Groups(std::vector<int>(10, 1));
+  TXGridShape shape = RegionTable({20, 20});
+  shape.kind = TXBlockFmt::kCrosstab;
+  shape.columns = {{{1, 1500}, {}}, {{1, 1000}, {}}};
+  shape.columnBreakFlags = {TXGridShape::kRepeat};
+  shape.columnKeys = TXGridShape::Groups(std::vector<int>(10, 1));
   TXGridFixture grid;
-  ASSERT_TRUE(grid.Build(spec).Succeeded());
+  ASSERT_TRUE(grid.Build(shape).Succeeded());
   TXPageCounter pages(4500, 3000);
   Cut cut(grid, pages);
   ASSERT_TRUE(cut.Run().Succeeded());
@@ -421,9 +421,9 @@ TEST(BlockPaginatorTest, CrosstabPiecesDownAndAcrossGetCornerTopAndLeftHeaders) 
 
 TEST(BlockPaginatorTest, SideBySideCopies) {
   TXGridFixture grid;
-  TXGridSpec spec = RegionTable({20});
-  spec.columns = {{{1, 1001}, {}}};
-  ASSERT_TRUE(grid.Build(spec).Succeeded());
+  TXGridShape shape = RegionTable({20});
+  shape.columns = {{{1, 1001}, {}}};
+  ASSERT_TRUE(grid.Build(shape).Succeeded());
   TXBlockPaginator paginator;
   TXPageCounter pages(2500, 3000);
   TXReportPage page;
@@ -460,45 +460,45 @@ TEST(BlockPaginatorTest, SideBySideCopies) {
 TEST(BlockPaginatorTest, BadInputEndsInFinitePages) {
   struct Case {
     const char* name;
-    TXGridSpec spec;
+    TXGridShape shape;
     int32_t pageWidth, pageHeight;
     RECT start;
     bool succeeds;
   };
-  auto spec = [](auto change) {
-    TXGridSpec s = RegionTable({30, 30, 30});
+  auto shape = [](auto change) {
+    TXGridShape s = RegionTable({30, 30, 30});
     change(s);
     return s;
   };
   const RECT page{0, 0, kA4Width - 1, kA4Height - 1};
   Case cases[] = {
-      {"headers taller than the page", spec([](TXGridSpec& s) { s.rows[0].header = {1, 9000}, s.rows[1].header = {1, 6000}; }),
+      {"headers taller than the page", shape([](TXGridShape& s) { s.rows[0].header = {1, 9000}, s.rows[1].header = {1, 6000}; }),
        kA4Width, kA4Height, page, true},
       {"first line taller than the page",
-       spec([](TXGridSpec& s) { s.rows[0].header = {1, 3 * kA4Height + 77}; }), kA4Width, kA4Height,
+       shape([](TXGridShape& s) { s.rows[0].header = {1, 3 * kA4Height + 77}; }), kA4Width, kA4Height,
        RECT{0, 5000, kA4Width - 1, kA4Height - 1}, true},
-      {"zero band sizes", spec([](TXGridSpec& s) { s.rows[2].header = {1, 0}, s.rows[1].footer = {1, 0}; }), kA4Width,
+      {"zero band sizes", shape([](TXGridShape& s) { s.rows[2].header = {1, 0}, s.rows[1].footer = {1, 0}; }), kA4Width,
        kA4Height, page, true},
-      {"negative band sizes", spec([](TXGridSpec& s) { s.rows[2].header = {1, -250}; }), kA4Width, kA4Height, page, true},
-      {"zero column sizes", spec([](TXGridSpec& s) { s.columns = {{{1, 0}, {}}}; }), kA4Width, kA4Height, page, true},
-      {"negative column sizes", spec([](TXGridSpec& s) { s.columns = {{{3, -700}, {}}}; }), kA4Width, kA4Height, page,
+      {"negative band sizes", shape([](TXGridShape& s) { s.rows[2].header = {1, -250}; }), kA4Width, kA4Height, page, true},
+      {"zero column sizes", shape([](TXGridShape& s) { s.columns = {{{1, 0}, {}}}; }), kA4Width, kA4Height, page, true},
+      {"negative column sizes", shape([](TXGridShape& s) { s.columns = {{{3, -700}, {}}}; }), kA4Width, kA4Height, page,
        true},
-      {"empty zones", spec([](TXGridSpec& s) { s.rows = {{{}, {}}, {{}, {}}, {{}, {}}}; }), kA4Width, kA4Height, page,
+      {"empty zones", shape([](TXGridShape& s) { s.rows = {{{}, {}}, {{}, {}}, {{}, {}}}; }), kA4Width, kA4Height, page,
        true},
       {"page breaks at every level",
-       spec([](TXGridSpec& s) {
-         s.rowBreakFlags = {TXGridSpec::kPageBreak | TXGridSpec::kRepeat | TXGridSpec::kKeepGroups,
-                            TXGridSpec::kPageBreak | TXGridSpec::kRepeat};
+       shape([](TXGridShape& s) {
+         s.rowBreakFlags = {TXGridShape::kPageBreak | TXGridShape::kRepeat | TXGridShape::kKeepGroups,
+                            TXGridShape::kPageBreak | TXGridShape::kRepeat};
        }),
        kA4Width, kA4Height, page, true},
-      {"inverted rectangle", spec([](TXGridSpec&) {}), kA4Width, kA4Height, RECT{500, 900, 100, 100}, false},
-      {"empty page", spec([](TXGridSpec&) {}), 0, kA4Height, page, false},
-      {"negative page", spec([](TXGridSpec&) {}), kA4Width, -5, page, false},
+      {"inverted rectangle", shape([](TXGridShape&) {}), kA4Width, kA4Height, RECT{500, 900, 100, 100}, false},
+      {"empty page", shape([](TXGridShape&) {}), 0, kA4Height, page, false},
+      {"negative page", shape([](TXGridShape&) {}), kA4Width, -5, page, false},
   };
   for (Case& c : cases) {
     for (int16_t count : {int16_t{0}, int16_t{-1}}) {
       TXGridFixture grid;
-      ASSERT_TRUE(grid.Build(c.spec).Succeeded()) << c.name;
+      ASSERT_TRUE(grid.Build(c.shape).Succeeded()) << c.name;
       grid.block->m_nRepeatCount = count;
       TXPageCounter pages(c.pageWidth, c.pageHeight);
       Cut cut(grid, pages);

@@ -26,11 +26,11 @@ constexpr int32_t kOpen = TXCellVisitor::kOpen;
 class TableCells : public ::testing::Test {
  protected:
   void SetUp() override {
-    TXGridSpec spec;
-    spec.rows = {{{1, 400}, {1, 300}}, {{1, 250}, {}}};
-    spec.columns = {{{4, 1000}, {}}};
-    spec.rowKeys = TXGridSpec::Groups({3});
-    ASSERT_TRUE(grid.Build(spec).Succeeded());
+    TXGridShape shape;
+    shape.rows = {{{1, 400}, {1, 300}}, {{1, 250}, {}}};
+    shape.columns = {{{4, 1000}, {}}};
+    shape.rowKeys = TXGridShape::Groups({3});
+    ASSERT_TRUE(grid.Build(shape).Succeeded());
     start.SetDepth(2);
     start.GetLevel0().m_pHitItem = grid.layout.get();
   }
@@ -200,10 +200,10 @@ TEST_F(FreeFormItems, ListAndReferenceVisitors) {
 
 TEST(CellViewTest, CopiesAndSections) {
   TXGridFixture grid;
-  TXGridSpec spec;
-  spec.rows = {{{1, 400}, {1, 300}}, {{1, 250}, {}}};
-  spec.rowKeys = TXGridSpec::Groups({2});
-  ASSERT_TRUE(grid.Build(spec).Succeeded());
+  TXGridShape shape;
+  shape.rows = {{{1, 400}, {1, 300}}, {{1, 250}, {}}};
+  shape.rowKeys = TXGridShape::Groups({2});
+  ASSERT_TRUE(grid.Build(shape).Succeeded());
   const TXHeaderPathEntry* body = grid.layout->GetEntry(1, 1);
   const TXHeaderPathEntry* column = grid.layout->GetEntry(0, 0);
   TXReportZoneFmt* zone = TXBlockLayout::FindZoneFormat(grid.block.get(), *body, *column);

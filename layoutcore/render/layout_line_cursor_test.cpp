@@ -14,11 +14,11 @@ namespace {
 // Head (titles 400, an empty footer band), Region (a two-line header of
 // 300 each, a 250 footer), detail rows of 250: region A has two rows,
 // region B one.
-TXGridSpec Spec() {
-  TXGridSpec spec;
-  spec.rows = {{{1, 400}, {}}, {{2, 300}, {1, 250}}, {{1, 250}, {}}};
-  spec.rowKeys = TXGridSpec::Groups({2, 1});
-  return spec;
+TXGridShape Shape() {
+  TXGridShape shape;
+  shape.rows = {{{1, 400}, {}}, {{2, 300}, {1, 250}}, {{1, 250}, {}}};
+  shape.rowKeys = TXGridShape::Groups({2, 1});
+  return shape;
 }
 
 using Stop = std::tuple<int, int, int32_t, int32_t>;  // entry, line, start, end
@@ -35,7 +35,7 @@ std::vector<Stop> Walk(const TXBlockLayout* layout, int axis, TXLayoutLookupCach
 
 TEST(LayoutLineCursorTest, WalksSeeksAndStepsBack) {
   TXGridFixture grid;
-  ASSERT_TRUE(grid.Build(Spec()).Succeeded());
+  ASSERT_TRUE(grid.Build(Shape()).Succeeded());
   const TXBlockLayout* layout = grid.layout.get();
   // Entries: 0 titles, 1 region A header, 2-3 rows, 4 subtotal, 5 region B
   // header, 6 row, 7 subtotal, 8 the head's empty footer (one empty line).
@@ -106,7 +106,7 @@ TEST(LayoutLineCursorTest, WalksSeeksAndStepsBack) {
 
 TEST(LayoutLineCursorTest, CachesAnswerOnceAndKeepNulls) {
   TXGridFixture grid;
-  ASSERT_TRUE(grid.Build(Spec()).Succeeded());
+  ASSERT_TRUE(grid.Build(Shape()).Succeeded());
   TXZoneCache zones(grid.block.get());
   const TXHeaderPathEntry* titles = grid.layout->GetEntry(1, 0);
   const TXHeaderPathEntry* column = grid.layout->GetEntry(0, 0);
