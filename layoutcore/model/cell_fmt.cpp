@@ -260,6 +260,16 @@ bool TXCellFmt::IsAggregatable() const {
   return row && column && !row->GetNext() && !column->GetNext();
 }
 
+void TXCellFmt::SubstituteVariable(uint32_t from, uint32_t to) {
+  const uint32_t v = GetVariable();
+  if (!v || !ResolveVariable()) return;
+  if (v == from) {
+    (void)SetFormulaVariable(to);  // a content cell: it shows a variable
+    return;
+  }
+  if (const uint32_t derived = m_pDictionary->DeriveReplacing(v, from, to)) (void)SetFormulaVariable(derived);
+}
+
 int32_t TXCellFmt::GetVariableIndex() const { return GetVariable() ? m_pValueCreator->GetIndex() : -1; }
 
 bool TXCellFmt::IsEmpty() const { return m_pValueCreator && m_pValueCreator->GetType() == TXValueCreator::kEmpty; }

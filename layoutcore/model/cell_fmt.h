@@ -96,6 +96,10 @@ class TXCellFmt : public TXSectionCapItemFmt {
   // creator counting one use of `item`. Failure without a value creator.
   TXSuccess SetOleObject(CTXOleClientItem* item);
   bool SetFormulaVariable(uint32_t variable);
+  // A cell showing `from` shows `to`; one showing a formula that uses
+  // `from` shows the formula that uses `to` instead. Nothing changes
+  // without a variable, its entry or such a formula.
+  void SubstituteVariable(uint32_t from, uint32_t to);
   bool ResetVariable(uint32_t variable, TXVariableDictionnary* dictionary);
   void SetVariableDictionary(TXVariableDictionnary* dictionary);
   TXVariableDictionnary* GetVariableDictionary() const { return m_pDictionary; }

@@ -767,6 +767,49 @@ TEST_F(ReportBlockTest, ZoneQueriesOnTheCellsVariables) {
     EXPECT_FALSE(zone->LineHasVariableOfReport(0, 0, r.source, 0, r.subId));
     EXPECT_EQ(zone->ColumnHasVariableOfReport(0, 0, r.source, 2, r.subId), r.found);
   }
+
+  // A percentage of Revenue at position 1 of line 0 (test A with Revenue).
+  const TXVariable share = data.dictionary.CreateFormulaVariable("=<Revenue> * 100", "", err);
+  ASSERT_NE(share, 0u);
+  TXVariableEntry* p = data.dictionary.GetEntry(share);
+  p->m_kind = kTXKindAggregate;
+  p->m_aggCode = kTXAggPercent;
+  p->m_aggMeasure = revenue;
+  p->m_aggSource = country;
+  ASSERT_TRUE(alt->PutCell(NewCell(share, 100, 100), -1, 0).Succeeded());
+  struct Type {
+    uint32_t n;
+    bool anywhere, line0, line1, at2, either;
+  } types[] = {{revenue, true, true, false, true, true}, {0, true, true, false, true, true},
+               {city, false, false, false, false, false}};
+  for (const Type& t : types) {
+    SCOPED_TRACE(t.n);
+    EXPECT_EQ(zone->HasVariableOfType(0, 0, t.n), t.anywhere);
+    EXPECT_EQ(zone->LineHasVariableOfType(0, 0, t.n, 0), t.line0);
+    EXPECT_EQ(zone->LineHasVariableOfType(0, 0, t.n, 1), t.line1);
+    EXPECT_EQ(zone->ColumnHasVariableOfType(0, 0, t.n, 2), t.at2);
+    EXPECT_EQ(zone->HasVariableOfEither(0, 0, t.n), t.either);
+  }
+  EXPECT_TRUE(zone->HasVariableOfEither(0, 0, revenue));  // also the Sum of it
+  int flags[6];
+  zone->CollectVariableFlags(0, 0, revenue, flags);
+  EXPECT_EQ(flags[5], 1);  // the percentage of the source
+
+  // Substitution: the cells showing Country show City, a formula over
+  // Revenue becomes one over Units.
+  const TXVariable units = data.dictionary.AddProviderVariable("Units", kTXRoleMeasure, kTXDataNumber, "DP1");
+  const TXVariable twice = data.dictionary.CreateFormulaVariable("=<Revenue> * 2", "", err);
+  TXCellFmt* formula = NewCell(twice, 100, 100);
+  ASSERT_TRUE(alt->PutCell(formula, -1, 1).Succeeded());
+  zone->SubstituteVariable(0, 0, country, city);
+  zone->SubstituteVariable(0, 0, revenue, units);
+  EXPECT_EQ(zone->FindVariableLine(0, 0, country), -1);
+  EXPECT_EQ(zone->FindVariableLine(0, 0, city), 1);
+  const TXVariableEntry* derived = data.dictionary.GetEntry(formula->GetVariable());
+  ASSERT_NE(derived, nullptr);
+  EXPECT_NE(formula->GetVariable(), twice);
+  EXPECT_EQ(derived->m_dependsOn, TXVariableList{units});
+  EXPECT_EQ(data.dictionary.DeriveReplacing(twice, city, units), 0u);  // not used by the formula
 }
 
 }  // namespace

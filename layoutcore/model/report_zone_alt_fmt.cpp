@@ -1,5 +1,7 @@
 #include "layoutcore/model/report_zone_alt_fmt.h"
 
+#include <functional>
+
 #include <algorithm>
 #include <set>
 
@@ -335,26 +337,52 @@ bool TXReportZoneAltFmt::IsColumnEmpty(int position) const {
   return true;
 }
 
-bool TXReportZoneAltFmt::HasVariableOfReport(uint32_t source, int32_t subId) const {
-  for (int l = 0; l < GetLineCount(); ++l)
-    if (LineHasVariableOfReport(source, l, subId)) return true;
+bool TXReportZoneAltFmt::AnyCell(int line, int position, const std::function<bool(const TXCellFmt&)>& test) const {
+  for (int l = 0; l < GetLineCount(); ++l) {
+    if (line >= 0 && l != line) continue;
+    const Line& items = m_lines[static_cast<size_t>(l)];
+    for (size_t p = 0; p < items.size(); ++p) {
+      if (position >= 0 && p != static_cast<size_t>(position)) continue;
+      if (const TXCellFmt* c = CellAt(items, p); c && test(*c)) return true;
+    }
+  }
   return false;
+}
+
+bool TXReportZoneAltFmt::HasVariableOfReport(uint32_t source, int32_t subId) const {
+  return AnyCell(-1, -1, [&](const TXCellFmt& c) { return c.IsVariableOfReport(source, subId); });
 }
 
 bool TXReportZoneAltFmt::LineHasVariableOfReport(uint32_t source, int line, int32_t subId) const {
-  if (line < 0 || line >= GetLineCount()) return false;
-  const Line& l = m_lines[static_cast<size_t>(line)];
-  for (size_t p = 0; p < l.size(); ++p)
-    if (const TXCellFmt* c = CellAt(l, p); c && c->IsVariableOfReport(source, subId)) return true;
-  return false;
+  return line >= 0 && AnyCell(line, -1, [&](const TXCellFmt& c) { return c.IsVariableOfReport(source, subId); });
 }
 
 bool TXReportZoneAltFmt::ColumnHasVariableOfReport(uint32_t source, int position, int32_t subId) const {
-  for (const Line& l : m_lines)
-    if (const TXCellFmt* c = position >= 0 ? CellAt(l, static_cast<size_t>(position)) : nullptr;
-        c && c->IsVariableOfReport(source, subId))
-      return true;
-  return false;
+  return position >= 0 &&
+         AnyCell(-1, position, [&](const TXCellFmt& c) { return c.IsVariableOfReport(source, subId); });
+}
+
+bool TXReportZoneAltFmt::HasVariableOfType(uint32_t n) const {
+  return AnyCell(-1, -1, [&](const TXCellFmt& c) { return c.HasVariableOfType(n); });
+}
+
+bool TXReportZoneAltFmt::LineHasVariableOfType(uint32_t n, int line) const {
+  return line >= 0 && AnyCell(line, -1, [&](const TXCellFmt& c) { return c.HasVariableOfType(n); });
+}
+
+bool TXReportZoneAltFmt::ColumnHasVariableOfType(uint32_t n, int position) const {
+  return position >= 0 && AnyCell(-1, position, [&](const TXCellFmt& c) { return c.HasVariableOfType(n); });
+}
+
+bool TXReportZoneAltFmt::HasVariableOfEither(uint32_t n) const {
+  return AnyCell(-1, -1, [&](const TXCellFmt& c) { return c.HasVariableOfType(n) || c.IsVariableOfReport(n, 0); });
+}
+
+void TXReportZoneAltFmt::SubstituteVariable(uint32_t from, uint32_t to) {
+  for (Line& items : m_lines)
+    for (TXSectionCapItemFmt* item : items)
+      if (auto* c = item && item->m_nKind == TXSectionCapItemFmt::kCellItem ? dynamic_cast<TXCellFmt*>(item) : nullptr)
+        c->SubstituteVariable(from, to);
 }
 
 TXBlockFmt* TXReportZoneAltFmt::FindBlockByName(const TXString& name) const {
@@ -374,7 +402,10 @@ void TXReportZoneAltFmt::CollectVariableFlags(uint32_t source, int flags[6]) con
       TXVariableDictionnary* dictionary = cell ? cell->GetVariableDictionary() : nullptr;
       const TXVariableEntry* entry = dictionary && cell->GetVariable() ? dictionary->GetEntry(cell->GetVariable()) : nullptr;
       if (!entry || entry->m_class == 0) continue;
-      if (entry->m_kind != kTXKindAggregate || entry->m_aggSource != source) continue;
+      if (entry->m_kind != kTXKindAggregate || entry->m_aggSource != source) {
+        if (dictionary->PassesTestA(cell->GetVariable(), source)) flags[5] = 1;  // a percentage of the source
+        continue;
+      }
       switch (entry->m_aggSubId) {
         case 3: flags[0] = 1; break;
         case 1: flags[1] = 1; break;

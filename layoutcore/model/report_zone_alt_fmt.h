@@ -9,6 +9,7 @@
 // lines, and for each line its count and its items as objects.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "fndkit/first.h"
@@ -17,6 +18,7 @@ class TXBlockFmt;
 class TXReportZoneFmt;
 class TXString;
 class TXSectionCapItemFmt;
+class TXCellFmt;
 
 class TXReportZoneAltFmt : public TXFirst {
   TX_DECLARE_DYNCREATE(TXReportZoneAltFmt)
@@ -68,12 +70,20 @@ class TXReportZoneAltFmt : public TXFirst {
   bool HasVariableOfReport(uint32_t source, int32_t subId) const;
   bool LineHasVariableOfReport(uint32_t source, int line, int32_t subId) const;
   bool ColumnHasVariableOfReport(uint32_t source, int position, int32_t subId) const;
+  // Some cell (of the line, at the position) passes the cells' test A with
+  // `n` (a percentage of n, of anything for 0); HasVariableOfEither also
+  // takes an aggregate of n.
+  bool HasVariableOfType(uint32_t n) const;
+  bool LineHasVariableOfType(uint32_t n, int line) const;
+  bool ColumnHasVariableOfType(uint32_t n, int position) const;
+  bool HasVariableOfEither(uint32_t n) const;
+  // Every cell: TXCellFmt::SubstituteVariable.
+  void SubstituteVariable(uint32_t from, uint32_t to);
   // The first block item of line 0 whose block name is `name`; null when none.
   TXBlockFmt* FindBlockByName(const TXString& name) const;
   // The six flags of the cells' variables as to the aggregate source
   // `source`: flags 0-4 for the aggregates of that source with sub-ids 3,
-  // 1, 7, 5 and 6. Flag 5, the source's formula-use test, is never set
-  // here: it comes with the cells' variable tests.
+  // 1, 7, 5 and 6; flag 5 for a percentage of it.
   void CollectVariableFlags(uint32_t source, int flags[6]) const;
   void RecomputeCaptions();
   bool IsOwnerTableKind() const;
@@ -90,6 +100,8 @@ class TXReportZoneAltFmt : public TXFirst {
 
  private:
   using Line = std::vector<TXSectionCapItemFmt*>;
+  // Whether a cell of the line (-1: any) at the position (-1: any) passes.
+  bool AnyCell(int line, int position, const std::function<bool(const TXCellFmt&)>& test) const;
   bool Overlaps(const TXSectionCapItemFmt& item) const;
   void DeleteItem(TXSectionCapItemFmt* item);
 

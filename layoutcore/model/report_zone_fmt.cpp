@@ -162,6 +162,26 @@ bool TXReportZoneFmt::ColumnHasVariableOfReport(int, int, uint32_t source, int p
   return a && a->ColumnHasVariableOfReport(source, position, subId);
 }
 
+bool TXReportZoneFmt::HasVariableOfType(int, int, uint32_t n) const {
+  TXReportZoneAltFmt* a = GetActiveAlternative();
+  return a && a->HasVariableOfType(n);
+}
+bool TXReportZoneFmt::LineHasVariableOfType(int, int, uint32_t n, int line) const {
+  TXReportZoneAltFmt* a = GetActiveAlternative();
+  return a && a->LineHasVariableOfType(n, line);
+}
+bool TXReportZoneFmt::ColumnHasVariableOfType(int, int, uint32_t n, int position) const {
+  TXReportZoneAltFmt* a = GetActiveAlternative();
+  return a && a->ColumnHasVariableOfType(n, position);
+}
+bool TXReportZoneFmt::HasVariableOfEither(int, int, uint32_t n) const {
+  TXReportZoneAltFmt* a = GetActiveAlternative();
+  return a && a->HasVariableOfEither(n);
+}
+void TXReportZoneFmt::SubstituteVariable(int, int, uint32_t from, uint32_t to) {
+  if (TXReportZoneAltFmt* a = GetActiveAlternative()) a->SubstituteVariable(from, to);
+}
+
 TXBlockFmt* TXReportZoneFmt::FindBlockByName(const TXString& name) const {
   auto* a = GetActiveAlternative();
   return a ? a->FindBlockByName(name) : nullptr;

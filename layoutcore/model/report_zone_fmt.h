@@ -64,6 +64,11 @@ class TXReportZoneFmt : public TXFirst {
   bool HasVariableOfReport(int, int, uint32_t source, int32_t subId) const;
   bool LineHasVariableOfReport(int, int, uint32_t source, int line, int32_t subId) const;
   bool ColumnHasVariableOfReport(int, int, uint32_t source, int position, int32_t subId) const;
+  bool HasVariableOfType(int, int, uint32_t n) const;
+  bool LineHasVariableOfType(int, int, uint32_t n, int line) const;
+  bool ColumnHasVariableOfType(int, int, uint32_t n, int position) const;
+  bool HasVariableOfEither(int, int, uint32_t n) const;
+  void SubstituteVariable(int, int, uint32_t from, uint32_t to);
   TXBlockFmt* FindBlockByName(const TXString& name) const;
   void CollectVariableFlags(int, int, uint32_t source, int flags[6]) const;
   TXSuccess RemoveColumn(int, int, int position, int shift);

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "dataforge/dictionary/formula_compiler.h"
+#include "dataforge/dictionary/formula_reader.h"
 #include "dataforge/dictionary/formula_text.h"
 #include "dataforge/script_call.h"
 #include "fndkit/archive.h"
@@ -625,4 +626,17 @@ TXSuccess TXVariableDictionnary::LoadFromStream(TXVirtualInputStream& in) {
     return TXSuccess::Failure();
   }
   return SerializeIn(ar);
+}
+
+TXVariable TXVariableDictionnary::DeriveReplacing(TXVariable v, TXVariable from, TXVariable to) {
+  const TXVariableEntry* e = GetEntry(v);
+  const TXVariableEntry* target = GetEntry(to);
+  if (!e || !e->IsFormula() || !target || target->m_name.IsEmpty() || !Has(e->m_dependsOn, from)) return 0;
+  const TXString name = target->m_name;
+  TXFormulaReader reader(*this, e->m_formulaText.str());
+  while (reader.Next() == TXFormulaReader::kVariable)
+    if (reader.GetVariable() == from) reader.Substitute(name);
+  if (reader.GetLast() != TXFormulaReader::kEnd) return 0;
+  TXFormulaError err;
+  return CreateFormulaVariable(reader.GetOutputText().str(), "", err);
 }

@@ -139,6 +139,11 @@ class TXVariableDictionnary : public TXFirst {
   TXVariableList FillExtraSet(const TXVariableList& blockVariables) const;
   // v is in the extra set, or related to one of its variables.
   bool RelatesToExtraSet(TXVariable v, const TXVariableList& extra) const;
+  // The formula variable whose formula is v's with every reference to
+  // `from` naming `to` instead (an existing one with that text, else a new
+  // unnamed one); 0 when v is no formula, does not use `from`, `to` has no
+  // name or the text does not compile.
+  TXVariable DeriveReplacing(TXVariable v, TXVariable from, TXVariable to);
 
   // ---- Function variables. Evaluates v's value function with `args`;
   // error 17 when v is not a function variable.
