@@ -11,6 +11,7 @@
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/model/block_fmt.h"
 #include "layoutcore/model/report_block_fmt.h"
+#include "layoutcore/model/report_fmt.h"
 #include "layoutcore/model/report_zone_fmt_list.h"
 #include "layoutcore/model/section_cap_fmt.h"
 #include "layoutcore/model/section_fmt.h"
@@ -414,8 +415,10 @@ TXSuccess TXBlockLayout::LayoutContent(CGUIView*) {
   if (IsLaidOut() || IsPlaceholder() || StructureOnly()) return BuildTables(nullptr);
   TXBlockFmt* block = GetBlockFormat();
   TXReportInterface* report = block ? block->GetOwnerReport() : nullptr;
+  // The walk starts at the report's root, as the computed data does, and
+  // enters this block's structure at the view's place.
   TXBlockAxisCursor cursor;
-  if (!report || cursor.Open(report->GetCalculator(), block).Failed() ||
+  if (!report || cursor.Open(report->GetCalculator(), report->GetFormatRoot()).Failed() ||
       cursor.Enter(block->GetCalcStruct(), GetAxisPosition()).Failed()) {
     return TXSuccess::Failure();
   }
