@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -84,6 +85,33 @@ TEST_F(SampleJob, AJobKilledAtAnyMomentLeavesAWholeDocument) {
     Wait(pid);
     EXPECT_TRUE(IsDocument(Document()));
   }
+}
+
+// The job, through the module loader as the program runs, writes the pages
+// of every sheet: the 1,000 orders of "Orders" each on one page, the pages
+// in order, every order listed once.
+TEST_F(SampleJob, TheOrdersSheetListsEveryOrderOnceInPageOrder) {
+  ASSERT_EQ(Wait(Start(samples, dir / "out")), 0);
+  std::ifstream in(dir / "out" / "pages.txt");
+  std::string line;
+  while (std::getline(in, line) && line != "sheet Orders") {
+  }
+  ASSERT_EQ(line, "sheet Orders");
+  ASSERT_TRUE(std::getline(in, line));
+  int pages = 0;
+  ASSERT_EQ(std::sscanf(line.c_str(), "  pages %d", &pages), 1) << line;
+  EXPECT_GT(pages, 1);
+  int next = 0;
+  for (int p = 1; p <= pages; ++p) {
+    ASSERT_TRUE(std::getline(in, line));
+    int page = 0, first = -1, last = -1;
+    ASSERT_EQ(std::sscanf(line.c_str(), "  page %d: rows %d-%d", &page, &first, &last), 3) << line;
+    EXPECT_EQ(page, p);
+    EXPECT_EQ(first, next) << line;
+    EXPECT_GE(last, first);
+    next = last + 1;
+  }
+  EXPECT_EQ(next, 1000);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -400,6 +401,53 @@ TEST_F(OrdersPages, EveryOrderOnOnePageWithItsRegionHeadingEachContinuation) {
   TXString text;
   ASSERT_TRUE(report.DescribePages(text).Succeeded());
   EXPECT_EQ(text.str(), expected) << "body " << body << " title " << title << " header " << header;
+}
+
+TEST_F(ReportPages, TheControllerAsksOnlyTheUpdatesItsChangesNeed) {
+  BuildBody(false, false);
+  TXReportController* c = nullptr;
+  ASSERT_TRUE(report.CreateController(&c, 0, 1, 0).Succeeded());
+  EXPECT_EQ(c->GetUpdateLevel(), 5);  // a new controller owes everything
+  SIZE extent;
+  EXPECT_FALSE(c->GetExtent(&extent));  // nothing laid out yet
+  EXPECT_TRUE(c->Refresh().Succeeded());  // no view: nothing done
+  EXPECT_EQ(c->GetRootItemView(), nullptr);
+  EXPECT_FALSE(c->DetachView(&window));
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    int level;
+  } cases[] = {
+      {"same zoom", [&] { c->SetZoom(100); }, 0},
+      {"zoom", [&] { c->SetZoom(150); }, 2},
+      {"same display mode", [&] { c->SetDisplayMode(0); }, 0},
+      {"display mode", [&] { c->SetDisplayMode(2); }, 5},
+      {"display mode back", [&] { c->SetDisplayMode(0); }, 5},
+      {"continuous", [&] { (void)c->SetContinuous(1); }, 3},
+      {"same continuous", [&] { (void)c->SetContinuous(1); }, 0},
+      {"paged again", [&] { (void)c->ChangeContinuous(0); }, 4},
+  };
+  for (const Case& k : cases) {
+    c->ClearUpdateLevel();
+    k.change();
+    EXPECT_EQ(c->GetUpdateLevel(), k.level) << k.what;
+  }
+  ASSERT_TRUE(c->AttachView(&window).Succeeded());
+  ASSERT_TRUE(report.UpdateLayout(nullptr).Succeeded());
+  EXPECT_EQ(c->GetUpdateLevel(), 0);
+  ASSERT_TRUE(c->GetExtent(&extent));
+  const int rows = c->GetPageGrid()->GetRowCount(), columns = c->GetPageGrid()->GetColumnCount();
+  EXPECT_EQ(extent.cx, columns * W + 200 * (columns + 1));
+  EXPECT_EQ(extent.cy, rows * H + 200 * (rows + 1));
+  (void)c->SetContinuous(1);
+  ASSERT_TRUE(c->Refresh().Succeeded());
+  EXPECT_EQ(c->GetPageCount(), -1);
+  ASSERT_TRUE(c->GetExtent(&extent));
+  EXPECT_EQ(extent.cy, c->GetRootItemView()->GetHeight());
+  TXReportController::TXReleaseOwned(c);
+  EXPECT_EQ(c->GetRootItemView(), nullptr);
+  EXPECT_TRUE(c->Refresh().Succeeded());  // rebuilt: no root view owes level 5
+  EXPECT_NE(c->GetRootItemView(), nullptr);
 }
 
 }  // namespace
