@@ -911,6 +911,31 @@ TEST_F(CrosstabTest, ATableConvertedToACrosstabAndBackKeepsItsColumnsAndBreak) {
   EXPECT_TRUE(back->GetBreakList(0)->GetAt(1)->HasVariable(region));
 }
 
+TEST_F(CrosstabTest, ConversionCarriesTheAggregatesOfEveryLevel) {
+  // A table whose every level sums Revenue.
+  auto table = std::make_unique<TXWOBTableBlockFmt>();
+  ASSERT_TRUE(table->InitStructure(report.get()).Succeeded());
+  for (uint32_t v : {region, revenue, units}) ASSERT_TRUE(table->InsertColumn(-1, v).Succeeded());
+  TXAxisEntry byRegion(-1, -1, -1, region);
+  ASSERT_TRUE(table->AddBreak(0, &byRegion).Succeeded());
+  std::unique_ptr<TXAxisEntry> rev(table->MakeObjectEntry(0, 1));
+  ASSERT_TRUE(table->AddAggregateAllLevels(rev.get(), -1, false, "SUM").Succeeded());
+  TXEntryStyle style;
+  table->GetEntryStyle(rev.get(), style);
+  ASSERT_NE(style.rowState, 1);
+  TXOwnedPtrArrayOf<TXAxisEntry> rows, columns;
+  rows.Add(table->MakeObjectEntry(0, 0));
+  auto xt = New();
+  ASSERT_TRUE(xt->ConvertFrom(table.get(), rows, columns).Succeeded());
+  EXPECT_EQ(Objects(*xt, 0), (std::vector<uint32_t>{revenue, units}));
+  // Revenue is summed in the crosstab's total lines, Units is not.
+  TXAxisEntry moved = Object(0, 0, revenue), other = Object(0, 1, units);
+  xt->GetEntryStyle(&moved, style);
+  EXPECT_EQ(style.rowState, 0);
+  xt->GetEntryStyle(&other, style);
+  EXPECT_EQ(style.rowState, 1);
+}
+
 // ---------------------------------------------------------------------------
 // Stored forms
 
