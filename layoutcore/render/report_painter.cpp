@@ -1,6 +1,7 @@
 #include "layoutcore/render/report_painter.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -321,13 +322,23 @@ void TXDrawItemFrame(TXReportController* controller, CGUIView* surface, const RE
 
 namespace {
 
-// The bands of an outline tree in drawing order: leading part, children,
-// trailing part.
-void CollectBands(const TXOutlineNode* node, std::vector<TXPagePos*>& out) {
+// The bands of an outline tree in drawing order (leading part, children,
+// trailing part) whose node meets [low, high]; a node's offset is relative
+// to its parent's start, so whole subtrees outside the range are skipped
+// (a long report draws a page without visiting every band).
+void CollectBands(const TXOutlineNode* node, int64_t base, int64_t low, int64_t high, std::vector<TXPagePos*>& out) {
   if (!node) return;
+  const int64_t start = base + node->GetOffset();
+  if (start > high || start + node->GetTotalSize() < low) return;
   if (node->GetLeadingPart()) out.push_back(node->GetLeadingPart());
-  if (const TXSpanList* children = node->GetChildren())
-    for (int i = 0; i < children->GetCount(); ++i) CollectBands(children->GetAt(i), out);
+  if (const TXSpanList* children = node->GetChildren()) {
+    const int first = std::max(0, children->FindIndexOrFirst(static_cast<int>(std::max<int64_t>(low - start, INT32_MIN))));
+    for (int i = first; i < children->GetCount(); ++i) {
+      const TXOutlineNode* child = children->GetAt(i);
+      if (child && start + child->GetOffset() > high) break;
+      CollectBands(child, start, low, high, out);
+    }
+  }
   if (node->GetTrailingPart()) out.push_back(node->GetTrailingPart());
 }
 
@@ -340,8 +351,10 @@ TXSuccess TXDrawOutlineCells(TXItemView* view, CGUIView* surface, const RECT& cl
   const int frames =
       (report->GetDisplayFlag3() != 0 || controller->GetDisplayMode() == 2) && controller->GetOutputMode() != 1;
   std::vector<TXPagePos*> rows, columns;
-  CollectBands(view->GetRowOutline(), rows);
-  CollectBands(view->GetColumnOutline(), columns);
+  // The row bands of the clip; every column band (a band's drawing reaches
+  // 20000 to the right of its column).
+  CollectBands(view->GetRowOutline(), 0, clip.top, clip.bottom, rows);
+  CollectBands(view->GetColumnOutline(), 0, INT32_MIN, INT32_MAX, columns);
   auto pass = [&](int framesOnly) -> TXSuccess {
     for (TXPagePos* row : rows)
       for (TXPagePos* column : columns) {

@@ -28,6 +28,7 @@ CGUIView::CGUIView() = default;
 
 CGUIView::~CGUIView() {
   ReleaseContext();
+  if (m_pen) DeleteObject(m_pen);
   if (m_windowDC) ReleaseDC(m_window, m_windowDC);
   for (auto& [key, font] : m_fonts) DeleteObject(font);
 }
@@ -326,13 +327,23 @@ void CGUIView::MoveTo(int x, int y) {
   if (m_dc) MoveToEx(m_dc, x, y, nullptr);
 }
 
+HPEN CGUIView::CurrentPen() {
+  // Painters draw many lines in one pen: it is made once per setting.
+  if (!m_pen || m_penStyle != m_nLineStyle || m_penWidth != m_nLineWidth || m_penColor != m_lineColor) {
+    if (m_pen) DeleteObject(m_pen);
+    m_pen = TXLinePen::Create(m_nLineStyle, m_nLineWidth, m_lineColor);
+    m_penStyle = m_nLineStyle;
+    m_penWidth = m_nLineWidth;
+    m_penColor = m_lineColor;
+  }
+  return m_pen;
+}
+
 void CGUIView::LineTo(int x, int y) {
   if (!m_dc) return;
-  HPEN pen = TXLinePen::Create(m_nLineStyle, m_nLineWidth, m_lineColor);
-  HGDIOBJ old = SelectObject(m_dc, pen);
+  HGDIOBJ old = SelectObject(m_dc, CurrentPen());
   ::LineTo(m_dc, x, y);
   SelectObject(m_dc, old);
-  DeleteObject(pen);
 }
 
 void CGUIView::DrawLine(POINT from, POINT to) {

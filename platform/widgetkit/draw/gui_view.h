@@ -223,6 +223,7 @@ class CGUIView {
     int dcSave;
   };
   State Capture() const;
+  HPEN CurrentPen();
   void Bind(HDC dc, bool owned);
   void ApplyMapping();
   void ApplyFont();
@@ -256,6 +257,9 @@ class CGUIView {
   int m_nCursorId = 0;
   TXSurfaceWindow* m_pSurfaceWindow = nullptr;
   int m_nRasterMode = 0;
+  HPEN m_pen = nullptr;
+  int m_penStyle = 0, m_penWidth = 0;
+  COLORREF m_penColor = 0;
   std::vector<State> m_saved;
 };
 
