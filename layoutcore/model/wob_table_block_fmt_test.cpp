@@ -540,6 +540,34 @@ TEST_F(TableBlockTest, BandMeasuresFollowAChainOfTwentyLevels) {
   EXPECT_EQ(block.GetTotalBreakHeight(), 20 * 300);
 }
 
+TEST_F(TableBlockTest, ACrosstabsZonesRecordTheirStylesByCornerHeaderAndBodyCodes) {
+  TXWOBMatrixBlockFmt xt;
+  ASSERT_TRUE(xt.Init(report.get()).Succeeded());
+  TXAxisEntry down(-1, -1, -1, region), across(-1, -1, -1, product), body(-1, -1, -1, revenue);
+  ASSERT_TRUE(xt.AddLevel(0, -1, &down).Succeeded());
+  ASSERT_TRUE(xt.AddLevel(1, -1, &across).Succeeded());
+  ASSERT_TRUE(xt.InsertObject(0, -1, &body).Succeeded());
+  // Each zone's first cell marked with its own font size.
+  struct Case {
+    TXReportZoneFmt* zone;
+    int code;
+    uint16_t size;
+  } cases[] = {{xt.GetCornerZone(), 3, 21}, {xt.GetColumnHeadersZone(), 10, 22}, {xt.GetRowHeadersZone(), 8, 23},
+               {xt.GetBodyZone(), 12, 24}};
+  for (const Case& c : cases) {
+    ASSERT_NE(c.zone, nullptr) << c.code;
+    auto* first = dynamic_cast<TXCellFmt*>(c.zone->GetCell(0, 0, 0, 0));
+    ASSERT_NE(first, nullptr) << c.code;
+    first->GetCellStyle()->SetTextFontSize(c.size);
+  }
+  TXReportBlockStyleDescription description;
+  ASSERT_TRUE(xt.ExchangeStyles(1, &description).Succeeded());
+  for (const Case& c : cases) {
+    ASSERT_NE(description.GetStyle(c.code, 0), nullptr) << c.code;
+    EXPECT_EQ(description.GetStyle(c.code, 0)->GetTextFont().GetSize(), c.size) << c.code;
+  }
+}
+
 TEST_F(TableBlockTest, ATextCellIsPlacedWithTheSectionTitleStyle) {
   auto table = NewTable({region});
   TXSectionCapFmt* band = table->GetInnermostRowSection()->GetHeaderBand();
