@@ -2,6 +2,7 @@
 // Recording fakes of the report's neighbours: a storage in memory, a report
 // sheet, a document engine and the drill module; and a document's data.
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,7 +12,10 @@
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "calcweave/variable_dictionary_registry.h"
 #include "eventwire/bus.h"
+#include "fndkit/file_descriptor.h"
 #include "fndkit/process_registry.h"
+#include "gdm/data_provider.h"
+#include "gdm/general_data_manager.h"
 #include "layoutcore/document/number_format_context.h"
 #include "layoutcore/document/alerter_manager.h"
 #include "layoutcore/document/number_fmt_manager.h"
@@ -144,4 +148,37 @@ class ReportTestProcess {
   }
   ReportTestProcess(const ReportTestProcess&) = delete;
   ReportTestProcess& operator=(const ReportTestProcess&) = delete;
+};
+
+// The sample data of the tree (samples/sales.tsv as the data provider
+// "Sales") refreshed into a general data manager, with an engine and a sheet
+// whose alerters use its dictionary: a document as the program makes one.
+// Needs TX_TEST_SOURCE_DIR; Ready() tells whether the data was read.
+struct SampleSalesDocument {
+  SampleSalesDocument() {
+    const char* top = std::getenv("TX_TEST_SOURCE_DIR");
+    if (!top) return;
+    TXSetDataRoot(TXString(top) + "/samples");
+    auto provider = std::make_unique<TXTextFileProvider>();
+    provider->SetName("Sales");
+    provider->SetPath("sales.tsv");
+    bool changed = false;
+    ready = data.AddProvider(std::move(provider)) && data.Refresh(changed).Succeeded();
+    sheet.engine = &engine;
+    sheet.alerters.InitDictionary(data.GetDataManager()->GetDictionary());
+  }
+  ~SampleSalesDocument() {
+    TXSetDataRoot("");
+    TXGeneralDataManager::ResetForTests();
+  }
+  bool Ready() const { return ready; }
+
+  // Before the data manager is made.
+  struct Reset {
+    Reset() { TXGeneralDataManager::ResetForTests(); }
+  } reset;
+  TXGeneralDataManager data;
+  FakeEngine engine;
+  FakeSheet sheet;
+  bool ready = false;
 };

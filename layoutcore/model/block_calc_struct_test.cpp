@@ -89,6 +89,16 @@ class CalcStructureTest : public ::testing::Test {
     TXSetProcessIdForTests(0);
   }
 
+  // A free-form block for the report with a level on Country, then City
+  // (each sorted ascending).
+  void CountryCityLevels(TXFFTableBlockFmt& b) {
+    ASSERT_TRUE(b.InitStructure(report.get()).Succeeded());
+    for (uint32_t v : {vars[0], vars[1]}) {
+      TXAxisEntry entry(-1, -1, -1, v);
+      ASSERT_TRUE(b.AddLevel(0, -1, &entry).Succeeded());
+    }
+  }
+
   Lines Compute(GivenStructureBlock& b, int items) {
     TXBlockDescr* structure = b.BuildCalcStructure();
     EXPECT_NE(structure, nullptr);
@@ -250,12 +260,8 @@ TEST_F(CalcStructureTest, RestructuredDimensionsFillTheOpenAxesInTheirOrder) {
 // and starts from its default content.
 TEST_F(CalcStructureTest, RestructuredFreeFormBlockTakesLevelsAndWhatIsSortedAndFiltered) {
   TXFFTableBlockFmt source;
-  ASSERT_TRUE(source.InitStructure(report.get()).Succeeded());
+  CountryCityLevels(source);
   (void)source.GetBlockId();
-  for (uint32_t v : {vars[0], vars[1]}) {
-    TXAxisEntry entry(-1, -1, -1, v);
-    ASSERT_TRUE(source.AddLevel(0, -1, &entry).Succeeded());  // each sorted ascending
-  }
   source.SetSortDirection(vars[1], 1, 0, nullptr);
   source.AddAscendingSort(0, vars[2], nullptr);  // on no level: not taken
   TXFilterEntry* onCountry = source.GetFilterList()->AddEntry(vars[0]);
@@ -365,11 +371,7 @@ TEST_F(CalcStructureTest, RestructuringRemakesTheNestedBlocks) {
 // sorts, on its rows.
 TEST_F(CalcStructureTest, ACrosstabRebuiltFromAFreeFormBlockTakesItsLevelsOnItsRows) {
   TXFFTableBlockFmt source;
-  ASSERT_TRUE(source.InitStructure(report.get()).Succeeded());
-  for (uint32_t v : {vars[0], vars[1]}) {
-    TXAxisEntry entry(-1, -1, -1, v);
-    ASSERT_TRUE(source.AddLevel(0, -1, &entry).Succeeded());
-  }
+  CountryCityLevels(source);
   TXWOBMatrixBlockFmt crosstab;
   ASSERT_TRUE(crosstab.Init(report.get()).Succeeded());
   TXStructureNode node;
@@ -414,11 +416,7 @@ TEST_F(CalcStructureTest, DrillValuesFollowTheDataThroughTheCalculator) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TXFFTableBlockFmt drilled;
-    ASSERT_TRUE(drilled.InitStructure(report.get()).Succeeded());
-    for (uint32_t v : {vars[0], vars[1]}) {
-      TXAxisEntry entry(-1, -1, -1, v);
-      ASSERT_TRUE(drilled.AddLevel(0, -1, &entry).Succeeded());
-    }
+    CountryCityLevels(drilled);
     const TXTypedValue country = txfixture::S(c.country);
     ASSERT_TRUE(drilled.SetDrillFilterValue(vars[0], &country).Succeeded());
     if (c.city) {
@@ -455,11 +453,7 @@ TEST_F(CalcStructureTest, DrillValuesFollowTheDataThroughTheCalculator) {
 
 TEST_F(CalcStructureTest, ADrillValueIsProbedWithoutChangingTheBlock) {
   TXFFTableBlockFmt drilled;
-  ASSERT_TRUE(drilled.InitStructure(report.get()).Succeeded());
-  for (uint32_t v : {vars[0], vars[1]}) {
-    TXAxisEntry entry(-1, -1, -1, v);
-    ASSERT_TRUE(drilled.AddLevel(0, -1, &entry).Succeeded());
-  }
+  CountryCityLevels(drilled);
   const TXTypedValue france = txfixture::S("France");
   ASSERT_TRUE(drilled.SetDrillFilterValue(vars[0], &france).Succeeded());
   int32_t count = -1;

@@ -28,6 +28,13 @@
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/interact/structure_node.h"
+#include "eventwire/bus_client.h"
+#include "layoutcore/model/wob_table_block_fmt.h"
+#include "layoutcore/render/block_layout.h"
+#include "modloader/module_loader.h"
+#include "storecon/memory_storage_file.h"
+#include "storecon/storage_container.h"
+#include "tx/report_msg.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"
@@ -420,6 +427,74 @@ TEST_F(ReportContentTest, ActivateRunsTheOpenVerbWithControlElseThePrimaryOne) {
   }
   TXInputState::ResetForTests();
   EXPECT_EQ(item->GetVerbLog(), (std::vector<LONG>{0, -2}));
+}
+
+// The program's road: a report made through the loaded module over the
+// sample data, with its default table, makes its layout, is rebuilt from
+// its working copy (the table made again with its six columns), computes,
+// and its root travels alone through a storage into another report.
+TEST(ReportRootThroughTheLoader, IsLaidOutRebuiltFromItsWorkingCopyAndStoredAlone) {
+  TXBus::ResetForTests();
+  TXBusClient owner;
+  {
+    TXModuleLoader loader;
+    ASSERT_TRUE(loader.ParseConfiguration("REPORT layoutcore agent 1\n").Succeeded());
+    ASSERT_TRUE(loader.Start().Succeeded());
+    SampleSalesDocument document;
+    ASSERT_TRUE(document.Ready()) << document.data.GetLastError().str();
+    TXReportInterface* made[2] = {};
+    for (TXReportInterface*& report : made) {
+      TXReportMsg create(&owner);
+      create.m_nCommand = TXMsg::kCmdNew;
+      ASSERT_TRUE(TXBus::SendMessage(create).Succeeded());
+      report = create.GetReport();
+      ASSERT_NE(report, nullptr);
+      ASSERT_TRUE(report->InitNew(document.data.GetDataManager(), &document.sheet).Succeeded());
+    }
+    auto* report = dynamic_cast<_TXReport*>(made[0]);
+    ASSERT_NE(report, nullptr);
+    ASSERT_TRUE(report->BuildDefaultReport("Sales", nullptr).Succeeded());
+    TXReportFmt* root = report->GetFormatRoot();
+
+    std::unique_ptr<TXElementView> view;
+    ASSERT_TRUE(root->CreateLayout(view, nullptr).Succeeded());
+    EXPECT_NE(dynamic_cast<TXFFTableLayout*>(view.get()), nullptr);
+    view.reset();
+
+    std::unique_ptr<TXStructureNode> tree(report->BuildStructureTree());
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(tree->GetChildCount(), 1);
+    ASSERT_TRUE(root->Restructure(tree.get()).Succeeded());
+    std::vector<TXBlockFmt*> blocks;
+    root->CollectBlocks(blocks, false);
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_NE(blocks[0], tree->GetChild(0)->GetFormat());
+    auto* table = dynamic_cast<TXWOBTableBlockFmt*>(blocks[0]);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetObjectCount(0), 6);
+    tree.reset();
+    root->PropagateChangeLevel(TXBlockFmt::kLevelContent);
+    EXPECT_TRUE(report->Compute().Succeeded());
+
+    TXMemoryStorageFile file;
+    std::unique_ptr<TXStorageContainer> c(TXStorageContainer::OpenMemory(&file, 2, 0, 1));
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(root->SaveToStorage(c.get()).Succeeded());
+    auto* other = dynamic_cast<_TXReport*>(made[1]);
+    ASSERT_TRUE(other->GetFormatRoot()->LoadFromStorage(c.get()).Succeeded());
+    TXString written, read;
+    ASSERT_TRUE(report->DescribeFormat(written).Succeeded());
+    ASSERT_TRUE(other->DescribeFormat(read).Succeeded());
+    EXPECT_EQ(read, written);
+
+    for (TXReportInterface* r : made) {
+      TXReportMsg release(&owner);
+      release.m_nCommand = TXMsg::kCmdRelease;
+      release.SetReport(r);
+      ASSERT_TRUE(TXBus::SendMessage(release).Succeeded());
+    }
+  }
+  TXBus::ResetForTests();
 }
 
 }  // namespace
