@@ -35,6 +35,8 @@
 #include "appframe/app_engine.h"
 #include "cubestore/typed_value.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
+#include "eventwire/bus.h"
+#include "eventwire/bus_client.h"
 #include "appframe/doc_engine.h"
 #include "gdm/data_paths.h"
 #include "gdm/general_data_manager.h"
@@ -42,6 +44,7 @@
 #include "storecon/memory_storage_file.h"
 #include "tx/default_report_template.h"
 #include "tx/manager_interfaces.h"
+#include "tx/manager_msgs.h"
 #include "tx/report_interface.h"
 #include "tx/report_sheet_interface.h"
 #include "tx/summary_info_interface.h"
@@ -251,6 +254,32 @@ bool WritePages(TXUserDocEngine* doc, const fs::path& file) {
   return std::fclose(f) == 0 && written;
 }
 
+// The first sheet's layout saved as a template, and a sheet made from it
+// by the template manager.
+TXString AddSheetFromTemplate(TXUserDocEngine* doc, const fs::path& templ) {
+  TXReportSheet* first = doc->GetSheetByIndex(0);
+  TXReportInterface* report = first ? first->GetReport() : nullptr;
+  if (!report) return "the first sheet has no report";
+  if (report->SaveAsTemplate(templ.string()).Failed()) return "the template could not be saved";
+  std::printf("saved %s\n", templ.string().c_str());
+  const int index = doc->NewSheet("Sales", "From template");
+  TXReportSheet* sheet = index < 0 ? nullptr : doc->GetSheetByIndex(index);
+  TXReportInterface* target = sheet ? sheet->GetReport() : nullptr;
+  if (!target) return "no sheet for the template";
+  TXBusClient client;
+  TXTemplateMgrMsg create(&client);
+  create.m_nCommand = TXMsg::kCmdNew;
+  TXTemplateManagerInterface* manager =
+      TXBus::SendMessage(create).Succeeded() ? create.GetTemplateManager() : nullptr;
+  if (!manager) return "the template manager is not served";
+  const bool applied = manager->ApplyTemplateFile(templ.string(), target, "Sales").Succeeded();
+  TXTemplateMgrMsg release(&client);
+  release.m_nCommand = TXMsg::kCmdRelease;
+  release.SetTemplateManager(manager);
+  (void)TXBus::SendMessage(release);  // an unanswered release leaves nothing to do
+  return applied ? TXString() : TXString("the template could not be applied");
+}
+
 // Steps 2 to 6. The application engine closes whatever is left open.
 int RunDocumentJob(const fs::path& samples, const fs::path& out) {
   std::error_code ec;
@@ -285,6 +314,8 @@ int RunDocumentJob(const fs::path& samples, const fs::path& out) {
   if (TXString failed = AddCrosstab(doc); !failed.IsEmpty()) return Fail("cannot build the crosstab", failed);
   if (TXString failed = AddTable(doc); !failed.IsEmpty()) return Fail("cannot build the table", failed);
   if (TXString failed = AddListing(doc); !failed.IsEmpty()) return Fail("cannot build the listing", failed);
+  if (TXString failed = AddSheetFromTemplate(doc, out / "sample.tpl"); !failed.IsEmpty())
+    return Fail("cannot make a sheet from a template", failed);
   TXSummaryInfoInterface* summary = doc->GetSummaryInfo();
   if (!summary) return Fail("cannot title the document", "it has no summary");
   summary->SetTitle("Sample sales");

@@ -94,4 +94,8 @@ class TXTemplateManagerInterface : public TXBusSideObject {
   virtual TXSuccess ApplyTemplateNumber(int32_t /*number*/, TXReportInterface* /*report*/, const TXString& /*mode*/) {
     return TXSuccess::Failure();
   }
+  // The same for the template file at `path`.
+  virtual TXSuccess ApplyTemplateFile(const TXString& /*path*/, TXReportInterface* /*report*/, const TXString& /*mode*/) {
+    return TXSuccess::Failure();
+  }
 };

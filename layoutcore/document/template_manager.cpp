@@ -161,9 +161,17 @@ bool _TXTemplateManager::GetMappedVariable(uint32_t& mapped, uint32_t variable) 
 }
 
 TXSuccess _TXTemplateManager::ApplyTemplateNumber(int32_t number, TXReportInterface* report, const TXString& mode) {
+  if (number <= 0) {
+    auto* own = dynamic_cast<_TXReport*>(report);
+    return own ? own->BuildDefaultReport(mode, nullptr) : TXSuccess::Failure();
+  }
+  return ApplyTemplateFile(TXString::Formatted("%b/templates/%d.tpl", TXGetDataRoot(), number), report, mode);
+}
+
+TXSuccess _TXTemplateManager::ApplyTemplateFile(const TXString& path, TXReportInterface* report, const TXString& mode) {
   auto* own = dynamic_cast<_TXReport*>(report);
-  if (!own || number <= 0) return own ? own->BuildDefaultReport(mode, nullptr) : TXSuccess::Failure();
-  const TXFileDescriptor file(TXString::Formatted("%b/templates/%d.tpl", TXGetDataRoot(), number));
+  if (!own) return TXSuccess::Failure();
+  const TXFileDescriptor file(path);
   return ApplyTemplate(&file, own, mode);
 }
 

@@ -94,6 +94,7 @@ class _TXTemplateManager : public TXTemplateManagerInterface, public TXVariableM
   _TXTemplateManager* GetManager() override { return this; }
   // ApplyTemplate over the numbered template of the templates folder.
   TXSuccess ApplyTemplateNumber(int32_t number, TXReportInterface* report, const TXString& mode) override;
+  TXSuccess ApplyTemplateFile(const TXString& path, TXReportInterface* report, const TXString& mode) override;
 
   // ---- Slots 10-28.
   // Forgets file, report, formats, preview, flags and counts; success.
