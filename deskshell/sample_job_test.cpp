@@ -114,4 +114,25 @@ TEST_F(SampleJob, TheOrdersSheetListsEveryOrderOnceInPageOrder) {
   EXPECT_EQ(next, 1000);
 }
 
+// What the job prints of the reopened document: the first sheet's table
+// with its break on Region, its header names, columns and footer.
+TEST_F(SampleJob, TheReopenedFirstSheetHoldsTheTableWithItsRegionBreak) {
+  const std::string command =
+      std::string(TX_SAMPLEJOB) + " '" + samples.string() + "' '" + (dir / "out").string() + "' 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string printed;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) printed.append(buffer, n);
+  ASSERT_EQ(pclose(pipe), 0);
+  const size_t sheet = printed.find("  format of Sales\n");
+  ASSERT_NE(sheet, std::string::npos);
+  const std::string section = printed.substr(sheet, printed.find("  format of By region") - sheet);
+  for (const char* expected :
+       {"block kind 1 \"Table 1\"", "level 1 <Region> header footer", "zone h1/h0, 1 lines",
+        "line 0 cell (0,0 1600x300) =NameOf(<Region>)", "zone h2/h0, 1 lines",
+        "line 0 cell (4800,0 1600x300) <Revenue>", "zone f1/h0, 2 lines", "line 1 cell (0,300 1600x300) <Region>"})
+    EXPECT_NE(section.find(expected), std::string::npos) << expected;
+}
+
 }  // namespace
