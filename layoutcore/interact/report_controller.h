@@ -33,6 +33,7 @@ class CGUIView;
 class TXComputeProgress;
 class TXElementView;
 class TXItemView;
+class TXDataObject;
 class TXPageCell;
 class TXPageGrid;
 class TXSelectionController;
@@ -180,6 +181,15 @@ class TXReportController : public TXFirst {
   int OnRightButtonDown(CGUIView* surface, POINT point, const TXKeyState& keys);
   // Forgets the surface when it is the current one.
   void OnSurfaceRemoved(CGUIView* surface);
+  // Drop-target entries over the process's drop session
+  // (Get_GblDropTarget). Without a session a drop is pasted into the
+  // selection (OnDrop answers 1 when something was pasted); the other
+  // entries answer 0 (no effect proposed).
+  int OnDragEnter(CGUIView* view, const TXDataObject* data);
+  int OnDragOver(CGUIView* view, const TXDataObject* data);
+  int OnDragLeave(CGUIView* view, const TXDataObject* data);
+  int OnDrop(CGUIView* view, const TXDataObject* data, int effect);
+  int OnDragScroll() { return 0; }
 
   // The display windows (drawing surfaces, not owned) that show the
   // controller, in the order they were attached. Attaching one twice keeps

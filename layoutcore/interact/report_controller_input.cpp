@@ -2,9 +2,12 @@
 // selection, except while the user types in the formula bar.
 #include "layoutcore/document/report.h"
 #include "layoutcore/interact/report_controller.h"
+#include "layoutcore/interact/drop_target.h"
 #include "layoutcore/interact/selection_controller.h"
+#include "widgetkit/data_object.h"
 
 namespace {
+TXDropSession* g_dropSession = nullptr;
 bool FormulaBarEditing() { return TXIsControlEditing(TXReportController::kFormulaBarControl); }
 }  // namespace
 
@@ -45,4 +48,38 @@ int TXReportController::OnRightButtonDown(CGUIView* surface, POINT point, const 
 
 void TXReportController::OnSurfaceRemoved(CGUIView* surface) {
   if (m_pSurface == surface) m_pSurface = nullptr;
+}
+
+TXDropSession* Get_GblDropTarget() { return g_dropSession; }
+void Set_GblDropTarget(TXDropSession* session) { g_dropSession = session; }
+
+// Object and text drop sessions come with mouse editing: without one
+// registered nothing is proposed, and a drop goes to the selection's paste
+// of outside data.
+int TXReportController::OnDragEnter(CGUIView* view, const TXDataObject*) {
+  m_pSurface = view;
+  return 0;
+}
+
+int TXReportController::OnDragOver(CGUIView* view, const TXDataObject*) {
+  if (!Get_GblDropTarget()) return 0;
+  m_pSurface = view;
+  return 0;
+}
+
+int TXReportController::OnDragLeave(CGUIView* view, const TXDataObject*) {
+  TXDropSession* session = Get_GblDropTarget();
+  if (!session) return 0;
+  m_pSurface = view;
+  if (session->IsFinished()) {
+    delete session;
+    Set_GblDropTarget(nullptr);
+  }
+  return 0;
+}
+
+int TXReportController::OnDrop(CGUIView* view, const TXDataObject* data, int /*effect*/) {
+  m_pSurface = view;
+  if (!Get_GblDropTarget()) return m_pSelection && data && m_pSelection->PasteData(*data) ? 1 : 0;
+  return 0;
 }

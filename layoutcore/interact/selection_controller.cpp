@@ -508,3 +508,24 @@ bool TXSelectionController::PasteCellFormat(const TXDataObject& data, int type) 
   }
   return any;
 }
+
+bool TXSelectionController::PasteData(const TXDataObject& data) {
+  _TXReport* report = GetReport();
+  if (report) report->RunUserAction(kCommandPaste);
+  bool pasted = data.HasData(kCellTag) && PasteCellFormat(data, 0);
+  std::vector<uint8_t> bytes;
+  if (!pasted && data.GetData(kTextTag, &bytes)) {
+    // The text ends at its terminator.
+    std::string text(bytes.begin(), bytes.end());
+    text = text.substr(0, text.find('\0'));
+    std::vector<TXFirst*> objects;
+    if (!text.empty() && CollectSelectedObjects(objects))
+      for (TXFirst* object : objects)
+        if (auto* cell = dynamic_cast<TXCellFmt*>(object); cell && cell->SetFormula(TXString(text)).Succeeded()) {
+          pasted = true;
+          if (TXReportBlockFmt* owner = cell->GetOwnerFormat()) TXBlockFmt::PropagateChangeLevel(owner, 6);
+        }
+  }
+  if (report) report->EndUserAction(pasted ? 1 : 0);
+  return pasted;
+}

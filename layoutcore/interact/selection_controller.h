@@ -158,6 +158,11 @@ class TXSelectionController {
   // Lays a 'RPCB' record over every selected cell (0 all, 1 content, 2
   // format); false when the record does not read or nothing is selected.
   bool PasteCellFormat(const TXDataObject& data, int type);
+  // Paste of outside data (command 40805, drops without a session), in
+  // one user action: a 'RPCB' record, else a 'WSTR' text that becomes
+  // the formula of every selected cell. False when nothing was pasted.
+  bool PasteData(const TXDataObject& data);
+  static constexpr uint32_t kCommandPaste = 40805;
 
  private:
   struct Entry {

@@ -224,6 +224,28 @@ TEST_F(SelectionTest, ACellTravelsThroughTheCellRecord) {
   EXPECT_EQ(title->GetHeight(), h);
 }
 
+TEST_F(SelectionTest, ADropWithoutASessionIsPastedIntoTheSelection) {
+  Click(LineCentre(1, 0));
+  TXDataObject cellData;
+  ASSERT_TRUE(selection->CopyCellToData(cellData));
+  selection->Clear();
+  selection->Add(title, RECT{});
+  TXDataObject nothing;
+  EXPECT_EQ(controller->OnDrop(&views[0], &nothing, 1), 0);
+  EXPECT_EQ(controller->OnDragEnter(&views[0], &cellData), 0);  // no session proposes an effect
+  EXPECT_EQ(controller->OnDrop(&views[0], &cellData, 1), 1);
+  uint32_t shown = 0;
+  ASSERT_TRUE(title->TryGetVariable(shown));
+  EXPECT_EQ(shown, vars[1]);
+  // A text becomes the formula of the selected cells.
+  TXDataObject text;
+  ASSERT_TRUE(text.SetText("WSTR", "=<Units>"));
+  EXPECT_EQ(controller->OnDrop(&views[0], &text, 1), 1);
+  TXString formula;
+  title->GetFormulaText(formula, 0, 0);
+  EXPECT_NE(formula.str().find("Units"), std::string::npos) << formula.str();
+}
+
 TEST_F(SelectionTest, DamagedCellRecordsFailCleanly) {
   Click(LineCentre(1, 0));
   TXDataObject good;
