@@ -115,6 +115,11 @@ class TXReportCalculator : public TXCalcObject {
   // ---- Results of the last computation.
   // The frame record of a block; null when the block was not computed.
   const TXBlockFrameInfo* GetBlockInfo(const TXBlockDescr* block) const;
+  // The structure computed for `block`: itself when it was computed, else
+  // its latest clone that was (a nested block keeps its own structure while
+  // the enclosing block's structure holds a copy, which is what is
+  // computed); `block` when none was.
+  TXBlockDescr* ResolveComputed(TXBlockDescr* block) const;
   // The plan node whose frame holds the item's value; null when none.
   TXTreeNode* FindItemNode(const TXBlockItem* item) const;
   // "R<n>ConstantFrame", made by the first execution and kept.

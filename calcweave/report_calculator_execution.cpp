@@ -361,6 +361,13 @@ const TXBlockFrameInfo* TXReportCalculator::GetBlockInfo(const TXBlockDescr* blo
   return it == m_blockInfos.end() ? nullptr : it->second.get();
 }
 
+TXBlockDescr* TXReportCalculator::ResolveComputed(TXBlockDescr* block) const {
+  if (!block || GetBlockInfo(block)) return block;
+  for (TXBlockDescr* c = block->GetLastClone(); c && c != block; c = c->GetLastClone())
+    if (GetBlockInfo(c)) return c;
+  return block;
+}
+
 TXTreeNode* TXReportCalculator::FindItemNode(const TXBlockItem* item) const {
   auto it = m_itemMap.find(item);
   return it == m_itemMap.end() ? nullptr : it->second;

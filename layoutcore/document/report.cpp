@@ -774,6 +774,7 @@ TXSuccess _TXReport::ExportThroughController(const std::function<TXSuccess(TXRep
   if (CreateController(&temporary, 0, 0, 0).Failed()) return TXSuccess::Failure();
   temporary->SetWindow(window.GetHwnd());
   TXSuccess r = temporary->AttachView(window.GetView());
+  (void)temporary->RaiseUpdateLevel(6);  // computed and laid out afresh
   if (r.Succeeded()) r = UpdateLayout(nullptr);
   if (r.Succeeded()) r = writer(temporary);
   (void)temporary->DetachView(window.GetView());

@@ -94,7 +94,7 @@ TXSuccess TXReportPage::InitComputedBlock(TXComputedBlock& cells) const {
   auto* block = m_pVertical ? dynamic_cast<TXBlockFmt*>(static_cast<TXFirst*>(m_pVertical->GetOwner())) : nullptr;
   TXReportInterface* report = block ? block->GetOwnerReport() : nullptr;
   TXReportCalculator* calc = report ? report->GetCalculator() : nullptr;
-  TXBlockDescr* structure = block ? block->GetCalcStruct() : nullptr;
+  TXBlockDescr* structure = block && calc ? calc->ResolveComputed(block->GetCalcStruct()) : nullptr;
   if (!calc || !structure || !m_pAxisPosition) return TXSuccess::Failure();
   return cells.Init(calc, structure, *m_pAxisPosition);
 }

@@ -45,7 +45,7 @@ std::unique_ptr<TXAxisNodeCache> TXBlockAxisCursor::BuildCache(TXBlockDescr* str
 }
 
 TXSuccess TXBlockAxisCursor::Open(TXReportCalculator* calculator, TXBlockFmt* format) {
-  TXBlockDescr* structure = format ? format->GetCalcStruct() : nullptr;
+  TXBlockDescr* structure = format && calculator ? calculator->ResolveComputed(format->GetCalcStruct()) : nullptr;
   if (!calculator || !structure || !calculator->GetBlockInfo(structure)) return TXSuccess::Failure();
   m_pCalculator = calculator;
   m_pRoot = structure;
@@ -58,6 +58,7 @@ TXSuccess TXBlockAxisCursor::Open(TXReportCalculator* calculator, TXBlockFmt* fo
 
 TXSuccess TXBlockAxisCursor::Enter(TXBlockDescr* structure, const TXAxisPosition* position) {
   if (!structure || !m_pCalculator) return TXSuccess::Failure();
+  structure = m_pCalculator->ResolveComputed(structure);
   m_pCurrent = structure;
   m_nRootFlag = structure->GetParent() ? 0 : 1;
   auto& slot = m_caches[structure];

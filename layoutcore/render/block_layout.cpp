@@ -1,4 +1,5 @@
 #include "layoutcore/render/block_layout.h"
+
 #include "layoutcore/render/report_painter.h"
 
 #include <algorithm>

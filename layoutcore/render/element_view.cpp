@@ -128,7 +128,7 @@ TXSuccess TXElementView::InitComputedBlock(TXComputedBlock& cells) const {
   const TXBlockFmt* block = GetBlockFormat();
   TXReportInterface* report = block ? block->GetOwnerReport() : nullptr;
   TXReportCalculator* calc = report ? report->GetCalculator() : nullptr;
-  TXBlockDescr* structure = block ? block->GetCalcStruct() : nullptr;
+  TXBlockDescr* structure = block && calc ? calc->ResolveComputed(block->GetCalcStruct()) : nullptr;
   if (!calc || !structure || !m_pAxisPosition) return TXSuccess::Failure();
   return cells.Init(calc, structure, *m_pAxisPosition);
 }

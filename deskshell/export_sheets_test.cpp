@@ -1,0 +1,85 @@
+// The sample document exported as a user's demo exports it: samplejob
+// makes the document, exportsheets writes each sheet as text, RTF and HTML
+// through the modules. The text of each sheet equals its golden file
+// (deskshell/testdata; when the sample's layout or values change on
+// purpose, regenerate them with scripts/demo and copy out/<sheet>.txt).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+#include "deskshell/job_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int RunExport(const fs::path& document, const fs::path& out, const fs::path& picture, const fs::path& dataRoot) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    freopen("/dev/null", "w", stdout);
+    freopen("/dev/null", "w", stderr);
+    setenv("TX_DATA_ROOT", dataRoot.c_str(), 1);
+    execl(TX_EXPORTSHEETS, TX_EXPORTSHEETS, document.c_str(), out.c_str(), "--title-picture", picture.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return WaitForExit(pid);
+}
+
+class ExportSheets : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tx_exportsheets_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    const char* top = std::getenv("TX_TEST_SOURCE_DIR");
+    ASSERT_NE(top, nullptr);
+    source = top;
+    // Samples and output side by side, as in the source tree.
+    fs::create_directories(dir / "samples");
+    fs::create_directories(dir / "out");
+    for (const char* f : {"sales.tsv", "logo.bmp"}) fs::copy_file(source / "samples" / f, dir / "samples" / f);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  fs::path dir, source;
+};
+
+TEST_F(ExportSheets, TheSampleSheetsExportAsTheirGoldenTextsWithRtfAndHtmlBeside) {
+  ASSERT_EQ(WaitForExit(StartSampleJob(dir / "samples", dir / "out")), 0);
+  ASSERT_EQ(RunExport(dir / "out" / "sample.rep", dir / "out", dir / "samples" / "logo.bmp", dir / "samples"), 0);
+  for (const std::string sheet : {"Sales", "By region"}) {
+    SCOPED_TRACE(sheet);
+    EXPECT_EQ(Read(dir / "out" / (sheet + ".txt")), Read(source / "deskshell" / "testdata" / (sheet + ".txt")));
+    const std::string rtf = Read(dir / "out" / (sheet + ".rtf"));
+    EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi{\\fonttbl", 0), 0u);
+    EXPECT_EQ(rtf.back(), '}');
+    const std::string html = Read(dir / "out" / sheet / (sheet + ".html"));
+    EXPECT_EQ(html.rfind("<HTML>\n<HEAD>\n<TITLE>" + sheet + "</TITLE>\n", 0), 0u);
+    // Every picture named is a GIF beside the page; names start at 0000001.
+    const std::regex image("<IMG SRC =\"([bg][0-9]{7})\\.gif\">");
+    int pictures = 0;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), image); it != std::sregex_iterator(); ++it) {
+      const fs::path gif = dir / "out" / sheet / ((*it)[1].str() + ".gif");
+      EXPECT_EQ(Read(gif).rfind("GIF89a", 0), 0u) << gif;
+      EXPECT_EQ((*it)[1].str().substr(1), std::string(6, '0') + std::to_string(++pictures));
+    }
+    EXPECT_EQ(pictures, sheet == "Sales" ? 1 : 0);  // the title picture
+  }
+}
+
+}  // namespace
