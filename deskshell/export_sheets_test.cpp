@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -50,7 +51,7 @@ class ExportSheets : public ::testing::Test {
     // Samples and output side by side, as in the source tree.
     fs::create_directories(dir / "samples");
     fs::create_directories(dir / "out");
-    for (const char* f : {"sales.tsv", "logo.bmp"}) fs::copy_file(source / "samples" / f, dir / "samples" / f);
+    fs::copy(source / "samples", dir / "samples", fs::copy_options::recursive);
   }
   void TearDown() override {
     std::error_code ec;
@@ -62,9 +63,11 @@ class ExportSheets : public ::testing::Test {
 TEST_F(ExportSheets, TheSampleSheetsExportAsTheirGoldenTextsWithRtfAndHtmlBeside) {
   ASSERT_EQ(WaitForExit(StartSampleJob(dir / "samples", dir / "out")), 0);
   ASSERT_EQ(RunExport(dir / "out" / "sample.rep", dir / "out", dir / "samples" / "logo.bmp", dir / "samples"), 0);
-  for (const std::string sheet : {"Sales", "By region"}) {
+  for (const std::string sheet : {"Sales", "By region", "Orders"}) {
     SCOPED_TRACE(sheet);
-    EXPECT_EQ(Read(dir / "out" / (sheet + ".txt")), Read(source / "deskshell" / "testdata" / (sheet + ".txt")));
+    const std::string text = Read(dir / "out" / (sheet + ".txt"));
+    if (sheet == "Orders") EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 5000);  // the long listing
+    else EXPECT_EQ(text, Read(source / "deskshell" / "testdata" / (sheet + ".txt")));
     const std::string rtf = Read(dir / "out" / (sheet + ".rtf"));
     EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi{\\fonttbl", 0), 0u);
     EXPECT_EQ(rtf.back(), '}');
