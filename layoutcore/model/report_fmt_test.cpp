@@ -234,6 +234,24 @@ TEST_F(ReportContentTest, ACopysEmbeddedObjectsAreItsOwnInItsSheetsDocument) {
   EXPECT_EQ(rootItem->GetUseCount(), 1);
 }
 
+// The root's object held once: it is cloned before it is let go, so the new
+// object has the old one's data.
+TEST_F(ReportContentTest, ARootObjectHeldOnceIsRecreatedFromItself) {
+  auto* item = new CTXOleClientItem(engine.GetOleDocument(), report.get());
+  item->SetNativeData({4, 2});
+  TXReportFmt* root = report->GetFormatRoot();
+  root->SetOleItem(item);
+  ASSERT_EQ(item->GetUseCount(), 1);
+  root->RecreateOleItem(false);
+  CTXOleClientItem* now = root->GetOleItem();
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(now->GetNativeData(), (std::vector<uint8_t>{4, 2}));
+  EXPECT_EQ(now->GetUseCount(), 1);
+  root->ReleaseOleItem();
+  root->RecreateOleItem(true);  // nothing to recreate
+  EXPECT_EQ(root->GetOleItem(), nullptr);
+}
+
 TEST_F(ReportContentTest, RemovingAllBlocksKeepsTheFreeCells) {
   ASSERT_TRUE(report->RemoveAllBlocks().Succeeded());
   std::vector<TXSectionCapItemFmt*> items = Items(*FirstAlt(*report->GetFormatRoot()));
