@@ -449,7 +449,8 @@ TEST_F(ReportContentTest, ActivateRunsTheOpenVerbWithControlElseThePrimaryOne) {
 
 // The program's road: a report made through the loaded module over the
 // sample data, with its default table, makes its layout, is rebuilt from
-// its working copy (the table made again with its six columns), computes,
+// its working copy (the table made again with its six columns and its
+// break), computes,
 // and its root travels alone through a storage into another report.
 TEST(ReportRootThroughTheLoader, IsLaidOutRebuiltFromItsWorkingCopyAndStoredAlone) {
   TXBus::ResetForTests();
@@ -479,6 +480,15 @@ TEST(ReportRootThroughTheLoader, IsLaidOutRebuiltFromItsWorkingCopyAndStoredAlon
     EXPECT_NE(dynamic_cast<TXFFTableLayout*>(view.get()), nullptr);
     view.reset();
 
+    std::vector<TXBlockFmt*> made0;
+    root->CollectBlocks(made0, false);
+    ASSERT_EQ(made0.size(), 1u);
+    const uint32_t region = document.data.GetDataManager()->GetDictionary()->FindByName("Region");
+    const TXAxisEntry byRegion(-1, -1, -1, region);
+    ASSERT_TRUE(made0[0]->AddBreak(0, &byRegion).Succeeded());
+    int breaks = 0;
+    ASSERT_TRUE(static_cast<TXReportBlockFmt*>(made0[0])->GetBreakCount(0, breaks).Succeeded());
+    ASSERT_EQ(breaks, 2);  // the default one and Region
     std::unique_ptr<TXStructureNode> tree(report->BuildStructureTree());
     ASSERT_NE(tree, nullptr);
     ASSERT_EQ(tree->GetChildCount(), 1);
@@ -490,6 +500,9 @@ TEST(ReportRootThroughTheLoader, IsLaidOutRebuiltFromItsWorkingCopyAndStoredAlon
     auto* table = dynamic_cast<TXWOBTableBlockFmt*>(blocks[0]);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->GetObjectCount(0), 6);
+    int rebuiltBreaks = 0;
+    ASSERT_TRUE(table->GetBreakCount(0, rebuiltBreaks).Succeeded());
+    EXPECT_EQ(rebuiltBreaks, breaks);  // the break on Region came along
     tree.reset();
     root->PropagateChangeLevel(TXBlockFmt::kLevelContent);
     EXPECT_TRUE(report->Compute().Succeeded());
