@@ -1,5 +1,7 @@
 #include "layoutcore/model/block_fmt.h"
 
+#include "calcweave/block_item.h"
+
 #include "calcweave/block_descr.h"
 #include "calcweave/drill_filter.h"
 #include "calcweave/sort_descr_list.h"
@@ -168,6 +170,20 @@ void TXBlockFmt::SetBlockDescr(TXBlockDescr* structure) {
   if (structure == m_pBlockDescr.get()) return;
   m_pBlockDescr.reset(structure);
   if (structure) structure->SetOwner(this);
+}
+
+TXBlockDescr* TXBlockFmt::GetCalcStruct() const {
+  // The enclosing block's structure holds a copy of this one's, owned by
+  // the holder item and marked with this block as its owner.
+  const TXBlockFmt* outer = GetEnclosingBlock();
+  const TXBlockDescr* container = outer && outer != this ? outer->GetCalcStruct() : nullptr;
+  if (const TXBlockItemList* items = container ? container->GetItemList() : nullptr)
+    for (int i = 0; i < items->GetSize(); ++i) {
+      const TXBlockItem* item = items->GetAt(i);
+      TXBlockDescr* nested = item && item->m_nKind == TXBlockItem::kNestedBlock ? item->GetNestedBlock() : nullptr;
+      if (nested && nested->GetOwner() == this) return nested;
+    }
+  return m_pCalcStruct.get();
 }
 
 void TXBlockFmt::SetCalcStruct(TXBlockDescr* structure) {

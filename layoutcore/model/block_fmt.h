@@ -405,7 +405,10 @@ class TXBlockFmt : public TXSectionCapItemFmt {
   virtual TXSuccess CreateDefaultContent(TXCellFmt** /*result*/) { return TXSuccess::Success(); }
   // The formatting query of a structure node over this block.
   void GetEntryFormatting(const TXAxisEntry* entry, TXEntryFormatting& out) const;
-  virtual TXBlockDescr* GetCalcStruct() const { return m_pCalcStruct.get(); }
+  // The calculation structure the report computed for this block: for a
+  // nested block the copy its enclosing block's structure holds (the one
+  // the calculator knows), else its own.
+  virtual TXBlockDescr* GetCalcStruct() const;
   virtual int GetLevelAxisCount() const { return 0; }
   virtual int GetAxisCount() const { return GetLevelAxisCount(); }
   virtual TXBlockFmt* ConvertTo(int) const { return nullptr; }

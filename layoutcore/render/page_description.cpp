@@ -5,6 +5,8 @@
 #include <string>
 
 #include "layoutcore/charts/report_page_map.h"
+#include "layoutcore/charts/sub_view.h"
+#include "layoutcore/render/block_layout.h"
 #include "layoutcore/document/report.h"
 #include "layoutcore/interact/item_view.h"
 #include "layoutcore/interact/page_grid.h"
@@ -50,6 +52,23 @@ TXSuccess _TXReport::DescribePages(TXString& out) {
     std::map<int, std::pair<int32_t, int32_t>> rows;  // page -> first and last data row
     if (pages > 0 && W > 0 && H > 0 && c->GetRootItemView() && c->GetRootItemView()->GetOutlineHelper())
       c->GetRootItemView()->GetOutlineHelper()->ForEach([&](TXReportPage* zone) {
+        // Pieces of tables and crosstabs: the rows of their innermost lines
+        // the piece shows.
+        for (int i = 0; i < zone->GetItemCount(); ++i) {
+          auto* piece = dynamic_cast<const TXSubView*>(zone->GetItem(i));
+          auto* grid = piece && !piece->IsOwnedForm() ? dynamic_cast<const TXBlockLayout*>(piece->GetElementView())
+                                                      : nullptr;
+          if (!grid || grid->GetRowCount() <= 0) continue;
+          const int number = piece->GetY() / H * columns + piece->GetX() / W + 1;
+          const int32_t from = piece->GetOffset().y, to = from + piece->GetHeight();
+          for (int e = 0; e < grid->GetRowCount(); ++e) {
+            const TXHeaderPathEntry* entry = grid->GetEntry(1, e);
+            if (!entry || !entry->mark || entry->position < from || entry->position >= to) continue;
+            const int32_t row = entry->dataPosition;
+            auto [it, made] = rows.emplace(number, std::make_pair(row, row));
+            if (!made) it->second = {std::min(it->second.first, row), std::max(it->second.second, row)};
+          }
+        }
         const TXSectionCapFmt* band = zone->GetVerticalPos() ? zone->GetVerticalPos()->GetBand() : nullptr;
         const TXSectionFmt* section = band ? band->GetSection() : nullptr;
         if (!section || section->GetNext() || !section->GetPrevious() || !zone->GetAxisPosition()) return;

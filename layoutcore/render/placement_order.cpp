@@ -16,7 +16,9 @@ bool TXPlacementOrder::Build(TXReportZoneFmt* zone) {
   for (int i = items.GetSize(); i-- > 0;) {
     TXSectionCapItemFmt* item = items.GetAt(i);
     m_formats.push_back(item);
-    if (item->m_nKind == TXSectionCapItemFmt::kBlockItem) blocks.push_back(item);
+    // A block the zone shows in several of its alternatives is placed once.
+    if (item->m_nKind == TXSectionCapItemFmt::kBlockItem && std::find(blocks.begin(), blocks.end(), item) == blocks.end())
+      blocks.push_back(item);
   }
   BuildFromFormats(blocks);
   return true;

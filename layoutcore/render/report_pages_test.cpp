@@ -26,6 +26,11 @@
 #include "layoutcore/interact/page_grid.h"
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/model/cell_fmt.h"
+#include "layoutcore/model/ff_table_block_fmt.h"
+#include "layoutcore/model/wob_table_block_fmt.h"
+#include "layoutcore/model/axis_entry.h"
+#include "layoutcore/render/block_axis_cursor.h"
+#include "layoutcore/render/block_layout.h"
 #include "layoutcore/model/report_fmt.h"
 #include "layoutcore/model/report_page.h"
 #include "layoutcore/model/report_page_fmt.h"
@@ -448,6 +453,98 @@ TEST_F(ReportPages, TheControllerAsksOnlyTheUpdatesItsChangesNeed) {
   EXPECT_EQ(c->GetRootItemView(), nullptr);
   EXPECT_TRUE(c->Refresh().Succeeded());  // rebuilt: no root view owes level 5
   EXPECT_NE(c->GetRootItemView(), nullptr);
+}
+
+// The pieces a nested free-form block of the title band leaves on the page
+// grid: (top, height) of each, top to bottom.
+std::vector<std::pair<int32_t, int32_t>> BlockPieces(TXReportController* c, const TXBlockFmt* block) {
+  std::vector<std::pair<int32_t, int32_t>> out;
+  c->GetRootItemView()->GetOutlineHelper()->ForEach([&](TXReportPage* zone) {
+    for (int i = 0; i < zone->GetItemCount(); ++i)
+      if (zone->GetItem(i)->GetItemKind() == 3 && zone->GetItem(i)->GetModelObject() == block)
+        out.emplace_back(zone->GetItem(i)->GetY(), zone->GetItem(i)->GetHeight());
+  });
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(ReportPages, BlocksAndTallItemsMeetThePageEdges) {
+  BuildBody(false, false);
+  Region()->SetCollapsedFlag(1);  // title 400 + three 300-twip headers
+  TXReportFmt* root = report.GetFormatRoot();
+  auto* nested = new TXFFTableBlockFmt();
+  ASSERT_TRUE(nested->InitStructure(&report).Succeeded());
+  TXCellFmt* inner = Cell(vars[0], 1000, 300);
+  ASSERT_TRUE(nested->AddCellToZone(inner, nested->GetRowHead()->GetHeaderBand(),
+                                    nested->GetColumnHead()->GetHeaderBand(), 0)
+                  .Succeeded());
+  nested->SetPosition({1000, 50});
+  ASSERT_TRUE(root->AddCellToZone(nested, root->GetRowHead()->GetHeaderBand(),
+                                  root->GetColumnHead()->GetHeaderBand(), 0)
+                  .Succeeded());
+  struct Case {
+    const char* what;
+    int newPage;
+    int32_t titleHeight;
+    std::vector<std::pair<int32_t, int32_t>> pieces;
+    int rows;
+  } cases[] = {
+      // In place: one piece where the block stands (its band and margins:
+      // 150 + 300 + 150).
+      {"in place", 0, 400, {{50, 600}}, 1},
+      // A new page down: one twip below the next page's edge.
+      {"new page", 1, 400, {{H + 1, 600}}, 2},
+      // A title taller than a page is not split: the limit grows until it
+      // fits, and the headers follow it.
+      {"tall title", 0, 2500, {{50, 600}}, 2},
+  };
+  for (const Case& k : cases) {
+    nested->m_optionWords[3] = static_cast<uint32_t>(k.newPage);  // option word 4: a new page down
+    title->SetHeight(k.titleHeight);
+    TXReportController* c = LaidOut();
+    ASSERT_NE(c->GetRootItemView(), nullptr) << k.what;
+    EXPECT_EQ(BlockPieces(c, nested), k.pieces) << k.what;
+    EXPECT_EQ(c->GetPageGrid()->GetRowCount(), k.rows) << k.what;
+    if (k.titleHeight > H) {
+      const std::vector<Placed> pages = Pages(c);
+      EXPECT_EQ(pages.front(), (Placed{0, "title", 0})) << k.what;
+      EXPECT_EQ(pages[1].page * H + pages[1].y, k.titleHeight) << k.what;  // North's header below it
+    }
+  }
+}
+
+// A block nested in the body reads the structure the calculator computed
+// (the copy its enclosing block's structure holds), so its layout walks data.
+TEST_F(ReportPages, NestedBlocksWalkTheComputedData) {
+  BuildBody(false, false);
+  TXReportFmt* root = report.GetFormatRoot();
+  auto* table = new TXWOBTableBlockFmt();
+  ASSERT_TRUE(table->InitStructure(&report).Succeeded());
+  ASSERT_TRUE(table->InsertColumn(-1, vars[0]).Succeeded());
+  ASSERT_TRUE(table->InsertColumn(-1, vars[1]).Succeeded());
+  TXAxisEntry byRegion(-1, -1, -1, vars[0]);
+  ASSERT_TRUE(table->AddBreak(0, &byRegion).Succeeded());
+  ASSERT_TRUE(root->AddCellToZone(table, root->GetRowHead()->GetHeaderBand(), root->GetColumnHead()->GetHeaderBand(), 0)
+                  .Succeeded());
+  TXReportController* c = LaidOut();
+  ASSERT_NE(c->GetRootItemView(), nullptr);
+  TXBlockAxisCursor cursor;
+  ASSERT_TRUE(cursor.Open(report.GetCalculator(), root).Succeeded());
+  const TXAxisPosition at(0, 0);
+  ASSERT_TRUE(cursor.Enter(table->GetCalcStruct(), &at).Succeeded());
+  EXPECT_EQ(cursor.IsAtEnd(), 0);
+  // The table's layout has lines for the computed groups, not only its head.
+  const TXBlockLayout* layout = nullptr;
+  c->GetRootItemView()->GetOutlineHelper()->ForEach([&](TXReportPage* zone) {
+    for (int i = 0; i < zone->GetItemCount(); ++i)
+      if (zone->GetItem(i)->GetModelObject() == table && zone->GetItem(i)->GetItemKind() == 2)
+        layout = dynamic_cast<const TXBlockLayout*>(zone->GetItem(i));
+  });
+  ASSERT_NE(layout, nullptr);
+  EXPECT_GT(layout->GetRowCount(), 2);  // more than the head section alone
+  int32_t last = 0;
+  for (int e = 0; e < layout->GetRowCount(); ++e) last = std::max(last, layout->GetEntry(1, e)->dataPosition);
+  EXPECT_EQ(last, 2);  // its lines reach the third region's group
 }
 
 }  // namespace
