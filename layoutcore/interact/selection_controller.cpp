@@ -9,6 +9,8 @@
 #include "fndkit/stream.h"
 #include "layoutcore/document/report.h"
 #include "layoutcore/interact/page_grid.h"
+#include "layoutcore/interact/picture_editor.h"
+#include "layoutcore/model/value_creator.h"
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/model/block_fmt.h"
 #include "layoutcore/model/cell_fmt.h"
@@ -317,7 +319,18 @@ int TXSelectionController::OnDoubleClick(CGUIView* surface, POINT point, const T
   m_keys = keys;
   // An area's owner is the view of its zone.
   const bool owned = m_currentHit.GetOwnerItem() || m_currentHit.GetBoundView();
-  if (m_currentHit.GetDepth() == 0 || !owned || m_entries.size() != 1) return 0;
+  if (m_currentHit.GetDepth() == 0 || !owned) return 0;
+  // A picture cell opens its file in the user's picture editor.
+  if (const auto* cell = dynamic_cast<const TXCellFmt*>(m_currentHit.GetLastLevelModel())) {
+    const TXValueCreator* source = cell->GetValueCreator();
+    const int kind = source ? source->GetType() : 0;
+    if (kind == TXValueCreator::kPicture || kind == TXValueCreator::kPicture2) {
+      TXString file = source->GetPictureFile();
+      if (file.IsEmpty()) (void)cell->GetVariableText(cell->GetVariableDictionary(), file);
+      if (TXStartPictureEditor(TXPictureEditorPath(), file) > 0) return 1;
+    }
+  }
+  if (m_entries.size() != 1) return 0;
   const int kind = GetEntryKind(0);
   const bool block = (kind == 2 || kind == 5) && m_entries.front().hit->IsWholeItem();
   const uint32_t command = block ? kCommandFormatBlock : kind == 1 ? kCommandFormatSelection : 0;
