@@ -24,6 +24,9 @@
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/report_fmt.h"
 #include "layoutcore/model/report_style_description.h"
+#include "layoutcore/model/wob_table_block_fmt.h"
+#include "calcweave/computed_block.h"
+#include <map>
 #include "storecon/scoped_stream.h"
 #include "storecon/storage.h"
 #include "storecon/storage_container.h"
@@ -161,6 +164,63 @@ TEST_F(TemplateTest, ATemplateSavedFromAReportHasItsSevenPartsAndAppliesByRole) 
   EXPECT_EQ(root->GetLevelCount(0), 1);
   EXPECT_EQ(root->GetLevelVariable(0, 0), target.dimension);
   EXPECT_EQ(target.Rows(), expected);
+}
+
+// Each region's sum of the measure in the report's one table, computed.
+std::map<std::string, std::string> RegionTotals(Document& d) {
+  std::map<std::string, std::string> totals;
+  TXReportFmt* root = d.report->GetFormatRoot();
+  std::vector<TXBlockFmt*> blocks;
+  root->CollectBlocks(blocks, false);
+  if (blocks.size() != 1 || d.report->Compute().Failed() || !root->GetCalcStruct()) return totals;
+  TXBlockDescr* nested = nullptr;
+  TXBlockItemList* items = root->GetCalcStruct()->GetItemList();
+  for (int i = 0; i < items->GetSize(); ++i)
+    if (TXBlockDescr* n = items->GetAt(i)->GetNestedBlock(); n && n->GetOwner() == blocks[0]) nested = n;
+  if (!nested) return totals;
+  int sumItem = -1, dimensionItem = -1;
+  TXVariable sum = 0;
+  for (int i = 0; i < nested->GetItemList()->GetSize(); ++i) {
+    TXVariable v = 0;
+    if (nested->GetItemList()->GetAt(i)->GetVariable(v).Failed()) continue;
+    const TXVariableEntry* e = d.data.dictionary.GetEntry(v);
+    if (e && e->GetKind() == kTXKindAggregate && e->m_aggCode == kTXAggSum && e->m_aggMeasure == d.measure)
+      sumItem = i, sum = v;
+    if (v == d.dimension && dimensionItem < 0) dimensionItem = i;
+  }
+  if (sumItem < 0 || dimensionItem < 0) return totals;
+  TXComputedBlock cells(d.report->GetCalculator(), nested);
+  cells.SetAxisPosition(TXAxisPosition(0, 0));
+  for (int32_t r = 0; r < cells.GetCount(0); ++r) {
+    TXTypedValue name, value;
+    if (cells.GetValue(d.dimension, r, 0, name, dimensionItem).Failed() ||
+        cells.GetValue(sum, r, 0, value, sumItem).Failed())
+      return {};
+    totals[txfixture::Text(name)] = txfixture::Text(value);
+  }
+  return totals;
+}
+
+TEST_F(TemplateTest, ATableWithABreakTotalAppliedOverRenamedColumnsComputesTheSameTotals) {
+  source.Make("Region", "Revenue", "DP1");
+  TXArrayULong none, columns;
+  columns.Add(source.dimension);
+  columns.Add(source.measure);
+  TXWOBTableBlockFmt* table =
+      source.report->BuildTableBlock(none, columns, POINT{150, 1050}, nullptr, nullptr, nullptr, 1);
+  ASSERT_NE(table, nullptr);
+  const TXAxisEntry measure(-1, 0, 1, source.measure);
+  ASSERT_TRUE(table->AddAggregate(&measure, 1, false, "SUM").Succeeded());
+  const std::map<std::string, std::string> expected = {{"East", "17"}, {"North", "1"}, {"West", "5"}};
+  ASSERT_EQ(RegionTotals(source), expected);
+  ASSERT_TRUE(source.report->SaveAsTemplate(path.c_str()).Succeeded());
+
+  target.Make("Area", "Sales", "DP2");
+  TXFileDescriptor file(path.c_str());
+  _TXTemplateManager manager;
+  ASSERT_TRUE(manager.ApplyTemplate(&file, target.report.get(), "").Succeeded());
+  EXPECT_EQ(manager.GetErrorCode(), 0);
+  EXPECT_EQ(RegionTotals(target), expected);
 }
 
 // A sheet that may lack the document's managers.
