@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 #include "block_fixture.h"
 #include "calcweave/block_descr.h"
@@ -159,6 +160,62 @@ TEST_F(AggregateTest, AnAggregateAtTheBlockLevelMakesItsFooterAndRemovalTakesThe
   EXPECT_FALSE(table.AddAggregate(&measure, 1, false, "MEDIAN").Succeeded());
   EXPECT_EQ(TXReportBlockFmt::GetAggregateCode("AVG"), 7);
   EXPECT_EQ(TXReportBlockFmt::GetAggregateCode("MEDIAN"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The breaks of a table followed through its cells' entries.
+TEST_F(AggregateTest, BreaksOfEntriesMoveAndCellsLeaveThem) {
+  const uint32_t country = data.dictionary.AddProviderVariable("Country", kTXRoleDimension, kTXDataText, "DP1");
+  ASSERT_TRUE(table.InsertColumn(-1, country).Succeeded());
+  const TXAxisEntry byCountry(-1, -1, -1, country);
+  ASSERT_TRUE(table.AddBreak(0, &byCountry).Succeeded());
+  ASSERT_EQ(table.GetBreakList(0)->GetSize(), 3);
+
+  // The break of an entry: a clone; none for the block level.
+  TXCellFmt* regionCell = table.FindCellOfVariable(region);
+  ASSERT_NE(regionCell, nullptr);
+  std::unique_ptr<TXAxisEntry> entry(table.GetEntryOfCell(regionCell));
+  ASSERT_NE(entry, nullptr);
+  std::unique_ptr<TXBreakDescriptor> held(table.GetBreakOfEntry(entry.get()));
+  ASSERT_NE(held, nullptr);
+  EXPECT_TRUE(held->HasVariable(region));
+  const TXAxisEntry revenueEntry(-1, 0, 1, revenue);
+  EXPECT_EQ(table.GetBreakOfEntry(&revenueEntry), nullptr);
+
+  // The second break moved before the first; the count stays.
+  ASSERT_TRUE(table.MoveBreak(&byCountry, 1).Succeeded());
+  ASSERT_EQ(table.GetBreakList(0)->GetSize(), 3);
+  EXPECT_TRUE(table.GetBreakList(0)->GetAt(1)->HasVariable(country));
+  EXPECT_TRUE(table.GetBreakList(0)->GetAt(2)->HasVariable(region));
+  const TXAxisEntry nothing;
+  EXPECT_FALSE(table.MoveBreak(&nothing, 0).Succeeded());
+
+  // Cells into breaks and out of them.
+  bool limit = true;
+  EXPECT_TRUE(table.CanMakeBreakFromCells({regionCell}, limit));
+  EXPECT_FALSE(limit);
+  EXPECT_FALSE(table.CanMakeBreakFromCells({}, limit));
+  EXPECT_FALSE(table.CanMakeBreakFromCells({table.FindCellOfVariable(revenue)}, limit));  // a measure
+  EXPECT_TRUE(table.AnyCellInBreak({regionCell}));
+  ASSERT_TRUE(table.RemoveCellsFromBreaks({regionCell}).Succeeded());
+  EXPECT_EQ(table.GetBreakList(0)->GetSize(), 2);
+  EXPECT_FALSE(table.AnyCellInBreak({table.FindCellOfVariable(region)}));
+}
+
+TEST_F(AggregateTest, TenBreaksSetTheLimitFlag) {
+  for (int i = 0; table.GetBreakList(0)->GetSize() < 10; ++i) {
+    const uint32_t v =
+        data.dictionary.AddProviderVariable(TXString(("D" + std::to_string(i)).c_str()), kTXRoleDimension, kTXDataText, "DP1");
+    ASSERT_TRUE(table.InsertColumn(-1, v).Succeeded());
+    const TXAxisEntry e(-1, -1, -1, v);
+    ASSERT_TRUE(table.AddBreak(0, &e).Succeeded()) << i;
+  }
+  bool limit = false;
+  EXPECT_TRUE(table.CanMakeBreakFromCells({table.FindCellOfVariable(region)}, limit));
+  EXPECT_TRUE(limit);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ class TXSectionCapFmt;
 class TXReportZoneFmt;
 class TXReportZoneFmtList;
 class TXBreakDescrList;
+class TXBreakDescriptor;
 class TXCellFmt;
 class TXVariableDictionnary;
 class TXReportInterface;
@@ -458,6 +459,25 @@ class TXReportBlockFmt : public TXBlockFmt {
   TXSuccess PlaceAggregate(TXReportZoneFmt* zone, uint32_t measure, int position, int level, const char* name,
                            int axis, TXCellFmt* entryCell);
   TXSuccess RemoveAggregateCells(TXReportZoneFmt* zone, uint32_t measure, const char* name, int axis);
+
+  // ---- Breaks and the cells that stand for entries (block_structure_edits.cpp).
+  // A new entry (owned by the caller) of the object or level whose variable
+  // the cell shows; null for an empty cell or a variable the block does not place.
+  TXAxisEntry* GetEntryOfCell(const TXCellFmt* cell) const;
+  // A clone (owned by the caller) of the break holding the entry's
+  // variable; null for the block level or no variable.
+  virtual TXBreakDescriptor* GetBreakOfEntry(const TXAxisEntry* entry) const;
+  // The break holding the entry's variable (rows first) moves to `target`
+  // among the breaks, which keep their count.
+  virtual TXSuccess MoveBreak(const TXAxisEntry* entry, int target);
+  // Whether the cells (all showing variables that may carry a break, with
+  // entries of one break index and axis) can become a break; `limit` when
+  // that axis has ten breaks already.
+  bool CanMakeBreakFromCells(const std::vector<TXCellFmt*>& cells, bool& limit) const;
+  bool AnyCellInBreak(const std::vector<TXCellFmt*>& cells) const;
+  // Each cell's variable leaves its break (a break of one variable goes
+  // whole); failure when none was removed or a cell has no entry.
+  TXSuccess RemoveCellsFromBreaks(const std::vector<TXCellFmt*>& cells);
 
   TXSuccess SerializeIn(TXArchiveIn& ar) override;
   TXSuccess SerializeOut(TXArchiveOut& ar) override;
