@@ -525,6 +525,44 @@ TEST_F(CalcStructureTest, ItemsAreSortedInTheContextTheirCellsAreComputedIn) {
   EXPECT_EQ(block.GetSortDescrList(0)->GetSize(), 0);
 }
 
+// On two axes a restricted measure context keeps the levels of the axis
+// asked for and drops those of the other.
+TEST_F(CalcStructureTest, ARestrictedContextOnTwoAxesKeepsTheAxisAskedFor) {
+  GivenStructureBlock crossed;
+  ASSERT_TRUE(crossed.InitStructure(report.get()).Succeeded());
+  auto structure = txfixture::NewBlock(data.dictionary, 0, 2, 2, {{}, {vars[0]}}, {{}, {vars[1]}});
+  ASSERT_NE(structure->GetItemList()->CreateItem(vars[2], 1, 1, 0), nullptr);
+  crossed.SetBlockDescr(structure.release());
+  ASSERT_NE(crossed.BuildCalcStructure(), nullptr);
+  const int revenue = crossed.GetCalcStruct()->GetItemList()->IndexOf(vars[2], 1, 0);
+  ASSERT_GE(revenue, 0);
+  struct Case {
+    bool restrict;
+    int axis;
+    std::vector<TXVariable> dimensions;
+  } cases[] = {{false, 1, {vars[0], vars[1]}}, {true, 1, {vars[1]}}, {true, 0, {vars[0]}}, {true, -1, {vars[0]}}};
+  for (const Case& c : cases) {
+    std::unique_ptr<TXCalcContext> context(crossed.MakeItemValueContext(revenue, c.restrict, c.axis));
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->GetDimensions(), c.dimensions) << c.restrict << " " << c.axis;
+  }
+  // Placed in a section on Country of an enclosing block, the section's
+  // variable joins: it belongs with the block's data.
+  auto* placed = new GivenStructureBlock();
+  ASSERT_TRUE(placed->InitStructure(report.get()).Succeeded());
+  placed->SetBlockDescr(crossed.GetBlockStructure()->Clone());
+  TXFFTableBlockFmt outer;
+  ASSERT_TRUE(outer.InitStructure(report.get()).Succeeded());
+  TXAxisEntry byCountry(-1, -1, -1, vars[0]);
+  ASSERT_TRUE(outer.AddLevel(0, -1, &byCountry).Succeeded());
+  TXSectionFmt* level = outer.GetInnermostRowSection();
+  ASSERT_TRUE(outer.AddCellToZone(placed, level->GetHeaderBand(), outer.GetColumnHead()->GetHeaderBand(), 0).Succeeded());
+  ASSERT_NE(placed->BuildCalcStructure(), nullptr);
+  std::unique_ptr<TXCalcContext> inSection(placed->MakeItemValueContext(revenue, true, 1));
+  ASSERT_NE(inSection, nullptr);
+  EXPECT_EQ(inSection->GetDimensions(), (TXVariableList{vars[1], vars[0]}));
+}
+
 TEST_F(CalcStructureTest, DataProvidersOfTheSectionsShown) {
   const TXVariable depot = data.dictionary.AddProviderVariable("Depot", kTXRoleDimension, kTXDataText, "DP2");
   TXFFTableBlockFmt levels;
