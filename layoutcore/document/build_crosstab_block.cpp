@@ -11,6 +11,7 @@
 #include "calcweave/sort_descr_list.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "dataforge/dictionary/variable_entry.h"
+#include "layoutcore/charts/graph_block_fmt.h"
 #include "layoutcore/document/default_report.h"
 #include "layoutcore/document/report.h"
 #include "layoutcore/model/report_fmt.h"
@@ -118,4 +119,42 @@ TXWOBMatrixBlockFmt* _TXReport::BuildCrosstabBlock(const TXArrayULong& rows, con
     }
   TXBlockFmt::PropagateChangeLevel(xt, TXBlockFmt::kLevelContent);
   return xt;
+}
+
+// A chart: its dimensions on the category axis, its measures as series of
+// one group; with no dimension, a measure after the first goes to the
+// category axis instead.
+TXGraphBlockFmt* _TXReport::BuildChartBlock(const TXArrayULong& variables, POINT position, TXFirst* rowCaption,
+                                           TXFirst* columnCaption) {
+  TXReportFmt* root = GetFormatRoot();
+  TXVariableDictionnary* dict = GetVariableDictionary();
+  if (!root || !dict) return nullptr;
+  auto block = std::make_unique<TXGraphBlockFmt>();
+  if (block->Init(this).Failed()) return nullptr;
+  block->SetName(root->MakeUniqueBlockName(TXBlockFmt::kChart));
+  block->SetWidth(4000);
+  block->SetHeight(4000);
+  TXGraphBlockFmt* chart = block.get();
+  if (!PlaceInRoot(*root, *chart, position, rowCaption, columnCaption)) return nullptr;
+  (void)block.release();  // the root's zone owns it now
+  AddProviderSorts(*chart, 0, variables, *dict);
+  int dimensions = 0;
+  for (int i = 0; i < variables.GetSize(); ++i)
+    if (const TXVariableEntry* e = dict->GetEntry(variables.GetAt(i)); e && !e->IsMeasure()) {
+      TXAxisEntry entry(-1, -1, -1, variables.GetAt(i));
+      if (chart->AddLevel(0, -1, &entry).Succeeded()) ++dimensions;
+    }
+  int values = 0;
+  for (int i = 0; i < variables.GetSize(); ++i)
+    if (const TXVariableEntry* e = dict->GetEntry(variables.GetAt(i)); e && e->IsMeasure()) {
+      TXAxisEntry entry(-1, -1, -1, variables.GetAt(i));
+      if (dimensions == 0 && values > 0) {
+        if (chart->AddLevel(0, -1, &entry).Succeeded()) ++dimensions;
+      } else if (chart->InsertObject(0, -1, &entry).Succeeded()) {
+        ++values;
+      }
+    }
+  (void)chart->FinishStructureEdit();  // an incomplete chart stays, drawing nothing
+  TXBlockFmt::PropagateChangeLevel(chart, TXBlockFmt::kLevelContent);
+  return chart;
 }

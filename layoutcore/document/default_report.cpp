@@ -262,5 +262,4 @@ TXSuccess _TXReport::BuildDefaultReport(const TXString& mode, TXFirst* templ) {
   return UpdateLayout(nullptr);
 }
 
-// The table and crosstab builders are in build_crosstab_block.cpp; the chart block arrives with its own class.
-TXGraphBlockFmt* _TXReport::BuildChartBlock(const TXArrayULong&, POINT, TXFirst*, TXFirst*) { return nullptr; }
+// The table, crosstab and chart builders are in build_crosstab_block.cpp.
