@@ -109,6 +109,26 @@ int TXSortedItemList::CompareItemOrigins(const TXViewItem* a, const TXViewItem* 
 
 // ---- TXReportWriter.
 
+struct TXReportWriter::TableEntries {
+  const TXBlockLayout* view = nullptr;
+  std::vector<TXHeaderPathEntry> rows, columns;
+};
+
+TXReportWriter::TableEntries& TXReportWriter::EntriesOf(TXBlockLayout* view) {
+  if (!m_pEntries) m_pEntries = std::make_unique<TableEntries>();
+  if (m_pEntries->view != view) {
+    m_pEntries->view = view;
+    m_pEntries->rows = view->GetRowEntries();
+    m_pEntries->columns = view->GetColumnEntries();
+  }
+  return *m_pEntries;
+}
+
+int TXReportWriter::EntryDepth(TXBlockLayout* view, bool rows, int index) {
+  const std::vector<TXHeaderPathEntry>& entries = rows ? EntriesOf(view).rows : EntriesOf(view).columns;
+  return index >= 0 && index < static_cast<int>(entries.size()) ? entries[static_cast<size_t>(index)].GetDepth() : 0;
+}
+
 TXReportWriter::TXReportWriter(uint32_t formatTag) : m_nFormatTag(formatTag) {
   m_buffer.reserve(kInitialBuffer);
   m_buffer.push_back('\0');
@@ -255,7 +275,8 @@ void TXReportWriter::WriteItem(TXViewItem* item, int& empty, TXReportPage* page)
 
 TXReportZoneFmt* TXReportWriter::ZoneAt(TXBlockLayout* view, int rowIndex, int columnIndex) {
   const TXReportBlockFmt* block = dynamic_cast<const TXReportBlockFmt*>(view->GetBlockFormat());
-  const std::vector<TXHeaderPathEntry> rows = view->GetRowEntries(), columns = view->GetColumnEntries();
+  const std::vector<TXHeaderPathEntry>& rows = EntriesOf(view).rows;
+  const std::vector<TXHeaderPathEntry>& columns = EntriesOf(view).columns;
   if (!block || rowIndex < 0 || columnIndex < 0 || rowIndex >= static_cast<int>(rows.size()) ||
       columnIndex >= static_cast<int>(columns.size()))
     return nullptr;
@@ -291,6 +312,7 @@ void TXReportWriter::ForEachTableCell(
 void TXReportWriter::WriteTableBlock(TXBlockLayout* view) {
   const bool layOut = !view->IsLaidOut();
   if (layOut) (void)view->LayoutContent(m_pOutputView);
+  m_pEntries.reset();  // read afresh for this table
   BeginTable(view);
   const TXComputedBlock* accessor = StructureOnly() ? nullptr : view->FetchAccessor();
   const std::vector<TXHeaderPathEntry> rows = view->GetRowEntries(), columns = view->GetColumnEntries();
@@ -308,6 +330,7 @@ void TXReportWriter::WriteTableBlock(TXBlockLayout* view) {
   });
   if (open) EndRow();
   EndTable(view);
+  m_pEntries.reset();
   if (layOut) (void)view->InvalidateLayout();
 }
 

@@ -177,7 +177,10 @@ class TXReportWriter {
   static void ForEachTableCell(TXBlockLayout* view,
                                const std::function<void(TXCellFmt* cell, int rowIndex, int columnIndex, bool first)>& visit);
   // The zone at a row and column entry of a table view; null when none.
-  static TXReportZoneFmt* ZoneAt(TXBlockLayout* view, int rowIndex, int columnIndex);
+  TXReportZoneFmt* ZoneAt(TXBlockLayout* view, int rowIndex, int columnIndex);
+  // The depth of a row (rows) or column entry of the table being written;
+  // 0 outside the table.
+  int EntryDepth(TXBlockLayout* view, bool rows, int index);
   // The accessor of a page (none in display mode 2 or on failure).
   const TXComputedBlock* PageAccessor(TXReportPage* page);
 
@@ -195,4 +198,8 @@ class TXReportWriter {
   std::vector<char> m_buffer;
   size_t m_cursor = 0;
   std::vector<std::unique_ptr<TXComputedBlock>> m_pageAccessors;
+  // The entries of the table being written, read once per table.
+  struct TableEntries;
+  std::unique_ptr<TableEntries> m_pEntries;
+  TableEntries& EntriesOf(TXBlockLayout* view);
 };

@@ -149,7 +149,7 @@ void TXRtfWriter::BeginRow(TXCellFmt* first) {
 void TXRtfWriter::EndRow() { Append("\\pard\\intbl\\row"); }
 
 const TXBorder* TXRtfWriter::ChooseBorder(const TXCellFmt* cell, const TXCellStyle& style, int side,
-                                          TXBlockLayout* view, int rowIndex, int columnIndex) const {
+                                          TXBlockLayout* view, int rowIndex, int columnIndex) {
   const TXBorderGroup* group = style.GetBorderGroup();
   const auto sideOf = static_cast<TXBorderSide>(side);
   if (!view) return group->GetPtrBorder(sideOf, 0);
@@ -162,14 +162,10 @@ const TXBorder* TXRtfWriter::ChooseBorder(const TXCellFmt* cell, const TXCellSty
   const int last = vertical ? zone->GetLineCount(0, 0) - 1 : zone->GetCellCount(0, 0, l) - 1;
   if (leading ? at > 0 : at < last) return group->GetPtrBorder(sideOf, 0);
   // On the zone's edge: the border of the number of section levels that
-  // open or close there.
-  const std::vector<TXHeaderPathEntry> entries = vertical ? view->GetRowEntries() : view->GetColumnEntries();
+  // open or close there (the neighbour past either end counts as depth 0).
   const int index = vertical ? rowIndex : columnIndex;
-  const int neighbour = leading ? index - 1 : index + 1;
-  const int depth = entries[static_cast<size_t>(index)].GetDepth();
-  const int other = neighbour >= 0 && neighbour < static_cast<int>(entries.size())
-                        ? entries[static_cast<size_t>(neighbour)].GetDepth()
-                        : 0;
+  const int depth = EntryDepth(view, vertical, index);
+  const int other = EntryDepth(view, vertical, leading ? index - 1 : index + 1);
   for (int d = static_cast<uint8_t>(depth - other); d >= 0; --d)
     if (const TXBorder* b = group->GetPtrBorder(sideOf, d)) return b;
   return nullptr;

@@ -76,7 +76,7 @@ class TXRtfWriter : public TXReportWriter {
  private:
   void WriteSpacerRow(const TXReportBlockFmt* block, TXReportZoneFmt* zone, TXReportPage* page);
   const TXBorder* ChooseBorder(const TXCellFmt* cell, const TXCellStyle& style, int side, TXBlockLayout* view,
-                               int rowIndex, int columnIndex) const;
+                               int rowIndex, int columnIndex);
 
   TXRtfFontList m_fonts;
   TXColorList m_colors;
