@@ -79,6 +79,15 @@ int TXSelectionController::IndexOfObject(const TXFirst* object) const {
   return -1;
 }
 
+const TXCellPosition* TXSelectionController::FindEntryForHit(const TXCellPosition& hit) const {
+  const TXViewItem* item = hit.GetCurrentItem();
+  const TXFirst* model = item ? item->GetModelObject() : hit.GetLastLevelModel();
+  if (!model) return nullptr;
+  for (const Entry& e : m_entries)
+    if (e.hit && EntryObject(e) == model) return e.hit.get();
+  return nullptr;
+}
+
 bool TXSelectionController::IsSelected(const TXFirst* object) const {
   return !m_entries.empty() && object && IndexOfObject(object) >= 0;
 }

@@ -96,6 +96,9 @@ class TXSelectionController {
   // Whether an entry of the object lies at the row and column data
   // positions (entries without a hit path: any entry of the object).
   bool QueryEntryOfObject(const TXFirst* object, int32_t row, int32_t column) const;
+  // The entry's hit path showing the model of the hit's current item;
+  // null when none.
+  const TXCellPosition* FindEntryForHit(const TXCellPosition& hit) const;
   const TXCellPosition& GetCurrentHit() const { return m_currentHit; }
   TXCellPosition& GetPressedHit() { return m_pressedHit; }
   TXViewItem* GetCurrentHitItem() const { return m_currentHit.GetCurrentItem(); }
@@ -143,6 +146,8 @@ class TXSelectionController {
   // The point on the report's grid when its snap flag is on.
   POINT SnapToGrid(POINT point) const;
   POINT GetEventPoint() const { return m_eventPoint; }
+  // The surface of the last event.
+  CGUIView* GetSurface() const { return m_pSurface; }
   POINT GetLastPressPoint() const { return m_lastPress; }
 
   // ---- Marks.

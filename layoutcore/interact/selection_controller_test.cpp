@@ -155,6 +155,32 @@ TEST_F(SelectionTest, AnAreaDoubleClickPostsTheSelectionFormat) {
   DestroyWindow(window);
 }
 
+const TXFirst* g_probeTarget = nullptr;
+std::vector<POINT> g_probed;
+int ProbeForTarget(TXElementView*, TXSelectionController*, TXCellPosition& hit, POINT, bool&) {
+  g_probed.push_back(hit.GetProbePoint());
+  return hit.GetLastLevelModel() == g_probeTarget ? 1 : 0;
+}
+
+TEST_F(SelectionTest, APointBesideAThinElementStillReachesItThroughTheProbeOrder) {
+  // 50 twips right of the 2000-wide title, in its band: an area.
+  const POINT beside{2000 + 50 + 200, 200 + 200};
+  Click(beside);
+  ASSERT_EQ(selection->GetEntryKind(0), 1);
+  g_probeTarget = title;
+  g_probed.clear();
+  EXPECT_EQ(controller->GetRootItemView()->ProbeAround(&ProbeForTarget, selection, beside), 1);
+  // The hit itself, then 60 to the left: the title.
+  ASSERT_EQ(g_probed.size(), 2u);
+  EXPECT_EQ(g_probed[1].x, beside.x - 60);
+  // Far from anything, every offset is tried in turn and none takes it.
+  g_probeTarget = line;
+  g_probed.clear();
+  EXPECT_EQ(controller->GetRootItemView()->ProbeAround(&ProbeForTarget, selection, beside), 0);
+  EXPECT_GE(g_probed.size(), 2u);
+  EXPECT_LE(g_probed.size(), 9u);
+}
+
 TEST_F(SelectionTest, AReleaseSnapsOnlyTwentyTwipsFromThePress) {
   report.SetSnapToGrid(1);
   report.SetGridWidth(270);

@@ -131,9 +131,9 @@ class TXElementView : public TXViewItem {
   virtual int RendererQuery1() { return 0; }
   virtual void RendererNotify() {}
   virtual int RendererQuery2() { return 1; }
-  // Input: until the hit paths come, the press and hover defaults (which
-  // probe around the current hit) answer 0 like the other handlers.
-  virtual int OnButtonDown(TXSelectionController*, TXCellPosition*, uint32_t) { return 0; }
+  // Input. The press default probes around the current hit with the press
+  // handler (see ProbeAround); the other handlers answer 0.
+  virtual int OnButtonDown(TXSelectionController* selection, TXCellPosition* hit, uint32_t keys);
   virtual int OnRightButtonDown(TXSelectionController*, TXCellPosition*, POINT) { return 0; }
   virtual int OnButtonUp(TXSelectionController*, POINT, POINT, uint32_t) { return 0; }
   virtual int OnDoubleClick(TXSelectionController*, POINT, uint32_t) { return 0; }
@@ -155,10 +155,9 @@ class TXElementView : public TXViewItem {
   virtual int OnDrop() { return 0; }
   // The grid point for `in` from the press's origin; 0 (no grid).
   virtual int SnapToGrid(POINT, POINT, POINT*) { return 0; }
-  virtual int GetCursorAt(TXSelectionController*, POINT, int* code) {
-    if (code) *code = 0;
-    return 0;
-  }
+  // The handle code under or near the point (ProbeAround with the handle
+  // test); 0 when none.
+  virtual int GetCursorAt(TXSelectionController* selection, POINT point, int* code);
   // True unless the view is a placeholder.
   virtual bool CanResize(int handle) const;
   // A user action of the owning report, named by the text id, and its end
@@ -172,6 +171,26 @@ class TXElementView : public TXViewItem {
   // 4 by 4 pixels are inverted and the bands stop a pixel short of them.
   // The pattern is 2 afterwards.
   void DrawHandleFrame(CGUIView* surface, const TXHandleFrame& frame, int squares);
+
+  // ---- Probing (element_view_probe.cpp).
+  // A probe over a hit position at a point: answers 1 when it takes the
+  // point, or sets `handled`.
+  using Probe = int (*)(TXElementView* view, TXSelectionController* selection, TXCellPosition& hit, POINT point,
+                        bool& handled);
+  // The tolerant hit test: the probe on the selection's current hit; when
+  // it neither answers 1 nor is handled and the hit is no entry, on the
+  // positions located 60 twips left, right, up, down and on the four
+  // diagonals of the hit's probe point, stopping at the first that takes
+  // it. Answers the last answer.
+  int ProbeAround(Probe probe, TXSelectionController* selection, POINT point);
+  // The handle under the point for a nested hit: its code (6-9, 15 on the
+  // frame, 0) and index (0-7) in the owner's handle set.
+  void HitTestHandles(TXSelectionController* selection, const TXCellPosition& hit, POINT point, int* code,
+                      int* index);
+  static int PressHandler(TXElementView* view, TXSelectionController* selection, TXCellPosition& hit, POINT point,
+                          bool& handled);
+  static int HandleTest(TXElementView* view, TXSelectionController* selection, TXCellPosition& hit, POINT point,
+                        bool& handled);
 
   // ---- Painting of cells and page bands.
   // Draws one cell at `position` (its size, or the size rectangle's):
