@@ -27,6 +27,8 @@
 #include "layoutcore/model/report_style_description.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"
 #include "layoutcore/model/value_creator.h"
+#include "layoutcore/model/wob_matrix_block_fmt.h"
+#include "layoutcore/model/wob_table_block_fmt.h"
 #include "layoutcore/render/fit_block_content.h"
 #include "layoutcore/render/picture_cache.h"
 #include "textpool/text_pool.h"
@@ -748,12 +750,78 @@ TXSuccess _TXReport::RemoveAllBlocks() {
   return TXSuccess::Success();
 }
 
+namespace {
+// A new, initialised table or crosstab for the report; null for any other
+// kind (chart blocks cannot be made here yet) or a failed initialisation.
+std::unique_ptr<TXWOBBaseBlockFmt> NewBlockOfKind(int kind, TXReportInterface* report) {
+  if (kind == TXBlockFmt::kTable) {
+    auto table = std::make_unique<TXWOBTableBlockFmt>();
+    if (table->InitStructure(report).Succeeded()) return table;
+  } else if (kind == TXBlockFmt::kCrosstab) {
+    auto crosstab = std::make_unique<TXWOBMatrixBlockFmt>();
+    if (crosstab->Init(report).Succeeded()) return crosstab;
+  }
+  return nullptr;
+}
+
+// Whether what the old block shows fits the new one: each level axis in
+// use takes one axis place of the new block while places are left (else
+// its levels overflow into the body), then each body variable takes a place
+// when one is left and the new block takes it on an axis. A conversion
+// that leaves the body empty is refused, and so is one that leaves places
+// empty and more than two variables in the body.
+bool FitsPlaces(const TXBlockFmt& old, const TXBlockFmt& made) {
+  int free = made.GetLevelAxisCount();
+  int overflow = 0;
+  for (int a = 0; a < old.GetLevelAxisCount(); ++a) {
+    int n = 0;
+    for (int l = 0; l < old.GetLevelCount(a); ++l)
+      if (old.GetLevelVariable(a, l)) ++n;
+    if (n <= 0) continue;
+    if (free > 0) --free;
+    else overflow += n;
+  }
+  for (int r = 0; r < old.GetObjectAxisCount(); ++r)
+    for (int i = 0; i < old.GetObjectCount(r); ++i) {
+      const uint32_t v = old.GetObjectVariable(r, i);
+      if (!v) continue;
+      if (free > 0 && made.IsDimension(v)) --free;
+      else ++overflow;
+    }
+  return overflow != 0 && !(free > 0 && overflow > 2);
+}
+}  // namespace
+
 TXSuccess _TXReport::ConvertBlock(TXStructureNode* node, int newKind) {
-  if (!node || !node->GetFormat()) return TXSuccess::Failure();
-  if (node->GetBlockKind() == newKind) return TXSuccess::Success();
-  // Building the new block needs the block formats; until they exist no
-  // conversion can be made.
-  return TXSuccess::Failure();
+  auto* old = node ? dynamic_cast<TXBlockFmt*>(node->GetFormat()) : nullptr;
+  if (!old) return TXSuccess::Failure();
+  if (old->GetBlockKind() == newKind) return TXSuccess::Success();
+  const int oldKind = old->GetBlockKind();
+  if (oldKind != TXBlockFmt::kTable && oldKind != TXBlockFmt::kCrosstab && oldKind != TXBlockFmt::kChart)
+    return TXSuccess::Failure();
+  std::unique_ptr<TXWOBBaseBlockFmt> made = NewBlockOfKind(newKind, old->GetOwnerReport());
+  if (!made || !FitsPlaces(*old, *made)) return TXSuccess::Failure();
+  // The name (a fresh default one when the old block kept its own), the
+  // references and offsets are taken while the old block is still placed.
+  made->TakePlaceOf(*old);
+  const TXString name = made->GetName();
+  if (made->Restructure(node).Failed()) return TXSuccess::Failure();
+  TXReportZoneAltFmt* place = old->m_pZoneAlt;
+  // A block that no zone holds and the node does not own would be owned by
+  // no one once converted.
+  if (!place && !node->GetFlag()) return TXSuccess::Failure();
+  TXWOBBaseBlockFmt* fresh = made.get();
+  if (place) {
+    // The zone deletes the old block (and with it what it nested).
+    if (place->ReplaceCell(old, fresh, 1).Failed()) return TXSuccess::Failure();
+    (void)made.release();
+  } else {
+    (void)node->SetFormat(made.release(), 1);  // the node owned the old block
+  }
+  fresh->SetName(name);
+  TXBlockFmt::PropagateChangeLevel(fresh, TXBlockFmt::kLevelContent);
+  // The node wraps the new block; its children are the new block's own.
+  return node->Build(fresh, node->GetParent(), node->GetFlag());
 }
 
 // ---------------------------------------------------------------------------

@@ -29,6 +29,7 @@
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/interact/structure_node.h"
 #include "eventwire/bus_client.h"
+#include "layoutcore/model/wob_matrix_block_fmt.h"
 #include "layoutcore/model/wob_table_block_fmt.h"
 #include "layoutcore/render/block_layout.h"
 #include "modloader/module_loader.h"
@@ -272,6 +273,78 @@ TEST_F(ReportContentTest, ApplyingAStructureIsRefusedUntilBlocksCanApplyIt) {
   EXPECT_TRUE(report->RemoveVariables(variables).Failed());
 }
 
+// A block as "<kind> <name>: <levels of axis 0> | <levels of axis 1> |
+// <objects>", each variable by its name.
+std::string Shape(const TXBlockFmt* block, const TXVariableDictionnary& dictionary) {
+  if (!block) return "none";
+  const auto name = [&](uint32_t v) {
+    const TXVariableEntry* e = v ? dictionary.GetEntry(v) : nullptr;
+    return e ? e->m_name.str() : std::string("?");
+  };
+  std::string text = std::to_string(block->GetBlockKind()) + " " + block->GetName().str() + ":";
+  for (int a = 0; a < block->GetLevelAxisCount(); ++a) {
+    for (int l = 0; l < block->GetLevelCount(a); ++l) text += " " + name(block->GetLevelVariable(a, l));
+    text += " |";
+  }
+  for (int r = 0; r < block->GetObjectAxisCount(); ++r)
+    for (int i = 0; i < block->GetObjectCount(r); ++i) text += " " + name(block->GetObjectVariable(r, i));
+  return text;
+}
+
+TEST_F(ReportContentTest, BlocksConvertBetweenTablesAndCrosstabsWhereTheirVariablesFit) {
+  const TXVariable city = data.dictionary.AddProviderVariable("City", kTXRoleDimension, kTXDataText, "DP1");
+  TXReportFmt* root = report->GetFormatRoot();
+  const auto place = [&](std::vector<TXVariable> columns) {
+    auto* table = new TXWOBTableBlockFmt();
+    EXPECT_TRUE(table->InitStructure(report.get()).Succeeded());
+    for (TXVariable v : columns) EXPECT_TRUE(table->InsertColumn(-1, v).Succeeded());
+    table->SetName(root->MakeUniqueBlockName(TXBlockFmt::kTable));
+    EXPECT_TRUE(rootAlt->AddCell(table, -1, -1, 1).Succeeded());
+  };
+  place({country, revenue});
+  place({country, city});  // nothing would be left for a crosstab's body
+  // The working copy's nodes after the inner block: the two tables.
+  const auto converted = [&](int child, int kind, std::string& shape) {
+    std::unique_ptr<TXStructureNode> tree(report->BuildStructureTree());
+    EXPECT_NE(tree, nullptr);
+    if (!tree) return false;
+    TXStructureNode* node = tree->GetChild(child);
+    const bool ok = report->ConvertBlock(node, kind).Succeeded();
+    shape = Shape(dynamic_cast<TXBlockFmt*>(node->GetFormat()), data.dictionary);
+    EXPECT_TRUE(report->ReplaceFromStructure(tree.get(), 0).Succeeded());
+    return ok;
+  };
+  struct Case {
+    int child, kind;
+    bool ok;
+    std::string shape;  // of the node's block afterwards
+  } cases[] = {
+      {1, TXBlockFmt::kCrosstab, true, "2 Crosstab 1: | Country | Revenue"},
+      {1, TXBlockFmt::kCrosstab, true, "2 Crosstab 1: | Country | Revenue"},  // already one
+      {1, TXBlockFmt::kTable, true, "1 Table 1: Country Revenue"},
+      {2, TXBlockFmt::kCrosstab, false, "1 Table 2: Country City"},
+      {2, TXBlockFmt::kChart, false, "1 Table 2: Country City"},  // no chart block here
+      {0, TXBlockFmt::kTable, false, "3 Inner:"},                 // free-form blocks stay
+  };
+  for (const Case& c : cases) {
+    std::string shape;
+    EXPECT_EQ(converted(c.child, c.kind, shape), c.ok) << c.shape;
+    EXPECT_EQ(shape, c.shape);
+  }
+
+  // The report holds what was converted, and keeps it through its stream.
+  root = report->GetFormatRoot();  // each replacement made a new root
+  std::vector<TXBlockFmt*> blocks;
+  root->CollectBlocks(blocks, false);
+  ASSERT_EQ(blocks.size(), 3u);
+  EXPECT_EQ(Shape(blocks[1], data.dictionary), "1 Table 1: Country Revenue");
+  ASSERT_TRUE(report->Compute().Succeeded());  // every block numbered, as a reload numbers them
+  ASSERT_TRUE(report->SaveToStorage(&storage).Succeeded());
+  _TXReport loaded;
+  ASSERT_TRUE(loaded.LoadFromStorage(&storage, data.DataManager(), &sheet).Succeeded());
+  EXPECT_EQ(StoredForm(loaded.GetFormatRoot()), StoredForm(root));
+}
+
 TEST_F(ReportContentTest, LineIsEmptyOnlyWithoutCellContent) {
   TXReportZoneAltFmt alt;
   ASSERT_TRUE(alt.Init(rootAlt->GetZone(), 0, 0).Succeeded());
@@ -505,6 +578,33 @@ TEST(ReportRootThroughTheLoader, IsLaidOutRebuiltFromItsWorkingCopyAndStoredAlon
     EXPECT_EQ(rebuiltBreaks, breaks);  // the break on Region came along
     tree.reset();
     root->PropagateChangeLevel(TXBlockFmt::kLevelContent);
+    EXPECT_TRUE(report->Compute().Succeeded());
+
+    // The table becomes a crosstab through a working copy: the four
+    // dimensions go to its axes, the two measures to its body.
+    tree.reset(report->BuildStructureTree());
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(report->ConvertBlock(tree->GetChild(0), TXBlockFmt::kCrosstab).Succeeded());
+    ASSERT_TRUE(report->ReplaceFromStructure(tree.get(), 0).Succeeded());
+    tree.reset();
+    root = report->GetFormatRoot();
+    blocks.clear();
+    root->CollectBlocks(blocks, false);
+    ASSERT_EQ(blocks.size(), 1u);
+    auto* crosstab = dynamic_cast<TXWOBMatrixBlockFmt*>(blocks[0]);
+    ASSERT_NE(crosstab, nullptr);
+    const auto names = [&](int axis) {  // axis -1: the body
+      std::string text;
+      const int n = axis < 0 ? crosstab->GetObjectCount(0) : crosstab->GetLevelCount(axis);
+      for (int i = 0; i < n; ++i) {
+        const uint32_t v = axis < 0 ? crosstab->GetObjectVariable(0, i) : crosstab->GetLevelVariable(axis, i);
+        text += report->GetVariableDictionary()->GetEntry(v)->m_name.str() + " ";
+      }
+      return text;
+    };
+    EXPECT_EQ(names(0).rfind("Country ", 0), 0u);
+    EXPECT_EQ(names(1), "Region Product Quarter ");
+    EXPECT_EQ(names(-1), "Revenue Units ");
     EXPECT_TRUE(report->Compute().Succeeded());
 
     TXMemoryStorageFile file;
