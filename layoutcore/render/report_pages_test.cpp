@@ -547,4 +547,20 @@ TEST_F(ReportPages, NestedBlocksWalkTheComputedData) {
   EXPECT_EQ(last, 2);  // its lines reach the third region's group
 }
 
+// Empty bands: a row band without items takes 450 twips unless it closes
+// the report (the last band of the last branch of the outline).
+TEST_F(ReportPages, EmptyRowBandsTake450UnlessTheyCloseTheReport) {
+  BuildBody(false, false);
+  ASSERT_NE(Region()->CreateFooterCaption(), nullptr);  // empty footers after each region
+  TXReportController* c = Controller();
+  ASSERT_TRUE(c->ChangeContinuous(1).Succeeded());
+  ASSERT_TRUE(report.UpdateLayout(nullptr).Succeeded());
+  TXOutlineNode* root = c->GetRootItemView()->GetRowOutline();
+  ASSERT_EQ(root->GetChildren()->GetCount(), 3);
+  std::vector<int32_t> footers;
+  for (int i = 0; i < 3; ++i) footers.push_back(root->GetChildren()->GetAt(i)->GetTrailingPart()->GetFirstValue());
+  EXPECT_EQ(footers, (std::vector<int32_t>{450, 450, 0}));  // West's closes the report
+  EXPECT_EQ(root->GetTotalSize(), 400 + 3 * 1500 + 2 * 450);
+}
+
 }  // namespace
