@@ -14,6 +14,7 @@
 #include "calcweave/report_calculator.h"
 #include "calcweave/variable_dictionary_registry.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
+#include "dataforge/dictionary/formula_error.h"
 #include "dataforge/dictionary/variable_entry.h"
 #include "fndkit/file_descriptor.h"
 #include "fndkit/process_registry.h"
@@ -221,6 +222,81 @@ TEST_F(TemplateTest, ATableWithABreakTotalAppliedOverRenamedColumnsComputesTheSa
   ASSERT_TRUE(manager.ApplyTemplate(&file, target.report.get(), "").Succeeded());
   EXPECT_EQ(manager.GetErrorCode(), 0);
   EXPECT_EQ(RegionTotals(target), expected);
+}
+
+// Only the styles road (no full application): a damaged "Styles" stream is
+// error 2 and changes no style; a sound one replaces the description.
+TEST_F(TemplateTest, TheStylesRoadRefusesADamagedStylesStreamAndChangesNoStyle) {
+  source.Make("Region", "Revenue", "DP1");
+  source.Lay();
+  ASSERT_TRUE(source.report->SaveAsTemplate(path.c_str()).Succeeded());
+  target.Make("Area", "Sales", "DP2");
+  TXFileDescriptor file(path.c_str());
+  {
+    _TXTemplateManager manager;
+    TXReportStyleDescription* before = target.report->GetStyleDescription();
+    ASSERT_TRUE(manager.ApplyTemplateWithFlags(0, &file, target.report.get()).Succeeded());
+    EXPECT_NE(target.report->GetStyleDescription(), before);
+  }
+  {
+    std::unique_ptr<TXStorageContainer> w(TXStorageContainer::Open(&file, 2, 0, 1));
+    ASSERT_NE(w, nullptr);
+    TXStorage* styles = w->OpenSubStorage("StylesContainer");
+    ASSERT_NE(styles, nullptr);
+    {
+      TXScopedStreamWriter writer(styles, "Styles");
+      const char junk[] = "not a styles stream";
+      writer.Out().Write(junk, sizeof junk);
+      ASSERT_TRUE(writer.Close().Succeeded());
+    }
+    ASSERT_TRUE(w->CloseSubStorage(styles).Succeeded());
+    ASSERT_TRUE(w->Commit().Succeeded());
+  }
+  TXReportStyleDescription* before = target.report->GetStyleDescription();
+  TXReportFmt* root = target.report->GetFormatRoot();
+  _TXTemplateManager manager;
+  EXPECT_FALSE(manager.ApplyTemplateWithFlags(0, &file, target.report.get()).Succeeded());
+  EXPECT_EQ(manager.GetErrorCode(), _TXTemplateManager::kErrorStyles);
+  EXPECT_EQ(target.report->GetStyleDescription(), before);
+  EXPECT_EQ(target.report->GetFormatRoot(), root);
+}
+
+// A named formula keeps its name unless the report has it: M, then M_1,
+// M_2; a report formula with the same translated text is used instead.
+TEST_F(TemplateTest, NamedFormulasAreTranslatedUnderAFreeName) {
+  source.Make("Region", "Revenue", "DP1");
+  source.Lay();
+  TXFormulaError err;
+  const uint32_t doubled = source.data.dictionary.CreateFormulaVariable("=<Revenue> * 2", "M", err);
+  ASSERT_NE(doubled, 0u);
+  auto* cell = new TXCellFmt();
+  ASSERT_TRUE(cell->Init(&source.data.dictionary).Succeeded());
+  ASSERT_TRUE(cell->InitWithVariable(doubled, 1600, 300, nullptr).Succeeded());
+  ASSERT_TRUE(source.report->GetFormatRoot()->AddItemToZone(cell, 1, 0, 0).Succeeded());
+  ASSERT_TRUE(source.report->SaveAsTemplate(path.c_str()).Succeeded());
+  TXFileDescriptor file(path.c_str());
+  struct Case {
+    const char* name;
+    bool sameFormula;
+    const char* expected;
+  } cases[] = {{"taken twice", false, "M_2"}, {"same formula there", true, "M_1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document other;
+    other.Make("Area", "Sales", "DP2");
+    ASSERT_NE(other.data.dictionary.CreateFormulaVariable("=<Sales> + 1", "M", err), 0u);
+    ASSERT_NE(other.data.dictionary.CreateFormulaVariable(c.sameFormula ? "=<Sales> * 2" : "=<Sales> + 2", "M_1", err), 0u);
+    _TXTemplateManager manager;
+    ASSERT_TRUE(manager.ApplyTemplate(&file, other.report.get(), "").Succeeded());
+    EXPECT_EQ(manager.GetErrorCode(), 0);
+    std::vector<TXCellFmt*> cells;
+    other.report->GetFormatRoot()->CollectCells(cells, true);
+    bool shown = false;
+    for (TXCellFmt* c2 : cells)
+      if (const TXVariableEntry* e = c2->ResolveVariable(); e && e->m_name == c.expected) shown = true;
+    EXPECT_TRUE(shown);
+    other.report.reset();
+  }
 }
 
 // A sheet that may lack the document's managers.
