@@ -228,9 +228,10 @@ TXCalcContext* TXBlockFmt::MakeItemValueContext(int item, bool restrict, int axi
 
 TXCalcContext* TXBlockFmt::MakeEntryValueContext(const TXAxisEntry* entry, bool restrict) {
   if (!entry) return nullptr;
-  // A structure made for the call only, when the block has none yet.
+  // A structure made for the call only, when the block has none yet (the
+  // block's own build: a root would lend it to its page captions).
   const bool built = !m_pCalcStruct;
-  if (built && !BuildCalcStructure()) return nullptr;
+  if (built && !TXBlockFmt::BuildCalcStructure()) return nullptr;
   TXBlockDescr* s = m_pCalcStruct.get();
   const int levelAxis = entry->GetLevelAxis();
   const int axis = levelAxis == -1 ? 0 : levelAxis;

@@ -362,6 +362,22 @@ TEST_F(ReportBlockTest, FooterPageNumberIsCentredOnThePrintableWidth) {
   EXPECT_NE(root->BuildCalcStructure(), nullptr);
 }
 
+// An entry's context asked before any computation is read from a structure
+// made for the call alone; the page captions never see it.
+TEST_F(ReportBlockTest, AnEntryContextOfTheRootLeavesNoStructureBehind) {
+  ASSERT_TRUE(report->EnsurePageCaptions().Succeeded());
+  TXAxisEntry entry = Entry(country);
+  ASSERT_TRUE(root->AddLevel(0, -1, &entry).Succeeded());
+  // As before a first computation: no structure anywhere.
+  for (TXPageCapFmt* caption : {root->GetPageHeader(), root->GetPageFooter()}) caption->SetCalcStruct(nullptr);
+  root->SetCalcStruct(nullptr);
+  const TXAxisEntry level(0, -1, 0, country), bare(-1, -1, -1, country);
+  for (const TXAxisEntry* e : {&level, &bare}) std::unique_ptr<TXCalcContext>(root->MakeEntryValueContext(e, true));
+  EXPECT_EQ(root->GetCalcStruct(), nullptr);
+  EXPECT_EQ(root->GetPageHeader()->GetCalcStruct(), nullptr);
+  EXPECT_EQ(root->GetPageFooter()->GetCalcStruct(), nullptr);
+}
+
 TEST_F(ReportBlockTest, PrintScaleFollowsResolutionAndZoom) {
   struct Case {
     int dpi, zoom, scale, half;
