@@ -8,7 +8,9 @@
 #include "calcweave/block_descr.h"
 #include "calcweave/block_item.h"
 #include "calcweave/variable_dictionary_registry.h"
+#include "dataforge/dictionary/formula_text.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
+#include "dataforge/dictionary/variable_entry.h"
 #include "eventwire/bus.h"
 #include "fndkit/archive.h"
 #include "fndkit/process_registry.h"
@@ -23,6 +25,7 @@
 #include "eventwire/bus_client.h"
 #include "modloader/module_loader.h"
 #include "tx/archive_versions.h"
+#include "textpool/text_pool.h"
 #include "tx/report_msg.h"
 
 namespace {
@@ -257,6 +260,19 @@ TEST_F(ChartBlockTest, ADamagedStreamFailsWithoutLeaksOrUses) {
     (void)Read(damaged);
   }
   EXPECT_EQ(data.dictionary.GetTotalUseCount(), uses);
+}
+
+TEST_F(ChartBlockTest, TheTitleShowsTheBlockNameAsPlainText) {
+  for (const char* name : {"Revenue by Product", "He said \"<Revenue>\" & left", ""}) {
+    auto chart = NewChart();
+    chart->SetName(name);
+    chart->ShowTitle(1);
+    const TXVariableEntry* e = data.dictionary.GetEntry(chart->GetTitle()->GetFormulaVariable());
+    ASSERT_NE(e, nullptr) << name;
+    const std::string shown = *name ? name : TXTextPool::Get(TXGraphBlockFmt::kTextNoName).str();
+    EXPECT_EQ(e->m_formulaText.str(), TXMakeTextFormula(shown).str()) << name;
+    EXPECT_TRUE(e->m_dependsOn.empty()) << name;
+  }
 }
 
 TEST_F(ChartBlockTest, TheQueryGivesEachDataItemItsColumn) {

@@ -51,11 +51,28 @@ std::string DataExtreme(bool maximum, const std::string& extent) {
   return "=" + Text(maximum ? kTextMax : kTextMin) + "(" + extent + ")";
 }
 
-// "=%s(%s %s %s)%s %s": a series extreme over the whole body, in the report.
-std::string SeriesExtreme(bool maximum, const TXString& name) {
+// "=%s(%s %s %s)%s %s": a series extreme over the chart's body, in the
+// report. The body is named by the chart's break variables where it has
+// some: "Body" would take the context of the extreme's own item, which
+// stands at the top of the block (the whole report, a single value).
+std::string SeriesExtreme(bool maximum, const TXString& name, const std::string& body) {
   if (name.IsEmpty()) return std::string();
   return "=" + Text(maximum ? kTextMax : kTextMin) + "(" + TXQuoteFormulaName(name.c_str()).str() + " " +
-         Text(kTextIn) + " " + Text(kTextBody) + ")" + Text(kTextIn) + " " + Text(kTextReport);
+         Text(kTextIn) + " " + (body.empty() ? Text(kTextBody) : body) + ")" + Text(kTextIn) + " " +
+         Text(kTextReport);
+}
+
+// "(<b1>,<b2>)": the break variables of both data axes; empty without any.
+std::string BodyContext(const TXVariableDictionnary& dict, TXBlockDescr& s) {
+  std::string joined;
+  for (int axis = 0; axis < 2; ++axis) {
+    TXMetricDescrList* levels = s.GetLevelList(axis);
+    for (int l = 0; levels && l < levels->GetSize(); ++l)
+      if (TXMetricDescr* level = levels->GetAt(l))
+        for (int k = 0; k < level->GetSize(); ++k)
+          joined += (joined.empty() ? "" : ",") + TXQuoteFormulaName(NameOf(dict, level->GetAt(k)).c_str()).str();
+  }
+  return joined.empty() ? joined : "(" + joined + ")";
 }
 
 // The extent of the data-1 measure: the measure, or the measure in the
@@ -71,10 +88,11 @@ std::string ExtentText(const TXVariableDictionnary& dict, TXBlockDescr& s, uint3
   }
   const TXString name = NameOf(dict, measure);
   if (name.IsEmpty()) return std::string();
-  if (breaks.empty()) return name.str();
+  const std::string quoted = TXQuoteFormulaName(name.c_str()).str();
+  if (breaks.empty()) return quoted;
   std::string joined;
-  for (size_t i = 0; i < breaks.size(); ++i) joined += (i ? "," : "") + breaks[i].str();
-  return "(" + name.str() + " " + Text(kTextIn) + " (" + joined + "))";
+  for (size_t i = 0; i < breaks.size(); ++i) joined += (i ? "," : "") + TXQuoteFormulaName(breaks[i].c_str()).str();
+  return "(" + quoted + " " + Text(kTextIn) + " (" + joined + "))";
 }
 }  // namespace
 
@@ -161,6 +179,7 @@ TXSuccess BuildGraphQuery(TXGraphBlockFmt* block, TXBlockDescr* s) {
     block->SetData2Index(-1);
   }
 
+  const std::string body = BodyContext(*dict, *s);
   for (int g = 0; g < block->GetGroupCount(); ++g) {
     TXGraphGroup* group = block->GetGroup(g);
     for (int i = group->GetSerieCount() - 1; i >= 0; --i) {
@@ -173,8 +192,8 @@ TXSuccess BuildGraphQuery(TXGraphBlockFmt* block, TXBlockDescr* s) {
       const TXString name = e->m_name;
       if (!append(serie->GetVariable(), f[0], f[1])) return TXSuccess::Failure();
       serie->SetColumnIndex(c);
-      const uint32_t vmin = FormulaVariable(*dict, id, SeriesExtreme(false, name));
-      const uint32_t vmax = FormulaVariable(*dict, id, SeriesExtreme(true, name));
+      const uint32_t vmin = FormulaVariable(*dict, id, SeriesExtreme(false, name, body));
+      const uint32_t vmax = FormulaVariable(*dict, id, SeriesExtreme(true, name, body));
       const int32_t code = e->GetDataType() == kTXDataNumber ? 3 : 1;  // Sum, or Count of a non-number
       const uint32_t vagg = FormulaVariable(*dict, id, TXMakeAggregateFormula(name.c_str(), code).str());
       if (!vmin || !vmax || !vagg) return TXSuccess::Failure();
