@@ -15,6 +15,7 @@
 #include "layoutcore/document/ole_client_item.h"
 #include "layoutcore/document/process_registries.h"
 #include "layoutcore/document/report.h"
+#include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"
 #include "layoutcore/model/section_fmt.h"
 #include "layoutcore/model/value_creator.h"
@@ -120,7 +121,7 @@ void TXCellFmt::SetWidth(int32_t width) {
     m_pValueCreator->GetOleItem()->OnCellResized();
 }
 
-TXSuccess TXCellFmt::SetVariable(uint32_t variable, bool /*updateBlock*/, int* outCode) {
+TXSuccess TXCellFmt::SetVariable(uint32_t variable, bool updateBlock, int* outCode) {
   if (outCode) *outCode = 6;
   if (!m_pValueCreator) return TXSuccess::Failure();
   if (variable == 0) {
@@ -129,7 +130,14 @@ TXSuccess TXCellFmt::SetVariable(uint32_t variable, bool /*updateBlock*/, int* o
     return TXSuccess::Success();
   }
   m_nFlags = (m_nFlags & ~kContentMask) | kContentVariable;
+  const uint32_t previous = m_pValueCreator->GetVariable();
   m_pValueCreator->SetVariable(variable);
+  // The block's sort contexts follow what its cells show.
+  if (updateBlock && variable != previous)
+    if (TXReportBlockFmt* block = GetOwnerFormat()) {
+      if (previous) block->UpdateVariableUse(previous, false, -1);
+      block->UpdateVariableUse(variable, true, -1);
+    }
   m_pValueCreator->SetType(TXValueCreator::kVariableValue);
   m_nFlags &= ~kFlagGenerated;
   return TXSuccess::Success();

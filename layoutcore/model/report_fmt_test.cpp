@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "calcweave/sort_descr.h"
+#include "calcweave/sort_descr_list.h"
 #include "calcweave/variable_dictionary_registry.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "dataforge/dictionary/variable_entry.h"
@@ -343,6 +345,47 @@ TEST_F(ReportContentTest, BlocksConvertBetweenTablesAndCrosstabsWhereTheirVariab
   _TXReport loaded;
   ASSERT_TRUE(loaded.LoadFromStorage(&storage, data.DataManager(), &sheet).Succeeded());
   EXPECT_EQ(StoredForm(loaded.GetFormatRoot()), StoredForm(root));
+}
+
+TEST_F(ReportContentTest, ACellsNewVariableMovesTheBlocksSortContextsWhenAsked) {
+  const TXVariable city = data.dictionary.AddProviderVariable("City", kTXRoleDimension, kTXDataText, "DP1");
+  auto* sort = new TXSortDescr;
+  ASSERT_TRUE(sort->Init(&data.dictionary, TXFalse).Succeeded());
+  sort->SetVariable(revenue);
+  sort->SetContext(TXCalcContext());
+  inner->GetSortList(0)->Add(sort);
+  auto* cell = static_cast<TXCellFmt*>(Items(*FirstAlt(*inner))[0]);  // shows Country
+  const auto dimensions = [&](const TXSortDescr& d) {
+    std::string text;
+    for (TXVariable v : d.GetContext().GetDimensions()) text += data.dictionary.GetEntry(v)->m_name.str() + " ";
+    return text;
+  };
+  struct Case {
+    TXVariable variable;
+    bool update;
+    std::string context;
+  } cases[] = {
+      {city, false, ""},               // the block is not told
+      {country, true, "Country "},     // City was never in it; Country comes
+      {country, true, "Country "},     // the same variable again
+      {city, true, "City "},           // Country goes, City comes
+      {revenue, true, ""},             // a measure is no dimension of a context
+      {country, true, "Country "},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(cell->SetVariable(c.variable, c.update).Succeeded());
+    EXPECT_EQ(dimensions(*sort), c.context) << data.dictionary.GetEntry(c.variable)->m_name.str();
+  }
+
+  // The report keeps the context through its stream.
+  ASSERT_TRUE(report->SaveToStorage(&storage).Succeeded());
+  _TXReport loaded;
+  ASSERT_TRUE(loaded.LoadFromStorage(&storage, data.DataManager(), &sheet).Succeeded());
+  std::vector<TXBlockFmt*> blocks;
+  loaded.GetFormatRoot()->CollectBlocks(blocks, false);
+  ASSERT_EQ(blocks.size(), 1u);
+  ASSERT_EQ(blocks[0]->GetSortList(0)->GetSize(), 1);
+  EXPECT_EQ(dimensions(*blocks[0]->GetSortList(0)->GetAt(0)), "Country ");
 }
 
 TEST_F(ReportContentTest, LineIsEmptyOnlyWithoutCellContent) {
