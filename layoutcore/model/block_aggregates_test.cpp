@@ -126,7 +126,7 @@ TEST_F(AggregateTest, SumTwiceAtABreakGivesOneCellWithItsLabelAndTheRegionsTotal
   EXPECT_EQ(structure->GetItemList()->GetAt(item)->GetLevelIndex(0), 1);
   std::map<std::string, std::string> totals;
   const int32_t rows = calc.GetCount(structure, 0, 0, 0);
-  EXPECT_EQ(rows, 12);
+  EXPECT_EQ(rows, 3);  // one body row per region: the body groups by its dimension
   for (int32_t r = 0; r < rows; ++r) {
     TXTypedValue name, value;
     ASSERT_TRUE(calc.GetValue(region, r, 0, name, 0).Succeeded());

@@ -104,8 +104,15 @@ TXMetricDescr* TXReportBlockFmt::MakeLevel(TXSectionFmt* section) {
   auto level = std::make_unique<TXMetricDescr>();
   if (level->Init(GetDictionary()).Failed()) return nullptr;
   const TXSectionGeneratorList& generators = section->GetGenerators();
-  for (int i = 0; i < generators.GetSize(); ++i)
-    if (level->AddVariable(generators.GetAt(i)).Failed()) return nullptr;
+  // A variable an enclosing section already groups by is left out: a
+  // table's body lists its break column too, and a level that repeats an
+  // outer one's variable leaves a nested block with no rows to walk.
+  for (int i = 0; i < generators.GetSize(); ++i) {
+    const uint32_t v = generators.GetAt(i);
+    bool outer = false;
+    for (TXSectionFmt* s = section->GetPrevious(); s && !outer; s = s->GetPrevious()) outer = s->HasBreakVar(v);
+    if (!outer && level->AddVariable(v).Failed()) return nullptr;
+  }
   return level.release();
 }
 

@@ -389,16 +389,19 @@ int TXWOBTableBlockFmt::BandsShowVariable(uint32_t variable) const {
   return state < 0 ? 1 : state;
 }
 
+// The body section's variables are the body level of the computed table:
+// the columns that may stand in a level (its dimensions), not its
+// measures, which are computed at that level rather than grouped by.
 void TXWOBTableBlockFmt::AddMeasureToBody(uint32_t variable) {
   TXVariableDictionnary* dictionary = GetDictionary();
   TXSectionFmt* body = GetInnermostRowSection();
-  if (body && dictionary && variable && dictionary->IsMeasure(variable)) (void)body->GetGenerators().Add(variable);
+  if (body && dictionary && variable && dictionary->MayBeLevel(variable)) (void)body->GetGenerators().Add(variable);
 }
 
 void TXWOBTableBlockFmt::RemoveMeasureFromBody(uint32_t variable) {
   TXVariableDictionnary* dictionary = GetDictionary();
   TXSectionFmt* body = GetInnermostRowSection();
-  if (body && dictionary && variable && dictionary->IsMeasure(variable))
+  if (body && dictionary && variable && dictionary->MayBeLevel(variable))
     (void)body->GetGenerators().RemoveVariable(variable);
 }
 

@@ -146,8 +146,11 @@ TEST_F(TableBlockTest, ColumnsAppendAtTheRightEdgeWithHeaderCellsNamingThem) {
   EXPECT_EQ(Describe(*table), (Lines{"0H: [#Region #Country #Revenue]", "1H: [Region Country Revenue]"}));
   EXPECT_EQ(Columns(*table), (std::vector<uint32_t>{region, country, revenue}));
   EXPECT_EQ(BodyXs(*table), (std::vector<int32_t>{0, 1600, 3200}));
-  // A measure joins the body section's variables; the body line gets one use.
-  EXPECT_TRUE(table->GetInnermostRowSection()->HasBreakVar(revenue));
+  // The dimensions are the body section's variables, so the body groups by
+  // them; a measure is computed at that level, not grouped by.
+  EXPECT_TRUE(table->GetInnermostRowSection()->HasBreakVar(region));
+  EXPECT_TRUE(table->GetInnermostRowSection()->HasBreakVar(country));
+  EXPECT_FALSE(table->GetInnermostRowSection()->HasBreakVar(revenue));
   // Inserted before column 1; moved to the end; removed with its header.
   ASSERT_TRUE(table->InsertColumn(1, product).Succeeded());
   EXPECT_EQ(Describe(*table),

@@ -544,7 +544,7 @@ TEST_F(ReportPages, NestedBlocksWalkTheComputedData) {
   EXPECT_GT(layout->GetRowCount(), 2);  // more than the head section alone
   int32_t last = 0;
   for (int e = 0; e < layout->GetRowCount(); ++e) last = std::max(last, layout->GetEntry(1, e)->dataPosition);
-  EXPECT_EQ(last, 2);  // its lines reach the third region's group
+  EXPECT_EQ(last, 5);  // its lines reach the sixth region and country
 }
 
 // Empty bands: a row band without items takes 450 twips unless it closes
