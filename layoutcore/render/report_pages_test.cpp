@@ -42,6 +42,7 @@
 #include "layoutcore/model/section_fmt.h"
 #include "layoutcore/document/number_format_context.h"
 #include "layoutcore/render/layout_items.h"
+#include "layoutcore/render/measure.h"
 #include "layoutcore/render/paginator.h"
 #include "layoutcore/render/span_list.h"
 #include "utilkit/utilkit.h"
@@ -561,6 +562,49 @@ TEST_F(ReportPages, EmptyRowBandsTake450UnlessTheyCloseTheReport) {
   for (int i = 0; i < 3; ++i) footers.push_back(root->GetChildren()->GetAt(i)->GetTrailingPart()->GetFirstValue());
   EXPECT_EQ(footers, (std::vector<int32_t>{450, 450, 0}));  // West's closes the report
   EXPECT_EQ(root->GetTotalSize(), 400 + 3 * 1500 + 2 * 450);
+}
+
+// A view in a page caption places itself: one piece at its placement point
+// (which becomes its own position) on a continuous grid, else a piece per
+// page it crosses, each with the runs before it as content offset.
+TEST_F(ReportPages, CaptionViewsPlaceThemselvesOnThePages) {
+  UsePage(W, H);
+  auto block = std::make_unique<TXFFTableBlockFmt>();
+  ASSERT_TRUE(block->InitStructure(&report).Succeeded());
+  block->SetPosition({3500, 1800});  // 500 before the right edge, 200 before the bottom
+  TXElementView* made = nullptr;
+  ASSERT_TRUE(TXCreateBlockView(block.get(), nullptr, &made).Succeeded());
+  std::unique_ptr<TXElementView> view(made);
+  view->SetWidth(1000);
+  view->SetHeight(300);
+  TXPagePos rowBand, columnBand;
+  TXReportPage zone;
+  ASSERT_TRUE(zone.Init(&rowBand, &columnBand).Succeeded());
+  TXPageGrid grid;
+  grid.SetPageFormat(report.GetFormatRoot()->GetPageFormat());
+  grid.SetContinuous(1);
+  ASSERT_TRUE(view->PlaceOnPages(&grid, &zone, POINT{0, 0}).Succeeded());
+  ASSERT_EQ(zone.GetItemCount(), 1);
+  EXPECT_EQ(zone.GetItem(0)->GetRect(), (RECT{3500, 1800, 4500, 2100}));
+  EXPECT_EQ(view->GetX(), 3500);
+  zone.DropReleasedItems();
+  grid.SetContinuous(0);
+  ASSERT_TRUE(view->PlaceOnPages(&grid, &zone, POINT{0, 0}).Succeeded());
+  std::vector<std::pair<RECT, POINT>> pieces;
+  for (int i = 0; i < zone.GetItemCount(); ++i) {
+    auto* piece = static_cast<TXSubView*>(zone.GetItem(i));
+    pieces.emplace_back(piece->GetRect(), piece->GetOffset());
+  }
+  // Runs across: 500 and 500; down: 200 and 100.
+  const std::vector<std::pair<RECT, POINT>> expected = {
+      {{3500, 1800, 4000, 2000}, {0, 0}},
+      {{3500, 2000, 4000, 2100}, {0, 200}},
+      {{4000, 1800, 4500, 2000}, {500, 0}},
+      {{4000, 2000, 4500, 2100}, {500, 200}},
+  };
+  EXPECT_EQ(pieces, expected);
+  EXPECT_EQ(grid.GetRowCount(), 2);
+  EXPECT_EQ(grid.GetColumnCount(), 2);
 }
 
 }  // namespace
