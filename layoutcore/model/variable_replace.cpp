@@ -3,6 +3,7 @@
 // cells, the sections' break-variable lists, the breaks, the sorts and the
 // filters.
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "calcweave/sort_descr_list.h"
 #include "dataforge/dictionary/filter_list.h"
 #include "dataforge/dictionary/formula_error.h"
+#include "dataforge/dictionary/formula_reader.h"
 #include "dataforge/dictionary/formula_text.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "dataforge/dictionary/variable_entry.h"
@@ -42,6 +44,22 @@ std::vector<TXCellFmt*> ZoneCells(const TXReportBlockFmt& block, std::vector<TXB
     }
   }
   return cells;
+}
+
+// The formula variable whose formula is v's with `from` read as `to`: an
+// existing one of that text, else a new one; 0 when it cannot be made.
+uint32_t RewriteFormula(TXVariableDictionnary& dict, uint32_t v, uint32_t from, uint32_t to) {
+  const TXVariableEntry* e = dict.GetEntry(v);
+  const TXVariableEntry* target = dict.GetEntry(to);
+  if (!e || !target || target->m_name.IsEmpty()) return 0;
+  TXFormulaReader reader(dict, e->m_formulaText.str());
+  while (reader.Next() == TXFormulaReader::kVariable)
+    if (reader.GetVariable() == from) reader.Substitute(target->m_name);
+  if (reader.GetLast() == TXFormulaReader::kError) return 0;
+  const TXString text = reader.GetOutputText();
+  if (const uint32_t found = dict.FindByFormula(text.str())) return found;
+  TXFormulaError err;
+  return dict.CreateFormulaVariable(text.str(), "", err);
 }
 
 std::vector<TXSectionFmt*> Sections(TXSectionFmt* head) {
@@ -110,9 +128,21 @@ TXSuccess TXReportBlockFmt::SwapVariables(const TXAxisEntry* first, const TXAxis
   TXVariableDictionnary* dict = GetDictionary();
   for (TXCellFmt* cell : ZoneCells(*this)) {
     const uint32_t v = cell->GetVariable();
-    if (!v || !cell->ResolveVariable()) continue;
-    if (v == x) (void)cell->SetFormulaVariable(y);
-    else if (v == y) (void)cell->SetFormulaVariable(x);
+    const TXVariableEntry* e = v ? cell->ResolveVariable() : nullptr;
+    if (!e) continue;
+    if (v == x) {
+      (void)cell->SetFormulaVariable(y);
+    } else if (v == y) {
+      (void)cell->SetFormulaVariable(x);
+    } else if (e->IsFormula() && dict) {
+      // A formula over X (else over Y) gets the one over the other; a
+      // formula that cannot be rewritten leaves the cell alone.
+      const bool usesX = std::find(e->m_dependsOn.begin(), e->m_dependsOn.end(), x) != e->m_dependsOn.end();
+      const bool usesY = std::find(e->m_dependsOn.begin(), e->m_dependsOn.end(), y) != e->m_dependsOn.end();
+      if (usesX || usesY)
+        if (const uint32_t rewritten = RewriteFormula(*dict, v, usesX ? x : y, usesX ? y : x))
+          (void)cell->SetFormulaVariable(rewritten);
+    }
   }
   SwapInBreaks(GetBreakList(0), x, y);
   SwapInBreaks(GetBreakList(1), x, y);

@@ -10,6 +10,7 @@
 #include "calcweave/sort_descr_list.h"
 #include "calcweave/variable_dictionary_registry.h"
 #include "dataforge/dictionary/filter_list.h"
+#include "dataforge/dictionary/formula_error.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "dataforge/dictionary/variable_entry.h"
 #include "fndkit/process_registry.h"
@@ -124,6 +125,18 @@ TEST_F(VariableReplaceTest, SwappingADimensionWithAMeasureKeepsTheMeasureOutOfTh
   EXPECT_EQ(table.GetBreakList(0)->GetAt(1)->GetEntries().GetAt(0)->GetVariable(), revenue);
   EXPECT_EQ(table.GetSortList(0)->GetAt(0)->GetVariable(), revenue);
   EXPECT_TRUE(Generators(body).empty());  // a measure may stand in no section
+
+  // A formula over one of the two is rewritten over the other.
+  const uint32_t units = data.dictionary.AddProviderVariable("Units", kTXRoleMeasure, kTXDataNumber, "DP1");
+  TXFormulaError err;
+  const uint32_t sum = data.dictionary.CreateFormulaVariable("=Sum(<Revenue>)", "", err);
+  ASSERT_NE(sum, 0u);
+  std::vector<TXCellFmt*> shown = Put(table.GetRowHead()->GetHeaderBand(), {sum});
+  TXAxisEntry r(-1, 0, 0, revenue), u(-1, 0, 1, units);
+  ASSERT_TRUE(table.SwapVariables(&r, &u).Succeeded());
+  const TXVariableEntry* swapped = shown[0]->ResolveVariable();
+  ASSERT_NE(swapped, nullptr);
+  EXPECT_EQ(swapped->m_formulaText, "=Sum(<Units>)");
 }
 
 TEST_F(VariableReplaceTest, ReplacingFollowsEveryPlaceAndDropsOnlyTheFirstFilter) {
