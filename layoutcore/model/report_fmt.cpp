@@ -50,9 +50,13 @@ void TXReportFmt::SetPageFormat(TXReportPageFmt* pageFmt) {
 TXBlockDescr* TXReportFmt::BuildCalcStructure() {
   TXBlockDescr* structure = TXFFTableBlockFmt::BuildCalcStructure();
   if (structure) {
-    // The page captions are computed with the root, in one structure.
+    // The page captions are computed with the root, in one structure: their
+    // cells are items of it at the report's own level.
     for (TXPageCapFmt* caption : {GetPageHeader(), GetPageFooter()})
-      if (caption) caption->SetCalcStruct(structure);
+      if (caption) {
+        (void)caption->AddZoneItems(caption->GetLevelZone(caption->GetRowHead()), 0, 0, structure);  // has items
+        caption->SetCalcStruct(structure);
+      }
     (void)structure->Prepare();  // an unprepared structure still computes its items
     return structure;
   }

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "calcweave/block_descr.h"
+#include "calcweave/block_item.h"
 #include "calcweave/sort_descr.h"
 #include "calcweave/sort_descr_list.h"
 #include "calcweave/variable_dictionary_registry.h"
@@ -39,6 +41,7 @@
 #include "storecon/storage_container.h"
 #include "tx/report_msg.h"
 #include "layoutcore/model/cell_fmt.h"
+#include "layoutcore/model/page_cap_fmt.h"
 #include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"
 #include "layoutcore/model/report_zone_fmt.h"
@@ -386,6 +389,41 @@ TEST_F(ReportContentTest, ACellsNewVariableMovesTheBlocksSortContextsWhenAsked) 
   ASSERT_EQ(blocks.size(), 1u);
   ASSERT_EQ(blocks[0]->GetSortList(0)->GetSize(), 1);
   EXPECT_EQ(dimensions(*blocks[0]->GetSortList(0)->GetAt(0)), "Country ");
+}
+
+TEST_F(ReportContentTest, PageCaptionCellsAreComputedWithTheReport) {
+  ASSERT_TRUE(report->EnsurePageCaptions().Succeeded());
+  TXReportFmt* root = report->GetFormatRoot();
+  ASSERT_TRUE(root->GetPageHeader()->AddCell(NewCell(country)).Succeeded());
+  ASSERT_TRUE(root->GetPageFooter()->AddCell(NewCell(revenue)).Succeeded());
+  // Each caption cell knows its item in the report's structure, and the
+  // item is of the cell's variable at the report's own level; so after a
+  // save and a reload.
+  const auto itemsOfCaptionCells = [](_TXReport& r) {
+    ASSERT_TRUE(r.Compute().Succeeded());
+    TXReportFmt* f = r.GetFormatRoot();
+    TXBlockDescr* structure = f->GetCalcStruct();
+    ASSERT_NE(structure, nullptr);
+    for (TXPageCapFmt* caption : {f->GetPageHeader(), f->GetPageFooter()}) {
+      ASSERT_EQ(caption->GetZoneItemCount(), 1);
+      auto* cell = static_cast<TXCellFmt*>(caption->GetZoneItem(0));
+      EXPECT_EQ(caption->GetCalcStruct(), structure);
+      const int index = cell->GetValueCreator()->GetIndex();
+      ASSERT_GE(index, 0);
+      ASSERT_LT(index, structure->GetItemList()->GetSize());
+      const TXBlockItem* item = structure->GetItemList()->GetAt(index);
+      TXVariable v = kTXNoVariable;
+      ASSERT_TRUE(item->GetVariable(v).Succeeded());
+      EXPECT_EQ(v, cell->GetVariable());
+      EXPECT_EQ(item->GetLevelIndex(0), 0);
+      EXPECT_EQ(item->GetLevelIndex(1), 0);
+    }
+  };
+  itemsOfCaptionCells(*report);
+  ASSERT_TRUE(report->SaveToStorage(&storage).Succeeded());
+  _TXReport loaded;
+  ASSERT_TRUE(loaded.LoadFromStorage(&storage, data.DataManager(), &sheet).Succeeded());
+  itemsOfCaptionCells(loaded);
 }
 
 TEST_F(ReportContentTest, LineIsEmptyOnlyWithoutCellContent) {
