@@ -133,6 +133,22 @@ int TXGraphBlockFmt::ShowWall(int show, int index) {
   return show;
 }
 
+void TXGraphBlockFmt::DropPart(const TXGraphFormatCompoment* part) {
+  if (!part) return;
+  if (part == m_pLegend) {
+    m_pLegend = nullptr;
+    NotifyChange(4);
+  } else if (part == m_pTitle) {
+    m_pTitle = nullptr;
+    NotifyChange(8);
+  }
+  for (TXGraphWallFormat*& wall : m_walls)
+    if (part == wall) {
+      wall = nullptr;
+      NotifyChange(12);
+    }
+}
+
 TXBool TXGraphBlockFmt::HasWall(int index) const {
   if (index < 0 || index > 2) return TXBool(0);
   return m_walls[index] ? TXBool(1) : TXBool(2);

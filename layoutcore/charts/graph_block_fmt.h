@@ -32,6 +32,8 @@
 
 // The process-wide state of charts: the automatic colour and marker-style
 // counters and the series-name buffer. One object, reset as a whole.
+class TXGraphModel;
+
 class TXChartState {
  public:
   static TXChartState& Get();
@@ -64,6 +66,9 @@ class TXGraphBlockFmt : public TXBlockFmt {
   TXGraphPlotAreaFormat& GetPlotArea() { return m_plotArea; }
   TXGraphChartAreaFormat& GetChartArea() { return m_chartArea; }
   TXGraphAxisFormat* GetAxis(int index, int secondary) const;
+  // A legend, title or wall being deleted by someone else: forgotten (not
+  // deleted again), with its change kind.
+  void DropPart(const TXGraphFormatCompoment* part);
 
   // ---- Series and groups.
   TXSuccess AddSerie(TXGraphSerie* serie);
@@ -199,6 +204,12 @@ class TXGraphBlockFmt : public TXBlockFmt {
   // dictionary, numbered with the block id and filled by BuildGraphQuery.
   TXBlockDescr* BuildBlockDescr() override;
   TXBlockDescr* CreateQueryStructure() { return BuildBlockDescr(); }
+
+  // The structure model of the chart data page: groups and their series
+  // into the model (empty groups dropped first); the chart's groups and
+  // series rebuilt from it (with `commit` the model points at what was made).
+  void GetGraphModel(TXGraphModel& model);
+  void BuildFromModel(TXGraphModel& model, int commit);
 
   TXSuccess SerializeIn(TXArchiveIn& ar) override;
   TXSuccess SerializeOut(TXArchiveOut& ar) override;

@@ -21,6 +21,7 @@
 #include "layoutcore/document/process_registries.h"
 #include "layoutcore/document/report.h"
 #include "layoutcore/document/report_fakes_testing.h"
+#include "layoutcore/model/graph_model.h"
 #include "layoutcore/model/report_fmt.h"
 #include "eventwire/bus_client.h"
 #include "modloader/module_loader.h"
@@ -260,6 +261,73 @@ TEST_F(ChartBlockTest, ADamagedStreamFailsWithoutLeaksOrUses) {
     (void)Read(damaged);
   }
   EXPECT_EQ(data.dictionary.GetTotalUseCount(), uses);
+}
+
+TEST_F(ChartBlockTest, TheModelMovesSeriesBetweenGroupsAndRebuildsForeignGroups) {
+  auto chart = SampleChart();
+  ASSERT_TRUE(chart->InsertSerieInGroup(0, -1, units).Succeeded());
+  TXGraphSerie* unitsSerie = chart->GetGroup(0)->GetSerie(1);
+  TXGraphModel model;
+  chart->GetGraphModel(model);
+  ASSERT_EQ(model.GetCount(), 1);
+  ASSERT_EQ(model.GetGroup(0)->GetCount(), 2);
+  EXPECT_EQ(model.GetGroup(0)->GetEntry(0)->GetName().str(), "Revenue");
+  // A second group takes the Units series out of the first.
+  TXGraphModelEntry* moved = model.GetGroup(0)->GetEntry(1);
+  model.GetGroup(0)->RemoveEntry(moved);
+  auto* second = new TXGraphModelGroup(nullptr);
+  second->AddEntry(moved);
+  second->SetKind(2);
+  model.AddGroup(second);
+  const int uses = data.dictionary.GetTotalUseCount();
+  chart->BuildFromModel(model, 1);
+  ASSERT_EQ(chart->GetGroupCount(), 2);
+  EXPECT_EQ(chart->GetGroup(0)->GetSerieCount(), 1);
+  ASSERT_EQ(chart->GetGroup(1)->GetSerieCount(), 1);
+  EXPECT_EQ(chart->GetGroup(1)->GetSerie(0), unitsSerie);
+  EXPECT_EQ(chart->GetGroup(1)->GetType(), 2);
+  EXPECT_EQ(second->GetOwner(), chart->GetGroup(1));
+  EXPECT_EQ(chart->GetSerieCount(), 2);
+  EXPECT_EQ(data.dictionary.GetTotalUseCount(), uses);
+  // The same model over another chart: the groups are that chart's own.
+  auto other = NewChart();
+  other->BuildFromModel(model, 0);
+  ASSERT_EQ(other->GetGroupCount(), 2);
+  EXPECT_NE(other->GetGroup(0), chart->GetGroup(0));
+  EXPECT_EQ(other->GetGroup(1)->GetSerie(0)->GetVariable(), units);
+  EXPECT_EQ(other->GetGroup(0)->GetOwner(), other.get());
+}
+
+TEST_F(ChartBlockTest, PartsGoByEitherPath) {
+  // Deleting a part directly tells the chart to drop it; the chart's own
+  // removal deletes it. Either way once, and the uses go back.
+  const int before = data.dictionary.GetTotalUseCount();
+  for (bool direct : {true, false}) {
+    auto chart = SampleChart();
+    ASSERT_TRUE(chart->InsertSerieInGroup(1, -1, units).Succeeded());
+    chart->ShowLegend(1);
+    if (direct) {
+      delete chart->GetLegend();
+      delete chart->GetTitle();
+      delete chart->GetWall(1);
+      delete chart->GetSerie(0);
+      delete chart->GetGroup(1);
+    } else {
+      chart->ShowLegend(0);
+      chart->ShowTitle(0);
+      chart->ShowWall(0, 1);
+      ASSERT_TRUE(chart->RemoveSerie(chart->GetSerie(0)).Succeeded());
+      ASSERT_TRUE(chart->RemoveGroup(chart->GetGroup(1)).Succeeded());
+    }
+    EXPECT_EQ(chart->HasLegend(), TXBool(2)) << direct;
+    EXPECT_EQ(chart->HasTitle(), TXBool(2)) << direct;
+    EXPECT_EQ(chart->HasWall(1), TXBool(2)) << direct;
+    EXPECT_EQ(chart->GetSerieCount(), 0) << direct;
+    ASSERT_EQ(chart->GetGroupCount(), 1) << direct;
+    EXPECT_EQ(chart->GetGroup(0)->GetSerieCount(), 0) << direct;
+    EXPECT_EQ(data.dictionary.GetTotalUseCount(), before + 1) << direct;  // the category alone
+  }
+  EXPECT_EQ(data.dictionary.GetTotalUseCount(), before);
 }
 
 TEST_F(ChartBlockTest, TheTitleShowsTheBlockNameAsPlainText) {

@@ -264,7 +264,7 @@ void TXGraphMarker::Read(TXArchiveIn& ar) {
 TXGraphLegendFormat::~TXGraphLegendFormat() {
   if (TXGraphBlockFmt* owner = GetOwner()) {
     SetOwner(nullptr);
-    owner->ShowLegend(0);
+    owner->DropPart(this);
   }
 }
 
@@ -344,9 +344,8 @@ TXSuccess TXGraphLegendFormat::ReadFields(TXArchiveIn& ar) {
 TXGraphTitleFormat::~TXGraphTitleFormat() {
   SetFormulaVariable(0);
   if (TXGraphBlockFmt* owner = GetOwner()) {
-    owner->NotifyChange(8);
     SetOwner(nullptr);
-    owner->ShowTitle(0);
+    owner->DropPart(this);  // tells 8
   }
 }
 
@@ -486,7 +485,7 @@ TXSuccess TXGraphTitleFormat::ReadFields(TXArchiveIn& ar) {
 TXGraphWallFormat::~TXGraphWallFormat() {
   if (TXGraphBlockFmt* owner = GetOwner()) {
     SetOwner(nullptr);
-    owner->ShowWall(0, m_nIndex);
+    owner->DropPart(this);
   }
 }
 

@@ -20,6 +20,8 @@
 #include "layoutcore/charts/graph_components.h"
 
 class TXGraphGroup;
+class TXGraphModelEntry;
+class TXGraphModelGroup;
 
 class TXGraphSerie : public TXGraphFormatCompoment {
   TX_DECLARE_DYNCREATE(TXGraphSerie)
@@ -84,6 +86,10 @@ class TXGraphSerie : public TXGraphFormatCompoment {
 
   // Shares the other's point formats, copies name and marker, binds its variable.
   void CopyFrom(const TXGraphSerie& other);
+  // The structure model: the entry gets the series' name and variable; the
+  // series takes the entry's (a new variable gains a use).
+  void FillModelEntry(TXGraphModelEntry& entry) const;
+  void BuildFromModel(const TXGraphModelEntry& entry);
 
   void ForgetLinks(const txcharts::FreshSet& fresh) override;
   TXSuccess ReadFields(TXArchiveIn& ar) override;
@@ -161,6 +167,11 @@ class TXGraphGroup : public TXGraphFormatCompoment {
   // Settings through the setters, shared contexts, and copies of its series
   // made in this group's chart.
   void CopyFrom(const TXGraphGroup& other);
+  // The structure model: an entry per series and the group's settings; the
+  // rebuild takes the entries' series (new ones made; with `commit` the
+  // entries point at them) in the model's order.
+  void GetGraphModel(TXGraphModelGroup& model) const;
+  void BuildFromModel(TXGraphModelGroup& model, int commit);
 
   void ForgetLinks(const txcharts::FreshSet& fresh) override;
   TXSuccess ReadFields(TXArchiveIn& ar) override;
