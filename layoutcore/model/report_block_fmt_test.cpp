@@ -368,9 +368,13 @@ TEST_F(ReportBlockTest, AnEntryContextOfTheRootLeavesNoStructureBehind) {
   ASSERT_TRUE(report->EnsurePageCaptions().Succeeded());
   TXAxisEntry entry = Entry(country);
   ASSERT_TRUE(root->AddLevel(0, -1, &entry).Succeeded());
-  // As before a first computation: no structure anywhere.
-  for (TXPageCapFmt* caption : {root->GetPageHeader(), root->GetPageFooter()}) caption->SetCalcStruct(nullptr);
+  // As before a first computation: no structure anywhere. The captions
+  // share the root's and lose it with the root.
+  ASSERT_NE(root->BuildCalcStructure(), nullptr);
+  EXPECT_EQ(root->GetPageHeader()->GetCalcStruct(), root->GetCalcStruct());
   root->SetCalcStruct(nullptr);
+  EXPECT_EQ(root->GetPageHeader()->GetCalcStruct(), nullptr);
+  EXPECT_EQ(root->GetPageFooter()->GetCalcStruct(), nullptr);
   const TXAxisEntry level(0, -1, 0, country), bare(-1, -1, -1, country);
   for (const TXAxisEntry* e : {&level, &bare}) std::unique_ptr<TXCalcContext>(root->MakeEntryValueContext(e, true));
   EXPECT_EQ(root->GetCalcStruct(), nullptr);

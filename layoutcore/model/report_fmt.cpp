@@ -65,6 +65,14 @@ TXBlockDescr* TXReportFmt::BuildCalcStructure() {
   return m_pCalcStructure.get();
 }
 
+void TXReportFmt::SetCalcStruct(TXBlockDescr* structure) {
+  TXBlockDescr* old = GetCalcStruct();
+  if (old && structure != old)
+    for (TXPageCapFmt* caption : {GetPageHeader(), GetPageFooter()})
+      if (caption && caption->GetCalcStruct() == old) caption->SetCalcStruct(nullptr);
+  TXFFTableBlockFmt::SetCalcStruct(structure);
+}
+
 namespace {
 // Read by border drawing; set when a view is laid out for a device and zoom.
 int g_unitsPerPixel = 1;

@@ -74,6 +74,9 @@ class TXReportFmt : public TXFFTableBlockFmt {
   // root), which the page captions share; an empty one while the root has
   // no block structure.
   TXBlockDescr* BuildCalcStructure() override;
+  // A structure replaced or cleared is also taken from the page captions
+  // that share it, which would otherwise keep it after it is deleted.
+  void SetCalcStruct(TXBlockDescr* structure) override;
 
   // The process's model units per pixel for border drawing: 144000 / dots
   // per inch (100 without a resolution) / zoom (a zoom of 0 or less counts
