@@ -135,4 +135,22 @@ TEST_F(SampleJob, TheReopenedFirstSheetHoldsTheTableWithItsRegionBreak) {
     EXPECT_NE(section.find(expected), std::string::npos) << expected;
 }
 
+TEST_F(SampleJob, TheFirstPageOfEverySheetIsWrittenAsAPicture) {
+  const fs::path out = dir / "out";
+  ASSERT_EQ(std::system((std::string(TX_SAMPLEJOB) + " '" + samples.string() + "' '" + out.string() + "' >/dev/null 2>&1").c_str()), 0);
+  ASSERT_EQ(std::system(("TX_DATA_ROOT='" + samples.string() + "' " + TX_PAGEPNG + " '" + Document().string() + "' '" +
+                         out.string() + "' >/dev/null 2>&1").c_str()),
+            0);
+  // Sheet names become file names: "By region" -> "By_region-page1.png".
+  for (const char* name : {"Sales-page1.png", "By_region-page1.png", "Orders-page1.png"}) {
+    std::ifstream png(out / name, std::ios::binary);
+    ASSERT_TRUE(png) << name;
+    char signature[8] = {};
+    png.read(signature, 8);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG") << name;
+    png.seekg(0, std::ios::end);
+    EXPECT_GT(png.tellg(), 1000) << name << ": a page with content";
+  }
+}
+
 }  // namespace
