@@ -16,10 +16,12 @@
 #include "layoutcore/document/process_registries.h"
 #include "layoutcore/document/report.h"
 #include "layoutcore/model/report_block_fmt.h"
+#include "layoutcore/render/border_joints.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"
 #include "layoutcore/model/section_fmt.h"
 #include "layoutcore/model/value_creator.h"
 #include "textpool/text_pool.h"
+#include "widgetkit/draw/gui_view.h"
 #include "tx/drill_interfaces.h"
 #include "tx/archive_versions.h"
 #include "tx/report_interface.h"
@@ -561,4 +563,13 @@ TXSuccess TXCellFmt::SerializeIn(TXArchiveIn& ar) {
     SetAlerters(ids);
   }
   return TXSuccess::From(ar.IsValid());
+}
+
+void TXCellFmt::DrawSelectionFrame(CGUIView* surface, const RECT& rect, bool selected, int mode) {
+  if (!surface) return;
+  if (!selected) {
+    surface->FrameRect(rect);
+    return;
+  }
+  TXDrawCellSelectionFrame(surface, rect, 1, mode);  // the drawn frame, not the surface's own marking
 }

@@ -28,7 +28,9 @@
 #include "layoutaid/alerter_info.h"
 #include "layoutcore/document/number_format.h"
 #include "layoutcore/model/section_cap_item_fmt.h"
+#include "win32/win_types.h"
 
+class CGUIView;
 class CTXOleClientItem;
 class TXDrillObject;
 class TXCellStyle;
@@ -189,6 +191,12 @@ class TXCellFmt : public TXSectionCapItemFmt {
   void GetFormulaText(TXString& text, int32_t row, int32_t column) const;
   // The text of an error value, by its error code.
   static void GetErrorText(const TXTypedValue& value, TXString& text);
+  // The selection mark of a cell at `rect`: unselected, the surface's plain
+  // frame in its current line; selected, with t three pixels (4320 / dpi
+  // twips on a scaled surface), mode 1 frames the rectangle shrunk by t / 2
+  // with a black pen of width t, other modes invert the rectangle shrunk
+  // by t.
+  static void DrawSelectionFrame(CGUIView* surface, const RECT& rect, bool selected, int mode);
   int32_t GetLastStatus() const { return m_nLastStatus; }
 
   TXSuccess SerializeIn(TXArchiveIn& ar) override;

@@ -34,6 +34,8 @@
 #include "textpool/text_pool.h"
 #include "tx/archive_versions.h"
 #include "utilkit/dword_list.h"
+#include "widgetkit/draw/gui_view.h"
+#include "win32/gdi/surface.h"
 
 namespace {
 
@@ -587,3 +589,33 @@ TEST_F(CellFmtTest, AlertersStyleOnlyTheRowsTheirConditionHolds) {
 }
 
 }  // namespace
+
+TEST(CellSelectionFrame, SelectedCellsAreFramedOrInvertedAndOthersPlainlyFramed) {
+  // A cell at (10, 10) px, 40 by 20 px, on a 96 dpi surface: in twips its
+  // rectangle is 15 times larger, and the thick frame is still 3 pixels.
+  struct Case {
+    bool twips, selected;
+    int mode;
+    std::vector<int> dark;   // x of the pixels of row 20 that are black
+    std::vector<int> light;  // and of those that stay white
+  } cases[] = {
+      {false, false, 1, {10, 49}, {11, 48}},
+      {false, true, 1, {10, 11, 12, 47, 48, 49}, {9, 13, 30, 46, 50}},
+      {true, true, 1, {10, 11, 12, 47, 48, 49}, {9, 13, 30, 46, 50}},
+      {false, true, 2, {13, 30, 46}, {10, 12, 47, 49}},
+      {true, true, 0, {13, 30, 46}, {10, 12, 47, 49}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.twips) + " " + std::to_string(c.selected) + " " + std::to_string(c.mode));
+    TXRasterSurface page(60, 40, 96);
+    CGUIView view;
+    ASSERT_TRUE(view.AttachSurface(&page));
+    view.SetTwips(c.twips);
+    view.SetLine(RGB(0, 0, 0), 0, 0);
+    const int k = c.twips ? 15 : 1;
+    TXCellFmt::DrawSelectionFrame(&view, RECT{10 * k, 10 * k, 50 * k, 30 * k}, c.selected, c.mode);
+    for (int x : c.dark) EXPECT_EQ(page.GetPixel(x, 20), RGB(0, 0, 0)) << x;
+    for (int x : c.light) EXPECT_EQ(page.GetPixel(x, 20), RGB(255, 255, 255)) << x;
+  }
+  TXCellFmt::DrawSelectionFrame(nullptr, RECT{0, 0, 1, 1}, true, 1);  // no surface, nothing drawn
+}
