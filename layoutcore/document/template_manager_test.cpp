@@ -146,6 +146,9 @@ TEST_F(TemplateTest, ATemplateSavedFromAReportHasItsSevenPartsAndAppliesByRole) 
   EXPECT_EQ(preview->GetWidth(), 160);  // portrait A4
   EXPECT_EQ(preview->GetHeight(), 220);
   EXPECT_EQ(reader.GetPreview(&file), preview);  // read once
+  TXPicture blank;
+  ASSERT_TRUE(blank.RenderBlank(160, 220));
+  EXPECT_NE(preview->GetPngBytes(), blank.GetPngBytes());  // the printed page shows
   std::unique_ptr<TXVariableDictionnary> dict(reader.LoadDictionary(&file));
   ASSERT_NE(dict, nullptr);
   EXPECT_NE(dict->FindByName("Region"), 0u);

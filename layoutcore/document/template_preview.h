@@ -5,9 +5,9 @@
 //
 //   auto picture = TXTemplatePreviewWnd::RenderReport(report, source, target);
 //
-// The window draws off-screen on a raster surface of the target's size,
-// white to start with; the report controller draws the report into it once
-// report painting exists (until then the picture stays blank).
+// The picture is the report's first page, printed off-screen and shrunk
+// into the target's size; a report that cannot be laid out gives a white
+// picture.
 
 #include <memory>
 
@@ -22,14 +22,12 @@ class TXTemplatePreviewWnd {
   // The controller is not owned.
   explicit TXTemplatePreviewWnd(TXReportController* controller) : m_pController(controller) {}
 
-  // Paints the rectangle: the controller draws the report (nothing yet).
+  // Paints the rectangle (the picture is made from the printed page).
   void Draw(HDC dc, const RECT& rect);
   TXReportController* GetController() const { return m_pController; }
 
-  // A picture of the report's source rectangle scaled to the target's size:
-  // a controller is made for it (value 0, flag 1, display mode 0) and
-  // removed again. Null when no picture can be made (no report, a
-  // controller that cannot be made, a target of no size).
+  // A picture of the report's first page scaled to the target's size. Null
+  // when no picture can be made (no report, a target of no size).
   static std::unique_ptr<TXPicture> RenderReport(_TXReport* report, const RECT& source, const RECT& target);
 
  private:
