@@ -24,6 +24,7 @@
 #include "layoutcore/model/report_zone_fmt_list.h"
 #include "layoutcore/model/section_cap_fmt.h"
 #include "layoutcore/model/section_fmt.h"
+#include "fndkit/containers.h"
 #include "layoutcore/render/cell_rects.h"
 #include "layoutcore/render/sample_report_testing.h"
 #include "tx/archive_versions.h"
@@ -129,13 +130,18 @@ TEST_F(SelectionTest, CtrlTogglesAndShiftExtends) {
   EXPECT_EQ(selection->GetCount(), 1);
 }
 
-TEST_F(SelectionTest, AnAreaDoubleClickPostsTheSelectionFormat) {
+// A plain window that double clicks post their commands to.
+HWND MakeCanvas() {
   TXWin32::ResetForTests();
   WNDCLASS wc;
   wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT { return DefWindowProc(h, m, w, l); };
   wc.lpszClassName = "SelectionCanvas";
   RegisterClass(&wc);
-  HWND window = CreateWindowEx(0, "SelectionCanvas", "", 0, 0, 0, 300, 450, nullptr, nullptr, nullptr, nullptr);
+  return CreateWindowEx(0, "SelectionCanvas", "", 0, 0, 0, 300, 450, nullptr, nullptr, nullptr, nullptr);
+}
+
+TEST_F(SelectionTest, AnAreaDoubleClickPostsTheSelectionFormat) {
+  HWND window = MakeCanvas();
   ASSERT_TRUE(window);
   views[0].SetWindow(window);
   // Right of the 2000-wide title, inside its band: an area.
@@ -300,6 +306,65 @@ TEST_F(SelectionTest, DamagedCellRecordsFailCleanly) {
     (void)data.SetData("RPCB", damaged[i]);
     EXPECT_FALSE(selection->PasteCellFormat(data, 0)) << "record " << i;
   }
+}
+
+// A table block in the body: its cells are parts of a nested block.
+class NestedTableTest : public TXSampleReportFixture {
+ protected:
+  NestedTableTest() : TXSampleReportFixture(945000) {}
+  void SetUp() override {
+    TXSampleReportFixture::SetUp();
+    UsePage(11906, 16838);
+    TXArrayULong sections, columns;
+    sections.Add(vars[0]);
+    for (int i : {0, 1, 4}) columns.Add(vars[i]);
+    ASSERT_NE(report.BuildTableBlock(sections, columns, POINT{150, 150}, nullptr, nullptr, nullptr, 1), nullptr);
+    raster = std::make_unique<TXRasterSurface>(300, 300, 96);
+    view.AttachSurface(raster.get());
+    ASSERT_TRUE(report.CreateController(&controller, 0, 1, 0).Succeeded());
+    ASSERT_TRUE(controller->AttachView(&view).Succeeded());
+    ASSERT_TRUE(report.UpdateLayout(nullptr).Succeeded());
+    controller->GetRootItemView()->GetOutlineHelper()->ForEach([&](TXReportPage* zone) {
+      for (int i = 0; i < zone->GetItemCount(); ++i)
+        if (zone->GetItem(i)->GetItemKind() == 3) piece = zone->GetItem(i);
+    });
+    ASSERT_NE(piece, nullptr);
+  }
+  void TearDown() override {
+    TXSetAltKeyReaderForTests(nullptr);
+    TXSampleReportFixture::TearDown();
+  }
+  // A point inside the piece, on page 1 (at 200, 200 on the view).
+  POINT At(int dx, int dy) const { return POINT{200 + piece->GetX() + dx, 200 + piece->GetY() + dy}; }
+
+  std::unique_ptr<TXRasterSurface> raster;
+  CGUIView view;
+  TXReportController* controller = nullptr;
+  TXViewItem* piece = nullptr;
+};
+
+TEST_F(NestedTableTest, ACellOfANestedTableIsAPartAndAltTakesTheBlock) {
+  TXSelectionController* selection = controller->GetSelection();
+  const POINT cell = At(800, 450);  // the first column of the first data line
+  (void)controller->OnButtonDown(&view, cell, TXKeyState(MK_LBUTTON));
+  ASSERT_EQ(selection->GetCount(), 1);
+  EXPECT_EQ(selection->GetEntryKind(0), 4);
+  EXPECT_NE(dynamic_cast<TXCellFmt*>(selection->GetEntryHit(0)->GetLastLevelModel()), nullptr);
+  TXSetAltKeyReaderForTests([] { return true; });
+  (void)controller->OnButtonDown(&view, cell, TXKeyState(MK_LBUTTON));
+  ASSERT_EQ(selection->GetCount(), 1);
+  EXPECT_EQ(selection->GetEntryKind(0), 2);
+  EXPECT_TRUE(selection->GetEntryHit(0)->IsWholeItem());
+  // A double click on the selected block asks for the block format.
+  HWND window = MakeCanvas();
+  ASSERT_TRUE(window);
+  view.SetWindow(window);
+  EXPECT_EQ(controller->OnDoubleClick(&view, cell, TXKeyState(MK_LBUTTON)), 1);
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, window, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, TXSelectionController::kCommandFormatBlock);
+  view.SetWindow(nullptr);
+  DestroyWindow(window);
 }
 
 // ---- Rectangle rules.
