@@ -340,7 +340,15 @@ class TXReportBlockFmt : public TXBlockFmt {
   virtual TXSuccess RemoveSection(TXSectionFmt* section);
   virtual int32_t GetLeftMargin() const { return 0; }
   virtual int32_t GetSpacing() const { return 0; }
-  virtual TXSuccess UpdateCellVariableUse(TXCellFmt*, int) { return TXSuccess::Success(); }
+  // Slot 140: the cell's variable joins (add 1) or leaves (add 0) the
+  // break-variable list of the section that generates it: for tables the
+  // innermost row section when the cell is in the body and the variable
+  // may stand in a level; for crosstabs the innermost row (column) section
+  // when the cell lies in its band and in the other axis's header band of
+  // its own section, and the variable may carry a break. Nothing happens
+  // for other cells or variables; succeeds.
+  virtual TXSuccess UpdateCellVariableUse(TXCellFmt* cell, int add);
+  TXSuccess AddOrRemoveSectionVariable(TXCellFmt* cell, uint32_t variable, bool add);
   virtual TXSuccess ReorderItems(const TXPtrArrayOf<TXSectionCapItemFmt>&, int) { return TXSuccess::Failure(); }
   // Slot 142: direction 1 records the style of each zone's first cell into
   // the block style description by the zone's place; direction 0 gives

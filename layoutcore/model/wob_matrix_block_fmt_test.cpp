@@ -337,6 +337,28 @@ TEST_F(CrosstabTest, HeaderInsertionsFollowTheAxis) {
   EXPECT_FALSE(xt->CanAddLevel(0, 0, nullptr));
 }
 
+// Slot 140: a row header cell's variable belongs to the innermost row
+// section, a column header cell's to the innermost column section.
+TEST_F(CrosstabTest, AHeaderCellsVariableJoinsAndLeavesItsAxisSection) {
+  auto xt = Sample();
+  auto* regionCell = dynamic_cast<TXCellFmt*>(xt->GetRowHeadersZone()->GetCell(0, 0, 0, 0));
+  auto* quarterCell = dynamic_cast<TXCellFmt*>(xt->GetColumnHeadersZone()->GetCell(0, 0, 0, 0));
+  ASSERT_NE(regionCell, nullptr);
+  ASSERT_NE(quarterCell, nullptr);
+  ASSERT_TRUE(xt->UpdateCellVariableUse(regionCell, 0).Succeeded());
+  EXPECT_FALSE(xt->GetInnermostRowSection()->HasBreakVar(region));
+  ASSERT_TRUE(xt->UpdateCellVariableUse(quarterCell, 0).Succeeded());
+  EXPECT_FALSE(xt->GetInnermostColumnSection()->HasBreakVar(quarter));
+  ASSERT_TRUE(xt->UpdateCellVariableUse(regionCell, 1).Succeeded());
+  ASSERT_TRUE(xt->UpdateCellVariableUse(quarterCell, 1).Succeeded());
+  EXPECT_TRUE(xt->GetInnermostRowSection()->HasBreakVar(region));
+  EXPECT_TRUE(xt->GetInnermostColumnSection()->HasBreakVar(quarter));
+  EXPECT_FALSE(xt->GetInnermostRowSection()->HasBreakVar(quarter));
+  // A measure may carry no break.
+  EXPECT_TRUE(xt->AddOrRemoveSectionVariable(regionCell, revenue, true).Succeeded());
+  EXPECT_FALSE(xt->GetInnermostRowSection()->HasBreakVar(revenue));
+}
+
 TEST_F(CrosstabTest, LevelMovesWithinAnAxisAcrossAxesAndIntoTheBody) {
   auto xt = New();
   for (uint32_t v : {region, country, city}) {

@@ -139,6 +139,33 @@ TEST_F(TableBlockTest, ANewTableHasTheHeadAndTheBodyAndNoColumn) {
   EXPECT_EQ(table->GetZoneList()->GetCount(), 2);
 }
 
+// Slot 140 keeps the body section's list in step with a body cell's
+// variable; header cells and measures leave it alone.
+TEST_F(TableBlockTest, ACellsVariableJoinsAndLeavesTheBodySection) {
+  auto table = NewTable({region, country, revenue});
+  TXSectionFmt* body = table->GetInnermostRowSection();
+  TXCellFmt* countryCell = table->FindCellOfVariable(country);
+  ASSERT_NE(countryCell, nullptr);
+  ASSERT_EQ(countryCell->m_pZoneAlt->GetZone(), table->GetBodyZone());
+  ASSERT_TRUE(table->UpdateCellVariableUse(countryCell, 0).Succeeded());
+  EXPECT_FALSE(body->HasBreakVar(country));
+  EXPECT_TRUE(body->HasBreakVar(region));
+  ASSERT_TRUE(table->UpdateCellVariableUse(countryCell, 1).Succeeded());
+  EXPECT_TRUE(body->HasBreakVar(country));
+  // A measure never joins; a header cell's variable reaches no section.
+  ASSERT_TRUE(table->UpdateCellVariableUse(table->FindCellOfVariable(revenue), 1).Succeeded());
+  EXPECT_FALSE(body->HasBreakVar(revenue));
+  TXReportZoneFmt* head = table->GetZoneList()->Find(table->GetRowHead()->GetHeaderBand(),
+                                                     table->GetColumnHead()->GetHeaderBand());
+  ASSERT_NE(head, nullptr);
+  auto* name = dynamic_cast<TXCellFmt*>(head->GetCell(0, 0, 0, 0));
+  ASSERT_NE(name, nullptr);
+  const int before = body->GetGenerators().GetSize();
+  EXPECT_TRUE(table->AddOrRemoveSectionVariable(name, product, true).Succeeded());
+  EXPECT_EQ(body->GetGenerators().GetSize(), before);
+  EXPECT_TRUE(table->UpdateCellVariableUse(nullptr, 1).Succeeded());
+}
+
 TEST_F(TableBlockTest, ColumnsAppendAtTheRightEdgeWithHeaderCellsNamingThem) {
   auto table = NewTable({region, country});
   EXPECT_EQ(Describe(*table), (Lines{"0H: [#Region #Country]", "1H: [Region Country]"}));
