@@ -85,7 +85,7 @@ class CaptureWriter : public TXReportWriter {
                  TXBlockLayout*, int, int, const TXCalcContext*) override {
     const TXEffectiveStyle effective(cell, accessor, row, column);
     TXString text;
-    GetCellText(cell, accessor, row, column, *effective.result, effective.alerterStyle.get(), text);
+    GetCellText(cell, accessor, row, column, effective.result, effective.alerterStyle.get(), text);
     rows.back().push_back(text.str());
   }
   std::vector<std::vector<std::string>> rows;

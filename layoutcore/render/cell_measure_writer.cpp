@@ -14,9 +14,8 @@ void TXCellMeasureWriter::WriteCell(TXCellFmt* cell, const TXComputedBlock* acce
   const TXEffectiveStyle effective(cell, accessor, row, column);
   TXString text;
   int fit = 1;
-  GetCellText(cell, accessor, row, column, *effective.result, effective.alerterStyle.get(), text, nullptr, &fit);
-  const TXCellStyle fallback;
-  const TXFont& font = (effective.style ? *effective.style : fallback).GetTextFont();
+  GetCellText(cell, accessor, row, column, effective.result, effective.alerterStyle.get(), text, nullptr, &fit);
+  const TXFont& font = (effective.style ? *effective.style : DefaultCellStyle()).GetTextFont();
   view->SetFont(font.GetName().str(), font.GetSize(), font.IsBold(), font.IsItalic(), font.IsUnderline(),
                 font.IsStrikeOut());
   int32_t extent = 0;

@@ -292,8 +292,7 @@ void TXHtmlWriter::BeginTable(TXBlockLayout* view) {
   ForEachTableCell(view, [&](TXCellFmt* cell, int, int, bool first) {
     if (first) sum = 0;
     if (m_options.colors) {
-      const TXCellStyle fallback;
-      Vote(votes, CellBackground(cell, cell->GetCellStyle() ? *cell->GetCellStyle() : fallback), 1);
+      Vote(votes, CellBackground(cell, cell->GetCellStyle() ? *cell->GetCellStyle() : DefaultCellStyle()), 1);
     }
     sum += std::max<int32_t>(cell->GetWidth(), 150);
     AddBoundary(m_tableBoundaries, sum);
@@ -338,18 +337,18 @@ void TXHtmlWriter::WriteCell(TXCellFmt* cell, const TXComputedBlock* accessor, i
     return;
   }
   const TXEffectiveStyle effective(cell, accessor, row, column);
-  const TXCellStyle fallback;
-  const TXCellStyle& style = effective.style ? *effective.style : fallback;
+  const TXCellStyle& style = effective.style ? *effective.style : DefaultCellStyle();
   const int32_t x = cell->m_position.x, w = std::max<int32_t>(cell->GetWidth(), 150);
   const int c = BoundaryIndex(m_tableBoundaries, x);
   const int span = c == -1 ? BoundaryIndex(m_tableBoundaries, w) + 1 : BoundaryIndex(m_tableBoundaries, x + w) - c;
-  WriteTableData(cell, style, span, accessor, row, column, *effective.result, effective.alerterStyle.get());
+  WriteTableData(cell, style, span, accessor, row, column, effective.result, effective.alerterStyle.get());
 }
 
 void TXHtmlWriter::WriteTableData(TXCellFmt* cell, const TXCellStyle& style, int span,
                                   const TXComputedBlock* accessor, int32_t row, int32_t column,
                                   const TXAlerterItemInfo& result, const TXCellStyle* alerterStyle) {
-  std::string out = "<TD";
+  std::string& out = m_cell;
+  out = "<TD";
   if (span > 1) out += " COLSPAN=" + Num(span);
   if (m_options.colors) {
     const TXRptColor background = CellBackground(cell, style);

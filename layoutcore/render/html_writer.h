@@ -92,4 +92,5 @@ class TXHtmlWriter : public TXReportWriter {
   TXRptColor m_tableColor;
   TXRptColor m_bodyTextColor;
   Votes m_textVotes;
+  std::string m_cell;  // the cell being written (kept for its capacity)
 };

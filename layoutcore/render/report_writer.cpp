@@ -68,7 +68,7 @@ void ForEachZoneCell(const TXReportZoneFmt* zone, F&& visit) {
 
 // ---- TXEffectiveStyle.
 
-TXEffectiveStyle::TXEffectiveStyle() : result(std::make_unique<TXAlerterItemInfo>()) {}
+TXEffectiveStyle::TXEffectiveStyle() = default;
 
 TXEffectiveStyle::TXEffectiveStyle(const TXCellFmt* cell, const TXComputedBlock* accessor, int32_t row,
                                    int32_t column)
@@ -76,7 +76,7 @@ TXEffectiveStyle::TXEffectiveStyle(const TXCellFmt* cell, const TXComputedBlock*
   if (!cell) return;
   style = cell->GetCellStyle();
   TXCellStyle* matched = nullptr;
-  if (!cell->ApplyAlerters(accessor, row, column, *result, matched)) result->Reset();
+  if (!cell->ApplyAlerters(accessor, row, column, result, matched)) result.Reset();
   alerterStyle.reset(matched);
   if (alerterStyle && style) {
     merged = std::make_unique<TXCellStyle>(*style);
@@ -138,7 +138,10 @@ TXReportWriter::~TXReportWriter() = default;
 
 void TXReportWriter::Append(std::string_view text) {
   const size_t need = m_cursor + text.size() + 1;
-  if (need > m_buffer.capacity()) m_buffer.reserve(std::max(need, m_buffer.capacity() + kGrowthStep));
+  // Steps of at least 100000 bytes, and of half the size so far beyond
+  // that, so that a large report is not copied over and over as it grows.
+  if (need > m_buffer.capacity())
+    m_buffer.reserve(std::max(need, m_buffer.capacity() + std::max(kGrowthStep, m_buffer.capacity() / 2)));
   m_buffer.resize(std::max(m_buffer.size(), need));
   std::memcpy(m_buffer.data() + m_cursor, text.data(), text.size());
   m_cursor += text.size();
@@ -391,6 +394,11 @@ uint32_t TXReportWriter::NextCodePoint(std::string_view s, size_t& i) {
   }
   i += static_cast<size_t>(extra) + 1;
   return cp;
+}
+
+const TXCellStyle& TXReportWriter::DefaultCellStyle() {
+  static const TXCellStyle style;
+  return style;
 }
 
 TXCellFmt* TXReportWriter::FreeCellOf(TXViewItem* item) {

@@ -31,11 +31,11 @@
 
 #include "fndkit/success.h"
 #include "fndkit/tx_string.h"
+#include "layoutaid/alerter_info.h"
 #include "layoutaid/rpt_color.h"
 #include "win32/win_types.h"
 
 class CGUIView;
-class TXAlerterItemInfo;
 class TXBlockLayout;
 class TXCalcContext;
 class TXCellFmt;
@@ -75,7 +75,7 @@ struct TXEffectiveStyle {
   const TXCellStyle* style = nullptr;
   std::unique_ptr<TXCellStyle> alerterStyle;  // the alerters' own style, when one matched
   std::unique_ptr<TXCellStyle> merged;        // the copy with it laid over
-  std::unique_ptr<TXAlerterItemInfo> result;
+  TXAlerterItemInfo result;
   TXEffectiveStyle();
   TXEffectiveStyle(const TXCellFmt* cell, const TXComputedBlock* accessor, int32_t row, int32_t column);
   ~TXEffectiveStyle();
@@ -151,6 +151,8 @@ class TXReportWriter {
   // Decodes one UTF-8 sequence at `i` (advancing it); a byte that starts
   // no valid sequence gives U+FFFD and advances by one.
   static uint32_t NextCodePoint(std::string_view text, size_t& i);
+  // The style of a cell without one: a default style.
+  static const TXCellStyle& DefaultCellStyle();
   // The cell a free-standing item shows; null for other items.
   static TXCellFmt* FreeCellOf(TXViewItem* item);
   // A new empty cell placed (not listed) in the active alternative of the

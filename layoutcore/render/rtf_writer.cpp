@@ -176,9 +176,9 @@ void TXRtfWriter::WriteCell(TXCellFmt* cell, const TXComputedBlock* accessor, in
                             const TXCalcContext*) {
   if (!cell) return;
   const TXEffectiveStyle effective(cell, accessor, row, column);
-  const TXCellStyle fallback;
-  const TXCellStyle& style = effective.style ? *effective.style : fallback;
-  std::string out;
+  const TXCellStyle& style = effective.style ? *effective.style : DefaultCellStyle();
+  std::string& out = m_cell;
+  out.clear();
   for (TXBorderSide side : kWriteOrder) {
     const TXBorder* b = ChooseBorder(cell, style, side, view, rowIndex, columnIndex);
     if (!Present(b)) continue;
@@ -205,7 +205,7 @@ void TXRtfWriter::WriteCell(TXCellFmt* cell, const TXComputedBlock* accessor, in
   if (font.IsStrikeOut()) out += "\\strike ";
   TXString text;
   TXRptColor custom;
-  GetCellText(cell, accessor, row, column, *effective.result, effective.alerterStyle.get(), text, &custom);
+  GetCellText(cell, accessor, row, column, effective.result, effective.alerterStyle.get(), text, &custom);
   int colour = 0;
   if (custom.IsDefined()) colour = m_colors.ColorPosition(custom) + 1;
   else if (!style.GetTextColor().IsAutomatic()) colour = m_colors.ColorPosition(style.GetTextColor()) + 1;

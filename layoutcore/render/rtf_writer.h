@@ -80,4 +80,5 @@ class TXRtfWriter : public TXReportWriter {
 
   TXRtfFontList m_fonts;
   TXColorList m_colors;
+  std::string m_cell;  // the cell being written (kept for its capacity)
 };

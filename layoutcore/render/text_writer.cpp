@@ -14,7 +14,7 @@ void TXTextWriter::WriteCell(TXCellFmt* cell, const TXComputedBlock* accessor, i
   if (running != 0) Append("\t");
   const TXEffectiveStyle effective(cell, accessor, row, column);
   TXString text;
-  GetCellText(cell, accessor, row, column, *effective.result, nullptr, text);
+  GetCellText(cell, accessor, row, column, effective.result, nullptr, text);
   Append(text.str());
   ++running;
 }
