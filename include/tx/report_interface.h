@@ -207,4 +207,7 @@ class TXReportInterface : public TXBusSideObject {
   // data rows of the first and last detail band on it ("page P: -" for a
   // page without any); continuous views give "pages -1".
   virtual TXSuccess DescribePages(TXString&) { return TXSuccess::Failure(); }
+  // The graph type of a chart of this report (0 bar, 1 3-D, 2 line, 3 pie);
+  // failure for null.
+  virtual TXSuccess SetChartType(TXGraphBlockFmt*, int) { return TXSuccess::Failure(); }
 };

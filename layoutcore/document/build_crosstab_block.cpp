@@ -158,3 +158,9 @@ TXGraphBlockFmt* _TXReport::BuildChartBlock(const TXArrayULong& variables, POINT
   TXBlockFmt::PropagateChangeLevel(chart, TXBlockFmt::kLevelContent);
   return chart;
 }
+
+TXSuccess _TXReport::SetChartType(TXGraphBlockFmt* chart, int type) {
+  if (!chart) return TXSuccess::Failure();
+  chart->SetType(type);
+  return TXSuccess::Success();
+}

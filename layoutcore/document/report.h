@@ -149,6 +149,7 @@ class _TXReport : public TXReportInterface {
                                           TXFirst* columnCaption, TXFirst* templ) override;
   TXGraphBlockFmt* BuildChartBlock(const TXArrayULong& variables, POINT position, TXFirst* rowCaption,
                                    TXFirst* columnCaption) override;
+  TXSuccess SetChartType(TXGraphBlockFmt* chart, int type) override;
   TXSuccess CheckBeforeLoad() override { return TXSuccess::Success(); }
   TXSuccess InitCalculator(TXDataManager* dataManager) override;
   TXSuccess Rebuild(TXDataManager* dataManager) override;

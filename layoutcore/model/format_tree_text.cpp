@@ -1,10 +1,13 @@
 #include "layoutcore/model/format_tree_text.h"
 
+#include <memory>
 #include <string>
 
+#include "calcweave/block_descr.h"
 #include "calcweave/break_descr_list.h"
 #include "calcweave/sort_descr_list.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
+#include "layoutcore/charts/graph_block_fmt.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/page_cap_fmt.h"
 #include "layoutcore/model/report_fmt.h"
@@ -42,6 +45,33 @@ std::string BandName(const TXSectionCapFmt* band) {
 std::string Geometry(const TXSectionCapItemFmt& item) {
   return "(" + std::to_string(item.m_position.x) + "," + std::to_string(item.m_position.y) + " " +
          std::to_string(item.m_nWidth) + "x" + std::to_string(item.m_nHeight) + ")";
+}
+// A chart: its type and name, then its categories and series-axis
+// variables and each group's series with the columns the query gives them.
+void DescribeChart(TXGraphBlockFmt& chart, const TXVariableDictionnary* dict, TXString& out, int indent) {
+  static const char* const kTypes[] = {"bar", "3-D", "line", "pie"};
+  const int type = chart.GetType();
+  Line(out, indent, std::string("chart ") + (type >= 0 && type < 4 ? kTypes[type] : "none") + " \"" +
+                        chart.GetName().c_str() + "\" " + Geometry(chart));
+  std::unique_ptr<TXBlockDescr> query(chart.BuildBlockDescr());  // fills the columns
+  for (int a = 0; a < 2; ++a)
+    for (int i = 0; i < chart.GetAxisVariableCount(a); ++i) {
+      int32_t column = -1;
+      const uint32_t v = chart.GetAxisVariable(a, i, column);
+      Line(out, indent + 1, std::string(a == 0 ? "category " : "series axis ") + NameOf(dict, v) + " column " +
+                                std::to_string(column));
+    }
+  for (int g = 0; g < chart.GetGroupCount(); ++g) {
+    const TXGraphGroup* group = chart.GetGroup(g);
+    Line(out, indent + 1, group->GetName().str() + " type " + std::to_string(group->GetType()));
+    for (int i = 0; i < group->GetSerieCount(); ++i) {
+      const TXGraphSerie* serie = group->GetSerie(i);
+      Line(out, indent + 2, "series \"" + serie->GetName().str() + "\" column " + std::to_string(serie->GetColumnIndex()) +
+                                " (min " + std::to_string(serie->GetMinColumn()) + ", max " +
+                                std::to_string(serie->GetMaxColumn()) + ", total " +
+                                std::to_string(serie->GetAggregateColumn(0)) + ")");
+    }
+  }
 }
 }  // namespace
 
@@ -86,6 +116,8 @@ void TXDescribeFormatTree(const TXReportBlockFmt* block, TXString& out, int inde
           TXSectionCapItemFmt* item = alt->GetCell(p, l);
           if (auto* nested = dynamic_cast<TXReportBlockFmt*>(item)) {
             TXDescribeFormatTree(nested, out, indent + 2);
+          } else if (auto* chart = dynamic_cast<TXGraphBlockFmt*>(item)) {
+            DescribeChart(*chart, dict, out, indent + 2);
           } else if (auto* cell = dynamic_cast<TXCellFmt*>(item)) {
             const uint32_t v = cell->GetVariable();
             Line(out, indent + 2, "line " + std::to_string(l) + " cell " + Geometry(*cell) + " " +
