@@ -8,7 +8,9 @@
 #include "widgetkit/draw/gui_view.h"
 #include "win32/gdi/surface.h"
 
-std::unique_ptr<TXRasterSurface> TXRenderReportPage(_TXReport* report, int pageNumber, int dpi, TXString& why) {
+std::unique_ptr<TXRasterSurface> TXRenderReportPage(_TXReport* report, int pageNumber, int dpi, TXString& why,
+                                                    int* pages) {
+  if (pages) *pages = 0;
   if (!report || dpi <= 0) {
     why = "no report";
     return nullptr;
@@ -29,6 +31,7 @@ std::unique_ptr<TXRasterSurface> TXRenderReportPage(_TXReport* report, int pageN
     controller->RaiseUpdateLevel(6);
     TXSuccess laidOut = report->UpdateLayout(nullptr);
     RECT page{0, 0, 0, 0};
+    if (pages && laidOut.Succeeded()) *pages = controller->GetPageCount();
     if (laidOut.Failed()) {
       why = "the report could not be laid out";
     } else if (!controller->GetPageGrid() ||

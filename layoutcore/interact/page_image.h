@@ -21,6 +21,8 @@ class _TXReport;
 
 // Page `pageNumber` (from 1) of the report, printed at `dpi` on a white
 // raster of the page's size; null, with the reason, when the report cannot
-// be laid out or has no such page.
-std::unique_ptr<TXRasterSurface> TXRenderReportPage(_TXReport* report, int pageNumber, int dpi, TXString& why);
+// be laid out or has no such page. `pages`, when given, receives the
+// number of pages the layout made (0 when it failed).
+std::unique_ptr<TXRasterSurface> TXRenderReportPage(_TXReport* report, int pageNumber, int dpi, TXString& why,
+                                                    int* pages = nullptr);
 std::string TXPageImageName(const std::string& sheetName, int pageNumber);

@@ -1,7 +1,7 @@
-// pagepng: writes the first page of each report sheet of a document as a
-// PNG picture, printed at 96 dpi.
+// pagepng: writes the first two pages of each report sheet of a document
+// as PNG pictures, printed at 96 dpi (a sheet of one page gives one).
 //
-//   pagepng out/sample.rep out        # out/Sales-page1.png, out/By_region-page1.png
+//   pagepng out/sample.rep out        # out/Sales-page1.png, out/Orders-page2.png, ...
 //
 // The document is opened through the modules as the program opens it; the
 // sample data resolves under the data root (the samples folder unless
@@ -41,13 +41,20 @@ int WritePages(const fs::path& document, const fs::path& out) {
     TXReportSheet* sheet = doc->GetSheetByIndex(i);
     auto* report = sheet ? dynamic_cast<_TXReport*>(sheet->GetReport()) : nullptr;
     const std::string name = sheet ? sheet->GetName().str() : std::string("sheet");
-    std::unique_ptr<TXRasterSurface> page = TXRenderReportPage(report, 1, 96, why);
-    const fs::path file = out / TXPageImageName(name, 1);
-    if (!page) {
-      result = Fail("sheet " + name, why);
-    } else if (!page->WritePng(file.string())) {
-      result = Fail("cannot write " + file.string(), "the file cannot be written");
-    } else {
+    int pages = 0;
+    for (int number = 1; number <= 2; ++number) {
+      // The second page shows what continues: repeated headers at its top.
+      if (number == 2 && pages < 2) break;
+      std::unique_ptr<TXRasterSurface> page = TXRenderReportPage(report, number, 96, why, &pages);
+      const fs::path file = out / TXPageImageName(name, number);
+      if (!page) {
+        result = Fail("sheet " + name, why);
+        break;
+      }
+      if (!page->WritePng(file.string())) {
+        result = Fail("cannot write " + file.string(), "the file cannot be written");
+        break;
+      }
       std::printf("wrote %s (%d x %d)\n", file.string().c_str(), page->Width(), page->Height());
     }
   }
