@@ -423,6 +423,12 @@ TEST(ChartThroughTheModule, BuiltSavedAndReopenedTheChartKeepsItsAxisAndSeries) 
     TXGraphBlockFmt* chart = report->BuildChartBlock(variables, POINT{150, 1050}, nullptr, nullptr);
     ASSERT_NE(chart, nullptr);
     chart->SetElevation(-20);
+    ASSERT_TRUE(report->SetChartType(chart, 3).Succeeded());
+    TXString written;
+    ASSERT_TRUE(report->DescribeFormat(written).Succeeded());
+    for (const char* line : {"chart pie \"Chart 1\"", "category <Product> column 0",
+                             "series \"Revenue\" column 1 (min 2, max 3, total 4)"})
+      EXPECT_NE(written.str().find(line), std::string::npos) << line << "\n" << written.str();
     MemoryStorage storage;
     ASSERT_TRUE(report->SaveToStorage(&storage).Succeeded());
     TXReportInterface* reopened = message(TXMsg::kCmdNew, nullptr);
@@ -435,6 +441,7 @@ TEST(ChartThroughTheModule, BuiltSavedAndReopenedTheChartKeepsItsAxisAndSeries) 
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetName().str(), chart->GetName().str());
     EXPECT_EQ(back->GetElevation(), -20);
+    EXPECT_EQ(back->GetType(), 3);
     EXPECT_EQ(back->GetAxisVariable(0, 0), variables.GetAt(0));
     ASSERT_EQ(back->GetGroupCount(), 1);
     ASSERT_EQ(back->GetGroup(0)->GetSerieCount(), 1);
