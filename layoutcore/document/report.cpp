@@ -9,6 +9,7 @@
 #include "dataforge/data_manager.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "eventwire/bus.h"
+#include "layoutcore/charts/graph_block_fmt.h"
 #include "layoutcore/document/alerter_manager.h"
 #include "layoutcore/document/current_ole_document.h"
 #include "layoutcore/document/number_fmt_manager.h"
@@ -751,15 +752,18 @@ TXSuccess _TXReport::RemoveAllBlocks() {
 }
 
 namespace {
-// A new, initialised table or crosstab for the report; null for any other
-// kind (chart blocks cannot be made here yet) or a failed initialisation.
-std::unique_ptr<TXWOBBaseBlockFmt> NewBlockOfKind(int kind, TXReportInterface* report) {
+// A new, initialised table, crosstab or chart for the report; null for any
+// other kind or a failed initialisation.
+std::unique_ptr<TXBlockFmt> NewBlockOfKind(int kind, TXReportInterface* report) {
   if (kind == TXBlockFmt::kTable) {
     auto table = std::make_unique<TXWOBTableBlockFmt>();
     if (table->InitStructure(report).Succeeded()) return table;
   } else if (kind == TXBlockFmt::kCrosstab) {
     auto crosstab = std::make_unique<TXWOBMatrixBlockFmt>();
     if (crosstab->Init(report).Succeeded()) return crosstab;
+  } else if (kind == TXBlockFmt::kChart) {
+    auto chart = std::make_unique<TXGraphBlockFmt>();
+    if (chart->Init(report).Succeeded()) return chart;
   }
   return nullptr;
 }
@@ -796,21 +800,26 @@ TXSuccess _TXReport::ConvertBlock(TXStructureNode* node, int newKind) {
   auto* old = node ? dynamic_cast<TXBlockFmt*>(node->GetFormat()) : nullptr;
   if (!old) return TXSuccess::Failure();
   if (old->GetBlockKind() == newKind) return TXSuccess::Success();
+  // A fresh default name when the old block kept its own; where the old
+  // block stood, and what it was placed against.
+  const auto* holder = dynamic_cast<const TXFFTableBlockFmt*>(old->GetEnclosingBlock());
+  const TXString name = old->HasDefaultName() && holder ? holder->MakeUniqueBlockName(newKind) : old->GetName();
+  const TXModelPoint position = old->m_position;
+  const int32_t width = old->GetWidth(), height = old->GetHeight();
+  TXSectionCapItemFmt* verticalRef = old->m_pVerticalRef;
+  TXSectionCapItemFmt* horizontalRef = old->m_pHorizontalRef;
   const int oldKind = old->GetBlockKind();
   if (oldKind != TXBlockFmt::kTable && oldKind != TXBlockFmt::kCrosstab && oldKind != TXBlockFmt::kChart)
     return TXSuccess::Failure();
-  std::unique_ptr<TXWOBBaseBlockFmt> made = NewBlockOfKind(newKind, old->GetOwnerReport());
+  std::unique_ptr<TXBlockFmt> made = NewBlockOfKind(newKind, old->GetOwnerReport());
   if (!made || !FitsPlaces(*old, *made)) return TXSuccess::Failure();
-  // The name (a fresh default one when the old block kept its own), the
-  // references and offsets are taken while the old block is still placed.
-  made->TakePlaceOf(*old);
-  const TXString name = made->GetName();
+  if (auto* grid = dynamic_cast<TXWOBBaseBlockFmt*>(made.get())) grid->TakePlaceOf(*old);
   if (made->Restructure(node).Failed()) return TXSuccess::Failure();
   TXReportZoneAltFmt* place = old->m_pZoneAlt;
   // A block that no zone holds and the node does not own would be owned by
   // no one once converted.
   if (!place && !node->GetFlag()) return TXSuccess::Failure();
-  TXWOBBaseBlockFmt* fresh = made.get();
+  TXBlockFmt* fresh = made.get();
   if (place) {
     // The zone deletes the old block (and with it what it nested).
     if (place->ReplaceCell(old, fresh, 1).Failed()) return TXSuccess::Failure();
@@ -819,6 +828,14 @@ TXSuccess _TXReport::ConvertBlock(TXStructureNode* node, int newKind) {
     (void)node->SetFormat(made.release(), 1);  // the node owned the old block
   }
   fresh->SetName(name);
+  if (newKind == TXBlockFmt::kChart) {
+    // A chart keeps the old block's place, at least 4000 by 4000.
+    fresh->m_pVerticalRef = verticalRef;
+    fresh->m_pHorizontalRef = horizontalRef;
+    fresh->SetPosition(position);
+    fresh->SetHeight(std::max(height, 4000));
+    fresh->SetWidth(std::max(width, 4000));
+  }
   TXBlockFmt::PropagateChangeLevel(fresh, TXBlockFmt::kLevelContent);
   // The node wraps the new block; its children are the new block's own.
   return node->Build(fresh, node->GetParent(), node->GetFlag());

@@ -23,6 +23,7 @@
 #include "fndkit/process_registry.h"
 #include "fndkit/stream.h"
 #include "layoutaid/cell_style.h"
+#include "layoutcore/charts/graph_block_fmt.h"
 #include "layoutcore/document/current_ole_document.h"
 #include "layoutcore/document/number_format_context.h"
 #include "layoutcore/document/ole_client_item.h"
@@ -296,7 +297,7 @@ std::string Shape(const TXBlockFmt* block, const TXVariableDictionnary& dictiona
   return text;
 }
 
-TEST_F(ReportContentTest, BlocksConvertBetweenTablesAndCrosstabsWhereTheirVariablesFit) {
+TEST_F(ReportContentTest, BlocksConvertBetweenTablesCrosstabsAndChartsWhereTheirVariablesFit) {
   const TXVariable city = data.dictionary.AddProviderVariable("City", kTXRoleDimension, kTXDataText, "DP1");
   TXReportFmt* root = report->GetFormatRoot();
   const auto place = [&](std::vector<TXVariable> columns) {
@@ -328,9 +329,18 @@ TEST_F(ReportContentTest, BlocksConvertBetweenTablesAndCrosstabsWhereTheirVariab
       {1, TXBlockFmt::kCrosstab, true, "2 Crosstab 1: | Country | Revenue"},  // already one
       {1, TXBlockFmt::kTable, true, "1 Table 1: Country Revenue"},
       {2, TXBlockFmt::kCrosstab, false, "1 Table 2: Country City"},
-      {2, TXBlockFmt::kChart, false, "1 Table 2: Country City"},  // no chart block here
-      {0, TXBlockFmt::kTable, false, "3 Inner:"},                 // free-form blocks stay
+      {2, TXBlockFmt::kChart, false, "1 Table 2: Country City"},
+      {0, TXBlockFmt::kTable, false, "3 Inner:"},  // free-form blocks stay
+      {1, TXBlockFmt::kChart, true, "5 Chart 1: | Country |"},
   };
+  TXBlockFmt* first = nullptr;
+  {
+    std::vector<TXBlockFmt*> placed;
+    root->CollectBlocks(placed, false);
+    ASSERT_EQ(placed.size(), 3u);
+    first = placed[1];
+  }
+  const TXModelPoint at = first->m_position;
   for (const Case& c : cases) {
     std::string shape;
     EXPECT_EQ(converted(c.child, c.kind, shape), c.ok) << c.shape;
@@ -342,7 +352,13 @@ TEST_F(ReportContentTest, BlocksConvertBetweenTablesAndCrosstabsWhereTheirVariab
   std::vector<TXBlockFmt*> blocks;
   root->CollectBlocks(blocks, false);
   ASSERT_EQ(blocks.size(), 3u);
-  EXPECT_EQ(Shape(blocks[1], data.dictionary), "1 Table 1: Country Revenue");
+  // The chart stands where the table stood, at least 4000 by 4000.
+  auto* chart = dynamic_cast<TXGraphBlockFmt*>(blocks[1]);
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->m_position, at);
+  EXPECT_GE(chart->GetWidth(), 4000);
+  EXPECT_GE(chart->GetHeight(), 4000);
+  EXPECT_EQ(chart->GetSerieCount(), 1);  // of Revenue
   ASSERT_TRUE(report->Compute().Succeeded());  // every block numbered, as a reload numbers them
   ASSERT_TRUE(report->SaveToStorage(&storage).Succeeded());
   _TXReport loaded;
