@@ -13,6 +13,8 @@
 
 #include "calcweave/block_descr.h"
 #include "calcweave/block_item.h"
+#include "calcweave/break_descr.h"
+#include "calcweave/break_descr_list.h"
 #include "calcweave/sort_descr.h"
 #include "calcweave/sort_descr_list.h"
 #include "calcweave/variable_dictionary_registry.h"
@@ -41,6 +43,7 @@
 #include "storecon/memory_storage_file.h"
 #include "storecon/storage_container.h"
 #include "tx/report_msg.h"
+#include "layoutcore/model/axis_entry.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/page_cap_fmt.h"
 #include "layoutcore/model/report_block_fmt.h"
@@ -440,6 +443,37 @@ TEST_F(ReportContentTest, PageCaptionCellsAreComputedWithTheReport) {
   _TXReport loaded;
   ASSERT_TRUE(loaded.LoadFromStorage(&storage, data.DataManager(), &sheet).Succeeded());
   itemsOfCaptionCells(loaded);
+}
+
+TEST_F(ReportContentTest, CopiedBlocksHoldBreakListsOfTheirOwn) {
+  auto* table = new TXWOBTableBlockFmt();
+  ASSERT_TRUE(table->InitStructure(report.get()).Succeeded());
+  ASSERT_TRUE(table->InsertColumn(-1, country).Succeeded());
+  ASSERT_TRUE(table->InsertColumn(-1, revenue).Succeeded());
+  TXAxisEntry byCountry(-1, -1, -1, country);
+  ASSERT_TRUE(table->AddBreak(0, &byCountry).Succeeded());
+  ASSERT_TRUE(rootAlt->AddCell(table, -1, -1, 1).Succeeded());
+  ASSERT_TRUE(report->Compute().Succeeded());
+  FakeSheet other;
+  std::unique_ptr<TXReportInterface> copy(report->MakeCopy(&other));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(StoredForm(copy->GetFormatRoot()), StoredForm(report->GetFormatRoot()));
+  std::vector<TXBlockFmt*> blocks;
+  copy->GetFormatRoot()->CollectBlocks(blocks, false);
+  ASSERT_EQ(blocks.size(), 2u);
+  auto* copied = dynamic_cast<TXWOBTableBlockFmt*>(blocks[1]);
+  ASSERT_NE(copied, nullptr);
+  // The original goes; the copy's breaks, its own and pointing back to it, stay.
+  ASSERT_TRUE(rootAlt->RemoveCellObject(table, 1, 1).Succeeded());
+  for (int axis = 0; axis < 2; ++axis) {
+    ASSERT_NE(copied->GetBreakList(axis), nullptr);
+    EXPECT_EQ(copied->GetBreakList(axis)->GetOwner(), copied);
+  }
+  ASSERT_EQ(copied->GetBreakList(0)->GetSize(), 2);
+  TXDWordArray variables;
+  ASSERT_TRUE(copied->GetBreakList(0)->GetAt(1)->CollectVariables(variables).Succeeded());
+  ASSERT_EQ(variables.GetSize(), 1);
+  EXPECT_EQ(variables.GetAt(0), country);
 }
 
 TEST_F(ReportContentTest, LineIsEmptyOnlyWithoutCellContent) {
