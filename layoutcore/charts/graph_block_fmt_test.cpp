@@ -218,6 +218,15 @@ TEST_F(ChartBlockTest, ASavedChartReopensEqualFieldByField) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(back->HasWall(i), TXBool(1));
 }
 
+TEST_F(ChartBlockTest, AnUnknownStoredTypeOpensAndIsOnNoAxis) {
+  auto chart = SampleChart();
+  chart->SetType(7);
+  std::unique_ptr<TXGraphBlockFmt> back = Read(Write(*chart));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetType(), 7);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(back->GetAxis(i, 0)->IsApplicable()) << i;
+}
+
 TEST_F(ChartBlockTest, UsesBalanceOverLoadCopyAndDelete) {
   const int before = data.dictionary.GetTotalUseCount();
   {
