@@ -47,6 +47,7 @@
 #include "layoutcore/render/span_list.h"
 #include "utilkit/utilkit.h"
 #include "widgetkit/draw/gui_view.h"
+#include "win32/gdi/surface.h"
 #include "widgetkit/widgetkit.h"
 
 namespace {
@@ -200,6 +201,39 @@ TEST_F(ReportPages, WithoutKeepingTogetherHeadersRepeatAboveTheirRows) {
   };
   EXPECT_EQ(Pages(c), expected);
   EXPECT_EQ(c->GetPageCount(), 3);
+}
+
+// The copy of West's header at page 3's top belongs to the band West's
+// header stands in on page 2; printing page 3 draws it all the same, and
+// the rows of sections that begin on a later page are printed there.
+TEST_F(ReportPages, ARepeatedHeaderIsPrintedAtTheTopOfItsPage) {
+  BuildBody(false, true);
+  TXReportController* c = LaidOut();
+  ASSERT_EQ(c->GetPageCount(), 3);
+  // 96 dpi: the page is 267 x 134 pixels, the header copy its top 20 rows,
+  // the first row 30 rows down.
+  auto inkRows = [](const TXRasterSurface& paper, int y0, int y1) {
+    int rows = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < paper.Width(); ++x)
+        if (paper.GetPixel(x, y) != RGB(255, 255, 255)) {
+          ++rows;
+          break;
+        }
+    return rows;
+  };
+  TXRasterSurface paper(267, 134, 96);
+  CGUIView view;
+  view.AttachSurface(&paper);
+  ASSERT_TRUE(c->PrintPage(&view, 3).Succeeded());
+  EXPECT_GT(inkRows(paper, 0, 20), 3);
+  // Its rows below, as on page 2 the rows of South, which starts there.
+  EXPECT_GT(inkRows(paper, 30, 50), 3);
+  TXRasterSurface second(267, 134, 96);
+  CGUIView secondView;
+  secondView.AttachSurface(&second);
+  ASSERT_TRUE(c->PrintPage(&secondView, 2).Succeeded());
+  EXPECT_GT(inkRows(second, 20, 80), 20);
 }
 
 TEST_F(ReportPages, TwoControllersShareOneComputeAndAFailedOneKeepsTheLayout) {

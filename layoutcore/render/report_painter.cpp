@@ -234,9 +234,10 @@ TXSuccess TXElementView::DrawLayer(TXItemView* view, CGUIView* surface, const RE
   const RECT band{vertical->GetSecondValue(), horizontal->GetSecondValue(),
                   vertical->GetSecondValue() + vertical->GetFirstValue() + 20000,
                   horizontal->GetSecondValue() + horizontal->GetFirstValue()};
-  if (!Meets(band, clip)) return TXSuccess::Success();
+  const bool meets = Meets(band, clip);
   TXReportController* controller = view->GetRootOwner();
   if (framesOnly == 1) {
+    if (!meets) return TXSuccess::Success();
     const TXSectionCapFmt* caption = horizontal->GetBand();
     TXDrawItemFrame(controller, surface, band, TXSectionFrameSettings(caption ? caption->GetSection() : nullptr), 0);
     return TXSuccess::Success();
@@ -245,6 +246,14 @@ TXSuccess TXElementView::DrawLayer(TXItemView* view, CGUIView* surface, const RE
   if (!helper) return TXSuccess::Failure();
   TXReportPage* page = helper->FindPage(horizontal, vertical);
   if (!page) return TXSuccess::Success();
+  // A band outside the clip may still hold the copies of its header lines
+  // repeated at the top of a later page: those are drawn where they stand.
+  if (!meets) {
+    bool repeated = false;
+    for (int i = 0; i < page->GetItemCount() && !repeated; ++i)
+      if (const TXViewItem* item = page->GetItem(i)) repeated = item->IsExcludedFromPaging() == 1;
+    if (!repeated) return TXSuccess::Success();
+  }
 
   const bool structure = controller && controller->GetDisplayMode() == 2;
   std::unique_ptr<TXComputedBlock> accessor;
@@ -323,20 +332,21 @@ void TXDrawItemFrame(TXReportController* controller, CGUIView* surface, const RE
 namespace {
 
 // The bands of an outline tree in drawing order (leading part, children,
-// trailing part) whose node meets [low, high]; a node's offset is relative
-// to its parent's start, so whole subtrees outside the range are skipped
-// (a long report draws a page without visiting every band).
-void CollectBands(const TXOutlineNode* node, int64_t base, int64_t low, int64_t high, std::vector<TXPagePos*>& out) {
+// trailing part) whose node meets [low, high]. The layout leaves every
+// node's offset where the node starts on the laid-out report (not relative
+// to its parent), so whole subtrees outside the range are skipped (a long
+// report draws a page without visiting every band).
+void CollectBands(const TXOutlineNode* node, int64_t low, int64_t high, std::vector<TXPagePos*>& out) {
   if (!node) return;
-  const int64_t start = base + node->GetOffset();
+  const int64_t start = node->GetOffset();
   if (start > high || start + node->GetTotalSize() < low) return;
   if (node->GetLeadingPart()) out.push_back(node->GetLeadingPart());
   if (const TXSpanList* children = node->GetChildren()) {
-    const int first = std::max(0, children->FindIndexOrFirst(static_cast<int>(std::max<int64_t>(low - start, INT32_MIN))));
+    const int first = std::max(0, children->FindIndexOrFirst(static_cast<int>(std::clamp<int64_t>(low, INT32_MIN, INT32_MAX))));
     for (int i = first; i < children->GetCount(); ++i) {
       const TXOutlineNode* child = children->GetAt(i);
-      if (child && start + child->GetOffset() > high) break;
-      CollectBands(child, start, low, high, out);
+      if (child && child->GetOffset() > high) break;
+      CollectBands(child, low, high, out);
     }
   }
   if (node->GetTrailingPart()) out.push_back(node->GetTrailingPart());
@@ -353,8 +363,8 @@ TXSuccess TXDrawOutlineCells(TXItemView* view, CGUIView* surface, const RECT& cl
   std::vector<TXPagePos*> rows, columns;
   // The row bands of the clip; every column band (a band's drawing reaches
   // 20000 to the right of its column).
-  CollectBands(view->GetRowOutline(), 0, clip.top, clip.bottom, rows);
-  CollectBands(view->GetColumnOutline(), 0, INT32_MIN, INT32_MAX, columns);
+  CollectBands(view->GetRowOutline(), clip.top, clip.bottom, rows);
+  CollectBands(view->GetColumnOutline(), INT32_MIN, INT32_MAX, columns);
   auto pass = [&](int framesOnly) -> TXSuccess {
     for (TXPagePos* row : rows)
       for (TXPagePos* column : columns) {
