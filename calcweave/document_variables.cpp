@@ -136,6 +136,9 @@ const TXDocumentKeyword* TXGetDocumentKeywords(int& count) {
 void TXAddDocumentKeywords(TXVariableDictionnary& dictionary) {
   for (const TXDocumentKeyword& k : kKeywords)
     if (!dictionary.NameExists(k.name)) dictionary.AddFunctionVariable(k.name, k.definition);
+  // The keywords are never stored: a reopened document's formulas that
+  // call them could not compile when its dictionary was read.
+  (void)dictionary.CompileInvalidFormulas();
 }
 
 void RegisterDocumentVariables(TXReportCalculator* calculator, TXSuccess& out, TXReportInterface* report) {

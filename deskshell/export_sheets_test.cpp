@@ -66,7 +66,12 @@ TEST_F(ExportSheets, TheSampleSheetsExportAsTheirGoldenTextsWithRtfAndHtmlBeside
   for (const std::string sheet : {"Sales", "By region", "Orders"}) {
     SCOPED_TRACE(sheet);
     const std::string text = Read(dir / "out" / (sheet + ".txt"));
-    if (sheet == "Orders") EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 5000);  // the long listing
+    if (sheet == "Orders") {
+      EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 5000);  // the long listing
+      // Its title is the document's name: a keyword call, compiled again
+      // once the reopened report registers the keywords.
+      EXPECT_EQ(text.substr(0, text.find('\r')), "sample.rep");
+    }
     else EXPECT_EQ(text, Read(source / "deskshell" / "testdata" / (sheet + ".txt")));
     const std::string rtf = Read(dir / "out" / (sheet + ".rtf"));
     EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi{\\fonttbl", 0), 0u);

@@ -246,6 +246,39 @@ TEST_F(DictionaryTest, StoredFormRoundTripsEntriesAndFormulas) {
   }
 }
 
+// Function variables are never stored: a formula calling one does not
+// compile when the dictionary is read, and compiles once the function is
+// registered again.
+TEST_F(DictionaryTest, AStoredFormulaCallingAFunctionCompilesOnceTheFunctionIsBack) {
+  dict.AddFunctionVariable("PAGE", TXFunctionDefinition::Make(&Page));
+  TXFormulaError err;
+  TXVariable title = dict.CreateFormulaVariable("=Page()", "", err);
+  TXVariable twice = dict.CreateFormulaVariable("=<Revenue> * 2", "", err);
+  ASSERT_TRUE(title && twice) << err.m_message.c_str();
+  TXMemoryOutputStream out;
+  {
+    TXArchiveOut ar(out);
+    ASSERT_TRUE(dict.SerializeOut(ar).Succeeded());
+    ar.Flush();
+  }
+  TXVariableDictionnary back;
+  {
+    TXMemoryInputStream in(out.TakeData());
+    TXArchiveIn ar(in);
+    ASSERT_TRUE(back.SerializeIn(ar).Succeeded());
+  }
+  ASSERT_NE(back.GetEntry(title), nullptr);
+  EXPECT_FALSE(back.GetEntry(title)->m_valid);
+  EXPECT_TRUE(back.GetEntry(twice)->m_valid);
+  EXPECT_EQ(back.CompileInvalidFormulas(), 0);  // still no function of that name
+  const TXVariable page = back.AddFunctionVariable("PAGE", TXFunctionDefinition::Make(&Page));
+  EXPECT_EQ(back.CompileInvalidFormulas(), 1);
+  EXPECT_TRUE(back.GetEntry(title)->m_valid);
+  ASSERT_NE(back.GetEntry(title)->GetExpression(), nullptr);
+  EXPECT_EQ(back.GetEntry(title)->GetExpression()->Flatten(), "CALL(" + std::to_string(page) + ")");
+  EXPECT_EQ(back.GetEntry(title)->m_subtype, dict.GetEntry(title)->m_subtype);  // a report constant again
+}
+
 TEST_F(DictionaryTest, FunctionVariablesFromDefinitionRecords) {
   TXFunctionDefinition bad;  // kind 0
   EXPECT_EQ(dict.AddFunctionVariable("X", bad), 0u);

@@ -511,6 +511,59 @@ TXSuccess TXVariableDictionnary::SerializeOut(TXArchiveOut& ar) {
   return TXSuccess::From(ar.IsOk());
 }
 
+// Formulas may name formulas stored after them: compile in rounds until
+// no more succeed; what still fails stays as an invalid entry. Then the
+// dependency levels computed while the formulas they build on were not yet
+// compiled are raised until stable (at most one round per formula).
+void TXVariableDictionnary::CompileInRounds(const std::vector<TXVariable>& refs) {
+  std::vector<TXVariable> left = refs;
+  for (bool progress = true; progress && !left.empty();) {
+    progress = false;
+    std::vector<TXVariable> again;
+    for (TXVariable v : left) {
+      TXFormulaError err;
+      TXVariableEntry* e = GetEntry(v);
+      const TXString text = e->m_formulaText;
+      if (CompileInto(*e, text.str(), err).Succeeded()) {
+        progress = true;
+      } else {
+        again.push_back(v);
+      }
+    }
+    left = std::move(again);
+  }
+  for (TXVariable v : left) GetEntry(v)->m_valid = false;
+  std::vector<TXVariable> formulas;
+  for (const auto& [v, e] : m_entries)
+    if (e->IsFormula() || e->IsConstant()) formulas.push_back(v);
+  for (size_t round = 0; round <= formulas.size(); ++round) {
+    bool changed = false;
+    for (TXVariable v : formulas) {
+      TXVariableEntry* e = GetEntry(v);
+      int level = 0;
+      for (TXVariable d : e->m_dependsOn) {
+        const TXVariableEntry* de = GetEntry(d);
+        if (de && de->IsFormula()) level = std::max(level, de->m_dependencyLevel + 1);
+      }
+      if (level != e->m_dependencyLevel) {
+        e->m_dependencyLevel = level;
+        changed = true;
+      }
+    }
+    if (!changed) break;
+  }
+}
+
+int TXVariableDictionnary::CompileInvalidFormulas() {
+  std::vector<TXVariable> refs;
+  for (const auto& [v, e] : m_entries)
+    if (!e->m_valid && (e->IsFormula() || e->IsConstant()) && !e->m_formulaText.IsEmpty()) refs.push_back(v);
+  CompileInRounds(refs);
+  int compiled = 0;
+  for (TXVariable v : refs) compiled += GetEntry(v)->m_valid ? 1 : 0;
+  return compiled;
+}
+
 TXSuccess TXVariableDictionnary::SerializeIn(TXArchiveIn& ar) {
   Clear();
   uint32_t version = 0;
@@ -567,42 +620,9 @@ TXSuccess TXVariableDictionnary::SerializeIn(TXArchiveIn& ar) {
   m_dataVersion = dataVersion;
   m_independent = independent != 0;
   m_removed = std::move(removed);
-  // Formulas may name formulas stored after them: compile in rounds until
-  // no more succeed; what still fails stays as an invalid entry.
-  std::vector<Pending> left = formulas;
-  for (bool progress = true; progress && !left.empty();) {
-    progress = false;
-    std::vector<Pending> again;
-    for (Pending& p : left) {
-      TXFormulaError err;
-      TXVariableEntry* e = GetEntry(p.ref);
-      if (CompileInto(*e, p.text, err).Succeeded()) {
-        progress = true;
-      } else {
-        again.push_back(p);
-      }
-    }
-    left = std::move(again);
-  }
-  for (Pending& p : left) GetEntry(p.ref)->m_valid = false;
-  // Levels computed while the formulas they build on were not yet compiled
-  // are raised until stable (at most one round per formula).
-  for (size_t round = 0; round <= formulas.size(); ++round) {
-    bool changed = false;
-    for (Pending& p : formulas) {
-      TXVariableEntry* e = GetEntry(p.ref);
-      int level = 0;
-      for (TXVariable d : e->m_dependsOn) {
-        const TXVariableEntry* de = GetEntry(d);
-        if (de && de->IsFormula()) level = std::max(level, de->m_dependencyLevel + 1);
-      }
-      if (level != e->m_dependencyLevel) {
-        e->m_dependencyLevel = level;
-        changed = true;
-      }
-    }
-    if (!changed) break;
-  }
+  std::vector<TXVariable> refs;
+  for (const Pending& p : formulas) refs.push_back(p.ref);
+  CompileInRounds(refs);
   return TXSuccess::Success();
 }
 

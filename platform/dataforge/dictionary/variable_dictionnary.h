@@ -167,6 +167,10 @@ class TXVariableDictionnary : public TXFirst {
   // (dictionary left empty) on damaged data.
   TXSuccess SerializeOut(TXArchiveOut& ar) override;
   TXSuccess SerializeIn(TXArchiveIn& ar) override;
+  // Compiles again every formula that does not compile (stored formulas
+  // naming functions registered after the dictionary was read, such as the
+  // document keywords, which are never stored); answers how many now do.
+  int CompileInvalidFormulas();
   // The same as a stream of its own under an archive header (format
   // "Variable Dictionary", version 1.0): what a container's dictionary
   // stream (a template's "DictCont") holds.
@@ -179,6 +183,7 @@ class TXVariableDictionnary : public TXFirst {
   void Unindex(TXVariable v);
   void Clear();
   TXSuccess CompileInto(TXVariableEntry& e, std::string_view text, TXFormulaError& err) const;
+  void CompileInRounds(const std::vector<TXVariable>& refs);
   bool DependsOn(TXVariable from, TXVariable target, int depth) const;
 
   TXVariable m_next = 1;
