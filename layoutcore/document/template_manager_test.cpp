@@ -369,8 +369,9 @@ TEST_F(TemplateTest, DamagedTemplatesAreRefusedAndLeaveTheReportAsItWas) {
       ASSERT_NE(w, nullptr);
       if (c.removePart) { ASSERT_TRUE(w->RemoveSubStorage(c.removePart).Succeeded()); }
       if (c.breakStream) {
-        const std::string spec = c.breakStream;
-        const std::string part = spec.substr(0, spec.find('/')), stream = spec.substr(spec.find('/') + 1);
+        // "<sub-storage>/<stream>": the stream made unreadable.
+        const std::string where = c.breakStream;
+        const std::string part = where.substr(0, where.find('/')), stream = where.substr(where.find('/') + 1);
         TXStorage* s = w->OpenSubStorage(part.c_str());
         ASSERT_NE(s, nullptr);
         {
