@@ -58,6 +58,16 @@ class SampleJob : public ::testing::Test {
     fs::remove_all(dir, ec);
   }
   fs::path Document() const { return dir / "out" / "sample.rep"; }
+  // Runs the job on the samples; what it prints goes to `printed`.
+  bool RunPrinting(std::string& printed) const {
+    const std::string command =
+        std::string(TX_SAMPLEJOB) + " '" + samples.string() + "' '" + (dir / "out").string() + "' 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return false;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) printed.append(buffer, n);
+    return pclose(pipe) == 0;
+  }
 
   fs::path dir;
   fs::path samples;
@@ -117,14 +127,8 @@ TEST_F(SampleJob, TheOrdersSheetListsEveryOrderOnceInPageOrder) {
 // What the job prints of the reopened document: the first sheet's table
 // with its break on Region, its header names, columns and footer.
 TEST_F(SampleJob, TheReopenedFirstSheetHoldsTheTableWithItsRegionBreak) {
-  const std::string command =
-      std::string(TX_SAMPLEJOB) + " '" + samples.string() + "' '" + (dir / "out").string() + "' 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
   std::string printed;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) printed.append(buffer, n);
-  ASSERT_EQ(pclose(pipe), 0);
+  ASSERT_TRUE(RunPrinting(printed));
   const size_t sheet = printed.find("  format of Sales\n");
   ASSERT_NE(sheet, std::string::npos);
   const std::string section = printed.substr(sheet, printed.find("  format of By region") - sheet);
@@ -133,6 +137,26 @@ TEST_F(SampleJob, TheReopenedFirstSheetHoldsTheTableWithItsRegionBreak) {
         "line 0 cell (0,0 1600x300) =NameOf(<Region>)", "zone h2/h0, 1 lines",
         "line 0 cell (4800,0 1600x300) <Revenue>", "zone f1/h0, 2 lines", "line 1 cell (0,300 1600x300) <Region>"})
     EXPECT_NE(section.find(expected), std::string::npos) << expected;
+}
+
+// The reopened "Charts" sheet: four charts of the types the job gave them,
+// each with its categories and its series' columns.
+TEST_F(SampleJob, TheReopenedChartsSheetHoldsItsFourCharts) {
+  std::string printed;
+  ASSERT_TRUE(RunPrinting(printed));
+  const size_t sheet = printed.find("  format of Charts\n");
+  ASSERT_NE(sheet, std::string::npos);
+  const std::string section = printed.substr(sheet, printed.find("  format of From template") - sheet);
+  for (const char* expected :
+       {"chart bar \"Chart 1\" (150,150 4000x4000)\n          category <Product> column 0\n          Group0 type 1\n"
+        "            series \"Revenue\" column 1 (min 2, max 3, total 4)",
+        "chart line \"Chart 2\" (4450,150 4000x4000)\n          category <Units> column 0",
+        "series \"Revenue\" column 3 (min 4, max 5, total 6)",
+        "chart pie \"Chart 3\" (150,4450 4000x4000)\n          category <Region> column 0",
+        "chart 3-D \"Chart 4\" (4450,4450 4000x4000)\n          category <Region> column 0\n"
+        "          category <Quarter> column 1\n          Group0 type 1\n"
+        "            series \"Revenue\" column 2 (min 3, max 4, total 5)"})
+    EXPECT_NE(section.find(expected), std::string::npos) << expected << "\n" << section;
 }
 
 TEST_F(SampleJob, TheFirstPageOfEverySheetIsWrittenAsAPicture) {

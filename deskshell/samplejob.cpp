@@ -20,7 +20,9 @@
 //     and the first and last data row of each page. A third provider and
 //     sheet, "Orders" over <top>/samples/orders.tsv, hold a listing: a
 //     Region section whose header repeats on every page and one detail
-//     band per order.
+//     band per order. A fourth sheet, "Charts", holds four charts: revenue
+//     by product (bars), revenue against units (a line), revenue by region
+//     (a pie) and revenue by region and quarter (3-D).
 //
 // <top> is the folder above the program's build tree (bin/../..); the
 // arguments `samplejob [samples-folder [out-folder]]` name other folders.
@@ -31,6 +33,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 #include "appframe/app_engine.h"
 #include "cubestore/typed_value.h"
@@ -227,6 +230,32 @@ TXString AddListing(TXUserDocEngine* doc) {
   return TXString();
 }
 
+// The fourth sheet's charts: revenue by product as bars, revenue against
+// units as a line, revenue by region as a pie, and revenue by region and
+// quarter in 3-D.
+TXString AddCharts(TXUserDocEngine* doc) {
+  TXReportSheet* sheet = doc->GetSheetByIndex(3);
+  TXReportInterface* report = sheet ? sheet->GetReport() : nullptr;
+  TXVariableDictionnary* dict = report ? report->GetVariableDictionary() : nullptr;
+  if (!dict) return "the fourth sheet has no report";
+  const struct {
+    std::vector<const char*> variables;
+    POINT position;
+    int type;  // 0 bar, 1 3-D, 2 line, 3 pie
+  } charts[] = {{{"Product", "Revenue"}, POINT{150, 150}, 0},
+                {{"Revenue", "Units"}, POINT{4450, 150}, 2},
+                {{"Region", "Revenue"}, POINT{150, 4450}, 3},
+                {{"Region", "Quarter", "Revenue"}, POINT{4450, 4450}, 1}};
+  for (const auto& c : charts) {
+    TXArrayULong variables;
+    for (const char* name : c.variables) variables.Add(dict->FindByName(name));
+    TXGraphBlockFmt* chart = report->BuildChartBlock(variables, c.position, nullptr, nullptr);
+    if (!chart) return "the report made no chart";
+    if (report->SetChartType(chart, c.type).Failed()) return "a chart's type could not be set";
+  }
+  return TXString();
+}
+
 // Each sheet's pages, as pages.txt has them.
 bool WritePages(TXUserDocEngine* doc, const fs::path& file) {
   std::string text;
@@ -307,13 +336,14 @@ int RunDocumentJob(const fs::path& samples, const fs::path& out) {
   bool changed = false;
   if (data->Refresh(changed).Failed()) return Fail("cannot read the sample data", data->GetLastError());
   if (doc->NewSheet("Sales", "Sales") < 0 || doc->NewSheet("Sales", "By region") < 0 ||
-      doc->NewSheet("Orders", "Orders") < 0)
+      doc->NewSheet("Orders", "Orders") < 0 || doc->NewSheet("Sales", "Charts") < 0)
     return Fail("cannot add the report sheets", "the report library made no report");
   doc->SetActiveSheet(0);
   if (TXString failed = AddFormatsAndAlerters(doc); !failed.IsEmpty()) return Fail("cannot prepare the sheets", failed);
   if (TXString failed = AddCrosstab(doc); !failed.IsEmpty()) return Fail("cannot build the crosstab", failed);
   if (TXString failed = AddTable(doc); !failed.IsEmpty()) return Fail("cannot build the table", failed);
   if (TXString failed = AddListing(doc); !failed.IsEmpty()) return Fail("cannot build the listing", failed);
+  if (TXString failed = AddCharts(doc); !failed.IsEmpty()) return Fail("cannot build the charts", failed);
   if (TXString failed = AddSheetFromTemplate(doc, out / "sample.tpl"); !failed.IsEmpty())
     return Fail("cannot make a sheet from a template", failed);
   TXSummaryInfoInterface* summary = doc->GetSummaryInfo();
