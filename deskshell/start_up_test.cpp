@@ -270,7 +270,7 @@ TEST_F(StartUpTest, TheProgramOpensTheSampleDocumentAndReopensItNextTime) {
   const std::string document = (out / "sample.rep").string();
   ProgramRun r = Program(dir, {document});
   EXPECT_EQ(r.code, 0) << r.log;
-  EXPECT_TRUE(Has(r.log, "opened " + document + " (4 sheets)")) << r.log;
+  EXPECT_TRUE(Has(r.log, "opened " + document + " (5 sheets)")) << r.log;
   // The next plain start reopens it when asked to, instead of the wizard.
   {
     TXReportUserPreferences prefs;
@@ -280,7 +280,7 @@ TEST_F(StartUpTest, TheProgramOpensTheSampleDocumentAndReopensItNextTime) {
   r = Program(dir, {});
   EXPECT_EQ(r.code, 0) << r.log;
   EXPECT_TRUE(Has(r.log, "start action: reopen the last documents")) << r.log;
-  EXPECT_TRUE(Has(r.log, "opened " + document + " (4 sheets)")) << r.log;
+  EXPECT_TRUE(Has(r.log, "opened " + document + " (5 sheets)")) << r.log;
 }
 
 }  // namespace
