@@ -1,0 +1,207 @@
+#pragma once
+// TXFakeFormatTarget: a format target for tests of the sheet and the pages.
+// Page queries answer what the test puts in `pages`; getters answer the
+// value and state of their `Answer`; every setter and the two apply calls
+// append one line to `calls` and setters store the new value (state 0), so
+// a page that reads again sees what it wrote.
+//
+//   TXFakeFormatTarget target;
+//   target.pages.font = 1;
+//   target.fontName = {"Arial", kTXValueMixed};
+//   ... run the page ...
+//   EXPECT_EQ(target.calls, (std::vector<std::string>{"BeginApply", "SetTextFontName Times New Roman",
+//                                                       "ApplyChanges 0"}));
+//
+// Lines: "<operation> <arguments>", arguments separated by spaces; a colour
+// is "r,g,b" (or "undefined"), a font "name/size/style", a number format
+// "index/builtin".
+
+#include <string>
+#include <vector>
+
+#include "layoutcore/formatdlg/format_target.h"
+
+class TXFakeFormatTarget : public TXFormatTarget {
+ public:
+  template <class T>
+  struct Answer {
+    T value{};
+    int32_t state = kTXValueAbsent;
+  };
+
+  // Page queries, each 0 (absent) unless set.
+  struct Pages {
+    int32_t block = 0, items = 0, chartOptions = 0, chartData = 0, blockContents = 0, number = 0, alignment = 0,
+            font = 0, border = 0, shading = 0, size = 0, legend = 0, scale = 0, lines = 0, area = 0, axis = 0,
+            marker = 0, cells = 0;
+  } pages;
+  int32_t applyAllowed = 1;
+  TXString dialogKey;  // empty: no key
+
+  std::vector<std::string> calls;
+
+  Answer<TXNumberFormatIndex> numberFormat;
+  TXNumberFormatList* numberFormats = nullptr;
+  int32_t numericContent = 0;
+  Answer<int32_t> hAlignment, textHAlignment, vAlignment, textWrap, keepFlag;
+  Answer<int32_t> textOrientation{4, kTXValueAbsent};
+  Answer<TXFont> font;
+  Answer<TXString> fontName;
+  Answer<int32_t> bold, italic, underline, strikeOut;
+  Answer<int16_t> fontSize;
+  Answer<TXRptColor> textColor;
+  Answer<TXRptColor> borderColor[7];  // by side 1-6
+  Answer<int32_t> borderStyle[7];
+  Answer<TXRptColor> foreColor, backColor;
+  Answer<int32_t> pattern;
+  Answer<TXString> hAnchor, vAnchor;
+  Answer<int32_t> hPosition, vPosition;
+  TXListTXString hAnchorChoices, vAnchorChoices;
+  Answer<int16_t> width, height;
+
+  static std::string Text(int32_t v) { return std::to_string(v); }
+  static std::string Text(const TXString& s) { return s.str(); }
+  static std::string Text(const TXRptColor& c) {
+    if (!c.IsDefined() && !c.IsAutomatic()) return "undefined";
+    return std::to_string(c.GetRed()) + "," + std::to_string(c.GetGreen()) + "," + std::to_string(c.GetBlue());
+  }
+  static std::string Text(const TXFont& f) {
+    return f.GetName().str() + "/" + std::to_string(f.GetSize()) + "/" + std::to_string(f.GetStyle());
+  }
+  static std::string Text(const TXNumberFormatIndex& f) {
+    return std::to_string(f.GetIndex()) + "/" + (f.IsBuiltin() ? "1" : "0");
+  }
+
+  int32_t HasNumberPage() override { return pages.number; }
+  int32_t HasAlignmentPage() override { return pages.alignment; }
+  int32_t HasFontPage() override { return pages.font; }
+  int32_t HasBorderPage() override { return pages.border; }
+  int32_t HasShadingPage() override { return pages.shading; }
+  int32_t HasSizePage() override { return pages.size; }
+  int32_t HasCells() override { return pages.cells; }
+  int32_t HasBlockPage() override { return pages.block; }
+  int32_t HasItemsPage() override { return pages.items; }
+  int32_t HasBlockContentsPage() override { return pages.blockContents; }
+  int32_t HasChartOptionsPage() override { return pages.chartOptions; }
+  int32_t HasChartDataPage() override { return pages.chartData; }
+  int32_t HasLegendPage() override { return pages.legend; }
+  int32_t HasScalePage() override { return pages.scale; }
+  int32_t HasLinesPage() override { return pages.lines; }
+  int32_t HasAreaPage() override { return pages.area; }
+  int32_t HasAxisPage() override { return pages.axis; }
+  int32_t HasMarkerPage() override { return pages.marker; }
+
+  int32_t IsApplyAllowed() override { return applyAllowed; }
+  void BeginApply() override { calls.push_back("BeginApply"); }
+  void ApplyChanges(TXBool refreshNow) override { calls.push_back("ApplyChanges " + Text(refreshNow)); }
+  void NumberFormatsChanged() override { calls.push_back("NumberFormatsChanged"); }
+  int32_t IsNumericContent(int32_t) override { return numericContent; }
+  int32_t GetDialogKey(TXString& key) override {
+    if (dialogKey.IsEmpty()) return 0;
+    key = dialogKey;
+    return 1;
+  }
+
+  int32_t GetNumberFormat(TXNumberFormatIndex& f, TXNumberFormatList*& formats) override {
+    formats = numberFormats;
+    return Read(numberFormat, f);
+  }
+  void SetNumberFormat(const TXNumberFormatIndex& f) override { Write("SetNumberFormat", numberFormat, f); }
+
+  int32_t GetHAlignment(int32_t& v) override { return Read(hAlignment, v); }
+  int32_t GetTextHAlignment(int32_t& v) override { return Read(textHAlignment, v); }
+  int32_t GetVAlignment(int32_t& v) override { return Read(vAlignment, v); }
+  int32_t GetTextWrap(int32_t& v) override { return Read(textWrap, v); }
+  int32_t GetTextOrientation(int32_t& v) override { return Read(textOrientation, v); }
+  int32_t GetKeepFlag(int32_t& v, TXBool) override { return Read(keepFlag, v); }
+  void SetHAlignment(int32_t v) override { Write("SetHAlignment", hAlignment, v); }
+  void SetVAlignment(int32_t v) override { Write("SetVAlignment", vAlignment, v); }
+  void SetTextWrap(TXBool v) override { Write("SetTextWrap", textWrap, static_cast<int32_t>(v)); }
+  void SetTextOrientation(int32_t v) override { Write("SetTextOrientation", textOrientation, v); }
+  void SetKeepFlag(int32_t v, TXBool which) override {
+    Write("SetKeepFlag", keepFlag, v);
+    calls.back() += " " + Text(which);
+  }
+
+  int32_t GetTextFont(TXFont& f) override { return Read(font, f); }
+  int32_t GetTextFontName(TXString& n) override { return Read(fontName, n); }
+  int32_t GetTextFontBold(int32_t& v) override { return Read(bold, v); }
+  int32_t GetTextFontItalic(int32_t& v) override { return Read(italic, v); }
+  int32_t GetTextFontSize(int16_t& v) override { return Read(fontSize, v); }
+  int32_t GetTextColor(TXRptColor& c) override { return Read(textColor, c); }
+  int32_t GetTextFontUnderline(int32_t& v) override { return Read(underline, v); }
+  int32_t GetTextFontStrikeOut(int32_t& v) override { return Read(strikeOut, v); }
+  void SetTextFont(const TXFont& f) override { Write("SetTextFont", font, f); }
+  void SetTextFontName(const TXString& n) override { Write("SetTextFontName", fontName, n); }
+  void SetTextFontBold(int32_t v) override { Write("SetTextFontBold", bold, v); }
+  void SetTextFontItalic(int32_t v) override { Write("SetTextFontItalic", italic, v); }
+  void SetTextColor(const TXRptColor& c) override { Write("SetTextColor", textColor, c); }
+  void SetTextFontSize(int16_t v) override {
+    fontSize = {v, kTXValueOne};
+    calls.push_back("SetTextFontSize " + Text(v));
+  }
+  void SetTextFontUnderline(int32_t v) override { Write("SetTextFontUnderline", underline, v); }
+  void SetTextFontStrikeOut(int32_t v) override { Write("SetTextFontStrikeOut", strikeOut, v); }
+
+  int32_t GetBorderColor(int32_t side, TXRptColor& c) override {
+    return ValidSide(side) ? Read(borderColor[side], c) : kTXValueAbsent;
+  }
+  int32_t GetBorderStyle(int32_t side, int32_t& s) override {
+    return ValidSide(side) ? Read(borderStyle[side], s) : kTXValueAbsent;
+  }
+  void SetBorderColor(int32_t side, const TXRptColor& c) override {
+    if (ValidSide(side)) Write("SetBorderColor " + Text(side), borderColor[side], c);
+  }
+  void SetBorderStyle(int32_t side, int32_t s) override {
+    if (ValidSide(side)) Write("SetBorderStyle " + Text(side), borderStyle[side], s);
+  }
+
+  int32_t GetForeColor(TXRptColor& c) override { return Read(foreColor, c); }
+  int32_t GetBackColor(TXRptColor& c) override { return Read(backColor, c); }
+  int32_t GetPattern(int32_t& p) override { return Read(pattern, p); }
+  void SetForeColor(const TXRptColor& c) override { Write("SetForeColor", foreColor, c); }
+  void SetBackColor(const TXRptColor& c) override { Write("SetBackColor", backColor, c); }
+  void SetPattern(const int32_t& p) override { Write("SetPattern", pattern, p); }
+  void ResetForeColor() override { calls.push_back("ResetForeColor"); }
+  void ResetBackColor() override { calls.push_back("ResetBackColor"); }
+
+  int32_t GetHorizontalAnchor(TXString& a) override { return Read(hAnchor, a); }
+  int32_t GetVerticalAnchor(TXString& a) override { return Read(vAnchor, a); }
+  int32_t GetHorizontalPosition(int32_t& p) override { return Read(hPosition, p); }
+  int32_t GetVerticalPosition(int32_t& p) override { return Read(vPosition, p); }
+  int32_t GetHorizontalAnchorChoices(TXListTXString& c) override {
+    c = hAnchorChoices;
+    return kTXValueOne;
+  }
+  int32_t GetVerticalAnchorChoices(TXListTXString& c) override {
+    c = vAnchorChoices;
+    return kTXValueOne;
+  }
+  void SetHorizontalAnchor(const TXString& a) override { Write("SetHorizontalAnchor", hAnchor, a); }
+  void SetVerticalAnchor(const TXString& a) override { Write("SetVerticalAnchor", vAnchor, a); }
+  void SetHorizontalPosition(int32_t p) override { Write("SetHorizontalPosition", hPosition, p); }
+  void SetVerticalPosition(int32_t p) override { Write("SetVerticalPosition", vPosition, p); }
+  int32_t GetWidth(int16_t& w) override { return Read(width, w); }
+  int32_t GetHeight(int16_t& h) override { return Read(height, h); }
+  void SetWidth(int16_t w) override {
+    width = {w, kTXValueOne};
+    calls.push_back("SetWidth " + Text(w));
+  }
+  void SetHeight(int16_t h) override {
+    height = {h, kTXValueOne};
+    calls.push_back("SetHeight " + Text(h));
+  }
+
+ private:
+  static bool ValidSide(int32_t side) { return side >= 1 && side <= 6; }
+  template <class T>
+  static int32_t Read(const Answer<T>& a, T& out) {
+    out = a.value;
+    return a.state;
+  }
+  template <class T>
+  void Write(const std::string& op, Answer<T>& a, const T& v) {
+    a = {v, kTXValueOne};
+    calls.push_back(op + " " + Text(v));
+  }
+};
