@@ -6,6 +6,20 @@
 
 TXControl::TXControl(int id, TXControlKind kind, TXString text) : m_id(id), m_kind(kind), m_text(std::move(text)) {}
 
+TXControl::~TXControl() {
+  if (m_hook) m_hook->m_hooked = nullptr;
+}
+
+TXControlHook::~TXControlHook() { HookControl(nullptr); }
+
+void TXControlHook::HookControl(TXControl* control) {
+  if (m_hooked) m_hooked->m_hook = nullptr;
+  m_hooked = control;
+  if (!control) return;
+  if (control->m_hook) control->m_hook->m_hooked = nullptr;
+  control->m_hook = this;
+}
+
 bool TXControl::HasItems() const {
   switch (m_kind) {
     case TXControlKind::Combo:

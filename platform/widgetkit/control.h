@@ -42,10 +42,12 @@ inline constexpr UINT kKey = 205;  // also a spin field's change
 inline constexpr UINT kButton = 300;
 inline constexpr UINT kRadio = 400;
 inline constexpr UINT kCheck = 500;
+inline constexpr UINT kListSelection = 602;  // list boxes
 inline constexpr UINT kListDoubleClick = 603;
 inline constexpr UINT kComboSelection = 700;
+inline constexpr UINT kComboEdited = 725;  // text typed into a combo box
 inline constexpr UINT kListKey = 1006;
-inline constexpr UINT kSelectionChanged = 1302;
+inline constexpr UINT kSelectionChanged = 1302;  // list views, tabs and trees
 inline constexpr UINT kRowActivated = 1304;
 inline constexpr UINT kLabelEditEnded = 1308;
 inline constexpr UINT kListViewKey = 1310;
@@ -60,9 +62,51 @@ inline constexpr int kTXUnchecked = 0;
 inline constexpr int kTXChecked = 1;
 inline constexpr int kTXIndeterminate = 2;
 
+class TXControl;
+
+// What a control that draws itself, or that is linked to another control,
+// adds to the state record (owner_drawn_control.h in widgetkitdraw builds
+// on it). The driver calls it as the user acts, before the owner's
+// notification; pointer points are in the control's client coordinates.
+//
+// A hook serves one control at a time; either may go first: a control that
+// is destroyed tells its hook, a hook that is destroyed unhooks its control.
+class TXControlHook {
+ public:
+  TXControlHook() = default;
+  virtual ~TXControlHook();
+  TXControlHook(const TXControlHook&) = delete;
+  TXControlHook& operator=(const TXControlHook&) = delete;
+
+  // Hooks the control (null: none), unhooking the previous one.
+  void HookControl(TXControl* control);
+  // The hooked control while it exists, else null.
+  TXControl* GetHookedControl() const { return m_hooked; }
+
+  // Owner-drawn: clicks and pointer events go to the hook instead of the
+  // latching picture-button behaviour.
+  virtual bool IsOwnerDrawn() const { return false; }
+  // The user changed the choice or typed into the control.
+  virtual void OnUserChange(TXControl& /*control*/) {}
+  // Pressing, or moving over the control (a pressed or hovering pointer).
+  virtual void OnPointerPress(TXControl& /*control*/, POINT /*at*/) {}
+  virtual void OnPointerMove(TXControl& /*control*/, POINT /*at*/) {}
+  virtual void OnPointerLeave(TXControl& /*control*/) {}
+  // A press and release at the point.
+  virtual void OnPointerClick(TXControl& /*control*/, POINT /*at*/) {}
+
+ private:
+  friend class TXControl;
+  TXControl* m_hooked = nullptr;
+};
+
 class TXControl {
  public:
   TXControl(int id, TXControlKind kind, TXString text = {});
+  // Tells its hook.
+  ~TXControl();
+  TXControl(const TXControl&) = delete;
+  TXControl& operator=(const TXControl&) = delete;
 
   int GetId() const { return m_id; }
   TXControlKind GetKind() const { return m_kind; }
@@ -78,6 +122,16 @@ class TXControl {
   void Show(bool on) { m_visible = on; }
   int GetHelpId() const { return m_helpId; }
   void SetHelpId(int id) { m_helpId = id; }
+  // The client size in pixels (owner-drawn hosts draw in it).
+  void SetSize(int width, int height) {
+    m_width = width;
+    m_height = height;
+  }
+  int GetWidth() const { return m_width; }
+  int GetHeight() const { return m_height; }
+  // The hook (not owned), set by TXControlHook::HookControl.
+  TXControlHook* GetHook() const { return m_hook; }
+
   // The first radio of a group carries the group mark.
   bool IsGroupStart() const { return m_groupStart; }
   void SetGroupStart(bool on) { m_groupStart = on; }
@@ -136,11 +190,15 @@ class TXControl {
     intptr_t data = 0;
     int check = 0;
   };
+  friend class TXControlHook;
   bool ValidIndex(int i) const { return i >= 0 && i < GetCount(); }
 
   int m_id;
   TXControlKind m_kind;
   TXString m_text;
+  int m_width = 100;
+  int m_height = 20;
+  TXControlHook* m_hook = nullptr;
   bool m_enabled = true;
   bool m_visible = true;
   bool m_groupStart = false;

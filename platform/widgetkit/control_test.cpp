@@ -117,7 +117,7 @@ TEST(ControlTest, DriverFiresTheCodesControlsFire) {
   EXPECT_EQ(dlg.radios, (std::vector<int>{0, 1, 1}));  // 12 is its own group
   using E = Recorder::Event;
   EXPECT_EQ(dlg.events, (std::vector<E>{{12, 400, 0},  {10, 400, 0},  {11, 400, 0},   {20, 700, 1},
-                                        {21, 1302, 0}, {21, 603, 1},  {22, 1500, 1},  {23, 205, 0},
+                                        {21, 602, 0},  {21, 603, 1},  {22, 1500, 1},  {23, 205, 0},
                                         {25, 1701, 0}, {25, 1700, 0}, {20, 201, 0},   {20, 202, 0},
                                         {21, 201, 0},  {1, 300, 0}}));
 }

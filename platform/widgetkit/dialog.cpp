@@ -110,6 +110,7 @@ bool TXDialog::CreateControls() {
     c->SetThreeState(ct.flags & TXControlTemplate::kThreeState);
     c->Show(!(ct.flags & TXControlTemplate::kHidden));
     c->Enable(!(ct.flags & TXControlTemplate::kDisabled));
+    if (ct.width > 0 && ct.height > 0) c->SetSize(ct.width, ct.height);
     m_controls.push_back(std::move(c));
   }
   if (m_caption.IsEmpty()) m_caption = t.caption;

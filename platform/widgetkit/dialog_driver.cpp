@@ -25,10 +25,43 @@ bool TXDialogDriver::SetText(int id, const TXString& text) {
   TXDialog* owner = nullptr;
   TXControl* c = Find(id, &owner);
   if (!Usable(c) || !(c->IsKind(TXControlKind::Edit) || c->IsKind(TXControlKind::Combo))) return false;
+  bool combo = c->IsKind(TXControlKind::Combo);
+  if (combo) c->SetCurSel(-1);
   c->SetText(c->FilterTyped(text));
   c->SetModify(true);
-  owner->Notify(static_cast<UINT>(id), TXNotify::kTextChanged);
+  if (TXControlHook* hook = c->GetHook()) hook->OnUserChange(*c);
+  owner->Notify(static_cast<UINT>(id), combo ? TXNotify::kComboEdited : TXNotify::kTextChanged);
   return true;
+}
+
+TXControl* TXDialogDriver::OwnerDrawn(int id) {
+  TXControl* c = Find(id);
+  if (!Usable(c) || !c->GetHook() || !c->GetHook()->IsOwnerDrawn()) return nullptr;
+  return c;
+}
+
+bool TXDialogDriver::PointerPress(int id, int x, int y) {
+  TXControl* c = OwnerDrawn(id);
+  if (c) c->GetHook()->OnPointerPress(*c, POINT{x, y});
+  return c != nullptr;
+}
+
+bool TXDialogDriver::PointerMove(int id, int x, int y) {
+  TXControl* c = OwnerDrawn(id);
+  if (c) c->GetHook()->OnPointerMove(*c, POINT{x, y});
+  return c != nullptr;
+}
+
+bool TXDialogDriver::PointerLeave(int id) {
+  TXControl* c = OwnerDrawn(id);
+  if (c) c->GetHook()->OnPointerLeave(*c);
+  return c != nullptr;
+}
+
+bool TXDialogDriver::PointerClick(int id, int x, int y) {
+  TXControl* c = OwnerDrawn(id);
+  if (c) c->GetHook()->OnPointerClick(*c, POINT{x, y});
+  return c != nullptr;
 }
 
 bool TXDialogDriver::Click(int id) {
@@ -36,6 +69,10 @@ bool TXDialogDriver::Click(int id) {
   TXControl* c = Find(id, &owner);
   if (!Usable(c)) return false;
   UINT uid = static_cast<UINT>(id);
+  if (c->GetHook() && c->GetHook()->IsOwnerDrawn()) {
+    c->GetHook()->OnPointerClick(*c, POINT{c->GetWidth() / 2, c->GetHeight() / 2});
+    return true;
+  }
   switch (c->GetKind()) {
     case TXControlKind::Button:
       owner->Notify(uid, TXNotify::kButton);
@@ -84,7 +121,12 @@ bool TXDialogDriver::Select(int id, int index) {
   TXDialog* owner = nullptr;
   TXControl* c = Find(id, &owner);
   if (!Usable(c) || !c->HasItems() || index < 0 || !c->SetCurSel(index)) return false;
-  UINT code = c->IsKind(TXControlKind::Combo) ? TXNotify::kComboSelection : TXNotify::kSelectionChanged;
+  if (TXControlHook* hook = c->GetHook()) hook->OnUserChange(*c);
+  UINT code = TXNotify::kSelectionChanged;
+  if (c->IsKind(TXControlKind::Combo))
+    code = TXNotify::kComboSelection;
+  else if (c->IsKind(TXControlKind::List) || c->IsKind(TXControlKind::CheckList))
+    code = TXNotify::kListSelection;
   owner->Notify(static_cast<UINT>(id), code, index);
   return true;
 }

@@ -29,15 +29,24 @@ class TXDialogDriver {
   TXControl* Find(int id, TXDialog** owner = nullptr);
 
   // Edit fields and editable combos: the typed text (filtered by the
-  // field's allowed characters and limit) replaces the content; code 200.
+  // field's allowed characters and limit) replaces the content; code 200
+  // for edit fields, 725 for combos (which lose their choice).
   bool SetText(int id, const TXString& text);
   // Buttons 300; check boxes take their next state (three-state boxes cycle
   // 0, 1, 2) then 500; radios check themselves and clear their group, 400;
-  // picture buttons latch: 1701, then 1700.
+  // picture buttons latch: 1701, then 1700; owner-drawn controls take a
+  // click at their centre (the control sends what it sends).
   bool Click(int id);
+  // Owner-drawn controls: the pointer pressed or moving over a point, leaving
+  // the control, or clicking at a point (client coordinates). False for a
+  // control that does not draw itself.
+  bool PointerPress(int id, int x, int y);
+  bool PointerMove(int id, int x, int y);
+  bool PointerLeave(int id);
+  bool PointerClick(int id, int x, int y);
   // A check box set straight to a state, then 500.
   bool SetCheck(int id, int state);
-  // Combos 700; lists, check lists, list views and tabs 1302.
+  // Combos 700; list boxes and check lists 602; list views and tabs 1302.
   bool Select(int id, int index);
   // Lists 603, list views 1304 (after selecting the item).
   bool DoubleClick(int id, int index);
@@ -63,6 +72,8 @@ class TXDialogDriver {
  private:
   bool PressButton(int id);
   bool Usable(TXControl* c) const;
+  // The usable owner-drawn control with the id and its hook, else null.
+  TXControl* OwnerDrawn(int id);
   TXDialog& m_dialog;
   int m_focus = 0;
 };

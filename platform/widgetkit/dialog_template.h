@@ -23,12 +23,21 @@ struct TXControlTemplate {
     kDisabled = 0x8,
   };
   TXControlTemplate() = default;
-  TXControlTemplate(int controlId, TXControlKind controlKind, TXString controlText = {}, DWORD controlFlags = 0)
-      : id(controlId), kind(controlKind), text(std::move(controlText)), flags(controlFlags) {}
+  TXControlTemplate(int controlId, TXControlKind controlKind, TXString controlText = {}, DWORD controlFlags = 0,
+                    int controlWidth = 0, int controlHeight = 0)
+      : id(controlId),
+        kind(controlKind),
+        text(std::move(controlText)),
+        flags(controlFlags),
+        width(controlWidth),
+        height(controlHeight) {}
   int id = 0;
   TXControlKind kind = TXControlKind::Static;
   TXString text;
   DWORD flags = 0;
+  // Client size in pixels; 0 keeps the control's default.
+  int width = 0;
+  int height = 0;
 };
 
 struct TXDialogTemplate {

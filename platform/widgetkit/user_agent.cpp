@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "widgetkit/color_chooser.h"
 #include "widgetkit/dialog_driver.h"
 #include "win32/message_box.h"
 
@@ -52,6 +53,8 @@ const char* TXQuestionKindName(TXQuestionKind kind) {
       return "file dialog";
     case TXQuestionKind::OutsideDialog:
       return "outside dialog";
+    case TXQuestionKind::ColorChooser:
+      return "colour chooser";
   }
   return "question";
 }
@@ -89,6 +92,14 @@ void TXUserAgent::ScriptDialogClass(const TXString& className, std::function<voi
   a.kind = TXQuestionKind::Dialog;
   a.className = className;
   a.drive = std::move(drive);
+  Script(std::move(a));
+}
+
+void TXUserAgent::ScriptColor(const TXColor& colour) {
+  TXScriptedAnswer a;
+  a.kind = TXQuestionKind::ColorChooser;
+  a.answer = 1;
+  a.textAnswer = TXFormatColorAnswer(colour);
   Script(std::move(a));
 }
 

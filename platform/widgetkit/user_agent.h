@@ -40,6 +40,7 @@ enum class TXQuestionKind {
   PopupMenu,
   FileDialog,
   OutsideDialog,  // a dialog of another stand-in, named by class
+  ColorChooser,   // 1 and a colour (TXChooseColor), or 2
 };
 
 const char* TXQuestionKindName(TXQuestionKind kind);
@@ -95,6 +96,8 @@ class TXUserAgent {
   void ScriptAnswer(TXQuestionKind kind, int answer, int templateId = 0);
   void ScriptDialog(int templateId, std::function<void(TXDialogDriver&)> drive);
   void ScriptDialogClass(const TXString& className, std::function<void(TXDialogDriver&)> drive);
+  // The next colour chooser answers 1 with this colour (color_chooser.h).
+  void ScriptColor(const struct TXColor& colour);
   size_t PendingScriptCount() const;
 
   // Answers the question (see the file comment) and records it; `logIndex`

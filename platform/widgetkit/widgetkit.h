@@ -3,6 +3,7 @@
 // tests.
 
 #include "widgetkit/busy_state.h"
+#include "widgetkit/color_chooser.h"
 #include "widgetkit/command_table.h"
 #include "widgetkit/control.h"
 #include "widgetkit/data_object.h"

@@ -67,3 +67,13 @@ HBRUSH TXFillPattern::CreateBrush(int pattern, COLORREF fore, COLORREF back) {
   DeleteObject(bm);
   return brush;
 }
+
+const char* TXFillPattern::Name(int pattern) {
+  static constexpr const char* kNames[kCount] = {
+      "None",          "Back colour",          "Fore colour",     "75%",           "50%",
+      "25%",           "12.5%",                "6.25%",           "3.125%",        "Horizontal",
+      "Vertical",      "Down diagonal",        "Up diagonal",     "Diagonal cross", "Thick diagonal cross",
+      "Thin horizontal", "Thin vertical",      "Thin down diagonal", "Thin up diagonal", "Thin grid",
+      "Thin diagonal cross"};
+  return pattern >= 0 && pattern < kCount ? kNames[pattern] : "";
+}

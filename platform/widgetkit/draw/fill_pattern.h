@@ -24,6 +24,8 @@ class TXFillPattern {
   // The 8x8 mask of a code (1 = fore colour, row by row); false for codes
   // outside 0-20. Code 0's mask is empty, 1's empty (all back), 2's full.
   static bool Mask(int pattern, uint8_t mask[64]);
+  // A short name of the code ("None", "50%", "Thin grid"); "" outside 0-20.
+  static const char* Name(int pattern);
   // Fore-colour pixels of the mask out of 64.
   static int ForePixels(int pattern);
   // A brush for the pattern in the two colours (the caller deletes it);

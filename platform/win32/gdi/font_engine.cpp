@@ -198,6 +198,11 @@ std::string TXFontEngine::SubstituteFamily(std::string_view face) {
   return std::string(face);
 }
 
+std::vector<std::string> TXFontEngine::FaceNames() {
+  return {"Arial", "Courier", "Courier New", "Helvetica", "MS Sans Serif", "MS Serif", "System", "Times",
+          "Times New Roman"};
+}
+
 std::string TXFontEngine::ResolveFile(std::string_view face, bool bold, bool italic) {
   const std::string family = SubstituteFamily(face);
   const std::string key = family + (bold ? "|b" : "|r") + (italic ? "i" : "n");

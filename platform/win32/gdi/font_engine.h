@@ -65,6 +65,9 @@ class TXFontEngine {
   // The metric-compatible family for a face name (the name itself when no
   // substitution applies; "Liberation Sans" for an empty name).
   static std::string SubstituteFamily(std::string_view face);
+  // The face names the engine offers by name (the substituted ones), in
+  // alphabetical order: what font lists show.
+  static std::vector<std::string> FaceNames();
   // The font file fontconfig picks for a face; "" when none can be found.
   std::string ResolveFile(std::string_view face, bool bold, bool italic);
 
