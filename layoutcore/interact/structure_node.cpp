@@ -9,6 +9,9 @@
 #include "calcweave/sort_descr_list.h"
 #include "dataforge/dictionary/filter_list.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
+#include "calcweave/block_descr.h"
+#include "layoutcore/charts/graph_block_fmt.h"
+#include "layoutcore/charts/graph_serie.h"
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/model/axis_entry.h"
@@ -16,6 +19,7 @@
 #include "layoutcore/model/ff_table_block_fmt.h"
 #include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"
+#include "layoutcore/model/section_fmt.h"
 #include "layoutcore/model/wob_base_block_fmt.h"
 #include "tx/report_interface.h"
 #include "widgetkit/message_box.h"
@@ -34,6 +38,19 @@ TXSuccess Checked(bool allowed, int testOnly, const std::function<TXSuccess()>& 
 uint32_t VariableOf(const TXStructureRef* ref) { return ref ? ref->GetVariable() : 0; }
 
 bool IsFreeFormFamily(const TXBlockFmt* b) { return dynamic_cast<const TXFFTableBlockFmt*>(b) != nullptr; }
+
+TXGraphBlockFmt* AsChart(TXBlockFmt* b) { return dynamic_cast<TXGraphBlockFmt*>(b); }
+
+// The variables of a chart group's series, each once, in series order.
+std::vector<uint32_t> GroupVariables(const TXGraphBlockFmt& chart, int group) {
+  std::vector<uint32_t> out;
+  const TXGraphGroup* g = chart.GetGroup(group);
+  for (int i = 0; g && i < g->GetSerieCount(); ++i)
+    if (const TXGraphSerie* serie = g->GetSerie(i); serie && serie->GetVariable() &&
+                                                    std::find(out.begin(), out.end(), serie->GetVariable()) == out.end())
+      out.push_back(serie->GetVariable());
+  return out;
+}
 
 }  // namespace
 
@@ -146,8 +163,9 @@ TXSuccess TXStructureNode::LocateSelection(TXStructureRef** ref, int* childIndex
   return TXSuccess::Success();
 }
 
-// Edit sessions are applied by the block dialog service itself.
-void* TXStructureNode::GetSessionApplier(int) const { return nullptr; }
+TXSessionApplier TXStructureNode::GetSessionApplier(int kind) const {
+  return Block() ? Block()->GetApplyOptionsCallback(kind) : nullptr;
+}
 
 TXStructureRef* TXStructureNode::CreateAxisRef(int axis, int index) const {
   return Block() ? Block()->MakeLevelEntry(axis, index) : nullptr;
@@ -220,8 +238,12 @@ TXSuccess TXStructureNode::InsertAxisVariable(int axis, int position, const TXSt
                                               int testOnly) {
   TXBlockFmt* b = Block();
   if (!b || !ref) return TXSuccess::Failure();
-  // The alternate insertion is the charts' own.
-  if (mode == 1) return TXSuccess::Failure();
+  // The alternate insertion is the charts' own: a category or series-axis variable.
+  if (mode == 1) {
+    TXGraphBlockFmt* chart = AsChart(b);
+    return Checked(chart && chart->CanAddLevel(axis, position, ref), testOnly,
+                   [&] { return chart->InsertAxisVariable(axis, position, ref->GetVariable()); });
+  }
   return Checked(b->CanAddLevel(axis, position, ref), testOnly, [&] { return b->AddLevel(axis, position, ref); });
 }
 
@@ -268,41 +290,57 @@ int TXStructureNode::GetLineCount() const {
   if (!b) return 0;
   if (b->IsCrosstabLike()) return std::max(0, b->GetObjectAxisCount());
   if (b->IsTableLike() || IsFreeFormFamily(b)) return 1;
-  return 0;  // charts have no groups here
+  if (TXGraphBlockFmt* chart = AsChart(b)) return chart->GetGroupCount();
+  return 0;
 }
 
 TXSuccess TXStructureNode::InsertLine(int position, int testOnly) {
   TXBlockFmt* b = Block();
-  if (!b || !b->IsCrosstabLike()) return TXSuccess::Failure();
-  const int at = position > GetLineCount() ? GetLineCount() : position;
-  return testOnly ? TXSuccess::Success() : b->InsertObjectLine(at);
+  TXGraphBlockFmt* chart = AsChart(b);
+  if (!b || (!b->IsCrosstabLike() && !chart)) return TXSuccess::Failure();
+  const int at = position > GetLineCount() || position < 0 ? GetLineCount() : position;
+  if (testOnly) return TXSuccess::Success();
+  return chart ? chart->InsertGroupAt(at) : b->InsertObjectLine(at);
 }
 
-// Only chart groups move or go, and charts have no groups here.
-TXSuccess TXStructureNode::MoveLine(int from, int to, int) {
-  (void)from, (void)to;
-  return TXSuccess::Failure();
+// Only chart groups move or go.
+TXSuccess TXStructureNode::MoveLine(int from, int to, int testOnly) {
+  TXGraphBlockFmt* chart = AsChart(Block());
+  const int count = GetLineCount();
+  if (!chart || from < 0 || from >= count || to < 0 || to >= count) return TXSuccess::Failure();
+  return testOnly ? TXSuccess::Success() : chart->MoveGroup(from, to);
 }
-TXSuccess TXStructureNode::RemoveLine(int position, int) {
-  (void)position;
-  return TXSuccess::Failure();
+
+TXSuccess TXStructureNode::RemoveLine(int position, int testOnly) {
+  TXGraphBlockFmt* chart = AsChart(Block());
+  const int count = GetLineCount();
+  if (!chart || position < 0 || position >= count || count <= 1) return TXSuccess::Failure();
+  return testOnly ? TXSuccess::Success() : chart->RemoveGroup(chart->GetGroup(position));
 }
 
 int TXStructureNode::GetLevelVariableCount(int level) const {
   TXBlockFmt* b = Block();
+  if (TXGraphBlockFmt* chart = AsChart(b)) return static_cast<int>(GroupVariables(*chart, level).size());
   return b && b->IsCrosstabLike() ? std::max(0, b->GetObjectCount(level)) : 0;
 }
 
 uint32_t TXStructureNode::GetLevelVariable(int level, int i) const {
   if (i < 0 || i >= GetLevelVariableCount(level)) return 0;
+  if (TXGraphBlockFmt* chart = AsChart(Block())) return GroupVariables(*chart, level)[static_cast<size_t>(i)];
   return Block()->GetObjectVariable(level, i);
 }
 
 TXSuccess TXStructureNode::InsertLineVariable(int line, int position, const TXStructureRef* ref, int mode,
                                               int testOnly) {
   TXBlockFmt* b = Block();
-  if (!b || !ref || line < 0 || line >= GetLineCount() || mode == 1) return TXSuccess::Failure();
-  if (!b->IsCrosstabLike() && !b->IsTableLike()) return TXSuccess::Failure();
+  if (!b || !ref || line < 0 || line >= GetLineCount()) return TXSuccess::Failure();
+  TXGraphBlockFmt* chart = AsChart(b);
+  // The alternate insertion is the charts' own: a series of the group.
+  if (mode == 1) {
+    if (!chart) return TXSuccess::Failure();
+    return testOnly ? TXSuccess::Success() : chart->InsertSerieInGroup(line, position, ref->GetVariable());
+  }
+  if (!b->IsCrosstabLike() && !b->IsTableLike() && !chart) return TXSuccess::Failure();
   return testOnly ? TXSuccess::Success() : b->InsertObject(line, position, ref);
 }
 
@@ -360,8 +398,12 @@ TXSuccess TXStructureNode::InsertChild(int index, TXStructureInterface* node, in
   return TXSuccess::Success();
 }
 
-// No block format moves its sub-blocks this way.
-TXSuccess TXStructureNode::MoveChild(int, TXStructureInterface*, int) { return TXSuccess::Failure(); }
+// Every block format refuses to move a sub-block among its siblings.
+TXSuccess TXStructureNode::MoveChild(int index, TXStructureInterface* node, int) {
+  (void)index;
+  (void)IndexOf(node);
+  return TXSuccess::Failure();
+}
 
 TXSuccess TXStructureNode::RemoveChild(int index, int testOnly) {
   TXStructureNode* child = GetChild(index);
@@ -375,10 +417,16 @@ TXSuccess TXStructureNode::RemoveChild(int index, int testOnly) {
   return TXSuccess::Success();
 }
 
-// Moving a block between sections is not offered by the block formats here.
-TXSuccess TXStructureNode::InsertChildIntoLevel(int, TXStructureInterface* node, int, int) {
-  (void)node;
-  return TXSuccess::Failure();
+TXSuccess TXStructureNode::InsertChildIntoLevel(int, TXStructureInterface* node, int level, int testOnly) {
+  auto* parent = dynamic_cast<TXFFTableBlockFmt*>(Block());
+  auto* child = dynamic_cast<TXStructureNode*>(node);
+  TXBlockFmt* format = child ? child->Block() : nullptr;
+  if (!parent || !format) return TXSuccess::Failure();
+  if (testOnly) return TXSuccess::Success();
+  TXSectionFmt* target = parent->GetRowHead();
+  for (int i = 0; target && i < level + 1; ++i) target = target->GetNext();
+  TXReportZoneFmt* zone = target ? parent->GetLevelZone(target) : nullptr;
+  return zone ? parent->MoveItem(format, zone) : TXSuccess::Failure();
 }
 
 // ---- 43-61 properties, filters, sorts.
@@ -530,6 +578,12 @@ TXSuccess TXStructureNode::DeleteSortObject(TXFirst* object) const {
   return TXSuccess::Success();
 }
 
+// A sort on a measure orders by its values in the context the entry names.
+void TXStructureNode::SetMeasureContext(const TXStructureRef* ref, TXSortDescr& sort) const {
+  if (!Block() || !Block()->IsMeasureVariable(VariableOf(ref))) return;
+  if (std::unique_ptr<TXCalcContext> context(BuildMeasureContext(ref, 1, -1)); context) sort.SetContext(*context);
+}
+
 TXSuccess TXStructureNode::MakePrimarySort(int axis, const TXStructureRef* ref) {
   TXBlockFmt* b = Block();
   TXSortDescrList* sorts = b ? b->GetSortDescrList(axis) : nullptr;
@@ -541,7 +595,10 @@ TXSuccess TXStructureNode::MakePrimarySort(int axis, const TXStructureRef* ref) 
       break;
     }
   TXSuccess r = sorts->InsertSort(0, GetDictionary(), v, 0);
-  if (r.Succeeded()) TXBlockFmt::PropagateChangeLevel(b, TXBlockFmt::kLevelContent);
+  if (r.Succeeded()) {
+    SetMeasureContext(ref, *sorts->GetAt(0));
+    TXBlockFmt::PropagateChangeLevel(b, TXBlockFmt::kLevelContent);
+  }
   return r;
 }
 
@@ -597,7 +654,10 @@ TXSuccess TXStructureNode::SetSort(const TXStructureRef* ref, int position, int 
   if (testOnly) return TXSuccess::Success();
   const int at = position >= 1 && position <= sorts->GetSize() ? position - 1 : sorts->GetSize();
   TXSuccess r = sorts->InsertSort(at, GetDictionary(), v, ascending == 1 ? 0 : 1);
-  if (r.Succeeded()) TXBlockFmt::PropagateChangeLevel(b, TXBlockFmt::kLevelContent);
+  if (r.Succeeded()) {
+    SetMeasureContext(ref, *sorts->GetAt(at));
+    TXBlockFmt::PropagateChangeLevel(b, TXBlockFmt::kLevelContent);
+  }
   return r;
 }
 
@@ -633,8 +693,14 @@ TXSuccess TXStructureNode::SetBreakOptions(const TXStructureRef* ref, const TXBr
   return testOnly ? TXSuccess::Success() : b->SetBreakOptions(ref, *item);
 }
 
-// No block format moves a break to another level here.
-TXSuccess TXStructureNode::MoveBreak(const TXStructureRef*, int, int) { return TXSuccess::Failure(); }
+TXSuccess TXStructureNode::MoveBreak(const TXStructureRef* ref, int level, int testOnly) {
+  auto* b = dynamic_cast<TXReportBlockFmt*>(Block());
+  if (!b || !ref || IsFreeFormFamily(b)) return TXSuccess::Failure();
+  if (testOnly) return TXSuccess::Success();
+  TXSuccess r = b->MoveBreak(ref, level);
+  if (r.Succeeded()) TXBlockFmt::PropagateChangeLevel(b, TXBlockFmt::kLevelContent);
+  return r;
+}
 
 TXSuccess TXStructureNode::GetAxisItemCount(int axis, int* count) const {
   auto* b = dynamic_cast<TXReportBlockFmt*>(Block());
@@ -770,22 +836,41 @@ TXSuccess TXStructureNode::SetDrillFilter(const TXStructureRef* ref, const TXTyp
   return Block()->SetDrillFilterValue(VariableOf(ref), &value);
 }
 
-// The drill queries belong to the drill session, which the structure
-// editing does not reach here.
-TXSuccess TXStructureNode::GetDrillResult(TXTypedValue*, TXTypedValue*, TXTypedValue*) { return TXSuccess::Failure(); }
-TXSuccess TXStructureNode::GetDrillValues(void*, void*, void*, void*, void*) { return TXSuccess::Failure(); }
-TXSuccess TXStructureNode::GetDrillValuesOf(void*, const TXStructureRef*) { return TXSuccess::Failure(); }
-TXSuccess TXStructureNode::GetDrillValuesOfIn(void*, const TXStructureRef*, void*) { return TXSuccess::Failure(); }
-TXSuccess TXStructureNode::GetDrillValuesOfVariable(void*, uint32_t, void*) { return TXSuccess::Failure(); }
-TXSuccess TXStructureNode::GetDrillValuesOfVariableIn(void*, uint32_t, void*, void*) { return TXSuccess::Failure(); }
+TXSuccess TXStructureNode::GetDrillResult(uint32_t variable, int32_t& count, TXColumn*& column) {
+  return Block() ? Block()->GetDrillListOfValues(variable, count, column) : TXSuccess::Failure();
+}
+TXSuccess TXStructureNode::GetDrillValues(uint32_t variable, const TXTypedValue& value, uint32_t other,
+                                          int32_t& count, TXBlockDescr* structure) {
+  return Block() ? Block()->SelectDrillValue(variable, value, other, count, structure) : TXSuccess::Failure();
+}
+TXSuccess TXStructureNode::GetDrillValuesOf(TXDrillValues& out, const TXStructureRef* ref) {
+  return GetDrillValuesOfVariableIn(out, VariableOf(ref), nullptr);
+}
+TXSuccess TXStructureNode::GetDrillValuesOfIn(TXDrillValues& out, const TXStructureRef* ref, TXBlockDescr* structure) {
+  return GetDrillValuesOfVariableIn(out, VariableOf(ref), structure);
+}
+TXSuccess TXStructureNode::GetDrillValuesOfVariable(TXDrillValues& out, uint32_t variable) {
+  return GetDrillValuesOfVariableIn(out, variable, nullptr);
+}
+TXSuccess TXStructureNode::GetDrillValuesOfVariableIn(TXDrillValues& out, uint32_t variable,
+                                                      TXBlockDescr* structure) {
+  out = TXDrillValues();
+  if (!Block() || !variable) return TXSuccess::Failure();
+  return Block()->GetDrillListOfValues(variable, out.count, out.column, structure);
+}
 
 const TXTypedValue* TXStructureNode::GetDrillFilterValue(const TXStructureRef* ref) const {
   return Block() ? Block()->FindDrillValue(VariableOf(ref)) : nullptr;
 }
 
-// Measure and item contexts are the calculator's; the blocks build none here.
-TXCalcContext* TXStructureNode::BuildMeasureContext(const TXStructureRef*, int, int) const { return nullptr; }
-TXCalcContext* TXStructureNode::BuildItemContext(int, int, int) const { return nullptr; }
+// The blocks' slots 100 and 101; the index of the measure form names no
+// item of its own (the entry does).
+TXCalcContext* TXStructureNode::BuildMeasureContext(const TXStructureRef* ref, int flag, int) const {
+  return Block() && ref ? Block()->MakeEntryValueContext(ref, flag != 0) : nullptr;
+}
+TXCalcContext* TXStructureNode::BuildItemContext(int index, int flag, int a) const {
+  return Block() ? Block()->MakeItemValueContext(index, flag != 0, a) : nullptr;
+}
 
 TXFirst* TXStructureNode::SetFormat(TXFirst* format, int deleteOld) {
   TXFirst* old = m_pFormat;
@@ -888,10 +973,9 @@ TXSuccess TXStructureNode::InsertAxisVariableDefault(int axis, int position, con
   return InsertAxisVariable(axis, position, ref, 0, t);
 }
 
-// The report takes no forwarded requests here.
-TXSuccess TXStructureNode::ForwardToReport(int, int testOnly) {
-  if (!GetReport()) return TXSuccess::Failure();
-  return testOnly ? TXSuccess::Success() : TXSuccess::Failure();
+TXSuccess TXStructureNode::ForwardToReport(int a, int testOnly) {
+  if (testOnly) return TXSuccess::Success();
+  return Block() ? Block()->ForwardToReport(a) : TXSuccess::Failure();
 }
 
 TXSuccess TXStructureNode::InsertLineVariableDefault(int line, int position, const TXStructureRef* ref, int t) {

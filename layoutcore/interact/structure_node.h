@@ -16,8 +16,9 @@
 // A reference to a variable in a block (also known as TXStructureRef) is
 // the block's TXAxisEntry. Operation numbers follow the interface: the
 // abstract TXStructureInterface has operations 1-111, the node adds
-// 112-116. Operations whose block-side work no block format offers here
-// answer failure (or 0, null).
+// 112-116. Lines are a crosstab's body lines and a chart's groups. Moving a
+// child among its siblings is refused by every block format, so MoveChild
+// answers failure.
 
 #include <array>
 #include <cstdint>
@@ -31,12 +32,16 @@
 #include "layoutaid/rpt_color.h"
 
 class TXAxisEntry;
+class TXBlockDescr;
 class TXBlockFmt;
+class TXBlockOptionsSource;
+class TXColumn;
 class TXBreakDescriptor;
 class TXCalcContext;
 class TXFilterEntry;
 class TXFilterList;
 class TXReportInterface;
+class TXSortDescr;
 class TXSortDescrList;
 class TXTypedValue;
 class TXVariableDictionnary;
@@ -60,6 +65,16 @@ struct TXVariableProperties {
 // Six aggregate flags in the order SUM, COUNT, AVG, MIN, MAX, PERCENT.
 using TXAggregateFlags = std::array<int, 6>;
 
+// What the drill-value queries answer: the number of values and the
+// calculator's column holding them.
+struct TXDrillValues {
+  int32_t count = 0;
+  TXColumn* column = nullptr;
+};
+
+// The routine that applies an edit session's filter and sort lists to a block.
+using TXSessionApplier = void (*)(TXSuccess& result, TXBlockFmt* block, TXBlockOptionsSource* options, int update);
+
 class TXStructureInterface : public TXFirst {
  public:
   ~TXStructureInterface() override = default;
@@ -73,7 +88,7 @@ class TXStructureInterface : public TXFirst {
   virtual TXStructureInterface* GetParentNode() const = 0;                                        // 7
   virtual TXReportInterface* GetReport() const = 0;                                               // 8
   virtual TXSuccess LocateSelection(TXStructureRef** ref, int* childIndex) = 0;                   // 9
-  virtual void* GetSessionApplier(int kind) const = 0;                                            // 10
+  virtual TXSessionApplier GetSessionApplier(int kind) const = 0;                                           // 10
   virtual TXStructureRef* CreateAxisRef(int axis, int index) const = 0;                           // 11
   virtual TXStructureRef* CreateLevelRef(int level, int index) const = 0;                         // 12
   virtual TXStructureRef* CreateVariableRef(uint32_t variable) const = 0;                         // 13
@@ -166,12 +181,20 @@ class TXStructureInterface : public TXFirst {
   virtual TXSuccess ExchangeRanking(const TXStructureRef* a, const TXStructureRef* b, int testOnly) = 0;  // 83
   virtual TXSuccess ReplaceVariable(const TXStructureRef* ref, uint32_t variable) = 0;            // 84
   virtual TXSuccess SetDrillFilter(const TXStructureRef* ref, const TXTypedValue& value) = 0;     // 85
-  virtual TXSuccess GetDrillResult(TXTypedValue*, TXTypedValue*, TXTypedValue*) = 0;              // 86
-  virtual TXSuccess GetDrillValues(void*, void*, void*, void*, void*) = 0;                        // 87
-  virtual TXSuccess GetDrillValuesOf(void* value, const TXStructureRef* ref) = 0;                 // 88
-  virtual TXSuccess GetDrillValuesOfIn(void* value, const TXStructureRef* ref, void* context) = 0;  // 89
-  virtual TXSuccess GetDrillValuesOfVariable(void* value, uint32_t variable, void* c) = 0;        // 90
-  virtual TXSuccess GetDrillValuesOfVariableIn(void* value, uint32_t variable, void* c, void* d) = 0;  // 91
+  // 86: the values `variable` takes under the other levels' drill values.
+  virtual TXSuccess GetDrillResult(uint32_t variable, int32_t& count, TXColumn*& column) = 0;     // 86
+  // 87: whether drilling `variable` to `value` finds data (`count` of
+  // `other`'s values there); nothing changes.
+  virtual TXSuccess GetDrillValues(uint32_t variable, const TXTypedValue& value, uint32_t other, int32_t& count,
+                                   TXBlockDescr* structure) = 0;                                  // 87
+  // 88-91: 86 for the reference's variable or a plain one, computed on the
+  // block's calculation structure, else on `structure` (the "In" forms).
+  virtual TXSuccess GetDrillValuesOf(TXDrillValues& out, const TXStructureRef* ref) = 0;          // 88
+  virtual TXSuccess GetDrillValuesOfIn(TXDrillValues& out, const TXStructureRef* ref,
+                                       TXBlockDescr* structure) = 0;                              // 89
+  virtual TXSuccess GetDrillValuesOfVariable(TXDrillValues& out, uint32_t variable) = 0;          // 90
+  virtual TXSuccess GetDrillValuesOfVariableIn(TXDrillValues& out, uint32_t variable,
+                                               TXBlockDescr* structure) = 0;                      // 91
   virtual const TXTypedValue* GetDrillFilterValue(const TXStructureRef* ref) const = 0;           // 92
   virtual TXCalcContext* BuildMeasureContext(const TXStructureRef* ref, int flag, int index) const = 0;  // 93
   virtual TXCalcContext* BuildItemContext(int index, int flag, int a) const = 0;                  // 94
@@ -225,7 +248,7 @@ class TXStructureNode : public TXStructureInterface {
   TXStructureInterface* GetParentNode() const override { return m_pParent; }
   TXReportInterface* GetReport() const override;
   TXSuccess LocateSelection(TXStructureRef** ref, int* childIndex) override;
-  void* GetSessionApplier(int kind) const override;
+  TXSessionApplier GetSessionApplier(int kind) const override;
   TXStructureRef* CreateAxisRef(int axis, int index) const override;
   TXStructureRef* CreateLevelRef(int level, int index) const override;
   TXStructureRef* CreateVariableRef(uint32_t variable) const override;
@@ -304,12 +327,13 @@ class TXStructureNode : public TXStructureInterface {
   TXSuccess ExchangeRanking(const TXStructureRef* a, const TXStructureRef* b, int testOnly) override;
   TXSuccess ReplaceVariable(const TXStructureRef* ref, uint32_t variable) override;
   TXSuccess SetDrillFilter(const TXStructureRef* ref, const TXTypedValue& value) override;
-  TXSuccess GetDrillResult(TXTypedValue*, TXTypedValue*, TXTypedValue*) override;
-  TXSuccess GetDrillValues(void*, void*, void*, void*, void*) override;
-  TXSuccess GetDrillValuesOf(void* value, const TXStructureRef* ref) override;
-  TXSuccess GetDrillValuesOfIn(void* value, const TXStructureRef* ref, void* context) override;
-  TXSuccess GetDrillValuesOfVariable(void* value, uint32_t variable, void* c) override;
-  TXSuccess GetDrillValuesOfVariableIn(void* value, uint32_t variable, void* c, void* d) override;
+  TXSuccess GetDrillResult(uint32_t variable, int32_t& count, TXColumn*& column) override;
+  TXSuccess GetDrillValues(uint32_t variable, const TXTypedValue& value, uint32_t other, int32_t& count,
+                           TXBlockDescr* structure) override;
+  TXSuccess GetDrillValuesOf(TXDrillValues& out, const TXStructureRef* ref) override;
+  TXSuccess GetDrillValuesOfIn(TXDrillValues& out, const TXStructureRef* ref, TXBlockDescr* structure) override;
+  TXSuccess GetDrillValuesOfVariable(TXDrillValues& out, uint32_t variable) override;
+  TXSuccess GetDrillValuesOfVariableIn(TXDrillValues& out, uint32_t variable, TXBlockDescr* structure) override;
   const TXTypedValue* GetDrillFilterValue(const TXStructureRef* ref) const override;
   TXCalcContext* BuildMeasureContext(const TXStructureRef* ref, int flag, int index) const override;
   TXCalcContext* BuildItemContext(int index, int flag, int a) const override;
@@ -352,6 +376,7 @@ class TXStructureNode : public TXStructureInterface {
   TXSuccess TransferBreak(const TXStructureRef* a, const TXStructureRef* b, Mode mode, int testOnly);
   TXSuccess TransferRanking(const TXStructureRef* a, const TXStructureRef* b, Mode mode, int testOnly);
   int SortAxisOf(const TXStructureRef* ref) const;
+  void SetMeasureContext(const TXStructureRef* ref, TXSortDescr& sort) const;
   int IndexOf(const TXStructureInterface* node) const;
 
   TXFirst* m_pFormat = nullptr;

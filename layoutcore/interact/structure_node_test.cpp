@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "calcweave/break_descr.h"
+#include "calcweave/sort_descr.h"
 #include "calcweave/sort_descr_list.h"
 #include "calcweave/variable_dictionary_registry.h"
 #include "dataforge/dictionary/filter_list.h"
@@ -19,9 +21,12 @@
 #include "layoutcore/document/number_format_context.h"
 #include "layoutcore/document/report.h"
 #include "layoutcore/document/report_fakes_testing.h"
+#include "layoutcore/charts/graph_block_fmt.h"
 #include "layoutcore/interact/structure_node.h"
 #include "layoutcore/model/axis_entry.h"
 #include "layoutcore/model/report_fmt.h"
+#include "layoutcore/model/report_zone_alt_fmt.h"
+#include "layoutcore/model/section_fmt.h"
 #include "layoutcore/model/wob_matrix_block_fmt.h"
 #include "layoutcore/model/wob_table_block_fmt.h"
 #include "tx/archive_versions.h"
@@ -72,6 +77,16 @@ class StructureNodeTest : public ::testing::Test {
     EXPECT_TRUE(x->InsertObject(0, -1, &rev).Succeeded());
     return x;
   }
+  // Two groups: Revenue and Units in the first, Revenue in the second.
+  std::unique_ptr<TXGraphBlockFmt> Chart() {
+    auto c = std::make_unique<TXGraphBlockFmt>();
+    EXPECT_TRUE(c->Init(report.get()).Succeeded());
+    EXPECT_TRUE(c->InsertAxisVariable(0, -1, region).Succeeded());
+    EXPECT_TRUE(c->InsertSerieInGroup(0, -1, revenue).Succeeded());
+    EXPECT_TRUE(c->InsertSerieInGroup(0, -1, units).Succeeded());
+    EXPECT_TRUE(c->InsertSerieInGroup(1, -1, revenue).Succeeded());
+    return c;
+  }
   // The report's own root as the free-form block, with a Region level.
   TXBlockFmt* FreeForm() {
     TXReportFmt* root = report->GetFormatRoot();
@@ -115,6 +130,9 @@ void EveryChangeTestOnly(TXStructureNode& n, uint32_t a, uint32_t b, uint32_t me
       [&] { return n.SubstituteVariable(&ra, &rb, 1); },
       [&] { return n.InsertLine(0, 1); },
       [&] { return n.MoveLine(0, 0, 1); },
+      [&] { return n.MoveLine(1, 0, 1); },
+      [&] { return n.InsertLineVariable(0, 0, &rb, 1, 1); },
+      [&] { return n.InsertAxisVariable(1, -1, &rb, 1, 1); },
       [&] { return n.RemoveLine(0, 1); },
       [&] { return n.InsertLineVariable(0, -1, &rb, 0, 1); },
       [&] { return n.InsertColumn(0, 1); },
@@ -171,8 +189,9 @@ void EveryChangeTestOnly(TXStructureNode& n, uint32_t a, uint32_t b, uint32_t me
 
 TEST_F(StructureNodeTest, TestOnlyCallsLeaveEveryKindOfBlockAsItWas) {
   std::unique_ptr<TXBlockFmt> table = Table(), crosstab = Crosstab();
+  std::unique_ptr<TXGraphBlockFmt> chart = Chart();
   TXBlockFmt* freeForm = FreeForm();
-  for (TXBlockFmt* block : {table.get(), crosstab.get(), freeForm}) {
+  for (TXBlockFmt* block : {table.get(), crosstab.get(), static_cast<TXBlockFmt*>(chart.get()), freeForm}) {
     TXStructureNode node;
     ASSERT_TRUE(node.Build(block, nullptr, 0).Succeeded());
     const std::vector<uint8_t> before = Bytes(block);
@@ -307,6 +326,109 @@ TEST_F(StructureNodeTest, ChangingKindTestOnlyAnswersWhetherTheBlockCanBeMade) {
   EXPECT_FALSE(node.ChangeKind(99, 0, 0, 1).Succeeded());
   EXPECT_EQ(node.GetFormat(), table.get());
   EXPECT_EQ(Bytes(table.get()), before);
+}
+
+// A chart's lines are its groups: they move and go, the last one stays.
+TEST_F(StructureNodeTest, ChartGroupsAreTheLinesThatMoveAndGo) {
+  std::unique_ptr<TXGraphBlockFmt> chart = Chart();
+  TXStructureNode node;
+  ASSERT_TRUE(node.Build(chart.get(), nullptr, 0).Succeeded());
+  ASSERT_EQ(node.GetLineCount(), 2);
+  EXPECT_EQ(node.GetLevelVariableCount(0), 2);
+  EXPECT_EQ(node.GetLevelVariable(0, 1), units);
+  EXPECT_EQ(node.GetLevelVariable(0, 2), 0u);
+  const TXGraphGroup* first = chart->GetGroup(0);
+  struct Case {
+    int from, to;
+    bool ok;
+  };
+  for (const Case& c : {Case{0, 2, false}, Case{-1, 0, false}, Case{0, 1, true}}) {
+    EXPECT_EQ(node.MoveLine(c.from, c.to, 0).Succeeded(), c.ok) << c.from << "->" << c.to;
+  }
+  EXPECT_EQ(chart->GetGroup(1), first);
+  EXPECT_EQ(node.GetLevelVariableCount(0), 1);  // Revenue's group now leads
+  TXAxisEntry byUnits(-1, -1, -1, units);
+  ASSERT_TRUE(node.InsertLineVariable(0, -1, &byUnits, 1, 0).Succeeded());
+  EXPECT_EQ(node.GetLevelVariableCount(0), 2);
+  EXPECT_FALSE(node.RemoveLine(2, 0).Succeeded());
+  ASSERT_TRUE(node.RemoveLine(1, 0).Succeeded());
+  EXPECT_EQ(node.GetLineCount(), 1);
+  EXPECT_FALSE(node.RemoveLine(0, 0).Succeeded());  // a single group stays
+  ASSERT_TRUE(node.InsertLine(5, 0).Succeeded());    // beyond the end: appended
+  EXPECT_EQ(node.GetLineCount(), 2);
+  // Lines of the other kinds never move.
+  std::unique_ptr<TXBlockFmt> crosstab = Crosstab();
+  ASSERT_TRUE(crosstab->InsertObjectLine(-1).Succeeded());
+  TXStructureNode other;
+  ASSERT_TRUE(other.Build(crosstab.get(), nullptr, 0).Succeeded());
+  EXPECT_FALSE(other.MoveLine(0, 1, 1).Succeeded());
+  EXPECT_FALSE(other.RemoveLine(1, 0).Succeeded());
+}
+
+// The node's children move between the levels of their free-form parent;
+// among themselves they never move.
+TEST_F(StructureNodeTest, AChildMovesIntoALevelOfItsParent) {
+  auto* root = dynamic_cast<TXFFTableBlockFmt*>(FreeForm());
+  auto* table = Table().release();
+  ASSERT_TRUE(root->PlaceItemAtEnd(table, nullptr).Succeeded());
+  TXStructureNode node;
+  ASSERT_TRUE(node.Build(root, nullptr, 0).Succeeded());
+  ASSERT_EQ(node.GetChildCount(), 1);
+  EXPECT_FALSE(node.MoveChild(0, node.GetChild(0), 0).Succeeded());
+  // Placed in the Region level; level -1 is the block's own section.
+  TXReportZoneFmt* regionZone = root->GetLevelZone(root->GetRowHead()->GetNext());
+  TXReportZoneFmt* headZone = root->GetLevelZone(root->GetRowHead());
+  ASSERT_EQ(table->m_pZoneAlt->GetZone(), regionZone);
+  EXPECT_FALSE(node.InsertChildIntoLevel(0, node.GetChild(0), 5, 0).Succeeded());  // no such level
+  ASSERT_TRUE(node.InsertChildIntoLevel(0, node.GetChild(0), -1, 0).Succeeded());
+  EXPECT_EQ(table->m_pZoneAlt->GetZone(), headZone);
+  ASSERT_TRUE(node.InsertChildIntoLevel(0, node.GetChild(0), 0, 0).Succeeded());
+  EXPECT_EQ(table->m_pZoneAlt->GetZone(), regionZone);
+  EXPECT_EQ(node.GetChildCount(), 1);
+  EXPECT_EQ(node.GetChild(0)->GetFormat(), table);
+}
+
+// Breaks move between levels; a report request marks the block for
+// computing; edit sessions apply through the block's own routine; measure
+// sorts order in the measure's context.
+TEST_F(StructureNodeTest, BreaksMoveRequestsReachTheReportAndMeasureSortsHaveAContext) {
+  std::unique_ptr<TXBlockFmt> table = Table();
+  TXAxisEntry byCountry(-1, -1, -1, country), byRegion(-1, -1, -1, region);
+  ASSERT_TRUE(table->AddBreak(0, &byCountry).Succeeded());  // after Region's
+  TXStructureNode node;
+  ASSERT_TRUE(node.Build(table.get(), nullptr, 0).Succeeded());
+  TXVariableProperties before, countryAfter, regionAfter;
+  node.GetVariableProperties(&byCountry, before);
+  EXPECT_EQ(before.breakLevel, 2);
+  ASSERT_TRUE(node.MoveBreak(&byCountry, 1, 0).Succeeded());
+  node.GetVariableProperties(&byCountry, countryAfter);
+  node.GetVariableProperties(&byRegion, regionAfter);
+  EXPECT_EQ(countryAfter.breakLevel, 1);
+  EXPECT_EQ(regionAfter.breakLevel, 2);
+
+  table->ClearChangeLevel();
+  ASSERT_TRUE(node.ForwardToReport(1, 0).Succeeded());
+  EXPECT_EQ(table->GetChangeLevel(), TXBlockFmt::kLevelContent);
+  TXStructureNode empty;
+  EXPECT_FALSE(empty.ForwardToReport(1, 0).Succeeded());
+
+  EXPECT_EQ(node.GetSessionApplier(0), &TXBlockFmt::ApplyBlockOptions);
+  EXPECT_EQ(node.GetSessionApplier(1), nullptr);
+
+  ASSERT_NE(table->BuildCalcStructure(), nullptr);
+  TXAxisEntry byRevenue(-1, 0, 2, revenue);
+  std::unique_ptr<TXCalcContext> context(node.BuildMeasureContext(&byRevenue, 1, -1));
+  ASSERT_NE(context, nullptr);
+  EXPECT_TRUE(context->HasDimension(region));
+  std::unique_ptr<TXCalcContext> viaItem(node.BuildItemContext(0, 0, 0));
+  EXPECT_NE(viaItem, nullptr);
+  EXPECT_EQ(node.BuildItemContext(-1, 0, 0), nullptr);
+  TXSortDescrList* sorts = table->GetSortDescrList(0);
+  sorts->RemoveAll();
+  ASSERT_TRUE(node.SetSort(&byRegion, 0, 1, 0, 0).Succeeded());
+  EXPECT_TRUE(sorts->GetAt(0)->GetContext().IsEmpty());  // a dimension sorts by itself
+  ASSERT_TRUE(node.MakePrimarySort(0, &byRevenue).Succeeded());
+  EXPECT_EQ(sorts->GetAt(0)->GetContext(), *context);
 }
 
 }  // namespace

@@ -299,3 +299,11 @@ void TXBlockFmt::ApplyBlockOptions(TXSuccess& result, TXBlockFmt* block, TXBlock
   }
   result = TXSuccess::Success();
 }
+
+// The data manager's requests all ask for the same thing here: the block's
+// data again.
+TXSuccess TXBlockFmt::ForwardToReport(int) {
+  if (!GetOwnerReport()) return TXSuccess::Failure();
+  PropagateChangeLevel(this, kLevelContent);
+  return TXSuccess::Success();
+}

@@ -42,10 +42,11 @@ void ApplyValues(const std::vector<TXDrillFilter*>& filters, const std::vector<T
 
 }  // namespace
 
-TXSuccess TXBlockFmt::GetDrillListOfValues(uint32_t variable, int32_t& count, TXColumn*& column) {
+TXSuccess TXBlockFmt::GetDrillListOfValues(uint32_t variable, int32_t& count, TXColumn*& column,
+                                           TXBlockDescr* structure) {
   DrillWork work;
-  if (!StartDrill(*this, nullptr, work)) return TXSuccess::Failure();
-  return work.calculator->GetDrillListOfValues(m_pCalcStruct.get(), variable, count, column);
+  if (!StartDrill(*this, structure, work)) return TXSuccess::Failure();
+  return work.calculator->GetDrillListOfValues(work.structure, variable, count, column);
 }
 
 TXSuccess TXBlockFmt::SelectDrillValue(uint32_t variable, const TXTypedValue& value, uint32_t other, int32_t& count,

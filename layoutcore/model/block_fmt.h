@@ -303,7 +303,8 @@ class TXBlockFmt : public TXSectionCapItemFmt {
   // fails without the report's calculator, and a failed request of the
   // calculator leaves the filters as they were.
   // Slot 92: the values the variable takes under the other levels' drill values.
-  virtual TXSuccess GetDrillListOfValues(uint32_t variable, int32_t& count, TXColumn*& column);
+  virtual TXSuccess GetDrillListOfValues(uint32_t variable, int32_t& count, TXColumn*& column,
+                                         TXBlockDescr* structure = nullptr);
   // Slot 94: whether drilling the variable to the value finds data (with
   // `other`, `count` is the number of its values there); nothing changes.
   virtual TXSuccess SelectDrillValue(uint32_t variable, const TXTypedValue& value, uint32_t other, int32_t& count,
@@ -353,6 +354,10 @@ class TXBlockFmt : public TXSectionCapItemFmt {
   virtual TXSuccess ApplyStructure(const TXBlockDescr* structure);
   // Whether the calculation structure has that item, with a known variable.
   bool TestAxisItemVariable(int item) const;
+  // Passes a request of the data manager to the owning report: the block is
+  // computed again at the report's next refresh (change level 6). Failure
+  // without report.
+  TXSuccess ForwardToReport(int request);
   // Raises the block to level 6, takes copies of the options' filters
   // (drill values realigned to them) and sort lists, has the report laid
   // out again with `update`, and ends the report's user action (kept).

@@ -195,10 +195,7 @@ TXSuccess TXBlockFmt::Restructure(TXStructureNode* source) {
       TXBlockFmt* placed = copy.get();
       if (rowBand && columnBand) {
         copy->m_position = original->m_position;
-        // Where the block cannot register the copy as a block item, the
-        // copy still takes its place in the zone.
-        ok = self->LinkNestedBlock(placed, rowBand, columnBand).Succeeded() ||
-             self->AddCellToZone(placed, rowBand, columnBand, 0).Succeeded();
+        ok = self->LinkNestedBlock(placed, rowBand, columnBand).Succeeded();
       } else {
         ok = PlaceItemAtEnd(placed, nullptr).Succeeded();
       }

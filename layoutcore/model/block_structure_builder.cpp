@@ -4,6 +4,7 @@
 // with the cells (the variable of a cell added or removed, the entry of a
 // cell, breaks of entries).
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -255,5 +256,31 @@ TXSuccess TXReportBlockFmt::AddAlerterItems(TXCellFmt* cell, int a, int b, TXBlo
     }
   }
   cell->SetAlerterList(alerters);
+  return TXSuccess::Success();
+}
+
+TXSuccess TXReportBlockFmt::LinkNestedBlock(TXBlockFmt* nested, TXSectionCapFmt* band, TXSectionCapFmt* other,
+                                            int line) {
+  if (!nested || !band || !other) return TXSuccess::Failure();
+  if (band->InsertCell(other, nested, line).Failed()) return TXSuccess::Failure();
+  TXBlockDescr* mine = GetBlockStructure();
+  TXBlockDescr* theirs = nested->GetBlockStructure();
+  TXBlockItemList* items = mine ? mine->GetItemList() : nullptr;
+  if (!items || !theirs) return TXSuccess::Success();
+  int32_t level0 = -1;
+  for (int i = items->GetSize() - 1; i >= 0 && level0 < 0; --i)
+    if (const TXBlockItem* it = items->GetAt(i); it && it->m_nKind == TXBlockItem::kNestedBlock)
+      level0 = it->GetLevelIndex(0);
+  for (int i = items->GetSize() - 1; i >= 0 && level0 < 0; --i)
+    if (const TXBlockItem* it = items->GetAt(i); it && it->m_nKind == TXBlockItem::kVariableItem)
+      level0 = it->GetLevelIndex(0);
+  auto holder = std::make_unique<TXBlockItem>();
+  if (holder->Init(GetDictionary()).Failed()) return TXSuccess::Success();  // placed, not registered
+  holder->m_nKind = TXBlockItem::kNestedBlock;
+  holder->SetLevelIndex(0, std::max(level0, 0));
+  holder->m_nLayoutFlag = kShown;
+  TXBlockItem* item = holder.get();
+  (void)items->Add(holder.release());
+  item->SetNestedBlock(std::unique_ptr<TXBlockDescr>(theirs->Clone()));
   return TXSuccess::Success();
 }

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "block_fixture.h"
 #include "calcweave/block_descr.h"
+#include "calcweave/block_item.h"
 #include "calcweave/break_descr.h"
 #include "calcweave/break_descr_list.h"
 #include "calcweave/computed_block.h"
@@ -175,6 +178,68 @@ TEST_F(StructureTest, NestedBlocksBecomeNestedItemsAndLevelsNeedASection) {
   }
   EXPECT_EQ(nested, 1);
   EXPECT_EQ(root->MakeLevel(nullptr), nullptr);
+}
+
+// A block linked into a zone joins the enclosing structure as a nested
+// item at the axis-0 level of the last nested item, else of the last
+// variable item, else 0.
+TEST_F(StructureTest, LinkedBlocksJoinTheStructureAtTheLastItemsLevel) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> items;  // (kind, axis-0 level) already there
+    int32_t level;
+  };
+  const Case cases[] = {
+      {"no items", {}, 0},
+      {"after a variable item", {{TXBlockItem::kVariableItem, 2}}, 2},
+      {"a nested item wins", {{TXBlockItem::kNestedBlock, 1}, {TXBlockItem::kVariableItem, 2}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FrameBlock outer(TXBlockFmt::kTable);
+    ASSERT_TRUE(outer.Init(report.get()).Succeeded());
+    auto* structure = new TXBlockDescr;
+    ASSERT_TRUE(structure->Init(data.Dictionary()).Succeeded());
+    outer.SetBlockDescr(structure);
+    for (auto [kind, level] : c.items) {
+      auto* item = kind == TXBlockItem::kVariableItem ? new TXBlockItem(data.Dictionary(), vars[0], level, 0)
+                                                       : new TXBlockItem;
+      if (kind == TXBlockItem::kNestedBlock) {
+        ASSERT_TRUE(item->Init(data.Dictionary()).Succeeded());
+        item->m_nKind = kind;
+        item->SetLevelIndex(0, level);
+      }
+      ASSERT_TRUE(structure->GetItemList()->Add(item).Succeeded());
+    }
+    auto* inner = new TXFFTableBlockFmt();
+    ASSERT_TRUE(inner->InitStructure(report.get()).Succeeded());
+    auto* innerStructure = new TXBlockDescr;
+    ASSERT_TRUE(innerStructure->Init(data.Dictionary()).Succeeded());
+    inner->SetBlockDescr(innerStructure);
+    TXSectionCapFmt* rows = outer.GetRowHead()->GetHeaderBand();
+    TXSectionCapFmt* columns = outer.GetColumnHead()->GetHeaderBand();
+    ASSERT_TRUE(outer.LinkNestedBlock(inner, rows, columns).Succeeded());
+    EXPECT_EQ(inner->m_pZoneAlt, outer.GetZoneList()->Find(rows, columns)->GetActiveAlternative());
+    TXBlockItemList* items = structure->GetItemList();
+    ASSERT_EQ(items->GetSize(), static_cast<int>(c.items.size()) + 1);
+    TXBlockItem* linked = items->GetAt(items->GetSize() - 1);
+    EXPECT_EQ(linked->m_nKind, TXBlockItem::kNestedBlock);
+    EXPECT_EQ(linked->GetLevelIndex(0), c.level);
+    EXPECT_EQ(linked->m_nLayoutFlag, 1);
+    ASSERT_NE(linked->GetNestedBlock(), nullptr);
+    EXPECT_NE(linked->GetNestedBlock(), innerStructure);  // the nested block keeps its own
+    EXPECT_EQ(linked->GetNestedBlock()->GetParent(), structure);
+  }
+  // Without structures the block is only placed; without bands nothing is.
+  FrameBlock plain(TXBlockFmt::kTable);
+  ASSERT_TRUE(plain.Init(report.get()).Succeeded());
+  auto* inner = new TXFFTableBlockFmt();
+  ASSERT_TRUE(inner->InitStructure(report.get()).Succeeded());
+  EXPECT_FALSE(plain.LinkNestedBlock(inner, nullptr, plain.GetColumnHead()->GetHeaderBand()).Succeeded());
+  ASSERT_TRUE(
+      plain.LinkNestedBlock(inner, plain.GetRowHead()->GetHeaderBand(), plain.GetColumnHead()->GetHeaderBand())
+          .Succeeded());
+  EXPECT_NE(inner->m_pZoneAlt, nullptr);
 }
 
 // The alerter's formula is in no cell: the structure places it for the

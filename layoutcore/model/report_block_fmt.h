@@ -326,7 +326,12 @@ class TXReportBlockFmt : public TXBlockFmt {
   // adding lines until it exists.
   virtual TXSuccess AddCellToZone(TXSectionCapItemFmt* item, TXSectionCapFmt* rowBand, TXSectionCapFmt* columnBand,
                                   int line);
-  virtual TXSuccess LinkNestedBlock(TXBlockFmt*, TXSectionCapFmt*, TXSectionCapFmt*) { return TXSuccess::Failure(); }
+  // Slot 133: the nested block into the zone of the two bands (at `line` of
+  // `band`, -1 every line); when both blocks hold a block structure, the
+  // nested one becomes a nested item of this one (a copy; its parent this
+  // structure) at the axis-0 level of the last nested item, else of the last
+  // variable item, else level 0.
+  virtual TXSuccess LinkNestedBlock(TXBlockFmt* nested, TXSectionCapFmt* band, TXSectionCapFmt* other, int line = 0);
   virtual TXSuccess MoveBlocksToSectionEnd(TXSectionCapItemFmt*, TXSectionFmt*, int) { return TXSuccess::Failure(); }
   // Back to one header-only section per axis, one zone and one default
   // break per list; the previous frame stays when that fails.
