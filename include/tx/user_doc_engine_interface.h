@@ -14,6 +14,7 @@
 // Reports reach the same engine through its TXDocEngineInterface base.
 
 #include <cstdint>
+#include <vector>
 
 #include "fndkit/containers.h"
 #include "fndkit/success.h"
@@ -76,4 +77,29 @@ class TXUserDocEngine : public TXDocEngineInterface {
   virtual int GetSheetCount() = 0;
   // Appends every sheet name, in order.
   virtual void CollectSheetNames(TXListTXString& names) = 0;
+  // Refreshes the document's data and recomputes the reports made so far,
+  // then waits until the document's worker is done; failure (GetLastError
+  // of the engine says why) when the refresh failed.
+  virtual TXSuccess RefreshDocument() { return TXSuccess::Failure(); }
+  // Prints the sheets of the indexes (every one between 0 and the count
+  // minus 1, else nothing is printed); `dialog` 1 asks the user first.
+  virtual TXSuccess PrintSheets(const std::vector<int>& indexes, int mode, int dialog) {
+    (void)indexes, (void)mode, (void)dialog;
+    return TXSuccess::Failure();
+  }
+  // Publishes the sheets of the numbers (all when empty) as web pages: the
+  // frameset page (or, without `frameset`, an index page) at `target`, and
+  // beside it a folder named after it holding the links page, each sheet's
+  // page and, with `download`, the download page and a copy of the
+  // document. The six values and `last` are the report HTML writer's
+  // (pictures, border, colours, font colour, font attributes, grid; the
+  // refresh seconds). Failure when any page, sheet or the copy failed; the
+  // rest is still written.
+  virtual TXSuccess ExportHtml(const TXString& target, const TXArrayULong& sheets, int pictures, int border,
+                               int colors, int fontColor, int fontAttributes, int grid, int frameset, int download,
+                               int last) {
+    (void)target, (void)sheets, (void)pictures, (void)border, (void)colors, (void)fontColor, (void)fontAttributes,
+        (void)grid, (void)frameset, (void)download, (void)last;
+    return TXSuccess::Failure();
+  }
 };

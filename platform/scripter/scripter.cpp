@@ -1,35 +1,173 @@
 #include "scripter/scripter.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
+#include "appframe/app_engine.h"
+#include "appframe/doc_engine.h"
+#include "fndkit/file_descriptor.h"
+#include "scripter/script_host.h"
+#include "scripter/script_language.h"
 #include "storecon/scoped_stream.h"
 #include "storecon/storage.h"
 
 namespace {
 
 struct State {
-  std::mutex mu;
+  std::mutex mu;  // the engine's shared instance and references
   std::unique_ptr<TXScriptingObject> shared;
   int references = 0;
   bool failWrites = false;
+
+  std::mutex logMu;
+  std::vector<TXString> log;
+
+  // One run at a time in the process; the thread that runs, so that a run
+  // asked for from inside a run fails instead of waiting for itself.
+  std::mutex runMu;
+  std::atomic<std::thread::id> runner{};
 };
 
-State& GetState() {
+State& ScripterState() {
   static State s;
   return s;
 }
 
+void Record(const TXString& line) {
+  State& s = ScripterState();
+  std::lock_guard<std::mutex> lock(s.logMu);
+  s.log.push_back(line);
+}
+
 }  // namespace
+
+TXAppEngine* TXApplicationOfSender(const TXBusClient* sender) {
+  if (auto* client = dynamic_cast<const TXAppBusClient*>(sender)) return client->GetAppEngine();
+  if (auto* doc = dynamic_cast<const TXDocEngine*>(sender)) return doc->GetAppEngine();
+  return nullptr;
+}
 
 TXScriptingObject::~TXScriptingObject() = default;
 
+void TXScriptingObject::LoadFile(TXSuccess& result, TXString& script, const TXString& path) {
+  Record("load file " + path);
+  result = TXSuccess::Failure();
+  script.Empty();
+  TXFileDescriptor file(path);
+  std::vector<uint8_t> bytes;
+  if (file.ReadAll(bytes, static_cast<uint64_t>(kMaxScriptBytes)).Failed()) {
+    m_strLastMessage = file.GetSize() > kMaxScriptBytes ? "the script " + path + " is larger than 1 MiB"
+                                                         : "the script " + path + " cannot be read";
+    Record("load: " + m_strLastMessage);
+    return;
+  }
+  TXString text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!TXIsUtf8(text)) {
+    m_strLastMessage = "the script " + path + " is not UTF-8 text";
+    Record("load: " + m_strLastMessage);
+    return;
+  }
+  script = text;
+  m_strLastMessage.Empty();
+  if (m_nState == kStateIdle) m_nState = kStateLoaded;
+  result = TXSuccess::Success();
+}
+
+int TXScriptingObject::RunFile(const TXFileDescriptor* file) {
+  Record("run file " + (file ? file->GetFullPath() : TXString()));
+  if (!file) {
+    m_strLastMessage = "no script file was named";
+    return kRunUnreadable;
+  }
+  TXSuccess loaded;
+  TXString text;
+  LoadFile(loaded, text, file->GetFullPath());
+  if (loaded.Failed()) return kRunUnreadable;
+  return Run(text);
+}
+
+int TXScriptingObject::RunText(const TXString& text) {
+  Record("run text");
+  if (static_cast<int64_t>(text.GetLength()) > kMaxScriptBytes || !TXIsUtf8(text)) {
+    m_strLastMessage = text.GetLength() > kMaxScriptBytes ? "the script is larger than 1 MiB"
+                                                           : "the script is not UTF-8 text";
+    Record("run: " + m_strLastMessage);
+    return kRunUnreadable;
+  }
+  return Run(text);
+}
+
+int TXScriptingObject::Run(const TXString& text) {
+  State& s = ScripterState();
+  if (s.runner.load() == std::this_thread::get_id()) {
+    m_strLastMessage = "line 1: a script is already running";
+    Record("run: " + m_strLastMessage);
+    return kRunError;
+  }
+  std::lock_guard<std::mutex> lock(s.runMu);
+  s.runner = std::this_thread::get_id();
+  const int before = m_nState;
+  m_nState = kStateRunning;
+  TXAppScriptHost host(m_pApplication);
+  TXString message;
+  const int code = TXRunScript(text, host, message);
+  m_nState = before;
+  s.runner = std::thread::id();
+  m_strLastMessage = message;
+  Record(TXString::Formatted("run code %d", code));
+  if (!message.IsEmpty()) Record("run: " + message);
+  return code;
+}
+
+void TXScriptingObject::RunAction37953(TXSuccess& result, int value) {
+  Record(TXString::Formatted("action 37953 %d", value));
+  result = TXSuccess::Success();
+}
+
+void TXScriptingObject::RunAction37950(TXSuccess& result) {
+  Record("action 37950");
+  result = TXSuccess::Success();
+}
+
+void TXScriptingObject::RunRunningAction38119(TXSuccess& result) {
+  Record("running action 38119");
+  result = TXSuccess::Success();
+}
+
+void TXScriptingObject::RunOtherAction38119(TXSuccess& result) {
+  Record("other action 38119");
+  result = TXSuccess::Success();
+}
+
+void TXScriptingObject::RunAction38120(TXSuccess& result) {
+  Record("action 38120");
+  result = TXSuccess::Success();
+}
+
+void TXScriptingObject::Event(TXSuccess& result, int code, const TXString& first, const void* second) {
+  (void)second;  // its shape depends on the sender; no script reads it yet
+  if (m_nState != kStateRunning) {
+    Record(TXString::Formatted("event %d not delivered (state %d)", code, static_cast<int>(m_nState)));
+    result = TXSuccess::Failure();
+    return;
+  }
+  Record(first.IsEmpty() ? TXString::Formatted("event %d", code) : TXString::Formatted("event %d %s", code, first));
+  result = TXSuccess::Success();
+}
+
+int TXScriptingObject::GetState() { return m_nState; }
+
+TXString TXScriptingObject::GetLastMessage() { return m_strLastMessage; }
+
 TXSuccess TXScriptingObject::WriteNamedScript(TXStorage* storage, const TXString& name, const TXString& text) {
+  Record("write script " + name);
   if (!storage || name.IsEmpty()) return TXSuccess::Failure();
   {
-    std::lock_guard<std::mutex> lock(GetState().mu);
-    if (GetState().failWrites) return TXSuccess::Failure();
+    std::lock_guard<std::mutex> lock(ScripterState().mu);
+    if (ScripterState().failWrites) return TXSuccess::Failure();
   }
   TXStorage* scripts = storage->OpenOrCreateSubStorage(kScriptsStorage);
   if (!scripts) return TXSuccess::Failure();
@@ -44,6 +182,7 @@ TXSuccess TXScriptingObject::WriteNamedScript(TXStorage* storage, const TXString
 }
 
 TXSuccess TXScriptingObject::ReadNamedScript(TXStorage* storage, const TXString& name, TXString& text) {
+  Record("read script " + name);
   text.Empty();
   if (!storage || !storage->HasSubStorage(kScriptsStorage)) return TXSuccess::Failure();
   TXStorage* scripts = storage->OpenSubStorage(kScriptsStorage);
@@ -63,17 +202,23 @@ TXSuccess TXScriptingObject::ReadNamedScript(TXStorage* storage, const TXString&
 }
 
 TXSuccess TXScripter::Command(TXMsg& msg) {
-  State& s = GetState();
+  Record(TXString::Formatted("command %u", msg.m_nCommand));
+  State& s = ScripterState();
   std::lock_guard<std::mutex> lock(s.mu);
+  TXAppEngine* app = TXApplicationOfSender(msg.m_pSender);
   switch (msg.m_nCommand) {
     case kCmdShared:
       if (!s.shared) s.shared = std::make_unique<TXScriptingObject>();
+      if (app) s.shared->SetApplication(app);
       ++s.references;
       msg.SetResult(s.shared.get());
       return TXSuccess::Success();
-    case TXMsg::kCmdNew:
-      msg.SetResult(new TXScriptingObject());
+    case TXMsg::kCmdNew: {
+      auto* object = new TXScriptingObject();
+      object->SetApplication(app);
+      msg.SetResult(object);
       return TXSuccess::Success();
+    }
     case TXMsg::kCmdRelease: {
       auto* object = static_cast<TXScriptingObject*>(msg.GetResult());
       if (object && object == s.shared.get()) {
@@ -96,19 +241,41 @@ TXSuccess TXScripter::Command(TXMsg& msg) {
 }
 
 int TXScripter::GetSharedReferences() {
-  std::lock_guard<std::mutex> lock(GetState().mu);
-  return GetState().references;
+  std::lock_guard<std::mutex> lock(ScripterState().mu);
+  return ScripterState().references;
+}
+
+std::vector<TXString> TXScripter::GetCallLog() {
+  State& s = ScripterState();
+  std::lock_guard<std::mutex> lock(s.logMu);
+  return s.log;
+}
+
+void TXScripter::ClearCallLog() {
+  State& s = ScripterState();
+  std::lock_guard<std::mutex> lock(s.logMu);
+  s.log.clear();
 }
 
 void TXScripter::FailWritesForTests(bool fail) {
-  std::lock_guard<std::mutex> lock(GetState().mu);
-  GetState().failWrites = fail;
+  std::lock_guard<std::mutex> lock(ScripterState().mu);
+  ScripterState().failWrites = fail;
+}
+
+void TXScripter::SetStateForTests(int state) {
+  State& s = ScripterState();
+  std::lock_guard<std::mutex> lock(s.mu);
+  if (!s.shared) s.shared = std::make_unique<TXScriptingObject>();
+  s.shared->m_nState = state;
 }
 
 void TXScripter::ResetForTests() {
-  State& s = GetState();
-  std::lock_guard<std::mutex> lock(s.mu);
-  s.shared.reset();
-  s.references = 0;
-  s.failWrites = false;
+  State& s = ScripterState();
+  {
+    std::lock_guard<std::mutex> lock(s.mu);
+    s.shared.reset();
+    s.references = 0;
+    s.failWrites = false;
+  }
+  ClearCallLog();
 }
