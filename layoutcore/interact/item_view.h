@@ -19,6 +19,7 @@
 
 class TXAreaItem;
 class TXOutlineNode;
+class TXReportPage;
 class TXReportPageMap;
 class TXSpanList;
 
@@ -44,6 +45,26 @@ class TXItemView : public TXElementView {
   TXOutlineNode* GetRowOutline() const { return m_pRowOutline; }
   TXOutlineNode* GetColumnOutline() const { return m_pColumnOutline; }
   TXReportPageMap* GetOutlineHelper() const { return m_pOutlineHelper.get(); }
+  // ---- The outline margin over the outline trees (item_view_outline.cpp).
+  // Draws the axis's tree (0 rows, 1 columns): the root at level 0, each
+  // child one level deeper, a bracket over each node's extent and a button
+  // by its fold state (none in the structure display, for the root of the
+  // column tree, or for a section without break variables).
+  TXSuccess DrawOutlineBar(CGUIView* surface, const RECT& rect, int axis, int zoom) override;
+  // Press, drag and release work on the row tree: the button of the node of
+  // `level` under the press is drawn pressed while the point stays on it; a
+  // release on it switches the fold state of that section instance and asks
+  // the model for change level 4. 1 when a button was pressed (or released).
+  int OutlineBarPress(int axis, int zoom, CGUIView* surface, POINT point, int level) override;
+  int OutlineBarDrag(int axis, int zoom, CGUIView* surface, POINT start, POINT previous, POINT current,
+                     int level) override;
+  int OutlineBarRelease(int axis, int zoom, CGUIView* surface, POINT start, POINT end, int level) override;
+  // The zone cell of a row node with the column tree's root (null without
+  // a leading band or zone).
+  TXReportPage* GetNodeZone(const TXOutlineNode* node) const;
+  // Whether the section instance of the node is folded.
+  bool IsNodeFolded(const TXOutlineNode* node) const;
+
   // An object of the derived layout whose height stays free above the rows.
   void SetHeadingObject(TXFirst* heading) { m_pHeading.reset(heading); }
   TXFirst* GetHeadingObject() const { return m_pHeading.get(); }

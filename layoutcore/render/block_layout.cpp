@@ -429,10 +429,6 @@ TXSuccess TXBlockLayout::LayoutContent(CGUIView*) {
 TXSuccess TXBlockLayout::InvalidateLayout() { return ResetTables(); }
 
 // The outline bars come with the interaction work.
-TXSuccess TXBlockLayout::DrawOutlineBar(CGUIView*, const RECT&, int, int) { return TXSuccess::Failure(); }
-int TXBlockLayout::OutlineBarPress(int, int, CGUIView*, POINT, int) { return 0; }
-int TXBlockLayout::OutlineBarDrag(int, int, CGUIView*, POINT, POINT, POINT, int) { return 0; }
-int TXBlockLayout::OutlineBarRelease(int, int, CGUIView*, POINT, POINT, int) { return 0; }
 
 bool TXBlockLayout::CanResize(int) const { return !IsPlaceholder(); }
 

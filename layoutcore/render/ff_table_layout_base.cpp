@@ -49,10 +49,6 @@ TXSuccess TXFFTableLayoutBase::InvalidateLayout() {
   return TXSuccess::Success();
 }
 
-TXSuccess TXFFTableLayoutBase::DrawOutlineBar(CGUIView*, const RECT&, int, int) { return TXSuccess::Failure(); }
-int TXFFTableLayoutBase::OutlineBarPress(int, int, CGUIView*, POINT, int) { return 0; }
-int TXFFTableLayoutBase::OutlineBarDrag(int, int, CGUIView*, POINT, POINT, POINT, int) { return 0; }
-int TXFFTableLayoutBase::OutlineBarRelease(int, int, CGUIView*, POINT, POINT, int) { return 0; }
 
 
 int TXFFTableLayoutBase::SnapToGrid(TXFirst* /*item*/, const RECT& area, POINT proposed, POINT* out) const {

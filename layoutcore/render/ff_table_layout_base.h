@@ -8,9 +8,7 @@
 //   POINT snapped;
 //   if (layout.SnapToGrid(item, area, dropped, &snapped)) place(item, snapped);
 //
-// Content painting, measurement, the outline bars and the zone layout come
-// with the painting, measurement and caption-layout work; until then those
-// operations answer failure (or 0).
+// Its outline margin is the item view's, over the outline trees.
 
 #include "fndkit/first.h"
 #include "layoutcore/interact/item_view.h"
@@ -37,11 +35,6 @@ class TXFFTableLayoutBase : public TXItemView {
   // Only sets the laid-out flag; InvalidateLayout clears it.
   TXSuccess LayoutContent(CGUIView* surface) override;
   TXSuccess InvalidateLayout() override;
-  TXSuccess DrawOutlineBar(CGUIView* surface, const RECT& rect, int axis, int zoom) override;
-  int OutlineBarPress(int axis, int zoom, CGUIView* surface, POINT point, int level) override;
-  int OutlineBarDrag(int axis, int zoom, CGUIView* surface, POINT start, POINT previous, POINT current,
-                     int level) override;
-  int OutlineBarRelease(int axis, int zoom, CGUIView* surface, POINT start, POINT end, int level) override;
 
   // Lays one (row band, column band) zone of a caption layout out.
   virtual TXSuccess LayoutZone(void* pageGrid, POINT origin, TXPagePos* rowBand, TXPagePos* columnBand,

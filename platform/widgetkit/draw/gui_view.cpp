@@ -363,6 +363,18 @@ void CGUIView::FrameRect(const RECT& rect) {
   DeleteObject(pen);
 }
 
+void CGUIView::FillPolygon(const POINT* points, int count) {
+  if (!m_dc || !points || count < 3) return;
+  HBRUSH brush = TXFillPattern::CreateBrush(m_nPattern, m_fore, m_back);
+  if (!brush) return;
+  HGDIOBJ oldBrush = SelectObject(m_dc, brush);
+  HGDIOBJ oldPen = SelectObject(m_dc, CurrentPen());
+  Polygon(m_dc, points, count);
+  SelectObject(m_dc, oldPen);
+  SelectObject(m_dc, oldBrush);
+  DeleteObject(brush);
+}
+
 // ---- Text.
 
 void CGUIView::ApplyFont() {

@@ -170,6 +170,9 @@ class CGUIView {
   void DrawLine(POINT from, POINT to);
   // The rectangle's outline in the current line.
   void FrameRect(const RECT& rect);
+  // A closed polygon filled with the current pattern and colours and
+  // outlined with the current line.
+  void FillPolygon(const POINT* points, int count);
 
   // ---- Text.
   // Selects a font of `points` size (logical units follow the mapping).
