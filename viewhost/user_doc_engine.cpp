@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "appframe/app_engine.h"
 #include "eventwire/bus.h"
@@ -22,6 +23,10 @@
 #include "viewhost/user_doc_msgs.h"
 #include "viewhost/user_doc_storage.h"
 #include "widgetkit/message_box.h"
+#include "win32/message_queue.h"
+#include "win32/win_messages.h"
+#include "fndkit/file_kinds.h"
+#include "scripter/scripter.h"
 
 namespace {
 
@@ -78,14 +83,30 @@ bool WriteStream(TXStorage* storage, const char* name, Fn write) {
 }  // namespace
 
 _TXUserDocEngine::_TXUserDocEngine(TXAppEngine* appEngine) : TXDocEngine(appEngine) {
-  // The worker thread is not built yet; with or without "NoThreads" every
-  // job runs on the caller's thread, so the worker state is idle at once.
-  m_nWorkerState = 1;
   m_pOleDocument = std::make_unique<COleDocument>();
   m_pOleDocument->SetItemsStorageSource([this] { return GetOleItemsStorage(); });
+  m_workerState.SetState(TXDocWorkerState::kStateNotStarted);
+  TXString noThreads;
+  if (GetApplicationSection().GetStringValue(kTXRegNoThreads, noThreads).Failed()) {
+    auto worker = std::make_unique<TXThread>(TXThread::kWorkerKind);
+    if (worker->Create(&TXDocWorkerProc, &m_workerState).Succeeded()) m_pWorker = std::move(worker);
+  }
+  if (m_pWorker && m_pWorker->Start() == 1) {
+    WaitForWorker();
+  } else {
+    m_pWorker.reset();
+    m_workerState.SetState(TXDocWorkerState::kStateIdle);
+  }
 }
 
 _TXUserDocEngine::~_TXUserDocEngine() {
+  if (m_workerState.GetState() == TXDocWorkerState::kStateNotStarted) WaitForWorker();
+  if (m_pWorker) {
+    m_workerState.SetState(TXDocWorkerState::kStateStop);
+    m_workerState.Signal();
+    m_workerState.WaitDone();
+    m_pWorker.reset();  // joins the thread, which has ended its loop
+  }
   TXUserDocStorage* directory = GetUserDocStorage();
   // Each sheet hands its report back ("REPORT" 2) and closes its storage.
   m_pSheets.reset();
@@ -117,7 +138,7 @@ void _TXUserDocEngine::ReleaseDataManager() {
   m_pDataManager = nullptr;
 }
 
-bool _TXUserDocEngine::IsBusy() { return TXDocEngine::IsBusy() || m_nWorkerState != 1; }
+bool _TXUserDocEngine::IsBusy() { return TXDocEngine::IsBusy() || (m_pWorker && !m_workerState.IsIdle()); }
 
 bool _TXUserDocEngine::IsModified() { return TXDocEngine::IsModified() || (m_pSheets && m_pSheets->IsModified()); }
 
@@ -489,4 +510,113 @@ int _TXUserDocEngine::CanClose() {
   if (!IsBusy()) return 1;
   TXMessageBox(TXNoteText::Format(8528, {GetDocumentName()}), TXNoteText::Get(8529));
   return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The worker and its jobs
+
+int32_t _TXUserDocEngine::GetWorkerStatus() {
+  if (!m_pWorker || m_pWorker->HasFinished() || m_pWorker->EndedWithFailure()) return 0;
+  return m_workerState.GetStatus();
+}
+
+void _TXUserDocEngine::WaitForWorker() {
+  if (!m_pWorker) return;
+  while (!m_workerState.IsIdle()) {
+    // One waiting paint, else one user-range message; any Peek also serves
+    // the sends of other threads (the worker's window calls).
+    MSG msg;
+    if (PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE) ||
+        PeekMessage(&msg, nullptr, WM_USER, 0x7FFF, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    } else {
+      std::this_thread::yield();  // no sleep: the next pass comes at once
+    }
+  }
+}
+
+TXSuccess _TXUserDocEngine::RequestCompute(int refresh, TXReportInterface* report) {
+  if (GetWorkerStatus() != 0) return TXSuccess::Failure();
+  m_workerState.SetDataManager(m_pDataManager);
+  m_nRefreshRequested = refresh;
+  m_pReportToCompute = report;
+  m_workerState.SetStatus(TXDocWorkerState::kStatusRequested);
+  if (m_pWorker && (!refresh || (m_pDataManager && m_pDataManager->CanRefreshInBackground()))) {
+    m_workerState.Signal();
+    OnWorkerJobStarted();
+    RunAutoScript();
+    return TXSuccess::Success();
+  }
+  return RunJob();
+}
+
+void _TXUserDocEngine::OnWorkerJobStarted() {
+  // No document GUI yet: nothing polls the worker.
+}
+
+TXSuccess _TXUserDocEngine::RunJob() {
+  m_workerState.SetStatus(TXDocWorkerState::kStatusRunning);
+  bool changed = false;
+  TXGeneralDataManager* data = m_workerState.GetDataManager();
+  if (m_nRefreshRequested && data) {
+    m_workerState.SetState(TXDocWorkerState::kStateRefreshing);
+    // Only whether the data changed matters to the job; the failure is kept
+    // for RefreshDocument.
+    m_bLastRefreshFailed = data->Refresh(changed).Failed();
+  }
+  m_workerState.SetState(TXDocWorkerState::kStateComputing);
+  auto refresh = [&](TXReportInterface* report, bool level) {
+    if (level) report->PropagateChangeLevel(6);
+    (void)report->UpdateLayout(nullptr);  // a failed compute keeps the report's old layout
+  };
+  if (changed) RunAutoScript();
+  if (!changed && m_pReportToCompute) {
+    refresh(m_pReportToCompute, false);
+  } else if (m_pSheets) {
+    for (int i = 0; i < m_pSheets->GetCount(); ++i)
+      if (TXReportInterface* report = m_pSheets->GetAt(i)->PeekReport()) refresh(report, changed);
+  }
+  m_workerState.SetStatus(TXDocWorkerState::kStatusFinished);
+  m_workerState.SetState(TXDocWorkerState::kStateIdle);
+  return TXSuccess::Success();
+}
+
+TXSuccess _TXUserDocEngine::RefreshDocument() {
+  m_bLastRefreshFailed = false;
+  if (!m_pDataManager) return Fail("the document has no data");
+  (void)m_pDataManager->PrepareRefresh();  // the refresh itself says whether it can run
+  if (RequestCompute(1, nullptr).Failed()) return Fail("the document is busy");
+  WaitForWorker();
+  if (m_bLastRefreshFailed) return Fail(m_pDataManager->GetLastError());
+  return TXSuccess::Success();
+}
+
+TXSuccess _TXUserDocEngine::RefreshNow() {
+  if (!m_pDataManager) return TXSuccess::Failure();
+  (void)m_pDataManager->PrepareRefresh();  // the refresh itself says whether it can run
+  bool changed = false;
+  if (m_pDataManager->Refresh(changed).Failed()) return TXSuccess::Failure();
+  if (changed && m_pSheets)
+    for (int i = 0; i < m_pSheets->GetCount(); ++i)
+      if (TXReportInterface* report = m_pSheets->GetAt(i)->PeekReport()) {
+        report->PropagateChangeLevel(6);
+        (void)report->UpdateLayout(nullptr);  // as in the job
+      }
+  return TXSuccess::Success();
+}
+
+void _TXUserDocEngine::RunAutoScript() {
+  // Only the scripts folder is searched: a script that came beside the
+  // document (or sits in the working folder) never runs unasked.
+  const TXString path = TXLocateFile(GetDocumentName() + "_AR", kTXDirScripts, kTXFileTypeScript);
+  if (path.IsEmpty()) return;
+  TXFileDescriptor file(path);
+  if (file.Exists() != TXTrue) return;
+  TXScripterMsg msg(this);
+  msg.m_nCommand = TXScripter::kCmdShared;
+  if (TXBus::SendMessage(msg).Failed() || !msg.GetScripter()) return;
+  (void)msg.GetScripter()->RunFile(&file);  // the script's own failure is the script's
+  msg.m_nCommand = TXMsg::kCmdRelease;
+  (void)TXBus::SendMessage(msg);  // an unanswered release leaves nothing to do
 }

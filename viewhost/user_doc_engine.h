@@ -23,8 +23,14 @@
 // 360/(2n+6) at the start, 180/(2n+6) more after each sheet, 90/(2n+6)
 // after the managers, 90 at the end (also after a failure).
 //
-// The worker thread of the engine is not built yet: every job runs on the
-// caller's thread and the engine is busy only inside a command bracket.
+// Jobs (a data refresh and a recompute of the reports) run on the engine's
+// worker thread, one at a time, unless the application section has the
+// value "NoThreads" (whatever its text) or the thread cannot be made: then
+// every job runs at once on the caller's thread. While a job is queued or
+// running the engine is busy; closing waits for the running pass to end.
+// After a job that found changed data the document's auto-run script (the
+// document's name followed by "_AR", looked for only in the scripts folder)
+// is run through "SCRIPTER".
 
 #include <cstdint>
 #include <memory>
@@ -32,6 +38,8 @@
 #include "appframe/doc_engine.h"
 #include "mfc/document.h"
 #include "tx/user_doc_engine_interface.h"
+#include "utilkit/thread.h"
+#include "viewhost/doc_worker_state.h"
 #include "viewhost/root_summary_info.h"
 #include "widgetkit/page_setup.h"
 
@@ -82,6 +90,12 @@ class _TXUserDocEngine : public TXDocEngine, public TXUserDocEngine {
   void SetRefreshOnOpen(uint16_t option) override;
   int GetSheetCount() override;
   void CollectSheetNames(TXListTXString& names) override;
+  int32_t GetWorkerStatus() override;
+  void WaitForWorker() override;
+  TXSuccess RefreshNow() override;
+  TXSuccess RequestCompute(int refresh, TXReportInterface* report) override;
+  // A refresh job, waited for; failure when the data could not be read.
+  TXSuccess RefreshDocument() override;
 
   // TXDocEngineInterface (what reports ask of their document)
   TXSuccess RemoveVariablesFromReports(const TXArrayULong& variables) override;
@@ -100,7 +114,19 @@ class _TXUserDocEngine : public TXDocEngine, public TXUserDocEngine {
   // Hands the data manager back to "GDM" (command 2) and clears the field.
   void ReleaseDataManager();
 
+  // The worker (none with "NoThreads" or when it could not be made).
+  bool HasWorker() const { return m_pWorker != nullptr; }
+  TXThread* GetWorker() const { return m_pWorker.get(); }
+  TXDocWorkerState& GetWorkerState() { return m_workerState; }
+  // The job: refresh the data when asked, recompute the reports (on the
+  // worker, or on the caller's thread without one).
+  TXSuccess RunJob();
+  // Runs the document's auto-run script when the scripts folder has one.
+  void RunAutoScript();
+
  private:
+  // Tells the document GUI that the worker took a job (its poll timer).
+  void OnWorkerJobStarted();
   TXSuccess LoadStorage(bool isNew);
   // Failure (with why) when a stored entry the engine reads or writes has the
   // wrong kind.
@@ -121,7 +147,13 @@ class _TXUserDocEngine : public TXDocEngine, public TXUserDocEngine {
   std::unique_ptr<TXDocPageSetup> m_pPageSetup;
   int32_t m_nActiveSheet = -1;
   int32_t m_nSavedActiveSheet = -1;
-  // Worker state: 1 (idle) once constructed; there is no worker thread yet.
-  int32_t m_nWorkerState = 0;
+  // The worker and what the next job does.
+  TXDocWorkerState m_workerState{this};
+  std::unique_ptr<TXThread> m_pWorker;
+  int m_nRefreshRequested = 0;
+  // Whether the last job's refresh failed (written by the job, read once
+  // the worker is idle again).
+  bool m_bLastRefreshFailed = false;
+  TXReportInterface* m_pReportToCompute = nullptr;
   uint32_t m_nRefreshOnOpen = 0;
 };

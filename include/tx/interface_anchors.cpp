@@ -6,12 +6,14 @@
 // has to link another to use its interface.
 
 #include "tx/default_report_template.h"
+#include "tx/doc_worker_state.h"
 #include "tx/msg.h"
 #include "tx/report_interface.h"
 #include "tx/report_sheet_interface.h"
 #include "tx/shell_services.h"
 #include "tx/summary_info_interface.h"
 #include "tx/user_doc_engine_interface.h"
+#include "utilkit/thread.h"
 
 TX_IMPLEMENT_DYNAMIC(TXMsg, TXFirst)
 TXMsg::~TXMsg() = default;
@@ -33,3 +35,16 @@ TXNewFileWizardMsg::~TXNewFileWizardMsg() = default;
 TXAnalysisLink::~TXAnalysisLink() = default;
 
 TXDefaultReportTemplate::~TXDefaultReportTemplate() = default;
+
+TXWorkerJobObject::~TXWorkerJobObject() = default;
+TXDocWorkerStateInterface::~TXDocWorkerStateInterface() = default;
+
+const void* TXDocWorkerStateInterface::ThreadToken() {
+  thread_local const char token = 0;
+  return &token;
+}
+
+// Threads announce TXFirst objects only (the worker its state record).
+TXDocWorkerStateInterface* TXDocWorkerStateInterface::GetCurrent() {
+  return dynamic_cast<TXDocWorkerStateInterface*>(static_cast<TXFirst*>(TXCurrentThread::GetAnnounced()));
+}

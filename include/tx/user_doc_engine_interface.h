@@ -102,4 +102,22 @@ class TXUserDocEngine : public TXDocEngineInterface {
         (void)grid, (void)frameset, (void)download, (void)last;
     return TXSuccess::Failure();
   }
+
+  // The worker. The status of the job asked for: 0 when none is queued or
+  // running (and always without a worker), 1 requested, 3 running.
+  virtual int32_t GetWorkerStatus() = 0;
+  // Returns once the worker is idle, serving meanwhile only paints and
+  // window messages from WM_USER on (and sends from other threads), so
+  // that windows stay drawn while input waits.
+  virtual void WaitForWorker() = 0;
+  // Refreshes the data and recomputes the changed reports at once on the
+  // caller's thread; failure without data or when the refresh failed.
+  virtual TXSuccess RefreshNow() = 0;
+  // Asks for a job: with `refresh` the data is refreshed first; then the
+  // reports are recomputed (only `report`, when given and the data did not
+  // change). Runs on the worker when there is one (and the data can be
+  // refreshed in the background), else at once. Failure while another job
+  // is queued or running. To refresh and wait:
+  //   if (doc->RequestCompute(1, nullptr).Succeeded()) doc->WaitForWorker();
+  virtual TXSuccess RequestCompute(int refresh, TXReportInterface* report) = 0;
 };

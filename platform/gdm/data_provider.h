@@ -53,6 +53,9 @@ struct TXFetchLimits {
   const std::atomic<bool>* m_cancel = nullptr;
 };
 
+// The rows a provider reads between two looks at the cancel flag.
+inline constexpr size_t kTXRowBatch = 4096;
+
 // The bytes a value is counted for in TXFetchLimits::m_resultBytes.
 size_t TXResultBytes(const TXTypedValue& value);
 

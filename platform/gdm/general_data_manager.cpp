@@ -15,6 +15,7 @@
 #include "fndkit/archive.h"
 #include "storecon/scoped_stream.h"
 #include "storecon/storage.h"
+#include "tx/doc_worker_state.h"
 
 namespace {
 std::mutex g_mu;
@@ -104,43 +105,98 @@ TXDataProvider* TXGeneralDataManager::AddProvider(std::unique_ptr<TXDataProvider
 
 TXSuccess TXGeneralDataManager::PrepareRefresh() { return TXSuccess::Success(); }
 
+namespace {
+
+constexpr const char* kCancelled = "the refresh was cancelled";
+
+// The refresher a refresh on a worker thread registers: it raises the
+// manager's cancel flag and keeps a count of the progress calls.
+class TXGdmRefresher : public TXWorkerJobObject {
+ public:
+  explicit TXGdmRefresher(std::shared_ptr<std::atomic<bool>> cancel) : m_cancel(std::move(cancel)) {}
+  TXSuccess Cancel() override {
+    m_cancel->store(true);
+    Log("refresh cancel asked");
+    return TXSuccess::Success();
+  }
+  void ShowProgress(int) override {}
+  void StepProgress() override {}
+
+ private:
+  std::shared_ptr<std::atomic<bool>> m_cancel;
+};
+
+}  // namespace
+
+bool TXGeneralDataManager::CanRefreshInBackground() const {
+  return std::all_of(m_providers.begin(), m_providers.end(), [](const auto& p) {
+    const std::string_view code = p->GetTypeCode();
+    return code == "DPASCC" || code == "DPSQLC";
+  });
+}
+
 TXSuccess TXGeneralDataManager::Refresh(bool& changed) {
   changed = false;
   m_lastError.Empty();
-  m_cancel = false;
+  m_cancel->store(false);
+  if (TXDocWorkerStateInterface* worker = TXDocWorkerStateInterface::GetCurrent())
+    worker->SetRefresher(new TXGdmRefresher(m_cancel));
   bool ok = true;
   TXString firstError;
+  std::vector<std::pair<TXDataProvider*, TXProviderResult>> fetched;
   for (auto& p : m_providers) {
-    bool one = false;
-    if (!RefreshOne(p.get(), one).Succeeded()) {
+    if (m_cancel->load()) break;
+    TXProviderResult result;
+    if (FetchOne(p.get(), result).Succeeded()) {
+      fetched.emplace_back(p.get(), std::move(result));
+    } else {
       if (ok) firstError = m_lastError;
       ok = false;
     }
-    changed = changed || one;
-    if (m_cancel) break;  // the providers not reached keep their results too
+  }
+  if (m_cancel->load()) {
+    // Nothing read so far is published: the document keeps its data whole.
+    m_lastError = firstError.IsEmpty() ? TXString(kCancelled) : firstError;
+    Log("refresh-cancelled");
+    return TXSuccess::Failure();
+  }
+  for (auto& [provider, result] : fetched) {
+    if (PublishFetched(provider, std::move(result)).Succeeded()) {
+      changed = true;
+    } else {
+      if (ok) firstError = m_lastError;
+      ok = false;
+    }
   }
   m_lastError = firstError;
   return TXSuccess::From(ok);
 }
 
 TXSuccess TXGeneralDataManager::RefreshProvider(TXDataProvider* provider, bool& changed) {
-  m_cancel = false;
-  return RefreshOne(provider, changed);
+  changed = false;
+  m_cancel->store(false);
+  TXProviderResult result;
+  if (FetchOne(provider, result).Failed()) return TXSuccess::Failure();
+  if (PublishFetched(provider, std::move(result)).Failed()) return TXSuccess::Failure();
+  changed = true;
+  return TXSuccess::Success();
 }
 
-TXSuccess TXGeneralDataManager::RefreshOne(TXDataProvider* provider, bool& changed) {
-  changed = false;
+TXSuccess TXGeneralDataManager::FetchOne(TXDataProvider* provider, TXProviderResult& out) {
   if (!provider) return TXSuccess::Failure();
-  TXProviderResult result;
   TXString error;
   TXFetchLimits limits = m_limits;
-  limits.m_cancel = &m_cancel;
-  if (!provider->Fetch(result, error, limits).Succeeded()) {
+  limits.m_cancel = m_cancel.get();
+  if (!provider->Fetch(out, error, limits).Succeeded()) {
     provider->SetLastError(error);
     m_lastError = TXString::Formatted("%b: %b", provider->GetName(), error);
     Log(TXString::Formatted("refresh-failed %b %b", provider->GetFrameName(), error));
     return TXSuccess::Failure();
   }
+  return TXSuccess::Success();
+}
+
+TXSuccess TXGeneralDataManager::PublishFetched(TXDataProvider* provider, TXProviderResult result) {
   provider->SetResult(std::move(result));
   provider->SetLastError("");
   int64_t now = Now();
@@ -154,7 +210,6 @@ TXSuccess TXGeneralDataManager::RefreshOne(TXDataProvider* provider, bool& chang
     m_lastError = TXString::Formatted("%b: there is not enough memory for its results", provider->GetName());
   }
   if (!r.Succeeded()) return r;
-  changed = true;
   Log(TXString::Formatted("refresh %b %u rows", provider->GetFrameName(), static_cast<unsigned>(provider->GetRowCount())));
   return TXSuccess::Success();
 }

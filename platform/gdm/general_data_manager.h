@@ -77,17 +77,25 @@ class TXGeneralDataManager {
 
   // Nothing to prepare for the file and SQLite sources; answers success.
   TXSuccess PrepareRefresh();
-  // Refreshes every provider (see the file comment). `changed` is set when
-  // at least one provider's results were replaced. Failure when any
-  // provider failed.
+  // Refreshes every provider: each source is read into a new result first,
+  // and the results are published (frames, dictionary, data version) only
+  // once every provider was read; a cancelled refresh publishes nothing and
+  // every provider keeps its previous results. A provider whose source
+  // failed keeps its results while the others publish theirs. `changed` is
+  // set when at least one provider's results were replaced. Failure when
+  // any provider failed or the refresh was cancelled.
+  //
+  // On a document's worker thread the refresh registers a refresher with
+  // the worker's state record, through which the GUI cancels it.
   TXSuccess Refresh(bool& changed);
   TXSuccess RefreshProvider(TXDataProvider* provider, bool& changed);
-  // Sources are read on the calling thread.
-  bool CanRefreshInBackground() const { return false; }
-  // Stops the refresh in progress, from any thread: the running query fails
-  // with "the refresh was cancelled" and the providers not yet reached are
-  // left as they are, each keeping its previous results.
-  void CancelRefresh() { m_cancel = true; }
+  // True when every provider reads a source that may be read off the GUI
+  // thread (text files and SQLite databases).
+  bool CanRefreshInBackground() const;
+  // Stops the refresh in progress, from any thread: the source being read
+  // stops at its next batch of rows with "the refresh was cancelled" and
+  // nothing is published.
+  void CancelRefresh() { m_cancel->store(true); }
   // What one provider's refresh may take (TXFetchLimits' defaults unless
   // set); the cancel flag is always the manager's own (CancelRefresh).
   const TXFetchLimits& GetFetchLimits() const { return m_limits; }
@@ -104,7 +112,10 @@ class TXGeneralDataManager {
 
  private:
   TXSuccess Publish(TXDataProvider& provider);
-  TXSuccess RefreshOne(TXDataProvider* provider, bool& changed);
+  // Reads one provider's source into `out` (its failure recorded).
+  TXSuccess FetchOne(TXDataProvider* provider, TXProviderResult& out);
+  // Makes `result` the provider's and publishes it.
+  TXSuccess PublishFetched(TXDataProvider* provider, TXProviderResult result);
   void Clear();
 
   std::unique_ptr<TXVariableDictionnary> m_dict;
@@ -115,5 +126,7 @@ class TXGeneralDataManager {
   int32_t m_nextFrame = 1;
   TXString m_lastError;
   TXFetchLimits m_limits;
-  std::atomic<bool> m_cancel{false};
+  // Shared with the refresher the worker's state record holds, which may
+  // outlive a refresh.
+  std::shared_ptr<std::atomic<bool>> m_cancel = std::make_shared<std::atomic<bool>>(false);
 };

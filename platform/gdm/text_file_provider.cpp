@@ -124,6 +124,12 @@ TXSuccess TXTextFileProvider::DoFetch(TXProviderResult& out, TXString& error, co
   }
   out.m_rows.reserve(cells.size());
   for (size_t r = 0; r < cells.size(); ++r) {
+    // A cancel is seen between batches of rows.
+    if (r % kTXRowBatch == 0 && limits.m_cancel && limits.m_cancel->load(std::memory_order_relaxed)) {
+      error = "the refresh was cancelled";
+      out = TXProviderResult();
+      return TXSuccess::Failure();
+    }
     std::vector<TXTypedValue> row(nc);
     for (size_t c = 0; c < nc; ++c) {
       if (!TXParseTypedText(cells[r][c], out.m_columnTypes[c], row[c])) {
