@@ -165,6 +165,9 @@ class CGUIView {
   // ---- Lines.
   // Colour, style (0-4) and width in logical units (0: one pixel).
   void SetLine(COLORREF color, int style, int width);
+  COLORREF GetLineColor() const { return m_lineColor; }
+  int GetLineStyle() const { return m_nLineStyle; }
+  int GetLineWidth() const { return m_nLineWidth; }
   void MoveTo(int x, int y);
   void LineTo(int x, int y);
   void DrawLine(POINT from, POINT to);
