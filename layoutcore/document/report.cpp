@@ -687,6 +687,14 @@ void _TXReport::EndUserAction(int keep) {
   m_pUserAction.reset();
 }
 
+TXReportFmt* _TXReport::ExchangeFormatRoot(TXReportFmt* root) {
+  if (!root) return nullptr;
+  for (const auto& c : m_controllers) c->GetSelection()->Clear();
+  TXReportFmt* old = m_pFormatRoot.release();
+  m_pFormatRoot.reset(root);
+  return old;
+}
+
 TXStructureNode* _TXReport::BuildStructureTree() {
   if (!m_pFormatRoot) return nullptr;
   auto node = std::make_unique<TXStructureNode>();

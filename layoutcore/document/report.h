@@ -185,6 +185,10 @@ class _TXReport : public TXReportInterface {
   _TXAlerterManager* GetAlerterManager() const { return m_pAlerterManager; }
   _TXNumberFmtManager* GetNumberFmtManager() const { return m_pNumberFmtManager; }
   TXUserActionUndo* GetUserAction() const { return m_pUserAction.get(); }
+  // Installs `root` (taken; null is refused and answers null) as the format
+  // root and hands the old one to the caller; the selections are cleared
+  // first, since they point into the old tree. Undo records swap with it.
+  TXReportFmt* ExchangeFormatRoot(TXReportFmt* root);
   void SetUserActionsEnabled(int enabled) { m_nUserActionsEnabled = enabled; }
   TXBlockDialogService* GetDialogs() const { return m_pDialogs.get(); }
   // Takes `root` as the format root (may be null) and hands the previous one

@@ -23,6 +23,7 @@
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/interact/structure_node.h"
+#include "widgetkit/undo_record.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/cell_style_dict.h"
 #include "layoutcore/model/page_cap_fmt.h"
@@ -590,7 +591,9 @@ TEST_F(ReportTest, UserActionNameComesFromTheFirstTextSource) {
     r->RunUserAction(kCommand);
     ASSERT_NE(r->GetUserAction(), nullptr);
     EXPECT_EQ(r->GetUserAction()->GetName(), c.name);
-    EXPECT_EQ(r->GetUserAction()->GetRoot(), r->GetFormatRoot());
+    EXPECT_EQ(r->GetUserAction()->GetReport(), r.get());
+    ASSERT_NE(r->GetUserAction()->GetKeptRoot(), nullptr);
+    EXPECT_NE(r->GetUserAction()->GetKeptRoot(), r->GetFormatRoot());  // a copy of the state before
   }
   // The shipped texts name the structure edits; an unknown command has no name.
   auto r = NewReport();
@@ -620,9 +623,9 @@ TEST_F(ReportTest, UserActionBracket) {
   open = r->GetUserAction();
   r->EndUserAction(1);
   EXPECT_EQ(r->GetUserAction(), nullptr);
-  ASSERT_EQ(shown->GetAdoptedActions().size(), 1u);
-  EXPECT_EQ(shown->GetAdoptedActions()[0].get(), open);
-  EXPECT_TRUE(hidden->GetAdoptedActions().empty());
+  ASSERT_EQ(shown->GetUndoList().GetUndoCount(), 1);
+  EXPECT_EQ(shown->GetUndoList().GetUndoRecord(), open);
+  EXPECT_FALSE(hidden->GetUndoList().CanUndo());
 
   r->SetUserActionsEnabled(0);
   r->RunUserAction(4);
@@ -759,12 +762,12 @@ TEST_F(ReportTest, StructureTreeReplacesTheRootAsOneUserAction) {
   EXPECT_EQ(r->GetFormatRoot()->GetReport(), r.get());
   EXPECT_EQ(r->GetFormatRoot()->GetChangeLevel(), 6);
   EXPECT_EQ(c->GetSelection()->GetCount(), 0);
-  ASSERT_EQ(c->GetAdoptedActions().size(), 1u);  // the action was kept by the view
+  ASSERT_EQ(c->GetUndoList().GetUndoCount(), 1);  // the action was kept by the view
 
   EXPECT_TRUE(r->ReplaceFromStructure(nullptr, 1).Failed());
   EXPECT_TRUE(r->ApplyStructure(nullptr, 1).Failed());
   EXPECT_TRUE(r->ApplyStructure(tree.get(), 1).Failed());  // nothing applies a tree yet
-  EXPECT_EQ(c->GetAdoptedActions().size(), 1u);
+  EXPECT_EQ(c->GetUndoList().GetUndoCount(), 1);
   EXPECT_TRUE(r->RemoveAllBlocks().Succeeded());
   EXPECT_TRUE(r->ConvertBlock(nullptr, 1).Failed());
 }

@@ -7,8 +7,12 @@
 
 #include <algorithm>
 
+#include "widgetkit/undo_record.h"
+
 TXReportController::TXReportController()
-    : m_pSelection(std::make_unique<TXSelectionController>()), m_pPageGrid(std::make_unique<TXPageGrid>()) {}
+    : m_pSelection(std::make_unique<TXSelectionController>()),
+      m_pPageGrid(std::make_unique<TXPageGrid>()),
+      m_pUndo(std::make_unique<TXUndoList>()) {}
 TXReportController::~TXReportController() = default;
 
 TXSuccess TXReportController::Init(_TXReport* report) {
@@ -23,7 +27,7 @@ bool TXReportController::ShowsItem(const TXFirst* item) const {
 
 bool TXReportController::AdoptUserAction(TXUserActionUndo* action) {
   if (!HasView() || !action) return false;
-  m_actions.emplace_back(action);
+  m_pUndo->Add(std::unique_ptr<TXUndoRecord>(action));
   return true;
 }
 
@@ -39,7 +43,5 @@ bool TXReportController::DetachView(CGUIView* view) {
   m_views.erase(it);
   return true;
 }
-
-TXUserActionUndo::~TXUserActionUndo() = default;
 
 TXBlockDialogService::~TXBlockDialogService() = default;

@@ -37,6 +37,7 @@ class TXDataObject;
 class TXPageCell;
 class TXPageGrid;
 class TXSelectionController;
+class TXUndoList;
 class TXUserActionUndo;
 
 class TXReportController : public TXFirst {
@@ -207,7 +208,8 @@ class TXReportController : public TXFirst {
   // answers false, without taking it, when the controller has no view.
   bool HasView() const { return m_bHasWindow; }
   bool AdoptUserAction(TXUserActionUndo* action);
-  const std::vector<std::unique_ptr<TXUserActionUndo>>& GetAdoptedActions() const { return m_actions; }
+  // The view's undo list: the adopted records, undone and redone in turn.
+  TXUndoList& GetUndoList() { return *m_pUndo; }
 
  private:
   _TXReport* m_pReport = nullptr;
@@ -234,5 +236,5 @@ class TXReportController : public TXFirst {
   std::unique_ptr<TXSelectionController> m_pSelection;
   std::unique_ptr<TXPageGrid> m_pPageGrid;
   std::vector<CGUIView*> m_views;
-  std::vector<std::unique_ptr<TXUserActionUndo>> m_actions;
+  std::unique_ptr<TXUndoList> m_pUndo;
 };
