@@ -6,12 +6,19 @@
 // and ends.
 //
 //   deskshell [document]
+//   deskshell -script <script file>       # runs the script after start-up
+//   deskshell -batch "<text>|<document>"  # runs the document's batch script, then ends
 //
 // Exit codes: 0 a normal end, 1 a failed start-up (or a configuration that
-// cannot be read).
+// cannot be read), 2 an unknown option or an option without its value
+// (with the usage text; nothing is started). After a launch run: 0 for the
+// run codes 0 and 2015, else 1, with "deskshell: <code>: <text>" on
+// standard error.
 
 #include <cstdio>
+#include <vector>
 
+#include "deskshell/launch.h"
 #include "deskshell/user_app.h"
 #include "modloader/module_loader.h"
 
@@ -20,6 +27,12 @@ CGUIUserApp theApp;
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<TXString> args(argv + 1, argv + argc);
+  TXString why;
+  if (!TXCheckLaunchArguments(args, why)) {
+    std::fprintf(stderr, "deskshell: %s\n%s", why.c_str(), kTXUsageText);
+    return 2;
+  }
   TXModuleLoader loader;
   const TXString config = TXModuleLoader::DefaultConfigurationPath();
   if (loader.LoadConfiguration(config).Failed()) {
@@ -35,8 +48,19 @@ int main(int argc, char** argv) {
                  loader.IsServed(line.engine.str()) ? "served" : "not served");
   }
   TXSetSuiteComponentSource([&loader](const TXString& name) { return loader.HasComponent(name.str()); });
-  const int code = AfxWinMain(argc, argv);
+  int code = AfxWinMain(argc, argv);
   TXSetSuiteComponentSource(nullptr);
   loader.Stop();
+  if (TXStatusReport::HasLaunchCode()) {
+    const int launch = TXStatusReport::GetLaunchCode();
+    if (TXLaunchExitStatus(launch) != 0) {
+      const TXString detail = TXLastLaunchDetail();
+      std::fprintf(stderr, "deskshell: %d: %s%s%s\n", launch, TXLaunchCodeText(launch).c_str(),
+                   detail.IsEmpty() ? "" : ": ", detail.c_str());
+      return 1;
+    }
+    // A batch start ends in its template step by design: its run decides.
+    if (!theApp.HasStartedUp()) return 0;
+  }
   return code;
 }

@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "deskshell/launch.h"
 #include "deskshell/preferences_holder.h"
 #include "deskshell/user_app_engine.h"
 #include "eventwire/bus.h"
@@ -29,7 +30,13 @@ TXUserAppEngine* CGUIUserApp::GetUserEngine() const { return static_cast<TXUserA
 BOOL CGUIUserApp::InitInstance() {
   if (!TXApplication::InitInstance()) return FALSE;
   TXLaunchRequest* request = GetUserEngine()->GetBusClient()->GetLaunchRequest();
-  if (request && request->m_bRun) (void)RunLaunchRequest(request);
+  if (request && request->m_bRun) {
+    try {
+      (void)RunLaunchRequest(request);  // its code went to the status report
+    } catch (...) {
+      TXStatusReport::SetLaunchCode(kLaunchCodeScriptFailed);
+    }
+  }
   std::error_code ec;
   const auto program = std::filesystem::canonical("/proc/self/exe", ec);
   if (!ec) (void)TXLoadPortalBridge(TXPortalBridgePath(program.string()));  // a missing bridge is no fault
@@ -114,9 +121,10 @@ BOOL CGUIUserApp::InitDocumentTemplates(TXLaunchRequest* request) {
 }
 
 BOOL CGUIUserApp::CreateLaunchRequest(TXLaunchRequest** out, int32_t value) {
-  // The launch options come with the command-line launch: until then the
-  // request asks for nothing.
-  return TXApplication::CreateLaunchRequest(out, value);
+  if (!TXApplication::CreateLaunchRequest(out, value) || !*out) return FALSE;
+  int status = 0;
+  TXParseLaunchOptions(*out, status);
+  return status == 1 ? TRUE : FALSE;
 }
 
 BOOL CGUIUserApp::GetApplicationId(TXString& id) {
@@ -125,11 +133,9 @@ BOOL CGUIUserApp::GetApplicationId(TXString& id) {
 }
 
 BOOL CGUIUserApp::RunLaunchRequest(TXLaunchRequest* request) {
-  // Launch scripts come with the command-line launch; a request that asks
-  // for one is refused until then.
-  if (!request || !request->m_bRun) return TRUE;
-  Log("launch scripts cannot be run yet");
-  return FALSE;
+  TXSuccess result;
+  TXRunLaunchScript(GetUserEngine()->GetUserBusClient(), result, request);
+  return result.Succeeded() ? TRUE : FALSE;
 }
 
 BOOL CGUIUserApp::RebuildToolBars() {

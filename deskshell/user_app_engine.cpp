@@ -179,11 +179,7 @@ void TXUserAppEngine::OpenDocumentDialog() {
 }
 
 void TXUserAppEngine::TellRunningScript(int event, const TXString& argument) {
-  if (TXSendCommand(GetBusClient(), "SCRIPTER", TXMsg::kCmdProbe).Failed()) return;
-  // The scripting object comes with the scripting commands; until then none
-  // is held and no script runs to be told.
-  (void)event;
-  (void)argument;
+  SendScriptEvent(GetUserBusClient(), event, argument, nullptr);
 }
 
 void TXUserAppEngine::RunNewDocumentWizard(bool startup, bool newDocument) {

@@ -26,6 +26,7 @@
 #include "tx/shell_services.h"
 
 class TXPreferencesHolder;
+class TXScriptingObject;
 
 class TXUserBusClient : public TXAppBusClient {
   TX_DECLARE_DYNAMIC(TXUserBusClient)
@@ -37,9 +38,8 @@ class TXUserBusClient : public TXAppBusClient {
 
   TXDocExchange* m_pDocExchange = nullptr;
   _TXBatchClient* m_pBatchClient = nullptr;
-  // The shared scripting object ("SCRIPTER" command 5); none until the
-  // scripting commands are built.
-  TXFirst* m_pScriptingObject = nullptr;
+  // The shared scripting object ("SCRIPTER" command 5), kept between uses.
+  TXScriptingObject* m_pScriptingObject = nullptr;
 };
 
 class TXUserAppEngine : public TXAppEngine {
@@ -72,9 +72,14 @@ class TXUserAppEngine : public TXAppEngine {
   TXSuccess Shutdown() override;
   const TXString& GetTitle() const { return m_strTitle; }
   void SetTitle(const TXString& title) { m_strTitle = title; }
-  // The script tool tips come with the scripting commands.
-  void CreateScriptToolTips() {}
-  void DeleteScriptToolTips() {}
+  // The tool tips of the five script commands (37870 ... 37866), from the
+  // preferences' script tool tips; the helper object is the engine's.
+  void CreateScriptToolTips();
+  void DeleteScriptToolTips();
+  // After the preferences changed: the tool tips again, and received
+  // documents when NotifyDocumentReception is on. 0 when the framework's
+  // step fails.
+  int RefreshScriptSettings();
   uint16_t GetAutoSaveDelay() override;
   void OpenDocumentDialog() override;
   // .req and .sql files (any case) go to the migration agent, the others
@@ -94,17 +99,32 @@ class TXUserAppEngine : public TXAppEngine {
   TXSuccess ReleaseBatchClientObject();
   TXDocEngine* ConvertOldDocument(const TXFileDescriptor* file);
 
-  // The scripting and window commands come with their own parts of the
-  // program: until then they handle nothing.
-  bool OnScriptCommand(const TXCommand&) { return false; }
-  bool OnUpdateScriptCommand(TXCommandStatus&) { return false; }
+  // The script commands: 37866-37870 (script slots 5 ... 1), 37950, 37953,
+  // 37955, 38119 and 38120; any other id answers false. Updates are quiet:
+  // a user without the scripting right sees the commands disabled, and the
+  // refusal box only when choosing one.
+  bool OnScriptCommand(const TXCommand& command);
+  bool OnUpdateScriptCommand(TXCommandStatus& status);
+  // The window commands come with the main frame's part of the program:
+  // until then they handle nothing.
   bool OnWindowCommand(const TXCommand&) { return false; }
   bool OnUpdateWindowCommand(TXCommandStatus&) { return false; }
 
   const TXString& GetLastFolder() const { return m_strLastFolder; }
-  // The bus client's scripting object (none until the scripting commands
-  // are built).
-  TXFirst* GetScriptingObject() { return GetUserBusClient()->m_pScriptingObject; }
+  // The scripting object the client holds, got from "SCRIPTER" (command 5)
+  // when it holds none; null when the user lacks the scripting right 120
+  // (then, unless `quiet`, the refusal box is shown) or "SCRIPTER" does not
+  // answer.
+  static TXScriptingObject* GetScriptingObject(TXUserBusClient* client, bool quiet = false);
+  // Lets go of the client's object ("SCRIPTER" command 2) unless the
+  // application section's "KeepScriptingLoaded" is non-zero; a refused
+  // release keeps the object and fails.
+  static void ReleaseScriptingObject(TXUserBusClient* client, TXSuccess& result);
+  // The state of the object the client would get, 0 without one (quiet).
+  static int GetScriptingState(TXUserBusClient* client);
+  // Sends the event to the client's object when it is running a script
+  // (state 3); nothing otherwise.
+  static void SendScriptEvent(TXUserBusClient* client, int code, const TXString& first, const void* second);
 
  protected:
   std::unique_ptr<TXAppBusClient> CreateBusClient() override;
@@ -115,6 +135,11 @@ class TXUserAppEngine : public TXAppEngine {
   static constexpr int kScriptEventExit = 22;
   static constexpr int kScriptEventOpened = 0;
   void TellRunningScript(int event, const TXString& argument);
+  // Runs a script file of a slot or of the open dialog; 2015 ends the
+  // application.
+  void RunScriptFile(TXScriptingObject* script, const TXFileDescriptor* file);
+  // The helper of the script tool tips (on while it exists).
+  bool m_bScriptToolTips = false;
 
   TXString m_strTitle;
   TXString m_strLastFolder;

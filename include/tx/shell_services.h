@@ -28,6 +28,7 @@ class TXDataProvider;
 class TXDocEngine;
 class TXFileDescriptor;
 class TXGeneralDataManager;
+class TXStorage;
 
 class TXDocExchange {
  public:
@@ -43,6 +44,14 @@ class _TXBatchClient {
   virtual ~_TXBatchClient();
   // 39897 opens the batch-client dialog, 39977 sends the active document.
   virtual bool OnCommand(uint16_t commandId) = 0;
+  // Reads the batch script "BATCH_SCRIPT" stored in an open document
+  // container (a storecon container) into `script`; success when it is
+  // there (an empty one included).
+  virtual void ReadBatchScript(TXSuccess& result, TXStorage* storage, TXString& script) {
+    (void)storage;
+    script.Empty();
+    result = TXSuccess::Failure();
+  }
 };
 
 class TX31MigrationAgent {

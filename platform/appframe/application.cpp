@@ -9,14 +9,31 @@
 
 namespace {
 std::atomic<int> g_launchCode{0};
+std::atomic<bool> g_launchReported{false};
 std::function<bool(const TXString&)>& ComponentSource() {
   static std::function<bool(const TXString&)> source;
   return source;
 }
 }  // namespace
 
-void TXStatusReport::SetLaunchCode(int code) { g_launchCode = code; }
+void TXStatusReport::SetLaunchCode(int code) {
+  g_launchCode = code;
+  g_launchReported = true;
+}
 int TXStatusReport::GetLaunchCode() { return g_launchCode; }
+bool TXStatusReport::HasLaunchCode() { return g_launchReported; }
+void TXStatusReport::ResetForTests() {
+  g_launchCode = 0;
+  g_launchReported = false;
+}
+
+TXLaunchRequest::~TXLaunchRequest() { delete m_pFile; }
+
+void TXLaunchRequest::SetFile(TXFileDescriptor* file) {
+  if (file == m_pFile) return;
+  delete m_pFile;
+  m_pFile = file;
+}
 
 void TXSetSuiteComponentSource(std::function<bool(const TXString&)> source) { ComponentSource() = std::move(source); }
 
@@ -76,10 +93,13 @@ BOOL TXApplication::RunLaunchRequest(TXLaunchRequest* request) {
 
 BOOL TXApplication::InitInstance() {
   // Only '-' marks a flag here: a path such as /tmp/a.rep is a file name.
-  for (size_t i = 0; i < m_arguments.size(); ++i) {
-    const char* a = m_arguments[i].c_str();
+  // The program's launch options are its launch request's, not the
+  // command-line record's.
+  const std::vector<TXString> rest = TXWithoutLaunchOptions(m_arguments);
+  for (size_t i = 0; i < rest.size(); ++i) {
+    const char* a = rest[i].c_str();
     const bool flag = a[0] == '-';
-    m_cmdInfo.ParseParam(flag ? a + 1 : a, flag ? TRUE : FALSE, i + 1 == m_arguments.size() ? TRUE : FALSE);
+    m_cmdInfo.ParseParam(flag ? a + 1 : a, flag ? TRUE : FALSE, i + 1 == rest.size() ? TRUE : FALSE);
   }
   m_pCmdInfo = &m_cmdInfo;
   m_bStarted = StartUp() != FALSE;

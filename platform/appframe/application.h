@@ -31,17 +31,27 @@
 #include "fndkit/tx_string.h"
 #include "mfc/frame_wnd.h"
 #include "mfc/win_app.h"
+#include "utilkit/launch_record.h"
 
 class TXAppEngine;
+class TXFileDescriptor;
 
-// What the command line asked the launch to do: run a script (run flag), in
-// batch mode (batch flag: run it and end). The framework value is stored.
-class TXLaunchRequest : public TXFirst {
+// What the command line asked the launch to do: run a script (run flag),
+// the batch script stored in a document (batch flag as well), on the file
+// (the document or the script file; owned, null when none was given). The
+// framework value is the base record's.
+class TXLaunchRequest : public TXLaunchRecord {
  public:
-  bool m_bRun = false;
-  bool m_bBatch = false;
-  int32_t m_nFrameworkValue = 0;
-  TXString m_strScript;
+  TXLaunchRequest() = default;
+  ~TXLaunchRequest() override;
+  TXLaunchRequest(const TXLaunchRequest&) = delete;
+  TXLaunchRequest& operator=(const TXLaunchRequest&) = delete;
+
+  int32_t m_bBatch = 0;
+  int32_t m_bRun = 0;
+  TXFileDescriptor* m_pFile = nullptr;
+  // Replaces the file (taking ownership).
+  void SetFile(TXFileDescriptor* file);
 };
 
 // The framework's application-GUI object.
@@ -63,11 +73,15 @@ class TXMainWindow : public TXFirst {
   CFrameWnd* m_pFrame;
 };
 
-// The last launch code handed to the framework (2001 and up; 0 for none).
+// The framework's status report of launch runs: the last code handed to it
+// (0 for a run that succeeded; 2001 and up for a failure).
 class TXStatusReport {
  public:
   static void SetLaunchCode(int code);
   static int GetLaunchCode();
+  // Whether a code was handed over since the start (or the last reset).
+  static bool HasLaunchCode();
+  static void ResetForTests();
 };
 
 // Suite components by name: answered by whatever the program installs

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "appframe/app_engine.h"
@@ -25,10 +24,7 @@ struct State {
   std::mutex logMu;
   std::vector<TXString> log;
 
-  // One run at a time in the process; the thread that runs, so that a run
-  // asked for from inside a run fails instead of waiting for itself.
-  std::mutex runMu;
-  std::atomic<std::thread::id> runner{};
+  std::mutex runMu;  // held while a run lasts
 };
 
 State& ScripterState() {
@@ -102,20 +98,21 @@ int TXScriptingObject::RunText(const TXString& text) {
 
 int TXScriptingObject::Run(const TXString& text) {
   State& s = ScripterState();
-  if (s.runner.load() == std::this_thread::get_id()) {
+  // One run at a time. A run asked for while another lasts is refused, not
+  // queued: the running script may be waiting for the very thread that asks
+  // (a refresh waits for the document's worker, whose auto-run asks here).
+  std::unique_lock<std::mutex> lock(s.runMu, std::try_to_lock);
+  if (!lock.owns_lock()) {
     m_strLastMessage = "line 1: a script is already running";
     Record("run: " + m_strLastMessage);
     return kRunError;
   }
-  std::lock_guard<std::mutex> lock(s.runMu);
-  s.runner = std::this_thread::get_id();
   const int before = m_nState;
   m_nState = kStateRunning;
   TXAppScriptHost host(m_pApplication);
   TXString message;
   const int code = TXRunScript(text, host, message);
   m_nState = before;
-  s.runner = std::thread::id();
   m_strLastMessage = message;
   Record(TXString::Formatted("run code %d", code));
   if (!message.IsEmpty()) Record("run: " + message);

@@ -21,8 +21,8 @@
 // 1 runs its scripts over the application of the message's sender (an
 // application's bus client or one of its document engines).
 //
-// Runs are serialised: a run waits for the one running on another thread;
-// a run asked for from inside a run answers 7. Everything the object is
+// Runs are serialised: a run asked for while another lasts (on any thread,
+// the document worker's auto-run included) answers 7 without running. Everything the object is
 // asked to do is recorded (TXScripter::GetCallLog).
 
 #include <atomic>
