@@ -491,6 +491,11 @@ void _TXUserDocEngine::CollectSheetNames(TXListTXString& names) {
   if (m_pSheets) m_pSheets->CollectSheetNames(names);
 }
 
+// The document views that would show controllers come with the document's
+// windows; until then no view shows any.
+int _TXUserDocEngine::GetViewMode(TXReportController*) { return 0; }
+TXSuccess _TXUserDocEngine::SetViewMode(TXReportController*, int) { return TXSuccess::Failure(); }
+
 TXSuccess _TXUserDocEngine::RemoveVariablesFromReports(const TXArrayULong& variables) {
   if (!m_pSheets) return TXSuccess::Success();
   bool every = true;

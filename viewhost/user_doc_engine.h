@@ -105,6 +105,9 @@ class _TXUserDocEngine : public TXDocEngine, public TXUserDocEngine {
   // The author, the three date-times and the container file's name.
   bool GetDocumentSummary(TXDocumentSummary& out) override;
   TXString GetDocumentName() override { return TXDocEngine::GetDocumentName(); }
+  // No document view shows a controller yet: 0, and failure.
+  int GetViewMode(TXReportController* controller) override;
+  TXSuccess SetViewMode(TXReportController* controller, int word) override;
 
   // What the sheets reach.
   TXReportSheetsList* GetSheetsList() const { return m_pSheets.get(); }

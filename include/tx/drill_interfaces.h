@@ -14,12 +14,21 @@
 // Analysis: the "CUBEROAMER" engine answers command 5 with the process's
 // analysis link, which the reports of the process share.
 
+#include <cstdint>
+
+#include "fndkit/success.h"
 #include "tx/msg.h"
 
+class CGUIView;
+class TXCommandState;
+class TXReportController;
+class TXTypedValue;
 class TXVariableDictionnary;
 class TXReportInterface;
 
 // The object of the outside drill module while a report is in drill mode.
+// Operations a module does not take part in keep their default answers:
+// commands and updates not handled, notices ignored, no drill made.
 class TXDrillObject {
  public:
   virtual ~TXDrillObject() = default;
@@ -27,14 +36,37 @@ class TXDrillObject {
   virtual void Activate(int argument) = 0;
   // The report's data changed.
   virtual void Refresh() = 0;
+  // A command of a view that neither the selection nor the controller
+  // took; 1 when handled.
+  virtual int OnCommand(TXReportController*, uint32_t /*command*/, int /*reserved*/) { return 0; }
+  // The state of such a command; 1 when answered.
+  virtual int OnUpdateCommand(TXReportController*, TXCommandState*, int /*reserved*/) { return 0; }
+  // The surface the drill draws its marks on (the controller's current one).
+  virtual void SetSurface(CGUIView*) {}
+  // Drill mode ends: 1 keeps nothing of the drilled result, 0 keeps it.
+  virtual void Finish(int /*keep*/) {}
+  // The mouse button was released over a view of the report.
+  virtual void OnMouseReleased() {}
+  // A surface of the report went away.
+  virtual void OnSurfaceRemoved(CGUIView*) {}
+  // Drills on one value of a variable of the drilled block (the value a
+  // user picked); failure when nothing was drilled.
+  virtual TXSuccess DrillOnValue(uint32_t /*variable*/, const TXTypedValue& /*value*/) { return TXSuccess::Failure(); }
 };
 
-// The outside analysis module's link.
+// The outside analysis module's link ("CUBEROAMER" command 5), which the
+// reports and the shell of a process share.
 class TXAnalysisLink {
  public:
-  virtual ~TXAnalysisLink() = default;
+  virtual ~TXAnalysisLink();
+  // Whether the module is there and usable.
+  virtual void Probe() {}
   // Hands the module a report's data (on the interface thread).
-  virtual void SetReportData(TXVariableDictionnary* dictionary, TXReportInterface* report) = 0;
+  virtual void SetReportData(TXVariableDictionnary*, TXReportInterface*) {}
+  // Whether its query is active (1), and switching it.
+  virtual int IsQueryActive() { return 0; }
+  virtual void Activate() {}
+  virtual void Deactivate() {}
 };
 
 // "DRILLDOWN" request: the dictionary and the report follow the result slot.

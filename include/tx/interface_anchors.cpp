@@ -7,9 +7,11 @@
 
 #include "tx/default_report_template.h"
 #include "tx/doc_worker_state.h"
+#include "tx/drill_interfaces.h"
 #include "tx/msg.h"
 #include "tx/report_interface.h"
 #include "tx/report_sheet_interface.h"
+#include "tx/report_view_engines.h"
 #include "tx/shell_services.h"
 #include "tx/summary_info_interface.h"
 #include "tx/user_doc_engine_interface.h"
@@ -33,6 +35,9 @@ TX31MigrationAgent::~TX31MigrationAgent() = default;
 TXNewFileWizard::~TXNewFileWizard() = default;
 TXNewFileWizardMsg::~TXNewFileWizardMsg() = default;
 TXAnalysisLink::~TXAnalysisLink() = default;
+TXTemplateWizard::~TXTemplateWizard() = default;
+TXTemplateWizardMsg::~TXTemplateWizardMsg() = default;
+TXDataMiningObject::~TXDataMiningObject() = default;
 
 TXDefaultReportTemplate::~TXDefaultReportTemplate() = default;
 

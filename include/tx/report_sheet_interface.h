@@ -20,6 +20,7 @@
 
 class TXDocEngineInterface;
 class TXGeneralDataManager;
+class TXReportController;
 class TXReportInterface;
 class _TXAlerterManager;
 class _TXNumberFmtManager;
@@ -71,6 +72,15 @@ class TXDocEngineInterface {
   // The MFC document (the user document) that the document's embedded OLE
   // items are loaded into.
   virtual COleDocument* GetOleDocument() = 0;
+  // The document's sheets, counted from 0; none outside 0 .. count-1.
+  virtual int GetSheetCount() = 0;
+  virtual TXReportSheetInterface* GetSheetByIndex(int index) = 0;
+  // The display word of the document view that shows the controller (1:
+  // its outline panes show); 0 when no view of the document shows it.
+  virtual int GetViewMode(TXReportController* controller) = 0;
+  // Sets that word (the view applies it); failure when no view shows the
+  // controller.
+  virtual TXSuccess SetViewMode(TXReportController* controller, int word) = 0;
 };
 
 // A sheet of the document, as the program and the GUI see it.

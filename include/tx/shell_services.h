@@ -22,6 +22,7 @@
 
 #include "fndkit/success.h"
 #include "fndkit/tx_string.h"
+#include "tx/drill_interfaces.h"
 #include "tx/msg.h"
 
 class TXDataProvider;
@@ -87,10 +88,5 @@ class TXNewFileWizardMsg : public TXMsg {
   uint32_t m_nStartup = 0;
 };
 
-// The analysis module's link ("CUBEROAMER" command 5): the shell only
-// probes it.
-class TXAnalysisLink {
- public:
-  virtual ~TXAnalysisLink();
-  virtual void Probe() = 0;
-};
+// The analysis module's link ("CUBEROAMER" command 5, drill_interfaces.h):
+// the shell only probes it.

@@ -62,7 +62,7 @@ class TXUserDocEngine : public TXDocEngineInterface {
   virtual TXSuccess RemoveSheet(TXReportSheet* sheet) = 0;
   virtual TXReportSheet* GetSheetByName(const TXString& name) = 0;
   // None outside 0 .. count-1.
-  virtual TXReportSheet* GetSheetByIndex(int index) = 0;
+  TXReportSheet* GetSheetByIndex(int index) override = 0;
   virtual TXReportSheet* GetSheetByNumber(int32_t number) = 0;
   // The report of the active sheet (made or loaded when needed), or none.
   virtual TXReportInterface* GetActiveReport() = 0;
@@ -74,7 +74,7 @@ class TXUserDocEngine : public TXDocEngineInterface {
   // The document option "refresh the data when the document is opened".
   virtual uint16_t GetRefreshOnOpen() = 0;
   virtual void SetRefreshOnOpen(uint16_t option) = 0;
-  virtual int GetSheetCount() = 0;
+  int GetSheetCount() override = 0;
   // Appends every sheet name, in order.
   virtual void CollectSheetNames(TXListTXString& names) = 0;
   // Refreshes the document's data and recomputes the reports made so far,

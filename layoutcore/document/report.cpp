@@ -806,7 +806,9 @@ bool FitsPlaces(const TXBlockFmt& old, const TXBlockFmt& made) {
 
 TXSuccess _TXReport::ConvertBlock(TXStructureNode* node, int newKind) {
   auto* old = node ? dynamic_cast<TXBlockFmt*>(node->GetFormat()) : nullptr;
-  if (!old) return TXSuccess::Failure();
+  // Only tables, crosstabs and charts are made: a free-form kind fails even
+  // for a free-form block.
+  if (!old || newKind == TXBlockFmt::kFreeForm || newKind == TXBlockFmt::kCrosstabAlt) return TXSuccess::Failure();
   if (old->GetBlockKind() == newKind) return TXSuccess::Success();
   // A fresh default name when the old block kept its own; where the old
   // block stood, and what it was placed against.

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "dataforge/data_manager.h"
@@ -94,7 +95,24 @@ class FakeEngine : public TXDocEngineInterface {
   bool GetDocumentSummary(TXDocumentSummary&) override { return false; }
   TXString GetDocumentName() override { return "Untitled"; }
   TXGeneralDataManager* GetDataManager() override { return nullptr; }
+  int GetSheetCount() override { return static_cast<int>(sheets.size()); }
+  TXReportSheetInterface* GetSheetByIndex(int index) override {
+    return index >= 0 && index < GetSheetCount() ? sheets[static_cast<size_t>(index)] : nullptr;
+  }
+  // The display word of each controller's view; absent: no view shows it.
+  int GetViewMode(TXReportController* controller) override {
+    auto it = viewModes.find(controller);
+    return it == viewModes.end() ? 0 : it->second;
+  }
+  TXSuccess SetViewMode(TXReportController* controller, int word) override {
+    auto it = viewModes.find(controller);
+    if (it == viewModes.end()) return TXSuccess::Failure();
+    it->second = word;
+    return TXSuccess::Success();
+  }
   COleDocument oleDocument;
+  std::vector<TXReportSheetInterface*> sheets;  // not owned
+  std::map<TXReportController*, int> viewModes;
 };
 
 class FakeSheet : public TXReportSheetInterface {
@@ -112,12 +130,28 @@ class FakeSheet : public TXReportSheetInterface {
   int GetSheetNumber() override { return number; }
 };
 
+// Records what the report and its controllers tell it, in order ("command
+// 34999", "update 40000", "surface", "finish 1", "released", "removed").
 class FakeDrill : public TXDrillObject {
  public:
   std::vector<int> activations;
   int refreshes = 0;
+  std::vector<std::string> calls;
+  int answer = 0;  // the answer to commands and updates
   void Activate(int argument) override { activations.push_back(argument); }
   void Refresh() override { ++refreshes; }
+  int OnCommand(TXReportController*, uint32_t command, int) override {
+    calls.push_back("command " + std::to_string(command));
+    return answer;
+  }
+  int OnUpdateCommand(TXReportController*, TXCommandState*, int) override {
+    calls.push_back("update");
+    return answer;
+  }
+  void SetSurface(CGUIView*) override { calls.push_back("surface"); }
+  void Finish(int keep) override { calls.push_back("finish " + std::to_string(keep)); }
+  void OnMouseReleased() override { calls.push_back("released"); }
+  void OnSurfaceRemoved(CGUIView*) override { calls.push_back("removed"); }
 };
 
 // A document's data: a real dictionary behind a data manager.

@@ -13,5 +13,9 @@ class TXDropSession {
   virtual bool IsFinished() const = 0;
 };
 
+// The session registered for the current process; null when none.
 TXDropSession* Get_GblDropTarget();
+// Registers the session for the current process (null clears it).
 void Set_GblDropTarget(TXDropSession* session);
+// Get_GblDropTarget; the argument is not read.
+TXDropSession* TXFindDragSession(const void* any);

@@ -30,6 +30,7 @@
 
 class _TXReport;
 class CGUIView;
+class TXCommandState;
 class TXComputeProgress;
 class TXElementView;
 class TXItemView;
@@ -39,6 +40,7 @@ class TXPageGrid;
 class TXSelectionController;
 class TXUndoList;
 class TXUserActionUndo;
+class TXVariableDictionnary;
 
 class TXReportController : public TXFirst {
  public:
@@ -203,6 +205,45 @@ class TXReportController : public TXFirst {
   // caller's options. They answer failure until the writers exist.
   TXSuccess ExportRtfOrText(const TXString& file, int rtf);
   TXSuccess ExportHtml(const TXString& file, TXFirst* options);
+
+  // ---- Commands (report_controller_commands.cpp), each under the wait
+  // cursor. OnCommand answers 1 when the command was carried out; what
+  // neither the selection nor the controller's table takes goes to the
+  // report's drill object in drill mode. OnUpdateCommand fills the state
+  // record and answers 1 when the controller answered for the command
+  // (the ids 34768-35273 it does not name stay disabled), else the drill
+  // object's answer.
+  int OnCommand(uint32_t command);
+  int OnUpdateCommand(TXCommandState* state);
+  // Whether the block commands have a target: a selected block, part of a
+  // block or chart, or a report of one section holding one block; never in
+  // drill mode.
+  bool HasBlockTarget() const;
+  // The commands the controller carries out itself; each answers the
+  // command's result (1 done, 0 not done or cancelled).
+  int OpenFormatSheet(uint16_t command);
+  int ZoomDialog();
+  int PageBackgroundDialog();
+  // Prompts for a new name of the report's sheet (unique, not empty).
+  int RenameSheet();
+  // Makes the selected block a table, crosstab or chart; a failure shows
+  // message 20500 and leaves the report as it was.
+  int ConvertBlock(uint16_t command);
+  // Runs the template wizard ("DOCWIZ_TEMPLATE"); 1 when it applied one.
+  int ApplyTemplate();
+  // The report as RTF and text on the clipboard.
+  void CopyToClipboard();
+  // Checks the formula bar's text against the report's dictionary.
+  void CheckFormulaBar();
+
+  // ---- Drill mode (report_controller_drill.cpp).
+  // Asks "DRILLDOWN" for a drill object and reshapes the report around the
+  // drilled block; success 1. Nothing happens when the report is already in
+  // drill mode; a failed set-up releases the object and changes nothing.
+  TXSuccess EnterDrill();
+  // The reshaping (EnterDrill's); nothing reaches the report before the one
+  // apply at its end.
+  TXSuccess SetupDrill(TXVariableDictionnary* dictionary);
 
   // The view keeps the record of a finished user action (takes ownership);
   // answers false, without taking it, when the controller has no view.

@@ -7,7 +7,6 @@
 #include "widgetkit/data_object.h"
 
 namespace {
-TXDropSession* g_dropSession = nullptr;
 bool FormulaBarEditing() { return TXIsControlEditing(TXReportController::kFormulaBarControl); }
 }  // namespace
 
@@ -49,9 +48,6 @@ int TXReportController::OnRightButtonDown(CGUIView* surface, POINT point, const 
 void TXReportController::OnSurfaceRemoved(CGUIView* surface) {
   if (m_pSurface == surface) m_pSurface = nullptr;
 }
-
-TXDropSession* Get_GblDropTarget() { return g_dropSession; }
-void Set_GblDropTarget(TXDropSession* session) { g_dropSession = session; }
 
 // Object and text drop sessions come with mouse editing: without one
 // registered nothing is proposed, and a drop goes to the selection's paste

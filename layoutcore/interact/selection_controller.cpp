@@ -8,6 +8,7 @@
 #include "fndkit/archive.h"
 #include "fndkit/stream.h"
 #include "layoutcore/document/report.h"
+#include "layoutcore/interact/item_view.h"
 #include "layoutcore/interact/page_grid.h"
 #include "layoutcore/interact/picture_editor.h"
 #include "layoutcore/model/value_creator.h"
@@ -374,7 +375,19 @@ void TXSelectionController::OnRightButtonDown(CGUIView* surface, POINT point, co
   }
 }
 
+TXElementView* TXSelectionController::GetCommandView() const {
+  if (auto* view = dynamic_cast<TXElementView*>(GetCurrentHitItem())) return view;
+  return m_pController ? m_pController->GetRootItemView() : nullptr;
+}
+
+int TXSelectionController::OnUpdateCommand(uint32_t id, void* state) {
+  TXElementView* view = GetCommandView();
+  return view ? view->OnUpdateCommand(id, state) : 0;
+}
+
 int TXSelectionController::OnCommand(uint32_t id) {
+  if (TXElementView* view = GetCommandView())
+    if (view->OnCommand(id)) return 1;
   if (id != kCommandCancel) return 0;
   if (m_pTracker) {
     m_pTracker->End(m_eventPoint, m_keys);

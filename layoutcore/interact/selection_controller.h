@@ -142,7 +142,11 @@ class TXSelectionController {
   // whether one was set.
   int OnSetCursor(CGUIView* surface, POINT point);
   void OnRightButtonDown(CGUIView* surface, POINT point, const TXKeyState& keys);
+  // Commands and their state go first to the current item's view (the
+  // root item view when there is none); then cancel (41216) is the
+  // selection's own. 1 when handled or answered.
   int OnCommand(uint32_t id);
+  int OnUpdateCommand(uint32_t id, void* state);
   // The point on the report's grid when its snap flag is on.
   POINT SnapToGrid(POINT point) const;
   POINT GetEventPoint() const { return m_eventPoint; }
@@ -151,6 +155,11 @@ class TXSelectionController {
   POINT GetLastPressPoint() const { return m_lastPress; }
 
   // ---- Marks.
+  // While raised, no entry frames are drawn (nested raises count).
+  void RaiseMarkSuppression() { ++m_nMarkSuppression; }
+  void LowerMarkSuppression() {
+    if (m_nMarkSuppression > 0) --m_nMarkSuppression;
+  }
   // The marks of the current hit after a repaint of a view.
   void DrawCurrentMarks(CGUIView* surface, const RECT& clip);
   // The handle frames of the selected blocks after a repaint.
@@ -176,6 +185,7 @@ class TXSelectionController {
     TXFirst* object = nullptr;
     RECT rect{0, 0, 0, 0};
   };
+  TXElementView* GetCommandView() const;
   int HandlePress(const TXKeyState& keys);
   int PressItem(const TXKeyState& keys);
   bool Locate(POINT point, TXCellPosition& hit) const;

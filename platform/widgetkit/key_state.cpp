@@ -1,7 +1,6 @@
 #include "widgetkit/key_state.h"
 
-#include <map>
-
+#include "widgetkit/bar_controls.h"
 #include "win32/input_state.h"
 
 namespace {
@@ -18,16 +17,10 @@ bool TXIsAltKeyDown() {
 
 void TXSetAltKeyReaderForTests(std::function<bool()> reader) { AltReader() = std::move(reader); }
 
-namespace {
-std::map<int, bool>& EditStates() {
-  static std::map<int, bool> states;
-  return states;
-}
-}  // namespace
-
-void TXSetControlEditState(int controlId, bool editing) { EditStates()[controlId] = editing; }
-void TXForgetControl(int controlId) { EditStates().erase(controlId); }
+// The edit state lives on the bar control of the id.
+void TXSetControlEditState(int controlId, bool editing) { TXBarControls::Install(controlId)->SetEditing(editing); }
+void TXForgetControl(int controlId) { TXBarControls::Remove(controlId); }
 bool TXIsControlEditing(int controlId) {
-  auto it = EditStates().find(controlId);
-  return it != EditStates().end() && it->second;
+  const TXBarControl* control = TXBarControls::Find(controlId);
+  return control && control->IsEditing();
 }

@@ -33,10 +33,10 @@ bool TXIsAltKeyDown();
 // Replaces the reader (null restores the keyboard's).
 void TXSetAltKeyReaderForTests(std::function<bool()> reader);
 
-// Edit controls found by id: whether the control with the id exists and
-// is in edit state (the formula bar, 33096, while the user types in it).
-// The shell registers its controls' state; absent controls are not
-// editing.
+// Bar controls found by id (bar_controls.h): whether the control with the
+// id exists and is in edit state (the formula bar, 33096, while the user
+// types in it). Setting a state installs the control; absent controls are
+// not editing.
 void TXSetControlEditState(int controlId, bool editing);
 void TXForgetControl(int controlId);
 bool TXIsControlEditing(int controlId);

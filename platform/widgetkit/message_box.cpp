@@ -29,6 +29,10 @@ int TXMessageBoxById(UINT textId, UINT captionId, UINT style, HWND) {
                 style);
 }
 
+int TXMessageBoxByIdWithText(UINT textId, const TXString& text, UINT style, HWND) {
+  return AskBox(textId, text, {}, style);
+}
+
 int TXTwoButtonBox(const TXString& text, const TXString& button1, const TXString& button2, int defaultAnswer,
                    UINT textId, const TXString& caption, HWND) {
   TXQuestion q;

@@ -9,5 +9,6 @@ void TXWidgetKit::ResetForTests() {
   TXResourceTexts::ResetForTests();
   TXDragDrop::ResetForTests();
   TXCommandTable::ResetForTests();
+  TXBarControls::ResetForTests();
   TXSetUserRightsSource(nullptr);
 }

@@ -2,8 +2,10 @@
 // The non-drawing part of widgetkit in one include, and its reset between
 // tests.
 
+#include "widgetkit/bar_controls.h"
 #include "widgetkit/busy_state.h"
 #include "widgetkit/color_chooser.h"
+#include "widgetkit/command_state.h"
 #include "widgetkit/command_table.h"
 #include "widgetkit/control.h"
 #include "widgetkit/data_object.h"
@@ -24,7 +26,7 @@
 class TXWidgetKit {
  public:
   // Resets the user agent, busy state, bind failures, test resource texts,
-  // drop targets and the command table. Registered dialog templates and
+  // drop targets, the command table and the bar controls. Registered dialog templates and
   // text loaders stay.
   static void ResetForTests();
 };

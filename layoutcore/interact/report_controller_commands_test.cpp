@@ -1,0 +1,314 @@
+// The controller's two command tables, read as data: what each command
+// does and answers, what each state update shows, and which ids reach the
+// drill object; block conversion, the outside engines and the clipboard.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "layoutcore/interact/report_controller.h"
+#include "layoutcore/interact/selection_controller.h"
+#include "layoutcore/model/block_fmt.h"
+#include "layoutcore/model/wob_table_block_fmt.h"
+#include "layoutcore/render/sample_report_testing.h"
+#include "tx/report_view_engines.h"
+#include "widgetkit/bar_controls.h"
+#include "widgetkit/busy_state.h"
+#include "widgetkit/command_state.h"
+#include "widgetkit/data_object.h"
+#include "widgetkit/user_agent.h"
+#include "win32/gdi/surface.h"
+
+namespace {
+
+class CommandTest : public TXSampleReportFixture {
+ protected:
+  CommandTest() : TXSampleReportFixture(961000) {}
+  void SetUp() override {
+    TXSampleReportFixture::SetUp();
+    UsePage(11906, 16838);
+    ASSERT_TRUE(report.CreateController(&controller, 0, 1, 0).Succeeded());
+  }
+  // The table of the sample: Region, Country, Revenue in a Region section.
+  TXBlockFmt* AddTable() {
+    TXArrayULong sections, columns;
+    sections.Add(vars[0]);
+    for (int i : {0, 1, 4}) columns.Add(vars[i]);
+    return report.BuildTableBlock(sections, columns, POINT{150, 150}, nullptr, nullptr, nullptr, 1);
+  }
+  TXCommandState Update(uint16_t id, int* answered = nullptr) {
+    TXCommandState state(id);
+    const int a = controller->OnUpdateCommand(&state);
+    if (answered) *answered = a;
+    return state;
+  }
+  void EnterFakeDrill() { report.SetDrillObject(&drill); }
+  void TearDown() override {
+    report.SetDrillObject(nullptr);
+    TXSampleReportFixture::TearDown();
+  }
+
+  TXReportController* controller = nullptr;
+  FakeDrill drill;
+};
+
+struct CommandCase {
+  uint16_t id;
+  int result;
+  // What the command changed, read after it ran.
+  std::function<int(TXReportController&)> probe;
+  int expected;
+};
+
+TEST_F(CommandTest, TheTableCarriesOutEachCommandAndAnswersItsResult) {
+  const auto mouse = [](TXReportController& c) { return c.GetSelection()->GetMouseMode(); };
+  const CommandCase cases[] = {
+      {34827, 1, [](TXReportController& c) { return c.IsContinuous(); }, 1},
+      {34829, 1, [](TXReportController& c) { return c.IsContinuous(); }, 0},
+      {34837, 1, [](TXReportController& c) { return c.GetDisplayMode(); }, 2},
+      {34833, 1, [](TXReportController& c) { return c.GetDisplayMode(); }, 0},
+      {34843, 1, [](TXReportController& c) { return c.GetReport()->GetDisplayFlag3(); }, 1},
+      {34845, 1, [](TXReportController& c) { return c.GetReport()->GetStoredFlag(); }, 0},
+      {34847, 1, [](TXReportController& c) { return c.GetReport()->GetGridShown(); }, 1},
+      {34926, 1, [](TXReportController& c) { return c.GetReport()->GetSnapToGrid(); }, 1},
+      {34883, 1, mouse, 4},
+      {34891, 1, mouse, 1},
+      {35026, 1, mouse, 2},
+      {34894, 1, mouse, 3},
+      {35028, 1, mouse, 7},
+      {34902, 1, mouse, 5},
+      {32941, 1, mouse, 6},  // no block to act on: the block pick
+      // Done, or not, but never reported as handled.
+      {32939, 0, nullptr, 0},
+      {33135, 0, nullptr, 0},
+      {35243, 0, nullptr, 0},
+      // No zoom box, no dialogs: nothing changes.
+      {34876, 0, [](TXReportController& c) { return c.GetZoom(); }, 100},
+      {34848, 0, [](TXReportController& c) { return c.GetZoom(); }, 100},
+      {34768, 0, nullptr, 0},
+  };
+  for (const CommandCase& c : cases) {
+    TXBusyState::ResetForTests();
+    EXPECT_EQ(controller->OnCommand(c.id), c.result) << c.id;
+    EXPECT_EQ(TXBusyState::WaitCursorCalls(), (std::vector<int>{0, 1})) << c.id;
+    if (c.probe) EXPECT_EQ(c.probe(*controller), c.expected) << c.id;
+  }
+  EXPECT_TRUE(drill.calls.empty());
+}
+
+TEST_F(CommandTest, CommandsNoTableNamesGoToTheDrillObjectOnlyInDrillMode) {
+  EXPECT_EQ(controller->OnCommand(34999), 0);  // no drill object: not handled
+  EnterFakeDrill();
+  drill.answer = 1;
+  EXPECT_EQ(controller->OnCommand(34999), 1);
+  EXPECT_EQ(controller->OnCommand(41000), 1);
+  EXPECT_EQ(controller->OnCommand(34827), 1);  // the table's: the drill is not asked
+  EXPECT_EQ(drill.calls, (std::vector<std::string>{"command 34999", "command 41000"}));
+  // In drill mode the insertion tools and the structure view are left alone.
+  EXPECT_EQ(Update(34883).m_bEnabled, 0);
+  EXPECT_EQ(Update(34920).m_bEnabled, 0);
+  int answered = 0;
+  const TXCommandState structure = Update(34837, &answered);
+  EXPECT_EQ(answered, 1);
+  EXPECT_EQ(structure.m_bEnabled, 0);
+  EXPECT_EQ(controller->OnCommand(32941), 0);  // no block pick while drilling
+}
+
+struct UpdateCase {
+  uint16_t id;
+  int enabled;
+  int checked;
+};
+
+TEST_F(CommandTest, TheStateTableEnablesAndChecksEachCommand) {
+  const UpdateCase fresh[] = {
+      {34827, 1, 0}, {34829, 1, 1}, {34833, 1, 1}, {34837, 1, 0}, {34842, 1, 0}, {34843, 1, 0},
+      {34845, 1, 1}, {34847, 1, 0}, {34926, 1, 0}, {34848, 1, 0}, {34916, 1, 0}, {35106, 1, 0},
+      {35243, 1, 0}, {34876, 1, 0}, {34883, 1, 0}, {35029, 1, 0}, {34920, 1, 0}, {34772, 1, 0},
+      // Nothing selected, and "DEEPSIFTER" absent.
+      {34768, 0, 0}, {40801, 0, 0}, {40803, 0, 0}, {34807, 0, 0}, {40805, 0, 0}, {35273, 0, 0},
+      // Unnamed ids of the band: answered, disabled.
+      {34999, 0, 0}, {35100, 0, 0}, {35272, 0, 0},
+  };
+  EnterFakeDrill();
+  report.SetDrillObject(nullptr);
+  for (const UpdateCase& c : fresh) {
+    int answered = 0;
+    const TXCommandState s = Update(c.id, &answered);
+    EXPECT_EQ(answered, 1) << c.id;
+    EXPECT_EQ(s.m_bEnabled, c.enabled) << c.id;
+    EXPECT_EQ(s.m_nChecked, c.checked) << c.id;
+  }
+  // After the switches the checks follow.
+  for (uint16_t id : {34827, 34837, 34843, 34845, 34847, 34926}) (void)controller->OnCommand(id);
+  const UpdateCase switched[] = {{34827, 1, 1}, {34829, 1, 0}, {34833, 1, 0}, {34837, 1, 1},
+                                 {34843, 1, 1}, {34845, 1, 0}, {34847, 1, 1}, {34926, 1, 1},
+                                 {34772, 0, 0}};
+  for (const UpdateCase& c : switched) {
+    const TXCommandState s = Update(c.id);
+    EXPECT_EQ(s.m_bEnabled, c.enabled) << c.id;
+    EXPECT_EQ(s.m_nChecked, c.checked) << c.id;
+  }
+}
+
+TEST_F(CommandTest, UnnamedIdsOfTheBandNeverReachTheDrillObject) {
+  EnterFakeDrill();
+  drill.answer = 1;
+  int answered = 0;
+  for (uint16_t id : {34999, 35000, 35272}) {
+    EXPECT_EQ(Update(id, &answered).m_bEnabled, 0);
+    EXPECT_EQ(answered, 1);
+  }
+  EXPECT_TRUE(drill.calls.empty());
+  // Ids the controller answers for outside the band but does not name, and
+  // ids it never answers for, are the drill object's.
+  for (uint16_t id : {20503, 33096, 40809, 41000}) {
+    (void)Update(id, &answered);
+    EXPECT_EQ(answered, 1) << id;
+  }
+  EXPECT_EQ(drill.calls.size(), 4u);
+  report.SetDrillObject(nullptr);
+  (void)Update(41000, &answered);
+  EXPECT_EQ(answered, 0);
+}
+
+TEST_F(CommandTest, DataMiningTakesTheDocumentOnlyWhenItsEngineIsThere) {
+  EnterFakeDrill();
+  EXPECT_EQ(controller->OnCommand(35273), 0);  // absent: the drill still gets it
+  EXPECT_EQ(drill.calls, std::vector<std::string>{"command 35273"});
+  struct Miner : TXDataMiningObject {
+    std::vector<TXDocEngineInterface*> attached;
+    void Attach(TXDocEngineInterface* d) override { attached.push_back(d); }
+  } miner;
+  std::vector<uint32_t> commands;
+  TXBus::RegisterHandler(kTXDataMiningEngineName, [&](TXMsg& m) {
+    commands.push_back(m.m_nCommand);
+    m.SetResult(static_cast<TXDataMiningObject*>(&miner));
+    return TXSuccess::Success();
+  });
+  EXPECT_EQ(Update(35273).m_bEnabled, 1);
+  drill.answer = 1;
+  EXPECT_EQ(controller->OnCommand(35273), 1);  // the drill's answer, after the hand-off
+  EXPECT_EQ(commands, std::vector<uint32_t>{TXMsg::kCmdSpecific});
+  EXPECT_EQ(miner.attached, std::vector<TXDocEngineInterface*>{&engine});
+  EXPECT_EQ(drill.calls.size(), 2u);
+}
+
+TEST_F(CommandTest, TheZoomBoxIsFilledOnceAndItsValueBecomesTheZoom) {
+  TXBarControl* zoom = TXBarControls::Install(kTXZoomBoxControl);
+  controller->SetZoom(75);
+  (void)Update(34876);
+  EXPECT_EQ(zoom->GetValue(), 75);
+  EXPECT_TRUE(zoom->IsInitialised());
+  zoom->SetValue(150);  // the user picks 150 %
+  (void)Update(34876);  // already initialised: the box keeps the user's value
+  EXPECT_EQ(zoom->GetValue(), 150);
+  EXPECT_EQ(controller->OnCommand(34876), 1);
+  EXPECT_EQ(controller->GetZoom(), 150);
+}
+
+TEST_F(CommandTest, TheAnalysisLinkIsSwitchedButTheCommandIsNotHandled) {
+  struct Link : TXAnalysisLink {
+    int active = 0;
+    int IsQueryActive() override { return active; }
+    void Activate() override { active = 1; }
+    void Deactivate() override { active = 0; }
+  } link;
+  TXBus::RegisterHandler(kTXAnalysisEngineName, [&](TXMsg& m) {
+    m.SetResult(static_cast<TXAnalysisLink*>(&link));
+    return TXSuccess::Success();
+  });
+  EXPECT_EQ(controller->OnCommand(32939), 0);
+  EXPECT_EQ(link.active, 1);
+  const TXCommandState s = Update(32939);
+  EXPECT_EQ(s.m_bEnabled, 1);
+  EXPECT_EQ(s.m_nChecked, 1);
+  EXPECT_EQ(controller->OnCommand(32939), 0);
+  EXPECT_EQ(link.active, 0);
+}
+
+TEST_F(CommandTest, AFreeFormBlockIsNotConvertedAndTheReportStaysEqual) {
+  TXString before;
+  ASSERT_TRUE(report.DescribeFormat(before).Succeeded());
+  for (uint16_t toTableOrCrosstab : {34924, 34846}) {
+    controller->GetSelection()->Add(report.GetFormatRoot(), RECT{0, 0, 100, 100});
+    TXUserAgent::Get().ClearLog();
+    EXPECT_EQ(controller->OnCommand(toTableOrCrosstab), 0);
+    const auto log = TXUserAgent::Get().GetLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].question.templateId, 20500);
+    TXString after;
+    ASSERT_TRUE(report.DescribeFormat(after).Succeeded());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(report.GetUserAction(), nullptr);  // the action was dropped
+  }
+}
+
+TEST_F(CommandTest, ATableBecomesACrosstab) {
+  TXBlockFmt* table = AddTable();
+  ASSERT_NE(table, nullptr);
+  controller->GetSelection()->Add(table, RECT{0, 0, 100, 100});
+  EXPECT_EQ(controller->OnCommand(34846), 1);
+  std::vector<TXBlockFmt*> blocks;
+  report.GetFormatRoot()->CollectBlocks(blocks, true);
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0]->GetBlockKind(), TXBlockFmt::kCrosstab);
+  EXPECT_EQ(controller->GetSelection()->GetCount(), 0);
+}
+
+TEST_F(CommandTest, TheTemplateWizardIsAskedReleasedAndItsOutcomeAnswered) {
+  EXPECT_EQ(controller->OnCommand(34920), 0);  // no wizard engine
+  struct Wizard : TXTemplateWizard {
+    int16_t GetOutcome() override { return 1; }
+  };
+  std::vector<uint32_t> commands;
+  TXBus::RegisterHandler(TXTemplateWizardMsg::kEngineName, [&](TXMsg& m) {
+    commands.push_back(m.m_nCommand);
+    if (m.m_nCommand == TXMsg::kCmdNew) {
+      auto& w = static_cast<TXTemplateWizardMsg&>(m);
+      EXPECT_EQ(w.m_pReport, &report);
+      EXPECT_EQ(w.m_pDataSource, report.GetDataManager());
+      m.SetResult(static_cast<TXTemplateWizard*>(new Wizard()));
+    } else if (m.m_nCommand == TXMsg::kCmdRelease) {
+      delete static_cast<TXTemplateWizard*>(m.GetResult());
+    }
+    return TXSuccess::Success();
+  });
+  EXPECT_EQ(controller->OnCommand(34920), 1);
+  EXPECT_EQ(commands, (std::vector<uint32_t>{1, 2, 3}));
+}
+
+TEST_F(CommandTest, TheCopyPutsTheReportOnTheClipboardAndAnswersNotHandled) {
+  ASSERT_NE(AddTable(), nullptr);
+  TXRasterSurface raster(300, 300, 96);
+  CGUIView view;
+  view.AttachSurface(&raster);
+  TXReportController* shown = nullptr;
+  ASSERT_TRUE(report.CreateController(&shown, 0, 1, 0).Succeeded());
+  ASSERT_TRUE(shown->AttachView(&view).Succeeded());
+  ASSERT_TRUE(report.UpdateLayout(nullptr).Succeeded());
+  EXPECT_EQ(shown->OnCommand(35243), 0);
+  TXDataObject::Bytes rtf, text;
+  ASSERT_TRUE(TXDataObject::GetFromClipboard("WRTF", &rtf));
+  ASSERT_TRUE(TXDataObject::GetFromClipboard("WSTR", &text));
+  const std::string r(rtf.begin(), rtf.end());
+  EXPECT_EQ(r.rfind("{\\rtf1", 0), 0u);
+  EXPECT_EQ(text.back(), 0);
+}
+
+TEST_F(CommandTest, TheFormulaCheckWritesAGoodTextBackAndEmptiesTheTip) {
+  TXBarControl* bar = TXBarControls::Install(kTXFormulaBarControl);
+  bar->SetText("=Sum(<Revenue>");
+  bar->SetTip("old");
+  EXPECT_EQ(controller->OnCommand(33135), 0);
+  EXPECT_EQ(bar->GetTip(), TXString("old"));  // a faulty formula leaves the bar alone
+  EXPECT_FALSE(bar->HasFocus());
+  bar->SetText("=Sum(<Revenue>)");
+  EXPECT_EQ(controller->OnCommand(33135), 0);
+  EXPECT_TRUE(bar->GetTip().IsEmpty());
+  EXPECT_TRUE(bar->HasFocus());
+  EXPECT_EQ(bar->GetCaret(), bar->GetText().GetLength());
+}
+
+}  // namespace
