@@ -9,10 +9,12 @@
 #include "calcweave/metric_descr.h"
 #include "calcweave/sort_descr.h"
 #include "calcweave/sort_descr_list.h"
+#include "dataforge/data_manager.h"
 #include "dataforge/dictionary/filter_list.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "dataforge/dictionary/variable_entry.h"
 #include "layoutcore/model/block_fmt.h"
+#include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/section_fmt.h"
 #include "layoutcore/model/section_generator_list.h"
 #include "tx/report_interface.h"
@@ -224,6 +226,25 @@ TXCalcContext* TXBlockFmt::MakeItemValueContext(int item, bool restrict, int axi
   }
   *q = w;
   return q.release();
+}
+
+TXSuccess TXBlockFmt::GetAxisItemValueText(int item, TXString& out) const {
+  out = TXString();
+  TXBlockItemList* items = m_pCalcStruct ? m_pCalcStruct->GetItemList() : nullptr;
+  const TXBlockItem* it = items && item >= 0 && item < items->GetSize() ? items->GetAt(item) : nullptr;
+  TXVariable v = 0;
+  if (!it || !m_pDictionary || it->GetVariable(v).Failed() || !v) return TXSuccess::Failure();
+  TXReportInterface* report = GetOwnerReport();
+  TXDataManager* data = report ? report->GetDataManager() : nullptr;
+  TXLocalResultStore* store = data ? data->GetStoreHolder()->GetStore() : nullptr;
+  TXCalcContext context;
+  TXTypedValue value;
+  if (!store || it->Resolve(context).Failed() ||
+      m_pDictionary->EvaluateInContext(v, context, *store, value).Failed())
+    return TXSuccess::Failure();
+  if (value.IsError()) TXCellFmt::GetErrorText(value, out);
+  else out = value.GetText();
+  return TXSuccess::Success();
 }
 
 TXCalcContext* TXBlockFmt::MakeEntryValueContext(const TXAxisEntry* entry, bool restrict) {

@@ -563,6 +563,55 @@ TEST_F(CalcStructureTest, ARestrictedContextOnTwoAxesKeepsTheAxisAskedFor) {
   EXPECT_EQ(inSection->GetDimensions(), (TXVariableList{vars[1], vars[0]}));
 }
 
+// An item's value outside a computation: the whole data, one value only
+// where the rows form one group of the item's context.
+TEST_F(CalcStructureTest, AnItemsValueTextIsItsVariableOverTheWholeData) {
+  const TXVariable depot = data.dictionary.AddProviderVariable("Depot", kTXRoleDimension, kTXDataText, "DP2");
+  ASSERT_NE(txfixture::ProvideFrame(data.DataManager()->GetStoreHolder()->GetStore(), data.dictionary, "DP2", {depot},
+                                    {{txfixture::S("North")}}),
+            nullptr);
+  TXFormulaError err;
+  const TXVariable doubled = data.dictionary.CreateFormulaVariable("=<Revenue>*2", "", err);
+  ASSERT_NE(doubled, 0u);
+  GivenStructureBlock b;
+  ASSERT_TRUE(b.InitStructure(report.get()).Succeeded());
+  auto structure = txfixture::NewBlock(data.dictionary, 0, 1, 1, {{vars[0]}, {vars[1]}});
+  txfixture::AddCells(*structure, {{vars[2], 0}, {vars[3], 0}, {vars[2], 1}, {vars[0], 1}, {depot, 0}, {doubled, 0}});
+  b.SetBlockDescr(structure.release());
+  TXString text;
+  EXPECT_TRUE(b.GetAxisItemValueText(0, text).Failed());  // no calculation structure yet
+  ASSERT_NE(b.BuildCalcStructure(), nullptr);
+  TXBlockItemList* items = b.GetCalcStruct()->GetItemList();
+  struct Case {
+    TXVariable variable;
+    int level;
+    const char* text;  // null: failure
+  } cases[] = {
+      {vars[2], 0, "45"},        // Revenue over everything
+      {vars[3], 0, "15"},        // Units
+      {vars[2], 1, "#CONTEXT"},  // per country: three groups
+      {vars[0], 1, "#CONTEXT"},  // three countries
+      {depot, 0, "North"},       // one row, one value
+      {doubled, 0, nullptr},     // formulas are the calculator's
+  };
+  for (const Case& c : cases) {
+    const int index = items->IndexOf(c.variable, c.level, 0);
+    ASSERT_GE(index, 0) << c.variable;
+    int at = -1;  // IndexOf counts variable items; the list position may differ
+    for (int i = 0, seen = 0; i < items->GetSize() && at < 0; ++i)
+      if (items->GetAt(i)->m_nKind == TXBlockItem::kVariableItem && seen++ == index) at = i;
+    const TXSuccess r = b.GetAxisItemValueText(at, text);
+    if (!c.text) {
+      EXPECT_TRUE(r.Failed()) << c.variable;
+      continue;
+    }
+    ASSERT_TRUE(r.Succeeded()) << c.variable;
+    EXPECT_EQ(text.str(), c.text) << c.variable << " at " << c.level;
+  }
+  EXPECT_TRUE(b.GetAxisItemValueText(-1, text).Failed());
+  EXPECT_TRUE(b.GetAxisItemValueText(items->GetSize(), text).Failed());
+}
+
 TEST_F(CalcStructureTest, DataProvidersOfTheSectionsShown) {
   const TXVariable depot = data.dictionary.AddProviderVariable("Depot", kTXRoleDimension, kTXDataText, "DP2");
   TXFFTableBlockFmt levels;

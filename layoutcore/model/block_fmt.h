@@ -373,6 +373,12 @@ class TXBlockFmt : public TXSectionCapItemFmt {
   // sections related to the structure's extra set. Null for a bad item,
   // without structure or when the item cannot be resolved.
   virtual TXCalcContext* MakeItemValueContext(int item, bool restrict, int axis);
+  // The text of item `item`'s variable evaluated in the item's resolved
+  // context over the report's data (error values as their cell texts).
+  // Failure for a bad index, without calculation structure, dictionary or
+  // data, without item or variable, or when the variable cannot be
+  // evaluated outside a computation (a formula).
+  TXSuccess GetAxisItemValueText(int item, TXString& out) const;
   // Slot 100: the same for the item of the entry's variable at the level
   // the entry names (the structure built for the call when the block has
   // none).

@@ -32,6 +32,8 @@
 #include "fndkit/first.h"
 #include "fndkit/stream.h"
 
+class TXLocalResultStore;
+
 class TXVariableDictionnary : public TXFirst {
   TX_DECLARE_DYNCREATE(TXVariableDictionnary)
 
@@ -144,6 +146,17 @@ class TXVariableDictionnary : public TXFirst {
   // unnamed one); 0 when v is no formula, does not use `from`, `to` has no
   // name or the text does not compile.
   TXVariable DeriveReplacing(TXVariable v, TXVariable from, TXVariable to);
+
+  // Evaluates the provider variable v in `context` outside any computation,
+  // over the rows of v's provider frame in `store` (no dimension fixed):
+  // a measure gives the SUM of its rows, a dimension its value, when the
+  // rows form one group of the context's dimensions (and, for a dimension,
+  // agree on it); otherwise error 14. Error 14 also when a dimension of the
+  // context is not of v's frame; error 16 when the frame or column is
+  // missing. Failure (nothing evaluated) for an unknown, invalid or
+  // non-provider variable: formulas are only computed by the calculator.
+  TXSuccess EvaluateInContext(TXVariable v, const TXCalcContext& context, const TXLocalResultStore& store,
+                              TXTypedValue& out) const;
 
   // ---- Function variables. Evaluates v's value function with `args`;
   // error 17 when v is not a function variable.
