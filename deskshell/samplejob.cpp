@@ -191,9 +191,10 @@ TXString AddCrosstab(TXUserDocEngine* doc) {
   layout.axisBreaks.resize(1);
   layout.axisBreaks[0].Add(dict->FindByName("Region"));
   layout.measuresAcross = 1;
-  if (!report->BuildCrosstabBlock(layout.lists[0], layout.lists[1], layout.lists[2], POINT{150, 150}, nullptr, nullptr,
-                                  &layout))
-    return "the report made no crosstab";
+  TXWOBMatrixBlockFmt* crosstab = report->BuildCrosstabBlock(layout.lists[0], layout.lists[1], layout.lists[2],
+                                                              POINT{150, 150}, nullptr, nullptr, &layout);
+  if (!crosstab) return "the report made no crosstab";
+  if (report->SetHeaderNames(crosstab, 1).Failed()) return "the crosstab took no header names";
   return TXString();
 }
 

@@ -210,4 +210,8 @@ class TXReportInterface : public TXBusSideObject {
   // The graph type of a chart of this report (0 bar, 1 3-D, 2 line, 3 pie);
   // failure for null.
   virtual TXSuccess SetChartType(TXGraphBlockFmt*, int) { return TXSuccess::Failure(); }
+  // The crosstab option that names the axis variables and measures in
+  // header cells (as the Format sheet sets it); the block is validated
+  // again. Failure for null.
+  virtual TXSuccess SetHeaderNames(TXWOBMatrixBlockFmt*, int) { return TXSuccess::Failure(); }
 };

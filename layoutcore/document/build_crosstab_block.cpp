@@ -101,7 +101,10 @@ TXWOBMatrixBlockFmt* _TXReport::BuildCrosstabBlock(const TXArrayULong& rows, con
   // Measures along the first body line, or (a template asking so) down the first column.
   const bool down = record && record->measuresAcross == 0;
   for (int k = 0; k < body.GetSize(); ++k) {
-    TXAxisEntry entry(-1, -1, 0, body.GetAt(k));
+    const TXVariableEntry* given = dict->GetEntry(body.GetAt(k));
+    const uint32_t matched = given ? FindMatchingVariable(*given) : 0;
+    if (!matched) continue;  // a measure the report cannot show is left out
+    TXAxisEntry entry(-1, -1, 0, matched);
     if (down && k > 0 && xt->InsertObjectLine(-1).Failed()) break;
     (void)(down ? xt->InsertObject(k, 0, &entry) : xt->InsertObject(0, k, &entry));  // a refused measure is left out
   }
@@ -119,6 +122,16 @@ TXWOBMatrixBlockFmt* _TXReport::BuildCrosstabBlock(const TXArrayULong& rows, con
     }
   TXBlockFmt::PropagateChangeLevel(xt, TXBlockFmt::kLevelContent);
   return xt;
+}
+
+uint32_t _TXReport::FindMatchingVariable(const TXVariableEntry& given) {
+  TXVariableDictionnary* dict = GetVariableDictionary();
+  if (!dict) return 0;
+  for (TXVariable v : dict->GetVariables())
+    if (dict->Matches(v, given)) return v;
+  if (given.m_formulaText.IsEmpty()) return 0;
+  TXFormulaError err;
+  return dict->CreateFormulaVariable(std::string_view(given.m_formulaText), TXString(), err);
 }
 
 // A chart: its dimensions on the category axis, its measures as series of
@@ -163,4 +176,11 @@ TXSuccess _TXReport::SetChartType(TXGraphBlockFmt* chart, int type) {
   if (!chart) return TXSuccess::Failure();
   chart->SetType(type);
   return TXSuccess::Success();
+}
+
+TXSuccess _TXReport::SetHeaderNames(TXWOBMatrixBlockFmt* crosstab, int on) {
+  if (!crosstab) return TXSuccess::Failure();
+  crosstab->m_nHeaderNames = on ? 1 : 0;
+  TXBlockFmt::PropagateChangeLevel(crosstab, TXBlockFmt::kLevelContent);
+  return crosstab->Validate();
 }

@@ -112,6 +112,35 @@ TEST_F(DefaultReportTest, TheRootGetsItsTitleFooterAndSections) {
   EXPECT_FALSE(bare.BuildDefaultReport("", nullptr).Succeeded());
 }
 
+// A variable named by another dictionary (a wizard's, a template's) is the
+// report's variable of the same name, role and value type; a formula
+// without such a twin is made again from its text.
+TEST_F(DefaultReportTest, MatchingVariablesShareNameRoleAndType) {
+  TXSetProcessIdForTests(990002);
+  TXBus::ResetForTests();
+  sheet.engine = &engine;
+  const uint32_t revenue = Add("Revenue", kTXRoleMeasure, "DP1");
+  Add("Region", kTXRoleDimension, "DP1");
+  report = std::make_unique<_TXReport>();
+  ASSERT_TRUE(report->InitNew(data.DataManager(), &sheet).Succeeded());
+  TXVariableDictionnary other;
+  const uint32_t sameRevenue = other.AddProviderVariable("Revenue", kTXRoleMeasure, kTXDataNumber, "X");
+  const uint32_t textRevenue = other.AddProviderVariable("Revenue ", kTXRoleMeasure, kTXDataNumber, "X");
+  const uint32_t regionMeasure = other.AddProviderVariable("Region", kTXRoleMeasure, kTXDataText, "X");
+  TXFormulaError err;
+  const uint32_t doubled = other.CreateFormulaVariable("=<Revenue>*2", "", err);
+  ASSERT_NE(doubled, 0u);
+  const uint32_t madeHere = report->FindMatchingVariable(*other.GetEntry(doubled));
+  EXPECT_NE(madeHere, 0u);
+  EXPECT_EQ(data.dictionary.GetEntry(madeHere)->m_formulaText, other.GetEntry(doubled)->m_formulaText);
+  struct Case {
+    uint32_t given;
+    uint32_t expected;
+  } cases[] = {{sameRevenue, revenue}, {textRevenue, 0}, {regionMeasure, 0}, {doubled, madeHere}};
+  for (const Case& c : cases)
+    EXPECT_EQ(report->FindMatchingVariable(*other.GetEntry(c.given)), c.expected) << other.GetEntry(c.given)->m_name.str();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------

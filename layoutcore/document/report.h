@@ -28,6 +28,7 @@
 #include "tx/report_interface.h"
 
 class TXCellStyleDict;
+class TXVariableEntry;
 class TXReportController;
 class TXReportCalculator;
 class TXReportFmt;
@@ -144,12 +145,17 @@ class _TXReport : public TXReportInterface {
   TXWOBTableBlockFmt* BuildTableBlock(const TXArrayULong& sectionVariables, const TXArrayULong& tableVariables,
                                       POINT position, TXFirst* anchor, TXFirst* rowCaption,
                                       TXFirst* columnCaption, int firstBreak) override;
+  // The report's variable that dataforge finds matching `given` (an entry of
+  // any dictionary), in dictionary order; else the variable made from its
+  // formula text; 0 when neither works.
+  uint32_t FindMatchingVariable(const TXVariableEntry& given);
   TXWOBMatrixBlockFmt* BuildCrosstabBlock(const TXArrayULong& rows, const TXArrayULong& columns,
                                           const TXArrayULong& body, POINT position, TXFirst* rowCaption,
                                           TXFirst* columnCaption, TXFirst* templ) override;
   TXGraphBlockFmt* BuildChartBlock(const TXArrayULong& variables, POINT position, TXFirst* rowCaption,
                                    TXFirst* columnCaption) override;
   TXSuccess SetChartType(TXGraphBlockFmt* chart, int type) override;
+  TXSuccess SetHeaderNames(TXWOBMatrixBlockFmt* crosstab, int on) override;
   TXSuccess CheckBeforeLoad() override { return TXSuccess::Success(); }
   TXSuccess InitCalculator(TXDataManager* dataManager) override;
   TXSuccess Rebuild(TXDataManager* dataManager) override;

@@ -78,3 +78,9 @@ TXSuccess TXVariableDictionnary::EvaluateInContext(TXVariable v, const TXCalcCon
   out = e->IsMeasure() ? Sum(*column, rows) : (rows > 0 ? column->GetValue(0) : TXTypedValue::Empty());
   return TXSuccess::Success();
 }
+
+bool TXVariableDictionnary::Matches(TXVariable v, const TXVariableEntry& other) const {
+  const TXVariableEntry* e = GetEntry(v);
+  return e && e->m_valid && e->m_name == other.m_name && e->GetType() == other.GetType() &&
+         e->GetDataType() == other.GetDataType();
+}

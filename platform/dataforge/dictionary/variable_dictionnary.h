@@ -129,6 +129,11 @@ class TXVariableDictionnary : public TXFirst {
   bool PassesTestA(TXVariable v, TXVariable n) const;
   bool PassesTestB(TXVariable v, TXVariable n) const;
 
+  // The matching test of the default report: v is a valid variable with
+  // the same name, role and value data type as `other` (an entry of any
+  // dictionary).
+  bool Matches(TXVariable v, const TXVariableEntry& other) const;
+
   // ---- Contexts of the report blocks' sorts and measures.
   // A context accepts v together with its dimensions when v is a valid
   // variable and each dimension is v itself or related to it (same data
