@@ -24,6 +24,7 @@ bool TXDialogDriver::Usable(TXControl* c) const {
 bool TXDialogDriver::SetText(int id, const TXString& text) {
   TXDialog* owner = nullptr;
   TXControl* c = Find(id, &owner);
+  if (Usable(c) && c->IsKind(TXControlKind::Spin)) return TypeIntoSpin(*c, *owner, text);
   if (!Usable(c) || !(c->IsKind(TXControlKind::Edit) || c->IsKind(TXControlKind::Combo))) return false;
   bool combo = c->IsKind(TXControlKind::Combo);
   if (combo) c->SetCurSel(-1);
@@ -31,6 +32,28 @@ bool TXDialogDriver::SetText(int id, const TXString& text) {
   c->SetModify(true);
   if (TXControlHook* hook = c->GetHook()) hook->OnUserChange(*c);
   owner->Notify(static_cast<UINT>(id), combo ? TXNotify::kComboEdited : TXNotify::kTextChanged);
+  return true;
+}
+
+bool TXDialogDriver::TypeIntoSpin(TXControl& spin, TXDialog& owner, const TXString& text) {
+  double low = 0, high = 0;
+  spin.GetRange(&low, &high);
+  std::string digits;
+  for (char ch : text.str()) {
+    if (ch >= '0' && ch <= '9') digits.push_back(ch);
+    if (ch == '-' && low < 0 && digits.empty()) digits.push_back(ch);
+  }
+  // Long runs of digits saturate rather than overflow; the range clamps.
+  double value = 0;
+  bool negative = !digits.empty() && digits[0] == '-';
+  for (char ch : digits)
+    if (ch != '-') value = value < 1e15 ? value * 10 + (ch - '0') : value;
+  spin.SetValue(negative ? -value : value);
+  TXString shown;
+  shown.Format("%.0f", spin.GetValue());
+  spin.SetText(shown);
+  spin.SetModify(true);
+  owner.Notify(static_cast<UINT>(spin.GetId()), TXNotify::kTextChanged);
   return true;
 }
 

@@ -30,7 +30,9 @@ class TXDialogDriver {
 
   // Edit fields and editable combos: the typed text (filtered by the
   // field's allowed characters and limit) replaces the content; code 200
-  // for edit fields, 725 for combos (which lose their choice).
+  // for edit fields, 725 for combos (which lose their choice). Spin fields
+  // take the digits of the text (a minus sign when their range has negative
+  // values), clamp the number to their range and show it; code 200.
   bool SetText(int id, const TXString& text);
   // Buttons 300; check boxes take their next state (three-state boxes cycle
   // 0, 1, 2) then 500; radios check themselves and clear their group, 400;
@@ -72,6 +74,7 @@ class TXDialogDriver {
  private:
   bool PressButton(int id);
   bool Usable(TXControl* c) const;
+  bool TypeIntoSpin(TXControl& spin, TXDialog& owner, const TXString& text);
   // The usable owner-drawn control with the id and its hook, else null.
   TXControl* OwnerDrawn(int id);
   TXDialog& m_dialog;

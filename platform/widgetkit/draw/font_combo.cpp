@@ -44,10 +44,9 @@ bool TXFontNameCombo::SelectFace(const TXString& face, uint16_t size) {
   if (!faces) return false;
   int at = face.IsEmpty() ? -1 : faces->FindStringExact(-1, face);
   faces->SetCurSel(at);
-  if (at < 0) return false;
   if (m_sizes) m_sizes->SetText(size > 0 ? TXString(std::to_string(size)) : TXString());
-  FillSizes(faces->GetItemText(at));
-  return true;
+  FillSizes(at >= 0 ? faces->GetItemText(at) : face);
+  return at >= 0;
 }
 
 void TXFontNameCombo::OnUserChange(TXControl& control) {

@@ -30,8 +30,9 @@ class TXFontNameCombo : public TXControlHook {
   // control of the same dialog run; null unlinks).
   void LinkSizeCombo(TXControl* sizes);
   // Chooses the face (case ignored) and refills the sizes, choosing `size`
-  // when listed, else showing it as the size text. False, with no face
-  // chosen, when the face is not offered.
+  // when listed, else showing it as the size text (0: no size). False, with
+  // no face chosen, when the face is not offered; the sizes are then those
+  // of a scalable face.
   bool SelectFace(const TXString& face, uint16_t size);
   // The sizes a face offers, ascending.
   static std::vector<int> SizesOf(const TXString& face);
