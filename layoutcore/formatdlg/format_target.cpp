@@ -1,11 +1,31 @@
 #include "layoutcore/formatdlg/format_target.h"
 
+#include "layoutaid/border_group.h"
 #include "layoutcore/model/graph_model.h"
 
 // Defaults: a getter writes the default of its attribute (or leaves the
 // out-parameter alone) and answers 2; a setter does nothing.
 
 TXFormatTarget::~TXFormatTarget() = default;
+
+bool TXFormatTarget::StyleBorderSide(int32_t side, TXBorderSide& out) {
+  switch (side) {
+    case kTXSideLeft:
+      out = kTXBorderLeft;
+      return true;
+    case kTXSideRight:
+      out = kTXBorderRight;
+      return true;
+    case kTXSideTop:
+      out = kTXBorderTop;
+      return true;
+    case kTXSideBottom:
+      out = kTXBorderBottom;
+      return true;
+    default:
+      return false;
+  }
+}
 
 TXSuccess TXFormatTarget::AttachSelection(const std::vector<TXFirst*>&, TXSelectionController*) {
   return TXSuccess::Success();

@@ -38,6 +38,7 @@
 #include "layoutaid/number_format_index.h"
 #include "layoutaid/rpt_color.h"
 
+enum TXBorderSide : int32_t;  // layoutaid's sides of a style's border group
 class TXGraphModel;
 class TXNumberFormatList;
 class TXSelectionController;
@@ -55,7 +56,7 @@ inline constexpr int32_t kTXPresenceAutomatic = 1;
 inline constexpr int32_t kTXPresenceCustom = 2;
 
 // Border sides.
-enum TXBorderSide : int32_t {
+enum TXFormatBorderSide : int32_t {
   kTXSideLeft = 1,
   kTXSideRight = 2,
   kTXSideTop = 3,
@@ -146,7 +147,7 @@ class TXFormatTarget : public TXFirst {
   virtual void SetTextFontUnderline(int32_t value);
   virtual void SetTextFontStrikeOut(int32_t value);
 
-  // ---- borders (side: TXBorderSide; style: the 4-bit code of TXBorder, an
+  // ---- borders (side: TXFormatBorderSide; style: the 4-bit code of TXBorder, an
   // absent border reads as style 1)
   virtual int32_t GetBorderColor(int32_t side, TXRptColor& color);
   virtual int32_t GetBorderStyle(int32_t side, int32_t& style);
@@ -305,6 +306,10 @@ class TXFormatTarget : public TXFirst {
   virtual int32_t GetDialogKey(TXString& key);
 
  protected:
+  // The side of a style's border group for an outer side (1-4); false for
+  // the inner sides and anything else.
+  static bool StyleBorderSide(int32_t side, TXBorderSide& out);
+
   // The getter walk over a selection: nulls are skipped; the first object's
   // value goes to `out`; a later object whose value differs answers 1;
   // otherwise 0 (also for an empty selection, which leaves `out` alone).

@@ -61,6 +61,8 @@ class TXReportUserPreferences {
   TXSuccess SetAutomaticSave(TXBool value);
   uint16_t GetAutomaticSaveDelay() const;
   TXSuccess SetAutomaticSaveDelay(uint16_t value);
+  // Units of lengths shown to the user: 0 sixteenths of an inch, 1 millimetres
+  // (the default).
   uint16_t GetMeasurementUnits() const;
   TXSuccess SetMeasurementUnits(uint16_t value);
   TXBool GetUseWizard() const;

@@ -372,6 +372,8 @@ TEST_F(SettingsTest, ReportUserPreferencesDefaultsAndRoundTrip) {
   EXPECT_EQ(p->GetWindowVerScrollBar(), TXTrue);
   EXPECT_EQ(p->GetWindowReportTabs(), TXTrue);
   EXPECT_EQ(p->GetDrillMode(), TXReportUserPreferences::kDrillAsk);
+  EXPECT_EQ(p->GetMeasurementUnits(), 1);  // millimetres
+  EXPECT_TRUE(p->SetMeasurementUnits(0).Succeeded());
   EXPECT_TRUE(p->SetPromptDocProperties(TXTrue).Succeeded());
   EXPECT_TRUE(p->SetWindowReportTabs(TXFalse).Succeeded());
   EXPECT_TRUE(p->SetWindowVerScrollBar(TXFalse).Succeeded());
@@ -385,6 +387,7 @@ TEST_F(SettingsTest, ReportUserPreferencesDefaultsAndRoundTrip) {
   EXPECT_EQ(p->GetWindowVerScrollBar(), TXFalse);
   EXPECT_EQ(p->GetWindowHorScrollBar(), TXTrue);
   EXPECT_EQ(p->GetDrillMode(), TXReportUserPreferences::kDrillInPlace);
+  EXPECT_EQ(p->GetMeasurementUnits(), 0);  // sixteenths of an inch
   EXPECT_TRUE(TXReportUserPreferences::GetSection().SetLongValue("DrillMode", 9).Succeeded());  // out of range reads as the default
   EXPECT_EQ(p->GetDrillMode(), TXReportUserPreferences::kDrillAsk);
   ReleaseReportUserPreferences(p);
