@@ -166,7 +166,7 @@ TEST_F(SampleJob, TheFirstPageOfEverySheetIsWrittenAsAPicture) {
                          out.string() + "' >/dev/null 2>&1").c_str()),
             0);
   // Sheet names become file names: "By region" -> "By_region-page1.png".
-  for (const char* name : {"Sales-page1.png", "By_region-page1.png", "Orders-page1.png"}) {
+  for (const char* name : {"Sales-page1.png", "By_region-page1.png", "Orders-page1.png", "Charts-page1.png"}) {
     std::ifstream png(out / name, std::ios::binary);
     ASSERT_TRUE(png) << name;
     char signature[8] = {};

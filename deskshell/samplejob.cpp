@@ -252,7 +252,8 @@ TXString AddCharts(TXUserDocEngine* doc) {
     for (const char* name : c.variables) variables.Add(dict->FindByName(name));
     TXGraphBlockFmt* chart = report->BuildChartBlock(variables, c.position, nullptr, nullptr);
     if (!chart) return "the report made no chart";
-    if (report->SetChartType(chart, c.type).Failed()) return "a chart's type could not be set";
+    if (report->SetChartType(chart, c.type).Failed() || report->ShowChartParts(chart, 1, 1).Failed())
+      return "a chart's type, title or legend could not be set";
   }
   return TXString();
 }

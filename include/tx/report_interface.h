@@ -214,4 +214,7 @@ class TXReportInterface : public TXBusSideObject {
   // header cells (as the Format sheet sets it); the block is validated
   // again. Failure for null.
   virtual TXSuccess SetHeaderNames(TXWOBMatrixBlockFmt*, int) { return TXSuccess::Failure(); }
+  // Shows (1) or hides (0) a chart's title and legend, as the chart's
+  // commands do; failure for null.
+  virtual TXSuccess ShowChartParts(TXGraphBlockFmt*, int /*title*/, int /*legend*/) { return TXSuccess::Failure(); }
 };

@@ -1,4 +1,5 @@
 #include "layoutcore/charts/graph_block_fmt.h"
+#include "layoutcore/charts/graph_view.h"
 
 #include <algorithm>
 #include <cmath>
@@ -847,4 +848,12 @@ void TXGraphBlockFmt::ForgetReadLinks(const txcharts::FreshSet& fresh) {
   for (auto& axis : m_axisVariables) axis.clear();  // no use was taken yet
   m_chartArea.ForgetLinks(fresh);
   m_plotArea.ForgetLinks(fresh);
+}
+
+TXSuccess TXGraphBlockFmt::CreateLayout(std::unique_ptr<TXElementView>& layout, TXElementView* parent) {
+  auto view = std::make_unique<TXGraphView>();
+  TXSuccess r = view->Init(this, parent);
+  if (r.Failed()) return r;
+  layout = std::move(view);
+  return TXSuccess::Success();
 }

@@ -200,6 +200,8 @@ class TXGraphBlockFmt : public TXBlockFmt {
   void SetHeight(int32_t height) override;
   TXBlockFmt* Clone(TXReportInterface* report) const override;
   TXBlockFmt* CreateEmptyLike() const override;
+  // Slot 104: the chart's view (TXGraphView) under `parent`.
+  TXSuccess CreateLayout(std::unique_ptr<TXElementView>& layout, TXElementView* parent) override;
   // The query structure (CreateQueryStructure): a structure bound to the
   // dictionary, numbered with the block id and filled by BuildGraphQuery.
   TXBlockDescr* BuildBlockDescr() override;

@@ -187,6 +187,9 @@ class TXGraphLegendFormat : public TXGraphContextCompoment {
   TXSuccess SetBounds(const RECT& r);
   void MoveBy(int32_t dx, int32_t dy);
   TXSuccess SetSize(int32_t width, int32_t height);
+  // The laid-out legend left nothing of its custom rectangle: it is
+  // emptied (no change told), so the next layout falls back to the right.
+  void ClearBounds() { m_rect = RECT{}; }
   void CopyFrom(const TXGraphLegendFormat& other);
 
   TXSuccess ReadFields(TXArchiveIn& ar) override;

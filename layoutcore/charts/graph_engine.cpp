@@ -5,10 +5,231 @@
 
 #include "calcweave/block_descr.h"
 #include "layoutcore/charts/graph_block_fmt.h"
+#include "layoutcore/charts/graph_renderer.h"
+#include "layoutcore/charts/graph_sel_item.h"
+#include "layoutcore/charts/graphic_scene.h"
+#include "layoutcore/charts/shared_graphic_contexts.h"
+
+namespace {
+
+constexpr const char* kChartArea = "Graph Chart Area";
+
+// The frame carries the part; the engine's own reference goes once it does.
+TXGraphicFrame* NewFrame(const RECT& bounds, TXContextGraphic* context, TXGraphSelItem* part) {
+  auto* frame = new TXGraphicFrame(bounds, part ? part->GetKey() : TXString(kChartArea), context, part);
+  TXGraphSelItem::Release(part);
+  return frame;
+}
+
+}  // namespace
+
+TXGraphEngine::TXGraphEngine(TXGraphBlockFmt* block) : m_pBlock(block) {}
+
+TXGraphEngine::~TXGraphEngine() {
+  ClearValueLabels();
+  if (m_scene) {
+    m_scene->MakeCurrent();
+    RemoveChartArea();
+  }
+  m_renderer.reset();
+  m_scene.reset();
+}
 
 TXSuccess TXGraphEngine::BindCalcContext(TXReportCalculator* calculator, TXBlockDescr* structure) {
   m_bound = calculator && structure && m_context.Init(calculator, structure, TXAxisPosition(0, 0)).Succeeded();
   return m_bound ? TXSuccess::Success() : TXSuccess::Failure();
+}
+
+TXSuccess TXGraphEngine::BindCalcContext(const TXComputedBlock& cells) {
+  m_bound = m_context.Init(cells.GetCalculator(), cells.GetBlock(), cells.GetAxisPosition()).Succeeded();
+  return m_bound ? TXSuccess::Success() : TXSuccess::Failure();
+}
+
+// ---- Scene, frames and renderer.
+
+TXSuccess TXGraphEngine::Attach(TXGraphView* view, TXSceneInvalidationSink* sink) {
+  m_pView = view;
+  m_scene = std::make_unique<TXGraphicScene>();
+  m_scene->GetRoot().SetContext(GetDefaultGraphicContext());
+  m_scene->SetInvalidationSink(sink);
+  return UpdateRenderer();
+}
+
+TXSuccess TXGraphEngine::UpdateRenderer() {
+  if (!m_pBlock) return TXSuccess::Failure();
+  if (m_renderer && m_renderer->GetKind() == m_pBlock->GetType()) return TXSuccess::Success();
+  m_renderer = CreateGraphRenderer(m_pBlock->GetType(), this);
+  return m_renderer ? TXSuccess::Success() : TXSuccess::Failure();
+}
+
+TXGraphicElement* TXGraphEngine::FindChartAreaElement() const {
+  return m_scene ? m_scene->GetRoot().FindByName(kChartArea) : nullptr;
+}
+TXGraphicElement* TXGraphEngine::FindPlotAreaElement() const {
+  return m_scene ? m_scene->GetRoot().FindByName("Plot Area") : nullptr;
+}
+TXGraphicElement* TXGraphEngine::FindLegendElement() const {
+  return m_scene ? m_scene->GetRoot().FindByName("Legend Box") : nullptr;
+}
+TXGraphicElement* TXGraphEngine::FindTitleElement() const {
+  return m_scene ? m_scene->GetRoot().FindByName("Chart Title") : nullptr;
+}
+
+void TXGraphEngine::RemoveChartArea() {
+  if (TXGraphicElement* area = FindChartAreaElement()) m_scene->GetRoot().RemoveChild(area);
+}
+
+void TXGraphEngine::CreateChartArea() {
+  if (!m_scene || !m_pBlock) return;
+  auto* area = NewFrame(RECT{0, 0, m_pBlock->GetWidth(), m_pBlock->GetHeight()},
+                        m_pBlock->GetChartArea().GetContext(), nullptr);
+  area->SetHitMode(1);
+  m_scene->GetRoot().AddChild(area);
+}
+
+void TXGraphEngine::UpdatePlotArea() {
+  auto* area = dynamic_cast<TXGraphicGroup*>(FindChartAreaElement());
+  if (!area) return;
+  RECT r;
+  m_pBlock->GetPlotArea().GetBounds(r);
+  if (auto* plot = dynamic_cast<TXGraphicGroup*>(FindPlotAreaElement())) {
+    plot->SetBounds(r);
+    plot->DeleteChildren();
+    return;
+  }
+  auto* plot = NewFrame(r, m_pBlock->GetPlotArea().GetContext(), new TXGraphPlotAreaItem(&m_pBlock->GetPlotArea()));
+  plot->SetHitMode(1);
+  plot->SetFlag(TXGraphicElement::kMovable, true);
+  plot->SetFlag(TXGraphicElement::kResizable, true);
+  area->AddChild(plot);
+}
+
+void TXGraphEngine::UpdateLegend() {
+  auto* area = dynamic_cast<TXGraphicGroup*>(FindChartAreaElement());
+  if (!area || !m_pBlock->GetLegend()) return;
+  if (auto* legend = dynamic_cast<TXGraphicGroup*>(FindLegendElement())) {
+    legend->DeleteChildren();
+    return;
+  }
+  TXGraphLegendFormat* format = m_pBlock->GetLegend();
+  auto* legend = NewFrame(RECT{0, 0, 10, 10}, format->GetContext(), new TXGraphLegendItem(format));
+  legend->SetHitMode(1);
+  legend->SetFlag(TXGraphicElement::kMovable, true);
+  legend->SetFlag(TXGraphicElement::kResizable, true);
+  area->AddChild(legend);
+}
+
+TXSuccess TXGraphEngine::UpdateTitle() {
+  auto* area = dynamic_cast<TXGraphicGroup*>(FindChartAreaElement());
+  TXGraphicElement* existing = FindTitleElement();
+  TXGraphTitleFormat* format = m_pBlock ? m_pBlock->GetTitle() : nullptr;
+  if (!format) {
+    if (existing && existing->GetParent()) existing->GetParent()->RemoveChild(existing);
+    return TXSuccess::Failure();
+  }
+  if (auto* title = dynamic_cast<TXGraphicGroup*>(existing)) {
+    title->DeleteChildren();
+    return TXSuccess::Success();
+  }
+  if (!area) return TXSuccess::Failure();
+  auto* title = NewFrame(RECT{0, 0, 10, 10}, format->GetContext(), new TXGraphTitleItem(format));
+  title->SetHitMode(0);
+  title->SetFlag(TXGraphicElement::kMovable, true);
+  title->SetFlag(TXGraphicElement::kResizable, true);
+  area->AddChild(title);
+  return TXSuccess::Success();
+}
+
+void TXGraphEngine::RebuildScene() {
+  if (!m_scene) return;
+  m_scene->MakeCurrent();
+  RemoveChartArea();
+  CreateChartArea();
+  UpdatePlotArea();
+  UpdateLegend();
+  (void)UpdateTitle();  // a chart without a title has no title frame
+}
+
+TXSuccess TXGraphEngine::Compute(TXChartSurface* device, const TXComputedBlock& cells) {
+  if (!m_scene || !m_pBlock) return TXSuccess::Failure();
+  m_scene->SetDevice(device);
+  RebuildScene();
+  TXSuccess r = UpdateRenderer();
+  if (r.Succeeded()) r = BindCalcContext(cells);
+  if (r.Succeeded()) r = m_pBlock->Compute();
+  if (r.Succeeded()) {
+    m_renderer->Refresh();
+    r = m_pBlock->Compute();
+  }
+  // The change counters met so far are drawn now.
+  int32_t level = 0;
+  (void)IsLegendChanged(level);
+  (void)IsTitleChanged(level);
+  (void)IsPlotChanged(level);
+  Unbind();
+  return r;
+}
+
+TXSuccess TXGraphEngine::Refresh(TXChartSurface* device, const TXComputedBlock& cells) {
+  if (!m_scene) return TXSuccess::Failure();
+  m_scene->SetDevice(device);
+  TXSuccess r = UpdateRenderer();
+  if (r.Succeeded()) r = BindCalcContext(cells);
+  if (r.Succeeded()) m_renderer->ApplyFormatChanges();
+  Unbind();
+  return r;
+}
+
+void TXGraphEngine::Draw(TXChartSurface* device, const RECT& rect, bool marks) {
+  if (m_scene) m_scene->DrawEx(device, rect, marks);
+}
+
+void TXGraphEngine::ResetScene(TXChartSurface* device) {
+  if (!m_scene) return;
+  m_scene->SetDevice(device);
+  m_scene->ClearSelection();
+  m_nSelectionSerial = 0;
+}
+
+bool TXGraphEngine::IsChanged(int32_t count, int32_t level, int32_t& seen, int32_t& out) {
+  out = level;
+  if (count == seen) return false;
+  seen = count;
+  return level != 0;
+}
+
+bool TXGraphEngine::IsLegendChanged(int32_t& level) {
+  int32_t count = 0, pending = 0;
+  m_pBlock->GetLegendChange(count, pending);
+  return IsChanged(count, pending, m_nLegendSeen, level);
+}
+
+bool TXGraphEngine::IsTitleChanged(int32_t& level) {
+  int32_t count = 0, pending = 0;
+  m_pBlock->GetTitleChange(count, pending);
+  return IsChanged(count, pending, m_nTitleSeen, level);
+}
+
+bool TXGraphEngine::IsPlotChanged(int32_t& level) {
+  int32_t count = 0, pending = 0;
+  m_pBlock->GetPlotChange(count, pending);
+  return IsChanged(count, pending, m_nPlotSeen, level);
+}
+
+void TXGraphEngine::AddValueLabel(std::unique_ptr<TXGraphValueLabel> label) {
+  if (label) m_labels.push_back(std::move(label));
+}
+
+TXGraphValueLabel* TXGraphEngine::GetValueLabel(int index) const {
+  return index >= 0 && index < GetValueLabelCount() ? m_labels[static_cast<size_t>(index)].get() : nullptr;
+}
+
+void TXGraphEngine::ClearValueLabels() { m_labels.clear(); }
+
+TXSuccess TXGraphEngine::GetItemValue(uint32_t variable, int32_t column, int32_t category, int32_t dependent,
+                                      TXTypedValue& value) const {
+  if (!m_bound || !variable) return TXSuccess::Failure();
+  return m_context.GetValue(variable, category, dependent, value, column);
 }
 
 TXSuccess TXGraphEngine::GetAxisSize(int axis, int32_t& count) const {

@@ -1,6 +1,9 @@
 #pragma once
-// TXGraphEngine: the drawing context of one chart view. This part serves
-// the renderers the chart's computed values: the number of categories and
+// TXGraphEngine: the drawing context of one chart view. It owns the chart's
+// scene with its fixed frames ("Graph Chart Area" holding "Plot Area",
+// "Legend Box" and "Chart Title"), the renderer of the chart's graph type
+// and the legend entries; it computes and paints the chart, and serves the
+// renderers the chart's computed values: the number of categories and
 // dependents, a point's value and sums over groups, series, categories and
 // dependents, read through the calculator's block context.
 //
@@ -9,30 +12,94 @@
 //   double total = 0;
 //   engine.SumValues(-1, -1, -1, -1, 0, total);   // every series, category, dependent
 //
+//   engine.Attach(view);                 // scene, default context, renderer
+//   engine.Compute(&device, cells);      // frames rebuilt, renderer refreshed
+//   engine.Draw(&device, rect);
+//
 // The context is the caller's; it lives until the next bind or Unbind.
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "calcweave/computed_block.h"
 #include "fndkit/success.h"
+#include "win32/win_types.h"
 
 class TXBlockDescr;
+class TXChartSurface;
 class TXGraphBlockFmt;
+class TXGraphRenderer;
 class TXGraphSerie;
+class TXGraphValueLabel;
+class TXGraphView;
+class TXGraphicElement;
+class TXGraphicScene;
 class TXReportCalculator;
+class TXSceneInvalidationSink;
 
 class TXGraphEngine {
  public:
-  explicit TXGraphEngine(TXGraphBlockFmt* block) : m_pBlock(block) {}
-  virtual ~TXGraphEngine() = default;
+  explicit TXGraphEngine(TXGraphBlockFmt* block);
+  virtual ~TXGraphEngine();
   TXGraphEngine(const TXGraphEngine&) = delete;
   TXGraphEngine& operator=(const TXGraphEngine&) = delete;
 
   TXGraphBlockFmt* GetBlockFmt() const { return m_pBlock; }
   // Binds the computed block (null structure: failure, nothing bound).
   TXSuccess BindCalcContext(TXReportCalculator* calculator, TXBlockDescr* structure);
+  // Binds a copy of an accessor already placed (a view's).
+  TXSuccess BindCalcContext(const TXComputedBlock& cells);
   void Unbind() { m_bound = false; }
   bool HasCalcContext() const { return m_bound; }
+  const TXComputedBlock* GetCalcContext() const { return m_bound ? &m_context : nullptr; }
+
+  // ---- Scene, frames and renderer.
+  // The scene (its root on the shared default context), the repaint sink
+  // and the renderer of the block's graph type; the view may be null.
+  TXSuccess Attach(TXGraphView* view, TXSceneInvalidationSink* sink = nullptr);
+  TXGraphView* GetView() const { return m_pView; }
+  TXGraphicScene* GetScene() const { return m_scene.get(); }
+  TXGraphRenderer* GetRenderer() const { return m_renderer.get(); }
+  // Keeps a renderer of the block's graph type, else makes one; failure
+  // (and none) for a type outside 0-3.
+  TXSuccess UpdateRenderer();
+  TXGraphicElement* FindChartAreaElement() const;
+  TXGraphicElement* FindPlotAreaElement() const;
+  TXGraphicElement* FindLegendElement() const;
+  TXGraphicElement* FindTitleElement() const;
+  void RemoveChartArea();
+  void CreateChartArea();
+  void UpdatePlotArea();
+  void UpdateLegend();
+  // Failure when the block has no title (its frame is deleted).
+  TXSuccess UpdateTitle();
+  void RebuildScene();
+  // Frames rebuilt, the renderer refreshed over `cells` (the block's
+  // computed values, bound for the call) on `device`.
+  TXSuccess Compute(TXChartSurface* device, const TXComputedBlock& cells);
+  // The renderer's format changes applied over `cells`.
+  TXSuccess Refresh(TXChartSurface* device, const TXComputedBlock& cells);
+  // The scene painted over the device rectangle, with selection marks when
+  // `marks`.
+  void Draw(TXChartSurface* device, const RECT& rect, bool marks = true);
+  // The scene on `device`, its selection cleared.
+  void ResetScene(TXChartSurface* device);
+  // A change category whose counter moved since it was applied, with its
+  // pending level (non-zero); the counter is taken as applied.
+  bool IsLegendChanged(int32_t& level);
+  bool IsTitleChanged(int32_t& level);
+  bool IsPlotChanged(int32_t& level);
+
+  // ---- Legend entries (owned).
+  void AddValueLabel(std::unique_ptr<TXGraphValueLabel> label);
+  TXGraphValueLabel* GetValueLabel(int index) const;
+  int GetValueLabelCount() const { return static_cast<int>(m_labels.size()); }
+  void ClearValueLabels();
+
+  // A value of the computed block as it is (texts too); failure unbound.
+  TXSuccess GetItemValue(uint32_t variable, int32_t column, int32_t category, int32_t dependent,
+                         TXTypedValue& value) const;
 
   // Entries along axis 0 (categories) or 1 (dependents); failure unbound.
   TXSuccess GetAxisSize(int axis, int32_t& count) const;
@@ -50,7 +117,17 @@ class TXGraphEngine {
   // A column read at (category, dependent); 0 and failure when unreadable.
   TXSuccess ReadColumn(uint32_t variable, int32_t column, int32_t category, int32_t dependent, double& value) const;
 
+  bool IsChanged(int32_t count, int32_t level, int32_t& seen, int32_t& out);
+
+  int32_t m_nLegendSeen = 0;
+  int32_t m_nTitleSeen = 0;
+  int32_t m_nPlotSeen = 0;
+  uint32_t m_nSelectionSerial = 0;
   TXGraphBlockFmt* m_pBlock;
+  TXGraphView* m_pView = nullptr;
+  std::unique_ptr<TXGraphicScene> m_scene;
+  std::unique_ptr<TXGraphRenderer> m_renderer;
+  std::vector<std::unique_ptr<TXGraphValueLabel>> m_labels;
   TXComputedBlock m_context;
   bool m_bound = false;
 };

@@ -1,16 +1,13 @@
 #include "layoutcore/charts/shared_graphic_contexts.h"
 
-#include <array>
-#include <memory>
-
 #include "layoutcore/charts/context_graphic.h"
+#include "layoutcore/charts/graphic_scene.h"
 
 namespace {
 
 struct SharedState {
-  std::unique_ptr<TXContextGraphic> first;
-  std::unique_ptr<TXContextGraphic> second;
-  std::unique_ptr<std::array<uint8_t, 16>> record;
+  TXContextGraphic* standard = nullptr;
+  TXContextGraphic* tracking = nullptr;
 };
 
 SharedState& State() {
@@ -18,32 +15,48 @@ SharedState& State() {
   return state;
 }
 
+const RECT kEmpty{0, 0, 0, 0};
+
 }  // namespace
 
 void InitSharedGraphicContexts() {
   SharedState& s = State();
-  s.first = std::make_unique<TXContextGraphic>(0, 0, 1);
-  // The second has its own line and fill.
-  s.second = std::make_unique<TXContextGraphic>(1, 1, 1);
-  s.record = std::make_unique<std::array<uint8_t, 16>>();
-  s.record->fill(0);
+  TermSharedGraphicContexts();
+  TXGraphicScene::ClearCurrent();
+  s.standard = new TXContextGraphic(1, 1, 0);
+  s.tracking = new TXContextGraphic(1, 1, 0);
+  GRABorder line;
+  line.CopyFrom(*s.tracking->GetBorder());
+  line.SetFlag(1);
+  line.SetDash(3);
+  line.SetWidthCode(1);
+  line.SetForeColor(TXColor{0, 0, 0});
+  s.tracking->SetBorder(line);
+  GRAInterior fill;
+  fill.CopyFrom(*s.tracking->GetInterior());
+  fill.SetFlag(1);
+  fill.SetForeColor(TXColor{0, 0, 0});
+  s.tracking->SetInterior(fill);
+  s.tracking->SetDrawMode(1);
 }
 
 void TermSharedGraphicContexts() {
   SharedState& s = State();
-  s.first.reset();
-  s.second.reset();
-  s.record.reset();
+  TXContextGraphic::Release(s.standard);
+  TXContextGraphic::Release(s.tracking);
+  s.standard = s.tracking = nullptr;
 }
 
 int GetSharedGraphicContextCount() {
   const SharedState& s = State();
-  return (s.first ? 1 : 0) + (s.second ? 1 : 0);
+  return (s.standard ? 1 : 0) + (s.tracking ? 1 : 0);
 }
 
 TXContextGraphic* GetSharedGraphicContext(int index) {
   SharedState& s = State();
-  if (index == 0) return s.first.get();
-  if (index == 1) return s.second.get();
+  if (index == 0) return s.standard;
+  if (index == 1) return s.tracking;
   return nullptr;
 }
+
+const RECT& GetSharedEmptyRect() { return kEmpty; }

@@ -1,25 +1,38 @@
 #pragma once
-// The graphic contexts that every chart of the process draws with.
+// The graphic contexts that every chart of the process draws with: the
+// default context (a line and a fill, no font) of elements whose tree
+// gives them none, and the tracking context selection marks, handles and
+// drag outlines are drawn with (a black dash-dot line of width 1, a black
+// fill, drawing code 1, so that drawing twice erases).
 //
 // The REPORT component creates them first thing when it initialises and
-// deletes them first thing when it is released:
+// releases its references first thing when it is released:
 //
 //   InitSharedGraphicContexts();
-//   TXContextGraphic* plain = GetSharedGraphicContext(0);   // font only
-//   TXContextGraphic* framed = GetSharedGraphicContext(1);  // line, fill and font
+//   TXContextGraphic* plain = GetDefaultGraphicContext();
+//   TXContextGraphic* marks = GetTrackingGraphicContext();
 //   TermSharedGraphicContexts();
 //
-// Beside them lives a zeroed 16-byte record.
+// A context lives on while an element still holds a reference to it.
+// Beside them lives the shared empty rectangle (the bounds of an invisible
+// group).
 
 #include <cstdint>
 
+#include "win32/win_types.h"
+
 class TXContextGraphic;
 
-// Creates the two shared contexts and the record (again after a Term).
+// Creates both contexts (again after a Term); the current scene is cleared.
 void InitSharedGraphicContexts();
-// Deletes both contexts and frees the record; nothing when none exist.
+// Releases the module's reference on each; nothing when none exist.
 void TermSharedGraphicContexts();
-// The number of shared contexts alive (0 or 2).
+// The number of shared contexts the module holds (0 or 2).
 int GetSharedGraphicContextCount();
-// Context 0 or 1; null for another index or while none exist.
+// 0 the default context, 1 the tracking context; null for another index
+// or while none exist.
 TXContextGraphic* GetSharedGraphicContext(int index);
+inline TXContextGraphic* GetDefaultGraphicContext() { return GetSharedGraphicContext(0); }
+inline TXContextGraphic* GetTrackingGraphicContext() { return GetSharedGraphicContext(1); }
+// The zero rectangle.
+const RECT& GetSharedEmptyRect();

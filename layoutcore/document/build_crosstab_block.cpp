@@ -172,6 +172,15 @@ TXGraphBlockFmt* _TXReport::BuildChartBlock(const TXArrayULong& variables, POINT
   return chart;
 }
 
+TXSuccess _TXReport::ShowChartParts(TXGraphBlockFmt* chart, int title, int legend) {
+  if (!chart) return TXSuccess::Failure();
+  chart->ChangeAll();
+  (void)chart->ShowTitle(title ? 1 : 0);  // answers its argument
+  (void)chart->ShowLegend(legend ? 1 : 0);
+  chart->ExecuteChanges(1);
+  return TXSuccess::Success();
+}
+
 TXSuccess _TXReport::SetChartType(TXGraphBlockFmt* chart, int type) {
   if (!chart) return TXSuccess::Failure();
   chart->SetType(type);

@@ -156,6 +156,7 @@ class _TXReport : public TXReportInterface {
                                    TXFirst* columnCaption) override;
   TXSuccess SetChartType(TXGraphBlockFmt* chart, int type) override;
   TXSuccess SetHeaderNames(TXWOBMatrixBlockFmt* crosstab, int on) override;
+  TXSuccess ShowChartParts(TXGraphBlockFmt* chart, int title, int legend) override;
   TXSuccess CheckBeforeLoad() override { return TXSuccess::Success(); }
   TXSuccess InitCalculator(TXDataManager* dataManager) override;
   TXSuccess Rebuild(TXDataManager* dataManager) override;

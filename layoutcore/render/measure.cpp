@@ -309,7 +309,6 @@ TXSuccess TXMeasure::MeasureZone(TXSectionCapFmt* rowCaption, TXSectionCapFmt* c
         if (haveCells && rowSection && rowSection->IsCollapsed(zoneCells, 0) && !ShowsBlocksWhenCollapsed(rowSection))
           continue;
         TXElementView* element = nullptr;
-        if (nested->GetBlockKind() == TXBlockFmt::kChart) continue;  // charts show no layout here yet
         TXSuccess r = TXCreateBlockView(nested, m_pView, &element);
         if (r.Failed()) return r;
         view.reset(element);

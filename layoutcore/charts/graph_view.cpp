@@ -1,0 +1,111 @@
+#include "layoutcore/charts/graph_view.h"
+
+#include "layoutcore/charts/graph_block_fmt.h"
+#include "layoutcore/charts/graph_engine.h"
+#include "layoutcore/charts/graphic_scene.h"
+#include "textpool/text_pool.h"
+#include "widgetkit/draw/chart_surface.h"
+#include "widgetkit/draw/gui_view.h"
+
+namespace {
+
+const TXTextEntry kViewTexts[] = {{TXGraphView::kTextPlaceholder, "Chart"}};
+[[maybe_unused]] const bool kRegistered = TXTextPool::RegisterTable("layoutcore-chart-view", kViewTexts);
+
+// The scene keeps no device between calls.
+class DeviceScope {
+ public:
+  DeviceScope(TXGraphEngine* engine, CGUIView* surface) : m_engine(engine), m_device(surface) {}
+  ~DeviceScope() {
+    if (m_engine && m_engine->GetScene()) m_engine->GetScene()->SetDevice(nullptr);
+  }
+  DeviceScope(const DeviceScope&) = delete;
+  DeviceScope& operator=(const DeviceScope&) = delete;
+  TXChartSurface* Device() { return &m_device; }
+
+ private:
+  TXGraphEngine* m_engine;
+  TXChartSurface m_device;
+};
+
+}  // namespace
+
+TXGraphView::TXGraphView() = default;
+TXGraphView::~TXGraphView() = default;
+
+TXGraphBlockFmt* TXGraphView::GetGraphBlock() const { return dynamic_cast<TXGraphBlockFmt*>(GetBlockFormat()); }
+
+TXSuccess TXGraphView::MeasureContent(SIZE, SIZE* out, void*, int) {
+  if (IsPlaceholder()) {
+    SetWidth(640);
+    SetHeight(640);
+  } else if (TXGraphBlockFmt* block = GetGraphBlock()) {
+    SetWidth(block->GetWidth());
+    SetHeight(block->GetHeight());
+  } else {
+    return TXSuccess::Failure();
+  }
+  if (out) *out = SIZE{GetWidth(), GetHeight()};
+  return TXSuccess::Success();
+}
+
+TXSuccess TXGraphView::ResetSize() {
+  TXGraphBlockFmt* block = GetGraphBlock();
+  if (!block) return TXSuccess::Failure();
+  SetWidth(block->GetWidth());
+  SetHeight(block->GetHeight());
+  return TXSuccess::Success();
+}
+
+TXSuccess TXGraphView::LayoutContent(CGUIView* surface) {
+  if (IsPlaceholder()) return TXSuccess::Success();
+  TXGraphBlockFmt* block = GetGraphBlock();
+  if (!block || !surface) return TXSuccess::Failure();
+  TXComputedBlock cells;
+  // Without computed values (structure display) the chart draws nothing.
+  if (InitComputedBlock(cells).Failed()) return TXSuccess::Success();
+  if (!m_engine) {
+    m_engine = std::make_unique<TXGraphEngine>(block);
+    if (m_engine->Attach(this).Failed()) {
+      m_engine.reset();
+      return TXSuccess::Success();  // a graph type without a renderer draws nothing
+    }
+  }
+  DeviceScope scope(m_engine.get(), surface);
+  return m_engine->Compute(scope.Device(), cells);
+}
+
+TXSuccess TXGraphView::InvalidateLayout() {
+  m_engine.reset();
+  SetLaidOut(false);
+  return TXSuccess::Success();
+}
+
+TXSuccess TXGraphView::Update(int) {
+  if (!m_engine) return TXSuccess::Success();
+  TXComputedBlock cells;
+  if (InitComputedBlock(cells).Failed()) return TXSuccess::Success();
+  // Refreshing needs a device to measure with: the surface's own.
+  TXChartSurface device(static_cast<TXGdiSurface*>(nullptr));
+  const TXSuccess r = m_engine->Refresh(&device, cells);
+  if (m_engine->GetScene()) m_engine->GetScene()->SetDevice(nullptr);
+  return r;
+}
+
+TXSuccess TXGraphView::DrawContent(CGUIView* surface, const RECT& clip) {
+  if (!surface) return TXSuccess::Failure();
+  if (IsPlaceholder()) {
+    TXChartSurface device(surface);
+    const RECT own{0, 0, GetWidth(), GetHeight()};
+    device.SetPenColor(TXColor{0, 0, 0});
+    device.SetLineDash(0);
+    device.DrawRectangle(own, true, false);
+    device.DrawTextInRect(TXTextPool::Get(kTextPlaceholder).str(), own, 1, 1, 0);
+    return TXSuccess::Success();
+  }
+  if (!m_engine) return TXSuccess::Success();
+  DeviceScope scope(m_engine.get(), surface);
+  // Selection marks belong to an edited report's views.
+  m_engine->Draw(scope.Device(), clip, GetRootOwner() != nullptr);
+  return TXSuccess::Success();
+}
