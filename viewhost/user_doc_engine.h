@@ -96,6 +96,9 @@ class _TXUserDocEngine : public TXDocEngine, public TXUserDocEngine {
   TXSuccess RequestCompute(int refresh, TXReportInterface* report) override;
   // A refresh job, waited for; failure when the data could not be read.
   TXSuccess RefreshDocument() override;
+  // The HTML frameset of the document (viewhost/html_frameset_export.h).
+  TXSuccess ExportHtml(const TXString& target, const TXArrayULong& sheets, int pictures, int border, int colors,
+                       int fontColor, int fontAttributes, int grid, int frameset, int download, int last) override;
 
   // TXDocEngineInterface (what reports ask of their document)
   TXSuccess RemoveVariablesFromReports(const TXArrayULong& variables) override;

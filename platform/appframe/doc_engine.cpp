@@ -61,7 +61,16 @@ TXSuccess TXDocEngine::SaveAs(const TXString& path) {
   return WriteAndCommit(&path);
 }
 
-TXSuccess TXDocEngine::WriteAndCommit(const TXString* newPath) {
+TXSuccess TXDocEngine::SaveToFile(const TXString& path, int option1, int option2) {
+  (void)option1, (void)option2;
+  if (path.IsEmpty() || m_strPath.IsEmpty()) {
+    SetLastError(path.IsEmpty() ? "a copy needs a file name" : "a document without a file cannot be copied");
+    return TXSuccess::Failure();
+  }
+  return WriteAndCommit(&path, true);
+}
+
+TXSuccess TXDocEngine::WriteAndCommit(const TXString* newPath, bool copy) {
   if (IsBusy()) {
     SetLastError("the document is busy");
     return TXSuccess::Failure();
@@ -95,6 +104,15 @@ TXSuccess TXDocEngine::WriteAndCommit(const TXString* newPath) {
     return failed("the document summary could not be written");
   if (m_pContainer->Commit().Failed())
     return failed(TXString::Formatted("the file could not be written (%s)", TXStorecon::GetLastErrorText()));
+  if (copy) {
+    // The copy is written: the document goes back to its own file.
+    if (m_pContainer->Retarget(&before, m_bReadOnly ? 2 : 0).Failed()) {
+      SetLastError("the copy was written, but the document lost its file");
+      return TXSuccess::Failure();
+    }
+    SetLastError("");
+    return TXSuccess::Success();
+  }
   if (newPath) {
     m_strPath = *newPath;
     m_bReadOnly = false;

@@ -87,6 +87,9 @@ class TXDocEngine : public TXBusClient {
   // in-memory document may be saved so. On failure the document keeps its
   // file and no file changes.
   TXSuccess SaveAs(const TXString& path);
+  // Writes a copy of the document into the file `path`; the document keeps
+  // its own file and its modified mark. The two options are not used.
+  TXSuccess SaveToFile(const TXString& path, int option1, int option2);
 
   // Done by the framework before NewDocument/OpenDocument. `path` is the
   // document's file ("" for one held in memory).
@@ -112,7 +115,9 @@ class TXDocEngine : public TXBusClient {
   void SetLastError(const TXString& why) { m_strLastError = why; }
 
  private:
-  TXSuccess WriteAndCommit(const TXString* newPath);
+  // Saves to the document's file, or to `newPath`, which becomes the
+  // document's file unless `copy`.
+  TXSuccess WriteAndCommit(const TXString* newPath, bool copy = false);
 
   TXAppEngine* m_pAppEngine;
   TXResourceDesc* m_pDirectory = nullptr;
