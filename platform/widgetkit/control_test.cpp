@@ -108,6 +108,7 @@ TEST(ControlTest, DriverFiresTheCodesControlsFire) {
     d.SetValue(23, 3.5);
     EXPECT_FALSE(d.SetText(24, "hidden"));
     d.Click(25);
+    d.Click(25);
     d.Focus(20);
     d.Focus(21);
     EXPECT_FALSE(d.Select(20, 5));

@@ -122,11 +122,14 @@ bool TXDialogDriver::Click(int id) {
       owner->Notify(uid, TXNotify::kRadio);
       return true;
     }
-    case TXControlKind::Picture:
-      owner->Notify(uid, TXNotify::kPicturePress);
-      c->SetCheck(c->GetCheck() ? 0 : 1);
-      owner->Notify(uid, TXNotify::kPictureRelease);
+    case TXControlKind::Picture: {
+      // A latching button: a click presses a released one (1701) and
+      // releases a pressed one (1700).
+      const bool press = c->GetCheck() == 0;
+      c->SetCheck(press ? 1 : 0);
+      owner->Notify(uid, press ? TXNotify::kPicturePress : TXNotify::kPictureRelease);
       return true;
+    }
     default:
       return false;
   }
