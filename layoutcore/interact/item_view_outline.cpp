@@ -36,8 +36,10 @@ bool TXItemView::IsNodeFolded(const TXOutlineNode* node) const {
   if (!section) return false;
   TXReportPage* zone = GetNodeZone(node);
   TXComputedBlock cells;
-  if (zone && zone->GetAxisPosition() && InitComputedBlock(cells).Succeeded())
+  if (zone && zone->GetAxisPosition() && InitComputedBlock(cells).Succeeded()) {
+    TXSectionFmt::PlaceAtInstance(cells, *zone->GetAxisPosition());
     return section->IsCollapsed(cells, zone->GetAxisPosition()->Get(0));
+  }
   return (section->GetFlags() & TXSectionFmt::kCollapsedBit) != 0;
 }
 
@@ -102,6 +104,7 @@ int TXItemView::OutlineBarRelease(int, int zoom, CGUIView* surface, POINT start,
   TXReportPage* zone = same ? GetNodeZone(pressed) : nullptr;
   TXComputedBlock cells;
   if (zone && zone->GetAxisPosition() && InitComputedBlock(cells).Succeeded()) {
+    TXSectionFmt::PlaceAtInstance(cells, *zone->GetAxisPosition());
     pressed->GetOwnerSection()->SetKeyState(cells, zone->GetAxisPosition()->Get(0));
     TXBlockFmt::PropagateChangeLevel(dynamic_cast<TXBlockFmt*>(GetModelObject()), TXBlockFmt::kLevelGeometry);
     return 1;

@@ -73,8 +73,10 @@ TXSuccess TXOutlineNode::GetItemValue(int index, uint32_t* variable, TXTypedValu
   const TXVariable v = m_pOwnerSection->GetGenerators().GetAt(index);
   if (variable) *variable = v;
   TXReportPageMap* helper = m_pView ? m_pView->GetOutlineHelper() : nullptr;
-  TXOutlineNode* rows = m_pView ? m_pView->GetRowOutline() : nullptr;
-  TXReportPage* page = helper && rows ? helper->FindPage(m_pLeading, rows->GetLeadingPart()) : nullptr;
+  // The zone cell of this row band with the column tree's root band (the
+  // row tree's root band is no column band: no zone cell would be found).
+  TXOutlineNode* columns = m_pView ? m_pView->GetColumnOutline() : nullptr;
+  TXReportPage* page = helper && columns ? helper->FindPage(m_pLeading, columns->GetLeadingPart()) : nullptr;
   if (!page || !value) return TXSuccess::Success();
   TXComputedBlock cells;
   if (!page->GetAccessor(cells).Succeeded()) return TXSuccess::Failure();

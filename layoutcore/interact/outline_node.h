@@ -54,8 +54,8 @@ class TXOutlineNode {
   int GetItemCount() const;
   // Fails when the index is not below the count. Otherwise the index-th
   // break variable of the owner section; when the view's outline helper
-  // has a page at (this node's leading band, the row outline's leading
-  // band), the variable's value is read there into `value` (at the page's
+  // has a page at (this node's leading band, the column outline's
+  // leading band), the variable's value is read there into `value` (at the page's
   // position) and the read's code is the answer.
   TXSuccess GetItemValue(int index, uint32_t* variable, TXTypedValue* value) const;
 

@@ -245,6 +245,58 @@ class TXReportController : public TXFirst {
   // apply at its end.
   TXSuccess SetupDrill(TXVariableDictionnary* dictionary);
 
+  // ---- Outline panes (outline_pane.cpp): strips above (horizontal, the
+  // column axis 1) and beside (vertical, the row axis 0) the report with a
+  // column of buttons per break level. Panes are drawing surfaces in twips
+  // (not owned); their points come along the axis at the zoom.
+  static constexpr int32_t kPaneThickness = 3520;
+  static constexpr uint32_t kActionOutlineButton = 20768;
+  // Appends the pane to its list and, once the report is laid out, gives
+  // it its extent (the report's length at the zoom by 3520); success.
+  TXSuccess AttachOutlinePane(CGUIView* pane, int horizontal);
+  // Removes the pane from whichever list holds it; true when found.
+  bool DetachOutlinePane(CGUIView* pane);
+  int GetAxisListCount(int horizontal) const;
+  // The caller keeps the index below the count.
+  CGUIView* GetAxisListItem(int index, int horizontal) const;
+  // Pane input: the level column under the point decides where it goes:
+  // section levels to the root view's outline buttons, block levels to the
+  // selected block whose range holds the point, item levels nowhere.
+  // Answers 1 when a button took it.
+  int OnPaneButtonDown(CGUIView* pane, POINT point);
+  int OnPaneDrag(CGUIView* pane, POINT point, POINT start, POINT previous);
+  int OnPaneButtonUp(CGUIView* pane, POINT point, POINT start);
+  // Only finds the pane's list (1 horizontal, 0 vertical, -1 none).
+  int OnPaneDoubleClick(CGUIView* pane) const;
+  int OnPaneMouseMove(CGUIView*, POINT) const { return 0; }
+  // A level button of a pane: kind 1 the current block's breaks (folded
+  // from the break, or its level chosen in the level dialog in the
+  // structure display), any other kind the report's sections (folded
+  // outside the structure display). Inside user action 20768, kept only
+  // when something changed; a level past the last break changes nothing.
+  TXSuccess OnOutlineButton(int levelIndex, int axis, int kind);
+  // Per axis (0 rows, 1 columns): the report's own levels, the levels of
+  // the items below them, and the current block's levels.
+  void GetOutlineLevels(int16_t* reportLevels0, int16_t* itemLevels0, int16_t* blockLevels0, int16_t* reportLevels1,
+                        int16_t* itemLevels1, int16_t* blockLevels1) const;
+  // Paints the pane's buttons inside the clip (pane units); answers
+  // whether a block's outline was drawn.
+  bool DrawOutlinePane(CGUIView* pane, const RECT& clip);
+  // The scroll tip: "<variable>: " and the value of the outermost section
+  // at the vertical scroll position; with `templateRequest` as many "X" as
+  // the longest of the first 500 values instead. False without a section
+  // break or when the dictionary does not know its variable.
+  bool GetScrollTipText(TXString& text, int32_t position, int templateRequest);
+  // The selection's notice that the current item changed: every
+  // horizontal pane is redrawn, and the vertical ones when the model
+  // object changed too.
+  void OnCurrentItemChanged(int objectChanged);
+  // The selected block's outline inside a pane, at the block's place
+  // (`origin`, report units); `across` moves it across the pane.
+  bool DrawBlockOutline(CGUIView* pane, TXElementView* block, int axis, POINT origin, int32_t across,
+                        const RECT& clip);
+  bool IsInOutlineRange(TXElementView* block, int axis, POINT origin, POINT point) const;
+
   // The view keeps the record of a finished user action (takes ownership);
   // answers false, without taking it, when the controller has no view.
   bool HasView() const { return m_bHasWindow; }
@@ -278,4 +330,13 @@ class TXReportController : public TXFirst {
   std::unique_ptr<TXPageGrid> m_pPageGrid;
   std::vector<CGUIView*> m_views;
   std::unique_ptr<TXUndoList> m_pUndo;
+  std::vector<CGUIView*> m_horizontalPanes;  // not owned
+  std::vector<CGUIView*> m_verticalPanes;    // not owned
+
+  // Pane helpers (outline_pane.cpp).
+  struct PaneBlock;
+  int PaneEvent(CGUIView* pane, POINT point, POINT start, POINT previous, int event);
+  bool MapPanePoint(int axis, POINT point, POINT* mapped) const;
+  bool FindPaneBlock(int axis, int horizontal, PaneBlock* out) const;
+  void SetPaneExtent(CGUIView* pane, int horizontal) const;
 };

@@ -1,5 +1,7 @@
 #include "layoutcore/model/section_fmt.h"
 
+#include "calcweave/block_descr.h"
+
 #include "calcweave/break_descr.h"
 #include "calcweave/computed_block.h"
 #include "fndkit/archive.h"
@@ -269,6 +271,10 @@ bool TXSectionFmt::IsCollapsed(const TXComputedBlock& cells, int32_t position) c
   // Without toggled instances the key is not needed.
   if (!m_pStateMap) return (m_nFlags & kCollapsedBit) != 0;
   return IsKeyCollapsed(GetInstanceKey(cells, position));
+}
+
+void TXSectionFmt::PlaceAtInstance(TXComputedBlock& cells, const TXAxisPosition& at) {
+  if (cells.GetBlock() && !cells.GetBlock()->GetParent()) cells.SetAxisPosition(at);
 }
 
 void TXSectionFmt::SetCollapsedFlag(int value) {

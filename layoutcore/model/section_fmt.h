@@ -53,6 +53,7 @@ class TXSectionNoteList;
 class TXBreakDescriptor;
 class TXMapStringToDWord;
 class TXComputedBlock;
+class TXAxisPosition;
 
 class TXSectionFmt : public TXFirst {
   TX_DECLARE_DYNCREATE(TXSectionFmt)
@@ -135,6 +136,10 @@ class TXSectionFmt : public TXFirst {
   // Without toggled instances bit 1, else IsKeyCollapsed of the instance's key.
   bool IsCollapsed(const TXComputedBlock& cells, int32_t position) const;
   void ClearKeyStates(bool recursive);
+  // The calculator reads a root block's values at the computed block's own
+  // position (a nested block's at the position asked): moves root-block
+  // cells to the instance at `at` so its key can be read.
+  static void PlaceAtInstance(TXComputedBlock& cells, const TXAxisPosition& at);
   bool HasStateMap() const { return m_pStateMap != nullptr; }
 
   // Extent of this section and each before it, then the block's size.

@@ -123,6 +123,7 @@ TXSuccess TXMeasure::MeasureRows(TXSectionFmt* section, TXSectionFmt* columnHead
     haveCells = true;
     int32_t row = 0, column = 0;
     m_pCursor->GetExtent(&row, &column);
+    TXSectionFmt::PlaceAtInstance(cells, TXAxisPosition(m_pCursor->GetCurrent(0), m_pCursor->GetCurrent(1)));
     collapsed = section->IsCollapsed(cells, row);
   }
   const int k = CaptionCount(section);
@@ -198,6 +199,7 @@ TXSuccess TXMeasure::MeasureColumns(TXSectionCapFmt* rowCaption, TXSectionFmt* s
   if (m_bData && m_pCursor && m_pView->InitComputedBlock(cells).Succeeded()) {
     int32_t row = 0, column = 0;
     m_pCursor->GetExtent(&row, &column);
+    TXSectionFmt::PlaceAtInstance(cells, TXAxisPosition(m_pCursor->GetCurrent(0), m_pCursor->GetCurrent(1)));
     collapsed = section->IsCollapsed(cells, column);
   }
   const int k = CaptionCount(section);

@@ -53,7 +53,7 @@ class TXSampleReportFixture : public ::testing::Test {
     }
     dict.SetIndependentFlag(true);
     txfixture::ProvideFrame(data.dataManager.GetStoreHolder()->GetStore(), dict, "DP1", {vars, vars + 6},
-                            txfixture::ReadSalesSample(m_file));
+                            SampleRows());
     ASSERT_TRUE(report.InitNew(data.DataManager(), &sheet).Succeeded());
     window.SetWindow(reinterpret_cast<HWND>(1));
   }
@@ -76,6 +76,33 @@ class TXSampleReportFixture : public ::testing::Test {
     setup.m_nMarginTop = setup.m_nMarginBottom = setup.m_nMarginLeft = setup.m_nMarginRight = 0;
     page->SetPageSetup(setup);
     report.GetFormatRoot()->SetPageFormat(page);
+  }
+
+  // The rows the provider gives: the sample file's, unless a test gives
+  // its own.
+  virtual txfixture::Rows SampleRows() { return txfixture::ReadSalesSample(m_file); }
+
+  // The body as a title band holding `title`, a Region section whose header
+  // holds `header` and a detail section (Country, Product, Quarter) whose
+  // header holds `line`; answers the Region section (null on failure).
+  TXSectionFmt* BuildRegionsAndLines(TXCellFmt* title, TXCellFmt* header, TXCellFmt* line) {
+    TXReportFmt* root = report.GetFormatRoot();
+    TXSectionFmt* head = root->GetRowHead();
+    while (head->GetNext()) (void)head->RemoveNextWithZones();
+    auto* region = new TXSectionFmt();
+    if (region->Init(root, 1, root->GetZoneList(), 1, 0).Failed()) return delete region, nullptr;
+    (void)region->GetGenerators().Add(vars[0]);
+    if (head->InsertAfter(region).Failed()) return delete region, nullptr;
+    auto* detail = new TXSectionFmt();
+    if (detail->Init(root, 1, root->GetZoneList(), 1, 0).Failed()) return delete detail, nullptr;
+    for (int i = 1; i < 4; ++i) (void)detail->GetGenerators().Add(vars[i]);
+    if (region->InsertAfter(detail).Failed()) return delete detail, nullptr;
+    TXSectionCapFmt* column = root->GetColumnHead()->GetHeaderBand();
+    if (root->AddCellToZone(title, head->GetHeaderBand(), column, 0).Failed() ||
+        root->AddCellToZone(header, region->GetHeaderBand(), column, 0).Failed() ||
+        root->AddCellToZone(line, detail->GetHeaderBand(), column, 0).Failed())
+      return nullptr;
+    return region;
   }
 
   // The body as a title band holding `title` and a detail section (one
