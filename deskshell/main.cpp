@@ -11,7 +11,9 @@
 //
 // Exit codes: 0 a normal end, 1 a failed start-up (or a configuration that
 // cannot be read), 2 an unknown option or an option without its value
-// (with the usage text; nothing is started). After a launch run: 0 for the
+// (with the usage text; nothing is started) or a malformed answer file. The
+// dialogs are answered from the answer file named by TX_ANSWERS, when set
+// (widgetkit/answer_file.h). After a launch run: 0 for the
 // run codes 0 and 2015, else 1, with "deskshell: <code>: <text>" on
 // standard error.
 
@@ -21,6 +23,7 @@
 #include "deskshell/launch.h"
 #include "deskshell/user_app.h"
 #include "modloader/module_loader.h"
+#include "widgetkit/answer_file.h"
 
 namespace {
 CGUIUserApp theApp;
@@ -31,6 +34,10 @@ int main(int argc, char** argv) {
   TXString why;
   if (!TXCheckLaunchArguments(args, why)) {
     std::fprintf(stderr, "deskshell: %s\n%s", why.c_str(), kTXUsageText);
+    return 2;
+  }
+  if (TXLoadAnswerFileFromEnvironment(why).Failed()) {
+    std::fprintf(stderr, "deskshell: %s\n", why.c_str());
     return 2;
   }
   TXModuleLoader loader;

@@ -26,10 +26,18 @@ const bool g_installed = [] {
   return true;
 }();
 
+// A script may name a class without its namespaces.
+bool SameClass(const TXString& scripted, const TXString& asked) {
+  if (scripted == asked) return true;
+  const std::string& a = asked.str();
+  const std::string tail = "::" + scripted.str();
+  return a.size() > tail.size() && a.compare(a.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 bool Matches(const TXScriptedAnswer& a, const TXQuestion& q) {
   if (a.kind != q.kind) return false;
   if (a.templateId != 0 && a.templateId != q.templateId) return false;
-  if (!a.className.IsEmpty() && a.className != q.className) return false;
+  if (!a.className.IsEmpty() && !SameClass(a.className, q.className)) return false;
   if (!a.drive && !q.choices.empty() && std::find(q.choices.begin(), q.choices.end(), a.answer) == q.choices.end())
     return false;  // an answer the question cannot give never matches
   return true;
@@ -191,6 +199,15 @@ void TXUserAgent::SetFrontEnd(TXUserAgentFrontEnd* frontEnd) {
 void TXUserAgent::SetLogSink(std::function<void(const TXString&)> sink) {
   std::lock_guard lk(m_mu);
   m_sink = std::move(sink);
+}
+
+void TXUserAgent::Report(const TXString& line) {
+  std::function<void(const TXString&)> sink;
+  {
+    std::lock_guard lk(m_mu);
+    sink = m_sink;
+  }
+  if (sink) sink(line);
 }
 
 void TXUserAgent::ResetForTests() {

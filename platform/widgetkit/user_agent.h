@@ -66,7 +66,8 @@ struct TXAnswerRecord {
 };
 
 // A queued answer. templateId 0 and an empty class name match any question
-// of the kind.
+// of the kind; a class name may leave out the namespaces ("Dlg" matches
+// "ns::Dlg").
 struct TXScriptedAnswer {
   TXQuestionKind kind = TXQuestionKind::MessageBox;
   int templateId = 0;
@@ -112,6 +113,8 @@ class TXUserAgent {
   // Not owned; null removes it.
   void SetFrontEnd(TXUserAgentFrontEnd* frontEnd);
   void SetLogSink(std::function<void(const TXString&)> sink);
+  // One line to the log sink (what went wrong with a scripted answer).
+  void Report(const TXString& line);
 
   // Drops scripts, the call log and the front end; the log sink goes back to
   // standard error.
