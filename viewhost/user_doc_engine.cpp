@@ -1,6 +1,7 @@
 #include "viewhost/user_doc_engine.h"
 
 #include <algorithm>
+#include <new>
 #include <set>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "viewhost/report_sheets_list.h"
 #include "viewhost/property_set.h"
 #include "viewhost/root_summary_info.h"
+#include "viewhost/user_doc_gui.h"
 #include "viewhost/user_doc_msgs.h"
 #include "viewhost/user_doc_storage.h"
 #include "widgetkit/message_box.h"
@@ -557,8 +559,10 @@ TXSuccess _TXUserDocEngine::RequestCompute(int refresh, TXReportInterface* repor
 }
 
 void _TXUserDocEngine::OnWorkerJobStarted() {
-  // No document GUI yet: nothing polls the worker.
+  if (auto* gui = dynamic_cast<_TXUserDocGUI*>(GetDocGUI())) gui->StartWorkerPoll();
 }
+
+TXFirst* _TXUserDocEngine::CreateDocGUI(int value) { return new (std::nothrow) _TXUserDocGUI(this, value); }
 
 TXSuccess _TXUserDocEngine::RunJob() {
   m_workerState.SetStatus(TXDocWorkerState::kStatusRunning);

@@ -61,6 +61,8 @@ class _TXUserDocEngine : public TXDocEngine, public TXUserDocEngine {
 
   // TXDocEngine
   bool IsBusy() override;
+  // A new _TXUserDocGUI on this engine (owned by the framework).
+  TXFirst* CreateDocGUI(int value) override;
   int CanClose() override;
   bool IsModified() override;
   TXSuccess NewDocument() override;

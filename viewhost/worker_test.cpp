@@ -15,6 +15,7 @@
 #include "tx/report_interface.h"
 #include "viewhost/doc_worker_state.h"
 #include "viewhost/fakes_testing.h"
+#include "viewhost/worker_testing.h"
 #include "viewhost/report_sheet.h"
 #include "win32/message_queue.h"
 #include "win32/win32.h"
@@ -25,67 +26,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using vhtest::DocumentFixture;
-
-constexpr UINT kWorkerCall = WM_USER + 7;
-
-// What the held source does: it says when it was entered, may send to a
-// GUI window, and answers its value once let go; a cancel ends it at once.
-struct Gate {
-  std::mutex mu;
-  std::condition_variable cv;
-  bool entered = false;
-  bool released = false;
-  int value = 1;
-  HWND notify = nullptr;
-
-  void Release() {
-    std::lock_guard lock(mu);
-    released = true;
-    cv.notify_all();
-  }
-  void WaitEntered() {
-    std::unique_lock lock(mu);
-    cv.wait(lock, [&] { return entered; });
-  }
-};
-
-class HeldProvider : public TXDataProvider {
- public:
-  explicit HeldProvider(std::shared_ptr<Gate> gate) : m_gate(std::move(gate)) {}
-  // Read as a text file is: in the background.
-  const char* GetTypeCode() const override { return "DPASCC"; }
-
- protected:
-  TXSuccess DoFetch(TXProviderResult& out, TXString& error, const TXFetchLimits& limits) const override {
-    std::unique_lock lock(m_gate->mu);
-    m_gate->entered = true;
-    m_gate->cv.notify_all();
-    if (HWND w = m_gate->notify) {
-      lock.unlock();
-      (void)SendMessage(w, kWorkerCall, 0, 0);  // blocks until the GUI thread serves it
-      lock.lock();
-    }
-    while (!m_gate->released) {
-      if (limits.m_cancel && limits.m_cancel->load()) {
-        error = "the refresh was cancelled";
-        return TXSuccess::Failure();
-      }
-      m_gate->cv.wait_for(lock, std::chrono::milliseconds(1));
-    }
-    out.m_columnNames = {"Value"};
-    out.m_columnTypes = {kTXDataNumber};
-    out.m_rows = {{TXTypedValue::FromDouble(m_gate->value)}};
-    return TXSuccess::Success();
-  }
-
- private:
-  std::shared_ptr<Gate> m_gate;
-};
-
-double FirstValue(TXGeneralDataManager* data) {
-  const TXProviderResult& r = data->GetProvider(0)->GetResult();
-  return r.m_rows.empty() ? -1 : r.m_rows[0][0].GetDouble();
-}
+using vhtest::FirstValue;
+using vhtest::Gate;
+using vhtest::HeldProvider;
+using vhtest::kWorkerCall;
+using vhtest::TempHome;
 
 // A recording "SCRIPTER": the files it was asked to run.
 struct ScriptLog {
@@ -129,32 +74,6 @@ std::vector<UINT> Served() {
   std::lock_guard lock(g_servedMu);
   return g_served;
 }
-
-// A settings folder and a data root of the test's own, with or without
-// "NoThreads".
-struct TempHome {
-  fs::path dir = fs::temp_directory_path() / ("vh_worker_" + std::to_string(::getpid()));
-  TempHome() {
-    fs::remove_all(dir);
-    fs::create_directories(dir / "cfg");
-    setenv("TX_CONFIG_HOME", (dir / "cfg").c_str(), 1);
-    TXSettingsStore::ResetForTests();
-    TXWin32::ResetForTests();
-  }
-  ~TempHome() {
-    TXResetFileKindsForTests();
-    unsetenv("TX_CONFIG_HOME");
-    TXSettingsStore::ResetForTests();
-    TXWin32::ResetForTests();
-    fs::remove_all(dir);
-  }
-  static void SetNoThreads(bool on) {
-    if (on)
-      ASSERT_TRUE(GetApplicationSection().SetStringValue(kTXRegNoThreads, "").Succeeded());
-    else
-      (void)GetApplicationSection().RemoveValue(kTXRegNoThreads);
-  }
-};
 
 class WorkerFixture : public DocumentFixture {
  protected:

@@ -40,6 +40,8 @@ class TXDocExchange {
   virtual void CheckReceivedDocuments(TXSuccess& result, const TXString& driver) = 0;
 };
 
+struct TXWebParametersDlg;
+
 class _TXBatchClient {
  public:
   virtual ~_TXBatchClient();
@@ -52,6 +54,12 @@ class _TXBatchClient {
     (void)storage;
     script.Empty();
     result = TXSuccess::Failure();
+  }
+  // The web-publishing dialog on the record (jobpublish's); TXTrue when
+  // the user confirmed it. A client without one answers TXFalse.
+  virtual TXBool RunWebDialogBox(TXWebParametersDlg& parameters) {
+    (void)parameters;
+    return TXFalse;
   }
 };
 

@@ -6,6 +6,11 @@
 
 #include "appframe/application.h"
 #include "appframe/doc_engine.h"
+#include "appframe/doc_gui.h"
+#include "mfc/doc_template.h"
+#include "mfc/document.h"
+#include "mfc/mdi_frame_wnd.h"
+#include "mfc/win_app.h"
 #include "appframe/resource_desc.h"
 #include "eventwire/bus.h"
 #include "fndkit/file_descriptor.h"
@@ -62,7 +67,13 @@ TXDocEngine* TXAppBusClient::OpenDocument(const TXFileDescriptor* file, int a, i
 }
 
 void TXAppBusClient::CloseDocument(TXSuccess& result, TXDocEngine* engine, int mode) {
-  (void)mode;  // nothing asks to save yet: both modes close at once
+  // Mode 3 asks the user to save a modified document first (a cancel keeps
+  // it open); mode 2 closes at once.
+  auto* gui = engine ? dynamic_cast<TXDocGUI*>(engine->GetDocGUI()) : nullptr;
+  if (mode == 3 && gui && engine->CanClose() == 1 && gui->SaveIfModified().Failed()) {
+    result = TXSuccess::Failure();
+    return;
+  }
   TXString why;
   result = m_pEngine ? m_pEngine->CloseDocument(engine, why) : TXSuccess::Failure();
 }
@@ -331,10 +342,44 @@ TXDocEngine* TXAppEngine::Start(std::unique_ptr<TXStorageContainer> container, c
   }
   m_documents.push_back(std::move(doc));
   m_pActive = m_documents.back()->engine;
+  StartGUI(m_pActive, isNew);
   return m_pActive;
 }
 
+void TXAppEngine::StartGUI(TXDocEngine* engine, bool isNew) {
+  TXFirst* made = engine->CreateDocGUI(0);
+  if (!made) return;
+  engine->SetDocGUI(made);
+  auto* gui = dynamic_cast<TXDocGUI*>(made);
+  if (!gui) return;
+  // Windows only inside a multi-document main window.
+  CWinApp* app = AfxGetApp();
+  CDocTemplate* t = app && app->GetDocTemplateCount() > 0 ? app->GetDocTemplate(0) : nullptr;
+  CWnd* main = AfxGetMainWnd();
+  if (t && main && main->IsKindOf(RUNTIME_CLASS(CMDIFrameWnd))) {
+    if (CDocument* document = t->CreateNewDocument()) {
+      gui->SetMFCDocument(document);
+      gui->OnMFCDocumentMade();
+      document->SetPathName(engine->GetPath().IsEmpty() ? engine->GetDocumentName() : engine->GetPath());
+      if (CFrameWnd* frame = t->CreateNewFrame(document, nullptr)) {
+        t->InitialUpdateFrame(frame, document, TRUE);
+      } else {
+        gui->SetMFCDocument(nullptr);
+        t->RemoveDocument(document);
+        delete document;
+      }
+    }
+  }
+  if (TXFirst* view = gui->CreateDocView()) gui->AddView(view);
+  (void)gui->AttachDocument(isNew ? 1 : 0);  // the document is open either way; its GUI says what failed
+}
+
 void TXAppEngine::Release(Document& doc) {
+  if (doc.engine && doc.engine->GetDocGUI()) {
+    TXFirst* gui = doc.engine->GetDocGUI();
+    doc.engine->SetDocGUI(nullptr);
+    delete gui;
+  }
   if (doc.engine) {
     TXMsg bye(GetBusClient(), kDocEngineName);
     bye.m_nCommand = TXMsg::kCmdRelease;

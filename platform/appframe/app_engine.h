@@ -155,6 +155,10 @@ class TXAppEngine {
   TXDocEngine* Start(std::unique_ptr<TXStorageContainer> container, const TXString& path, bool isNew,
                      bool readOnly, TXString& why, std::unique_ptr<TXMemoryStorageFile> memory = nullptr);
   void Release(Document& doc);
+  // The GUI steps of the open flow: the engine's document GUI, the MFC
+  // document with its frame and view from the application's first
+  // template, the document view, and the document attached.
+  void StartGUI(TXDocEngine* engine, bool isNew);
 
   void AddToMRU(const TXString& path);
 

@@ -1,5 +1,9 @@
 #include "appframe/doc_engine.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "appframe/app_engine.h"
 #include "appframe/resource_desc.h"
 #include "fndkit/file_descriptor.h"
@@ -137,4 +141,19 @@ const TXUserObject& TXDocEngine::GetUserObject() const {
 
 TXString TXDocEngine::GetApplicationName() const {
   return m_pAppEngine ? m_pAppEngine->GetApplicationName() : TXString();
+}
+
+TXSuccess TXDocEngine::CheckWriteAccess(const TXString& path, int) {
+  m_nLastErrorKind = 0;
+  std::error_code ec;
+  if (std::filesystem::exists(path.str(), ec) && ::access(path.c_str(), W_OK) != 0) {
+    m_nLastErrorKind = 2;
+    return TXSuccess::Failure();
+  }
+  const TXString folder = TXFileDescriptor(path).GetDirectory();
+  if (::access(folder.IsEmpty() ? "." : folder.c_str(), W_OK) != 0) {
+    m_nLastErrorKind = 4;
+    return TXSuccess::Failure();
+  }
+  return TXSuccess::Success();
 }

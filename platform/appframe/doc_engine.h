@@ -100,6 +100,17 @@ class TXDocEngine : public TXBusClient {
 
   TXAppEngine* GetAppEngine() const { return m_pAppEngine; }
   TXFirst* GetDocGUI() const { return m_pDocGUI; }
+  // Set by the framework's open flow (the GUI from CreateDocGUI) and
+  // cleared before it deletes the GUI.
+  void SetDocGUI(TXFirst* gui) { m_pDocGUI = gui; }
+
+  // The framework's write check of a file the document is to be saved into:
+  // failure when it cannot be written, with the kind of the last error: 2
+  // the file is read-only, 3 another program holds it, 4 its folder cannot
+  // be written. `force` asks again after the holder was told to let go.
+  TXSuccess CheckWriteAccess(const TXString& path, int force);
+  int GetLastErrorKind() const { return m_nLastErrorKind; }
+  void ClearLastErrorKind() { m_nLastErrorKind = 0; }
   bool IsReadOnly() const { return m_bReadOnly; }
   uint16_t GetBusyWord() const { return m_nBusy; }
   // The framework's user object and the application's name.
@@ -130,4 +141,5 @@ class TXDocEngine : public TXBusClient {
   int32_t m_nProgress = 0;
   std::vector<ProgressStep> m_progressLog;
   TXString m_strLastError;
+  int m_nLastErrorKind = 0;
 };

@@ -16,6 +16,8 @@
 #include "storecon/scoped_stream.h"
 #include "storecon/storage.h"
 #include "tx/doc_worker_state.h"
+#include "widgetkit/user_agent.h"
+#include "win32/win_messages.h"
 
 namespace {
 std::mutex g_mu;
@@ -127,6 +129,37 @@ class TXGdmRefresher : public TXWorkerJobObject {
 };
 
 }  // namespace
+
+TXSuccess TXGeneralDataManager::RunCommand(uint16_t id, const TXString& text, void*) {
+  TXQuestion q;
+  q.kind = TXQuestionKind::OutsideDialog;
+  q.className = TXString::Formatted("GDM %u", static_cast<unsigned>(id));
+  q.text = text;
+  q.defaultAnswer = IDCANCEL;
+  q.choices = {IDOK, IDCANCEL};
+  const bool ok = TXUserAgent::Get().Ask(q) == IDOK;
+  Log(TXString::Formatted("command %u %s", static_cast<unsigned>(id), ok ? "ok" : "cancelled"));
+  return TXSuccess::From(ok);
+}
+
+void TXGeneralDataManager::GetAvailability(int flags[4]) const {
+  const int any = m_providers.empty() ? 0 : 1;
+  flags[0] = any;
+  flags[1] = any;
+  flags[2] = 1;
+  flags[3] = any;
+}
+
+int TXGeneralDataManager::GetStateFlag() const {
+  return std::any_of(m_providers.begin(), m_providers.end(), [](const auto& p) { return !p->GetLastError().IsEmpty(); })
+             ? 1
+             : 0;
+}
+
+void TXGeneralDataManager::GetStateRecord(uint32_t record[2]) const {
+  record[0] = static_cast<uint32_t>(m_providers.size());
+  record[1] = m_providers.empty() ? 0 : static_cast<uint32_t>(m_providers[0]->GetRowCount());
+}
 
 bool TXGeneralDataManager::CanRefreshInBackground() const {
   return std::all_of(m_providers.begin(), m_providers.end(), [](const auto& p) {

@@ -101,6 +101,25 @@ class TXGeneralDataManager {
   const TXFetchLimits& GetFetchLimits() const { return m_limits; }
   void SetFetchLimits(const TXFetchLimits& limits) { m_limits = limits; }
 
+  // The data manager's commands of the document window (38901 edit the
+  // drill settings, 38928 edit the providers, 38930 add a provider from a
+  // text, 38932 refresh, 38935 and 38937 the provider list and its
+  // properties). Each is a dialog of the data manager put to the user
+  // agent as an outside dialog "GDM <id>" (cancelled by default): success
+  // when it ended with OK.
+  TXSuccess RunCommand(uint16_t id, const TXString& text, void* engine);
+  // The four availability flags of those commands: 0 any provider, 1 the
+  // providers can be edited, 2 one can be added, 3 the data can be
+  // refreshed.
+  void GetAvailability(int flags[4]) const;
+  // Whether a scheduled refresh is due (never, unless a test says so).
+  bool IsRefreshDue() const { return m_refreshDue.load(); }
+  void SetRefreshDueForTests(bool due) { m_refreshDue = due; }
+  // The data indicator: 1 while the last refresh of a provider failed.
+  int GetStateFlag() const;
+  // The state record: the provider count, then the rows of the first.
+  void GetStateRecord(uint32_t record[2]) const;
+
   const TXString& GetLastError() const { return m_lastError; }
 
   // The clock of the last-execution stamps (seconds since 1970, UTC).
@@ -126,6 +145,7 @@ class TXGeneralDataManager {
   int32_t m_nextFrame = 1;
   TXString m_lastError;
   TXFetchLimits m_limits;
+  std::atomic<bool> m_refreshDue{false};
   // Shared with the refresher the worker's state record holds, which may
   // outlive a refresh.
   std::shared_ptr<std::atomic<bool>> m_cancel = std::make_shared<std::atomic<bool>>(false);

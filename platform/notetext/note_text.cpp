@@ -9,6 +9,19 @@ const TXTextEntry kMessageTexts[] = {
     // Closing a document while its engine works.
     {8528, "The document \"%s\" is busy. Wait until the current operation ends, then close it again."},
     {8529, "Document busy"},
+    // The document GUI: properties, Save As and its file types.
+    {8530, "Document properties"},
+    {8532, "Documents"},
+    {8539, "Report templates"},
+    {8540, "Rich text (RTF)"},
+    {8541, "Text (tab-separated)"},
+    {8542, "Web pages (HTML)"},
+    {8543, "Publish to the web"},
+    {8544, "Web page title"},
+    {17506, "The file \"%s\" is open in another document. Close that document or choose another name."},
+    {17508, "The file is read-only. Choose another name."},
+    {17510, "The document could not be saved as \"%s\". The previous file is unchanged."},
+    {17517, "Save As"},
     // Formula evaluation.
     {28652, "The dictionary cannot take a temporary variable."},
 };

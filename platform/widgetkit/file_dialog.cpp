@@ -21,5 +21,18 @@ int TXFileDialog::DoModal() {
     return IDCANCEL;
   }
   m_path = path;
+  m_selectedType = m_initialType;
+  for (const Entry& e : m_entries)
+    if (m_selectedType < 0 && e.fileType >= 0) m_selectedType = e.fileType;
+  const int dot = path.ReverseFind('.');
+  const int slash = path.ReverseFind('/');
+  if (dot > slash) {
+    const TXString ext = "*" + path.Mid(dot);
+    for (const Entry& e : m_entries)
+      if (e.fileType >= 0 && e.type.CompareNoCase(ext.str()) == 0) {
+        m_selectedType = e.fileType;
+        break;
+      }
+  }
   return IDOK;
 }

@@ -5,6 +5,7 @@
 // label), the folder and the proposed name are part of the question, so
 // tests can assert what was offered.
 
+#include <cstdint>
 #include <vector>
 
 #include "fndkit/tx_string.h"
@@ -15,10 +16,20 @@ class TXFileDialog {
   struct Entry {
     TXString type;   // e.g. "*.rep"
     TXString label;  // e.g. "Reports"
+    int32_t fileType = -1;  // the file type of a typed entry
+    TXString folder;        // where a typed entry proposes to go
   };
   TXFileDialog(bool open, const TXString& title, int dialogId = 0) : m_open(open), m_title(title), m_id(dialogId) {}
 
   void AddEntry(const TXString& type, const TXString& label) { m_entries.push_back({type, label}); }
+  // An entry of a file type (its extension gives the pattern) with the
+  // folder the chooser opens on when the type is chosen.
+  void AddTypedEntry(int32_t fileType, const TXString& extension, const TXString& label, const TXString& folder) {
+    m_entries.push_back({"*." + extension, label, fileType, folder});
+  }
+  const std::vector<Entry>& GetEntries() const { return m_entries; }
+  // The entry offered first.
+  void SetInitialType(int32_t fileType) { m_initialType = fileType; }
   void SetFolder(const TXString& folder) { m_folder = folder; }
   void SetFileName(const TXString& name) { m_fileName = name; }
 
@@ -26,6 +37,10 @@ class TXFileDialog {
   // a path counts as cancel.
   int DoModal();
   const TXString& GetPathName() const { return m_path; }
+  // The type of the entry the chosen file matches by extension (the
+  // initial type, else the first entry's, when none does); -1 without
+  // typed entries.
+  int32_t GetSelectedType() const { return m_selectedType; }
   bool IsOpen() const { return m_open; }
 
  private:
@@ -36,4 +51,6 @@ class TXFileDialog {
   TXString m_folder;
   TXString m_fileName;
   TXString m_path;
+  int32_t m_initialType = -1;
+  int32_t m_selectedType = -1;
 };

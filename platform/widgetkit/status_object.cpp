@@ -10,3 +10,8 @@ TXString TXStatusObject::GetIndicatorText(UINT indicatorId) const {
   if (indicatorId < kCapsIndicator || indicatorId > kScrollIndicator) return {};
   return m_indicators[indicatorId - kCapsIndicator];
 }
+
+TXStatusObject& TXGetApplicationStatusObject() {
+  static TXStatusObject status;
+  return status;
+}

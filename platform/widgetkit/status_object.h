@@ -26,3 +26,7 @@ class TXStatusObject {
   int m_image = 0;
   TXString m_indicators[3];
 };
+
+// The application's status object (the main frame's status bar).
+TXStatusObject& TXGetApplicationStatusObject();
+

@@ -1,5 +1,7 @@
 #include "widgetkit/widgetkit.h"
 
+#include "widgetkit/display_switch.h"
+
 #include "widgetkit/user_rights.h"
 
 void TXWidgetKit::ResetForTests() {
@@ -10,5 +12,6 @@ void TXWidgetKit::ResetForTests() {
   TXDragDrop::ResetForTests();
   TXCommandTable::ResetForTests();
   TXBarControls::ResetForTests();
+  TXResetDisplaySwitchesForTests();
   TXSetUserRightsSource(nullptr);
 }

@@ -1,0 +1,3 @@
+#include "widgetkit/modifier.h"
+
+TXModifier::~TXModifier() = default;
