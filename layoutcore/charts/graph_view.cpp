@@ -100,7 +100,7 @@ TXSuccess TXGraphView::DrawContent(CGUIView* surface, const RECT& clip) {
     device.SetPenColor(TXColor{0, 0, 0});
     device.SetLineDash(0);
     device.DrawRectangle(own, true, false);
-    device.DrawTextInRect(TXTextPool::Get(kTextPlaceholder).str(), own, 1, 1, 0);
+    device.DrawTextInRect(TXTextPool::Get(kTextPlaceholder).str(), own, 2, 2, 0);
     return TXSuccess::Success();
   }
   if (!m_engine) return TXSuccess::Success();

@@ -294,10 +294,10 @@ void TXChartSurface::DrawPolygon(const POINT* points, int count, bool closed, bo
 namespace {
 
 TXTextBox::HAlign HorizontalOf(int code) {
-  return code == 0 ? TXTextBox::kLeft : code == 2 ? TXTextBox::kRight : TXTextBox::kCentre;
+  return code == 0 ? TXTextBox::kLeft : code == 1 ? TXTextBox::kRight : TXTextBox::kCentre;
 }
 TXTextBox::VAlign VerticalOf(int code) {
-  return code == 0 ? TXTextBox::kTop : code == 2 ? TXTextBox::kBottom : TXTextBox::kMiddle;
+  return code == 0 ? TXTextBox::kTop : code == 1 ? TXTextBox::kBottom : TXTextBox::kMiddle;
 }
 
 }  // namespace
@@ -315,8 +315,8 @@ void TXChartSurface::DrawTextInRect(std::string_view text, const RECT& rect, int
   HDC dc = m_view->GetDC();
   const SIZE s = TXTextBox::Extent(dc, text, mode);
   const int w = r.right - r.left, h = r.bottom - r.top;
-  const int x = horizontal == 0 ? r.left : horizontal == 2 ? r.right - s.cx : r.left + (w - s.cx) / 2;
-  const int y = vertical == 0 ? r.top : vertical == 2 ? r.bottom - s.cy : r.top + (h - s.cy) / 2;
+  const int x = horizontal == 0 ? r.left : horizontal == 1 ? r.right - s.cx : r.left + (w - s.cx) / 2;
+  const int y = vertical == 0 ? r.top : vertical == 1 ? r.bottom - s.cy : r.top + (h - s.cy) / 2;
   const int token = SaveClip();
   IntersectClip(r);
   ::SetTextColor(dc, ToColorRef(m_pen, RGB(0, 0, 0)));

@@ -33,7 +33,7 @@
 // destination so that drawing the same thing twice leaves no trace (the
 // pen's inverse exclusive-or: black inverts). Angles are integer degrees
 // counter-clockwise from three o'clock. Text alignment codes: horizontal 0
-// left, 1 centre, 2 right; vertical 0 top, 1 middle, 2 bottom; text modes
+// left, 1 right, 2 centre; vertical 0 top, 1 bottom, 2 middle; text modes
 // 0 across, 1 turned up (bottom to top), 2 turned down. Without a view the
 // surface measures with the fixed metrics of a recording surface.
 

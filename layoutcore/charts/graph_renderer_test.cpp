@@ -1,0 +1,201 @@
+// The renderer base over "Revenue by Product": the title and legend it lays
+// out and the calls that draw them, a title move that redoes only the
+// title, and a legend dragged off the block.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "calcweave/report_calculator.h"
+#include "layoutcore/charts/graph_block_fmt.h"
+#include "layoutcore/charts/graph_engine.h"
+#include "layoutcore/charts/graph_renderer.h"
+#include "layoutcore/charts/graph_sel_item.h"
+#include "layoutcore/charts/graphic_scene.h"
+#include "layoutcore/charts/shared_graphic_contexts.h"
+#include "layoutcore/charts/context_graphic.h"
+#include "layoutcore/interact/page_image.h"
+#include "layoutcore/render/sample_report_testing.h"
+#include "widgetkit/draw/chart_surface.h"
+#include "win32/gdi/surface.h"
+
+namespace {
+
+class ChartRendererTest : public TXSampleReportFixture {
+ protected:
+  ChartRendererTest() : TXSampleReportFixture(973000) {}
+  void SetUp() override {
+    TXSampleReportFixture::SetUp();
+    InitSharedGraphicContexts();
+    TXArrayULong variables;
+    variables.Add(vars[2]);  // Product
+    variables.Add(vars[4]);  // Revenue
+    chart = report.BuildChartBlock(variables, POINT{150, 1050}, nullptr, nullptr);
+    ASSERT_NE(chart, nullptr);
+    chart->SetName("Revenue by Product");
+    ASSERT_TRUE(report.ShowChartParts(chart, 1, 1).Succeeded());
+    ASSERT_TRUE(report.Compute().Succeeded());
+    TXReportCalculator* calc = report.GetCalculator();
+    ASSERT_NE(calc, nullptr);
+    ASSERT_TRUE(cells.Init(calc, calc->ResolveComputed(chart->GetCalcStruct()), TXAxisPosition(0, 0)).Succeeded());
+    engine = std::make_unique<TXGraphEngine>(chart);
+    ASSERT_TRUE(engine->Attach(nullptr).Succeeded());
+    ASSERT_TRUE(engine->Compute(&device, cells).Succeeded());
+  }
+  void TearDown() override {
+    engine.reset();
+    TermSharedGraphicContexts();
+    TXSampleReportFixture::TearDown();
+  }
+  // The drawing calls (not the settings) the scene makes.
+  std::vector<std::string> DrawCalls() {
+    rec.Clear();
+    engine->Draw(&device, RECT{0, 0, 4000, 4000}, false);
+    std::vector<std::string> out;
+    for (const TXGdiCall& c : rec.Calls())
+      if (c.name == "ChartRectangle" || c.name == "ChartTextBox" || c.name == "ChartText" ||
+          c.name == "ChartIntersectClip")
+        out.push_back(c.ToString());
+    return out;
+  }
+  static std::string Call(const char* name, const RECT& r, std::vector<int> more, const char* text = nullptr) {
+    TXGdiCall c{name, {r.left, r.top, r.right, r.bottom}, text ? text : ""};
+    c.args.insert(c.args.end(), more.begin(), more.end());
+    return c.ToString();
+  }
+
+  TXGraphBlockFmt* chart = nullptr;
+  TXComputedBlock cells;
+  TXRecordingSurface rec;
+  TXChartSurface device{&rec};
+  std::unique_ptr<TXGraphEngine> engine;
+};
+
+// The title centred at the top, sized by its text; the legend's one entry
+// on the right, its key square as high as a cell and its text after it.
+TEST_F(ChartRendererTest, TitleAndLegendAreLaidOutAndDrawnAsTheLayoutSays) {
+  TXRecordingSurface metrics;
+  TXChartSurface measure(&metrics);
+  measure.SetFont("Arial", 8, 0);  // title and legend keep the default font
+  const LONG w = measure.GetTextWidth("Revenue by Product"), h = measure.GetLineHeight();
+  const LONG tw = measure.GetTextWidth("Revenue");
+  const RECT title{(4000 - w) / 2, 100, (4000 - w) / 2 + w + 100, 100 + h + 100};
+  const LONG cw = tw + h + 40 + 40, ch = h + 40;  // entry size, then the cell's 40
+  const LONG lw = cw + 40, lh = ch + 40;
+  const RECT legend{3800 - lw - 50, (3800 - lh) / 2, 3800 - 50, (3800 - lh) / 2 + lh};
+  const RECT key{legend.left + 40, legend.top + 40, legend.left + 40 + ch, legend.top + 40 + ch};
+  const RECT text{key.right + 40, key.top, legend.left + 40 + cw, key.bottom};
+  EXPECT_EQ(DrawCalls(), (std::vector<std::string>{
+                             Call("ChartIntersectClip", RECT{0, 0, 4000, 4000}, {}),   // the chart area
+                             Call("ChartIntersectClip", RECT{100, 100, 3900, 3900}, {}),  // the plot area
+                             Call("ChartRectangle", legend, {0, 1}),
+                             Call("ChartIntersectClip", legend, {}),
+                             Call("ChartIntersectClip", key, {}),
+                             Call("ChartRectangle", key, {0, 1}),
+                             Call("ChartTextBox", text, {0, 0, 0}, "Revenue"),
+                             Call("ChartRectangle", title, {0, 1}),
+                             Call("ChartIntersectClip", title, {}),
+                             Call("ChartRectangle", title, {0, 1}),  // the caption's own box
+                             Call("ChartTextBox", title, {2, 2, 0}, "Revenue by Product"),
+                         }));
+  ASSERT_EQ(engine->GetValueLabelCount(), 1);
+  EXPECT_EQ(engine->GetValueLabel(0)->GetDependent(), 0);
+  auto* box = dynamic_cast<TXGraphicGroup*>(engine->FindLegendElement());
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(engine->GetScene()->GetRoot().FindByName("LegendKeyBoxSerie0Cat-1Dep0"), nullptr);
+  EXPECT_NE(engine->GetScene()->GetRoot().FindByName("LegendSerie0Dep0"), nullptr);
+}
+
+// A title moved by hand: only the title's frame moves; the legend and the
+// plot area are neither rebuilt nor moved.
+TEST_F(ChartRendererTest, ATitleMoveRedoesOnlyTheTitle) {
+  TXGraphicElement* title = engine->FindTitleElement();
+  auto* legend = dynamic_cast<TXGraphicGroup*>(engine->FindLegendElement());
+  TXGraphicElement* plot = engine->FindPlotAreaElement();
+  ASSERT_TRUE(title && legend && plot);
+  TXGraphicElement* entry = legend->GetChild(0);
+  const RECT legendBefore = legend->GetBounds();
+  chart->GetTitle()->MoveBy(300, 200);  // the stored rectangle was empty at (0, 0)
+  ASSERT_TRUE(engine->Refresh(&device, cells).Succeeded());
+  EXPECT_EQ(engine->FindTitleElement(), title);
+  EXPECT_EQ(title->GetBounds().left, 300);
+  EXPECT_EQ(title->GetBounds().top, 200);
+  EXPECT_EQ(engine->FindLegendElement(), legend);
+  EXPECT_EQ(legend->GetChild(0), entry);
+  EXPECT_EQ(legend->GetBounds().left, legendBefore.left);
+  EXPECT_EQ(engine->FindPlotAreaElement(), plot);
+  // Hiding the title takes its frame away; the rest stays.
+  chart->ShowTitle(0);
+  ASSERT_TRUE(engine->Compute(&device, cells).Succeeded());
+  EXPECT_EQ(engine->FindTitleElement(), nullptr);
+  EXPECT_NE(engine->FindLegendElement(), nullptr);
+  EXPECT_TRUE(engine->UpdateTitle().Failed());
+}
+
+// The legend dragged by its corners far beyond the block: kept within (5,
+// 5, width, height) and placed by hand from then on.
+TEST_F(ChartRendererTest, ALegendDraggedOffTheBlockIsClamped) {
+  auto* box = dynamic_cast<TXGraphicGroup*>(engine->FindLegendElement());
+  ASSERT_NE(box, nullptr);
+  TXGraphSelItem* part = box->GetAttachedPart();
+  ASSERT_NE(part, nullptr);
+  const RECT before = box->GetBounds();
+  ASSERT_TRUE(part->ApplyDrag(engine.get(), 0, POINT{-10000, -10000}));
+  RECT stored;
+  chart->GetLegend()->GetBounds(stored);
+  EXPECT_EQ(chart->GetLegend()->GetPosition(), 4);
+  EXPECT_EQ(stored.left, 5);
+  EXPECT_EQ(stored.top, 5);
+  EXPECT_EQ(stored.right, before.right);
+  ASSERT_TRUE(engine->Refresh(&device, cells).Succeeded());
+  box = dynamic_cast<TXGraphicGroup*>(engine->FindLegendElement());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetBounds().left, 5);
+  ASSERT_TRUE(box->GetAttachedPart()->ApplyDrag(engine.get(), 4, POINT{10000, 10000}));
+  chart->GetLegend()->GetBounds(stored);
+  EXPECT_EQ(stored.left, 5);
+  EXPECT_EQ(stored.top, 5);
+  EXPECT_EQ(stored.right, 4000);
+  EXPECT_EQ(stored.bottom, 4000);
+  TXGraphTitleItem title(chart->GetTitle());
+  EXPECT_EQ(title.GetKey().str(), "Chart Title");
+  uint32_t variable = 0;
+  EXPECT_TRUE(title.GetVariable(variable));
+  EXPECT_EQ(variable, chart->GetTitle()->GetFormulaVariable());
+}
+
+// The report's first page as a picture: the chart's legend key in the
+// series colour, about the key's size (220 twips, 14-15 pixels a side).
+TEST_F(ChartRendererTest, ThePrintedPageShowsTheLegendKeyInTheSeriesColour) {
+  const GRAInterior* fill = chart->GetSerie(0)->GetDataFormat(0)->GetInterior();
+  ASSERT_NE(fill, nullptr);
+  const TXColor c = fill->GetForeColor();
+  const COLORREF colour = RGB(c.red >> 8, c.green >> 8, c.blue >> 8);
+  TXString why;
+  std::unique_ptr<TXRasterSurface> page = TXRenderReportPage(&report, 1, 96, why);
+  ASSERT_NE(page, nullptr) << why.str();
+  int keyPixels = 0;
+  for (int y = 0; y < page->Height(); ++y)
+    for (int x = 0; x < page->Width(); ++x) keyPixels += page->GetPixel(x, y) == colour;
+  EXPECT_GE(keyPixels, 13 * 13);
+  EXPECT_LE(keyPixels, 16 * 16);
+}
+
+// What a chart's default range and category totals read.
+TEST_F(ChartRendererTest, RangesComeFromTheComputedValues) {
+  ASSERT_TRUE(engine->BindCalcContext(cells).Succeeded());
+  TXGraphRenderer* r = engine->GetRenderer();
+  ASSERT_NE(r, nullptr);
+  EXPECT_DOUBLE_EQ(r->GetCategoryTotalMax(0), 67200);
+  double lo = -1, hi = -1;
+  r->GetGroupRange(0, lo, hi);
+  EXPECT_DOUBLE_EQ(lo, 32200);
+  EXPECT_DOUBLE_EQ(hi, 67200);
+  r->GetDefaultRange(lo, hi);  // a chart with one data axis variable has no extremes of its own
+  EXPECT_DOUBLE_EQ(lo, 0);
+  EXPECT_DOUBLE_EQ(hi, 100);
+  EXPECT_EQ(CreateGraphRenderer(4, engine.get()), nullptr);
+  EXPECT_EQ(CreateGraphRenderer(3, engine.get())->GetKind(), 3);
+}
+
+}  // namespace
