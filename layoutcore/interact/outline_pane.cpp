@@ -24,6 +24,7 @@
 #include "layoutcore/render/block_layout.h"
 #include "layoutcore/render/outline_bar.h"
 #include "layoutcore/render/span_list.h"
+#include "tx/report_sheet_interface.h"
 #include "widgetkit/draw/gui_view.h"
 
 namespace {
@@ -400,6 +401,10 @@ bool TXReportController::GetScrollTipText(TXString& text, int32_t position, int 
 }
 
 void TXReportController::OnCurrentItemChanged(int objectChanged) {
+  // Writing the view's word back unchanged makes its window count the
+  // levels again.
+  if (TXDocEngineInterface* engine = m_pReport ? m_pReport->GetDocEngine() : nullptr)
+    (void)engine->SetViewMode(this, engine->GetViewMode(this));  // no view shows the controller: nothing to size
   for (CGUIView* pane : m_horizontalPanes) pane->Invalidate(nullptr);
   if (objectChanged)
     for (CGUIView* pane : m_verticalPanes) pane->Invalidate(nullptr);

@@ -246,6 +246,8 @@ void TXSelectionController::OnButtonDown(CGUIView* surface, POINT point, const T
   m_pSurface = surface;
   m_eventPoint = point;
   m_keys = keys;
+  TXViewItem* item = GetCurrentHitItem();
+  TXFirst* model = item ? item->GetModelObject() : nullptr;
   if (!Locate(point, m_pressedHit)) {
     ClearAll();
   } else if (!HandlePress(keys)) {
@@ -253,6 +255,9 @@ void TXSelectionController::OnButtonDown(CGUIView* surface, POINT point, const T
     m_pressedHit.SetController(m_pController);
   }
   (void)changes;
+  // The outline panes follow the current item.
+  if (TXViewItem* now = GetCurrentHitItem(); now != item && m_pController)
+    m_pController->OnCurrentItemChanged((now ? now->GetModelObject() : nullptr) != model ? 1 : 0);
   m_lastPress = point;
 }
 
