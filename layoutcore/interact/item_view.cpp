@@ -10,6 +10,7 @@
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/model/report_page.h"
 #include "layoutcore/model/report_block_fmt.h"
+#include "layoutcore/render/cell_position.h"
 #include "layoutcore/render/span_list.h"
 #include "widgetkit/draw/gui_view.h"
 
@@ -63,6 +64,45 @@ void TXItemView::DrawSelectionHandles(const TXElementView* item, const CGUIView*
     out[i].code = places[i].code;
     out[i].present = !item || item->CanResize(i);
   }
+}
+
+int TXItemView::HitTestResizeHandle(const CGUIView* surface, const TXCellPosition& hit, POINT point, int* leadingX,
+                                    int* leadingY) const {
+  if (leadingX) *leadingX = 0;
+  if (leadingY) *leadingY = 0;
+  const RECT cell = hit.GetCellRectOnPage();
+  const int b = surface ? surface->PixelsX(3) : 3, c = surface ? surface->PixelsY(3) : 3;
+  const int x = point.x - cell.left, y = point.y - cell.top;
+  const int width = cell.right - cell.left, height = cell.bottom - cell.top;
+  if (x < -b || x > width + b || y < -c || y > height + c) return 0;
+  const auto set = [](int* flag) {
+    if (flag) *flag = 1;
+  };
+  auto* block = dynamic_cast<TXReportBlockFmt*>(GetModelObject());
+  auto* item = dynamic_cast<TXSectionCapItemFmt*>(hit.GetLastLevelModel());
+  TXCellPlace place;
+  if (block && item && (block->GetBlockKind() == TXBlockFmt::kTable || block->GetBlockKind() == TXBlockFmt::kCrosstab) &&
+      block->LocateCell(place, item).Succeeded()) {
+    if (place.blockColumn == 0 && x < b) {
+      set(leadingX);
+      return 13;
+    }
+    if (place.blockLine == 0 && y < c) {
+      set(leadingY);
+      return 12;
+    }
+  }
+  if (x < b) {
+    set(leadingX);
+    return 11;
+  }
+  if (x > width - b) return 11;
+  if (y < c) {
+    set(leadingY);
+    return 10;
+  }
+  if (y > height - c) return 10;
+  return 0;
 }
 
 void TXItemView::RedrawIntersection(CGUIView* surface, const RECT& a, const RECT& b) {

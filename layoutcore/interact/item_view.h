@@ -18,6 +18,7 @@
 #include "layoutcore/render/element_view.h"
 
 class TXAreaItem;
+class TXCellPosition;
 class TXOutlineNode;
 class TXReportPage;
 class TXReportPageMap;
@@ -85,6 +86,15 @@ class TXItemView : public TXElementView {
   // `item` allows that handle (all without an item).
   static void DrawSelectionHandles(const TXElementView* item, const CGUIView* surface, const RECT& rect,
                                    Handle out[8]);
+  // The resize handle of the hit cell's margins under the point (both on
+  // the page): within 3 pixels (3 units without twips or resolution) of an
+  // edge of the cell. In a table or crosstab the first cell of a block line
+  // gives 13 near its left edge and a cell of the first line 12 near its
+  // top (the line and column selectors, leading flags set); otherwise the
+  // left or right edge gives 11, the top or bottom 10 (leading flag for
+  // left and top). 0 when none (the point off the grown rectangle).
+  int HitTestResizeHandle(const CGUIView* surface, const TXCellPosition& hit, POINT point, int* leadingX,
+                          int* leadingY) const;
   // Fills, or inverts, the intersection of the rectangles when not empty.
   static void RedrawIntersection(CGUIView* surface, const RECT& a, const RECT& b);
   static void ApplyIntersection(CGUIView* surface, const RECT& a, const RECT& b);

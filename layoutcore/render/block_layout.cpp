@@ -10,6 +10,7 @@
 #include "dataforge/dictionary/calc_context.h"
 #include "layoutcore/document/report.h"
 #include "layoutcore/interact/report_controller.h"
+#include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/model/block_fmt.h"
 #include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/report_fmt.h"
@@ -17,6 +18,7 @@
 #include "layoutcore/model/section_cap_fmt.h"
 #include "layoutcore/model/section_fmt.h"
 #include "layoutcore/render/block_axis_cursor.h"
+#include "layoutcore/render/cell_position.h"
 #include "tx/report_interface.h"
 #include "utilkit/dword_array.h"
 #include "utilkit/dword_list.h"
@@ -431,6 +433,15 @@ TXSuccess TXBlockLayout::InvalidateLayout() { return ResetTables(); }
 // The outline bars come with the interaction work.
 
 bool TXBlockLayout::CanResize(int) const { return !IsPlaceholder(); }
+
+int TXBlockLayout::ProbeResizeHandle(POINT point, const TXCellPosition& context, int* type) const {
+  if (type) *type = 0;
+  const TXReportController* controller = context.GetController();
+  const TXSelectionController* selection = controller ? controller->GetSelection() : nullptr;
+  const int code = HitTestResizeHandle(selection ? selection->GetSurface() : nullptr, context, point, nullptr, nullptr);
+  if (type) *type = code;
+  return code != 0 ? 1 : 0;
+}
 
 bool TXWOBMatrixLayout::CanResize(int) const { return false; }
 

@@ -168,6 +168,10 @@ class TXBlockLayout : public TXItemView {
   int OutlineBarDrag(int axis, int zoom, CGUIView* surface, POINT start, POINT previous, POINT current,
                      int level) override;
   int OutlineBarRelease(int axis, int zoom, CGUIView* surface, POINT start, POINT end, int level) override;
+  // Slot 59: the type of the resize handle under the point for the hit
+  // `context` (0 first; HitTestResizeHandle on the surface of the hit's
+  // controller); 1 when there is one.
+  int ProbeResizeHandle(POINT point, const TXCellPosition& context, int* type) const;
   // Slot 60: no resize of a placeholder.
   bool CanResize(int kind) const override;
 

@@ -18,6 +18,7 @@
 #include "layoutcore/model/section_fmt.h"
 #include "layoutcore/render/block_axis_cursor.h"
 #include "layoutcore/render/block_fixture_testing.h"
+#include "layoutcore/render/cell_position.h"
 #include "utilkit/dword_array.h"
 #include "utilkit/dword_list.h"
 
@@ -148,6 +149,58 @@ TEST_F(BlockLayoutTest, PlaceholdersAndResizing) {
   ASSERT_TRUE(table.BuildTables(nullptr).Succeeded());
   EXPECT_TRUE(table.IsLaidOut());
   EXPECT_FALSE(table.HasTables());
+}
+
+// The resize handles of a cell's margins: the line and column selectors
+// of the grid's first column and line, then the edges.
+TEST_F(BlockLayoutTest, ResizeHandlesOfACellsMargins) {
+  TXReportZoneFmt* zone = block->GetZoneList()->Find(block->GetRowHead()->GetHeaderBand(),
+                                                     block->GetColumnHead()->GetHeaderBand());
+  TXSectionCapItemFmt* first = zone->GetCell(0, 0, 0, 0);
+  auto* second = new TXSectionCapItemFmt();
+  second->SetWidth(1600);
+  second->SetHeight(100);
+  ASSERT_TRUE(zone->PutCell(0, 0, second, -1, 0).Succeeded());
+  TXWOBTableLayout layout;
+  ASSERT_TRUE(layout.Init(block.get(), nullptr).Succeeded());
+  struct Case {
+    TXSectionCapItemFmt* cell;
+    int left;  // of the cell on the page (100 high from y 0)
+    POINT point;
+    int code, leadingX, leadingY;
+  } cases[] = {
+      {first, 0, {1, 50}, 13, 1, 0},      // the line selector
+      {first, 0, {800, 1}, 12, 0, 1},     // the column selector
+      {first, 0, {1598, 50}, 11, 0, 0},   // right edge
+      {first, 0, {800, 98}, 10, 0, 0},    // bottom edge
+      {first, 0, {800, 50}, 0, 0, 0},     // inside
+      {first, 0, {-4, 50}, 0, 0, 0},      // beyond the three units
+      {second, 1600, {1602, 50}, 11, 1, 0},  // not first in its line: the left edge
+      {second, 1600, {2400, -2}, 12, 0, 1},  // still in the first line
+  };
+  for (const Case& c : cases) {
+    TXCellPosition hit;
+    hit.SetDepth(1);
+    hit.GetLevel0().m_pModel = c.cell;
+    hit.GetLevel0().m_hitRect = RECT{c.left, 0, c.left + 1600, 100};
+    int leadingX = -1, leadingY = -1, type = -1;
+    EXPECT_EQ(layout.HitTestResizeHandle(nullptr, hit, c.point, &leadingX, &leadingY), c.code)
+        << c.point.x << "," << c.point.y;
+    EXPECT_EQ(leadingX, c.leadingX);
+    EXPECT_EQ(leadingY, c.leadingY);
+    EXPECT_EQ(layout.ProbeResizeHandle(c.point, hit, &type), c.code != 0 ? 1 : 0);
+    EXPECT_EQ(type, c.code);
+  }
+  // A free-form block has no selectors: its first cell's left edge is an edge.
+  TXReportBlockFmt freeForm(TXBlockFmt::kFreeForm);
+  ASSERT_TRUE(freeForm.InitChains(nullptr).Succeeded());
+  TXWOBTableLayout plain;
+  ASSERT_TRUE(plain.Init(&freeForm, nullptr).Succeeded());
+  TXCellPosition hit;
+  hit.SetDepth(1);
+  hit.GetLevel0().m_pModel = first;
+  hit.GetLevel0().m_hitRect = RECT{0, 0, 1600, 100};
+  EXPECT_EQ(plain.HitTestResizeHandle(nullptr, hit, POINT{1, 50}, nullptr, nullptr), 11);
 }
 
 TEST_F(BlockLayoutTest, LookupsAndClamps) {
