@@ -87,15 +87,6 @@ bool ZoneShows(const TXReportZoneFmt* zone, uint32_t measure, const AggregateNam
   return false;
 }
 
-// The formula variable of a text: an existing one, else a new one; 0 when
-// the text does not compile.
-uint32_t FormulaVariable(TXVariableDictionnary& dict, const TXString& text) {
-  if (text.IsEmpty()) return 0;
-  if (const uint32_t found = dict.FindByFormula(text.str())) return found;
-  TXFormulaError err;
-  return dict.CreateFormulaVariable(text.str(), "", err);
-}
-
 void RightAlign(TXCellFmt& cell, const TXNumberFormatIndex* format) {
   if (!cell.GetCellStyle()) cell.SetCellStyle(new TXCellStyle());
   cell.GetCellStyle()->SetHAlignment(kTXHAlignRight);
@@ -104,6 +95,51 @@ void RightAlign(TXCellFmt& cell, const TXNumberFormatIndex* format) {
 
 TXReportZoneAltFmt* Alt(TXReportZoneFmt* zone) { return zone ? zone->GetActiveAlternative() : nullptr; }
 }  // namespace
+
+uint32_t TXReportBlockFmt::FormulaVariable(TXVariableDictionnary& dict, const TXString& text) {
+  if (text.IsEmpty()) return 0;
+  if (const uint32_t found = dict.FindByFormula(text.str())) return found;
+  TXFormulaError err;
+  return dict.CreateFormulaVariable(text.str(), "", err);
+}
+
+TXSuccess TXReportBlockFmt::BuildAggregateContext(uint32_t measure, const TXReportZoneFmt* zone, bool inner, int axis,
+                                                  TXString& out) const {
+  out = TXString();
+  TXVariableDictionnary* dict = GetDictionary();
+  const TXVariableEntry* m = dict ? dict->GetEntry(measure) : nullptr;
+  if (!m) return TXSuccess::Failure();
+  std::vector<uint32_t> variables;
+  const auto addSection = [&variables](TXSectionFmt* section) {
+    for (int i = 0; section && i < section->GetGenerators().GetSize(); ++i)
+      variables.push_back(section->GetGenerators().GetAt(i));
+  };
+  if (inner) {
+    addSection(axis == 0 ? GetInnermostRowSection() : GetInnermostColumnSection());
+    if (IsCrosstabLike() && axis == 0)
+      for (int a = 0; a < GetObjectAxisCount(); ++a)
+        for (int j = 0; j < GetObjectCount(a); ++j)
+          if (const TXVariableEntry* e = dict->GetEntry(GetObjectVariable(a, j)); e && e->GetType() == kTXRoleDimension)
+            variables.push_back(GetObjectVariable(a, j));
+    if (const TXBreakDescrList* breaks = GetBreakList(axis))
+      for (int b = 0; b < breaks->GetSize(); ++b)
+        if (const TXBreakDescriptor* d = breaks->GetAt(b))
+          variables.erase(std::remove_if(variables.begin(), variables.end(),
+                                         [d](uint32_t v) { return d->HasVariable(v); }),
+                          variables.end());
+  } else {
+    const TXSectionCapFmt* band = zone ? (axis == 0 ? zone->GetRowBand() : zone->GetColumnBand()) : nullptr;
+    if (!band) return TXSuccess::Failure();
+    addSection(band->GetSection());
+  }
+  std::vector<TXString> names;
+  for (uint32_t v : variables)
+    if (const TXVariableEntry* e = dict->GetEntry(v);
+        e && std::find(names.begin(), names.end(), e->m_name) == names.end())
+      names.push_back(e->m_name);
+  out = TXMakePercentageFormula(m->m_name.str(), names);
+  return TXSuccess::Success();
+}
 
 int32_t TXReportBlockFmt::GetAggregateCode(const char* name) {
   const AggregateName* a = Find(name);
@@ -240,11 +276,7 @@ TXSuccess TXReportBlockFmt::PlaceAggregate(TXReportZoneFmt* zone, uint32_t measu
   if (!m) return TXSuccess::Failure();
   TXString text;
   if (aggregate.code == kTXAggPercent) {
-    std::vector<TXString> context;
-    if (TXSectionFmt* section = (axis == 0 ? zone->GetRowBand() : zone->GetColumnBand())->GetSection())
-      for (int i = 0; i < section->GetGenerators().GetSize(); ++i)
-        if (const TXVariableEntry* d = dict->GetEntry(section->GetGenerators().GetAt(i))) context.push_back(d->m_name);
-    text = TXMakePercentageFormula(m->m_name.str(), context);
+    if (BuildAggregateContext(measure, zone, false, axis, text).Failed()) return TXSuccess::Failure();
   } else {
     text = TXMakeAggregateFormula(m->m_name.str(), aggregate.code);
   }

@@ -472,6 +472,17 @@ class TXReportBlockFmt : public TXBlockFmt {
   TXSuccess PlaceAggregate(TXReportZoneFmt* zone, uint32_t measure, int position, int level, const char* name,
                            int axis, TXCellFmt* entryCell);
   TXSuccess RemoveAggregateCells(TXReportZoneFmt* zone, uint32_t measure, const char* name, int axis);
+  // The formula text of the measure's percentage in a context: with
+  // `inner`, the innermost section's break variables of the axis (on axis 0
+  // of a crosstab also its dimension objects) less every variable of a
+  // break of the axis; otherwise the break variables of the section of the
+  // zone's row band (axis 0) or column band (axis 1). Failure without the
+  // measure's entry, or without the zone when it is needed.
+  TXSuccess BuildAggregateContext(uint32_t measure, const TXReportZoneFmt* zone, bool inner, int axis,
+                                  TXString& out) const;
+  // The formula variable of a text: an existing one, else a new one; 0
+  // when the text is empty or does not compile.
+  static uint32_t FormulaVariable(TXVariableDictionnary& dict, const TXString& text);
 
   // ---- Breaks and the cells that stand for entries (block_structure_edits.cpp).
   // A new entry (owned by the caller) of the object or level whose variable

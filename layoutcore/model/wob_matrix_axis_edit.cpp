@@ -248,12 +248,19 @@ TXSuccess TXWOBMatrixBlockFmt::AddHeaderVariable(uint32_t variable, int axis, in
   return TXSuccess::Success();
 }
 
-TXSuccess TXWOBMatrixBlockFmt::PutVariableInBody(uint32_t variable, int line, int position, bool percent, int) {
+TXSuccess TXWOBMatrixBlockFmt::PutVariableInBody(uint32_t variable, int line, int position, bool percent,
+                                                 int percentAxis) {
   TXReportZoneFmt* body = GetBodyZone();
   if (!body || !variable) return TXSuccess::Failure();
-  // A percentage needs the context of the body's aggregates, which is not
-  // built: the percentage form fails.
-  if (percent) return TXSuccess::Failure();
+  // With the percent flag the body shows the variable's share in the body's context.
+  if (percent) {
+    TXString text;
+    if (!GetDictionary() || BuildAggregateContext(variable, body, false, percentAxis, text).Failed()) {
+      return TXSuccess::Failure();
+    }
+    variable = FormulaVariable(*GetDictionary(), text);
+    if (!variable) return TXSuccess::Failure();
+  }
   TXCellFmt* cell = CellAt(body, position, line);
   if (!cell || !cell->IsEmpty()) {
     if (InsertBodyColumn(position).Succeeded() && CellCount(GetColumnHeadersZone(), 0) < CellCount(body, 0)) {
@@ -264,6 +271,11 @@ TXSuccess TXWOBMatrixBlockFmt::PutVariableInBody(uint32_t variable, int line, in
   }
   if (!cell || cell->SetVariable(variable, false).Failed()) return TXSuccess::Failure();
   UpdateVariableUse(variable, true, -1);
+  if (percent) {
+    if (!cell->GetCellStyle()) cell->SetCellStyle(new TXCellStyle());
+    if (TXNumberFormatContext* context = Get_GblNumberFormatContext())
+      cell->GetCellStyle()->SetNumberFormat(TXNumberFormatIndex(context->GetDefaultPercent(), true));
+  }
   return TXSuccess::Success();
 }
 

@@ -435,7 +435,26 @@ TEST_F(CrosstabTest, MeasuresGoInColumnsAndLeaveTheirColumnBehindThem) {
   EXPECT_EQ(xt->GetObjectCount(1), 0);
   EXPECT_FALSE(xt->InsertObject(5, 0, &u).Succeeded());
   EXPECT_FALSE(xt->InsertObject(0, 0, nullptr).Succeeded());
-  EXPECT_FALSE(xt->PutVariableInBody(units, 0, 0, true, 0).Succeeded());  // percentages need aggregate contexts
+  // A percentage in the body: the measure's share within the body's row
+  // (axis 0) or column (axis 1) section, in the default percent format.
+  const struct {
+    int axis;
+    const char* formula;
+  } shares[] = {{0, "=Percentage(<Units> In (<Region>))"}, {1, "=Percentage(<Units> In (<Quarter>,<Product>))"}};
+  for (const auto& c : shares) {
+    const int before = Cells(xt->GetBodyZone(), 0);
+    ASSERT_TRUE(xt->PutVariableInBody(units, 0, -1, true, c.axis).Succeeded()) << c.axis;
+    ASSERT_EQ(Cells(xt->GetBodyZone(), 0), before + 1);
+    auto* cell = dynamic_cast<TXCellFmt*>(xt->GetBodyZone()->GetCell(0, 0, before, 0));
+    ASSERT_NE(cell, nullptr);
+    const TXVariableEntry* e = data.dictionary.GetEntry(cell->GetVariable());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->m_formulaText.str(), c.formula);
+    ASSERT_NE(cell->GetCellStyle(), nullptr);
+    EXPECT_EQ(cell->GetCellStyle()->GetNumberFormat(),
+              TXNumberFormatIndex(Get_GblNumberFormatContext()->GetDefaultPercent(), true));
+  }
+  EXPECT_FALSE(xt->PutVariableInBody(0, 0, 0, true, 0).Succeeded());
 }
 
 TEST_F(CrosstabTest, VariableUsesBalanceThroughAddMoveAndRemove) {
