@@ -441,6 +441,11 @@ TEST_F(CrosstabTest, MeasuresGoInColumnsAndLeaveTheirColumnBehindThem) {
     int axis;
     const char* formula;
   } shares[] = {{0, "=Percentage(<Units> In (<Region>))"}, {1, "=Percentage(<Units> In (<Quarter>,<Product>))"}};
+  if (!Get_GblNumberFormatContext()) {  // a document's number-format manager makes it
+    auto* context = new TXNumberFormatContext();
+    Set_GblNumberFormatContext(context);
+    context->Init();
+  }
   for (const auto& c : shares) {
     const int before = Cells(xt->GetBodyZone(), 0);
     ASSERT_TRUE(xt->PutVariableInBody(units, 0, -1, true, c.axis).Succeeded()) << c.axis;
