@@ -100,6 +100,15 @@ TEST_F(OutlinePaneTest, LevelCountsSplitTheReportItsItemsAndTheCurrentBlock) {
   ASSERT_EQ(c->GetSelection()->GetCurrentHitItem()->GetModelObject(), table);
   c->GetOutlineLevels(&n[0], &n[1], &n[2], &n[3], &n[4], &n[5]);
   EXPECT_EQ(std::vector<int16_t>(n, n + 6), (std::vector<int16_t>{3, 0, 2, 1, 0, 0}));
+  // The side pane shows the selected table's outline too, and only while
+  // it is selected.
+  TXRasterSurface side(80, 400, 96);
+  CGUIView pane;
+  ASSERT_TRUE(pane.AttachSurface(&side));
+  ASSERT_TRUE(c->AttachOutlinePane(&pane, 0).Succeeded());
+  EXPECT_TRUE(c->DrawOutlinePane(&pane, RECT{0, 0, 1200, 6000}));
+  c->GetSelection()->Clear();
+  EXPECT_FALSE(c->DrawOutlinePane(&pane, RECT{0, 0, 1200, 6000}));
 }
 
 // A root view that records the outline presses it gets.
