@@ -74,7 +74,7 @@ class TXDrillDownMsg : public TXMsg {
  public:
   static constexpr const char* kEngineName = "DRILLDOWN";
   explicit TXDrillDownMsg(const TXBusClient* sender) : TXMsg(sender, kEngineName) {}
-  ~TXDrillDownMsg() override {}
+  ~TXDrillDownMsg() override;
   TXDrillObject* GetDrillObject() const { return static_cast<TXDrillObject*>(m_pResult); }
 
   TXVariableDictionnary* m_pDictionary = nullptr;

@@ -35,6 +35,7 @@ TX31MigrationAgent::~TX31MigrationAgent() = default;
 TXNewFileWizard::~TXNewFileWizard() = default;
 TXNewFileWizardMsg::~TXNewFileWizardMsg() = default;
 TXAnalysisLink::~TXAnalysisLink() = default;
+TXDrillDownMsg::~TXDrillDownMsg() = default;
 TXTemplateWizard::~TXTemplateWizard() = default;
 TXTemplateWizardMsg::~TXTemplateWizardMsg() = default;
 TXDataMiningObject::~TXDataMiningObject() = default;

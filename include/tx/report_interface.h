@@ -44,6 +44,7 @@ class TXDocEngineInterface;
 class TXReportStorage;
 class TXDrillObject;
 class TXAnalysisLink;
+class TXTypedValue;
 struct TXPageSetupRecord;
 
 class TXReportInterface : public TXBusSideObject {
@@ -217,4 +218,9 @@ class TXReportInterface : public TXBusSideObject {
   // Shows (1) or hides (0) a chart's title and legend, as the chart's
   // commands do; failure for null.
   virtual TXSuccess ShowChartParts(TXGraphBlockFmt*, int /*title*/, int /*legend*/) { return TXSuccess::Failure(); }
+  // The drill module's drill on a value: the drill filter of the variable,
+  // a break of the report's sections or of a block placed in them, becomes
+  // the value (through the report's structure node, on a working copy that
+  // is applied and recomputed); failure when nothing breaks on it.
+  virtual TXSuccess SetDrillValue(uint32_t, const TXTypedValue&) { return TXSuccess::Failure(); }
 };

@@ -634,19 +634,7 @@ bool _TXReport::AttachDrill(int argument) {
   return true;
 }
 
-TXSuccess _TXReport::StartDrill() {
-  if (m_controllers.empty()) return TXSuccess::Failure();
-  return TXSuccess::From(AttachDrill(0) || m_pDrillObject);
-}
-
-TXSuccess _TXReport::ExitDrill(int /*flag*/) {
-  if (!m_pDrillObject) return TXSuccess::Success();
-  TXDrillDownMsg msg(nullptr);
-  msg.m_nCommand = TXMsg::kCmdRelease;
-  msg.SetResult(m_pDrillObject);
-  m_pDrillObject = nullptr;
-  return TXBus::SendMessage(msg);
-}
+// StartDrill and ExitDrill are drill mode's (interact/report_controller_drill.cpp).
 
 void _TXReport::NotifyDrill() {
   if (m_pDrillObject) m_pDrillObject->Refresh();

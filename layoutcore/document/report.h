@@ -170,6 +170,14 @@ class _TXReport : public TXReportInterface {
   // Asks "DRILLDOWN" for a drill object when none is present and the report
   // has a dictionary; activates it with `argument`. True when one came back.
   bool AttachDrill(int argument);
+  // Leaves drill mode keeping the drilled result: the format's filter
+  // entries become value lists, then the drill filters go; 1 when the
+  // report was in drill mode (interact/report_controller_drill.cpp).
+  int EndDrill();
+  // Clears the drill filters of the first axis's breaks on a working copy
+  // and applies it.
+  TXSuccess ClearDrillFilters();
+  TXSuccess SetDrillValue(uint32_t variable, const TXTypedValue& value) override;
   // Hands the analysis module the report's data, on the interface thread.
   void PostRefreshToViews();
   // The drawing aid list, created on first use.

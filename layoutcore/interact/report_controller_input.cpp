@@ -4,6 +4,7 @@
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/interact/drop_target.h"
 #include "layoutcore/interact/selection_controller.h"
+#include "tx/drill_interfaces.h"
 #include "widgetkit/data_object.h"
 
 namespace {
@@ -25,6 +26,7 @@ int TXReportController::OnDrag(CGUIView* surface, POINT press, POINT previous, P
 
 int TXReportController::OnButtonUp(CGUIView* surface, POINT press, POINT point, const TXKeyState& keys) {
   if (FormulaBarEditing() || !m_pSelection || (press.x == 0 && press.y == 0)) return 0;
+  if (TXDrillObject* drill = m_pReport ? m_pReport->GetDrillObject() : nullptr) drill->OnMouseReleased();
   m_pSelection->OnButtonUp(surface, press, point, keys);
   return 1;
 }
@@ -47,6 +49,7 @@ int TXReportController::OnRightButtonDown(CGUIView* surface, POINT point, const 
 
 void TXReportController::OnSurfaceRemoved(CGUIView* surface) {
   if (m_pSurface == surface) m_pSurface = nullptr;
+  if (TXDrillObject* drill = m_pReport ? m_pReport->GetDrillObject() : nullptr) drill->OnSurfaceRemoved(surface);
 }
 
 // Object and text drop sessions come with mouse editing: without one

@@ -70,6 +70,8 @@ TX_PREF_NUMBER(MeasurementUnits, 1)
 TX_PREF_FLAG(UseWizard, TXTrue)
 TX_PREF_NUMBER(TemplateType, 0)
 TX_PREF_NUMBER(DataAccessType, 0)
+TX_PREF_FLAG(AddSumOnMeasure, TXTrue)
+TX_PREF_FLAG(AddPercentageOnMeasure, TXFalse)
 
 #undef TX_PREF_FLAG
 #undef TX_PREF_NUMBER

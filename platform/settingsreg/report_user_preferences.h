@@ -71,6 +71,12 @@ class TXReportUserPreferences {
   TXSuccess SetTemplateType(uint16_t value);
   uint16_t GetDataAccessType() const;
   TXSuccess SetDataAccessType(uint16_t value);
+  // Drilling adds a sum (on by default) and a percentage (off) on the
+  // drilled block's measures.
+  TXBool GetAddSumOnMeasure() const;
+  TXSuccess SetAddSumOnMeasure(TXBool value);
+  TXBool GetAddPercentageOnMeasure() const;
+  TXSuccess SetAddPercentageOnMeasure(TXBool value);
   TXString GetDefaultTemplateName() const;
   TXSuccess SetDefaultTemplateName(const TXString& value);
   // The default semantic domain's reference ("" for none).
