@@ -21,6 +21,7 @@
 // A failed read deletes what it made and gives back every use it took. A
 // stored graph type outside 0-3 is kept and draws nothing.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -150,6 +151,45 @@ class TXGraphBlockFmt : public TXBlockFmt {
   // Removes the empty groups; runs the auto-format step when groups and
   // categories exist (failure otherwise).
   TXSuccess FinishStructureEdit();
+
+  // ---- Dragged items (graph_structure_items.cpp). A dragged item is an
+  // axis entry: its level axis is the data axis of an axis variable (-1
+  // for none), its object axis the group of a series (-1 for none), its
+  // position the index there, and its variable.
+  int GetObjectAxisCount() const override { return GetGroupCount(); }
+  // Series of group g; -1 when there is no such group.
+  int GetObjectCount(int g) const override;
+  uint32_t GetObjectVariable(int g, int i) const override;
+  bool CanInsertObjectAt(int n) const override { return n >= 0 && n <= GetGroupCount(); }
+  TXSuccess InsertEmptyObject(int n) override { return InsertGroupAt(n); }
+  TXSuccess RemoveObjectAxis(int n) override;
+  bool CanMoveGroup(int from, int to) const { return from > 0 && from < GetGroupCount() && to >= 0 && to <= GetGroupCount(); }
+  bool CanInsertSerieAt(int g, int i) const { return g >= 0 && g <= GetGroupCount() && i >= 0 && i <= std::max(GetObjectCount(g), 0); }
+  // The item to (a, i) of a data axis, taken from where it was first.
+  TXSuccess MoveItemToAxis(const TXAxisEntry* item, int axis, int index);
+  // The item into group g at i: an axis variable leaves its axis for a new
+  // series; a series moves (or, with `copy`, a copy of it goes there).
+  TXSuccess MoveItemToGroup(const TXAxisEntry* item, int g, int index, bool copy = false);
+  // An axis variable off its axis; a series deleted while its variable is
+  // still the item's.
+  TXSuccess RemoveEntry(const TXAxisEntry* item, int) override;
+  // Each item to the other's place.
+  TXSuccess ExchangeItems(const TXAxisEntry* a, const TXAxisEntry* b);
+  // A series' point-0 fill (pattern, fore, back), or its line colour with
+  // pattern 1; an axis item pattern 1 with automatic colours. The third
+  // colour is black.
+  TXSuccess GetItemColors(const TXAxisEntry* item, int32_t& pattern, TXColor& fore, TXColor& back,
+                          TXColor& third) const;
+  // The item's variable replaced (the block takes its own use).
+  TXSuccess ReplaceItemVariable(const TXAxisEntry* item, uint32_t variable);
+  // The item's column in the computed block; -1 for neither kind.
+  int32_t GetItemColumnIndex(const TXAxisEntry* item) const;
+  // Every axis, series and title variable the mapper maps is replaced, or
+  // its item removed when it maps to nothing.
+  TXSuccess RemapVariables(class TXVariableMapper* mapper);
+  // A new last group holding a series of each non-null variable, placed
+  // last to first at the variable's own index.
+  TXSuccess AddGroupOfVariables(const TXArrayULong& variables);
 
   // ---- Data slots (written by the query).
   uint32_t GetData1Variable() const { return m_nData1Variable; }

@@ -334,7 +334,7 @@ TEST_F(ReportContentTest, BlocksConvertBetweenTablesCrosstabsAndChartsWhereTheir
       {2, TXBlockFmt::kCrosstab, false, "1 Table 2: Country City"},
       {2, TXBlockFmt::kChart, false, "1 Table 2: Country City"},
       {0, TXBlockFmt::kTable, false, "3 Inner:"},  // free-form blocks stay
-      {1, TXBlockFmt::kChart, true, "5 Chart 1: | Country |"},
+      {1, TXBlockFmt::kChart, true, "5 Chart 1: Revenue | Country | Revenue"},  // Revenue fills the empty axis 0
   };
   TXBlockFmt* first = nullptr;
   {
