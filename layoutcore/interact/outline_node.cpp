@@ -56,7 +56,7 @@ void TXOutlineNode::ComputeOffsets() {
   int64_t position = m_pLeading ? m_pLeading->GetFirstValue() : 0;
   for (int i = 0; m_pChildren && i < m_pChildren->GetCount(); ++i) {
     TXOutlineNode* child = m_pChildren->GetAt(i);
-    child->SetOffset(static_cast<int32_t>(position));
+    child->SetOffset(static_cast<int32_t>(m_nOffset + position));
     child->ComputeOffsets();
     position += child->GetTotalSize();
   }

@@ -11,7 +11,10 @@
 // Bands are TXPagePos records used as outline bands (also known as
 // TXOutlineBand): first value = extent, second value = start, band = the
 // section caption, last value = the calculator index at measurement. A
-// node's offset is relative to its parent's start.
+// node's offset is its position along the axis from the start of the
+// view's tree, not from its parent's start: the pagination writes every
+// node where the page breaks put it, and the painting, locating and
+// outline code read offsets as positions without adding up the chain.
 
 #include <cstdint>
 #include <memory>
@@ -47,8 +50,9 @@ class TXOutlineNode {
   // Total and offset 0, the bands' start and extent 0, every child reset.
   void ResetSizes();
   // Depth first: the running position starts at the leading extent; each
-  // child gets it as offset, is computed and adds its total; the trailing
-  // extent ends the node's total.
+  // child gets it (plus this node's own offset: a position in the tree) as
+  // offset, is computed and adds its total; the trailing extent ends the
+  // node's total.
   void ComputeOffsets();
   // Entries of the owner section's break-variable list; 0 without owner.
   int GetItemCount() const;

@@ -51,11 +51,12 @@ bool TXCellLocator::LocateAxis(TXItemView* view, int axis, int coordinate, int f
   path.Reset();
   leaf = nullptr;
   const TXSpanList* list = view ? view->GetSpanList(axis) : nullptr;
-  int64_t base = 0;
+  // Offsets are positions in the view's tree (see outline_node.h): every
+  // level is searched with the coordinate itself.
   int taken = 0;
   bool found = false;
   while (list && list->GetCount() > 0) {
-    int i = list->FindIndex(static_cast<int>(coordinate - base));
+    int i = list->FindIndex(coordinate);
     bool stop = false;
     if (i < 0) {
       // Once a level was found the first miss ends the descent; before,
@@ -76,7 +77,6 @@ bool TXCellLocator::LocateAxis(TXItemView* view, int axis, int coordinate, int f
     path.m_indices.push_back(i);
     ++taken;
     leaf = node;
-    base += node->GetOffset();
     if (stop) break;
     list = node->GetChildren();
   }
