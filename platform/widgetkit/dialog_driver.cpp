@@ -1,5 +1,7 @@
 #include "widgetkit/dialog_driver.h"
 
+#include <string>
+
 #include "widgetkit/control.h"
 #include "widgetkit/dialog.h"
 #include "widgetkit/property_sheet.h"
@@ -49,9 +51,7 @@ bool TXDialogDriver::TypeIntoSpin(TXControl& spin, TXDialog& owner, const TXStri
   for (char ch : digits)
     if (ch != '-') value = value < 1e15 ? value * 10 + (ch - '0') : value;
   spin.SetValue(negative ? -value : value);
-  TXString shown;
-  shown.Format("%.0f", spin.GetValue());
-  spin.SetText(shown);
+  spin.SetText(TXString(std::to_string(static_cast<long long>(spin.GetValue()))));
   spin.SetModify(true);
   owner.Notify(static_cast<UINT>(spin.GetId()), TXNotify::kTextChanged);
   return true;
