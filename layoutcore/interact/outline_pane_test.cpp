@@ -11,6 +11,8 @@
 
 #include "eventwire/bus.h"
 #include "eventwire/bus_client.h"
+#include "calcweave/break_descr.h"
+#include "calcweave/break_descr_list.h"
 #include "layoutcore/interact/item_view.h"
 #include "layoutcore/interact/level_dialog.h"
 #include "layoutcore/interact/outline_node.h"
@@ -280,6 +282,63 @@ TEST_F(OutlinePaneTest, ALevelButtonFoldsEveryRegionAndBadLevelsChangeNothing) {
   EXPECT_FALSE(c->OnOutlineButton(1, 0, 0).Succeeded());
 }
 
+// The level buttons of the current block fold its break when the break
+// has a band; in the structure display they open the level dialog.
+TEST_F(OutlinePaneTest, ABlockLevelButtonFoldsABreakWithABandOrAsksForItsLevel) {
+  TXWOBTableBlockFmt* table = NestRegionTable();
+  ASSERT_NE(table, nullptr);
+  TXReportController* c = LaidOut(1);
+  ASSERT_NE(c, nullptr);
+  c->SetHasWindow(true);
+  c->OnButtonDown(&window, POINT{3250, 50}, TXKeyState(MK_LBUTTON));
+  ASSERT_EQ(c->GetSelection()->GetCurrentHitItem()->GetModelObject(), table);
+  TXBreakDescrList* breaks = table->GetBreakList(0);
+  ASSERT_EQ(breaks->GetSize(), 2);  // the table's own, then Region
+  constexpr uint32_t kBands = TXBreakDescriptor::kHeaderBand | TXBreakDescriptor::kFooterBand;
+  constexpr uint32_t kFolded = 1u << 2;
+  ASSERT_NE(breaks->GetAt(1)->m_nFlags & kBands, 0u);
+  int asked = 0;
+  struct Case {
+    const char* what;
+    int level, axis, mode;
+    bool bands;
+    const char* answer;  // the level dialog's: "ok", "cancel" or none
+    bool changes;
+  } cases[] = {
+      {"folds", 1, 0, 0, true, nullptr, true},
+      {"unfolds", 1, 0, 0, true, nullptr, true},
+      {"no band", 1, 0, 0, false, nullptr, false},
+      {"past the last break", 2, 0, 0, true, nullptr, false},
+      {"no second axis", 0, 1, 0, true, nullptr, false},
+      {"dialog cancelled", 1, 0, 2, true, "cancel", false},
+      {"dialog confirmed", 1, 0, 2, true, "ok", true},
+  };
+  for (const Case& k : cases) {
+    TXBreakDescriptor* brk = breaks->GetAt(1);
+    if (!k.bands) brk->m_nFlags &= ~kBands;
+    else brk->m_nFlags |= TXBreakDescriptor::kHeaderBand;
+    const uint32_t folded = brk->m_nFlags & kFolded;
+    c->SetDisplayMode(k.mode);
+    if (k.answer) {
+      const bool ok = std::string(k.answer) == "ok";
+      TXUserAgent::Get().ScriptDialog(TXDialog20522::kTemplateId, [ok, &asked](TXDialogDriver& d) {
+        ++asked;
+        EXPECT_FALSE(d.Find(TXDialog20522::kPosition)->IsEnabled());  // the range is 1 to 1
+        EXPECT_EQ(d.Find(TXDialog20522::kPosition)->GetValue(), 1);
+        if (ok) d.PressOK();
+        else d.PressCancel();
+      });
+    }
+    const int actions = c->GetUndoList().GetUndoCount();
+    EXPECT_EQ(c->OnOutlineButton(k.level, k.axis, 1).Succeeded(), k.changes) << k.what;
+    EXPECT_EQ(c->GetUndoList().GetUndoCount(), actions + (k.changes ? 1 : 0)) << k.what;
+    ASSERT_EQ(breaks->GetSize(), 2) << k.what;
+    const bool toggled = (breaks->GetAt(1)->m_nFlags & kFolded) != folded;
+    EXPECT_EQ(toggled, k.changes && k.mode == 0) << k.what;
+  }
+  EXPECT_EQ(asked, 2);
+}
+
 TEST_F(OutlinePaneTest, TheScrollTipNamesTheRegionAtThePosition) {
   for (int continuous : {1, 0}) {
     TXReportController* c = LaidOut(continuous);
@@ -342,22 +401,27 @@ TEST_F(OutlinePaneTest, AReportOfTheLoadedEngineFoldsFromItsPane) {
   TXReportInterface* loaded = create.GetReport();
   ASSERT_NE(loaded, nullptr);
   ASSERT_TRUE(loaded->InitNew(data.DataManager(), &sheet).Succeeded());
-  TXReportFmt* root = loaded->GetFormatRoot();
-  TXSectionFmt* head = root->GetRowHead();
-  auto* byRegion = new TXSectionFmt();
-  ASSERT_TRUE(byRegion->Init(root, 1, root->GetZoneList(), 1, 0).Succeeded());
-  (void)byRegion->GetGenerators().Add(vars[0]);
-  ASSERT_TRUE(head->InsertAfter(byRegion).Succeeded());
-  ASSERT_TRUE(
-      root->AddCellToZone(Cell(vars[0], 3000, 300), byRegion->GetHeaderBand(), root->GetColumnHead()->GetHeaderBand(), 0)
-          .Succeeded());
+  ASSERT_NE(BuildRegionsAndLines(Cell(vars[4], 3000, 400), Cell(vars[0], 3000, 300), Cell(vars[1], 3000, 300),
+                                 loaded->GetFormatRoot()),
+            nullptr);
   TXReportController* c = nullptr;
   ASSERT_TRUE(loaded->CreateController(&c, 0, 0, 0).Succeeded());  // continuous
   ASSERT_TRUE(c->AttachView(&window).Succeeded());
   ASSERT_TRUE(loaded->UpdateLayout(nullptr).Succeeded());
   TXString text;
-  ASSERT_TRUE(c->GetScrollTipText(text, c->GetRootItemView()->GetRowOutline()->GetChildren()->GetAt(0)->GetOffset() + 10, 0));
+  ASSERT_TRUE(c->GetScrollTipText(text, 500, 0));
   EXPECT_EQ(text, "Region: North");
+  TXRecordingSurface side(40, 400, 96);
+  CGUIView pane;
+  ASSERT_TRUE(pane.AttachSurface(&side));
+  ASSERT_TRUE(c->AttachOutlinePane(&pane, 0).Succeeded());
+  const POINT south{kStep + kStep / 2, 1950};
+  EXPECT_EQ(c->OnPaneButtonDown(&pane, south), 1);
+  EXPECT_EQ(c->OnPaneButtonUp(&pane, south, south), 1);
+  ASSERT_TRUE(loaded->UpdateLayout(nullptr).Succeeded());
+  std::vector<int> rows;
+  for (TXOutlineNode* r : Regions(c)) rows.push_back(Rows(r));
+  EXPECT_EQ(rows, (std::vector<int>{4, 0, 4}));
 
   TXReportMsg release(&owner);
   release.m_nCommand = TXMsg::kCmdRelease;

@@ -84,9 +84,11 @@ class TXSampleReportFixture : public ::testing::Test {
 
   // The body as a title band holding `title`, a Region section whose header
   // holds `header` and a detail section (Country, Product, Quarter) whose
-  // header holds `line`; answers the Region section (null on failure).
-  TXSectionFmt* BuildRegionsAndLines(TXCellFmt* title, TXCellFmt* header, TXCellFmt* line) {
-    TXReportFmt* root = report.GetFormatRoot();
+  // header holds `line`, in the fixture's report or the given format root;
+  // answers the Region section (null on failure).
+  TXSectionFmt* BuildRegionsAndLines(TXCellFmt* title, TXCellFmt* header, TXCellFmt* line,
+                                     TXReportFmt* root = nullptr) {
+    if (!root) root = report.GetFormatRoot();
     TXSectionFmt* head = root->GetRowHead();
     while (head->GetNext()) (void)head->RemoveNextWithZones();
     auto* region = new TXSectionFmt();
