@@ -9,6 +9,7 @@
 #include "eventwire/bus.h"
 #include "eventwire/bus_client.h"
 #include "layoutcore/document/report.h"
+#include "layoutcore/formatdlg/cell_format_target.h"
 #include "layoutcore/interact/item_view.h"
 #include "layoutcore/interact/prompt_dialog.h"
 #include "layoutcore/interact/report_controller.h"
@@ -375,9 +376,16 @@ bool TXReportController::HasBlockTarget() const {
   return blocks.size() == 1;
 }
 
-// The Format sheet and the items target come with the Format dialog; until
-// then no sheet opens.
-int TXReportController::OpenFormatSheet(uint16_t) { return 0; }
+// The sheet over selected cells is the cell target's; other selections
+// (blocks, sections, mixed items) wait for the items target and open no
+// sheet. The sheet opens on its first page whatever the command.
+int TXReportController::OpenFormatSheet(uint16_t) {
+  std::vector<TXFirst*> objects;
+  if (!m_pSelection || !m_pSelection->CollectSelectedObjects(objects)) return 0;
+  for (TXFirst* o : objects)
+    if (!dynamic_cast<TXCellFmt*>(o)) return 0;
+  return TXFormatSelectedCells(m_pSelection.get()) == 1 ? 1 : 0;
+}
 
 // The zoom dialog comes with the report dialogs; until then it does not
 // open and the zoom stays.

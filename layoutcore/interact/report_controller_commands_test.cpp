@@ -10,6 +10,10 @@
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/model/block_fmt.h"
+#include "layoutcore/model/cell_fmt.h"
+#include "layoutcore/model/report_fmt.h"
+#include "layoutcore/model/section_cap_fmt.h"
+#include "layoutcore/model/section_fmt.h"
 #include "layoutcore/model/wob_table_block_fmt.h"
 #include "layoutcore/render/sample_report_testing.h"
 #include "tx/report_view_engines.h"
@@ -17,6 +21,7 @@
 #include "widgetkit/busy_state.h"
 #include "widgetkit/command_state.h"
 #include "widgetkit/data_object.h"
+#include "widgetkit/dialog_driver.h"
 #include "widgetkit/user_agent.h"
 #include "win32/gdi/surface.h"
 
@@ -255,6 +260,28 @@ TEST_F(CommandTest, ATableBecomesACrosstab) {
   ASSERT_EQ(blocks.size(), 1u);
   EXPECT_EQ(blocks[0]->GetBlockKind(), TXBlockFmt::kCrosstab);
   EXPECT_EQ(controller->GetSelection()->GetCount(), 0);
+}
+
+TEST_F(CommandTest, TheFormatCommandsOpenTheSheetOverSelectedCellsOnly) {
+  TXBlockFmt* table = AddTable();
+  ASSERT_NE(table, nullptr);
+  controller->GetSelection()->Add(table, RECT{0, 0, 100, 100});
+  TXUserAgent::Get().ClearLog();
+  EXPECT_EQ(controller->OnCommand(34768), 0);  // a block: no sheet yet
+  EXPECT_TRUE(TXUserAgent::Get().GetLog().empty());
+  controller->GetSelection()->Clear();
+  TXCellFmt* cell = Cell(vars[1], 2000, 300);
+  ASSERT_TRUE(report.GetFormatRoot()->AddCellToZone(cell, report.GetFormatRoot()->GetRowHead()->GetHeaderBand(),
+                                                    report.GetFormatRoot()->GetColumnHead()->GetHeaderBand(), 0)
+                  .Succeeded());
+  controller->GetSelection()->Add(cell, RECT{0, 0, 100, 100});
+  for (uint16_t id : {34768, 35238, 35239}) {
+    TXUserAgent::Get().ScriptDialogClass("TXFormatSheet", [](TXDialogDriver& d) { d.PressOK(); });
+    EXPECT_EQ(controller->OnCommand(id), 1) << id;
+    TXUserAgent::Get().ScriptDialogClass("TXFormatSheet", [](TXDialogDriver& d) { d.PressCancel(); });
+    EXPECT_EQ(controller->OnCommand(id), 0) << id;
+  }
+  EXPECT_EQ(Update(34768).m_bEnabled, 1);
 }
 
 TEST_F(CommandTest, TheTemplateWizardIsAskedReleasedAndItsOutcomeAnswered) {

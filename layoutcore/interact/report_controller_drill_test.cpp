@@ -15,6 +15,8 @@
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/interact/structure_node.h"
 #include "layoutcore/model/block_fmt.h"
+#include "layoutcore/model/section_cap_fmt.h"
+#include "layoutcore/model/section_fmt.h"
 #include "layoutcore/model/wob_table_block_fmt.h"
 #include "layoutcore/render/sample_report_testing.h"
 #include "modloader/module_loader.h"
@@ -127,6 +129,33 @@ TEST_F(DrillTest, DrillingTheTableLeavesItAloneWithItsBreakAndSumsOnItsMeasures)
   EXPECT_EQ(report.GetDrillObject(), nullptr);
   EXPECT_TRUE(report.ExitDrill(1).Failed());  // not in drill mode
   EXPECT_EQ(report.EndDrill(), 0);
+}
+
+// A report sectioned by Region whose section holds the table (Country,
+// Revenue): drilling keeps the sections and the one block.
+TEST_F(DrillTest, TheReportsSectionsStayAroundTheDrilledBlock) {
+  TXReportFmt* root = report.GetFormatRoot();
+  auto* region = new TXSectionFmt();
+  ASSERT_TRUE(region->Init(root, 1, root->GetZoneList(), 1, 0).Succeeded());
+  ASSERT_TRUE(region->GetGenerators().Add(vars[0]).Succeeded());
+  ASSERT_TRUE(root->GetRowHead()->InsertAfter(region).Succeeded());
+  TXArrayULong none, columns;
+  for (int i : {1, 4}) columns.Add(vars[i]);
+  TXWOBTableBlockFmt* table = report.BuildTableBlock(none, columns, POINT{150, 450}, nullptr, region->GetHeaderBand(),
+                                                     root->GetColumnHead()->GetHeaderBand(), 1);
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(AddTable(POINT{150, 3000}), nullptr);  // another block in the body
+  controller->GetSelection()->Add(table, RECT{0, 0, 100, 100});
+  ServeDrill(&drill);
+  ASSERT_TRUE(controller->EnterDrill().Succeeded());
+  std::unique_ptr<TXStructureNode> tree(report.CreateStructureNode(report.GetFormatRoot()));
+  ASSERT_NE(tree, nullptr);
+  ASSERT_EQ(tree->GetAxisVariableCount(0), 1);
+  EXPECT_EQ(tree->GetAxisVariable(0, 0), vars[0]);
+  std::vector<TXBlockFmt*> all;
+  report.GetFormatRoot()->CollectBlocks(all, true);
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0]->GetBlockKind(), TXBlockFmt::kTable);
 }
 
 TEST_F(DrillTest, AFailedSetUpReleasesTheDrillObjectAndLeavesTheReportAsItWas) {
