@@ -24,6 +24,8 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 class LaunchTest : public ShellTest {
  protected:
   void SetUp() override {
@@ -180,6 +182,26 @@ TEST_F(LaunchTest, QuitEndsTheApplicationAfterTheCodeAndTheRelease) {
   MSG quit;
   EXPECT_TRUE(PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   TXStatusReport::ResetForTests();
+}
+
+// The demo's launch script over the sample job's document, as scripts/demo
+// runs it from the top of a tree: every file it promises is there.
+TEST_F(LaunchTest, TheDemoScriptPublishesPrintsAndSavesTheSampleDocument) {
+  fs::create_directories(dir / "out");
+  ASSERT_EQ(WaitForExit(StartSampleJob(samples, dir / "out")), 0);
+  const ProgramRun run = Program(dir, {"-script", (samples / "demo.bas").string()}, dir, nullptr,
+                                 {{"TX_DATA_ROOT", samples.string()},
+                                  {"TX_PRINTER_DIR", (dir / "out/printed").string()}});
+  EXPECT_EQ(run.code, 0) << run.log;
+  for (const char* file : {"sample.rtf", "sample.txt", "sales.htm", "sales/DocLinks.htm", "sales/Download.htm",
+                           "sales/sales.rep", "sales/Sales/Sales.htm", "sales/Orders/Orders.htm",
+                           "printed/Sales-page1.png", "printed/Orders-page2.png"})
+    EXPECT_TRUE(fs::is_regular_file(dir / "out" / file)) << file;
+  const std::string links = [&] {
+    std::ifstream in(dir / "out/sales/DocLinks.htm");
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }();
+  EXPECT_NE(links.find("<A HREF=\"Orders/Orders.htm\" TARGET=\"ReportArea\">Orders</A>"), std::string::npos) << links;
 }
 
 TEST_F(LaunchTest, OptionsFillTheRequest) {

@@ -171,6 +171,20 @@ TEST_F(FramesetTest, AFailedPartFailsTheExportAndTheRestIsWritten) {
   EXPECT_TRUE(doc->ExportHtml((dir / "file/sales.htm").string(), TXArrayULong(), 1, 0, 1, 1, 1, 0, 1, 1, 0).Failed());
 }
 
+// Printing puts every page of the listed sheets into the printer's folder
+// and records the moment; an index outside the sheets prints nothing.
+TEST_F(FramesetTest, PrintingWritesEveryPageIntoThePrinter) {
+  _TXUserDocEngine* doc = Document("sales.rep", {"Q1", "Q 2"});
+  ASSERT_NE(doc, nullptr);
+  setenv("TX_PRINTER_DIR", (dir / "printer").c_str(), 1);
+  EXPECT_TRUE(doc->PrintSheets({0, 2}, 0, 0).Failed());
+  EXPECT_FALSE(fs::exists(dir / "printer"));
+  ASSERT_TRUE(doc->PrintSheets({1, 0}, 0, 0).Succeeded()) << doc->GetLastError().str();
+  unsetenv("TX_PRINTER_DIR");
+  EXPECT_EQ(Tree(dir / "printer"), (std::set<std::string>{"Q1-page1.png", "Q_2-page1.png"}));
+  EXPECT_FALSE(doc->GetSummaryInfo()->GetLastPrintedText().IsEmpty());
+}
+
 // The eleven characters, and names of nothing but dots.
 TEST_F(FramesetTest, FileNamesReplaceTheElevenCharactersAndBareDots) {
   const std::pair<const char*, const char*> cases[] = {

@@ -98,6 +98,9 @@ class _TXUserDocEngine : public TXDocEngine, public TXUserDocEngine {
   TXSuccess RequestCompute(int refresh, TXReportInterface* report) override;
   // A refresh job, waited for; failure when the data could not be read.
   TXSuccess RefreshDocument() override;
+  // Every page of the sheets into the print manager's printer
+  // (viewhost/sheet_printing.cpp).
+  TXSuccess PrintSheets(const std::vector<int>& indexes, int mode, int dialog) override;
   // The HTML frameset of the document (viewhost/html_frameset_export.h).
   TXSuccess ExportHtml(const TXString& target, const TXArrayULong& sheets, int pictures, int border, int colors,
                        int fontColor, int fontAttributes, int grid, int frameset, int download, int last) override;

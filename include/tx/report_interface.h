@@ -223,4 +223,14 @@ class TXReportInterface : public TXBusSideObject {
   // the value (through the report's structure node, on a working copy that
   // is applied and recomputed); failure when nothing breaks on it.
   virtual TXSuccess SetDrillValue(uint32_t, const TXTypedValue&) { return TXSuccess::Failure(); }
+  // Prints every page at `dpi` as PNG pictures into the existing folder
+  // `folder`, named "<name>-page<N>.png" (characters other than letters,
+  // digits, "-" and "_" becoming "_"); `pages` receives how many were
+  // written. Failure when the report cannot be laid out or a page cannot
+  // be printed or written (the pages before it stay).
+  virtual TXSuccess PrintPagesAsPictures(const TXString& /*folder*/, const TXString& /*name*/, int /*dpi*/,
+                                         int& pages) {
+    pages = 0;
+    return TXSuccess::Failure();
+  }
 };

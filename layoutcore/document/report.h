@@ -157,6 +157,8 @@ class _TXReport : public TXReportInterface {
   TXSuccess SetChartType(TXGraphBlockFmt* chart, int type) override;
   TXSuccess SetHeaderNames(TXWOBMatrixBlockFmt* crosstab, int on) override;
   TXSuccess ShowChartParts(TXGraphBlockFmt* chart, int title, int legend) override;
+  // Laid out on a controller of its own (layoutcore/interact/page_image.h).
+  TXSuccess PrintPagesAsPictures(const TXString& folder, const TXString& name, int dpi, int& pages) override;
   TXSuccess CheckBeforeLoad() override { return TXSuccess::Success(); }
   TXSuccess InitCalculator(TXDataManager* dataManager) override;
   TXSuccess Rebuild(TXDataManager* dataManager) override;

@@ -8,19 +8,25 @@
 #include "widgetkit/draw/gui_view.h"
 #include "win32/gdi/surface.h"
 
-std::unique_ptr<TXRasterSurface> TXRenderReportPage(_TXReport* report, int pageNumber, int dpi, TXString& why,
-                                                    int* pages) {
-  if (pages) *pages = 0;
+namespace {
+
+// Lays the report out on a controller of its own at `dpi` and prints the
+// pages `first` to `last` (0: to the end), handing each to `print`. The
+// page count; -1 with the reason on failure.
+int PrintPages(_TXReport* report, int dpi, int first, int last,
+               const std::function<bool(int, std::unique_ptr<TXRasterSurface>&)>& print, TXString& why,
+               int* laidOutPages) {
+  if (laidOutPages) *laidOutPages = 0;
   if (!report || dpi <= 0) {
     why = "no report";
-    return nullptr;
+    return -1;
   }
   TXReportController* controller = nullptr;
   if (report->CreateController(&controller, 0, 1, 0).Failed() || !controller) {
     why = "the report made no view";
-    return nullptr;
+    return -1;
   }
-  std::unique_ptr<TXRasterSurface> image;
+  int printed = 0;
   {
     // The layout runs for an attached view; the view measures at the
     // raster's resolution.
@@ -30,28 +36,75 @@ std::unique_ptr<TXRasterSurface> TXRenderReportPage(_TXReport* report, int pageN
     (void)controller->AttachView(&view);
     controller->RaiseUpdateLevel(6);
     TXSuccess laidOut = report->UpdateLayout(nullptr);
-    RECT page{0, 0, 0, 0};
-    if (pages && laidOut.Succeeded()) *pages = controller->GetPageCount();
+    const int count = laidOut.Succeeded() ? controller->GetPageCount() : 0;
+    if (laidOutPages) *laidOutPages = count;
     if (laidOut.Failed()) {
       why = "the report could not be laid out";
-    } else if (!controller->GetPageGrid() ||
-               !controller->GetPageGrid()->GetPageRectByNumber(pageNumber - 1, &page)) {
-      why = "the report has no page " + std::to_string(pageNumber);
-    } else {
+      printed = -1;
+    }
+    for (int number = first; printed >= 0 && number <= (last > 0 ? last : count); ++number) {
+      RECT page{0, 0, 0, 0};
+      if (!controller->GetPageGrid() || !controller->GetPageGrid()->GetPageRectByNumber(number - 1, &page)) {
+        why = "the report has no page " + std::to_string(number);
+        printed = -1;
+        break;
+      }
       const int w = static_cast<int>((int64_t{page.right - page.left} * dpi + 1439) / 1440);
       const int h = static_cast<int>((int64_t{page.bottom - page.top} * dpi + 1439) / 1440);
-      image = std::make_unique<TXRasterSurface>(w, h, dpi);
+      auto image = std::make_unique<TXRasterSurface>(w, h, dpi);
       CGUIView paper;
       paper.AttachSurface(image.get());
-      if (controller->PrintPage(&paper, pageNumber).Failed()) {
-        why = "page " + std::to_string(pageNumber) + " could not be printed";
-        image.reset();
+      if (controller->PrintPage(&paper, number).Failed()) {
+        why = "page " + std::to_string(number) + " could not be printed";
+        printed = -1;
+        break;
       }
+      if (!print(number, image)) {
+        printed = -1;
+        break;
+      }
+      ++printed;
     }
     (void)controller->DetachView(&view);
   }
   (void)report->RemoveChild(controller);
+  return printed;
+}
+
+}  // namespace
+
+std::unique_ptr<TXRasterSurface> TXRenderReportPage(_TXReport* report, int pageNumber, int dpi, TXString& why,
+                                                    int* pages) {
+  std::unique_ptr<TXRasterSurface> image;
+  (void)PrintPages(
+      report, dpi, pageNumber, pageNumber,
+      [&image](int, std::unique_ptr<TXRasterSurface>& page) {
+        image = std::move(page);
+        return true;
+      },
+      why, pages);
   return image;
+}
+
+int TXPrintReportPages(_TXReport* report, int dpi, const std::function<bool(int, TXRasterSurface&)>& print,
+                       TXString& why) {
+  return PrintPages(
+      report, dpi, 1, 0, [&print](int number, std::unique_ptr<TXRasterSurface>& page) { return print(number, *page); },
+      why, nullptr);
+}
+
+TXSuccess _TXReport::PrintPagesAsPictures(const TXString& folder, const TXString& name, int dpi, int& pages) {
+  pages = 0;
+  TXString why;
+  const int printed = TXPrintReportPages(
+      this, dpi,
+      [&](int number, TXRasterSurface& page) {
+        if (!page.WritePng(folder.str() + "/" + TXPageImageName(name.str(), number))) return false;
+        ++pages;
+        return true;
+      },
+      why);
+  return TXSuccess::From(printed >= 0);
 }
 
 std::string TXPageImageName(const std::string& sheetName, int pageNumber) {

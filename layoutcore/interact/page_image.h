@@ -11,6 +11,7 @@
 // than letters, digits, "-" and "_" become "_" ("By region" ->
 // "By_region-page1.png").
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,3 +27,9 @@ class _TXReport;
 std::unique_ptr<TXRasterSurface> TXRenderReportPage(_TXReport* report, int pageNumber, int dpi, TXString& why,
                                                     int* pages = nullptr);
 std::string TXPageImageName(const std::string& sheetName, int pageNumber);
+// Every page of the report, laid out once and printed at `dpi`, handed in
+// order to `print` (page number from 1, the page's raster), which answers
+// false to stop. The number of pages printed; -1, with the reason, when the
+// report cannot be laid out, a page cannot be printed or `print` stopped.
+int TXPrintReportPages(_TXReport* report, int dpi, const std::function<bool(int, TXRasterSurface&)>& print,
+                       TXString& why);

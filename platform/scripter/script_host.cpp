@@ -4,6 +4,7 @@
 #include "appframe/doc_engine.h"
 #include "fndkit/file_descriptor.h"
 #include "tx/report_interface.h"
+#include "tx/report_sheet_interface.h"
 #include "tx/user_doc_engine_interface.h"
 
 namespace {
@@ -73,8 +74,11 @@ TXSuccess TXAppScriptHost::CallDocument(void* document, DocumentMethod method, c
         return TXSuccess::Success();
       }
       if (ext != "rtf" && ext != "txt") return Failed(why, "SaveAs writes .rep, .rtf or .txt files, not " + path);
+      // Without a view no sheet was made active: the first one is.
       TXReportInterface* report = user ? user->GetActiveReport() : nullptr;
-      if (!report) return Failed(why, "the document has no active sheet to export");
+      if (!report && user && user->GetSheetCount() > 0 && user->GetSheetByIndex(0))
+        report = user->GetSheetByIndex(0)->GetReport();
+      if (!report) return Failed(why, "the document has no sheet to export");
       const TXSuccess written = ext == "rtf" ? report->SaveAsRtf(path) : report->SaveAsText(path);
       if (written.Failed()) return Failed(why, "the active sheet cannot be exported to " + path);
       return TXSuccess::Success();

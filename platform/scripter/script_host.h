@@ -14,7 +14,8 @@
 // and the page is <folder>/<document name without extension>.htm (the
 // document's own name when none is given). The frameset and the download
 // page are on. SaveAs(path) by the path's extension: ".rep" saves the
-// document there, ".rtf" and ".txt" export the active sheet.
+// document there, ".rtf" and ".txt" export the active sheet (the first
+// sheet when none was made active, as without a view).
 
 #include "scripter/script_language.h"
 

@@ -1,7 +1,7 @@
 #include "widgetkit/widgetkit.h"
 
 #include "widgetkit/display_switch.h"
-
+#include "widgetkit/print_manager.h"
 #include "widgetkit/user_rights.h"
 
 void TXWidgetKit::ResetForTests() {
@@ -13,5 +13,6 @@ void TXWidgetKit::ResetForTests() {
   TXCommandTable::ResetForTests();
   TXBarControls::ResetForTests();
   TXResetDisplaySwitchesForTests();
+  TXDocPrintManager::ResetForTests();
   TXSetUserRightsSource(nullptr);
 }
