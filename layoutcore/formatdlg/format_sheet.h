@@ -141,6 +141,11 @@ class TXFormatSheet : public TXPropertySheet {
   // registered one (tests use recording pages); set before BuildPages.
   void UsePageFactory(TXFormatPageKind kind, TXFormatPageFactory factory);
 
+ protected:
+  // A page that could not bind its controls stays, uninitialised (it then
+  // ignores OnApply); the sheet runs on.
+  bool KeepPageAfterFailedInit(TXPropertyPage*) override { return true; }
+
  private:
   // Both vetoes asked before OK and Apply; false keeps the sheet open.
   bool PagesAllowClosing();

@@ -34,10 +34,12 @@ class RecordingPage : public TXFormatPage {
     return allowClose;
   }
   void SetLinkedPage(TXFormatPage* page) override { linked = page; }
+  BOOL OnInitDialog() override { return initialises; }
   void Log(const std::string& line) { static_cast<TXFakeFormatTarget*>(GetTarget())->calls.push_back(line); }
 
   TXString value, written;
   int allowClose = 1;
+  BOOL initialises = TRUE;
   TXFormatPage* linked = nullptr;
 };
 
@@ -222,6 +224,14 @@ TEST_F(FormatSheetTest, ApplyButtonFollowsTheTargetAndTheChanges) {
       d.PressCancel();
     });
   }
+  // A page that cannot initialise stays; the sheet runs on.
+  TXFakeFormatTarget failing;
+  failing.pages.number = failing.pages.font = 1;
+  auto withFailure = MakeSheet(failing);
+  Page(*withFailure, TXFormatPageKind::Number)->initialises = FALSE;
+  EXPECT_EQ(Run(*withFailure, [](TXDialogDriver& d) { d.PressOK(); }), 1);
+  EXPECT_EQ(failing.calls, (std::vector<std::string>{"BeginApply", "OnApply TXNumberPage 1", "ApplyChanges 0"}));
+
   // A target without a key leaves the sheet unkeyed; with no page, OK still
   // commits.
   TXFakeFormatTarget bare;

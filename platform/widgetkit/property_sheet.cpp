@@ -61,7 +61,7 @@ bool TXPropertySheet::CreatePage(TXPropertyPage* page) {
   if (!page->CreateControls()) return false;
   page->SetRunning(true);
   page->m_created = true;
-  if (!page->OnInitDialog()) return false;
+  if (!page->OnInitDialog()) return KeepPageAfterFailedInit(page);
   return true;
 }
 

@@ -100,6 +100,12 @@ class TXPropertySheet : public TXDialog {
 
  protected:
   void DefaultNotify(UINT id, UINT code, LPARAM item) override;
+  // A page whose OnInitDialog answered 0: false (the default) refuses the
+  // page, which aborts the run for the first page; true shows it as it is.
+  virtual bool KeepPageAfterFailedInit(TXPropertyPage* page) {
+    (void)page;
+    return false;
+  }
 
  private:
   bool CreatePage(TXPropertyPage* page);
