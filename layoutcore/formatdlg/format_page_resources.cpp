@@ -31,6 +31,7 @@ const TXTextEntry kPageTexts[] = {
     {20544, "Empty:"},
     {20545, "True:"},
     {20546, "False:"},
+    {20583, "The section %1 %2 cannot be read: the number format is not applied."},
     // Alignment page.
     {20596, "Horizontal"},
     {20597, "General"},

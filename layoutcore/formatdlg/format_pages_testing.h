@@ -13,11 +13,16 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "layoutcore/formatdlg/format_sheet.h"
 #include "layoutcore/formatdlg/format_target_testing.h"
+#include "settingsreg/settings_store.h"
 #include "widgetkit/dialog_driver.h"
 #include "widgetkit/user_agent.h"
 #include "widgetkit/widgetkit.h"
@@ -25,12 +30,24 @@
 
 class TXFormatPageTest : public ::testing::Test {
  protected:
+  // The preferences go to a folder of the test's own (the number page saves
+  // user formats, the size page reads the units).
   void SetUp() override {
     TXWin32::ResetForTests();
     TXWidgetKit::ResetForTests();
     TXUserAgent::Get().SetLogSink([](const TXString&) {});
+    char dir[] = "/tmp/format_pages_testXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    m_configDir = dir;
+    setenv("TX_CONFIG_HOME", m_configDir.c_str(), 1);
+    TXSettingsStore::ResetForTests();
   }
-  void TearDown() override { TXWidgetKit::ResetForTests(); }
+  void TearDown() override {
+    TXWidgetKit::ResetForTests();
+    unsetenv("TX_CONFIG_HOME");
+    TXSettingsStore::ResetForTests();
+    std::filesystem::remove_all(m_configDir);
+  }
 
   // Builds the sheet over `target` (unset-allowed as given), makes the
   // page of `kind` the active tab and runs `script` on it; the sheet's
@@ -56,4 +73,5 @@ class TXFormatPageTest : public ::testing::Test {
   }
 
   TXFormatPage* page = nullptr;
+  std::string m_configDir;
 };

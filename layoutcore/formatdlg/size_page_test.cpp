@@ -2,15 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "layoutcore/formatdlg/format_pages_testing.h"
 #include "settingsreg/report_user_preferences.h"
-#include "settingsreg/settings_store.h"
 
 namespace {
 
@@ -18,20 +14,6 @@ using Calls = std::vector<std::string>;
 
 class SizePageTest : public TXFormatPageTest {
  protected:
-  void SetUp() override {
-    TXFormatPageTest::SetUp();
-    char dir[] = "/tmp/size_page_testXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    m_config = dir;
-    setenv("TX_CONFIG_HOME", m_config.c_str(), 1);
-    TXSettingsStore::ResetForTests();
-  }
-  void TearDown() override {
-    unsetenv("TX_CONFIG_HOME");
-    TXSettingsStore::ResetForTests();
-    std::filesystem::remove_all(m_config);
-    TXFormatPageTest::TearDown();
-  }
   static void SetUnits(int units) {
     TXReportUserPreferences* prefs = InitReportUserPreferences();
     ASSERT_TRUE(prefs->SetMeasurementUnits(static_cast<uint16_t>(units)).Succeeded());
@@ -51,7 +33,6 @@ class SizePageTest : public TXFormatPageTest {
     t.hPosition = {1440, kTXValueOne};
     t.vPosition = {288, kTXValueOne};
   }
-  std::string m_config;
 };
 
 TEST_F(SizePageTest, LengthsConvertByTheUsersUnits) {
