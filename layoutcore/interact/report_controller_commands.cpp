@@ -144,10 +144,8 @@ int Paste(TXReportController& c, uint16_t) {
 }
 
 int CopyCell(TXReportController& c, uint16_t id) {
-  if (id != 40803) return 0;  // cutting a cell out of its block is not built
-  TXDataObject data;
-  if (!c.GetSelection()->CopyCellToData(data)) return 0;
-  return data.SetClipboard(nullptr) ? 1 : 0;
+  (void)c.GetSelection()->CopyCells(id == 40801 ? 1 : 0);  // the state update offers it only over one cell
+  return 1;
 }
 
 // Every selected object is a cell, and the clipboard holds what the

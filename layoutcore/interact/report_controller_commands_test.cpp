@@ -284,6 +284,29 @@ TEST_F(CommandTest, TheFormatCommandsOpenTheSheetOverSelectedCellsOnly) {
   EXPECT_EQ(Update(34768).m_bEnabled, 1);
 }
 
+TEST_F(CommandTest, CopyAndCutOfTheSelectedCell) {
+  TXReportFmt* root = report.GetFormatRoot();
+  TXCellFmt* cell = Cell(vars[1], 2000, 300);
+  ASSERT_TRUE(root->AddCellToZone(cell, root->GetRowHead()->GetHeaderBand(), root->GetColumnHead()->GetHeaderBand(), 0)
+                  .Succeeded());
+  controller->GetSelection()->Add(cell, RECT{0, 0, 100, 100});
+  TXString before;
+  ASSERT_TRUE(report.DescribeFormat(before).Succeeded());
+  const int placed = before.Find("Country");
+  EXPECT_NE(placed, TXString::npos) << before.str();
+  EXPECT_EQ(Update(40801).m_bEnabled, 1);
+  EXPECT_EQ(controller->OnCommand(40803), 1);
+  EXPECT_TRUE(TXDataObject::IsOnClipboard("RPCB"));
+  EXPECT_EQ(cell->m_pZoneAlt != nullptr, true);  // a copy leaves it
+  EXPECT_EQ(Update(40805).m_bEnabled, 1);        // and it can be pasted back
+  EXPECT_EQ(controller->OnCommand(40801), 1);
+  std::vector<TXFirst*> left;
+  EXPECT_FALSE(controller->GetSelection()->CollectSelectedObjects(left));
+  TXString shown;
+  ASSERT_TRUE(report.DescribeFormat(shown).Succeeded());
+  EXPECT_EQ(shown.Find("Country"), TXString::npos) << shown.str();  // the cut cell is gone
+}
+
 TEST_F(CommandTest, TheTemplateWizardIsAskedReleasedAndItsOutcomeAnswered) {
   EXPECT_EQ(controller->OnCommand(34920), 0);  // no wizard engine
   struct Wizard : TXTemplateWizard {

@@ -16,6 +16,7 @@
 #include "layoutcore/model/block_fmt.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/report_block_fmt.h"
+#include "layoutcore/model/report_zone_alt_fmt.h"
 #include "layoutcore/render/border_joints.h"
 #include "layoutcore/render/element_view.h"
 #include "tx/archive_versions.h"
@@ -485,6 +486,27 @@ namespace {
 constexpr const char* kCellTag = "RPCB";
 constexpr const char* kTextTag = "WSTR";
 }  // namespace
+
+bool TXSelectionController::CopyCells(int cut) {
+  std::vector<TXFirst*> objects;
+  CollectSelectedObjects(objects);
+  auto* cell = objects.empty() ? nullptr : dynamic_cast<TXCellFmt*>(objects[0]);
+  _TXReport* report = GetReport();
+  if (!cell) return false;
+  if (cut && report) report->RunUserAction(40801);
+  TXDataObject data;
+  bool done = CopyCellToData(data) && data.SetClipboard(nullptr);
+  if (done && cut) {
+    TXReportZoneAltFmt* place = cell->m_pZoneAlt;
+    TXBlockFmt* owner = cell->GetOwnerFormat();
+    Clear();
+    done = place && place->RemoveCellObject(cell, 1, 1).Succeeded();
+    if (done && owner) TXBlockFmt::PropagateChangeLevel(owner, TXBlockFmt::kLevelContent);
+  }
+  if (cut && report) report->EndUserAction(done ? 1 : 0);
+  if (done && cut && report) (void)report->UpdateLayout(nullptr);  // a failed layout shows at the next paint
+  return done;
+}
 
 bool TXSelectionController::CopyCellToData(TXDataObject& data) const {
   const TXCellFmt* cell = nullptr;

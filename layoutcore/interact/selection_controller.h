@@ -169,6 +169,11 @@ class TXSelectionController {
   // The first selected cell as a 'RPCB' record (and its variable's name
   // under 'WSTR'); false when no cell is selected.
   bool CopyCellToData(TXDataObject& data) const;
+  // Copy (cut 0) or cut (1) of the first selected cell to the clipboard;
+  // a cut then removes the cell from its block, in user action 40801
+  // (kept when the cell went). False when no cell is selected or the
+  // clipboard did not take it (nothing is removed then).
+  bool CopyCells(int cut);
   // Lays a 'RPCB' record over every selected cell (0 all, 1 content, 2
   // format); false when the record does not read or nothing is selected.
   bool PasteCellFormat(const TXDataObject& data, int type);
