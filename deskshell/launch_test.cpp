@@ -204,6 +204,26 @@ TEST_F(LaunchTest, TheDemoScriptPublishesPrintsAndSavesTheSampleDocument) {
   EXPECT_NE(links.find("<A HREF=\"Orders/Orders.htm\" TARGET=\"ReportArea\">Orders</A>"), std::string::npos) << links;
 }
 
+// A script's Refresh that changes the data makes the document's worker ask
+// for its auto-run script while the script still runs: that run is refused
+// (one run at a time), and the script goes on instead of waiting for ever.
+TEST_F(LaunchTest, TheAutoRunScriptDoesNotRunInsideARunningScript) {
+  fs::create_directories(dir / "out");
+  ASSERT_EQ(WaitForExit(StartSampleJob(samples, dir / "out")), 0);
+  const fs::path data = dir / "data";
+  fs::create_directories(data / "Scripts");
+  fs::copy_file(samples / "orders.tsv", data / "orders.tsv");
+  fs::copy_file(samples / "sales.tsv", data / "sales.tsv");
+  std::ofstream(data / "sales.tsv", std::ios::app) << "North\tNorway\tLamps\tQ4\t100\t1\n";
+  File("data/Scripts/sample.rep_AR.sbx", Main(" Application.Documents.Item(1).SaveAs \"out/ar.txt\"\n"));
+  const std::string script = File("refresh.bas", Main(" set d = Application.Documents.Open(\"out/sample.rep\")\n"
+                                                      " d.Refresh\n d.SaveAs \"out/after.txt\"\n"));
+  const ProgramRun run = Program(dir, {"-script", script}, dir, nullptr, {{"TX_DATA_ROOT", data.string()}});
+  EXPECT_EQ(run.code, 0) << run.log;
+  EXPECT_TRUE(fs::is_regular_file(dir / "out/after.txt"));
+  EXPECT_FALSE(fs::exists(dir / "out/ar.txt"));
+}
+
 TEST_F(LaunchTest, OptionsFillTheRequest) {
   TXLaunchRequest batch;
   TXOnBatchOption(&batch, "nightly|/data/a|b.rep");

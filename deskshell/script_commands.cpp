@@ -26,6 +26,7 @@ constexpr uint16_t kCmdRunScriptFile = 37955;
 constexpr uint16_t kCmdScriptRunning = 38119;
 constexpr uint16_t kCmdScriptStop = 38120;
 constexpr UINT kScriptWindowTitle = 8510;
+constexpr int32_t kFileTypeScriptPackage = 175;
 
 // Slot 1 is command 37870, slot 5 command 37866.
 int SlotOf(uint16_t id) { return kCmdScript1 - id + 1; }
@@ -189,8 +190,8 @@ bool TXUserAppEngine::OnScriptCommand(const TXCommand& command) {
         TXFileDialog dialog(true, TXString());
         dialog.AddEntry("*." + TXGetFileTypeExtension(kTXFileTypeScript), TXResourceTexts::Get(8536));
         dialog.SetFolder(TXGetDirectoryOfKind(kTXDirScripts));
-        dialog.AddEntry("*." + TXGetFileTypeExtension(kTXFileTypeText), TXResourceTexts::Get(8538));
-        dialog.AddEntry("*.sbx", TXResourceTexts::Get(8537));
+        dialog.AddEntry("*." + TXGetFileTypeExtension(kFileTypeScriptPackage), TXResourceTexts::Get(8538));
+        dialog.AddEntry("*." + TXGetFileTypeExtension(TXGetFileTypeFromExtension("sbx")), TXResourceTexts::Get(8537));
         const int before = script->GetState();
         if (dialog.DoModal() == IDOK) {
           const TXFileDescriptor chosen(dialog.GetPathName());
