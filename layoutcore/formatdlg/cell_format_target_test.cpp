@@ -138,8 +138,16 @@ TEST_F(CellFormatTargetTest, NumericContentAndAttachment) {
 TEST_F(CellFormatTargetTest, FormatCommandKeepsTheActionOnlyForUndo) {
   TXSelectionController* selection = sales.controller->GetSelection();
   for (size_t i = 0; i < 3; ++i) selection->Add(cells[i], RECT{});
-  TXUserAgent::Get().ScriptDialogClass("TXFormatSheet", [](TXDialogDriver& d) { d.PressOK(); });
+  int tabs = 0;
+  TXUserAgent::Get().ScriptDialogClass("TXFormatSheet", [&](TXDialogDriver& d) {
+    // Every page is shown (and so reads the cells) before OK.
+    auto& sheet = static_cast<TXFormatSheet&>(d.GetDialog());
+    tabs = sheet.GetPageCount();
+    for (int i = 0; i < tabs; ++i) EXPECT_TRUE(d.SelectPage(i)) << i;
+    d.PressOK();
+  });
   EXPECT_EQ(TXFormatSelectedCells(selection), 1);
+  EXPECT_GT(tabs, 0);
   EXPECT_EQ(sales.report->IsModified(), 0);
   EXPECT_EQ(sales.report->GetFormatRoot()->GetChangeLevel(), 0);
   EXPECT_EQ(sales.report->GetUserAction(), nullptr);
