@@ -15,6 +15,7 @@
 #include "calcweave/break_descr_list.h"
 #include "layoutcore/interact/item_view.h"
 #include "layoutcore/interact/level_dialog.h"
+#include "layoutcore/interact/page_image.h"
 #include "layoutcore/interact/outline_node.h"
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/interact/selection_controller.h"
@@ -230,6 +231,19 @@ TEST_F(OutlinePaneTest, APaneButtonFoldsARegionAndThePrintedPageDropsItsRows) {
   EXPECT_EQ(TextLines(after), 12);  // North's four rows are gone
   const char* out = std::getenv("TX_OUTLINE_PNG");
   if (out && *out) EXPECT_TRUE(after.WritePng(out));
+}
+
+// The demo's folded page: North folded from its button leaves the title,
+// the three headers and eight rows.
+TEST_F(OutlinePaneTest, TheFoldedPagePictureLosesTheFirstSectionsRows) {
+  TXString why;
+  std::unique_ptr<TXRasterSurface> page = TXRenderFoldedPage(&report, 96, why);
+  ASSERT_NE(page, nullptr) << why.str();
+  EXPECT_EQ(TextLines(*page), 12);
+  EXPECT_EQ(report.GetControllerCount(), 0);
+  region->GetGenerators().RemoveAllVariables();  // no break: nothing to fold
+  EXPECT_EQ(TXRenderFoldedPage(&report, 96, why), nullptr);
+  EXPECT_EQ(why, "the report has no section to fold");
 }
 
 TEST_F(OutlinePaneTest, TheStructureDisplayDrawsBracketsWithoutButtons) {

@@ -3,19 +3,25 @@
 #include <cctype>
 
 #include "layoutcore/document/report.h"
+#include "layoutcore/interact/item_view.h"
+#include "layoutcore/interact/outline_node.h"
 #include "layoutcore/interact/page_grid.h"
 #include "layoutcore/interact/report_controller.h"
+#include "layoutcore/render/outline_bar.h"
+#include "layoutcore/render/span_list.h"
 #include "widgetkit/draw/gui_view.h"
 #include "win32/gdi/surface.h"
 
 namespace {
 
 // Lays the report out on a controller of its own at `dpi` and prints the
-// pages `first` to `last` (0: to the end), handing each to `print`. The
-// page count; -1 with the reason on failure.
+// pages `first` to `last` (0: to the end), handing each to `print`; when
+// given, `before` works on the laid-out view first (false: nothing is
+// printed) and the report is laid out again. The page count; -1 with the
+// reason on failure.
 int PrintPages(_TXReport* report, int dpi, int first, int last,
                const std::function<bool(int, std::unique_ptr<TXRasterSurface>&)>& print, TXString& why,
-               int* laidOutPages) {
+               int* laidOutPages, const std::function<bool(TXReportController*, CGUIView*)>& before = nullptr) {
   if (laidOutPages) *laidOutPages = 0;
   if (!report || dpi <= 0) {
     why = "no report";
@@ -39,6 +45,12 @@ int PrintPages(_TXReport* report, int dpi, int first, int last,
     const int count = laidOut.Succeeded() ? controller->GetPageCount() : 0;
     if (laidOutPages) *laidOutPages = count;
     if (laidOut.Failed()) {
+      why = "the report could not be laid out";
+      printed = -1;
+    } else if (before && !before(controller, &view)) {
+      why = "the report has no section to fold";
+      printed = -1;
+    } else if (before && report->UpdateLayout(nullptr).Failed()) {
       why = "the report could not be laid out";
       printed = -1;
     }
@@ -83,6 +95,36 @@ std::unique_ptr<TXRasterSurface> TXRenderReportPage(_TXReport* report, int pageN
         return true;
       },
       why, pages);
+  return image;
+}
+
+std::unique_ptr<TXRasterSurface> TXRenderFoldedPage(_TXReport* report, int dpi, TXString& why) {
+  auto fold = [](TXReportController* controller, CGUIView* view) {
+    TXItemView* root = controller->GetRootItemView();
+    TXSpanList* sections = root && root->GetRowOutline() ? root->GetRowOutline()->GetChildren() : nullptr;
+    TXOutlineNode* first = sections && sections->GetCount() > 0 ? sections->GetAt(0) : nullptr;
+    RECT body{0, 0, 0, 0};
+    if (!first || !TXSectionHasBreak(first->GetOwnerSection()) || !controller->GetPageGrid()->GetBodyRect(0, 0, &body))
+      return false;
+    // The section's button in the side pane: level column 1, at the
+    // section's start on the first page's body.
+    POINT gap{0, 0};
+    controller->GetPageGrid()->GetGapOffset(0, 0, &gap);
+    const int step = TXOutlineMetrics::For(view, 0).band;
+    const POINT button{step + step / 2, body.top + gap.y + first->GetOffset() + 10};
+    (void)controller->AttachOutlinePane(view, 0);
+    const bool folded = controller->OnPaneButtonDown(view, button) && controller->OnPaneButtonUp(view, button, button);
+    (void)controller->DetachOutlinePane(view);
+    return folded;
+  };
+  std::unique_ptr<TXRasterSurface> image;
+  (void)PrintPages(
+      report, dpi, 1, 1,
+      [&image](int, std::unique_ptr<TXRasterSurface>& page) {
+        image = std::move(page);
+        return true;
+      },
+      why, nullptr, fold);
   return image;
 }
 

@@ -26,6 +26,10 @@ class _TXReport;
 // number of pages the layout made (0 when it failed).
 std::unique_ptr<TXRasterSurface> TXRenderReportPage(_TXReport* report, int pageNumber, int dpi, TXString& why,
                                                     int* pages = nullptr);
+// The first page once the body's first section instance of its outermost
+// break is folded from its outline-pane button, as a user folds it; null,
+// with the reason, when the body has no section break.
+std::unique_ptr<TXRasterSurface> TXRenderFoldedPage(_TXReport* report, int dpi, TXString& why);
 std::string TXPageImageName(const std::string& sheetName, int pageNumber);
 // Every page of the report, laid out once and printed at `dpi`, handed in
 // order to `print` (page number from 1, the page's raster), which answers

@@ -1,7 +1,10 @@
 // pagepng: writes the first two pages of each report sheet of a document
-// as PNG pictures, printed at 96 dpi (a sheet of one page gives one).
+// as PNG pictures, printed at 96 dpi (a sheet of one page gives one); with
+// --folded also the first page of each sheet whose body breaks into
+// sections once its first section is folded from its outline button.
 //
-//   pagepng out/sample.rep out        # out/Sales-page1.png, out/Orders-page2.png, ...
+//   pagepng out/sample.rep out            # out/Sales-page1.png, out/Orders-page2.png, ...
+//   pagepng out/sample.rep out --folded   # ... and out/Orders-folded-page1.png
 //
 // The document is opened through the modules as the program opens it; the
 // sample data resolves under the data root (the samples folder unless
@@ -30,7 +33,7 @@ int Fail(const std::string& what, const TXString& why) {
   return 1;
 }
 
-int WritePages(const fs::path& document, const fs::path& out) {
+int WritePages(const fs::path& document, const fs::path& out, bool folded) {
   TXAppEngine app("deskapp");
   TXString why;
   TXDocEngine* opened = app.OpenDocument(document.string(), why);
@@ -57,6 +60,13 @@ int WritePages(const fs::path& document, const fs::path& out) {
       }
       std::printf("wrote %s (%d x %d)\n", file.string().c_str(), page->Width(), page->Height());
     }
+    if (folded && report) {
+      TXString unused;
+      std::unique_ptr<TXRasterSurface> page = TXRenderFoldedPage(report, 96, unused);
+      const fs::path file = out / TXPageImageName(name + "-folded", 1);
+      if (page && page->WritePng(file.string()))
+        std::printf("wrote %s (%d x %d)\n", file.string().c_str(), page->Width(), page->Height());
+    }
   }
   if (app.CloseDocument(opened, why).Failed() && result == 0) result = Fail("cannot close the document", why);
   return result;
@@ -66,7 +76,7 @@ int WritePages(const fs::path& document, const fs::path& out) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: pagepng document.rep [folder]\n");
+    std::fprintf(stderr, "usage: pagepng document.rep [folder] [--folded]\n");
     return 2;
   }
   std::error_code ec;
@@ -80,7 +90,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   (void)loader.Start();
-  const int result = WritePages(argv[1], out);
+  const bool folded = argc > 3 && std::string(argv[3]) == "--folded";
+  const int result = WritePages(argv[1], out, folded);
   loader.Stop();
   return result;
 }
