@@ -351,6 +351,17 @@ void TXNumberPage::OnApply(UINT commandId) {
     m_removedPositions.clear();
     m_removalsPending = 0;
   }
+  TXNumberFormatIndex index;
+  // The general category has no sections to type: choosing it means the
+  // general format (built-in position 0), which would otherwise be out of
+  // reach once a cell has another format.
+  if (GetControl(kCategories)->GetCurSel() == 0) {
+    if (!(index == m_index)) {
+      target->SetNumberFormat(index);
+      m_index = index;
+    }
+    return;
+  }
   int unread = -1;
   std::unique_ptr<TXNumberFormat> typed = BuildTypedFormat(&unread);
   if (!typed) return;
@@ -361,7 +372,6 @@ void TXNumberPage::OnApply(UINT commandId) {
     (void)TXMessageBoxByIdWithText(kMessageUnread, text);
     return;
   }
-  TXNumberFormatIndex index;
   const TXPtrArray* context = ContextList();
   TXNumberFormatContext* owner = Get_GblNumberFormatContext();
   const int inContext = context ? _TXNumberFmtManager::FindFormatIndex(*typed, *context) : -1;

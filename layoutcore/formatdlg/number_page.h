@@ -11,7 +11,7 @@
 // once), and out of the document's list until OK or Apply; Cancel puts it
 // back there. OK and Apply store the built-in index when the typed format
 // equals a built-in one, else the document position (appending it the
-// first time).
+// first time); the general category stores the general format.
 //
 // A section that does not read (an unclosed quote or bracket, a colour that
 // does not exist, a trailing backslash) shows no sample, keeps Add disabled

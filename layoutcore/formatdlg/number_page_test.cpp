@@ -147,6 +147,17 @@ TEST_F(NumberPageTest, ABuiltinTextStoresTheBuiltinIndexAndANewOneIsAppendedOnce
                                 "BeginApply", "ApplyChanges 0"}));
 }
 
+TEST_F(NumberPageTest, TheGeneralCategoryGivesTheGeneralFormatBack) {
+  TXFakeFormatTarget target;
+  Init(target, TXNumberFormatIndex(3, true));
+  RunPage(target, TXFormatPageKind::Number, [&](TXDialogDriver& d) {
+    d.Select(1038, 0);
+    d.PressApply();  // choosing a category alone does not enable Apply
+    d.PressOK();
+  });
+  EXPECT_EQ(target.calls, (Calls{"BeginApply", "SetNumberFormat 0/1", "ApplyChanges 0"}));
+}
+
 TEST_F(NumberPageTest, AnUnreadableSectionIsNeverAppliedAndNamedOnce) {
   TXFakeFormatTarget target;
   Init(target);
