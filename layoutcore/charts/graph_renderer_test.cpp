@@ -11,6 +11,8 @@
 #include "layoutcore/charts/graph_engine.h"
 #include "layoutcore/charts/graph_renderer.h"
 #include "layoutcore/charts/graph_sel_item.h"
+#include "layoutcore/charts/graph_view.h"
+#include "widgetkit/draw/gui_view.h"
 #include "layoutcore/charts/graphic_scene.h"
 #include "layoutcore/charts/shared_graphic_contexts.h"
 #include "layoutcore/charts/context_graphic.h"
@@ -179,6 +181,32 @@ TEST_F(ChartRendererTest, ThePrintedPageShowsTheLegendKeyInTheSeriesColour) {
     for (int x = 0; x < page->Width(); ++x) keyPixels += page->GetPixel(x, y) == colour;
   EXPECT_GE(keyPixels, 13 * 13);
   EXPECT_LE(keyPixels, 16 * 16);
+}
+
+// A placeholder chart view: 640 by 640 with its frame and text 20515; a
+// chart view otherwise takes the block's size.
+TEST_F(ChartRendererTest, APlaceholderViewMeasuresAndDrawsItsFrameOnly) {
+  TXGraphView view;
+  ASSERT_TRUE(view.Init(chart, nullptr).Succeeded());
+  SIZE size{0, 0};
+  ASSERT_TRUE(view.MeasureContent(SIZE{0, 0}, &size, nullptr, 0).Succeeded());
+  EXPECT_EQ(size.cx, 4000);
+  view.SetPlaceholder(true);
+  ASSERT_TRUE(view.MeasureContent(SIZE{0, 0}, &size, nullptr, 0).Succeeded());
+  EXPECT_EQ(size.cx, 640);
+  EXPECT_EQ(size.cy, 640);
+  TXRecordingSurface page;
+  CGUIView surface;
+  ASSERT_TRUE(surface.AttachSurface(&page));
+  ASSERT_TRUE(view.Draw(&surface, RECT{0, 0, 10000, 10000}).Succeeded());
+  EXPECT_EQ(view.GetBlockCtx(), nullptr) << "a placeholder makes no engine";
+  int rectangles = 0, texts = 0;
+  for (const TXGdiCall& c : page.Calls()) {
+    rectangles += c.name == "Rectangle";
+    texts += c.text == "Chart";
+  }
+  EXPECT_EQ(rectangles, 1);
+  EXPECT_EQ(texts, 1);
 }
 
 // What a chart's default range and category totals read.

@@ -3,13 +3,14 @@
 #include "layoutcore/charts/graph_block_fmt.h"
 #include "layoutcore/charts/graph_engine.h"
 #include "layoutcore/charts/graphic_scene.h"
+#include "layoutcore/interact/report_controller.h"
 #include "textpool/text_pool.h"
 #include "widgetkit/draw/chart_surface.h"
 #include "widgetkit/draw/gui_view.h"
 
 namespace {
 
-const TXTextEntry kViewTexts[] = {{TXGraphView::kTextPlaceholder, "Chart"}};
+const TXTextEntry kViewTexts[] = {{TXGraphView::kTextPlaceholder, "Chart"}, {TXGraphView::kTextNameLabel, "Chart"}};
 [[maybe_unused]] const bool kRegistered = TXTextPool::RegisterTable("layoutcore-chart-view", kViewTexts);
 
 // The scene keeps no device between calls.
@@ -57,8 +58,34 @@ TXSuccess TXGraphView::ResetSize() {
   return TXSuccess::Success();
 }
 
+bool TXGraphView::InNameMode() const {
+  const TXReportController* controller = GetRootOwner();
+  return controller && controller->GetDisplayMode() == 2;
+}
+
+// " <21063> : <name>" in Times New Roman 8 italic, on a fore-colour fill
+// grown by the font's second metric, 200 and 100 in from the top-left.
+void TXGraphView::DrawNameLabel(CGUIView* surface) {
+  TXChartSurface device(surface);
+  const TXGraphBlockFmt* block = GetGraphBlock();
+  const std::string text = " " + TXTextPool::Get(kTextNameLabel).str() + " : " + (block ? block->GetName().str() : "");
+  device.SetFont("Times New Roman", 8, 2);
+  int m[3];
+  device.GetFontMetrics(m);
+  const LONG grow = m[1];
+  RECT r{-grow, -grow, device.GetTextWidth(text) + grow, m[0] + grow};
+  r = RECT{r.left + 200, r.top + 100, r.right + 200, r.bottom + 100};
+  device.SetFillStyle(2);
+  device.DrawRectangle(r, false, true);
+  device.DrawTextInRect(text, r, 2, 2, 0);
+}
+
 TXSuccess TXGraphView::LayoutContent(CGUIView* surface) {
   if (IsPlaceholder()) return TXSuccess::Success();
+  if (InNameMode()) {
+    m_engine.reset();
+    return TXSuccess::Success();
+  }
   TXGraphBlockFmt* block = GetGraphBlock();
   if (!block || !surface) return TXSuccess::Failure();
   TXComputedBlock cells;
@@ -103,7 +130,10 @@ TXSuccess TXGraphView::DrawContent(CGUIView* surface, const RECT& clip) {
     device.DrawTextInRect(TXTextPool::Get(kTextPlaceholder).str(), own, 2, 2, 0);
     return TXSuccess::Success();
   }
-  if (!m_engine) return TXSuccess::Success();
+  if (!m_engine) {
+    if (InNameMode()) DrawNameLabel(surface);
+    return TXSuccess::Success();
+  }
   DeviceScope scope(m_engine.get(), surface);
   // Selection marks belong to an edited report's views.
   m_engine->Draw(scope.Device(), clip, GetRootOwner() != nullptr);

@@ -11,8 +11,9 @@
 //   view.Draw(&surface, clip);     // prepared (computed) on the first draw
 //
 // A placeholder view measures 640 x 640 and draws its frame and text
-// 20515. A chart whose values cannot be bound (no calculator) draws
-// nothing of its own.
+// 20515. In the controller's display mode 2 the engine goes and the view
+// shows the chart's name label (" Chart : <name>"). A chart whose values
+// cannot be bound (no calculator) draws nothing of its own.
 
 #include <memory>
 
@@ -24,6 +25,7 @@ class TXGraphEngine;
 class TXGraphView : public TXElementView {
  public:
   static constexpr uint32_t kTextPlaceholder = 20515;
+  static constexpr uint32_t kTextNameLabel = 21063;
 
   TXGraphView();
   ~TXGraphView() override;
@@ -45,5 +47,8 @@ class TXGraphView : public TXElementView {
   TXSuccess Update(int level) override;
 
  private:
+  bool InNameMode() const;
+  void DrawNameLabel(CGUIView* surface);
+
   std::unique_ptr<TXGraphEngine> m_engine;
 };

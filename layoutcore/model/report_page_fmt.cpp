@@ -147,3 +147,15 @@ TXSuccess TXReportPageFmt::SerializeOut(TXArchiveOut& ar) {
 }
 
 int32_t TXPagePos::GetBandSecondSpacing() const { return m_pBand ? m_pBand->GetSecondSpacing() : 0; }
+
+TXSuccess TXPageCaptionCompanion::SetPageFormat(TXReportPageFmt* page) {
+  if (!page || m_pPage) return TXSuccess::Failure();
+  m_pPage = page;
+  return TXSuccess::Success();
+}
+
+std::unique_ptr<TXPageCaptionCompanion> TXReportPageFmt::CreatePageCaption() {
+  auto companion = std::make_unique<TXPageCaptionCompanion>();
+  (void)companion->SetPageFormat(this);  // a new companion takes its first format
+  return companion;
+}

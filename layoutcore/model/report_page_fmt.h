@@ -20,7 +20,31 @@
 #include "tx/page_setup_record.h"
 
 class TXPageCapFmt;
+class TXReportPageFmt;
 class TXSectionCapFmt;
+
+// The companion a page format makes for a page caption: two owned parts,
+// the page format (set once, never to null) and two words.
+class TXPageCaptionCompanion {
+ public:
+  TXPageCaptionCompanion() = default;
+  virtual ~TXPageCaptionCompanion() = default;
+  TXPageCaptionCompanion(const TXPageCaptionCompanion&) = delete;
+  TXPageCaptionCompanion& operator=(const TXPageCaptionCompanion&) = delete;
+
+  TXReportPageFmt* GetPageFormat() const { return m_pPage; }
+  // Failure for null or once a format is set.
+  TXSuccess SetPageFormat(TXReportPageFmt* page);
+  std::unique_ptr<TXFirst>& GetFirstPart() { return m_first; }
+  std::unique_ptr<TXFirst>& GetSecondPart() { return m_second; }
+  int32_t m_nFirstWord = 0;
+  int32_t m_nSecondWord = 0;
+
+ private:
+  std::unique_ptr<TXFirst> m_first;
+  std::unique_ptr<TXFirst> m_second;
+  TXReportPageFmt* m_pPage = nullptr;
+};
 
 class TXReportPageFmt : public TXFirst {
   TX_DECLARE_DYNCREATE(TXReportPageFmt)
@@ -63,6 +87,8 @@ class TXReportPageFmt : public TXFirst {
 
   // A copy of the setup with clones of the captions.
   virtual TXReportPageFmt* Clone() const;
+  // A new companion of a page caption, bound to this page format.
+  std::unique_ptr<TXPageCaptionCompanion> CreatePageCaption();
   // 0 outside the printable area, 1 margin, 2 header, 3 footer, 4 body;
   // 4 for any point with the whole-page flag.
   virtual int HitTest(int32_t x, int32_t y, int wholePage) const;

@@ -106,4 +106,16 @@ TEST_F(PageFmtTest, OldLayoutGate) {
   }
 }
 
+TEST(PageCaptionCompanion, IsBoundToItsPageFormatOnce) {
+  TXReportPageFmt page, other;
+  std::unique_ptr<TXPageCaptionCompanion> companion = page.CreatePageCaption();
+  ASSERT_NE(companion, nullptr);
+  EXPECT_EQ(companion->GetPageFormat(), &page);
+  EXPECT_TRUE(companion->SetPageFormat(&other).Failed());
+  EXPECT_EQ(companion->GetPageFormat(), &page);
+  TXPageCaptionCompanion loose;
+  EXPECT_TRUE(loose.SetPageFormat(nullptr).Failed());
+  EXPECT_TRUE(loose.SetPageFormat(&other).Succeeded());
+}
+
 }  // namespace

@@ -77,3 +77,8 @@ TXSuccess TXReportZoneFmtList::SerializeIn(TXArchiveIn& ar) {
   m_zones = std::move(read);
   return TXSuccess::Success();
 }
+
+void TXReportZoneFmtList::RemoveEmptyLines() {
+  for (const auto& zone : m_zones)
+    if (zone) zone->RemoveEmptyLines(0, 0);
+}

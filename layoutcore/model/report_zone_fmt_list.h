@@ -34,6 +34,8 @@ class TXReportZoneFmtList : public TXFirst {
   // Adds `item` once to every zone of the band pair whose line pair matches.
   TXSuccess InsertCellInZones(TXSectionCapFmt* rowBand, int rowLine, TXSectionCapFmt* columnBand, int columnLine,
                               TXSectionCapItemFmt* item, int check);
+  // Every zone drops its empty lines, in list order.
+  void RemoveEmptyLines();
 
   TXSuccess SerializeIn(TXArchiveIn& ar) override;
   TXSuccess SerializeOut(TXArchiveOut& ar) override;
