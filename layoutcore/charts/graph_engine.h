@@ -37,6 +37,8 @@ class TXGraphicElement;
 class TXGraphicScene;
 class TXReportCalculator;
 class TXSceneInvalidationSink;
+class TXSelectionController;
+class TXSelectionEntry;
 
 class TXGraphEngine {
  public:
@@ -90,6 +92,21 @@ class TXGraphEngine {
   bool IsLegendChanged(int32_t& level);
   bool IsTitleChanged(int32_t& level);
   bool IsPlotChanged(int32_t& level);
+
+  // ---- Selection and mouse input (graph_engine_input.cpp). Points are
+  // the chart's; the selection's change counter is the serial.
+  // The scene selects the elements named by the entry's part.
+  void SelectEntry(TXSelectionController* selection, TXSelectionEntry* entry);
+  void DeselectEntry(TXSelectionController* selection, TXSelectionEntry* entry);
+  void ClearSelectionFor(TXSelectionController* selection);
+  // The element named by the entry's key gives the entry its part.
+  bool ValidateEntry(TXSelectionEntry* entry);
+  // A press: the part under the point becomes the selection's entry, or
+  // a selected frame's handle (resizable) or inside (movable) starts a
+  // part tracker within `limit` (the chart's rectangle on the canvas).
+  bool OnMouseDown(TXSelectionController* selection, POINT point, const RECT& limit);
+  // The resize cursor over a selected frame's handle, else the arrow.
+  void OnMouseMove(TXSelectionController* selection, POINT point);
 
   // ---- Legend entries (owned).
   void AddValueLabel(std::unique_ptr<TXGraphValueLabel> label);

@@ -12,6 +12,7 @@
 #include "layoutcore/charts/graph_renderer.h"
 #include "layoutcore/charts/graph_sel_item.h"
 #include "layoutcore/charts/graph_view.h"
+#include "layoutcore/charts/graph_part_tracker.h"
 #include "widgetkit/draw/gui_view.h"
 #include "layoutcore/charts/graphic_scene.h"
 #include "layoutcore/charts/shared_graphic_contexts.h"
@@ -181,6 +182,41 @@ TEST_F(ChartRendererTest, ThePrintedPageShowsTheLegendKeyInTheSeriesColour) {
     for (int x = 0; x < page->Width(); ++x) keyPixels += page->GetPixel(x, y) == colour;
   EXPECT_GE(keyPixels, 13 * 13);
   EXPECT_LE(keyPixels, 16 * 16);
+}
+
+// Presses on the chart: a legend entry's text selects its part; the
+// legend's padding selects the legend; its bottom-right handle, once it is
+// selected, starts a tracker whose drag resizes the legend.
+TEST_F(ChartRendererTest, PressesSelectPartsAndAHandleDragResizesTheLegend) {
+  TXSelectionController selection;
+  const RECT chartRect{0, 0, 4000, 4000};
+  TXGraphicElement* box = engine->FindLegendElement();
+  ASSERT_NE(box, nullptr);
+  const RECT legend = box->GetBounds();
+  const RECT text = dynamic_cast<TXGraphicGroup*>(engine->GetScene()->GetRoot().FindByName("LegendSerie0Dep0"))
+                        ->GetBounds();  // in the legend's own coordinates
+  EXPECT_TRUE(engine->OnMouseDown(&selection, POINT{legend.left + text.left + 20, legend.top + text.top + 20},
+                                  chartRect));
+  ASSERT_EQ(selection.GetCount(), 1);
+  EXPECT_EQ(dynamic_cast<TXRefHolder*>(selection.GetSelectedItem(0))->GetKeyText().str(), "LegendSerie0Dep0");
+  ASSERT_EQ(engine->GetScene()->GetSelection().size(), 1u);
+  EXPECT_TRUE(engine->OnMouseDown(&selection, POINT{legend.left + 10, legend.top + 10}, chartRect));
+  ASSERT_EQ(selection.GetCount(), 1);
+  EXPECT_EQ(dynamic_cast<TXRefHolder*>(selection.GetSelectedItem(0))->GetKeyText().str(), "Legend Box");
+  EXPECT_EQ(engine->GetScene()->GetSelection().front(), box);
+  EXPECT_TRUE(engine->OnMouseDown(&selection, POINT{legend.right, legend.bottom}, chartRect));
+  TXDragTracker* tracker = selection.GetTracker();
+  ASSERT_NE(tracker, nullptr);
+  tracker->TrackMove(POINT{legend.right + 100, legend.bottom + 50});
+  tracker->End(POINT{legend.right + 200, legend.bottom + 300}, TXKeyState{});
+  tracker->Apply();
+  RECT stored;
+  chart->GetLegend()->GetBounds(stored);
+  EXPECT_EQ(chart->GetLegend()->GetPosition(), 4);
+  EXPECT_EQ(stored.left, legend.left);
+  EXPECT_EQ(stored.right, legend.right + 200);
+  EXPECT_EQ(stored.bottom, legend.bottom + 300);
+  EXPECT_FALSE(engine->OnMouseDown(&selection, POINT{-50, -50}, chartRect)) << "outside the chart";
 }
 
 // A placeholder chart view: 640 by 640 with its frame and text 20515; a

@@ -1134,3 +1134,14 @@ void TXGraphicScene::DrawOverlays(TXChartSurface* device, const RECT& rect) {
 }
 
 void TXGraphicScene::DeleteOverlays() { m_pending.clear(); }
+
+void TXGraphicScene::DrawTrackOutline(TXGraphicElement* element, int handleKind, POINT delta, TXChartSurface* device) {
+  if (!element || !device) return;
+  MakeCurrent();
+  TXChartSurface* previous = m_pDevice;
+  m_pDevice = device;
+  m_curOffset = m_offset;
+  m_curZoom = m_zoom;
+  WithTracking(device, [&] { element->DrawTrackOutline(handleKind, delta); });
+  m_pDevice = previous;
+}

@@ -382,6 +382,9 @@ class TXGraphicScene {
   bool Track(POINT point, int phase, int argument);
   void DrawOverlays(TXChartSurface* device, const RECT& rect);
   void DeleteOverlays();
+  // The element's drag outline at `delta` on the device, with the tracking
+  // context (drawing it again erases it).
+  void DrawTrackOutline(TXGraphicElement* element, int handleKind, POINT delta, TXChartSurface* device);
 
   // For the tree: an element (and what lies below it) leaving the tree is
   // dropped from the selection, the pending overlays and the last hit.

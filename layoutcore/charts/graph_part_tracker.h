@@ -1,0 +1,64 @@
+#pragma once
+// The selection of chart parts: TXRefHolder, the selection entry that holds
+// one chart part (a reference), and TXChartPartTracker, the drag that moves
+// or resizes the frame of a selected part (legend, title, plot area). The
+// tracker draws the frame's outline by exclusive or while the mouse moves
+// and, when applied, hands the whole delta to the part's ApplyDrag.
+//
+//   auto holder = std::make_unique<TXRefHolder>(part);   // one more reference
+//   selection->AddEntry(std::move(holder));
+//   selection->SetTracker(std::make_unique<TXChartPartTracker>(engine, frame, 4, limit), point);
+//
+// Tracker points are the canvas's (twips); `limit` is the chart's
+// rectangle there, whose top-left is the chart's (0, 0); points are kept
+// inside it.
+
+#include <memory>
+
+#include "layoutcore/interact/selection_controller.h"
+#include "win32/win_types.h"
+
+class TXGraphEngine;
+class TXGraphSelItem;
+class TXGraphicElement;
+
+class TXRefHolder : public TXSelectionEntry {
+ public:
+  explicit TXRefHolder(TXGraphSelItem* part = nullptr);
+  ~TXRefHolder() override;
+  TXRefHolder(const TXRefHolder&) = delete;
+  TXRefHolder& operator=(const TXRefHolder&) = delete;
+
+  TXGraphSelItem* GetPart() const { return m_pPart; }
+  void SetPart(TXGraphSelItem* part);
+  // The part's key text; empty without a part.
+  TXString GetKeyText() const;
+
+ private:
+  TXGraphSelItem* m_pPart = nullptr;
+};
+
+class TXChartPartTracker : public TXDragTracker {
+ public:
+  TXChartPartTracker(TXGraphEngine* engine, TXGraphicElement* element, int handleKind, const RECT& limit);
+
+  bool Begin(TXSelectionController* selection, POINT point) override;
+  void TrackMove(POINT point) override;
+  void End(POINT point, const TXKeyState& keys) override;
+  // The part's ApplyDrag with the delta of the whole drag.
+  void Apply() override;
+  POINT GetDelta() const { return m_delta; }
+
+ private:
+  POINT Clamp(POINT p) const;
+  void Outline(POINT delta);
+
+  TXGraphEngine* m_pEngine;
+  TXGraphicElement* m_pElement;
+  int m_nKind;
+  RECT m_limit;
+  TXSelectionController* m_pSelection = nullptr;
+  POINT m_start{0, 0};
+  POINT m_delta{0, 0};
+  bool m_bShown = false;
+};
