@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calcweave/computed_block.h"
+#include "calcweave/report_calculator.h"
 #include "cubestore/typed_value.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "dataforge/dictionary/variable_entry.h"
@@ -94,17 +95,24 @@ void RemoveInnerSectionCells(TXReportFmt* format) {
   }
 }
 
-// The drill values of the first axis's variables at the selected position.
-void SetDrillValuesAt(TXStructureNode* tree, const TXSelectionController& selection) {
+// The drill values of the first axis's variables at the selected position:
+// the level-0 item's page holds the report's section values there (the
+// report's own items, read at the page's position; the page's accessor
+// reads those of the block placed in it).
+void SetDrillValuesAt(TXStructureNode* tree, const TXSelectionController& selection, TXReportCalculator* calculator) {
   const TXCellPosition* hit = selection.GetCount() > 0 ? selection.GetEntryHit(0) : nullptr;
-  TXViewItem* item = hit ? hit->GetCurrentItem() : nullptr;
+  TXViewItem* item = hit ? hit->GetOwnerItem() : nullptr;
   TXReportPage* page = item ? item->GetOwnerPage() : nullptr;
   TXComputedBlock accessor;
   if (!page || page->GetAccessor(accessor).Failed()) return;
+  const TXAxisPosition* at = page->GetAxisPosition();
   for (int i = 0; i < tree->GetAxisVariableCount(0); ++i) {
     const uint32_t variable = tree->GetAxisVariable(0, i);
     TXTypedValue value;
-    if (accessor.GetValue(variable, 0, 0, value, -1).Failed()) continue;
+    bool read = at && calculator->GetValue(variable, std::max(0, at->Get(0)), std::max(0, at->Get(1)), value, -1)
+                          .Succeeded();
+    if (!read) read = accessor.GetValue(variable, 0, 0, value, -1).Succeeded();
+    if (!read) continue;  // a level without a value there keeps all its values
     TXStructureRef* ref = tree->CreateVariableRef(variable);
     (void)tree->SetDrillFilter(ref, value);  // a variable the root cannot filter keeps all its values
     tree->DeleteRef(ref);
@@ -266,7 +274,7 @@ TXSuccess TXReportController::SetupDrill(TXVariableDictionnary* dictionary) {
   // 10. The block's filters become the report's.
   targetBlock->MoveFiltersToOwner();
   // 11. The breaks drill to the values at the selected position.
-  if (selected && m_pReport->GetCalculator()) SetDrillValuesAt(tree.get(), *m_pSelection);
+  if (selected && m_pReport->GetCalculator()) SetDrillValuesAt(tree.get(), *m_pSelection, m_pReport->GetCalculator());
   // 12. Sums and percentages on the measures.
   const int kind = targetBlock->GetBlockKind();
   if (kind >= 1 && kind <= 4) AddMeasureAggregates(target, dictionary);
