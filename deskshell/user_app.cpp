@@ -17,7 +17,7 @@
 #include "widgetkit/resource_texts.h"
 #include "widgetkit/user_rights.h"
 
-IMPLEMENT_DYNCREATE(CGUIUserMainFrame, CFrameWnd)
+IMPLEMENT_DYNCREATE(CGUIUserMainFrame, CMDIFrameWnd)
 
 namespace {
 void Log(const TXString& line) { std::fprintf(stderr, "deskshell: %s\n", line.c_str()); }

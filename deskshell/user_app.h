@@ -17,13 +17,15 @@
 
 #include "appframe/application.h"
 #include "mfc/frame_wnd.h"
+#include "mfc/mdi_frame_wnd.h"
 
 class TXUserAppEngine;
 
 // True once the program's texts are in the text pool (at load).
 bool TXShellTextsRegistered();
 
-class CGUIUserMainFrame : public CFrameWnd {
+// A multi-document frame: the documents' windows are its MDI children.
+class CGUIUserMainFrame : public CMDIFrameWnd {
   DECLARE_DYNCREATE(CGUIUserMainFrame)
  public:
   static constexpr UINT kResourceId = 8500;

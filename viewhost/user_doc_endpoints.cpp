@@ -8,12 +8,15 @@
 #include "viewhost/user_doc_engine.h"
 #include "viewhost/user_doc_msgs.h"
 #include "viewhost/user_doc_storage.h"
+#include "viewhost/user_doc_template.h"
 
 TXUserDocEngineEndpoint::TXUserDocEngineEndpoint(TXBusContext* context)
     : TXBusEndpoint(context, TXUserDocEngMsg::kEngineName),
       m_nEngineId(TXBus::GetEngineId(TXUserDocEngMsg::kEngineName)) {}
 
-TXUserDocEngineEndpoint::~TXUserDocEngineEndpoint() = default;
+TXUserDocEngineEndpoint::~TXUserDocEngineEndpoint() {
+  if (m_bTemplateHolder) TXReleaseDocTemplate();  // an endpoint deleted without its unload
+}
 
 TXSuccess TXUserDocEngineEndpoint::OnMessage(TXMsg& msg) {
   switch (msg.m_nCommand) {
@@ -32,8 +35,8 @@ TXSuccess TXUserDocEngineEndpoint::OnMessage(TXMsg& msg) {
       msg.SetResult(nullptr);
       return TXSuccess::Success();
     case TXMsg::kCmdSpecific:
-      // The template holder; the document template it will hold and the
-      // OLE registration need the document GUI, which is not built yet.
+      // The document template and the OLE registration, once.
+      if (!m_bTemplateHolder && TXCreateDocTemplate().Failed()) return TXSuccess::Failure();
       m_bTemplateHolder = true;
       return TXSuccess::Success();
     default:
@@ -42,7 +45,7 @@ TXSuccess TXUserDocEngineEndpoint::OnMessage(TXMsg& msg) {
 }
 
 void TXUserDocEngineEndpoint::OnLoad() {}
-void TXUserDocEngineEndpoint::OnUnload() {}
+void TXUserDocEngineEndpoint::OnUnload() { TXReleaseDocTemplate(); }
 int TXUserDocEngineEndpoint::IsAvailable() const { return 1; }
 
 TXUserDocResEndpoint::TXUserDocResEndpoint(TXBusContext* context)

@@ -21,6 +21,7 @@
 #include "viewhost/report_sheets_list.h"
 #include "viewhost/property_set.h"
 #include "viewhost/root_summary_info.h"
+#include "viewhost/gui_user_doc.h"
 #include "viewhost/user_doc_gui.h"
 #include "viewhost/user_doc_msgs.h"
 #include "viewhost/user_doc_storage.h"
@@ -367,6 +368,11 @@ TXSuccess _TXUserDocEngine::SaveSubordinates() {
   if (r.Succeeded()) {
     r = WriteDocOptions();
     if (r.Failed()) r = Fail("the document options could not be written");
+  }
+  if (r.Succeeded()) {
+    auto* gui = dynamic_cast<_TXUserDocGUI*>(GetDocGUI());
+    if (CGUIUserDoc* doc = gui ? gui->GetUserDoc() : nullptr; doc && doc->WriteOleItems().Failed())
+      r = Fail("the record of embedded objects could not be written");
   }
   // A removed sheet's storage goes with this save, so its data is not
   // carried on in the file.

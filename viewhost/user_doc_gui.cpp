@@ -16,6 +16,7 @@
 #include "settingsreg/report_user_preferences.h"
 #include "tx/report_interface.h"
 #include "tx/shell_services.h"
+#include "viewhost/gui_user_doc.h"
 #include "viewhost/html_frameset_export.h"
 #include "viewhost/report_sheet.h"
 #include "viewhost/report_sheets_list.h"
@@ -178,6 +179,9 @@ _TXUserDocGUI::~_TXUserDocGUI() {
   m_pollTimer.Stop();
   m_refreshTimer.Stop();
   m_indicatorTimer.Stop();
+  // The base closes the MFC document, which must not reach this part of
+  // the GUI any more.
+  if (CGUIUserDoc* doc = GetUserDoc()) doc->SetDocGUI(nullptr);
 }
 
 bool _TXUserDocGUI::IsModified() { return m_pUserEngine->IsModified(); }
@@ -196,8 +200,21 @@ TXSuccess _TXUserDocGUI::SaveIfModified() {
   return m_pUserEngine->IsModified() ? SavePrompt() : TXSuccess::Success();
 }
 
+CGUIUserDoc* _TXUserDocGUI::GetUserDoc() const {
+  CDocument* d = GetMFCDocument();
+  return d && d->IsKindOf(RUNTIME_CLASS(CGUIUserDoc)) ? static_cast<CGUIUserDoc*>(d) : nullptr;
+}
+
+void _TXUserDocGUI::OnMFCDocumentMade() {
+  if (CGUIUserDoc* doc = GetUserDoc()) doc->SetDocGUI(this);
+}
+
 TXSuccess _TXUserDocGUI::AttachDocument(int isNew) {
-  // The OLE item record of an opened document comes with its MFC document.
+  if (!isNew)
+    if (CGUIUserDoc* doc = GetUserDoc(); doc && doc->ReadOleItems().Failed()) {
+      m_pUserEngine->SetLastError("the document's record of embedded objects is damaged");
+      return TXSuccess::Failure();
+    }
   return TXDocGUI::AttachDocument(isNew);
 }
 

@@ -107,7 +107,12 @@ class _TXUserDocGUI : public TXDocGUI {
 
   TXSuccess SaveToCurrentFile() override;
   TXSuccess SaveIfModified() override;
+  // An opened document's MFC document reads its OLE item record; a record
+  // that does not read fails the open.
   TXSuccess AttachDocument(int isNew) override;
+  void OnMFCDocumentMade() override;
+  // The MFC document when it is the user document's.
+  class CGUIUserDoc* GetUserDoc() const;
   TXSuccess SaveAs() override;
   bool IsModified() override;
 

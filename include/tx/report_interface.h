@@ -233,4 +233,10 @@ class TXReportInterface : public TXBusSideObject {
     pages = 0;
     return TXSuccess::Failure();
   }
+  // The extent in twips of the report as its first view lays it out;
+  // false without a laid-out view.
+  virtual bool GetFirstViewExtent(SIZE* twips) {
+    (void)twips;
+    return false;
+  }
 };

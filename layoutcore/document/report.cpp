@@ -865,6 +865,10 @@ TXSuccess _TXReport::ExportThroughController(const std::function<TXSuccess(TXRep
   return r;
 }
 
+bool _TXReport::GetFirstViewExtent(SIZE* twips) {
+  return !m_controllers.empty() && m_controllers.front()->GetExtent(twips);
+}
+
 TXSuccess _TXReport::SaveAsRtf(const TXString& file) {
   return ExportThroughController([&](TXReportController* c) { return c->ExportRtfOrText(file, 1); });
 }

@@ -340,18 +340,23 @@ TXDocEngine* TXAppEngine::Start(std::unique_ptr<TXStorageContainer> container, c
     Release(*doc);
     return nullptr;
   }
+  if (StartGUI(doc->engine, isNew).Failed()) {
+    why = doc->engine->GetLastError().IsEmpty() ? TXString("the document's windows could not be made")
+                                                : doc->engine->GetLastError();
+    Release(*doc);
+    return nullptr;
+  }
   m_documents.push_back(std::move(doc));
   m_pActive = m_documents.back()->engine;
-  StartGUI(m_pActive, isNew);
   return m_pActive;
 }
 
-void TXAppEngine::StartGUI(TXDocEngine* engine, bool isNew) {
+TXSuccess TXAppEngine::StartGUI(TXDocEngine* engine, bool isNew) {
   TXFirst* made = engine->CreateDocGUI(0);
-  if (!made) return;
+  if (!made) return TXSuccess::Success();
   engine->SetDocGUI(made);
   auto* gui = dynamic_cast<TXDocGUI*>(made);
-  if (!gui) return;
+  if (!gui) return TXSuccess::Success();
   // Windows only inside a multi-document main window.
   CWinApp* app = AfxGetApp();
   CDocTemplate* t = app && app->GetDocTemplateCount() > 0 ? app->GetDocTemplate(0) : nullptr;
@@ -361,7 +366,13 @@ void TXAppEngine::StartGUI(TXDocEngine* engine, bool isNew) {
       gui->SetMFCDocument(document);
       gui->OnMFCDocumentMade();
       document->SetPathName(engine->GetPath().IsEmpty() ? engine->GetDocumentName() : engine->GetPath());
-      if (CFrameWnd* frame = t->CreateNewFrame(document, nullptr)) {
+      // A frame that fails takes its view with it: the document must not
+      // close itself then.
+      const bool autoDelete = document->m_bAutoDelete;
+      document->m_bAutoDelete = false;
+      CFrameWnd* frame = t->CreateNewFrame(document, nullptr);
+      document->m_bAutoDelete = autoDelete;
+      if (frame) {
         t->InitialUpdateFrame(frame, document, TRUE);
       } else {
         gui->SetMFCDocument(nullptr);
@@ -371,7 +382,7 @@ void TXAppEngine::StartGUI(TXDocEngine* engine, bool isNew) {
     }
   }
   if (TXFirst* view = gui->CreateDocView()) gui->AddView(view);
-  (void)gui->AttachDocument(isNew ? 1 : 0);  // the document is open either way; its GUI says what failed
+  return gui->AttachDocument(isNew ? 1 : 0);
 }
 
 void TXAppEngine::Release(Document& doc) {

@@ -158,7 +158,8 @@ class TXAppEngine {
   // The GUI steps of the open flow: the engine's document GUI, the MFC
   // document with its frame and view from the application's first
   // template, the document view, and the document attached.
-  void StartGUI(TXDocEngine* engine, bool isNew);
+  // Failure when the document cannot be attached to its GUI.
+  TXSuccess StartGUI(TXDocEngine* engine, bool isNew);
 
   void AddToMRU(const TXString& path);
 

@@ -100,6 +100,10 @@ class COleDocument : public CDocument {
   // nor meets the name of an item that joined it ("Embedding N" raises the
   // count to N).
   DWORD GetNextItemNumber() { return ++m_lastItemNumber; }
+  // The number the next item takes (1 when none was ever made), and its
+  // setter (a stored document's record keeps it); 0 counts as 1.
+  DWORD PeekNextItemNumber() const { return m_lastItemNumber + 1; }
+  void SetNextItemNumber(DWORD next) { m_lastItemNumber = next ? next - 1 : 0; }
   void NoteItemName(const TXString& name);
 
   // The storage in which the items keep their native data, each in a

@@ -1,5 +1,10 @@
 #include "mfc/win_app.h"
 
+#include "mfc/doc_template.h"
+#include "mfc/document.h"
+#include "mfc/frame_wnd.h"
+#include "win32/menu.h"
+
 #include <atomic>
 
 #include "mfc/doc_template.h"
@@ -37,7 +42,7 @@ int CWinApp::Run() {
       break;
     }
     if (got < 0) continue;
-    if (!PreTranslateMessage(&msg)) {
+    if (!PreTranslateMessage(&msg) && !AfxTranslateFrameAccelerators(&msg)) {
       TranslateMessage(&msg);
       DispatchMessage(&msg);
     }
@@ -47,6 +52,15 @@ int CWinApp::Run() {
 }
 
 CWinApp* AfxGetApp() { return g_app.load(); }
+
+BOOL AfxTranslateFrameAccelerators(MSG* msg) {
+  CWnd* main = AfxGetMainWnd();
+  if (!main || !main->IsKindOf(RUNTIME_CLASS(CFrameWnd))) return FALSE;
+  CFrameWnd* frame = static_cast<CFrameWnd*>(main)->GetActiveFrame();
+  CDocument* doc = frame ? frame->GetActiveDocument() : nullptr;
+  CDocTemplate* t = doc ? doc->GetDocTemplate() : nullptr;
+  return t && t->m_hAccelTable ? TranslateAccelerator(main->m_hWnd, t->m_hAccelTable, msg) : FALSE;
+}
 
 CWnd* AfxGetMainWnd() {
   CWinApp* app = AfxGetApp();
@@ -73,6 +87,15 @@ void CWinApp::AddDocTemplate(CDocTemplate* docTemplate) {
   for (CDocTemplate* t : m_templates)
     if (t == docTemplate) return;
   m_templates.push_back(docTemplate);
+}
+
+bool CWinApp::RemoveDocTemplate(CDocTemplate* docTemplate) {
+  for (auto it = m_templates.begin(); it != m_templates.end(); ++it)
+    if (*it == docTemplate) {
+      m_templates.erase(it);
+      return true;
+    }
+  return false;
 }
 
 CDocTemplate* CWinApp::GetDocTemplate(int index) const {

@@ -47,6 +47,9 @@ class CWinApp : public CCmdTarget {
 
   // Templates: owned, in the order added; null is ignored.
   void AddDocTemplate(CDocTemplate* docTemplate);
+  // Hands a template back to its maker (a module that goes before the
+  // application does); false when the application does not have it.
+  bool RemoveDocTemplate(CDocTemplate* docTemplate);
   int GetDocTemplateCount() const { return static_cast<int>(m_templates.size()); }
   CDocTemplate* GetDocTemplate(int index) const;
   // A new document of the first template; null without template or when
@@ -78,6 +81,10 @@ class CWinApp : public CCmdTarget {
 };
 
 CWinApp* AfxGetApp();
+// The accelerators of the active document's template turn a key into the
+// main window's command; TRUE when one did (the loop asks before it
+// dispatches).
+BOOL AfxTranslateFrameAccelerators(MSG* msg);
 CWnd* AfxGetMainWnd();
 // InitInstance, then Run or, when it failed, ExitInstance; answers the exit
 // code. -1 when there is no application object.

@@ -11,6 +11,11 @@ const TXTextEntry kMessageTexts[] = {
     {8529, "Document busy"},
     // The document GUI: properties, Save As and its file types.
     {8530, "Document properties"},
+    // The document template: window title, document name, new-file name,
+    // filter, extension, registry type id and name; the two verbs.
+    {8503, "Report\nReport\nReport\nDocuments (*.rep)\n.rep\nDeskapp.Document\nDeskapp Document"},
+    {8548, "&Edit"},
+    {8549, "&Open"},
     {8532, "Documents"},
     {8539, "Report templates"},
     {8540, "Rich text (RTF)"},
