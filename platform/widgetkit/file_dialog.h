@@ -21,7 +21,7 @@ class TXFileDialog {
   };
   TXFileDialog(bool open, const TXString& title, int dialogId = 0) : m_open(open), m_title(title), m_id(dialogId) {}
 
-  void AddEntry(const TXString& type, const TXString& label) { m_entries.push_back({type, label}); }
+  void AddEntry(const TXString& type, const TXString& label) { m_entries.push_back({type, label, -1, {}}); }
   // An entry of a file type (its extension gives the pattern) with the
   // folder the chooser opens on when the type is chosen.
   void AddTypedEntry(int32_t fileType, const TXString& extension, const TXString& label, const TXString& folder) {

@@ -26,7 +26,7 @@ void TXPrepareMenu(HMENU menu, int value) {
   for (int i = 0; i < GetMenuItemCount(menu); ++i) {
     const UINT id = GetMenuItemID(menu, i);
     if (!id || !TXCommandTable::GetText(id, 0).IsEmpty()) continue;
-    std::string text = TXGetMenuItemText(menu, i).str();
+    std::string text = TXGetMenuItemText(menu, i);
     text = text.substr(0, text.find('\t'));
     TXCommandTable::Register(id, {TXString(text), TXString(), TXString()});
   }
@@ -70,7 +70,7 @@ HACCEL TXBuildAcceleratorTable(HMENU menu) {
   std::vector<ACCEL> entries;
   for (int i = 0; i < GetMenuItemCount(menu); ++i) {
     const UINT id = GetMenuItemID(menu, i);
-    const std::string text = TXGetMenuItemText(menu, i).str();
+    const std::string text = TXGetMenuItemText(menu, i);
     const size_t tab = text.find('\t');
     ACCEL a;
     if (!id || tab == std::string::npos || !TXParseShortcut(TXString(text.substr(tab + 1)), a)) continue;

@@ -8,6 +8,7 @@
 //   TXPrepareMenu(menu, 9997);
 //   HACCEL table = TXBuildAcceleratorTable(menu);   // the caller destroys it
 
+#include "fndkit/tx_string.h"
 #include "win32/menu.h"
 
 inline constexpr int kTXMenuPrepareCommands = 9997;

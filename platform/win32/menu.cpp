@@ -78,10 +78,10 @@ UINT GetMenuItemID(HMENU h, int position) {
   return m->items[static_cast<size_t>(position)].id;
 }
 
-TXString TXGetMenuItemText(HMENU h, int position) {
+std::string TXGetMenuItemText(HMENU h, int position) {
   std::lock_guard lock(g_mu);
   Menu* m = MenuOf(h);
-  if (!m || position < 0 || position >= static_cast<int>(m->items.size())) return TXString();
+  if (!m || position < 0 || position >= static_cast<int>(m->items.size())) return std::string();
   return m->items[static_cast<size_t>(position)].text;
 }
 

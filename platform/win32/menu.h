@@ -14,14 +14,14 @@
 //   HACCEL t = CreateAcceleratorTable(&a, 1);
 //   if (!TranslateAccelerator(hwnd, t, &msg)) DispatchMessage(&msg);
 
+#include <string>
 #include <vector>
 
-#include "fndkit/tx_string.h"
 #include "win32/win_types.h"
 
 struct TXMenuItem {
   UINT id = 0;  // 0: a separator
-  TXString text;
+  std::string text;
 };
 
 inline constexpr BYTE FVIRTKEY = 0x01;
@@ -43,7 +43,7 @@ BOOL DestroyMenu(HMENU menu);
 int GetMenuItemCount(HMENU menu);
 // 0 for a separator or a bad position.
 UINT GetMenuItemID(HMENU menu, int position);
-TXString TXGetMenuItemText(HMENU menu, int position);
+std::string TXGetMenuItemText(HMENU menu, int position);
 
 HACCEL CreateAcceleratorTable(const ACCEL* entries, int count);
 BOOL DestroyAcceleratorTable(HACCEL table);
