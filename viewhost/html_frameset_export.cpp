@@ -157,9 +157,15 @@ TXSuccess _TXUserDocEngine::ExportHtml(const TXString& target, const TXArrayULon
                                        int download, int last) {
   namespace fs = std::filesystem;
   // 1. The sheets: those given, or all in list order.
+  // A number that names no sheet is left out (and fails the export).
   std::vector<int32_t> numbers;
-  for (int i = 0; i < sheets.GetSize(); ++i) numbers.push_back(static_cast<int32_t>(sheets.GetAt(i)));
-  if (numbers.empty() && m_pSheets)
+  TXString unknown;
+  for (int i = 0; i < sheets.GetSize(); ++i) {
+    const auto n = static_cast<int32_t>(sheets.GetAt(i));
+    if (GetSheetByNumber(n)) numbers.push_back(n);
+    else if (unknown.IsEmpty()) unknown = TXString::Formatted("the sheet number %d", n);
+  }
+  if (sheets.GetSize() == 0 && m_pSheets)
     for (int i = 0; i < m_pSheets->GetCount(); ++i) numbers.push_back(m_pSheets->GetAt(i)->GetSheetNumber());
   if (numbers.empty()) return Fail("the document has no sheet to publish");
   // 2. base, title and folder, both folders made.
@@ -186,8 +192,8 @@ TXSuccess _TXUserDocEngine::ExportHtml(const TXString& target, const TXArrayULon
     pages.sheets.push_back(entry);
   }
   // 4. The frameset's pages, or the index page.
-  bool ok = true;
-  TXString failed;
+  bool ok = unknown.IsEmpty();
+  TXString failed = unknown;
   auto note = [&](bool written, const TXString& what) {
     if (written) return;
     ok = false;

@@ -167,6 +167,12 @@ TEST_F(FramesetTest, AFailedPartFailsTheExportAndTheRestIsWritten) {
   TXArrayULong none;
   none.Add(999);
   EXPECT_TRUE(doc->ExportHtml((dir / "x/sales.htm").string(), none, 1, 0, 1, 1, 1, 0, 1, 1, 0).Failed());
+  EXPECT_FALSE(fs::exists(dir / "x"));
+  // A number that names no sheet is left out, and the export says so.
+  none.Add(static_cast<uint32_t>(doc->GetSheetByIndex(1)->GetSheetNumber()));
+  EXPECT_TRUE(doc->ExportHtml((dir / "y/sales.htm").string(), none, 1, 0, 1, 1, 1, 0, 1, 1, 0).Failed());
+  EXPECT_EQ(Tree(dir / "y"), (std::set<std::string>{"sales.htm", "sales/DocLinks.htm", "sales/Download.htm",
+                                                     "sales/Q_2/Q_2.htm", "sales/sales.rep"}));
   std::ofstream(dir / "file") << "x";
   EXPECT_TRUE(doc->ExportHtml((dir / "file/sales.htm").string(), TXArrayULong(), 1, 0, 1, 1, 1, 0, 1, 1, 0).Failed());
 }
