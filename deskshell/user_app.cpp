@@ -14,6 +14,7 @@
 #include "deskshell/user_app_engine.h"
 #include "eventwire/bus.h"
 #include "settingsreg/report_user_preferences.h"
+#include "utilkit/app_mode.h"
 #include "widgetkit/resource_texts.h"
 #include "widgetkit/user_rights.h"
 
@@ -124,6 +125,9 @@ BOOL CGUIUserApp::CreateLaunchRequest(TXLaunchRequest** out, int32_t value) {
   if (!TXApplication::CreateLaunchRequest(out, value) || !*out) return FALSE;
   int status = 0;
   TXParseLaunchOptions(*out, status);
+  // A batch launch runs without user interface and with no one watching.
+  if ((*out)->IsSilent()) TXAppMode::SetSilent(true);
+  if ((*out)->IsUnattended()) TXAppMode::SetUnattended(true);
   return status == 1 ? TRUE : FALSE;
 }
 
