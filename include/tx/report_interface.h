@@ -45,6 +45,7 @@ class TXReportStorage;
 class TXDrillObject;
 class TXAnalysisLink;
 class TXTypedValue;
+class TXAggregateChoice;
 struct TXPageSetupRecord;
 
 class TXReportInterface : public TXBusSideObject {
@@ -215,6 +216,12 @@ class TXReportInterface : public TXBusSideObject {
   // header cells (as the Format sheet sets it); the block is validated
   // again. Failure for null.
   virtual TXSuccess SetHeaderNames(TXWOBMatrixBlockFmt*, int) { return TXSuccess::Failure(); }
+  // A new aggregates proxy (the caller deletes it), to be bound to the
+  // owner that serves an item's aggregates; null when it cannot be made.
+  virtual TXAggregateChoice* CreateAggregateProxy() { return nullptr; }
+  // Runs the aggregates dialog modally on the choice object (not owned):
+  // the dialog's end code (1 OK, 2 Cancel, -1 when it cannot run); -1 for null.
+  virtual int RunAggregateDialog(TXAggregateChoice*) { return -1; }
   // Shows (1) or hides (0) a chart's title and legend, as the chart's
   // commands do; failure for null.
   virtual TXSuccess ShowChartParts(TXGraphBlockFmt*, int /*title*/, int /*legend*/) { return TXSuccess::Failure(); }

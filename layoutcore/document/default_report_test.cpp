@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
+#include "calcweave/aggregate_dlg.h"
 #include "calcweave/variable_dictionary_registry.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "dataforge/dictionary/variable_entry.h"
@@ -16,6 +18,8 @@
 #include "layoutcore/model/page_cap_fmt.h"
 #include "layoutcore/model/report_fmt.h"
 #include "layoutcore/model/report_page_fmt.h"
+#include "widgetkit/dialog_driver.h"
+#include "widgetkit/user_agent.h"
 
 namespace {
 
@@ -139,6 +143,48 @@ TEST_F(DefaultReportTest, MatchingVariablesShareNameRoleAndType) {
   } cases[] = {{sameRevenue, revenue}, {textRevenue, 0}, {regionMeasure, 0}, {doubled, madeHere}};
   for (const Case& c : cases)
     EXPECT_EQ(report->FindMatchingVariable(*other.GetEntry(c.given)), c.expected) << other.GetEntry(c.given)->m_name.str();
+}
+
+// The report's service operations for the aggregates dialog: a proxy to
+// bind, and a modal run over any choice object.
+class CountingOwner : public TXAggregateOwner {
+ public:
+  TXSuccess GetAggregateAvailability(int32_t, TXAggregateStates& available) override {
+    available.fill(1);
+    return TXSuccess::Success();
+  }
+  TXSuccess GetAggregateCodes(int32_t, int32_t, int32_t, TXAggregateStates& codes) override {
+    codes.fill(1);  // every aggregate absent
+    return TXSuccess::Success();
+  }
+  TXSuccess SetAggregate(int aggregate, int32_t, int32_t, int32_t, int32_t on, int32_t) override {
+    if (on) switchedOn.push_back(aggregate);
+    return TXSuccess::Success();
+  }
+  std::vector<int> switchedOn;
+};
+
+TEST_F(DefaultReportTest, TheAggregatesDialogRunsOnAProxyTheReportMakes) {
+  TXSetProcessIdForTests(990003);
+  TXBus::ResetForTests();
+  sheet.engine = &engine;
+  report = std::make_unique<_TXReport>();
+  ASSERT_TRUE(report->InitNew(data.DataManager(), &sheet).Succeeded());
+  for (bool ok : {true, false}) {
+    std::unique_ptr<TXAggregateChoice> proxy(report->CreateAggregateProxy());
+    ASSERT_NE(proxy, nullptr);
+    CountingOwner owner;
+    ASSERT_TRUE(proxy->Init(&owner, 3, 0, "Revenue").Succeeded());
+    TXUserAgent::Get().ScriptDialog(TXAggregateDlg::kTemplateId, [&](TXDialogDriver& d) {
+      d.Click(TXAggregateDlg::kFirstBox);  // SUM
+      if (ok) d.PressOK();
+      else d.PressCancel();
+    });
+    EXPECT_EQ(report->RunAggregateDialog(proxy.get()), ok ? 1 : 2);
+    EXPECT_EQ(owner.switchedOn, ok ? std::vector<int>{0} : std::vector<int>{});
+  }
+  EXPECT_EQ(report->RunAggregateDialog(nullptr), -1);
+  TXUserAgent::ResetForTests();
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 #include "widgetkit/draw/offscreen_window.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
+#include "calcweave/aggregate_dlg.h"
 #include "calcweave/report_calculator.h"
 #include "calcweave/variable_dictionary_registry.h"
 #include "dataforge/data_manager.h"
@@ -453,6 +455,15 @@ void _TXReport::GetSelectionRect(TXFirst* item, RECT* out) {
     if (c->GetSelection()->CollectSelectedObjects(selected)) *out = c->GetSelection()->GetEntryRect(0);
     return;
   }
+}
+
+TXAggregateChoice* _TXReport::CreateAggregateProxy() { return new (std::nothrow) TXAggregateProxy(); }
+
+int _TXReport::RunAggregateDialog(TXAggregateChoice* choice) {
+  if (!choice) return TXDialog::kAborted;
+  TXRegisterAggregateDialog();
+  TXAggregateDlg dialog(choice);
+  return dialog.DoModal();
 }
 
 TXSuccess _TXReport::FitAllViews() {

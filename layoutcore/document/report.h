@@ -157,6 +157,8 @@ class _TXReport : public TXReportInterface {
                                    TXFirst* columnCaption) override;
   TXSuccess SetChartType(TXGraphBlockFmt* chart, int type) override;
   TXSuccess SetHeaderNames(TXWOBMatrixBlockFmt* crosstab, int on) override;
+  TXAggregateChoice* CreateAggregateProxy() override;
+  int RunAggregateDialog(TXAggregateChoice* choice) override;
   TXSuccess ShowChartParts(TXGraphBlockFmt* chart, int title, int legend) override;
   // Laid out on a controller of its own (layoutcore/interact/page_image.h).
   TXSuccess PrintPagesAsPictures(const TXString& folder, const TXString& name, int dpi, int& pages) override;

@@ -12,6 +12,7 @@
 #include "calcweave/break_descr.h"
 #include "calcweave/break_descr_list.h"
 #include "calcweave/report_calculator.h"
+#include "calcweave/sort_descr_list.h"
 #include "calcweave/variable_dictionary_registry.h"
 #include "dataforge/dictionary/variable_entry.h"
 #include "fndkit/process_registry.h"
@@ -19,6 +20,7 @@
 #include "layoutcore/document/report.h"
 #include "layoutcore/document/report_fakes_testing.h"
 #include "layoutcore/model/cell_fmt.h"
+#include "layoutcore/model/report_fmt.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"
 #include "layoutcore/model/report_zone_fmt.h"
 #include "layoutcore/model/section_fmt.h"
@@ -216,6 +218,35 @@ TEST_F(AggregateTest, TenBreaksSetTheLimitFlag) {
   bool limit = false;
   EXPECT_TRUE(table.CanMakeBreakFromCells({table.FindCellOfVariable(region)}, limit));
   EXPECT_TRUE(limit);
+}
+
+// A table's column becomes a section of the report: the root gains the
+// level, the table loses the column, its break and its sort.
+TEST_F(AggregateTest, ACellsVariableMovesIntoASectionOfTheReport) {
+  TXReportFmt* root = report->GetFormatRoot();
+  const uint32_t country = data.dictionary.AddProviderVariable("Country", kTXRoleDimension, kTXDataText, "DP1");
+  auto* placed = new TXWOBTableBlockFmt();
+  ASSERT_TRUE(placed->InitStructure(report.get()).Succeeded());
+  for (uint32_t v : {region, country, revenue}) ASSERT_TRUE(placed->InsertColumn(-1, v).Succeeded());
+  const TXAxisEntry byRegion(-1, -1, -1, region);
+  ASSERT_TRUE(placed->AddBreak(0, &byRegion).Succeeded());
+  ASSERT_TRUE(placed->GetSortDescrList(0)->InsertSort(0, data.Dictionary(), region, 0).Succeeded());
+  ASSERT_TRUE(root->PlaceItemAtEnd(placed, nullptr).Succeeded());
+  const int breaks = placed->GetBreakList(0)->GetSize();
+
+  EXPECT_FALSE(placed->MoveCellVariableToSection(nullptr).Succeeded());
+  root->ClearChangeLevel();
+  ASSERT_TRUE(placed->MoveCellVariableToSection(placed->FindCellOfVariable(region)).Succeeded());
+  ASSERT_EQ(root->GetLevelCount(0), 1);
+  EXPECT_EQ(root->GetLevelVariable(0, 0), region);
+  EXPECT_EQ(placed->FindCellOfVariable(region), nullptr);
+  EXPECT_NE(placed->FindCellOfVariable(country), nullptr);
+  EXPECT_EQ(placed->GetBreakList(0)->GetSize(), breaks - 1);
+  EXPECT_EQ(placed->GetSortDescrList(0)->GetSize(), 0);
+  EXPECT_EQ(root->GetChangeLevel(), TXBlockFmt::kLevelContent);
+  // A measure stands in no section.
+  EXPECT_FALSE(placed->MoveCellVariableToSection(placed->FindCellOfVariable(revenue)).Succeeded());
+  EXPECT_NE(placed->FindCellOfVariable(revenue), nullptr);
 }
 
 }  // namespace

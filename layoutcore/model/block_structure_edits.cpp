@@ -10,6 +10,9 @@
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/report_block_fmt.h"
+#include "layoutcore/model/report_fmt.h"
+#include "layoutcore/model/report_zone_alt_fmt.h"
+#include "tx/report_interface.h"
 
 TXAxisEntry* TXReportBlockFmt::GetEntryOfCell(const TXCellFmt* cell) const {
   const uint32_t variable = cell ? cell->GetVariable() : 0;
@@ -21,6 +24,28 @@ TXAxisEntry* TXReportBlockFmt::GetEntryOfCell(const TXCellFmt* cell) const {
     for (int level = 0; level < GetLevelCount(axis); ++level)
       if (GetLevelVariable(axis, level) == variable) return MakeLevelEntry(axis, level);
   return nullptr;
+}
+
+TXSuccess TXReportBlockFmt::MoveCellVariableToSection(const TXCellFmt* cell) {
+  std::unique_ptr<TXAxisEntry> entry(GetEntryOfCell(cell));
+  TXReportInterface* report = GetOwnerReport();
+  TXReportFmt* root = report ? report->GetFormatRoot() : nullptr;
+  if (!entry || !root) return TXSuccess::Failure();
+  const uint32_t variable = entry->GetVariable();
+  const TXAxisEntry plain(-1, -1, -1, variable);
+  if (!root->CanAddLevel(0, -1, &plain) || root->AddLevel(0, -1, &plain).Failed()) return TXSuccess::Failure();
+  TXArrayULong moved;
+  moved.Add(variable);
+  // The root's new level may have taken this block into its zone: the zone asked is where it stands now.
+  std::vector<TXBlockFmt*> blocks;
+  for (int l = 0; m_pZoneAlt && l < m_pZoneAlt->GetLineCount(); ++l)
+    for (int p = 0; p < m_pZoneAlt->GetCellCount(l); ++p)
+      if (auto* block = dynamic_cast<TXBlockFmt*>(m_pZoneAlt->GetCell(p, l))) blocks.push_back(block);
+  if (blocks.empty()) blocks.push_back(this);
+  for (TXBlockFmt* block : blocks) (void)block->RemoveVariables(moved);  // a block without it has nothing to lose
+  if (report->GetDrillObject()) (void)root->ResetDrillFilter(variable, nullptr);
+  PropagateChangeLevel(root, kLevelContent);
+  return TXSuccess::Success();
 }
 
 TXBreakDescriptor* TXReportBlockFmt::GetBreakOfEntry(const TXAxisEntry* entry) const {

@@ -488,6 +488,12 @@ class TXReportBlockFmt : public TXBlockFmt {
   // A new entry (owned by the caller) of the object or level whose variable
   // the cell shows; null for an empty cell or a variable the block does not place.
   TXAxisEntry* GetEntryOfCell(const TXCellFmt* cell) const;
+  // The cell's variable becomes a new last level of the report's root; on
+  // success the blocks of the zone holding this block lose it (breaks,
+  // cells, sorts and filters), in drill mode the root's drill filter for
+  // it is reset, and the root goes to change level 6. Failure without an
+  // entry for the cell, without root, or when the root refuses the level.
+  TXSuccess MoveCellVariableToSection(const TXCellFmt* cell);
   // A clone (owned by the caller) of the break holding the entry's
   // variable; null for the block level or no variable.
   virtual TXBreakDescriptor* GetBreakOfEntry(const TXAxisEntry* entry) const;
