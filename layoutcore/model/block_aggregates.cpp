@@ -25,6 +25,8 @@
 #include "layoutcore/model/report_zone_fmt_list.h"
 #include "layoutcore/model/section_cap_fmt.h"
 #include "layoutcore/model/section_fmt.h"
+#include "layoutcore/model/wob_matrix_block_fmt.h"
+#include "layoutcore/model/wob_table_block_fmt.h"
 #include "textpool/text_pool.h"
 
 namespace {
@@ -193,7 +195,16 @@ TXSuccess TXReportBlockFmt::AddAggregate(const TXAxisEntry* entry, int level, bo
   TXReportZoneAltFmt* entryAlt = entryCell ? entryCell->m_pZoneAlt : nullptr;
   int position = -1, line = -1;
   if (!entryAlt || entryAlt->FindCell(entryCell, position, line).Failed()) return TXSuccess::Failure();
+  // A percentage at the breaks comes with a percentage of the measure beside it.
+  if (aggregate->code == kTXAggPercent && !HasPercentageBeside(entryCell, measure, line, axis)) {
+    (void)InsertPercentage(entry, measure, position, line, axis);  // the breaks still get theirs
+    entryCell = GetAxisEntryCell(entry);
+    entryAlt = entryCell ? entryCell->m_pZoneAlt : nullptr;
+    if (!entryAlt || entryAlt->FindCell(entryCell, position, line).Failed()) return TXSuccess::Failure();
+  }
   const int along = axis == 1 ? line : position;
+  // A body entry's grand total stands where the other axis's block level shows it.
+  const int grand = entry->IsLevel() ? -1 : GrandPosition(measure, aggregate->code, axis);
   int count = 0;
   if (GetBreakCount(axis, count).Failed()) return TXSuccess::Failure();
   int processed = 0;
@@ -214,7 +225,7 @@ TXSuccess TXReportBlockFmt::AddAggregate(const TXAxisEntry* entry, int level, bo
     }
     if (!zone) continue;
     if (entry->IsLevel()) zone = axis == 1 ? zone->GetFirstRowZone() : FirstZoneAlong(zone->GetRowBand());
-    if (PlaceAggregate(zone, measure, along, i, aggregate->name, axis, entryCell).Succeeded()) ++processed;
+    if (PlaceAggregate(zone, measure, along, i, aggregate->name, axis, entryCell, grand).Succeeded()) ++processed;
     else if (!ZoneShows(zone, measure, *aggregate)) continue;
     else ++processed;  // already there: this level has its aggregate
   }
@@ -223,7 +234,7 @@ TXSuccess TXReportBlockFmt::AddAggregate(const TXAxisEntry* entry, int level, bo
 }
 
 TXSuccess TXReportBlockFmt::PlaceAggregate(TXReportZoneFmt* zone, uint32_t measure, int position, int level,
-                                           const char* name, int axis, TXCellFmt* entryCell) {
+                                           const char* name, int axis, TXCellFmt* entryCell, int grand) {
   const AggregateName* found = Find(name);
   TXVariableDictionnary* dict = GetDictionary();
   TXReportZoneAltFmt* alt = Alt(zone);
@@ -275,19 +286,52 @@ TXSuccess TXReportBlockFmt::PlaceAggregate(TXReportZoneFmt* zone, uint32_t measu
   const TXVariableEntry* m = dict->GetEntry(measure);
   if (!m) return TXSuccess::Failure();
   TXString text;
-  if (aggregate.code == kTXAggPercent) {
-    if (BuildAggregateContext(measure, zone, false, axis, text).Failed()) return TXSuccess::Failure();
-  } else {
+  const bool percent = aggregate.code == kTXAggPercent;
+  int breaks = 0;
+  (void)GetBreakCount(axis, breaks);  // none counted: no breaks
+  if (!percent) {
     text = TXMakeAggregateFormula(m->m_name.str(), aggregate.code);
+  } else if (breaks > 1) {
+    if (BuildAggregateContext(measure, zone, false, axis, text).Failed()) return TXSuccess::Failure();
+  } else if (TXSectionFmt* holder = GetAxisSection(1); holder && holder->GetGenerators().GetSize() > 0) {
+    // Within the first break variable of the section that holds the block.
+    if (const TXVariableEntry* d = dict->GetEntry(holder->GetGenerators().GetAt(0)))
+      text = TXMakePercentageFormula(m->m_name.str(), {d->m_name});
   }
-  const uint32_t variable = FormulaVariable(*dict, text);
-  if (!variable) return TXSuccess::Failure();
-  if (target->SetVariable(variable, false).Failed()) return TXSuccess::Failure();
   TXNumberFormatIndex format(0, true);
-  if (aggregate.code == kTXAggPercent)
+  if (percent)
     if (TXNumberFormatContext* context = Get_GblNumberFormatContext())
       format = TXNumberFormatIndex(context->GetDefaultPercent(), true);
-  RightAlign(*target, &format);
+  const uint32_t variable = text.IsEmpty() ? 0 : FormulaVariable(*dict, text);
+  if (!text.IsEmpty() && !variable) return TXSuccess::Failure();
+  if (variable) {
+    if (target->SetVariable(variable, false).Failed()) return TXSuccess::Failure();
+    RightAlign(*target, &format);
+  }
+  // The percentage within the inner context beside it, in the innermost
+  // section of the axis and the one before it.
+  const TXSectionCapFmt* band = axis == 0 ? zone->GetRowBand() : zone->GetColumnBand();
+  TXSectionFmt* section = band ? band->GetSection() : nullptr;
+  TXSectionFmt* innermost = axis == 0 ? GetInnermostRowSection() : GetInnermostColumnSection();
+  if (percent && section && (section == innermost || section->GetNext() == innermost)) {
+    TXString inner;
+    const uint32_t share = BuildAggregateContext(measure, zone, true, axis, inner).Succeeded()
+                               ? FormulaVariable(*dict, inner)
+                               : 0;
+    if (!share) return TXSuccess::Failure();
+    auto* next = dynamic_cast<TXCellFmt*>(axis == 0 ? alt->GetCell(targetPosition + 1, targetLine)
+                                                    : alt->GetCell(targetPosition, targetLine + 1));
+    if (next && next->SetVariable(share, false).Succeeded()) RightAlign(*next, &format);
+  }
+  // The grand total: the last zone along the axis at the grand position.
+  if (grand >= 0 && variable) {
+    TXReportZoneFmt* last = zone;
+    while (TXReportZoneFmt* z = last->GetNextZone(axis == 0 ? 0 : 1)) last = z;
+    TXReportZoneAltFmt* lastAlt = Alt(last);
+    auto* cell = dynamic_cast<TXCellFmt*>(
+        lastAlt ? (axis == 0 ? lastAlt->GetCell(grand, targetLine) : lastAlt->GetCell(targetPosition, grand)) : nullptr);
+    if (cell && cell->SetVariable(variable, false).Succeeded()) RightAlign(*cell, percent ? &format : nullptr);
+  }
   // The label before it (above it, across columns).
   if (targetPosition > 0 || (axis == 1 && targetLine > 0)) {
     auto* label = dynamic_cast<TXCellFmt*>(axis == 0 ? alt->GetCell(targetPosition - 1, targetLine)
@@ -301,6 +345,63 @@ TXSuccess TXReportBlockFmt::PlaceAggregate(TXReportZoneFmt* zone, uint32_t measu
     }
   }
   return TXSuccess::Success();
+}
+
+bool TXReportBlockFmt::HasPercentageBeside(const TXCellFmt* entryCell, uint32_t measure, int line, int axis) const {
+  TXReportZoneAltFmt* alt = Alt(GetLevelHeaderZone(0, 1 - axis));
+  TXVariableDictionnary* dict = GetDictionary();
+  for (int l = 0; alt && dict && l < alt->GetLineCount(); ++l) {
+    if ((axis == 0 && l != line) || (axis == 1 && l == line)) continue;
+    for (int p = 0; p < alt->GetCellCount(l); ++p) {
+      const auto* cell = dynamic_cast<const TXCellFmt*>(alt->GetCell(p, l));
+      if (cell && cell != entryCell && cell->GetVariable() && dict->PassesTestA(cell->GetVariable(), measure))
+        return true;
+    }
+  }
+  return false;
+}
+
+TXSuccess TXReportBlockFmt::InsertPercentage(const TXAxisEntry* entry, uint32_t measure, int position, int line,
+                                             int axis) {
+  TXVariableDictionnary* dict = GetDictionary();
+  const TXVariableEntry* m = dict ? dict->GetEntry(measure) : nullptr;
+  if (!m) return TXSuccess::Failure();
+  if (auto* table = dynamic_cast<TXWOBTableBlockFmt*>(this)) {
+    // A table's column: the measure's share within its first break, else of the whole report.
+    int breaks = 0;
+    TXString text = TXMakePercentageFormula(m->m_name.str(), {});
+    if (GetBreakCount(0, breaks).Succeeded() && breaks > 1 &&
+        BuildAggregateContext(measure, GetLevelHeaderZone(1, 0), false, 0, text).Failed())
+      return TXSuccess::Failure();
+    const uint32_t share = FormulaVariable(*dict, text);
+    return share ? table->InsertColumn(position + 1, share) : TXSuccess::Failure();
+  }
+  auto* crosstab = dynamic_cast<TXWOBMatrixBlockFmt*>(this);
+  if (!crosstab) return TXSuccess::Failure();
+  if (!entry->IsLevel()) {
+    // In the body: the next line (across columns) or the next position.
+    if (axis == 1) {
+      if (line + 1 >= crosstab->GetObjectAxisCount() && crosstab->InsertObjectLine(-1).Failed())
+        return TXSuccess::Failure();
+      return crosstab->PutVariableInBody(measure, line + 1, position, true, axis);
+    }
+    return crosstab->PutVariableInBody(measure, line, position + 1, true, axis);
+  }
+  // On an axis: a header cell after the entry.
+  TXString text;
+  if (BuildAggregateContext(measure, GetLevelHeaderZone(0, 1 - axis), false, axis, text).Failed())
+    return TXSuccess::Failure();
+  const uint32_t share = FormulaVariable(*dict, text);
+  return share ? crosstab->SetHeaderVariable(share, axis, (axis == 1 ? line : position) + 1, true)
+               : TXSuccess::Failure();
+}
+
+int TXReportBlockFmt::GrandPosition(uint32_t measure, int32_t code, int axis) const {
+  TXReportZoneAltFmt* alt = Alt(GetLevelFooterZone(0, 1 - axis));
+  for (int l = 0; alt && l < alt->GetLineCount(); ++l)
+    for (int p = 0; p < alt->GetCellCount(l); ++p)
+      if (ShowsAggregate(alt->GetCell(p, l), measure, code)) return axis == 1 ? l : p;
+  return -1;
 }
 
 TXSuccess TXReportBlockFmt::RemoveAggregateCells(TXReportZoneFmt* zone, uint32_t measure, const char* name, int axis) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "block_fixture.h"
 #include "calcweave/block_descr.h"
@@ -247,6 +248,61 @@ TEST_F(AggregateTest, ACellsVariableMovesIntoASectionOfTheReport) {
   // A measure stands in no section.
   EXPECT_FALSE(placed->MoveCellVariableToSection(placed->FindCellOfVariable(revenue)).Succeeded());
   EXPECT_NE(placed->FindCellOfVariable(revenue), nullptr);
+}
+
+// The percentage at the breaks: a percentage column beside the measure
+// first (once), then at the Region break the share within the region and,
+// beside it, the region's share of the whole report.
+TEST_F(AggregateTest, APercentageBringsItsColumnAndTheInnerShareAtTheBreak) {
+  const TXAxisEntry measure(-1, 0, 1, revenue);
+  const auto formulas = [&](TXReportZoneFmt* zone, int line) {
+    std::vector<std::string> out;
+    TXReportZoneAltFmt* alt = zone ? zone->GetActiveAlternative() : nullptr;
+    for (int p = 0; alt && p < alt->GetCellCount(line); ++p) {
+      auto* cell = dynamic_cast<TXCellFmt*>(alt->GetCell(p, line));
+      const TXVariableEntry* e = cell ? cell->ResolveVariable() : nullptr;
+      out.push_back(e && e->IsFormula() && !(cell->m_nFlags & TXCellFmt::kFlagGenerated) ? e->m_formulaText.str() : "");
+    }
+    return out;
+  };
+  ASSERT_TRUE(table.AddAggregate(&measure, -1, false, "PERCENT").Succeeded());
+  const std::string inRegion = "=Percentage(<Revenue> In (<Region>))", ofAll = "=Percentage(<Revenue>)";
+  EXPECT_EQ(formulas(table.GetBodyZone(), 0), (std::vector<std::string>{"", "", inRegion}));
+  TXReportZoneFmt* footer = table.GetLevelFooterZone(1, 0);
+  ASSERT_NE(footer, nullptr);
+  EXPECT_EQ(formulas(footer, 0), (std::vector<std::string>{"", inRegion, ofAll}));
+  // Once there, the column is not inserted again.
+  ASSERT_TRUE(table.AddAggregate(&measure, 1, false, "PERCENT").Succeeded());
+  EXPECT_EQ(formulas(table.GetBodyZone(), 0).size(), 3u);
+  TXBlockFmt::AggregateRow flags{};
+  ASSERT_TRUE(table.GetAggregateFlags(&measure, 1, false, flags).Succeeded());
+  EXPECT_EQ(flags[5], 1);
+
+  // Computed: each region's share of the whole (153800), per region.
+  TXBlockDescr* structure = table.BuildCalcStructure();
+  ASSERT_NE(structure, nullptr);
+  ASSERT_TRUE(structure->Prepare().Succeeded());
+  TXReportCalculator calc;
+  ASSERT_TRUE(calc.Init(data.DataManager(), structure, "Shares", "0").Succeeded());
+  ASSERT_TRUE(calc.Compute().Succeeded());
+  const TXVariable share = data.dictionary.FindByFormula(ofAll);
+  int item = -1;
+  for (int i = 0; i < structure->GetItemList()->GetSize(); ++i) {
+    TXVariable v = 0;
+    if (structure->GetItemList()->GetAt(i)->GetVariable(v).Succeeded() && v == share) item = i;
+  }
+  ASSERT_GE(item, 0);
+  std::map<std::string, double> shares;
+  for (int32_t r = 0; r < calc.GetCount(structure, 0, 0, 0); ++r) {
+    TXTypedValue name, value;
+    ASSERT_TRUE(calc.GetValue(region, r, 0, name, 0).Succeeded());
+    ASSERT_TRUE(calc.GetValue(share, r, 0, value, item).Succeeded()) << r;
+    shares[txfixture::Text(name)] = value.ToDouble();
+  }
+  ASSERT_EQ(shares.size(), 3u);
+  EXPECT_NEAR(shares["North"], 57300.0 / 153800, 1e-9);
+  EXPECT_NEAR(shares["South"], 47900.0 / 153800, 1e-9);
+  EXPECT_NEAR(shares["West"], 48600.0 / 153800, 1e-9);
 }
 
 }  // namespace

@@ -469,8 +469,21 @@ class TXReportBlockFmt : public TXBlockFmt {
   TXSuccess RemoveAggregateAllLevels(const TXAxisEntry* entry, int level, bool other, const char* name) override;
   // Places one aggregate in the zone: failure when the zone shows it
   // already or its formula cannot be made.
+  // For the percentage also the inner percentage beside it (in the
+  // innermost section and the one before it); with a grand position the
+  // grand total in the last zone along the axis.
   TXSuccess PlaceAggregate(TXReportZoneFmt* zone, uint32_t measure, int position, int level, const char* name,
-                           int axis, TXCellFmt* entryCell);
+                           int axis, TXCellFmt* entryCell, int grand = -1);
+  // Whether the other axis's block-level header zone shows a percentage of
+  // the measure beside the entry cell (another cell of its line for axis 0,
+  // another line for axis 1).
+  bool HasPercentageBeside(const TXCellFmt* entryCell, uint32_t measure, int line, int axis) const;
+  // A percentage of the measure next to the entry: a table column, a
+  // crosstab body cell (next line or position) or an axis header cell.
+  TXSuccess InsertPercentage(const TXAxisEntry* entry, uint32_t measure, int position, int line, int axis);
+  // The line (axis 1) or position (axis 0) of the other axis's block-level
+  // footer zone that shows the aggregate (code) of the measure; -1 when none.
+  int GrandPosition(uint32_t measure, int32_t code, int axis) const;
   TXSuccess RemoveAggregateCells(TXReportZoneFmt* zone, uint32_t measure, const char* name, int axis);
   // The formula text of the measure's percentage in a context: with
   // `inner`, the innermost section's break variables of the axis (on axis 0
