@@ -19,6 +19,11 @@
 #include "layoutcore/render/block_axis_cursor.h"
 #include "layoutcore/render/block_fixture_testing.h"
 #include "layoutcore/render/cell_position.h"
+#include "layoutcore/charts/sub_view.h"
+#include "layoutcore/interact/page_grid.h"
+#include "layoutcore/model/report_page.h"
+#include "layoutcore/model/report_page_fmt.h"
+#include "tx/page_setup_record.h"
 #include "utilkit/dword_array.h"
 #include "utilkit/dword_list.h"
 
@@ -201,6 +206,35 @@ TEST_F(BlockLayoutTest, ResizeHandlesOfACellsMargins) {
   hit.GetLevel0().m_pModel = first;
   hit.GetLevel0().m_hitRect = RECT{0, 0, 1600, 100};
   EXPECT_EQ(plain.HitTestResizeHandle(nullptr, hit, POINT{1, 50}, nullptr, nullptr), 11);
+}
+
+// A table in a page caption is cut between its rows: its pieces end at
+// entry edges (440 and 420 on pages 500 high), not at the page edge.
+TEST_F(BlockLayoutTest, InACaptionATableIsCutBetweenItsRows) {
+  AddRowSection(200, 80);
+  AddRowSection(30, 0);
+  TXWOBTableLayout layout;
+  ASSERT_EQ(Lay(layout, &regions), (SIZE{1600, 860}));
+  TXReportPageFmt page;
+  TXPageSetupRecord setup;
+  setup.m_nPaperWidth = 4000;
+  setup.m_nPaperHeight = 500;
+  setup.m_nMarginTop = setup.m_nMarginBottom = setup.m_nMarginLeft = setup.m_nMarginRight = 0;
+  page.SetPageSetup(setup);
+  ASSERT_EQ(page.GetBodyHeight(), 500);
+  TXPageGrid grid;
+  grid.SetPageFormat(&page);
+  grid.SetContinuous(0);
+  TXPagePos rowBand, columnBand;
+  TXReportPage zone;
+  ASSERT_TRUE(zone.Init(&rowBand, &columnBand).Succeeded());
+  ASSERT_TRUE(layout.PlaceOnPages(&grid, &zone, POINT{0, 0}).Succeeded());
+  std::vector<std::pair<int32_t, int32_t>> pieces;  // (top, height)
+  for (int i = 0; i < zone.GetItemCount(); ++i) {
+    auto* piece = static_cast<TXSubView*>(zone.GetItem(i));
+    pieces.emplace_back(piece->GetRect().top, piece->GetHeight());
+  }
+  EXPECT_EQ(pieces, (std::vector<std::pair<int32_t, int32_t>>{{0, 440}, {500, 420}}));
 }
 
 TEST_F(BlockLayoutTest, LookupsAndClamps) {
