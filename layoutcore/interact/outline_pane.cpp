@@ -77,6 +77,18 @@ void TXReportController::SetPaneExtent(CGUIView* pane, int horizontal) const {
     pane->SetScrollSize(SIZE{kPaneThickness, static_cast<LONG>(extent.cy * zoom / 100)});
 }
 
+void TXReportController::ArrangeOutlinePanes() {
+  for (int horizontal : {0, 1})
+    for (CGUIView* pane : horizontal ? m_horizontalPanes : m_verticalPanes) {
+      const SIZE was = pane->GetScrollSize();
+      SetPaneExtent(pane, horizontal);
+      const SIZE now = pane->GetScrollSize();
+      if (now.cx == was.cx && now.cy == was.cy) continue;
+      pane->ScrollTo(horizontal ? POINT{now.cx / 2, 0} : POINT{0, now.cy / 2});
+      pane->Invalidate(nullptr);
+    }
+}
+
 TXSuccess TXReportController::AttachOutlinePane(CGUIView* pane, int horizontal) {
   if (!pane) return TXSuccess::Failure();
   (horizontal ? m_horizontalPanes : m_verticalPanes).push_back(pane);

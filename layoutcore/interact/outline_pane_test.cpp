@@ -436,6 +436,8 @@ TEST_F(OutlinePaneTest, AReportOfTheLoadedEngineFoldsFromItsPane) {
   std::vector<int> rows;
   for (TXOutlineNode* r : Regions(c)) rows.push_back(Rows(r));
   EXPECT_EQ(rows, (std::vector<int>{4, 0, 4}));
+  // The pane follows the shorter report: 400 + 3 x 300 + 8 x 300.
+  EXPECT_EQ(pane.GetScrollSize(), (SIZE{TXReportController::kPaneThickness, 3700}));
 
   TXReportMsg release(&owner);
   release.m_nCommand = TXMsg::kCmdRelease;

@@ -296,6 +296,9 @@ class TXReportController : public TXFirst {
   bool DrawBlockOutline(CGUIView* pane, TXElementView* block, int axis, POINT origin, int32_t across,
                         const RECT& clip);
   bool IsInOutlineRange(TXElementView* block, int axis, POINT origin, POINT point) const;
+  // After a layout: each pane whose extent changed takes the new one, is
+  // scrolled to the middle of its long side and redrawn.
+  void ArrangeOutlinePanes();
 
   // The view keeps the record of a finished user action (takes ownership);
   // answers false, without taking it, when the controller has no view.

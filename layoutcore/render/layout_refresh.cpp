@@ -77,6 +77,8 @@ void TXReportController::RepaintWindows() {
     view->SetZoom(m_nZoom);
     view->Invalidate(nullptr);
   }
+  for (int horizontal : {0, 1})
+    for (int i = 0; i < GetAxisListCount(horizontal); ++i) GetAxisListItem(i, horizontal)->Invalidate(nullptr);
 }
 
 void TXReportController::ArrangeAuxWindows() {
@@ -90,6 +92,7 @@ void TXReportController::ArrangeAuxWindows() {
     view->ScrollTo(POINT{extent.cx / 2, extent.cy / 2});
     view->Invalidate(nullptr);
   }
+  ArrangeOutlinePanes();
 }
 
 TXSuccess _TXReport::UpdateLayout(TXFirst* /*device*/) {
