@@ -13,6 +13,7 @@
 #include "eventwire/bus_client.h"
 #include "calcweave/break_descr.h"
 #include "calcweave/break_descr_list.h"
+#include "layoutcore/charts/sub_view.h"
 #include "layoutcore/interact/item_view.h"
 #include "layoutcore/interact/level_dialog.h"
 #include "layoutcore/interact/page_image.h"
@@ -21,6 +22,7 @@
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/model/axis_entry.h"
 #include "layoutcore/model/wob_table_block_fmt.h"
+#include "layoutcore/render/block_layout.h"
 #include "layoutcore/render/sample_report_testing.h"
 #include "layoutcore/render/span_list.h"
 #include "modloader/module_loader.h"
@@ -112,6 +114,44 @@ TEST_F(OutlinePaneTest, LevelCountsSplitTheReportItsItemsAndTheCurrentBlock) {
   EXPECT_TRUE(c->DrawOutlinePane(&pane, RECT{0, 0, 1200, 6000}));
   c->GetSelection()->Clear();
   EXPECT_FALSE(c->DrawOutlinePane(&pane, RECT{0, 0, 1200, 6000}));
+}
+
+// The selected table's Region level is the pane's column R + I + 1 (the
+// table's levels start at column 3): a press released on the same run's
+// button folds that region of the table, one released on another run none.
+TEST_F(OutlinePaneTest, ABlockLevelOfThePaneFoldsARunOfTheSelectedTable) {
+  TXWOBTableBlockFmt* table = NestRegionTable();
+  ASSERT_NE(table, nullptr);
+  TXReportController* c = LaidOut(1);
+  ASSERT_NE(c, nullptr);
+  c->OnButtonDown(&window, POINT{3250, 50}, TXKeyState(MK_LBUTTON));
+  TXViewItem* item = c->GetSelection()->GetCurrentHitItem();
+  if (auto* piece = dynamic_cast<TXSubView*>(item)) item = piece->GetElementView();
+  auto* layout = dynamic_cast<TXBlockLayout*>(item);
+  ASSERT_NE(layout, nullptr) << (item ? item->GetItemKind() : -1);
+  POINT at{0, 0};
+  (void)layout->GetPieceOrigin(&at);
+  std::vector<int32_t> runs;  // the starts of the Region runs
+  for (int i = 0; i < layout->GetRowCount(); ++i)
+    if (layout->GetEntry(1, i)->GetDepth() == 1 && layout->GetEntry(1, i)->IsHeader())
+      runs.push_back(layout->GetEntry(1, i)->position);
+  ASSERT_EQ(runs.size(), 3u);
+  TXRecordingSurface side(80, 400, 96);
+  CGUIView pane;
+  ASSERT_TRUE(pane.AttachSurface(&side));
+  ASSERT_TRUE(c->AttachOutlinePane(&pane, 0).Succeeded());
+  TXSectionFmt* byRegion = table->GetRowHead()->GetNext();
+  const int x = 4 * kStep + kStep / 2;
+  const POINT first{x, at.y + runs[0] + 10}, second{x, at.y + runs[1] + 10};
+  EXPECT_EQ(c->OnPaneButtonDown(&pane, first), 1);
+  EXPECT_EQ(c->OnPaneButtonUp(&pane, second, first), 1);
+  EXPECT_FALSE(byRegion->HasStateMap());
+  EXPECT_EQ(c->OnPaneButtonDown(&pane, first), 1);
+  EXPECT_EQ(c->OnPaneDrag(&pane, second, first, first), 1);
+  EXPECT_EQ(c->OnPaneDrag(&pane, first, first, second), 1);
+  EXPECT_EQ(c->OnPaneButtonUp(&pane, first, first), 1);
+  EXPECT_TRUE(byRegion->HasStateMap());
+  EXPECT_EQ(table->GetChangeLevel(), TXBlockFmt::kLevelGeometry);
 }
 
 // A root view that records the outline presses it gets.
