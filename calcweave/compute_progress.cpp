@@ -1,5 +1,9 @@
 #include "calcweave/compute_progress.h"
 
+#include <memory>
+#include <mutex>
+
+#include "tx/doc_worker_state.h"
 #include "utilkit/app_status.h"
 #include "utilkit/thread.h"
 
@@ -22,6 +26,36 @@ class StatusLock {
 };
 
 bool IsRunPhase(int32_t phase) { return phase >= 0 && phase <= 2; }
+
+}  // namespace
+
+struct TXProgressLinkHandle {
+  std::mutex mu;
+  TXProgressLink* link = nullptr;
+};
+
+namespace {
+
+// The computer a link registers with the worker's state record (which owns
+// it and may keep it past the link).
+class TXLinkComputer : public TXWorkerJobObject {
+ public:
+  explicit TXLinkComputer(std::shared_ptr<TXProgressLinkHandle> handle) : m_handle(std::move(handle)) {}
+  TXSuccess Cancel() override {
+    std::lock_guard lock(m_handle->mu);
+    if (!m_handle->link) return TXSuccess::Failure();
+    m_handle->link->RequestStop();
+    return TXSuccess::Success();
+  }
+  void ShowProgress(int active) override {
+    std::lock_guard lock(m_handle->mu);
+    if (m_handle->link && active) m_handle->link->Refresh();
+  }
+  void StepProgress() override {}
+
+ private:
+  std::shared_ptr<TXProgressLinkHandle> m_handle;
+};
 
 }  // namespace
 
@@ -111,11 +145,22 @@ void TXWindowProgress::Show(int32_t flag) {
 // ---- TXProgressLink
 
 TXProgressLink::TXProgressLink(TXWindowProgress* window) : m_pWindow(window), m_pStatus(&TXAppStatus::Get()) {
-  StatusLock lock(m_pStatus);
-  m_pStatus->SetCurrentIndicator(this);
+  {
+    StatusLock lock(m_pStatus);
+    m_pStatus->SetCurrentIndicator(this);
+  }
+  if (TXDocWorkerStateInterface* worker = TXDocWorkerStateInterface::GetCurrent()) {
+    m_pHandle = std::make_shared<TXProgressLinkHandle>();
+    m_pHandle->link = this;
+    worker->SetComputer(new TXLinkComputer(m_pHandle));
+  }
 }
 
 TXProgressLink::~TXProgressLink() {
+  if (m_pHandle) {
+    std::lock_guard lock(m_pHandle->mu);
+    m_pHandle->link = nullptr;
+  }
   {
     StatusLock lock(m_pStatus);
     m_pStatus->UnregisterIndicator(this);

@@ -5,7 +5,10 @@
 //  - TXProgressLink, for work on another thread, registers itself with the
 //    application's status object (utilkit) and only stores the values under
 //    the status object's lock; the GUI side reaches it there and calls
-//    Refresh, Show, Poll and RequestStop under the same lock.
+//    Refresh, Show, Poll and RequestStop under the same lock. On a
+//    document's worker it also registers as the worker's computer, through
+//    which the document's cancel asks it to stop (the calculator then stops
+//    between plan steps).
 //
 //   TXComputeProgress* p = TXComputeProgress::Create();
 //   if (p) { p->SetRange(0, 100); p->SetPosition(0); p->SetCaption(name); p->SetPhase(0); }
@@ -132,6 +135,8 @@ class TXProgressLink : public TXComputeProgress {
   int32_t m_nPhase = kEndPhase;
   std::unique_ptr<TXWindowProgress> m_pWindow;
   TXAppStatus* m_pStatus = nullptr;
+  // What the worker's computer reaches; cleared when the link goes.
+  std::shared_ptr<struct TXProgressLinkHandle> m_pHandle;
   int32_t m_nStop = 0;
   int32_t m_nKept = 0;
 };

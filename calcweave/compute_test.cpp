@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "block_fixture.h"
@@ -22,6 +23,8 @@
 #include "calcweave/metric_descr.h"
 #include "calcweave/plan_dump_testing.h"
 #include "calcweave/report_calculator.h"
+#include "tx/doc_worker_state.h"
+#include "utilkit/thread.h"
 #include "dataforge/column.h"
 #include "dataforge/data_manager.h"
 #include "dataforge/dictionary/condition.h"
@@ -636,3 +639,52 @@ TEST_F(ComputeTest, ACrosstabReadsEachCrossingAndLeavesSparseOnesEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+// A worker's state record that cancels the computation as soon as it
+// registers (the GUI's cancel arriving at once).
+class CancellingWorker : public TXDocWorkerStateInterface {
+ public:
+  void SetRefresher(TXWorkerJobObject*) override {}
+  TXWorkerJobObject* GetRefresher() override { return nullptr; }
+  void SetStatus(int32_t) override {}
+  int32_t GetStatus() override { return 3; }
+  void SetComputer(TXWorkerJobObject* computer) override {
+    m_computer.reset(computer);
+    if (computer && cancel) cancelled = computer->Cancel().Succeeded();
+  }
+  TXWorkerJobObject* GetComputer() override { return m_computer.get(); }
+  void SetCallerWord(uint32_t) override {}
+  TXSuccess WaitLock(const void*) override { return TXSuccess::Success(); }
+  TXSuccess ReleaseLock(const void*) override { return TXSuccess::Success(); }
+  bool cancel = true;
+  bool cancelled = false;
+
+ private:
+  std::unique_ptr<TXWorkerJobObject> m_computer;
+};
+
+}  // namespace
+
+TEST_F(ComputeTest, OnAWorkerTheComputationRegistersAndACancelStopsItBetweenPlanSteps) {
+  auto root = NewTable(nullptr);
+  TXReportCalculator calc;
+  ASSERT_TRUE(calc.Init(&dm, root.get(), "Sales", "0").Succeeded());
+  CancellingWorker worker;
+  auto computeOnWorker = [&] {
+    TXSuccess r;
+    std::thread t([&] {
+      TXCurrentThread::Announce(static_cast<TXFirst*>(&worker));
+      r = calc.Compute();
+    });
+    t.join();
+    return r;
+  };
+  EXPECT_TRUE(computeOnWorker().Failed());
+  EXPECT_TRUE(worker.cancelled);
+  EXPECT_TRUE(worker.GetComputer()->Cancel().Failed()) << "the computation has ended";
+  worker.cancel = false;
+  ASSERT_TRUE(computeOnWorker().Succeeded());
+  EXPECT_EQ(Text(calc, revenue, 1, 2), "12");
+}

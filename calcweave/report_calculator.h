@@ -246,6 +246,9 @@ class TXReportCalculator : public TXCalcObject {
 
   std::unique_ptr<TXDWordSet> m_pMeasureSorts;
   TXComputeProgress* m_pProgress = nullptr;
+  // Set when the indicator asked for a stop: the plan's remaining steps
+  // are skipped and the computation fails.
+  bool m_bStopped = false;
   TXBlockDescr* m_pRoot = nullptr;
   TXDataManager* m_pDataManager = nullptr;
   TXLocalResultStore* m_pStore = nullptr;

@@ -117,7 +117,13 @@ TXSuccess TXReportCalculator::ExecutePlan() {
     }
   }
   DeletePlan(m_pPreviousPlan);
+  m_bStopped = false;
   if (m_pCurrentPlan) ExecuteTree(m_pCurrentPlan->GetRoot(), w);
+  if (m_bStopped) {
+    // Half a plan is no result: the next computation starts afresh.
+    TXCalcTrace("Computation stopped");
+    return TXSuccess::Failure();
+  }
   PlaceItemValues();
   SetProgress(80);
   m_pPreviousPlan = std::move(m_pCurrentPlan);
@@ -170,7 +176,12 @@ void TXReportCalculator::DeletePlan(std::unique_ptr<TXCalcPlan>& plan) {
 }
 
 void TXReportCalculator::ExecuteTree(TXTreeNode* t, Walk& w) {
-  if (!t) return;
+  if (!t || m_bStopped) return;
+  // A stop asked for (the document's cancel) is seen between plan steps.
+  if (m_pProgress && m_pProgress->Poll()) {
+    m_bStopped = true;
+    return;
+  }
   ExecuteNode(t, w);
   SetProgress(std::min(70, static_cast<int>(w.counter * w.step)));
   Walk child;
