@@ -103,6 +103,8 @@ TEST_F(LaunchTest, EachRunEndsWithItsCodeAndReleasesWhatItGot) {
        "deskshell: 2023:", ""},
       {"no batch script", {"-batch", "job|" + Document("plain.rep", std::nullopt)}, 2011, 1,
        "holds no batch script", released},
+      {"a stored script that is not UTF-8", {"-batch", "job|" + Document("latin.rep", Main("' \xE9t\xE9\r\n"))}, 2011, 1,
+       "the script is not UTF-8 text", released},
       {"a script that saves", {"-batch", "job|" + Document("save.rep", Main(" Application.Documents.Item(1).Save\r\n"))},
        0, 0, "", released},
       {"a script that quits", {"-batch", "job|" + Document("quit.rep", Main(" Application.Quit\r\n"))}, 2015, 0, "",
