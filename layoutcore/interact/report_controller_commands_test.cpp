@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "layoutcore/interact/drop_target.h"
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/model/block_fmt.h"
@@ -359,6 +360,25 @@ TEST_F(CommandTest, TheFormulaCheckWritesAGoodTextBackAndEmptiesTheTip) {
   EXPECT_TRUE(bar->GetTip().IsEmpty());
   EXPECT_TRUE(bar->HasFocus());
   EXPECT_EQ(bar->GetCaret(), bar->GetText().GetLength());
+}
+
+struct Session : TXDropSession {
+  bool IsFinished() const override { return false; }
+};
+
+TEST(DropSessionTest, TheSessionIsFoundByTheProcessThatRegisteredIt) {
+  Session session;
+  TXSetProcessIdForTests(964001);
+  EXPECT_EQ(Get_GblDropTarget(), nullptr);  // never registered here
+  Set_GblDropTarget(&session);
+  EXPECT_EQ(TXFindDragSession(nullptr), &session);
+  EXPECT_EQ(TXFindDragSession(&session), &session);  // whatever is asked with
+  TXSetProcessIdForTests(964002);
+  EXPECT_EQ(Get_GblDropTarget(), nullptr);
+  TXSetProcessIdForTests(964001);
+  Set_GblDropTarget(nullptr);
+  EXPECT_EQ(Get_GblDropTarget(), nullptr);
+  TXSetProcessIdForTests(0);
 }
 
 }  // namespace
