@@ -13,7 +13,10 @@
 #include "cubestore/typed_value.h"
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/interact/selection_controller.h"
+#include "layoutcore/interact/item_view.h"
 #include "layoutcore/interact/structure_node.h"
+#include "layoutcore/charts/report_page_map.h"
+#include "layoutcore/model/report_page.h"
 #include "layoutcore/model/block_fmt.h"
 #include "layoutcore/model/section_cap_fmt.h"
 #include "layoutcore/model/section_fmt.h"
@@ -23,6 +26,7 @@
 #include "settingsreg/report_user_preferences.h"
 #include "settingsreg/settings_store.h"
 #include "widgetkit/busy_state.h"
+#include "win32/gdi/surface.h"
 
 namespace {
 
@@ -156,6 +160,48 @@ TEST_F(DrillTest, TheReportsSectionsStayAroundTheDrilledBlock) {
   report.GetFormatRoot()->CollectBlocks(all, true);
   ASSERT_EQ(all.size(), 1u);
   EXPECT_EQ(all[0]->GetBlockKind(), TXBlockFmt::kTable);
+}
+
+// A click into the table of the first Region section (its header shows
+// the region): the drill starts at that section's value.
+TEST_F(DrillTest, TheSectionsDrillToTheValuesWhereTheUserClicked) {
+  TXReportFmt* root = report.GetFormatRoot();
+  auto* region = new TXSectionFmt();
+  ASSERT_TRUE(region->Init(root, 1, root->GetZoneList(), 1, 0).Succeeded());
+  ASSERT_TRUE(region->GetGenerators().Add(vars[0]).Succeeded());
+  ASSERT_TRUE(root->GetRowHead()->InsertAfter(region).Succeeded());
+  ASSERT_TRUE(root->AddCellToZone(Cell(vars[0], 3000, 300), region->GetHeaderBand(),
+                                  root->GetColumnHead()->GetHeaderBand(), 0)
+                  .Succeeded());
+  TXArrayULong none, columns;
+  for (int i : {1, 4}) columns.Add(vars[i]);
+  ASSERT_NE(report.BuildTableBlock(none, columns, POINT{150, 450}, nullptr, region->GetHeaderBand(),
+                                   root->GetColumnHead()->GetHeaderBand(), 1),
+            nullptr);
+  TXRasterSurface raster(400, 600, 96);
+  CGUIView view;
+  view.AttachSurface(&raster);
+  ASSERT_TRUE(controller->AttachView(&view).Succeeded());
+  ASSERT_TRUE(report.UpdateLayout(nullptr).Succeeded());
+  TXViewItem* piece = nullptr;
+  controller->GetRootItemView()->GetOutlineHelper()->ForEach([&](TXReportPage* zone) {
+    for (int i = 0; i < zone->GetItemCount(); ++i)
+      if (TXViewItem* item = zone->GetItem(i); item->GetItemKind() == 3 && (!piece || item->GetY() < piece->GetY()))
+        piece = item;  // the topmost: the first section's
+  });
+  ASSERT_NE(piece, nullptr);
+  const POINT at{200 + piece->GetX() + 100, 200 + piece->GetY() + 100};
+  (void)controller->OnButtonDown(&view, at, TXKeyState(MK_LBUTTON));
+  (void)controller->OnButtonUp(&view, at, at, TXKeyState(MK_LBUTTON));
+  ASSERT_GT(controller->GetSelection()->GetCount(), 0);
+  ServeDrill(&drill);
+  ASSERT_TRUE(controller->EnterDrill().Succeeded());
+  const TXTypedValue* value = report.GetFormatRoot()->FindDrillValue(vars[0]);
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->GetText(), TXString("North"));
+  // Leaving without keeping the result clears it.
+  ASSERT_TRUE(report.ExitDrill(1).Succeeded());
+  EXPECT_EQ(report.GetFormatRoot()->FindDrillValue(vars[0]), nullptr);
 }
 
 TEST_F(DrillTest, AFailedSetUpReleasesTheDrillObjectAndLeavesTheReportAsItWas) {
