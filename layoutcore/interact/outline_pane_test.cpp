@@ -269,8 +269,6 @@ TEST_F(OutlinePaneTest, APaneButtonFoldsARegionAndThePrintedPageDropsItsRows) {
   ASSERT_TRUE(paper2.AttachSurface(&after));
   ASSERT_TRUE(c->PrintPage(&paper2, 1).Succeeded());
   EXPECT_EQ(TextLines(after), 12);  // North's four rows are gone
-  const char* out = std::getenv("TX_OUTLINE_PNG");
-  if (out && *out) EXPECT_TRUE(after.WritePng(out));
 }
 
 // The demo's folded page: North folded from its button leaves the title,
