@@ -123,8 +123,12 @@ class FreeTypeInstance : public TXFontInstance {
     if (it != m_glyphs.end()) return &it->second;
     TXGlyph& g = m_glyphs[c];
     FT_UInt index = FT_Get_Char_Index(m_face, c);
-    // Control characters have neither ink nor width.
-    if (c >= 0x20 && FT_Load_Glyph(m_face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) == 0) {
+    // Control characters have neither ink nor width. The faces' own hints
+    // are made for grey rendering: in one bit they give round glyphs at
+    // table sizes a spur at their widest row that meets the next glyph
+    // ("00" reads as crossed by a bar), so the auto-hinter fits them.
+    constexpr FT_Int32 kLoad = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME | FT_LOAD_FORCE_AUTOHINT;
+    if (c >= 0x20 && FT_Load_Glyph(m_face, index, kLoad) == 0) {
       const FT_GlyphSlot slot = m_face->glyph;
       // Advances from the outlines' design widths, rounded per glyph: the
       // metric-compatible faces then give the widths of the faces they stand

@@ -187,3 +187,29 @@ TEST_F(TextTest, Utf8TextDecodesWholeSequences) {
 }
 
 }  // namespace
+
+// Round glyphs at table sizes keep a blank column from their neighbours:
+// "00" must not merge into one shape crossed by a bar, drawn right-aligned
+// as the figures of a table's number column are.
+TEST_F(TextTest, RepeatedRoundGlyphsStaySeparateAtSmallSizes) {
+  for (int height : {-9, -10, -11, -12, -13, -15, -16}) {
+    m_surface = std::make_unique<TXRasterSurface>(120, 40);
+    DeleteDC(m_dc);
+    m_dc = TXCreateSurfaceDC(m_surface.get());
+    UseFont("Arial", height);
+    RECT box{10, 5, 100, 35};
+    DrawText(m_dc, "0000", -1, &box, DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX);
+    const RECT ink = Ink();
+    EXPECT_LE(ink.right, box.right) << height;
+    int runs = 0;
+    bool inRun = false;
+    for (int x = 0; x < m_surface->Width(); ++x) {
+      bool column = false;
+      for (int y = 0; y < m_surface->Height() && !column; ++y)
+        column = m_surface->GetPixel(x, y) != RGB(255, 255, 255);
+      if (column && !inRun) ++runs;
+      inRun = column;
+    }
+    EXPECT_EQ(runs, 4) << "height " << height;
+  }
+}
