@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "scripter/scripter.h"
 #include "tx/shell_services.h"
 #include "viewhost/fakes_testing.h"
 #include "viewhost/user_doc_gui.h"
@@ -262,6 +263,38 @@ TEST_F(GuiFixture, RightsHideTypesAndAFailedSaveKeepsThePreviousFile) {
   EXPECT_TRUE(gui->SaveAs().Succeeded());
   EXPECT_EQ(doc->GetPath(), (m_home.dir / "copy.rep").string());
   Close(doc);
+}
+
+// A "SCRIPTER" whose script runs (state 3) and records the events.
+class EventScripter : public TXScriptingObject {
+ public:
+  int GetState() override { return kStateRunning; }
+  void Event(TXSuccess& result, int code, const TXString& first, const void* second) override {
+    events.push_back(std::to_string(code) + " " + first.str() +
+                     (second ? " " + static_cast<const TXString*>(second)->str() : std::string()));
+    result = TXSuccess::Success();
+  }
+  std::vector<std::string> events;
+};
+
+TEST_F(GuiFixture, ARunningScriptHearsOfTheDocumentsCommandsSavesAndClose) {
+  static EventScripter scripter;
+  scripter.events.clear();
+  TXBus::RegisterHandler("SCRIPTER", [](TXMsg& msg) {
+    if (msg.m_nCommand == TXScripter::kCmdShared) static_cast<TXScripterMsg&>(msg).SetScripter(&scripter);
+    return TXSuccess::From(msg.m_nCommand == TXMsg::kCmdProbe || msg.m_nCommand == TXScripter::kCmdShared ||
+                           msg.m_nCommand == TXMsg::kCmdRelease);
+  });
+  _TXUserDocEngine* doc = NewFileDoc("events.rep");
+  _TXUserDocGUI* gui = GuiOf(doc);
+  ASSERT_TRUE(gui->OnCommand(_TXUserDocGUI::kCmdScriptEvent));
+  ASSERT_TRUE(gui->OnCommand(_TXUserDocGUI::kCmdRefresh));
+  doc->WaitForWorker();
+  const TXString copy = (m_home.dir / "events2.rep").string();
+  AnswerFile(copy);
+  ASSERT_TRUE(gui->SaveAs().Succeeded());
+  Close(doc);
+  EXPECT_EQ(scripter.events, (Strings{"3 events.rep", "4 events.rep", "2 events.rep " + copy.str(), "1 events2.rep"}));
 }
 
 // A batch client whose publishing dialog is cancelled.
