@@ -31,7 +31,7 @@ class TXReportController;
 class TXStructureNode;
 class TXReportCalculator;
 class TXCellFmt;
-class TXOleClientItem;
+class CTXOleClientItem;
 class TXVariableDictionnary;
 class TXDataManager;
 class TXWOBTableBlockFmt;
@@ -56,7 +56,7 @@ class TXReportInterface : public TXBusSideObject {
   ~TXReportInterface() override;
 
   // 10: the cell whose value source holds that embedded item; null if none.
-  virtual TXCellFmt* FindOleObjectCell(TXOleClientItem* item) = 0;
+  virtual TXCellFmt* FindOleObjectCell(const CTXOleClientItem* item) = 0;
   // 11: the rectangle of the first selected entry of the controller showing
   // `item`; a zero rectangle when nothing is selected.
   virtual void GetSelectionRect(TXFirst* item, RECT* out) = 0;

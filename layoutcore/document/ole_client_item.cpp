@@ -18,6 +18,7 @@
 #include "storecon/storage_container.h"
 #include "tx/user_doc_engine_interface.h"
 #include "widgetkit/busy_state.h"
+#include "widgetkit/draw/gui_view.h"
 #include "widgetkit/message_box.h"
 #include "win32/input_state.h"
 #include "storecon/scoped_stream.h"
@@ -169,17 +170,86 @@ TXCellFmt* SelectedCell(TXReportController* controller) {
 }
 
 // A cell of a free-form block takes the object's extent (hundredths of a
-// millimetre) as its size.
+// millimetre) as its size; an unchanged size raises nothing.
 void FitCellToObject(TXCellFmt* cell, const CTXOleClientItem& item) {
-  TXReportBlockFmt* block = cell->GetOwnerFormat();
+  TXReportBlockFmt* block = cell ? cell->GetOwnerFormat() : nullptr;
   SIZE extent{};
   if (!block || block->GetBlockKind() != 3 || !item.GetExtent(&extent)) return;
-  cell->SetWidth(static_cast<int32_t>(int64_t{extent.cx} * 1440 / 2540));
-  cell->SetHeight(static_cast<int32_t>(int64_t{extent.cy} * 1440 / 2540));
+  const auto width = static_cast<int32_t>(int64_t{extent.cx} * 1440 / 2540);
+  const auto height = static_cast<int32_t>(int64_t{extent.cy} * 1440 / 2540);
+  if (width == cell->m_nWidth && height == cell->m_nHeight) return;
+  cell->SetWidth(width);
+  cell->SetHeight(height);
   TXBlockFmt::PropagateChangeLevel(block, 4);
 }
 
+// The controller that shows the cell, and the cell's rectangle there in
+// the view's logical units.
+TXReportController* ShowingController(_TXReport* report, TXCellFmt* cell, RECT& rect) {
+  rect = RECT{};
+  for (int i = 0; report && cell && i < report->GetControllerCount(); ++i)
+    if (TXReportController* c = report->GetControllerAt(i); c && c->ShowsItem(cell)) {
+      report->GetSelectionRect(cell, &rect);
+      return c;
+    }
+  return nullptr;
+}
+
+const CGUIView* SurfaceOf(const TXReportController* controller) {
+  const TXSelectionController* selection = controller ? controller->GetSelection() : nullptr;
+  return selection ? selection->GetSurface() : nullptr;
+}
+
 }  // namespace
+
+void CTXOleClientItem::OnChange(OLE_NOTIFICATION notification, DWORD param) {
+  COleClientItem::OnChange(notification, param);
+  if (notification != OLE_CHANGED && notification != OLE_CHANGED_STATE && notification != OLE_CHANGED_ASPECT) return;
+  if (!m_pOwner) return;
+  TXCellFmt* cell = m_pOwner->FindOleObjectCell(this);
+  if (notification == OLE_CHANGED) FitCellToObject(cell, *this);
+  if (TXReportBlockFmt* block = cell ? cell->GetOwnerFormat() : nullptr) TXBlockFmt::PropagateChangeLevel(block, 2);
+  else m_pOwner->PropagateChangeLevel(2);
+  if (!m_bInserting) (void)m_pOwner->UpdateLayout(nullptr);  // the next refresh lays it out when this one cannot
+}
+
+void CTXOleClientItem::OnGetItemPosition(RECT& position) {
+  TXCellFmt* cell = m_pOwner ? m_pOwner->FindOleObjectCell(this) : nullptr;
+  const TXReportController* controller = ShowingController(m_pOwner, cell, position);
+  if (const CGUIView* surface = SurfaceOf(controller)) surface->LogicalToDevice(&position);
+}
+
+BOOL CTXOleClientItem::OnChangeItemPosition(const RECT& position) {
+  if ((m_nItemState != activeState && m_nItemState != activeUIState) || position.right <= position.left ||
+      position.bottom <= position.top || !m_pOwner)
+    return FALSE;
+  TXCellFmt* cell = m_pOwner->FindOleObjectCell(this);
+  TXReportBlockFmt* block = cell ? cell->GetOwnerFormat() : nullptr;
+  if (!cell || (block && block->GetBlockKind() != TXBlockFmt::kFreeForm)) return FALSE;
+  RECT shown{};
+  const TXReportController* controller = ShowingController(m_pOwner, cell, shown);
+  RECT wanted = position;
+  if (const CGUIView* surface = SurfaceOf(controller)) surface->DeviceToLogical(&wanted);
+  // Without a view the cell stands at its own place.
+  if (!controller)
+    shown = RECT{cell->m_position.x, cell->m_position.y, cell->m_position.x + cell->m_nWidth,
+                 cell->m_position.y + cell->m_nHeight};
+  if (wanted.left != shown.left || wanted.top != shown.top) {
+    cell->SetPosition({cell->m_position.x + (wanted.left - shown.left), cell->m_position.y + (wanted.top - shown.top)});
+    TXBlockFmt::PropagateChangeLevel(block, 4);
+  }
+  if (wanted.right - wanted.left != cell->m_nWidth || wanted.bottom - wanted.top != cell->m_nHeight) {
+    cell->SetWidth(wanted.right - wanted.left);
+    cell->SetHeight(wanted.bottom - wanted.top);
+    TXBlockFmt::PropagateChangeLevel(block, 4);
+  }
+  (void)m_pOwner->UpdateLayout(nullptr);  // the next refresh lays it out when this one cannot
+  const RECT current = GetItemPosition();
+  if (current.left < position.right && position.left < current.right && current.top < position.bottom &&
+      position.top < current.bottom)
+    SetItemRects(&position, nullptr);
+  return TRUE;
+}
 
 TXSuccess InsertOleObject(TXReportController* controller, TXCellFmt* cell) {
   if (!controller || !controller->GetReport()) return TXSuccess::Failure();

@@ -64,6 +64,20 @@ class CTXOleClientItem : public COleClientItem {
   // an item that is never shown in place.
   void OnCellResized() {}
 
+  // The class library's, then: a changed object (code 0) fits its cell and
+  // refreshes the report, a changed state or aspect (4, 5) refreshes it.
+  // Refreshing raises the cell's block (the report without a cell) to
+  // change level 2 and, unless inserting, lays the report out.
+  void OnChange(OLE_NOTIFICATION notification, DWORD param) override;
+  // The rectangle of the item's cell in the view that shows it, in device
+  // units; empty when no view shows the cell.
+  void OnGetItemPosition(RECT& position) override;
+  // While in-place active and for a non-empty rectangle: the cell (of a
+  // free-form block or none) moves and takes the size of the rectangle, in
+  // the view's logical units (change level 4 for each change); the report
+  // is laid out and the item's rectangles follow. 0 otherwise.
+  BOOL OnChangeItemPosition(const RECT& position) override;
+
   // The storage of the item's document (see above); null without one.
   TXStorage* GetDocStorage() const;
   // Deletes the item (with `autoDelete`) and removes its sub-storage.

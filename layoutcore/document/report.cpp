@@ -25,6 +25,7 @@
 #include "layoutcore/model/cell_style_dict.h"
 #include "layoutcore/model/page_cap_fmt.h"
 #include "layoutcore/model/format_tree_text.h"
+#include "layoutcore/model/item_collector.h"
 #include "layoutcore/model/report_fmt.h"
 #include "layoutcore/model/report_page_fmt.h"
 #include "layoutcore/model/report_style_description.h"
@@ -854,7 +855,23 @@ TXSuccess _TXReport::ConvertBlock(TXStructureNode* node, int newKind) {
 // Operations whose work belongs to later parts of the report model. They
 // answer failure (never a success that did nothing) until then.
 
-TXCellFmt* _TXReport::FindOleObjectCell(TXOleClientItem*) { return nullptr; }
+// The root's items, then the page header's, then the page footer's.
+TXCellFmt* _TXReport::FindOleObjectCell(const CTXOleClientItem* item) {
+  TXReportFmt* root = GetFormatRoot();
+  if (!item || !root) return nullptr;
+  for (TXReportBlockFmt* block : {static_cast<TXReportBlockFmt*>(root), static_cast<TXReportBlockFmt*>(root->GetPageHeader()),
+                                  static_cast<TXReportBlockFmt*>(root->GetPageFooter())}) {
+    TXCellCollector cells;
+    if (!block) continue;
+    (void)cells.CollectFromBlock(block, true);  // what a partial walk found is searched too
+    for (int i = 0; i < cells.GetSize(); ++i) {
+      auto* cell = dynamic_cast<TXCellFmt*>(cells.GetAt(i));
+      const TXValueCreator* value = cell ? cell->GetValueCreator() : nullptr;
+      if (value && value->GetType() == TXValueCreator::kOleObject && value->GetOleItem() == item) return cell;
+    }
+  }
+  return nullptr;
+}
 
 
 TXSuccess _TXReport::ExportThroughController(const std::function<TXSuccess(TXReportController*)>& writer) {

@@ -58,7 +58,7 @@ class _TXReport : public TXReportInterface {
   TXSuccess SerializeIn(TXArchiveIn& ar) override;
   TXSuccess SerializeOut(TXArchiveOut& ar) override;
 
-  TXCellFmt* FindOleObjectCell(TXOleClientItem* item) override;
+  TXCellFmt* FindOleObjectCell(const CTXOleClientItem* item) override;
   void GetSelectionRect(TXFirst* item, RECT* out) override;
   TXSuccess RemoveAllBlocks() override;
   TXSuccess InitNew(TXDataManager* dataManager, TXReportSheetInterface* sheet) override;

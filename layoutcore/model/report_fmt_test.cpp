@@ -209,6 +209,40 @@ TEST_F(ReportContentTest, ReportCopyAndReloadKeepTheContent) {
   EXPECT_EQ(blocks[0]->GetChangeLevel(), 0);
 }
 
+// An embedded object tells its cell what changed: a new extent fits a
+// free-form cell, and an in-place move or resize moves and sizes it.
+TEST_F(ReportContentTest, AnEmbeddedObjectFitsAndMovesItsCell) {
+  auto* item = new CTXOleClientItem(engine.GetOleDocument(), report.get());
+  item->SetNativeData({1});
+  TXCellFmt* cell = static_cast<TXCellFmt*>(Items(*FirstAlt(*inner))[0]);
+  ASSERT_TRUE(cell->SetOleObject(item).Succeeded());
+  EXPECT_EQ(report->FindOleObjectCell(item), cell);
+  CTXOleClientItem stranger(engine.GetOleDocument(), report.get());
+  EXPECT_EQ(report->FindOleObjectCell(&stranger), nullptr);
+
+  item->SetExtent(SIZE{2540, 1270});  // 2.54 cm by 1.27 cm
+  item->OnChange(COleClientItem::OLE_CHANGED, 0);
+  EXPECT_EQ(cell->m_nWidth, 1440);
+  EXPECT_EQ(cell->m_nHeight, 720);
+  item->SetExtent(SIZE{5080, 5080});
+  item->OnChange(COleClientItem::OLE_CHANGED_STATE, 0);  // refreshed only: the size stays
+  EXPECT_EQ(cell->m_nWidth, 1440);
+
+  // In-place moves: only while active, never to an empty rectangle.
+  const TXModelPoint at = cell->m_position;
+  const RECT moved{at.x + 100, at.y + 50, at.x + 100 + 2000, at.y + 50 + 400};
+  EXPECT_FALSE(item->OnChangeItemPosition(moved));
+  item->SetItemState(COleClientItem::activeState);
+  EXPECT_FALSE(item->OnChangeItemPosition(RECT{10, 10, 10, 20}));
+  ASSERT_TRUE(item->OnChangeItemPosition(moved));
+  EXPECT_EQ(cell->m_position, (TXModelPoint{at.x + 100, at.y + 50}));
+  EXPECT_EQ(cell->m_nWidth, 2000);
+  EXPECT_EQ(cell->m_nHeight, 400);
+  RECT shown{1, 1, 1, 1};
+  item->OnGetItemPosition(shown);  // no view shows the cell
+  EXPECT_EQ(shown, (RECT{0, 0, 0, 0}));
+}
+
 TEST_F(ReportContentTest, ACopysEmbeddedObjectsAreItsOwnInItsSheetsDocument) {
   auto* item = new CTXOleClientItem(engine.GetOleDocument(), report.get());
   item->SetNativeData({7, 8});

@@ -94,6 +94,13 @@ BOOL COleClientItem::DoVerb(LONG verb) {
 
 void COleClientItem::OnChange(OLE_NOTIFICATION, DWORD) {}
 
+void COleClientItem::OnGetItemPosition(RECT& position) { position = m_position; }
+
+BOOL COleClientItem::OnChangeItemPosition(const RECT& position) {
+  SetItemRects(&position, nullptr);
+  return TRUE;
+}
+
 void COleClientItem::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     ar << m_strItemName << static_cast<DWORD>(m_nItemState) << m_extent.cx << m_extent.cy;

@@ -60,6 +60,15 @@ class COleClientItem : public CCmdTarget {
   virtual BOOL DoVerb(LONG verb);
   const std::vector<LONG>& GetVerbLog() const { return m_verbs; }
   virtual void OnChange(OLE_NOTIFICATION notification, DWORD param);
+  // The item's rectangle in its view, in device units: here the last one
+  // SetItemRects gave.
+  virtual void OnGetItemPosition(RECT& position);
+  // An in-place move or resize asked by the object: here the rectangles
+  // are taken as they are; TRUE.
+  virtual BOOL OnChangeItemPosition(const RECT& position);
+  // The state an activation leaves (objects here are never run in place;
+  // the state is what the class library would have set).
+  void SetItemState(ItemState state) { m_nItemState = state; }
 
   void Serialize(CArchive& ar) override;
   // The native data: inline in the archive in this base class.
