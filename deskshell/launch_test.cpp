@@ -206,6 +206,59 @@ TEST_F(LaunchTest, TheDemoScriptPublishesPrintsAndSavesTheSampleDocument) {
   EXPECT_NE(links.find("<A HREF=\"Orders/Orders.htm\" TARGET=\"ReportArea\">Orders</A>"), std::string::npos) << links;
 }
 
+// A document sent to the local batch server the way a user sends it
+// (sendjob, refresh and print chosen), then run from the spool as the
+// server starts it: the stored script refreshes the document's data first
+// and prints it after; without its data the refresh fails and nothing is
+// printed.
+TEST_F(LaunchTest, ADocumentSentToTheBatchServerRunsFromTheSpool) {
+  fs::create_directories(dir / "out");
+  ASSERT_EQ(WaitForExit(StartSampleJob(samples, dir / "out")), 0);
+  const fs::path config = dir / "batch-config", data = dir / "data";
+  fs::create_directories(config);
+  fs::create_directories(data);
+  fs::copy_file(samples / "batch-servers.conf", config / "settings.conf");
+  fs::copy_file(dir / "out/sample.rep", data / "sample.rep");
+  for (const char* f : {"sales.tsv", "orders.tsv"}) fs::copy_file(samples / f, data / f);
+  const std::string command = "TX_CONFIG_HOME=" + config.string() + " TX_DATA_ROOT=" + data.string() + " " +
+                              TX_SENDJOB + " " + (data / "sample.rep").string() + " " +
+                              (samples / "send.answers").string() + " 2>/dev/null";
+  FILE* p = popen(command.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string sent;
+  char buf[256];
+  while (fgets(buf, sizeof buf, p)) sent += buf;
+  ASSERT_EQ(pclose(p), 0) << sent;
+  ASSERT_NE(sent.find("  action_codes 1,2,\n"), std::string::npos) << sent;
+  const size_t at = sent.find("as server document ");
+  ASSERT_NE(at, std::string::npos) << sent;
+  const std::string spooled = sent.substr(at + 19, sent.find('\n', at) - at - 19) + ".rep";
+
+  struct Case {
+    const char* name;
+    bool withData;
+    int code;
+    const char* log;  // a line of standard error; "" when none is expected
+  } cases[] = {
+      {"with its data", true, 0, ""},
+      {"without its data", false, 1, "Refresh failed: Sales: cannot open \"sales.tsv\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path root = dir / c.name, printed = dir / c.name / "printed";
+    fs::create_directories(root);
+    fs::copy_file(data / "batch/spool" / spooled, root / spooled);
+    if (c.withData)
+      for (const char* f : {"sales.tsv", "orders.tsv"}) fs::copy_file(data / f, root / f);
+    const ProgramRun run = Program(config, {"-batch", "nightly|" + (root / spooled).string()}, {}, nullptr,
+                                   {{"TX_DATA_ROOT", root.string()}, {"TX_PRINTER_DIR", printed.string()}});
+    EXPECT_EQ(run.code, c.code) << run.log;
+    if (*c.log) EXPECT_NE(run.log.find(c.log), std::string::npos) << run.log;
+    EXPECT_EQ(fs::is_regular_file(printed / "Sales-page1.png"), c.withData) << run.log;
+    EXPECT_EQ(fs::is_regular_file(printed / "Orders-page1.png"), c.withData) << run.log;
+  }
+}
+
 // A script's Refresh that changes the data makes the document's worker ask
 // for its auto-run script while the script still runs: that run is refused
 // (one run at a time), and the script goes on instead of waiting for ever.
