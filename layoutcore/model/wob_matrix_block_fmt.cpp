@@ -39,11 +39,6 @@ TX_IMPLEMENT_DYNCREATE(TXWOBMatrixBlockFmt, TXWOBBaseBlockFmt)
 
 namespace {
 
-TXSectionFmt* LastOf(TXSectionFmt* head) {
-  while (head && head->GetNext()) head = head->GetNext();
-  return head;
-}
-
 TXCellFmt* CellAt(const TXReportZoneFmt* zone, int position, int line) {
   return zone ? dynamic_cast<TXCellFmt*>(zone->GetCell(0, 0, position, line)) : nullptr;
 }
