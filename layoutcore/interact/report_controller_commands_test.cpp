@@ -346,6 +346,12 @@ TEST_F(CommandTest, TheCopyPutsTheReportOnTheClipboardAndAnswersNotHandled) {
   const std::string r(rtf.begin(), rtf.end());
   EXPECT_EQ(r.rfind("{\\rtf1", 0), 0u);
   EXPECT_EQ(text.back(), 0);
+  // The computed table's rows, with their values, in both forms.
+  const std::string t(text.begin(), text.end());
+  for (const char* line : {"Region\tCountry\tRevenue\r\n", "North\tNorway\t20800\r\n", "West\tPortugal\t12600\r\n"})
+    EXPECT_NE(t.find(line), std::string::npos) << line << t;
+  for (const char* cell : {"North\\cell", "Norway\\cell", "20800\\cell", "Portugal\\cell"})
+    EXPECT_NE(r.find(cell), std::string::npos) << cell;
 }
 
 TEST_F(CommandTest, TheFormulaCheckWritesAGoodTextBackAndEmptiesTheTip) {
