@@ -458,6 +458,14 @@ TXSuccess TXBatchClientAgent::RemoveJobUsers(int32_t, int32_t jobId) {
   return m_pConnection ? m_pConnection->RemoveJobUsers(jobId) : TXSuccess::Failure();
 }
 
+TXSuccess TXBatchClientAgent::ReassignJobUsers(int32_t unused, int32_t jobId, int32_t userId) {
+  if (RemoveJobUsers(unused, jobId).Failed()) return TXSuccess::Failure();
+  std::vector<TXJobRecord> jobs;
+  if (m_pConnection->ReadJobs(jobId, jobs).Failed() || jobs.size() != 1 || userId <= 0) return TXSuccess::Failure();
+  if (m_pConnection->SetServerDocument(jobs[0].serverDocId).Failed()) return TXSuccess::Failure();
+  return m_pConnection->AssignUsers({static_cast<uint32_t>(userId)});
+}
+
 void TXBatchClientAgent::ReadBatchScript(TXSuccess& result, TXStorage* storage, TXString& script) {
   result = TXSuccess::Failure();
   if (!storage) return;

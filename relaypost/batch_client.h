@@ -84,6 +84,7 @@ class TXBatchClient : public TXFirst, public _TXBatchClient {
   virtual TXSuccess ReadJobs(int32_t unused, int32_t jobId) = 0;
   virtual TXSuccess CopyJob(int32_t jobId, int32_t& newId) = 0;
   virtual TXSuccess RemoveJobUsers(int32_t unused, int32_t jobId) = 0;
+  virtual TXSuccess ReassignJobUsers(int32_t unused, int32_t jobId, int32_t userId) = 0;
   virtual void TransferDocument(TXSuccess& result, const TXString& container) = 0;
   virtual void ReadBatchScript(TXSuccess& result, TXStorage* storage, TXString& script) = 0;
   virtual TXSuccess SetSetting(const TXString& section, const TXString& valueName, uint32_t value) = 0;
@@ -126,6 +127,9 @@ class TXBatchClientAgent final : public TXBatchClient {
   TXSuccess CopyJob(int32_t jobId, int32_t& newId) override;
   // 31: removes the users of a job.
   TXSuccess RemoveJobUsers(int32_t unused, int32_t jobId) override;
+  // 6: the job's users replaced by `userId` (assigned to the job's server
+  // document); an unknown job is a failure.
+  TXSuccess ReassignJobUsers(int32_t unused, int32_t jobId, int32_t userId) override;
   // 8: the transfer of a submission, to the open server document.
   void TransferDocument(TXSuccess& result, const TXString& container) override;
   void ReadBatchScript(TXSuccess& result, TXStorage* storage, TXString& script) override;

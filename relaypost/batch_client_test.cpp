@@ -220,6 +220,27 @@ TEST_F(BatchClientTest, ScriptedSendSpoolsTheDocumentAndRecordsTheJob) {
   EXPECT_EQ(key, 100u);
 }
 
+// jobwire's reassignment of a sent job: its users are replaced by the one
+// named; an unknown job or user is refused.
+TEST_F(BatchClientTest, ReassigningAJobReplacesItsUsers) {
+  ScriptSend();
+  TXSuccess sent;
+  client->SendDocument(sent, doc);
+  ASSERT_TRUE(sent.Succeeded()) << ReportBox().str();
+  ASSERT_TRUE(client->InitBatchClient().Succeeded());
+  struct Case {
+    int32_t job, user;
+    bool ok;
+    const char* users;  // job_users afterwards
+  } cases[] = {{1, 8, true, "1|8"}, {1, 8, true, "1|8"}, {2, 7, false, "1|8"}, {1, 7, true, "1|7"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.job << " " << c.user);
+    EXPECT_EQ(client->ReassignJobUsers(0, c.job, c.user).Succeeded(), c.ok);
+    EXPECT_EQ(Rows(Db(), "SELECT * FROM job_users"), std::vector<std::string>{c.users});
+  }
+  EXPECT_TRUE(client->ReleaseBatchClient().Succeeded());
+}
+
 // The demo's batch job: sendjob sends the saved sample document with the
 // dialog answered from an answer file, through command 39977 as the program
 // routes it, and prints the job's row.
@@ -372,6 +393,7 @@ TEST_F(BatchClientTest, OffLineBoundary) {
   EXPECT_TRUE(client->CopyJob(1, id).Failed());
   EXPECT_TRUE(client->ReadJobs(0, 1).Failed());
   EXPECT_TRUE(client->RemoveJobUsers(0, 1).Failed());
+  EXPECT_TRUE(client->ReassignJobUsers(0, 1, 7).Failed());
   EXPECT_TRUE(client->UpdateTimeStampID(5, TXTrue).Failed());
 }
 
