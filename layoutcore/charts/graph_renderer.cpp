@@ -8,6 +8,7 @@
 #include "layoutcore/charts/graph_block_fmt.h"
 #include "layoutcore/charts/graph_engine.h"
 #include "layoutcore/charts/graph_geometry.h"
+#include "layoutcore/charts/graph_renderer_axes.h"
 #include "layoutcore/charts/graph_sel_item.h"
 #include "layoutcore/charts/graphic_scene.h"
 #include "layoutcore/document/number_fmt_manager.h"
@@ -44,7 +45,7 @@ TXContextGraphic* ColouredCopy(const TXContextGraphic* context, const TXColor& c
   return copy;
 }
 
-// Until the kinds come, every graph type draws the parts all share: the
+// Until their kinds come, graph types 1-3 draw the parts all share: the
 // title, the legend and the plot area's frame.
 class TXGraphRendererPlain : public TXGraphRenderer {
  public:
@@ -59,6 +60,7 @@ class TXGraphRendererPlain : public TXGraphRenderer {
 
 std::unique_ptr<TXGraphRenderer> CreateGraphRenderer(int kind, TXGraphEngine* engine) {
   if (kind < 0 || kind > 3 || !engine) return nullptr;
+  if (kind == 0) return std::make_unique<TXGraphRendererBar>(engine);
   return std::make_unique<TXGraphRendererPlain>(kind, engine);
 }
 

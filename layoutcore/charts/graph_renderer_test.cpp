@@ -10,6 +10,7 @@
 #include "layoutcore/charts/graph_block_fmt.h"
 #include "layoutcore/charts/graph_engine.h"
 #include "layoutcore/charts/graph_renderer.h"
+#include "layoutcore/charts/graph_renderer_axes.h"
 #include "layoutcore/charts/graph_sel_item.h"
 #include "layoutcore/charts/graph_view.h"
 #include "layoutcore/charts/graph_part_tracker.h"
@@ -91,6 +92,26 @@ TEST_F(ChartRendererTest, TitleAndLegendAreLaidOutAndDrawnAsTheLayoutSays) {
   EXPECT_EQ(DrawCalls(), (std::vector<std::string>{
                              Call("ChartIntersectClip", RECT{0, 0, 4000, 4000}, {}),   // the chart area
                              Call("ChartIntersectClip", RECT{100, 100, 3900, 3900}, {}),  // the plot area
+                             // The plot (inside the plot area's frame at 100): value labels 550 x 280
+                             // with their margins ("70000" 450 wide), category labels 380 high, so
+                             // the plot is (570, 160, 3525, 3400); categories 985 wide, bars half
+                             // of that from a quarter in; 32200, 54400, 67200 of 70000 over 3240.
+                             Call("ChartRectangle", RECT{916, 2010, 1408, 3500}, {0, 1}),
+                             Call("ChartRectangle", RECT{1901, 983, 2393, 3500}, {0, 1}),
+                             Call("ChartRectangle", RECT{2886, 390, 3378, 3500}, {0, 1}),
+                             // Ticks every 10000 at trunc(462.857 i), centred on their labels.
+                             Call("ChartTextBox", RECT{480, 3410, 570, 3590}, {2, 2, 0}, "0"),
+                             Call("ChartTextBox", RECT{120, 2948, 570, 3128}, {2, 2, 0}, "10000"),
+                             Call("ChartTextBox", RECT{120, 2485, 570, 2665}, {2, 2, 0}, "20000"),
+                             Call("ChartTextBox", RECT{120, 2022, 570, 2202}, {2, 2, 0}, "30000"),
+                             Call("ChartTextBox", RECT{120, 1559, 570, 1739}, {2, 2, 0}, "40000"),
+                             Call("ChartTextBox", RECT{120, 1096, 570, 1276}, {2, 2, 0}, "50000"),
+                             Call("ChartTextBox", RECT{120, 633, 570, 813}, {2, 2, 0}, "60000"),
+                             Call("ChartTextBox", RECT{120, 170, 570, 350}, {2, 2, 0}, "70000"),
+                             // Names centred on their categories, 100 below the axis.
+                             Call("ChartText", RECT{907, 3600, 1417, 3780}, {2, 2, 0}, "Chairs"),
+                             Call("ChartText", RECT{1892, 3600, 2402, 3780}, {2, 2, 0}, "Lamps"),
+                             Call("ChartText", RECT{2877, 3600, 3387, 3780}, {2, 2, 0}, "Tables"),
                              Call("ChartRectangle", legend, {0, 1}),
                              Call("ChartIntersectClip", legend, {}),
                              Call("ChartIntersectClip", key, {}),
@@ -167,9 +188,11 @@ TEST_F(ChartRendererTest, ALegendDraggedOffTheBlockIsClamped) {
   EXPECT_EQ(variable, chart->GetTitle()->GetFormulaVariable());
 }
 
-// The report's first page as a picture: the chart's legend key in the
-// series colour, about the key's size (220 twips, 14-15 pixels a side).
-TEST_F(ChartRendererTest, ThePrintedPageShowsTheLegendKeyInTheSeriesColour) {
+// The report's first page as a picture: the legend key and the bars in the
+// series colour. At 15 twips a pixel the bars (492 twips wide, 1490, 2517
+// and 3110 high) fill about 15,560 pixels less their outlines (about 300
+// each); the key (220 twips a side) adds its strip beside the third bar.
+TEST_F(ChartRendererTest, ThePrintedPageShowsTheLegendKeyAndTheBarsInTheSeriesColour) {
   const GRAInterior* fill = chart->GetSerie(0)->GetDataFormat(0)->GetInterior();
   ASSERT_NE(fill, nullptr);
   const TXColor c = fill->GetForeColor();
@@ -180,8 +203,8 @@ TEST_F(ChartRendererTest, ThePrintedPageShowsTheLegendKeyInTheSeriesColour) {
   int keyPixels = 0;
   for (int y = 0; y < page->Height(); ++y)
     for (int x = 0; x < page->Width(); ++x) keyPixels += page->GetPixel(x, y) == colour;
-  EXPECT_GE(keyPixels, 13 * 13);
-  EXPECT_LE(keyPixels, 16 * 16);
+  EXPECT_GE(keyPixels, 14400);
+  EXPECT_LE(keyPixels, 15700);
 }
 
 // Presses on the chart: a legend entry's text selects its part; the
@@ -263,3 +286,48 @@ TEST_F(ChartRendererTest, RangesComeFromTheComputedValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bar geometry of a category 1000 wide: (gap, overlap, bars) against
+// (first offset, step, width), each truncated only at the end.
+TEST(BarGeometry, OffsetsStepAndWidth) {
+  const struct {
+    int32_t gap, overlap, n;
+    bool ok;
+    int32_t first, step, width;
+  } cases[] = {
+      {100, 0, 1, true, 250, 500, 500},     // one bar half a category wide, centred
+      {50, -50, 2, true, 83, 500, 333},     // 1500 / 3 exactly: not 333 x 1.5
+      {100, 100, 3, true, 250, 0, 500},     // full overlap: one column
+      {0, 0, 4, true, 0, 250, 250},
+      {150, 0, 0, false, 0, 0, 0},          // no series: no bars
+      {0, 100, 1, true, 0, 0, 1000},
+  };
+  for (const auto& c : cases) {
+    int32_t first = -1, step = -1, width = -1;
+    EXPECT_EQ(TXGraphRendererBar::BarGeometry(1000, c.gap, c.overlap, c.n, first, step, width), c.ok)
+        << c.gap << " " << c.overlap << " " << c.n;
+    EXPECT_EQ(first, c.first) << c.gap << " " << c.overlap << " " << c.n;
+    EXPECT_EQ(step, c.step) << c.gap << " " << c.overlap << " " << c.n;
+    EXPECT_EQ(width, c.width) << c.gap << " " << c.overlap << " " << c.n;
+  }
+}
+
+}  // namespace
+
+// Stacked to 100 %: every bar of the one series fills its category's
+// total, so all three reach the top of a 0..100 axis. "100" (270 wide)
+// narrows the label margin: plot (390, 160, 3525, 3400), categories 1045.
+TEST_F(ChartRendererTest, BarsStackedToAHundredPercentReachTheTop) {
+  chart->GetGroup(0)->SetSubType(2);
+  ASSERT_TRUE(engine->Compute(&device, cells).Succeeded());
+  std::vector<std::string> bars;
+  for (const std::string& call : DrawCalls())
+    if (call.rfind("ChartRectangle(", 0) == 0 && call.find(",3500,") != std::string::npos) bars.push_back(call);
+  EXPECT_EQ(bars, (std::vector<std::string>{
+                      Call("ChartRectangle", RECT{751, 260, 1273, 3500}, {0, 1}),
+                      Call("ChartRectangle", RECT{1796, 260, 2318, 3500}, {0, 1}),
+                      Call("ChartRectangle", RECT{2841, 260, 3363, 3500}, {0, 1}),
+                  }));
+}
