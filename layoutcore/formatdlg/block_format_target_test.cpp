@@ -1,0 +1,99 @@
+// The block target over the sample report's default table, as the program
+// makes it (the report engine loaded by the module loader).
+#include "layoutcore/formatdlg/block_format_target.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "layoutcore/formatdlg/format_fixture_testing.h"
+#include "layoutcore/interact/selection_controller.h"
+#include "layoutcore/interact/structure_node.h"
+#include "layoutcore/model/wob_table_block_fmt.h"
+
+namespace {
+
+class BlockFormatTargetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(sales.Ready());
+    cells = sales.TableCells();
+    ASSERT_FALSE(cells.empty());
+    table = dynamic_cast<TXWOBTableBlockFmt*>(cells.front()->GetOwnerFormat());
+    ASSERT_NE(table, nullptr);
+  }
+  TXReportBlockFmt* ReportTable() const {
+    return dynamic_cast<TXReportBlockFmt*>(sales.TableCells().front()->GetOwnerFormat());
+  }
+
+  LoadedSalesReport sales;
+  std::vector<TXCellFmt*> cells;
+  TXWOBTableBlockFmt* table = nullptr;
+};
+
+// The table and a cell of it are one selected block, bound with its twin in
+// the working copy: the one-block pages and key.
+TEST_F(BlockFormatTargetTest, OneSelectedTableIsBoundWithItsTwin) {
+  TXBlockFormatTarget target;
+  ASSERT_TRUE(target.AttachSelection({table, cells[1]}, sales.controller->GetSelection()).Succeeded());
+  ASSERT_EQ(target.GetBlocks().size(), 2u);
+  TXBlockFmt* twin = target.GetBlocks()[1];
+  EXPECT_NE(twin, table);
+  EXPECT_EQ(twin->GetName(), table->GetName());
+  ASSERT_NE(target.GetViewNode(), nullptr);
+  EXPECT_EQ(target.GetViewNode()->GetFormat(), twin);
+  for (int32_t page : {target.HasSizePage(), target.HasBlockPage(), target.HasBlockContentsPage(),
+                       target.HasBorderPage(), target.HasShadingPage()})
+    EXPECT_EQ(page, 1);
+  TXString key;
+  EXPECT_EQ(target.GetDialogKey(key), 1);
+  EXPECT_EQ(key, TXString("Table Format Dlg"));
+  EXPECT_EQ(target.GetBlockKind(), TXBlockFmt::kTable);
+  int32_t option = -1;
+  EXPECT_EQ(target.GetCrosstabOption(option), kTXValueAbsent);  // a table has none
+
+  TXBlockFormatTarget none;
+  EXPECT_TRUE(none.AttachSelection({}, sales.controller->GetSelection()).Failed());
+  EXPECT_EQ(none.GetDialogKey(key), 1);
+  EXPECT_EQ(key, TXString("Blocks Format Dlg"));
+}
+
+// Count 2 with a distance of 10 mm: both the block and its twin are written,
+// and a structure change replaces the report's format by the copy, whose
+// block is bound again by its id.
+TEST_F(BlockFormatTargetTest, CopiesAcrossThePageAndAStructureChangeReplaceTheFormat) {
+  TXBlockFormatTarget target;
+  ASSERT_TRUE(target.AttachSelection({table}, sales.controller->GetSelection()).Succeeded());
+  sales.report->GetFormatRoot()->ResetChangeLevel();
+  target.BeginApply();
+  target.SetBlockNumber(2);
+  target.SetBlockSpacing(567);  // 10 mm in twips
+  EXPECT_EQ(table->GetChangeLevel(), TXBlockFmt::kLevelContent);
+  int32_t number = 0, spacing = 0;
+  EXPECT_EQ(target.GetBlockNumber(number), kTXValueOne);
+  EXPECT_EQ(target.GetBlockSpacing(spacing), kTXValueOne);
+  EXPECT_EQ(number, 2);
+  EXPECT_EQ(spacing, 567);
+  target.ApplyChanges(TXTrue);
+  EXPECT_EQ(table->m_nRepeatCount, 2);
+  EXPECT_EQ(table->m_nRepeatSpacing, 567);
+
+  // The copy's block renamed and the structure marked changed: the report
+  // takes the copy's format.
+  const int id = table->GetBlockId();
+  target.GetBlocks()[1]->SetName("Renamed in the copy");
+  target.MarkStructureChanged();
+  target.ApplyChanges(TXTrue);
+  EXPECT_FALSE(target.IsStructureChanged());
+  auto* now = dynamic_cast<TXWOBTableBlockFmt*>(ReportTable());
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(now->GetName(), TXString("Renamed in the copy"));
+  EXPECT_EQ(now->m_nRepeatCount, 2);
+  ASSERT_EQ(target.GetBlocks().size(), 2u);
+  EXPECT_EQ(target.GetBlocks()[0], now);
+  EXPECT_EQ(target.GetBlocks()[0]->GetBlockId(), id);
+  EXPECT_EQ(target.GetBlocks()[1]->GetBlockId(), id);
+  EXPECT_NE(target.GetBlocks()[1], now);
+}
+
+}  // namespace
