@@ -1,6 +1,7 @@
 // The controller's commands: what the view's menus, bars and keys ask of
 // it, as two tables (carry out, and state), each offered first to the
 // selection and, for what neither takes, to the drill object in drill mode.
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -17,9 +18,11 @@
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/interact/structure_node.h"
 #include "layoutcore/interact/view_item.h"
+#include "layoutcore/interact/zoom_dialog.h"
 #include "layoutcore/model/block_fmt.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/report_fmt.h"
+#include "layoutcore/model/report_page_fmt.h"
 #include "layoutcore/model/section_fmt.h"
 #include "textpool/text_pool.h"
 #include "tx/drill_interfaces.h"
@@ -28,6 +31,7 @@
 #include "widgetkit/bar_controls.h"
 #include "widgetkit/busy_state.h"
 #include "widgetkit/command_state.h"
+#include "widgetkit/draw/gui_view.h"
 #include "widgetkit/data_object.h"
 #include "widgetkit/message_box.h"
 
@@ -385,9 +389,21 @@ int TXReportController::OpenFormatSheet(uint16_t) {
   return TXFormatSelectedCells(m_pSelection.get()) == 1 ? 1 : 0;
 }
 
-// The zoom dialog comes with the report dialogs; until then it does not
-// open and the zoom stays.
-int TXReportController::ZoomDialog() { return 0; }
+int TXReportController::ZoomDialog() {
+  const RECT client = m_views.empty() ? RECT{} : m_views.front()->GetVisibleRect();
+  const TXReportFmt* root = m_pReport ? m_pReport->GetFormatRoot() : nullptr;
+  const TXReportPageFmt* page = root ? root->GetPageFormat() : nullptr;
+  const int32_t zoom = std::max<int32_t>(m_nZoom, 1);
+  TXDialog20532 dialog;
+  dialog.SetValues(client.right - client.left, client.bottom - client.top,
+                   page ? static_cast<int32_t>(int64_t{page->GetPageWidth()} * 100 / zoom) : 0,
+                   page ? static_cast<int32_t>(int64_t{page->GetPageHeight()} * 100 / zoom) : 0);
+  dialog.SetValue(m_nZoom);
+  if (dialog.DoModal() != 1) return 0;
+  SetZoom(static_cast<uint16_t>(dialog.GetValue()));
+  (void)Refresh();  // a failed refresh keeps its level for the next pass
+  return 1;
+}
 
 // The object dialog comes with the report dialogs; until then the page
 // background stays as it is.

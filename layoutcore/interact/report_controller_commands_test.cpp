@@ -10,6 +10,7 @@
 #include "layoutcore/interact/drop_target.h"
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/interact/selection_controller.h"
+#include "layoutcore/interact/zoom_dialog.h"
 #include "layoutcore/model/block_fmt.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/report_fmt.h"
@@ -352,6 +353,36 @@ TEST_F(CommandTest, TheCopyPutsTheReportOnTheClipboardAndAnswersNotHandled) {
     EXPECT_NE(t.find(line), std::string::npos) << line << t;
   for (const char* cell : {"North\\cell", "Norway\\cell", "20800\\cell", "Portugal\\cell"})
     EXPECT_NE(r.find(cell), std::string::npos) << cell;
+}
+
+TEST_F(CommandTest, TheZoomDialogsChoiceBecomesTheZoom) {
+  CGUIView view;
+  view.SetVisibleRect(RECT{0, 0, 6153, 4000});  // half of the A4 page and its margin: fits at 50
+  ASSERT_TRUE(controller->AttachView(&view).Succeeded());
+  struct Case {
+    uint16_t before;
+    std::function<void(TXDialogDriver&)> drive;
+    int result;
+    uint16_t after;
+  } cases[] = {
+      {100, [](TXDialogDriver& d) { d.Click(TXDialog20532::kZoom200); d.PressOK(); }, 1, 200},
+      {100, [](TXDialogDriver& d) { d.Click(TXDialog20532::kZoom75); d.PressOK(); }, 1, 75},
+      {75, [](TXDialogDriver& d) { d.PressOK(); }, 1, 75},     // the current preset is checked
+      {150, [](TXDialogDriver& d) { d.PressOK(); }, 1, 150},   // else the typed value shows it
+      {100, [](TXDialogDriver& d) { d.Click(TXDialog20532::kFitWidth); d.PressOK(); }, 1, 50},
+      {200, [](TXDialogDriver& d) { d.Click(TXDialog20532::kFitWidth); d.PressOK(); }, 1, 96},  // the page at 200: 5953 wide
+      {100, [](TXDialogDriver& d) { d.SetText(TXDialog20532::kTypedValue, "5"); d.PressOK(); }, 1, 10},
+      {100, [](TXDialogDriver& d) { d.SetText(TXDialog20532::kTypedValue, "999"); d.PressOK(); }, 1, 400},
+      {100, [](TXDialogDriver& d) { d.SetText(TXDialog20532::kTypedValue, "x"); d.PressOK(); }, 1, 10},
+      {100, [](TXDialogDriver& d) { d.Click(TXDialog20532::kZoom200); d.PressCancel(); }, 0, 100},
+  };
+  for (const Case& c : cases) {
+    controller->SetZoom(c.before);
+    TXUserAgent::Get().ScriptDialog(TXDialog20532::kTemplateId, c.drive);
+    EXPECT_EQ(controller->OnCommand(34848), c.result) << c.after;
+    EXPECT_EQ(controller->GetZoom(), c.after);
+    if (c.result) EXPECT_EQ(view.GetZoom(), c.after) << "the views show the zoom";
+  }
 }
 
 TEST_F(CommandTest, TheFormulaCheckWritesAGoodTextBackAndEmptiesTheTip) {
