@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "layoutcore/formatdlg/format_fixture_testing.h"
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/interact/structure_node.h"
 #include "layoutcore/model/wob_table_block_fmt.h"
+#include "widgetkit/message_box.h"
+#include "widgetkit/user_agent.h"
 
 namespace {
 
@@ -94,6 +97,51 @@ TEST_F(BlockFormatTargetTest, CopiesAcrossThePageAndAStructureChangeReplaceTheFo
   EXPECT_EQ(target.GetBlocks()[0]->GetBlockId(), id);
   EXPECT_EQ(target.GetBlocks()[1]->GetBlockId(), id);
   EXPECT_NE(target.GetBlocks()[1], now);
+}
+
+// A crosstab option change asks: answer 2 applies the working copy's
+// structure and binds a new copy; any other answer keeps the written option
+// and applies no structure.
+TEST_F(BlockFormatTargetTest, ACrosstabOptionChangeAsksBeforeApplyingTheStructure) {
+  TXUserAgent::ResetForTests();
+  TXUserAgent::Get().SetLogSink([](const TXString&) {});
+  std::unique_ptr<TXStructureNode> tree(sales.report->BuildStructureTree());
+  ASSERT_NE(tree, nullptr);
+  ASSERT_TRUE(sales.report->ConvertBlock(tree->GetChild(0), TXBlockFmt::kCrosstab).Succeeded());
+  ASSERT_TRUE(sales.report->ReplaceFromStructure(tree.get(), 0).Succeeded());
+  tree.reset();
+  auto* crosstab = dynamic_cast<TXWOBBaseBlockFmt*>(ReportTable());
+  ASSERT_NE(crosstab, nullptr);
+  ASSERT_EQ(crosstab->GetBlockKind(), TXBlockFmt::kCrosstab);
+
+  struct Case {
+    int answer;
+    bool applied;
+  };
+  for (const Case& c : {Case{kTXStay, false}, Case{kTXGoAhead, true}}) {
+    TXBlockFormatTarget target;
+    auto* block = dynamic_cast<TXWOBBaseBlockFmt*>(ReportTable());
+    ASSERT_TRUE(target.AttachSelection({block}, sales.controller->GetSelection()).Succeeded());
+    int32_t option = -1;
+    ASSERT_EQ(target.GetCrosstabOption(option), kTXValueOne);
+    const TXStructureNode* copy = target.GetWorkingCopy();
+    TXUserAgent::Get().ClearLog();
+    TXUserAgent::Get().ScriptAnswer(TXQuestionKind::MessageBox, c.answer, TXBlockFormatTarget::kTextCrosstabQuestion);
+    target.SetCrosstabOption(option ? 0 : 1);
+    target.ApplyChanges(TXTrue);
+    ASSERT_EQ(TXUserAgent::Get().GetLog().size(), 1u) << c.answer;
+    EXPECT_EQ(TXUserAgent::Get().GetLog()[0].question.templateId,
+              static_cast<int>(TXBlockFormatTarget::kTextCrosstabQuestion));
+    auto* now = dynamic_cast<TXWOBBaseBlockFmt*>(ReportTable());
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(static_cast<int32_t>(now->m_nHeaderNames), option ? 0 : 1) << c.answer;
+    EXPECT_EQ(target.GetWorkingCopy() != copy, c.applied) << c.answer;
+    // Asked once: applied, the change is done; declined, it is still pending.
+    TXUserAgent::Get().ClearLog();
+    target.ApplyChanges(TXFalse);
+    EXPECT_EQ(TXUserAgent::Get().GetLog().size(), c.applied ? 0u : 1u) << c.answer;
+  }
+  TXUserAgent::ResetForTests();
 }
 
 }  // namespace
