@@ -12,6 +12,8 @@
 #include "tx/report_sheet_interface.h"
 #include "viewhost/html_frameset_export.h"
 #include "viewhost/user_doc_engine.h"
+#include "widgetkit/message_box.h"
+#include "widgetkit/user_agent.h"
 
 namespace fs = std::filesystem;
 
@@ -185,6 +187,15 @@ TEST_F(FramesetTest, PrintingWritesEveryPageIntoThePrinter) {
   setenv("TX_PRINTER_DIR", (dir / "printer").c_str(), 1);
   EXPECT_TRUE(doc->PrintSheets({0, 2}, 0, 0).Failed());
   EXPECT_FALSE(fs::exists(dir / "printer"));
+  // A job cancelled in the print dialog leaves the summary and the document
+  // unmodified.
+  const TXString never = doc->GetSummaryInfo()->GetLastPrintedText();
+  ASSERT_FALSE(doc->IsModified());
+  TXUserAgent::Get().ScriptAnswer(TXQuestionKind::MessageBox, kTXStay);
+  EXPECT_TRUE(doc->PrintSheet(0, 1).Failed());
+  EXPECT_FALSE(fs::exists(dir / "printer"));
+  EXPECT_EQ(doc->GetSummaryInfo()->GetLastPrintedText(), never);
+  EXPECT_FALSE(doc->IsModified());
   ASSERT_TRUE(doc->PrintSheets({1, 0}, 0, 0).Succeeded()) << doc->GetLastError().str();
   unsetenv("TX_PRINTER_DIR");
   EXPECT_EQ(Tree(dir / "printer"), (std::set<std::string>{"Q1-page1.png", "Q_2-page1.png"}));

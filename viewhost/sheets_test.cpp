@@ -221,4 +221,68 @@ TEST_F(DocumentFixture, AdoptedReportsBringTheirDrillModeAndDrillEndsThroughTheR
   Close(doc);
 }
 
+// Copies are named after their source with the next free " (N)": the last
+// such suffix counts on (text after it is dropped), others are kept.
+TEST_F(DocumentFixture, DuplicatedSheetsTakeTheNextFreeParenthesisedNumber) {
+  struct Case {
+    const char* source;
+    const char* other;  // a sheet already there ("" none)
+    const char* copy;
+  } cases[] = {
+      {"Sales", "", "Sales (1)"},
+      {"Sales", "Sales (1)", "Sales (2)"},
+      {"Q (3) total", "", "Q (3)"},
+      {"X (4)", "", "X (5)"},  // the source holds (4)
+      {"A (1) B (7)", "", "A (1) B (8)"},
+      {"Name (x)", "", "Name (x) (1)"},
+      {"Tight(2)", "", "Tight(2) (1)"},  // no blank before the parenthesis
+      {"Wide (65535)", "", "Wide (0)"},  // a 16-bit counter
+  };
+  for (const Case& c : cases) {
+    TXMemoryStorageFile file;
+    _TXUserDocEngine* doc = NewDoc(file);
+    ASSERT_EQ(doc->NewSheet("Src", c.source), 0);
+    if (*c.other) {
+      ASSERT_EQ(doc->NewSheet("Other", c.other), 1);
+    }
+    const int copy = doc->DuplicateSheet(doc->GetSheetByIndex(0), -1);
+    ASSERT_EQ(copy, 1) << c.source;
+    EXPECT_EQ(doc->GetSheetByIndex(copy)->GetName(), TXString(c.copy)) << c.source;
+    Close(doc);
+  }
+}
+
+TEST_F(DocumentFixture, ADuplicateCopiesReportAndViewStateWhereItIsPut) {
+  TXMemoryStorageFile file;
+  _TXUserDocEngine* doc = NewDoc(file);
+  ASSERT_EQ(doc->NewSheet("Sales", "Sales"), 0);
+  ASSERT_EQ(doc->NewSheet("Costs", "Costs"), 1);
+  auto* sales = static_cast<_TXReportSheet*>(doc->GetSheetByIndex(0));
+  ASSERT_TRUE(ReportOf(doc, 0)->SetPageSetup(Landscape(700)).Succeeded());
+  _TXReportSheet::ViewState view;
+  view.pageMode = 1, view.zoom = 150, view.viewWord = 3, view.splitterRow = 2, view.secondRowY = 40;
+  sales->GetViewState() = view;
+
+  EXPECT_EQ(doc->DuplicateSheet(sales, -1), 1);  // right after the source
+  EXPECT_EQ(doc->DuplicateSheet(doc->GetSheetByIndex(2), -1), 3);  // the last: appended
+  EXPECT_EQ(doc->DuplicateSheet(sales, 9), -1);   // beyond the end
+  EXPECT_EQ(doc->DuplicateSheet(nullptr, 0), -1);
+  _TXReportSheet stranger;
+  EXPECT_EQ(doc->DuplicateSheet(&stranger, 0), -1);
+  ASSERT_EQ(doc->GetSheetCount(), 4);
+  TXListTXString names;
+  doc->CollectSheetNames(names);
+  std::vector<TXString> order(names.begin(), names.end());
+  EXPECT_EQ(order, (std::vector<TXString>{"Sales", "Sales (1)", "Costs", "Costs (1)"}));
+
+  auto* copy = static_cast<_TXReportSheet*>(doc->GetSheetByIndex(1));
+  ASSERT_NE(copy->PeekReport(), nullptr);
+  EXPECT_NE(copy->PeekReport(), sales->PeekReport());
+  EXPECT_EQ(*copy->PeekReport()->GetPageSetup(), Landscape(700));
+  EXPECT_EQ(copy->GetViewState(), view);
+  EXPECT_NE(copy->GetSheetNumber(), sales->GetSheetNumber());
+  EXPECT_TRUE(doc->IsModified());
+  Close(doc);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "viewhost/user_doc_engine.h"
 
 #include <algorithm>
+#include <cctype>
 #include <new>
 #include <set>
 #include <string>
@@ -446,6 +447,56 @@ int _TXUserDocEngine::NewSheetFromTemplate(const TXString& sourceText, int32_t t
     SetLastError("the report could be made neither from the template nor from the data");
     return -1;
   }
+  SetModified(1);
+  return index;
+}
+
+namespace {
+// The name of a copy: the source's name up to its last " (N)" (anything
+// after it dropped; the whole name without one) followed by the first free
+// " (N)", counting from N (16 bits) or from 1.
+TXString CopyName(const TXString& source, _TXUserDocEngine& doc) {
+  const std::string& name = source.str();
+  std::string base = name;
+  uint16_t counter = 1;
+  // The occurrences cannot overlap (each ends with ')' and starts with ' '),
+  // so the last one starts at the last position where one matches.
+  for (size_t at = name.size(); at-- > 0;) {
+    if (name.compare(at, 2, " (") != 0) continue;
+    size_t end = at + 2;
+    while (end < name.size() && std::isdigit(static_cast<unsigned char>(name[end]))) ++end;
+    if (end == at + 2 || end >= name.size() || name[end] != ')') continue;
+    base = name.substr(0, at);
+    counter = 0;
+    for (size_t i = at + 2; i < end; ++i) counter = static_cast<uint16_t>(counter * 10 + (name[i] - '0'));
+    break;
+  }
+  for (;; ++counter) {
+    TXString candidate(base + " (" + std::to_string(counter) + ")");
+    if (!doc.GetSheetByName(candidate)) return candidate;
+  }
+}
+}  // namespace
+
+int _TXUserDocEngine::DuplicateSheet(TXReportSheet* sheet, int index) {
+  const int source = m_pSheets && sheet ? m_pSheets->IndexOf(sheet) : -1;
+  if (source < 0) return -1;
+  if (index < 0) index = source + 1;
+  _TXReportSheet* original = m_pSheets->GetAt(source);
+  TXReportInterface* report = original->GetReport();
+  if (!report) return -1;
+  if (m_pSheets->InsertSheet(original->GetSourceText(), index, 0) != index) return -1;
+  _TXReportSheet* copy = m_pSheets->GetAt(index);
+  TXReportInterface* copied = report->MakeCopy(copy);
+  if (!copied) {
+    SetLastError("the sheet's report could not be copied");
+    return -1;
+  }
+  copy->SetReport(copied);
+  const int32_t drill = copy->GetViewState().drillMode;  // the copied report's own
+  copy->GetViewState() = original->GetViewState();
+  copy->GetViewState().drillMode = drill;
+  copy->SetName(CopyName(original->GetName(), *this));
   SetModified(1);
   return index;
 }

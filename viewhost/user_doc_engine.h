@@ -80,6 +80,7 @@ class _TXUserDocEngine : public TXDocEngine, public TXUserDocEngine {
   int NewSheet(const TXString& sourceText, const TXString& displayName) override;
   int NewSheetFromData(const TXString& sourceText, TXDataProvider* dataItem) override;
   int NewSheetFromTemplate(const TXString& sourceText, int32_t templateNumber, TXDataProvider* unused) override;
+  int DuplicateSheet(TXReportSheet* sheet, int index) override;
   TXSuccess RemoveSheet(TXReportSheet* sheet) override;
   TXReportSheet* GetSheetByName(const TXString& name) override;
   TXReportSheet* GetSheetByIndex(int index) override;

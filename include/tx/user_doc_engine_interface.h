@@ -55,8 +55,14 @@ class TXUserDocEngine : public TXDocEngineInterface {
   // A new first sheet whose report builds its default layout over the data
   // item, or from the template (`unused` is not read); its index, or -1
   // (and no sheet is left) when the report could not be built.
-  virtual int NewSheetFromData(const TXString& sourceText, TXDataProvider* dataItem) = 0;
   virtual int NewSheetFromTemplate(const TXString& sourceText, int32_t templateNumber, TXDataProvider* unused) = 0;
+  virtual int NewSheetFromData(const TXString& sourceText, TXDataProvider* dataItem) = 0;
+  // A copy of the sheet (its report, page setup and view state) inserted at
+  // `index` (negative: right after the source), named after the source with
+  // the next free " (N)" suffix; its index, or -1 when the sheet is not the
+  // document's or the copy could not be made (an inserted sheet whose report
+  // could not be copied stays, without a report).
+  virtual int DuplicateSheet(TXReportSheet* sheet, int index) = 0;
   // Removes the sheet (its report is released); failure when it is not one
   // of the document's sheets.
   virtual TXSuccess RemoveSheet(TXReportSheet* sheet) = 0;
@@ -71,38 +77,6 @@ class TXUserDocEngine : public TXDocEngineInterface {
   virtual int GetActiveSheet() = 0;
   // The sub-storage "OLEItems" (made when missing).
   virtual TXStorage* GetOleItemsStorage() = 0;
-  // The document option "refresh the data when the document is opened".
-  virtual uint16_t GetRefreshOnOpen() = 0;
-  virtual void SetRefreshOnOpen(uint16_t option) = 0;
-  int GetSheetCount() override = 0;
-  // Appends every sheet name, in order.
-  virtual void CollectSheetNames(TXListTXString& names) = 0;
-  // Refreshes the document's data and recomputes the reports made so far,
-  // then waits until the document's worker is done; failure (GetLastError
-  // of the engine says why) when the refresh failed.
-  virtual TXSuccess RefreshDocument() { return TXSuccess::Failure(); }
-  // Prints the sheets of the indexes (every one between 0 and the count
-  // minus 1, else nothing is printed); `dialog` 1 asks the user first.
-  virtual TXSuccess PrintSheets(const std::vector<int>& indexes, int mode, int dialog) {
-    (void)indexes, (void)mode, (void)dialog;
-    return TXSuccess::Failure();
-  }
-  // Publishes the sheets of the numbers (all when empty) as web pages: the
-  // frameset page (or, without `frameset`, an index page) at `target`, and
-  // beside it a folder named after it holding the links page, each sheet's
-  // page and, with `download`, the download page and a copy of the
-  // document. The six values and `last` are the report HTML writer's
-  // (pictures, border, colours, font colour, font attributes, grid; the
-  // refresh seconds). Failure when any page, sheet or the copy failed; the
-  // rest is still written.
-  virtual TXSuccess ExportHtml(const TXString& target, const TXArrayULong& sheets, int pictures, int border,
-                               int colors, int fontColor, int fontAttributes, int grid, int frameset, int download,
-                               int last) {
-    (void)target, (void)sheets, (void)pictures, (void)border, (void)colors, (void)fontColor, (void)fontAttributes,
-        (void)grid, (void)frameset, (void)download, (void)last;
-    return TXSuccess::Failure();
-  }
-
   // The worker. The status of the job asked for: 0 when none is queued or
   // running (and always without a worker), 1 requested, 3 running.
   virtual int32_t GetWorkerStatus() = 0;
@@ -120,4 +94,43 @@ class TXUserDocEngine : public TXDocEngineInterface {
   // is queued or running. To refresh and wait:
   //   if (doc->RequestCompute(1, nullptr).Succeeded()) doc->WaitForWorker();
   virtual TXSuccess RequestCompute(int refresh, TXReportInterface* report) = 0;
+  // Prints the sheets of the indexes (every one between 0 and the count
+  // minus 1, else nothing is printed); `dialog` 1 asks the user first. The
+  // summary's last-printed date is set only when the job ran.
+  virtual TXSuccess PrintSheets(const std::vector<int>& indexes, int mode, int dialog) {
+    (void)indexes, (void)mode, (void)dialog;
+    return TXSuccess::Failure();
+  }
+  // The one sheet, print mode 0.
+  virtual TXSuccess PrintSheet(int index, int dialog) { return PrintSheets({index}, 0, dialog); }
+  // The print preview of the sheets; failure while there is no preview.
+  virtual TXSuccess PreviewSheets(const std::vector<int>& indexes, int mode) {
+    (void)indexes, (void)mode;
+    return TXSuccess::Failure();
+  }
+  // Refreshes the document's data and recomputes the reports made so far,
+  // then waits until the document's worker is done; failure (GetLastError
+  // of the engine says why) when the refresh failed.
+  virtual TXSuccess RefreshDocument() { return TXSuccess::Failure(); }
+  // The document option "refresh the data when the document is opened".
+  virtual uint16_t GetRefreshOnOpen() = 0;
+  virtual void SetRefreshOnOpen(uint16_t option) = 0;
+  int GetSheetCount() override = 0;
+  // Appends every sheet name, in order.
+  virtual void CollectSheetNames(TXListTXString& names) = 0;
+  // Publishes the sheets of the numbers (all when empty) as web pages: the
+  // frameset page (or, without `frameset`, an index page) at `target`, and
+  // beside it a folder named after it holding the links page, each sheet's
+  // page and, with `download`, the download page and a copy of the
+  // document. The six values and `last` are the report HTML writer's
+  // (pictures, border, colours, font colour, font attributes, grid; the
+  // refresh seconds). Failure when any page, sheet or the copy failed; the
+  // rest is still written.
+  virtual TXSuccess ExportHtml(const TXString& target, const TXArrayULong& sheets, int pictures, int border,
+                               int colors, int fontColor, int fontAttributes, int grid, int frameset, int download,
+                               int last) {
+    (void)target, (void)sheets, (void)pictures, (void)border, (void)colors, (void)fontColor, (void)fontAttributes,
+        (void)grid, (void)frameset, (void)download, (void)last;
+    return TXSuccess::Failure();
+  }
 };
