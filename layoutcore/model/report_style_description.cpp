@@ -20,7 +20,10 @@ const TXRptColor kWhite(65535, 65535, 65535);
 const TXRptColor kBlack(0, 0, 0);
 const TXRptColor kGrey(49152, 49152, 49152);
 
-thread_local bool t_emptyStoredForm = false;
+// Initial-exec: the report library is loaded with dlopen, and a flag in the
+// static TLS block keeps LeakSanitizer from walking a dynamic TLS block it
+// misreads (its tracer crashed at exit).
+thread_local bool t_emptyStoredForm __attribute__((tls_model("initial-exec"))) = false;
 
 std::unique_ptr<TXCellStyle> MakeDefault(int code) {
   auto style = std::make_unique<TXCellStyle>();
