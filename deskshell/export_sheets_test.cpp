@@ -73,6 +73,24 @@ TEST_F(ExportSheets, TheSampleSheetsExportAsTheirGoldenTextsWithRtfAndHtmlBeside
       EXPECT_EQ(text.substr(0, text.find('\r')), "sample.rep");
     }
     else EXPECT_EQ(text, Read(source / "deskshell" / "testdata" / (sheet + ".txt")));
+    if (sheet == "By region") {
+      // Each region's total line sums its rows of samples/sales.tsv per
+      // quarter (Revenue, Units): North Q1 12500+8300, 250+83 and Q2
+      // 14100+22400, 282+56; South Q3 7600+19200, 76+48; West Q4
+      // 25600+6700, 64+134. One region per row, so the total line repeats it.
+      for (const char* totals : {"North\t20800\t333\t36500\t338\t\t\t\t\r\n",
+                                 "South\t9800\t196\t\t\t26800\t124\t11300\t226\r\n",
+                                 "West\t5900\t59\t10400\t104\t\t\t32300\t198\r\n"}) {
+        const std::string line(totals);
+        const size_t row = text.find(line);
+        ASSERT_NE(row, std::string::npos) << line;
+        EXPECT_EQ(text.find(line, row + line.size()), row + line.size()) << "no total line after " << line;
+      }
+      // The grand total line: Q1 20800+9800+5900, 333+196+59; Q2 36500+10400,
+      // 338+104; Q3 South's alone; Q4 11300+32300, 226+198.
+      const std::string grand = "\t36500\t588\t46900\t442\t26800\t124\t43600\t424\r\n";
+      EXPECT_EQ(text.substr(text.size() - std::min(text.size(), grand.size())), grand);
+    }
     const std::string rtf = Read(dir / "out" / (sheet + ".rtf"));
     EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi{\\fonttbl", 0), 0u);
     EXPECT_EQ(rtf.back(), '}');

@@ -195,6 +195,8 @@ TXString AddCrosstab(TXUserDocEngine* doc) {
                                                               POINT{150, 150}, nullptr, nullptr, &layout);
   if (!crosstab) return "the report made no crosstab";
   if (report->SetHeaderNames(crosstab, 1).Failed()) return "the crosstab took no header names";
+  // Each region's total line and the grand total line sum the measures.
+  if (report->SetMeasureAggregate(crosstab, "SUM", -1).Failed()) return "the crosstab took no totals";
   return TXString();
 }
 

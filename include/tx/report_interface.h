@@ -216,6 +216,12 @@ class TXReportInterface : public TXBusSideObject {
   // header cells (as the Format sheet sets it); the block is validated
   // again. Failure for null.
   virtual TXSuccess SetHeaderNames(TXWOBMatrixBlockFmt*, int) { return TXSuccess::Failure(); }
+  // Gives every measure of a crosstab's body the named aggregate ("SUM",
+  // ...) at a break level (-1 every level), as the aggregate buttons do;
+  // failure for null or when a measure takes none.
+  virtual TXSuccess SetMeasureAggregate(TXWOBMatrixBlockFmt*, const char* /*name*/, int /*level*/) {
+    return TXSuccess::Failure();
+  }
   // A new aggregates proxy (the caller deletes it), to be bound to the
   // owner that serves an item's aggregates; null when it cannot be made.
   virtual TXAggregateChoice* CreateAggregateProxy() { return nullptr; }

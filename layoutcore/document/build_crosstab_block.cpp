@@ -193,3 +193,13 @@ TXSuccess _TXReport::SetHeaderNames(TXWOBMatrixBlockFmt* crosstab, int on) {
   TXBlockFmt::PropagateChangeLevel(crosstab, TXBlockFmt::kLevelContent);
   return crosstab->Validate();
 }
+
+TXSuccess _TXReport::SetMeasureAggregate(TXWOBMatrixBlockFmt* crosstab, const char* name, int level) {
+  if (!crosstab || !name) return TXSuccess::Failure();
+  for (int k = 0; k < crosstab->GetObjectCount(0); ++k) {
+    std::unique_ptr<TXAxisEntry> measure(crosstab->MakeObjectEntry(0, k));
+    if (!measure || crosstab->SetAggregate(measure.get(), name, level, false, true, false).Failed())
+      return TXSuccess::Failure();
+  }
+  return TXSuccess::Success();
+}

@@ -157,6 +157,7 @@ class _TXReport : public TXReportInterface {
                                    TXFirst* columnCaption) override;
   TXSuccess SetChartType(TXGraphBlockFmt* chart, int type) override;
   TXSuccess SetHeaderNames(TXWOBMatrixBlockFmt* crosstab, int on) override;
+  TXSuccess SetMeasureAggregate(TXWOBMatrixBlockFmt* crosstab, const char* name, int level) override;
   TXAggregateChoice* CreateAggregateProxy() override;
   int RunAggregateDialog(TXAggregateChoice* choice) override;
   TXSuccess ShowChartParts(TXGraphBlockFmt* chart, int title, int legend) override;
