@@ -6,6 +6,7 @@
 #include "appframe/doc_engine.h"
 #include "fndkit/file_descriptor.h"
 #include "tx/html_export_options.h"
+#include "tx/export_text.h"
 #include "tx/report_interface.h"
 #include "viewhost/report_sheet.h"
 #include "viewhost/report_sheets_list.h"
@@ -13,47 +14,10 @@
 
 namespace {
 
-// The code point at s[i] (a bad byte reads U+FFFD), moving i past it.
-uint32_t NextCodePoint(const std::string& s, size_t& i) {
-  const unsigned char c = static_cast<unsigned char>(s[i]);
-  const int extra = c >= 0xF0 && c < 0xF8 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-  if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  uint32_t cp = c & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    const unsigned char d = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-    if ((d & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (d & 0x3F);
-  }
-  i += static_cast<size_t>(extra) + 1;
-  return cp;
-}
-
-// As the HTML writer escapes cell text: the four markup characters by name,
-// every character beyond ASCII by number.
+// As the HTML writer escapes cell text.
 TXString Escape(const TXString& text) {
-  const std::string& s = text.str();
   std::string out;
-  for (size_t i = 0; i < s.size();) {
-    const char c = s[i];
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      out += "&#" + std::to_string(NextCodePoint(s, i)) + ";";
-      continue;
-    }
-    ++i;
-    switch (c) {
-      case '"': out += "&quot;"; break;
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c; break;
-    }
-  }
+  TXAppendHtmlEscaped(text.str(), out);
   return out;
 }
 

@@ -25,6 +25,7 @@
 #include "layoutcore/render/block_layout.h"
 #include "layoutcore/render/picture_window.h"
 #include "tx/report_sheet_interface.h"
+#include "tx/export_text.h"
 #include "win32/system.h"
 
 namespace {
@@ -92,21 +93,7 @@ void TXHtmlWriter::EscapeText(std::string_view text, bool ownHtml, std::string& 
     out += "&nbsp;";
     return;
   }
-  for (size_t i = 0; i < text.size();) {
-    const char c = text[i];
-    if (static_cast<uint8_t>(c) >= 0x80) {
-      out += "&#" + Num(NextCodePoint(text, i)) + ";";
-      continue;
-    }
-    ++i;
-    switch (c) {
-      case '"': out += "&quot;"; break;
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c; break;
-    }
-  }
+  TXAppendHtmlEscaped(text, out);
 }
 
 void TXHtmlWriter::AddBoundary(std::vector<int32_t>& list, int32_t value) {

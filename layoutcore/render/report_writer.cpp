@@ -360,42 +360,6 @@ void TXReportWriter::GetCellText(const TXCellFmt* cell, const TXComputedBlock* a
   if (customColour && colourFlag) *customColour = TXRptColor(colour.red, colour.green, colour.blue);
 }
 
-uint32_t TXReportWriter::NextCodePoint(std::string_view s, size_t& i) {
-  const auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
-  const uint8_t b = byte(i);
-  if (b < 0x80) {
-    ++i;
-    return b;
-  }
-  int extra = 0;
-  uint32_t cp = 0, min = 0;
-  if ((b & 0xE0) == 0xC0) extra = 1, cp = b & 0x1F, min = 0x80;
-  else if ((b & 0xF0) == 0xE0) extra = 2, cp = b & 0x0F, min = 0x800;
-  else if ((b & 0xF8) == 0xF0) extra = 3, cp = b & 0x07, min = 0x10000;
-  else {
-    ++i;
-    return 0xFFFD;
-  }
-  if (i + static_cast<size_t>(extra) >= s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  for (int k = 1; k <= extra; ++k) {
-    const uint8_t c = byte(i + static_cast<size_t>(k));
-    if ((c & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    ++i;
-    return 0xFFFD;
-  }
-  i += static_cast<size_t>(extra) + 1;
-  return cp;
-}
-
 const TXCellStyle& TXReportWriter::DefaultCellStyle() {
   static const TXCellStyle style;
   return style;

@@ -148,9 +148,6 @@ class TXReportWriter {
   static void GetCellText(const TXCellFmt* cell, const TXComputedBlock* accessor, int32_t row, int32_t column,
                           const TXAlerterItemInfo& alerterResult, const TXCellStyle* alerterStyle, TXString& text,
                           TXRptColor* customColour = nullptr, int* fit = nullptr);
-  // Decodes one UTF-8 sequence at `i` (advancing it); a byte that starts
-  // no valid sequence gives U+FFFD and advances by one.
-  static uint32_t NextCodePoint(std::string_view text, size_t& i);
   // The style of a cell without one: a default style.
   static const TXCellStyle& DefaultCellStyle();
   // The cell a free-standing item shows; null for other items.

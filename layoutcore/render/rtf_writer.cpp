@@ -14,6 +14,7 @@
 #include "layoutcore/model/report_zone_alt_fmt.h"
 #include "layoutcore/model/report_zone_fmt.h"
 #include "layoutcore/render/block_layout.h"
+#include "tx/export_text.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ void TXRtfWriter::EscapeText(std::string_view text, std::string& out) {
       ++i;
       continue;
     }
-    const uint32_t cp = NextCodePoint(text, i);
+    const uint32_t cp = TXNextCodePoint(text, i);
     auto unit = [&out](uint32_t u) { out += Number("\\u%lld?", u > 32767 ? static_cast<long long>(u) - 65536 : u); };
     if (cp > 0xFFFF) {
       unit(0xD800 + ((cp - 0x10000) >> 10));

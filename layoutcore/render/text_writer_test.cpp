@@ -9,6 +9,7 @@
 
 #include "layoutcore/render/report_writer_testing.h"
 #include "layoutcore/interact/report_controller_export.h"
+#include "tx/export_text.h"
 #include "widgetkit/data_object.h"
 #include "win32/clipboard.h"
 
@@ -149,7 +150,7 @@ TEST(ReportWriterTest, Utf8Decoding) {
   };
   for (const Case& c : cases) {
     std::vector<uint32_t> got;
-    for (size_t i = 0; i < c.text.size();) got.push_back(TXReportWriter::NextCodePoint(c.text, i));
+    for (size_t i = 0; i < c.text.size();) got.push_back(TXNextCodePoint(c.text, i));
     EXPECT_EQ(got, c.points) << c.text;
   }
 }
