@@ -57,7 +57,7 @@ int KindOf(HHOOK hook, DWORD* thread) {
 
 HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, HINSTANCE, DWORD threadId) {
   DWORD self = GetCurrentThreadId();
-  if (idHook != WH_CBT || !proc || (threadId != 0 && threadId != self)) return nullptr;
+  if ((idHook != WH_CBT && idHook != WH_CALLWNDPROC && idHook != WH_KEYBOARD) || !proc || (threadId != 0 && threadId != self)) return nullptr;
   std::lock_guard lk(H().mu);
   HHOOK h = reinterpret_cast<HHOOK>(H().next);
   H().next += 0x10;
@@ -86,10 +86,15 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
 
 namespace txwin32 {
 
-LRESULT RunCbtHooks(int code, WPARAM wParam, LPARAM lParam) {
+LRESULT RunHooks(int kind, int code, WPARAM wParam, LPARAM lParam) {
   Hook last;
-  if (!Previous(nullptr, GetCurrentThreadId(), WH_CBT, &last)) return 0;
+  if (!Previous(nullptr, GetCurrentThreadId(), kind, &last)) return 0;
   return last.proc(code, wParam, lParam);
+}
+
+bool HasHooks(int kind) {
+  Hook last;
+  return Previous(nullptr, GetCurrentThreadId(), kind, &last);
 }
 
 void ResetHooks() {

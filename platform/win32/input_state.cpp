@@ -1,5 +1,8 @@
 #include "win32/input_state.h"
 
+#include "win32/system.h"
+
+#include <algorithm>
 #include <mutex>
 #include <set>
 
@@ -10,6 +13,8 @@ struct InputTable {
   std::set<int> down;
   std::set<int> toggled;
   POINT cursorPos;
+  bool clipped = false;
+  RECT clip;
   HCURSOR cursor = nullptr;
   int showCount = 0;
 };
@@ -44,7 +49,30 @@ BOOL GetCursorPos(POINT* point) {
 
 BOOL SetCursorPos(int x, int y) {
   std::lock_guard lk(Table().mu);
+  if (Table().clipped) {
+    const RECT& c = Table().clip;
+    x = std::clamp(x, c.left, std::max(c.left, c.right - 1));
+    y = std::clamp(y, c.top, std::max(c.top, c.bottom - 1));
+  }
   Table().cursorPos = POINT{x, y};
+  return TRUE;
+}
+
+BOOL ClipCursor(const RECT* rect) {
+  POINT at;
+  {
+    std::lock_guard lk(Table().mu);
+    Table().clipped = rect != nullptr;
+    if (rect) Table().clip = *rect;
+    at = Table().cursorPos;
+  }
+  return SetCursorPos(at.x, at.y);
+}
+
+BOOL GetClipCursor(RECT* rect) {
+  if (!rect) return FALSE;
+  std::lock_guard lk(Table().mu);
+  *rect = Table().clipped ? Table().clip : RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   return TRUE;
 }
 
@@ -98,6 +126,7 @@ void TXInputState::ResetForTests() {
   Table().down.clear();
   Table().toggled.clear();
   Table().cursorPos = POINT{};
+  Table().clipped = false;
   Table().cursor = nullptr;
   Table().showCount = 0;
 }

@@ -23,7 +23,14 @@ inline bool IS_INTRESOURCE(LPCSTR p) { return (reinterpret_cast<uintptr_t>(p) >>
 SHORT GetKeyState(int virtualKey);
 SHORT GetAsyncKeyState(int virtualKey);
 BOOL GetCursorPos(POINT* point);
+// The cursor (the injected one) is kept inside the clip rectangle when one
+// is set: right and bottom edges are outside, as the system has them.
 BOOL SetCursorPos(int x, int y);
+// Confines the cursor to the rectangle (screen coordinates; null ends the
+// confinement) and moves it inside at once.
+BOOL ClipCursor(const RECT* rect);
+// The confinement, or the whole screen while there is none.
+BOOL GetClipCursor(RECT* rect);
 
 // A cursor by resource id (names are not supported: null). The same id
 // answers the same handle.

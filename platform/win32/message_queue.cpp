@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "win32/hook.h"
 #include "win32/input_state.h"
 #include "win32/timer.h"
 #include "win32/win_state.h"
@@ -225,7 +226,14 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       target.cv.notify_all();
     }
   }
-  if (owner == self) return proc ? proc(hwnd, msg, wParam, lParam) : 0;
+  if (owner == self) {
+    if (txwin32::HasHooks(WH_CALLWNDPROC)) {
+      CWPSTRUCT cwp{lParam, wParam, msg, hwnd};
+      (void)txwin32::RunHooks(WH_CALLWNDPROC, HC_ACTION, 0, reinterpret_cast<LPARAM>(&cwp));
+      if (!IsWindow(hwnd)) return 0;  // the hook destroyed it
+    }
+    return proc ? proc(hwnd, msg, wParam, lParam) : 0;
+  }
   std::unique_lock lk(S().mu);
   Queue& mine = QueueOf(self);
   while (!p->done) {
@@ -244,9 +252,18 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 BOOL InSendMessage() { return t_inSend > 0 ? TRUE : FALSE; }
 
+// A removed key message that the thread's keyboard hooks discard.
+bool DiscardedByKeyboardHook(const MSG& m) {
+  if (m.message < WM_KEYFIRST || m.message > WM_KEYLAST || !txwin32::HasHooks(WH_KEYBOARD)) return false;
+  return txwin32::RunHooks(WH_KEYBOARD, HC_ACTION, m.wParam, m.lParam) != 0;
+}
+
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
   if (!msg) return FALSE;
-  return PeekOnce(msg, hwnd, filterMin, filterMax, removeFlags, nullptr, nullptr) ? TRUE : FALSE;
+  for (;;) {
+    if (!PeekOnce(msg, hwnd, filterMin, filterMax, removeFlags, nullptr, nullptr)) return FALSE;
+    if (!(removeFlags & PM_REMOVE) || !DiscardedByKeyboardHook(*msg)) return TRUE;
+  }
 }
 
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
@@ -254,7 +271,10 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
   for (;;) {
     uint64_t seen = 0;
     bool bad = false;
-    if (PeekOnce(msg, hwnd, filterMin, filterMax, PM_REMOVE, &seen, &bad)) return msg->message == WM_QUIT ? 0 : 1;
+    if (PeekOnce(msg, hwnd, filterMin, filterMax, PM_REMOVE, &seen, &bad)) {
+      if (DiscardedByKeyboardHook(*msg)) continue;
+      return msg->message == WM_QUIT ? 0 : 1;
+    }
     if (bad) return -1;
     std::unique_lock lk(S().mu);
     Queue& q = QueueOf(GetCurrentThreadId());

@@ -39,6 +39,7 @@ struct Window {
   DWORD thread = 0;
   bool hasUpdate = false;
   RECT update;
+  int redraws = 0;  // RedrawWindow calls
   std::vector<HWND> children;  // creation order
 };
 

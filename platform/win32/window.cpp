@@ -264,6 +264,9 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   }
   if (!IsWindow(hwnd)) return nullptr;  // destroyed itself while being created
   if (style & WS_VISIBLE) ShowWindow(hwnd, (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOWNA);
+  // A popup made visible takes the activation (a CBT hook may refuse it).
+  if ((style & (WS_VISIBLE | WS_POPUP | WS_CHILD)) == (WS_VISIBLE | WS_POPUP) && IsWindow(hwnd))
+    (void)SetActiveWindow(hwnd);
   return hwnd;
 }
 
@@ -707,6 +710,12 @@ HWND GetFocus() {
 }
 
 HWND SetActiveWindow(HWND hwnd) {
+  {
+    std::lock_guard lk(S().mu);
+    if (hwnd && !Find(hwnd)) return nullptr;
+    if (S().active == hwnd) return hwnd;
+  }
+  if (hwnd && txwin32::RunCbtHooks(HCBT_ACTIVATE, reinterpret_cast<WPARAM>(hwnd), 0) != 0) return nullptr;
   std::lock_guard lk(S().mu);
   if (hwnd && !Find(hwnd)) return nullptr;
   HWND old = S().active;
@@ -808,6 +817,33 @@ BOOL UpdateWindow(HWND hwnd) {
     ValidateRect(hwnd, nullptr);
   }
   return TRUE;
+}
+
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
+  if (region) return FALSE;
+  std::vector<HWND> targets;
+  {
+    std::lock_guard lk(S().mu);
+    Window* w = Find(hwnd);
+    if (!w) return FALSE;
+    ++w->redraws;
+    targets.push_back(hwnd);
+    if (flags & RDW_ALLCHILDREN)
+      for (size_t i = 0; i < targets.size(); ++i)
+        if (Window* t = Find(targets[i]))
+          for (HWND c : t->children) targets.push_back(c);
+  }
+  if (flags & RDW_INVALIDATE)
+    for (size_t i = 0; i < targets.size(); ++i) InvalidateRect(targets[i], i == 0 ? rect : nullptr, (flags & RDW_ERASE) != 0);
+  if (flags & RDW_UPDATENOW)
+    for (HWND t : targets) UpdateWindow(t);
+  return TRUE;
+}
+
+int TXRedrawCount(HWND hwnd) {
+  std::lock_guard lk(S().mu);
+  Window* w = Find(hwnd);
+  return w ? w->redraws : 0;
 }
 
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {

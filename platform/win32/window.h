@@ -150,6 +150,12 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect);
 BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
 // Sends WM_PAINT at once when the region is not empty.
 BOOL UpdateWindow(HWND hwnd);
+// RDW_INVALIDATE adds the rectangle (null: the client area) to the
+// region, RDW_ALLCHILDREN does the same to every descendant, RDW_UPDATENOW
+// then paints them at once. The region argument is not supported (must be
+// null). Each call is counted (TXRedrawCount) so tests can see a repaint.
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags);
+int TXRedrawCount(HWND hwnd);
 
 // The id of the thread that owns the window (0 for a bad handle).
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
