@@ -12,6 +12,7 @@
 #include "data_sandbox.h"
 #include "sample_document.h"
 #include "eventwire/bus.h"
+#include "gdm/general_data_manager.h"
 #include "jobwire/batch_timing.h"
 #include "modloader/module_loader.h"
 #include "relaypost/batch_client.h"
@@ -354,6 +355,29 @@ TEST_F(BatchClientTest, EarlyEndsOfTheSendRoad) {
   EXPECT_TRUE(Questions(TXQuestionKind::Dialog).empty());
 }
 
+// A document whose data could not be refreshed asks before the dialog;
+// answer 4 closes it without sending, answer 2 shows it.
+TEST_F(BatchClientTest, ThePreSendQuestionCanCloseTheDialog) {
+  std::filesystem::remove(sandbox.Root() + "/sales.tsv");
+  bool changed = false;
+  TXGeneralDataManager* gdm = dynamic_cast<TXUserDocEngine*>(doc)->GetDataManager();
+  ASSERT_TRUE(gdm->Refresh(changed).Failed());
+  TXUserAgent::Get().ScriptAnswer(TXQuestionKind::MessageBox, kTXStay, 17004);
+  TXSuccess sent;
+  client->SendDocument(sent, doc);
+  EXPECT_TRUE(sent.Failed());
+  EXPECT_TRUE(BoxShown(17004));
+  EXPECT_TRUE(Questions(TXQuestionKind::Dialog).empty());
+  EXPECT_EQ(client->GetConnection(), nullptr);
+
+  TXUserAgent::Get().ClearLog();
+  TXUserAgent::Get().ScriptAnswer(TXQuestionKind::MessageBox, kTXGoAhead, 17004);
+  TXUserAgent::Get().ScriptDialog(17000, [](TXDialogDriver& d) { d.PressCancel(); });
+  client->SendDocument(sent, doc);
+  EXPECT_EQ(Questions(TXQuestionKind::Dialog).size(), 1u);
+  EXPECT_TRUE(Rows(Db(), "SELECT * FROM BATCH").empty());
+}
+
 // The stored script is read back through the scripter; an absent one is a
 // failed read, and no storage is a failure.
 TEST_F(BatchClientTest, ReadBatchScriptAnswersTheRead) {
@@ -642,6 +666,47 @@ TEST_F(SendDialogTest, ServerChangeAsksAndSingleUserServersStartWithTheirUser) {
               d.PressCancel();
             }),
             2);
+}
+
+// The dialogs show their pictures, and the users dialog sorts its list by
+// the clicked column, ascending first and then each way in turn, each
+// entry keeping its selection.
+TEST_F(SendDialogTest, PicturesAndTheUsersDialogSort) {
+  std::vector<std::vector<std::string>> orders;
+  TXUserAgent::Get().ScriptDialog(17001, [&orders](TXDialogDriver& d) {
+    TXDialog* owner = nullptr;
+    TXControl* list = d.Find(TXClientSrvUsersDlg::kList, &owner);
+    auto* users = dynamic_cast<TXClientSrvUsersDlg*>(owner);
+    ASSERT_NE(users, nullptr);
+    ASSERT_NE(users->GetPicture().GetPicture(), nullptr);
+    EXPECT_EQ(users->GetPicture().GetPicture()->GetResourceId(), 22701);
+    EXPECT_EQ(list->GetItemCheck(0), 1);  // ann, the first, starts selected
+    for (int round = 0; round < 3; ++round) {
+      owner->Notify(TXClientSrvUsersDlg::kList, TXNotify::kColumnClick, 0);
+      std::vector<std::string> order;
+      for (int i = 0; i < list->GetCount(); ++i)
+        order.push_back(list->GetItemText(i).str() + (list->GetItemCheck(i) == 1 ? "*" : ""));
+      orders.push_back(order);
+    }
+    d.PressCancel();
+  });
+  TXClientSrvSendDlg* shown = nullptr;
+  Run([&shown](TXDialogDriver& d) {
+    TXDialog* owner = nullptr;
+    d.Find(ids::kPicture, &owner);
+    shown = dynamic_cast<TXClientSrvSendDlg*>(owner);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->GetPicture().GetPicture(), nullptr);
+    EXPECT_EQ(shown->GetPicture().GetPicture()->GetResourceId(), 17000);
+    EXPECT_EQ(shown->GetUserMarks().GetImageCount(), 1);
+    EXPECT_EQ(shown->GetOffLineMarks().GetImageCount(), 1);
+    EXPECT_EQ(d.Find(1013)->GetText(), TXResourceTexts::Get(17003));
+    d.Click(ids::kAdd);
+    d.PressCancel();
+  });
+  const std::vector<std::vector<std::string>> expected = {
+      {"ann*", "bea", "bob"}, {"bob", "bea", "ann*"}, {"ann*", "bea", "bob"}};
+  EXPECT_EQ(orders, expected);
 }
 
 // A client without a connection sees every server off line: OK asks, and

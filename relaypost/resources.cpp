@@ -4,6 +4,7 @@
 #include "relaypost/send_dialog.h"
 #include "textpool/text_pool.h"
 #include "widgetkit/dialog_template.h"
+#include "widgetkit/draw/image_list.h"
 
 namespace {
 
@@ -76,11 +77,52 @@ const TXTextEntry kTexts[] = {
     {17384, "The server's version does not match."},
 };
 
+void Fill(CGUIView& v, const RECT& r, COLORREF c) {
+  v.SetPattern(2);
+  v.SetColors(c, c);
+  v.FillRect(r);
+}
+
+// A sheet of paper going to a server: the send dialog's picture (17000)
+// and, with the server drawn alone, the users dialog's (22701).
+void PaintSending(CGUIView& v, bool withPaper) {
+  Fill(v, RECT{0, 0, 48, 48}, RGB(255, 255, 255));
+  Fill(v, RECT{26, 8, 44, 42}, RGB(96, 96, 112));
+  for (int y : {14, 22, 30}) Fill(v, RECT{29, y, 41, y + 3}, RGB(160, 200, 160));
+  if (!withPaper) {
+    Fill(v, RECT{6, 18, 18, 30}, RGB(70, 110, 170));  // a user
+    Fill(v, RECT{4, 32, 20, 42}, RGB(70, 110, 170));
+    return;
+  }
+  Fill(v, RECT{4, 10, 20, 32}, RGB(230, 230, 230));
+  v.SetLine(RGB(0, 0, 0), 0, 1);
+  v.FrameRect(RECT{4, 10, 20, 32});
+  v.DrawLine(POINT{20, 21}, POINT{26, 21});
+}
+
+void RegisterPictures() {
+  TXBitmapResources::Register(17000, 48, 48, [](CGUIView& v) { PaintSending(v, true); });
+  TXBitmapResources::Register(22701, 48, 48, [](CGUIView& v) { PaintSending(v, false); });
+  // 16-pixel marks: a user of the user lists, a server that is off line.
+  TXBitmapResources::Register(22703, 16, 16, [](CGUIView& v) {
+    Fill(v, RECT{0, 0, 16, 16}, RGB(255, 255, 255));
+    Fill(v, RECT{5, 2, 11, 8}, RGB(70, 110, 170));
+    Fill(v, RECT{3, 9, 13, 15}, RGB(70, 110, 170));
+  });
+  TXBitmapResources::Register(22756, 16, 16, [](CGUIView& v) {
+    Fill(v, RECT{0, 0, 16, 16}, RGB(255, 255, 255));
+    v.SetLine(RGB(200, 0, 0), 0, 2);
+    v.DrawLine(POINT{3, 3}, POINT{13, 13});
+    v.DrawLine(POINT{13, 3}, POINT{3, 13});
+  });
+}
+
 }  // namespace
 
 void TXRegisterBatchClientResources() {
   static const bool registered = [] {
     (void)TXTextPool::RegisterTable("relaypost", kTexts);  // conflicts are recorded by the pool
+    RegisterPictures();
     TXDialogTemplates::Register({17000, "Send", {
         {1012, TXControlKind::Picture},
         {1013, TXControlKind::Static, "Server:"},
@@ -103,6 +145,8 @@ void TXRegisterBatchClientResources() {
         {57670, TXControlKind::Button, "Help"},
     }});
     TXDialogTemplates::Register({17001, "Users of the server", {
+        {TXClientSrvUsersDlg::kPicture, TXControlKind::Picture},
+        {1002, TXControlKind::Static, "Pick the users who receive the job:"},
         {TXClientSrvUsersDlg::kList, TXControlKind::ListView},
         {1, TXControlKind::Button, "OK"},
         {2, TXControlKind::Button, "Cancel"},

@@ -1,6 +1,7 @@
 #include "relaypost/send_dialog.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "appframe/doc_engine.h"
 #include "gdm/general_data_manager.h"
@@ -35,6 +36,21 @@ bool RightRefused(uint32_t right) {
 bool StartsWithNoCase(const TXString& name, const TXString& typed) {
   if (typed.GetLength() > name.GetLength()) return false;
   return TXString(name.str().substr(0, static_cast<size_t>(typed.GetLength()))).CompareNoCase(typed) == 0;
+}
+
+struct Caption {
+  int control;
+  uint32_t text;
+};
+constexpr Caption kSendCaptions[] = {
+    {1013, 17003}, {1018, 17005}, {1019, 17006}, {1032, 17011}, {ids::kAdd, 17009}, {ids::kScheduleButton, 17215},
+    {ids::kSendMode, 17024}, {ids::kSchedule, 17012}, {1, 17014}, {2, 17080}, {57670, 17081},
+};
+constexpr Caption kUsersCaptions[] = {{1002, 17075}, {1, 17079}, {2, 17080}, {57670, 17081}};
+
+template <size_t N>
+void SetCaptions(TXDialog* dlg, const Caption (&captions)[N]) {
+  for (const Caption& c : captions) (void)dlg->SetControlText(c.control, TXResourceTexts::Get(c.text));  // absent: none
 }
 
 }  // namespace
@@ -74,8 +90,19 @@ TXClientSrvInfo* TXClientSrvSendDlg::Current() { return GetInfoFromServerName(m_
 
 BOOL TXClientSrvSendDlg::OnInitDialog() {
   SetCaption(TXTextPool::Format(17002, {m_strDocumentName}));
+  SetCaptions(this, kSendCaptions);
   if (TXControl* c = GetControl(ids::kUserText)) c->SetLimitText(35);
   if (TXControl* c = GetControl(ids::kDescription)) c->SetLimitText(254);
+  if (m_picture.Attach(this, ids::kPicture)) m_picture.SetPicture(TXLoadPicture(17000));
+  (void)m_userMarks.Create(22703, 16);  // a missing mark only leaves the lists plain
+  (void)m_offLineMarks.Create(22756, 16);
+
+  // The data may have to be prepared first; answer 4 closes the dialog.
+  auto* doc = dynamic_cast<TXUserDocEngine*>(m_pClient->GetDocEngine());
+  TXGeneralDataManager* gdm = doc ? doc->GetDataManager() : nullptr;
+  if (gdm && gdm->GetSendQuestion() == 1 &&
+      TXQuestionBox(TXResourceTexts::Get(17004), TXResourceTexts::Get(17083), kTXGoAhead, 17004) == kTXStay)
+    return FALSE;
 
   // Servers, the remembered one selected.
   TXControl* servers = GetControl(ids::kServer);
@@ -110,8 +137,6 @@ BOOL TXClientSrvSendDlg::OnInitDialog() {
     actions->AddString(TXResourceTexts::Get(labels[i]));
     actions->SetItemData(i, i);
   }
-  auto* doc = dynamic_cast<TXUserDocEngine*>(m_pClient->GetDocEngine());
-  TXGeneralDataManager* gdm = doc ? doc->GetDataManager() : nullptr;
   m_refreshAllowed = !RightRefused(5) && !(gdm && gdm->GetProviderCount() == 0);
   m_printAllowed = !RightRefused(7);
   m_webAllowed = !RightRefused(94);
@@ -402,6 +427,9 @@ TXClientSrvUsersDlg::TXClientSrvUsersDlg(TXClientSrvInfo* server) : TXDialog(nul
 
 BOOL TXClientSrvUsersDlg::OnInitDialog() {
   SetCaption(TXResourceTexts::Get(17074));
+  SetCaptions(this, kUsersCaptions);
+  if (m_picture.Attach(this, kPicture)) m_picture.SetPicture(TXLoadPicture(22701));
+  (void)m_userMarks.Create(22703, 16);  // a missing mark only leaves the list plain
   TXControl* list = GetControl(kList);
   if (!list || !m_pServer) return FALSE;
   for (int i = 0; i < m_pServer->GetUserCount(); ++i) {
@@ -422,9 +450,37 @@ void TXClientSrvUsersDlg::UpdateOK() {
   EnableControl(1, any);
 }
 
-BOOL TXClientSrvUsersDlg::OnNotify(UINT id, UINT code, LPARAM) {
+void TXClientSrvUsersDlg::SortList(int column) {
+  TXControl* list = GetControl(kList);
+  if (column != 0) return;  // the list has one column, the user's name
+  struct Entry {
+    TXString text;
+    intptr_t data;
+    int check;
+  };
+  std::vector<Entry> entries;
+  for (int i = 0; i < list->GetCount(); ++i)
+    entries.push_back({list->GetItemText(i), list->GetItemData(i), list->GetItemCheck(i)});
+  const bool ascending = m_ascending;
+  std::stable_sort(entries.begin(), entries.end(), [ascending](const Entry& a, const Entry& b) {
+    return ascending ? a.text.Compare(b.text) < 0 : b.text.Compare(a.text) < 0;
+  });
+  list->ResetContent();
+  for (const Entry& e : entries) {
+    const int index = list->AddString(e.text);
+    list->SetItemData(index, e.data);
+    list->SetItemCheck(index, e.check);
+  }
+  m_ascending = !m_ascending;
+}
+
+BOOL TXClientSrvUsersDlg::OnNotify(UINT id, UINT code, LPARAM item) {
   if (id == static_cast<UINT>(kList) && code == TXNotify::kCheckState) {
     UpdateOK();
+    return TRUE;
+  }
+  if (id == static_cast<UINT>(kList) && code == TXNotify::kColumnClick) {
+    SortList(static_cast<int>(item));
     return TRUE;
   }
   if (id == 1 && code == TXNotify::kButton) {

@@ -26,6 +26,8 @@
 #include "jobwire/job_dialogs.h"
 #include "relaypost/batch_client.h"
 #include "widgetkit/dialog.h"
+#include "widgetkit/draw/image_list.h"
+#include "widgetkit/draw/picture_control.h"
 
 class TXClientSrvInfo;
 class TXClientSrvList;
@@ -65,6 +67,11 @@ class TXClientSrvSendDlg : public TXDialog {
   TXClientSrvInfo* GetInfoFromServerName(const TXString& name);
   TXClientSrvInfo* GetChosenServer() const { return m_pChosenServer; }
   int GetDefaultButton() const { return m_defaultButton; }
+  // The dialog's picture (17000) and the marks of the user list (22703)
+  // and of off-line servers (22756).
+  const TXPictureControl& GetPicture() const { return m_picture; }
+  const TXImageList& GetUserMarks() const { return m_userMarks; }
+  const TXImageList& GetOffLineMarks() const { return m_offLineMarks; }
   // True while the user text box has the input focus (one for all dialogs).
   static bool IsUserBoxFocused();
 
@@ -100,20 +107,30 @@ class TXClientSrvSendDlg : public TXDialog {
   bool m_refreshAllowed = true;
   bool m_printAllowed = true;
   bool m_webAllowed = true;
+  TXPictureControl m_picture;
+  TXImageList m_userMarks;
+  TXImageList m_offLineMarks;
 };
 
 // The users dialog: marks the users picked from those of the server not
-// marked yet.
+// marked yet. Its list sorts by the column the user clicks, ascending the
+// first time and then each way in turn.
 class TXClientSrvUsersDlg : public TXDialog {
  public:
   static constexpr int kList = 1000;
+  static constexpr int kPicture = 1001;
   explicit TXClientSrvUsersDlg(TXClientSrvInfo* server);
   BOOL OnInitDialog() override;
   BOOL OnNotify(UINT id, UINT code, LPARAM item) override;
+  const TXPictureControl& GetPicture() const { return m_picture; }
 
  private:
   void UpdateOK();
+  void SortList(int column);
   TXClientSrvInfo* m_pServer;
+  bool m_ascending = true;  // the direction of the next sort
+  TXPictureControl m_picture;
+  TXImageList m_userMarks;
 };
 
 // Fills a list cell with the user's name, selectable; always succeeds.

@@ -117,6 +117,10 @@ class TXGeneralDataManager {
   void SetRefreshDueForTests(bool due) { m_refreshDue = due; }
   // The data indicator: 1 while the last refresh of a provider failed.
   int GetStateFlag() const;
+  // The question put before the document is sent to a batch server: 1 when
+  // its data must be prepared first (a provider's last refresh failed, so
+  // what the document holds is older than its source), else 0.
+  int GetSendQuestion() const { return GetStateFlag(); }
   // The state record: the provider count, then the rows of the first.
   void GetStateRecord(uint32_t record[2]) const;
 

@@ -49,6 +49,7 @@ inline constexpr UINT kComboEdited = 725;  // text typed into a combo box
 inline constexpr UINT kListKey = 1006;
 inline constexpr UINT kSelectionChanged = 1302;  // list views, tabs and trees
 inline constexpr UINT kRowActivated = 1304;
+inline constexpr UINT kColumnClick = 1306;  // list views: the item is the column
 inline constexpr UINT kLabelEditEnded = 1308;
 inline constexpr UINT kListViewKey = 1310;
 inline constexpr UINT kCheckState = 1500;
