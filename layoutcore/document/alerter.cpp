@@ -223,6 +223,12 @@ bool TXAlerter::SetFormula(const TXString& text) {
   return BindFormulaVariable();
 }
 
+bool TXAlerter::KeepFormulaText(const TXString& text) {
+  if (!m_formulaVariable) return false;
+  m_formula = text;
+  return true;
+}
+
 bool TXAlerter::Evaluate(const TXComputedBlock* computed, int32_t p0, int32_t p1, const TXAlerterItem*& item,
                          int32_t index) const {
   item = nullptr;

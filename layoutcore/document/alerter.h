@@ -176,6 +176,10 @@ class TXAlerter : public TXFirst {
   // variable of that text, or a new one (one use taken, the old released).
   // False (the text kept, no formula variable) when it does not compile.
   bool SetFormula(const TXString& text);
+  // Keeps a new text for the bound formula variable after the dictionary
+  // redefined that variable in place (the variable stays); false without
+  // one.
+  bool KeepFormulaText(const TXString& text);
 
   TXSuccess SerializeIn(TXArchiveIn& ar) override;
   TXSuccess SerializeOut(TXArchiveOut& ar) override;

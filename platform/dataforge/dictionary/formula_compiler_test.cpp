@@ -291,4 +291,51 @@ TEST_F(FormulaCompilerTest, BuildersQuoteNamesSoTheyCannotChangeTheFormula) {
   EXPECT_FALSE(TXRecognizeAggregateFormula(dict, "=Count(<City>)", measure, code));  // not a measure
 }
 
+// Typed values become literals that read back as exactly one value: a
+// value holding quotes or parentheses cannot change the formula, and a value
+// that does not read as its type is refused.
+TEST_F(FormulaCompilerTest, LiteralWriterKeepsTypedValuesValues) {
+  struct Case {
+    int32_t type;
+    const char* typed;
+    const char* literal;  // null: refused
+  } cases[] = {
+      {kTXDataText, "10\"+1", "\"10\"\"+1\""},
+      {kTXDataText, "5) Or (1", "\"5) Or (1\""},
+      {kTXDataNumber, " 10.5 ", "10.5"},
+      {kTXDataNumber, "-3", "-3"},
+      {kTXDataNumber, "1e3", "1e3"},
+      {kTXDataNumber, "10\"+1", nullptr},
+      {kTXDataNumber, "5) Or (1", nullptr},
+      {kTXDataNumber, "", nullptr},
+      {kTXDataNumber, "--1", nullptr},
+      {kTXDataDate, "2026-12-21", "'2026-12-21'"},
+      {kTXDataDate, "2026-02-30", nullptr},
+      {kTXDataDate, "2026-12-21' Or '1", nullptr},
+      {kTXDataOther, "anything", "\"\""},
+      {7, "1", nullptr},
+  };
+  for (const Case& c : cases) {
+    TXString out = "untouched";
+    TXTypedValue read;
+    const bool written = TXWriteFormulaLiteral(c.type, c.typed, out, &read);
+    EXPECT_EQ(written, c.literal != nullptr) << c.typed;
+    EXPECT_EQ(out, c.literal ? TXString(c.literal) : TXString("untouched")) << c.typed;
+    if (!written || c.type == kTXDataOther) continue;
+    // Read back inside a formula, the literal is one constant equal to what
+    // the writer parsed.
+    TXFormulaInfo info = Compile((TXString("=") + out).c_str());
+    ASSERT_EQ(info.m_tree->GetConstants().size(), 1u) << c.typed;
+    EXPECT_EQ(info.m_kind, kTXKindConstant);
+    if (c.type == kTXDataText) EXPECT_EQ(info.m_tree->GetConstants()[0].GetString(), c.typed);
+    EXPECT_TRUE(read.GetKind() != kTXValueEmpty);
+  }
+  EXPECT_EQ(TXFindReferencedVariable(dict, "<Revenue>"), 3u);
+  EXPECT_EQ(TXFindReferencedVariable(dict, " <a>>b \"q\") + Sum(<Revenue> "), 7u);
+  EXPECT_EQ(TXFindReferencedVariable(dict, "<Nowhere>"), 0u);
+  EXPECT_EQ(TXFindReferencedVariable(dict, "<Revenue> + 1"), 0u);
+  // A grouping without ranges is its alternative alone.
+  EXPECT_EQ(Compile("=Else(99)").m_kind, kTXKindConstant);
+}
+
 }  // namespace

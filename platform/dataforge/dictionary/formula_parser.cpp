@@ -76,6 +76,8 @@ class Parser {
       return Error("a formula begins with \"=\"", Peek());
     }
     ++m_pos;
+    // A range grouping without ranges is its alternative alone: "=Else(99)".
+    if (IsWord(Peek(), "Else")) ++m_pos;
     FormulaAstPtr e = ParseExpr();
     if (!e) return nullptr;
     if (Peek().m_kind != TXFormulaTokenKind::kEnd) return Error("unexpected text after the formula", Peek());

@@ -1,6 +1,7 @@
 #include "dataforge/dictionary/formula_text.h"
 
 #include "dataforge/dictionary/formula_compiler.h"
+#include "dataforge/dictionary/formula_lexer.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 
 namespace {
@@ -102,4 +103,87 @@ TXString TXMakeContextFormula(const TXVariableDictionnary& dict, TXVariable v, c
     names.push_back(de->m_name);
   }
   return TXString("=") + TXQuoteFormulaName(e->m_name) + " In (" + NameList(names) + ")";
+}
+
+namespace {
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// The tokens of `text` are exactly `kinds` followed by the end.
+bool ReadsAs(std::string_view text, std::initializer_list<TXFormulaTokenKind> kinds,
+             std::vector<TXFormulaToken>& tokens) {
+  TXFormulaError err;
+  if (!TXTokenizeFormula(text, tokens, err).Succeeded() || tokens.size() != kinds.size() + 1) return false;
+  size_t i = 0;
+  for (TXFormulaTokenKind k : kinds)
+    if (tokens[i++].m_kind != k) return false;
+  return true;
+}
+
+bool ReadNumber(std::string_view typed, TXString& out, TXTypedValue& value) {
+  std::string_view s = TrimBlanks(typed);
+  const bool negative = !s.empty() && s.front() == '-';
+  std::string_view digits = negative ? s.substr(1) : s;
+  std::vector<TXFormulaToken> tokens;
+  if (digits.empty() || digits.front() < '0' || digits.front() > '9') return false;
+  if (!ReadsAs(digits, {TXFormulaTokenKind::kNumber}, tokens)) return false;
+  bool ok = false;
+  const double d = tokens[0].m_value.ToDouble(&ok);
+  if (!ok) return false;
+  value = TXTypedValue::FromDouble(negative ? -d : d);
+  out = TXString(s);
+  return true;
+}
+
+bool ReadDate(std::string_view typed, TXString& out, TXTypedValue& value) {
+  std::string_view s = TrimBlanks(typed);
+  if (s.find('\'') != std::string_view::npos) return false;
+  TXString quoted = TXString("'") + TXString(s) + "'";
+  std::vector<TXFormulaToken> tokens;
+  if (!ReadsAs(quoted.str(), {TXFormulaTokenKind::kDate}, tokens)) return false;
+  value = tokens[0].m_value;
+  out = quoted;
+  return true;
+}
+}  // namespace
+
+bool TXWriteFormulaLiteral(int32_t dataType, std::string_view value, TXString& out, TXTypedValue* parsed) {
+  TXString text;
+  TXTypedValue read;
+  switch (dataType) {
+    case kTXDataText:
+      text = TXQuoteFormulaText(value);
+      read = TXTypedValue::FromString(TXString(value));
+      break;
+    case kTXDataNumber:
+      if (!ReadNumber(value, text, read)) return false;
+      break;
+    case kTXDataDate:
+      if (!ReadDate(value, text, read)) return false;
+      break;
+    case kTXDataOther:
+      text = TXQuoteFormulaText("");
+      read = TXTypedValue::FromString(TXString());
+      break;
+    default:
+      return false;
+  }
+  out = text;
+  if (parsed) *parsed = read;
+  return true;
+}
+
+TXVariable TXFindReferencedVariable(const TXVariableDictionnary& dict, std::string_view value) {
+  std::vector<TXFormulaToken> tokens;
+  if (!ReadsAs(TrimBlanks(value), {TXFormulaTokenKind::kName}, tokens)) return kTXNoVariable;
+  return dict.FindByName(tokens[0].m_text.str());
+}
+
+TXString TXFormulaKeyword(uint32_t id) {
+  static constexpr const char* kWords[] = {"If", "Then", "Else", "And", "Or", "Not"};
+  if (id < 28455 || id > 28460) return TXString();
+  return TXString(kWords[id - 28455]);
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cubestore/typed_value.h"
 #include "dataforge/dictionary/calc_context.h"
 #include "dataforge/dictionary/variable.h"
 #include "fndkit/tx_string.h"
@@ -52,3 +53,28 @@ TXString TXMakeExtentText(std::string_view measure, const std::vector<TXString>&
 TXString TXMakeDataExtremeFormula(bool maximum, std::string_view extent);
 // "=Min(<v> In Body) In Report" / "=Max(...)" (series extremes).
 TXString TXMakeSeriesExtremeFormula(bool maximum, std::string_view name);
+
+// ---- Literals: where a value the user typed enters a formula.
+//
+//   TXString lit;
+//   TXTypedValue v;
+//   TXWriteFormulaLiteral(kTXDataText, "say \"hi\"", lit, &v);   // "\"say \"\"hi\"\"\""
+//   TXWriteFormulaLiteral(kTXDataNumber, "10\"+1", lit, &v);      // false: not a number
+//
+// The literal of `value` for a variable of data type `dataType` (1 text, 2
+// number, 3 date, 4 other), which the formula reader reads back as that one
+// value whatever the value holds: a text in double quotes with every quote
+// doubled; a number as typed once it reads as one number (an optional "-"
+// and the number form of the language; blanks around are dropped); a date
+// in single quotes once it reads as one date ("YYYY-MM-DD" with an optional
+// " HH:MM:SS"); type 4 the empty text. False (out untouched) for a value
+// that does not read as its type, and for any other type. `parsed`, when
+// given, receives the value read back (a text, number or date).
+bool TXWriteFormulaLiteral(int32_t dataType, std::string_view value, TXString& out, TXTypedValue* parsed = nullptr);
+// The variable a value written as a reference names ("<name>", with ">>"
+// for ">"); kTXNoVariable when the value is no reference or the dictionary
+// has no such name.
+TXVariable TXFindReferencedVariable(const TXVariableDictionnary& dict, std::string_view value);
+// The formula language's keyword behind a vocabulary id (28455 If, 28456
+// Then, 28457 Else, 28458 And, 28459 Or, 28460 Not); empty for other ids.
+TXString TXFormulaKeyword(uint32_t id);

@@ -1,0 +1,65 @@
+#pragma once
+// Test fixture of the editing commands: the sample report with a
+// controller that has a view, a table over chosen sample variables, the
+// computed rows read back through the text export, and the check that a
+// command leaves no pending user action and one undo step exactly when it
+// changed the report.
+//
+//   class MyTest : public TXEditFixture { MyTest() : TXEditFixture(970000) {} };
+//   TXWOBTableBlockFmt* t = AddTable({1, 4});     // Country, Revenue
+//   ExpectOneStep(changed, [&] { return controller->OnCommand(35015); });
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "layoutcore/interact/report_controller.h"
+#include "layoutcore/interact/selection_controller.h"
+#include "layoutcore/model/wob_table_block_fmt.h"
+#include "layoutcore/render/report_writer_testing.h"
+#include "layoutcore/render/sample_report_testing.h"
+#include "layoutcore/render/text_writer.h"
+#include "widgetkit/undo_record.h"
+
+class TXEditFixture : public TXSampleReportFixture {
+ protected:
+  explicit TXEditFixture(pid_t firstPid) : TXSampleReportFixture(firstPid) {}
+  void SetUp() override {
+    TXSampleReportFixture::SetUp();
+    UsePage(11906, 16838);
+    ASSERT_TRUE(report.CreateController(&controller, 0, 1, 0).Succeeded());
+    ASSERT_TRUE(controller->AttachView(&window).Succeeded());  // kept user actions go to its undo list
+  }
+  // A table with a column per listed sample variable (indexes into vars,
+  // or variables themselves when `direct`), without sections.
+  TXWOBTableBlockFmt* AddTable(std::initializer_list<uint32_t> columns, bool direct = false) {
+    TXArrayULong sections, list;
+    for (uint32_t c : columns) list.Add(direct ? c : vars[c]);
+    return report.BuildTableBlock(sections, list, POINT{150, 150}, nullptr, nullptr, nullptr, 1);
+  }
+  // The report laid out and written as text: one row of fields per line.
+  std::vector<std::vector<std::string>> Rows() {
+    (void)report.UpdateLayout(nullptr);  // a failed layout shows as missing rows
+    TXTextWriter text;
+    text.Write(controller, controller->GetRootItemView());
+    return TXTextRows(text.GetText());
+  }
+  // The field `column` of every row after the first (the header).
+  std::vector<std::string> Column(size_t column) {
+    std::vector<std::string> out;
+    const auto rows = Rows();
+    for (size_t i = 1; i < rows.size(); ++i) out.push_back(column < rows[i].size() ? rows[i][column] : "");
+    return out;
+  }
+  // Runs the command; afterwards no user action is pending, and the undo
+  // list grew by one exactly when `changed`. Answers the command's result.
+  int ExpectOneStep(bool changed, const std::function<int()>& command) {
+    const int before = controller->GetUndoList().GetUndoCount();
+    const int result = command();
+    EXPECT_EQ(report.GetUserAction(), nullptr) << "a user action was left open";
+    EXPECT_EQ(controller->GetUndoList().GetUndoCount(), before + (changed ? 1 : 0));
+    return result;
+  }
+
+  TXReportController* controller = nullptr;
+};
