@@ -9,6 +9,7 @@
 #include "layoutcore/charts/graph_engine.h"
 #include "layoutcore/charts/graph_geometry.h"
 #include "layoutcore/charts/graph_renderer_axes.h"
+#include "layoutcore/charts/graph_renderer_line.h"
 #include "layoutcore/charts/graph_sel_item.h"
 #include "layoutcore/charts/graphic_scene.h"
 #include "layoutcore/document/number_fmt_manager.h"
@@ -61,6 +62,7 @@ class TXGraphRendererPlain : public TXGraphRenderer {
 std::unique_ptr<TXGraphRenderer> CreateGraphRenderer(int kind, TXGraphEngine* engine) {
   if (kind < 0 || kind > 3 || !engine) return nullptr;
   if (kind == 0) return std::make_unique<TXGraphRendererBar>(engine);
+  if (kind == 2) return std::make_unique<TXGraphRendererLine>(engine);
   return std::make_unique<TXGraphRendererPlain>(kind, engine);
 }
 
@@ -646,4 +648,30 @@ void TXGraphRenderer::DrawPieLabelText(const RECT& rect, const TXString& text, T
   TXContextGraphic* drawn = colour ? ColouredCopy(context, *colour) : context;
   parent->AddChild(new TXTextElement(text, rect, drawn, 3));
   if (colour) TXContextGraphic::Release(drawn);
+}
+
+void TXGraphRenderer::DrawDataLabel(TXGraphicGroup* parent, TXGraphGroup* group, TXGraphSerie* serie,
+                                    int32_t dependent, double x, double t, bool percent, POINT at) {
+  if (!parent || !group) return;
+  const int32_t type = group->GetDataLabelType();
+  if (type != 1 && type != 3 && !(percent && (type == 2 || type == 4))) return;
+  const TXString text = GetDataLabelText(group, serie, dependent, x, t);
+  TXColor colour;
+  int coloured = 0;
+  if (type == 1) {
+    TXString ignored;
+    FormatValueByIndex(Get_GblNumberFormatContext(), TXTypedValue::FromDouble(x), group->GetDataLabelFormat(),
+                       GetNumberFormats(), ignored, colour, coloured);
+  }
+  DrawLabelText(at, text, 1, AddDataLabelGroup(parent, group, serie, dependent, -1), coloured ? &colour : nullptr);
+}
+
+void TXGraphRenderer::AddLineLegendKey(const RECT& key, TXGraphValueLabel* entry, TXGraphicFrame* keyFrame) {
+  TXGraphSerie* serie = entry ? entry->GetSerie() : nullptr;
+  if (!keyFrame || !serie) return;
+  const LONG w = key.right - key.left, h = key.bottom - key.top;
+  auto* line = new TXLineElement(0, h / 2, w, h / 2);
+  line->SetContext(serie->GetDataFormat(std::max(entry->GetDependent(), 0)));
+  keyFrame->AddChild(line);
+  DrawMarker(w / 2, h / 2, serie, keyFrame, false, line->GetContext());
 }

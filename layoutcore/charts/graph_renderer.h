@@ -167,6 +167,15 @@ class TXGraphRenderer {
                      const TXColor* colour = nullptr);
   void DrawPieLabelText(const RECT& rect, const TXString& text, TXGraphicGroup* parent,
                         const TXColor* colour = nullptr);
+  // The data label of a point of value x in a category totalling t,
+  // centred on `at` in a data-label group under `parent`: label types 1
+  // and 3, and 2 and 4 when `percent` (their total is known); drawn in the
+  // label number format's colour when it gives one.
+  void DrawDataLabel(TXGraphicGroup* parent, TXGraphGroup* group, TXGraphSerie* serie, int32_t dependent, double x,
+                     double t, bool percent, POINT at);
+  // A line key: a horizontal line across the key's middle in the series'
+  // point format, and the series marker at its centre.
+  void AddLineLegendKey(const RECT& key, TXGraphValueLabel* entry, TXGraphicFrame* keyFrame);
 
  protected:
   // Finishes a maker's group: added to the parent, not to be moved or

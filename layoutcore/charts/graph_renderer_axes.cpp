@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "layoutcore/charts/context_graphic.h"
 #include "layoutcore/charts/graph_block_fmt.h"
@@ -42,8 +43,10 @@ TXGraphAxisFormat* TXGraphRendererAxes::GetValueAxis(int index) const {
 }
 
 void TXGraphRendererAxes::CreateValueScale(int index) {
-  TXGraphAxisFormat* axis = GetValueAxis(index);
-  std::unique_ptr<TXAxisScale>& scale = index == 0 ? m_valueScale : m_secondaryScale;
+  CreateValueScale(GetValueAxis(index), index == 0 ? m_valueScale : m_secondaryScale);
+}
+
+void TXGraphRendererAxes::CreateValueScale(TXGraphAxisFormat* axis, std::unique_ptr<TXAxisScale>& scale) {
   if (!axis) {
     scale.reset();
     return;
@@ -108,17 +111,36 @@ void TXGraphRendererAxes::GetValueLabelSize(int index, SIZE& size) {
   TXAxisScale* scale = GetValueScale(index);
   TXChartSurface* device = GetDevice();
   if (!axis || !scale || !axis->IsVisible() || !device) return;
+  size = MeasureTicks(axis, *scale);
+  size.cx += 100;
+  size.cy += 100;
+}
+
+SIZE TXGraphRendererAxes::MeasureTicks(TXGraphAxisFormat* axis, const TXAxisScale& scale) {
+  SIZE size{0, 0};
+  TXChartSurface* device = GetDevice();
+  if (!device) return size;
   if (TXContextGraphic* c = AxisTextContext(axis)) (void)c->ApplyTo(*device, 0, 0, 1);
-  for (int i = 0; i <= scale->GetIntervalCount(); ++i) {
+  for (int i = 0; i <= scale.GetIntervalCount(); ++i) {
     TXString text;
-    TXContextGraphic* context = FormatTick(axis, scale->TickValue(i), text);
+    TXContextGraphic* context = FormatTick(axis, scale.TickValue(i), text);
     const SIZE s = TXMeasureLabelExtent(device, 0, 0, text);
     size.cx = std::max(size.cx, s.cx);
     size.cy = std::max(size.cy, s.cy);
     TXContextGraphic::Release(context);
   }
-  size.cx += 100;
-  size.cy += 100;
+  return size;
+}
+
+bool TXGraphRendererAxes::GetGroupFrame(TXGraphGroup* group, int32_t& categories, int32_t& dependents,
+                                        TXAxisScale*& scale, POINT& origin) {
+  if (!group || !m_categoryScale || m_pEngine->GetAxisSize(0, categories).Failed() ||
+      m_pEngine->GetAxisSize(1, dependents).Failed())
+    return false;
+  const int index = group->GetAxis() == 1 ? 1 : 0;
+  scale = GetValueScale(index);
+  GetAxisOrigin(index, origin);
+  return scale != nullptr;
 }
 
 void TXGraphRendererAxes::DrawWallAndGrid() {
@@ -343,14 +365,9 @@ bool TXGraphRendererBar::ComputeBarGeometry(TXGraphGroup* group, int32_t& first,
 void TXGraphRendererBar::DrawBars(int g, int32_t subtype) {
   TXGraphGroup* group = m_pBlock->GetGroup(g);
   int32_t first = 0, step = 0, b = 0, categories = 0, dependents = 0;
-  if (!ComputeBarGeometry(group, first, step, b) || m_pEngine->GetAxisSize(0, categories).Failed() ||
-      m_pEngine->GetAxisSize(1, dependents).Failed())
-    return;
-  const int index = group->GetAxis() == 1 ? 1 : 0;
-  TXAxisScale* scale = GetValueScale(index);
-  if (!scale) return;
+  TXAxisScale* scale = nullptr;
   POINT o{0, 0};
-  GetAxisOrigin(index, o);
+  if (!ComputeBarGeometry(group, first, step, b) || !GetGroupFrame(group, categories, dependents, scale, o)) return;
   for (int32_t i = 0; i < categories; ++i) {
     int32_t at = 0;
     if (m_categoryScale->ValueToPos(i, at).Failed()) continue;
@@ -379,15 +396,146 @@ void TXGraphRendererBar::DrawBars(int g, int32_t subtype) {
         RECT bar;
         if (value && Clip(Normalised(RECT{x, o.y - top, x + b, o.y - bottom}), m_plotRect, bar))
           value->AddChild(new TXRectElement(bar));
+        const LONG labelY = subtype == 0 ? o.y - top - 100 : o.y - (top + bottom) / 2;
+        DrawDataLabel(GetPointElement(g, j, k), group, serie, k, v, total, subtype == 2, POINT{x + b / 2, labelY});
       }
     }
   }
 }
 
-// Lines and areas are drawn by their own kinds of group; this renderer does
-// not draw them yet.
-void TXGraphRendererBar::DrawLines(int, int32_t) {}
-void TXGraphRendererBar::DrawAreas(int, int32_t) {}
+bool TXGraphRendererBar::StackedValue(int32_t subtype, double v, double total, double& sum) const {
+  if (subtype == 0) {
+    sum = v;
+    return true;
+  }
+  const double next = sum + (subtype == 1 ? std::fabs(v) : std::fabs(v) / total * 100);
+  if (!std::isfinite(next)) return false;  // a zero total
+  sum = next;
+  return true;
+}
+
+void TXGraphRendererBar::DrawLines(int g, int32_t subtype) {
+  TXGraphGroup* group = m_pBlock->GetGroup(g);
+  int32_t categories = 0, dependents = 0;
+  TXAxisScale* scale = nullptr;
+  POINT o{0, 0};
+  if (!GetGroupFrame(group, categories, dependents, scale, o)) return;
+  if (m_categoryScale->ValueToPos(1.0 / (group->GetGapWidth() / 100.0 + 1), m_nUpDownBarWidth).Failed())
+    m_nUpDownBarWidth = 0;
+  const int series = group->GetSerieCount();
+  // The last drawn point of each series and dependent (none: a break).
+  std::vector<std::vector<std::optional<POINT>>> previous(static_cast<size_t>(series),
+                                                          std::vector<std::optional<POINT>>(
+                                                              static_cast<size_t>(std::max(dependents, 0))));
+  const int32_t options = group->GetOptions();
+  for (int32_t i = 0; i < categories; ++i) {
+    int32_t at = 0;
+    double total = 0;
+    if (m_categoryScale->ValueToPos(i + 0.5, at).Failed() ||
+        (subtype == 2 && m_pEngine->SumValues(g, -1, i, -1, 1, total).Failed())) {
+      for (auto& row : previous) std::fill(row.begin(), row.end(), std::nullopt);
+      continue;
+    }
+    const LONG x = o.x + at;
+    double sum = 0;
+    std::vector<int32_t> positions;  // of the values read at this category, in order
+    for (int j = 0; j < series; ++j) {
+      TXGraphSerie* serie = group->GetSerie(j);
+      for (int32_t k = 0; k < dependents; ++k) {
+        std::optional<POINT>& last = previous[static_cast<size_t>(j)][static_cast<size_t>(k)];
+        double v = 0, value = sum;
+        int32_t pos = 0;
+        if (m_pEngine->GetCellValue(serie, k, i, v).Failed() || !StackedValue(subtype, v, total, value) ||
+            scale->ValueToPos(value, pos).Failed()) {
+          last.reset();  // the line breaks here
+          continue;
+        }
+        sum = value;
+        positions.push_back(pos);
+        const POINT point{x, o.y - pos};
+        TXGraphicGroup* element = GetPointElement(g, j, k);
+        TXGraphicGroup* holder = AddValueGroup(element, serie, i, k);
+        TXContextGraphic* context = element ? element->GetEffectiveContext() : nullptr;
+        if (last && context && context->GetBorder()) DrawClippedSegment(last->x, last->y, point.x, point.y, holder);
+        DrawMarker(point.x, point.y, serie, holder, true, nullptr);
+        DrawDataLabel(element, group, serie, k, v, total, subtype == 2, point);
+        last = point;
+      }
+    }
+    if (positions.empty()) continue;
+    const auto [lo, hi] = std::minmax_element(positions.begin(), positions.end());
+    const POINT base{x, o.y};
+    if (options & 2) DrawDropLine(base, *hi, *lo, GetGroupElement(g, 1));
+    if ((options & 4) && *lo != *hi) DrawHighLowLine(base, *lo, *hi, GetGroupElement(g, 2));
+    if ((options & 8) && positions.size() >= 2 && positions[0] != positions[1])
+      DrawUpDownBar(base, positions[0], positions[1], GetGroupElement(g, positions[1] < positions[0] ? 4 : 3));
+  }
+}
+
+void TXGraphRendererBar::DrawAreas(int g, int32_t subtype) {
+  TXGraphGroup* group = m_pBlock->GetGroup(g);
+  int32_t categories = 0, dependents = 0;
+  TXAxisScale* scale = nullptr;
+  POINT o{0, 0};
+  if (!GetGroupFrame(group, categories, dependents, scale, o) || categories <= 0) return;
+  const size_t n = static_cast<size_t>(categories);
+  std::vector<LONG> xs(n, o.x);
+  std::vector<double> totals(n, 0);
+  for (int32_t i = 0; i < categories; ++i) {
+    int32_t at = 0;
+    if (m_categoryScale->ValueToPos(i + 0.5, at).Succeeded()) xs[static_cast<size_t>(i)] = o.x + at;
+    if (subtype == 2 && m_pEngine->SumValues(g, -1, i, -1, 1, totals[static_cast<size_t>(i)]).Failed())
+      totals[static_cast<size_t>(i)] = 0;
+  }
+  std::vector<double> sums(n, 0);       // running sums of the stacked kinds
+  std::vector<int32_t> below(n, 0);     // the previous series' tops
+  std::vector<int32_t> lowest(n, 0), highest(n, 0);
+  bool anyTop = false;
+  for (int j = 0; j < group->GetSerieCount(); ++j) {
+    TXGraphSerie* serie = group->GetSerie(j);
+    for (int32_t k = 0; k < dependents; ++k) {
+      std::vector<int32_t> tops(n, 0);
+      for (size_t i = 0; i < n; ++i) {
+        double v = 0, value = sums[i];
+        if (m_pEngine->GetCellValue(serie, k, static_cast<int32_t>(i), v).Failed()) v = 0;  // counts as 0
+        if (!StackedValue(subtype, v, totals[i], value)) value = sums[i];
+        int32_t pos = 0;
+        if (scale->ValueToPos(value, pos).Failed()) pos = subtype == 0 ? 0 : below[i];
+        if (subtype != 0) sums[i] = value;
+        tops[i] = pos;
+        lowest[i] = anyTop ? std::min(lowest[i], pos) : pos;
+        highest[i] = anyTop ? std::max(highest[i], pos) : pos;
+      }
+      anyTop = true;
+      std::vector<POINT> polygon;
+      polygon.reserve(2 * n);
+      for (size_t i = 0; i < n; ++i) polygon.push_back(POINT{xs[i], o.y - tops[i]});
+      for (size_t i = n; i-- > 0;) polygon.push_back(POINT{xs[i], o.y - (subtype == 0 ? 0 : below[i])});
+      TXGraphicGroup* element = GetPointElement(g, j, k);
+      DrawClippedPolygon(polygon, AddValueGroup(element, serie, -1, k));
+      if (group->GetDataLabelType() == 3) {
+        LONG sumY = 0;
+        for (const POINT& p : polygon) sumY += p.y;
+        DrawDataLabel(element, group, serie, k, 0, 0, false,
+                      POINT{(xs.front() + xs.back()) / 2, sumY / static_cast<LONG>(polygon.size())});
+      }
+      if (subtype != 0) below = tops;
+    }
+  }
+  if (anyTop && (group->GetOptions() & 2))
+    for (size_t i = 0; i < n; ++i)
+      DrawDropLine(POINT{xs[i], o.y}, highest[i], lowest[i], GetGroupElement(g, 1));
+}
+
+void TXGraphRendererBar::AddLegendKey(const RECT& key, TXGraphValueLabel* entry, TXGraphicFrame* keyFrame) {
+  TXGraphSerie* serie = entry ? entry->GetSerie() : nullptr;
+  TXGraphGroup* group = serie ? serie->GetGroup() : nullptr;
+  if (!group || group->GetType() != 2) {
+    TXGraphRenderer::AddLegendKey(key, entry, keyFrame);
+    return;
+  }
+  AddLineLegendKey(key, entry, keyFrame);
+}
 
 bool TXGraphRendererBar::FormatCategory(TXGraphAxisFormat* axis, uint32_t variable, int32_t column, int32_t c,
                                         TXString& text, SIZE& size, TXContextGraphic*& context) {

@@ -43,6 +43,7 @@ class TXGraphRendererAxes : public TXGraphRenderer {
   // logarithmic for 1), replaced when the type changed; any other type
   // leaves the scale as it is.
   void CreateValueScale(int index);
+  void CreateValueScale(TXGraphAxisFormat* axis, std::unique_ptr<TXAxisScale>& scale);
   TXGraphAxisFormat* GetValueAxis(int index) const;
   // The group's point element of series j at dependent k; null when absent.
   TXGraphicGroup* GetPointElement(int group, int serie, int32_t dependent) const;
@@ -50,6 +51,12 @@ class TXGraphRendererAxes : public TXGraphRenderer {
   // The axis label of a tick value, its context applied (released by the caller).
   TXContextGraphic* FormatTick(TXGraphAxisFormat* axis, double value, TXString& text);
   class TXChartSurface* GetDevice() const;
+  // The largest extent of the scale's tick labels, the axis's context applied.
+  SIZE MeasureTicks(TXGraphAxisFormat* axis, const TXAxisScale& scale);
+  // What a group's drawer needs: the category and dependent counts, the
+  // scale of the group's value axis and its origin; false when any is missing.
+  bool GetGroupFrame(TXGraphGroup* group, int32_t& categories, int32_t& dependents, TXAxisScale*& scale,
+                     POINT& origin);
 
   std::unique_ptr<TXAxisScale> m_valueScale;
   std::unique_ptr<TXAxisScale> m_secondaryScale;
@@ -80,12 +87,19 @@ class TXGraphRendererBar : public TXGraphRendererAxes {
   virtual void DrawBars(int group, int32_t subtype);
   virtual void DrawLines(int group, int32_t subtype);
   virtual void DrawAreas(int group, int32_t subtype);
+  // A line group's series shows a line with its marker, other groups' the base square.
+  void AddLegendKey(const RECT& key, TXGraphValueLabel* entry, TXGraphicFrame* keyFrame) override;
 
   // The label of category c in one variable row: its text, its extent and
   // the context to draw it with (released by the caller); false when the
   // value cannot be read.
   bool FormatCategory(TXGraphAxisFormat* axis, uint32_t variable, int32_t column, int32_t c, TXString& text,
                       SIZE& size, TXContextGraphic*& context);
+
+  // The value a point of v stands at: v itself (subtype 0), else the
+  // running sum of |v| (1) or of its share of `total` in percent (2) added
+  // to `sum`; false when that is not finite (a zero total).
+  bool StackedValue(int32_t subtype, double v, double total, double& sum) const;
 
   // The bar geometry of a category cw wide for gap g, overlap o and n bars,
   // computed in doubles and truncated at the end; false for n <= 0.

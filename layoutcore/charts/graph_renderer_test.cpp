@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calcweave/report_calculator.h"
+#include "layoutcore/charts/chart_fixture_testing.h"
 #include "layoutcore/charts/graph_block_fmt.h"
 #include "layoutcore/charts/graph_engine.h"
 #include "layoutcore/charts/graph_renderer.h"
@@ -25,31 +26,12 @@
 
 namespace {
 
-class ChartRendererTest : public TXSampleReportFixture {
+class ChartRendererTest : public TXChartFixture {
  protected:
-  ChartRendererTest() : TXSampleReportFixture(973000) {}
+  ChartRendererTest() : TXChartFixture(973000) {}
   void SetUp() override {
-    TXSampleReportFixture::SetUp();
-    InitSharedGraphicContexts();
-    TXArrayULong variables;
-    variables.Add(vars[2]);  // Product
-    variables.Add(vars[4]);  // Revenue
-    chart = report.BuildChartBlock(variables, POINT{150, 1050}, nullptr, nullptr);
-    ASSERT_NE(chart, nullptr);
-    chart->SetName("Revenue by Product");
-    ASSERT_TRUE(report.ShowChartParts(chart, 1, 1).Succeeded());
-    ASSERT_TRUE(report.Compute().Succeeded());
-    TXReportCalculator* calc = report.GetCalculator();
-    ASSERT_NE(calc, nullptr);
-    ASSERT_TRUE(cells.Init(calc, calc->ResolveComputed(chart->GetCalcStruct()), TXAxisPosition(0, 0)).Succeeded());
-    engine = std::make_unique<TXGraphEngine>(chart);
-    ASSERT_TRUE(engine->Attach(nullptr).Succeeded());
-    ASSERT_TRUE(engine->Compute(&device, cells).Succeeded());
-  }
-  void TearDown() override {
-    engine.reset();
-    TermSharedGraphicContexts();
-    TXSampleReportFixture::TearDown();
+    TXChartFixture::SetUp();
+    Build({2, 4}, 0, "Revenue by Product");  // Product, Revenue
   }
   // The drawing calls (not the settings) the scene makes.
   std::vector<std::string> DrawCalls() {
@@ -68,11 +50,6 @@ class ChartRendererTest : public TXSampleReportFixture {
     return c.ToString();
   }
 
-  TXGraphBlockFmt* chart = nullptr;
-  TXComputedBlock cells;
-  TXRecordingSurface rec;
-  TXChartSurface device{&rec};
-  std::unique_ptr<TXGraphEngine> engine;
 };
 
 // The title centred at the top, sized by its text; the legend's one entry
