@@ -19,6 +19,7 @@
 #include "layoutcore/formatdlg/format_target.h"
 
 class TXBlockFmt;
+class TXBorder;
 class TXStructureNode;
 class _TXReport;
 
@@ -68,11 +69,58 @@ class TXBlockFormatTarget : public TXFormatTarget {
 
   int32_t GetDialogKey(TXString& key) override;
 
+  // ---- shading and borders (the blocks' own colours, fill word as the
+  // pattern code, border group; a changed value raises level 2)
+  int32_t GetForeColor(TXRptColor& color) override;
+  int32_t GetBackColor(TXRptColor& color) override;
+  int32_t GetPattern(int32_t& pattern) override;
+  void SetForeColor(const TXRptColor& color) override;
+  void SetBackColor(const TXRptColor& color) override;
+  void SetPattern(const int32_t& pattern) override;
+  int32_t GetBorderColor(int32_t side, TXRptColor& color) override;
+  int32_t GetBorderStyle(int32_t side, int32_t& style) override;
+  void SetBorderColor(int32_t side, const TXRptColor& color) override;
+  void SetBorderStyle(int32_t side, int32_t style) override;
+
+  // ---- keep flag (the page flag word; written without a level)
+  int32_t GetKeepFlag(int32_t& value, TXBool which) override;
+  void SetKeepFlag(int32_t value, TXBool which) override;
+
+  // ---- relative placement: an anchor is another block on the first line
+  // of the block's zone; a position is the offset from it when attached,
+  // else the coordinate. Changes raise level 4.
+  int32_t GetHorizontalAnchor(TXString& anchor) override;
+  int32_t GetVerticalAnchor(TXString& anchor) override;
+  int32_t GetHorizontalPosition(int32_t& position) override;
+  int32_t GetVerticalPosition(int32_t& position) override;
+  int32_t GetHorizontalAnchorChoices(TXListTXString& choices) override;
+  int32_t GetVerticalAnchorChoices(TXListTXString& choices) override;
+  void SetHorizontalAnchor(const TXString& anchor) override;
+  void SetVerticalAnchor(const TXString& anchor) override;
+  void SetHorizontalPosition(int32_t position) override;
+  void SetVerticalPosition(int32_t position) override;
+
+  // ---- calculation variable: tables and free-form blocks computed with
+  // the level-measure formula (the block's measure option and measure
+  // variable, settled by ApplyChanges)
+  int32_t GetCalcVariableFlag(int32_t& value) override;
+  void SetCalcVariableFlag(int32_t value) override;
+
  private:
   int32_t OneBlock() const { return m_blocks.size() == 2 ? 1 : 0; }
   // Builds the working copy and binds the twins of the report's blocks.
   void BindTwins();
   void Raise(TXBlockFmt* block, int level);
+  // Step 1 of ApplyChanges: a flagged block holds the level-measure
+  // variable, an unflagged one none.
+  void SettleCalcVariables();
+  int32_t GetAnchor(bool horizontal, TXString& anchor);
+  int32_t GetPosition(bool horizontal, int32_t& position);
+  void SetAnchor(bool horizontal, const TXString& anchor);
+  void SetPosition(bool horizontal, int32_t position);
+  int32_t GetBorder(int32_t side, TXBorder& border);
+  template <class Edit>
+  void EditBorder(int32_t side, Edit edit);
 
   std::vector<TXBlockFmt*> m_blocks;  // the selected ones first, then their twins
   size_t m_selected = 0;

@@ -10,7 +10,11 @@
 #include "layoutcore/formatdlg/format_fixture_testing.h"
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/interact/structure_node.h"
+#include "dataforge/dictionary/variable_dictionnary.h"
+#include "layoutaid/border_group.h"
+#include "layoutcore/model/report_zone_alt_fmt.h"
 #include "layoutcore/model/wob_table_block_fmt.h"
+#include "textpool/text_pool.h"
 #include "widgetkit/message_box.h"
 #include "widgetkit/user_agent.h"
 
@@ -142,6 +146,151 @@ TEST_F(BlockFormatTargetTest, ACrosstabOptionChangeAsksBeforeApplyingTheStructur
     EXPECT_EQ(TXUserAgent::Get().GetLog().size(), c.applied ? 0u : 1u) << c.answer;
   }
   TXUserAgent::ResetForTests();
+}
+
+// Relative placement: the anchor choices are the other blocks on the first
+// line of the table's zone; attaching, moving and detaching raise level 4
+// only when something changes, and an unknown name detaches.
+TEST_F(BlockFormatTargetTest, AnchorsAndPositionsFollowTheBlocksOnTheZonesFirstLine) {
+  TXReportZoneAltFmt* zone = table->m_pZoneAlt;
+  ASSERT_NE(zone, nullptr);
+  auto* other = new TXWOBTableBlockFmt;
+  ASSERT_TRUE(other->InitStructure(sales.report).Succeeded());
+  other->SetName("Other");
+  ASSERT_TRUE(zone->PutCell(other, -1, 0).Succeeded());  // the zone owns it
+  auto* twice = new TXWOBTableBlockFmt;
+  ASSERT_TRUE(twice->InitStructure(sales.report).Succeeded());
+  twice->SetName("Other");
+  ASSERT_TRUE(zone->PutCell(twice, -1, 0).Succeeded());
+
+  TXBlockFormatTarget target;
+  ASSERT_TRUE(target.AttachSelection({table}, sales.controller->GetSelection()).Succeeded());
+  TXListTXString choices;
+  choices.AddTail("stale");
+  EXPECT_EQ(target.GetHorizontalAnchorChoices(choices), kTXValueOne);
+  EXPECT_EQ(choices.GetCount(), 1);  // each name once, the table itself not
+  EXPECT_TRUE(choices.Contains("Other"));
+  TXString anchor = "x";
+  EXPECT_EQ(target.GetHorizontalAnchor(anchor), kTXValueOne);
+  EXPECT_TRUE(anchor.IsEmpty());
+
+  table->m_position = {210, 90};  // the twin stays at the default 150
+  table->m_nHorizontalOffset = 40;
+  int32_t position = 0;
+  EXPECT_EQ(target.GetHorizontalPosition(position), kTXValueMixed);  // the twin still stands at its own x
+  sales.report->GetFormatRoot()->ResetChangeLevel();
+  target.SetHorizontalAnchor("Other");
+  EXPECT_EQ(table->m_pHorizontalRef, other);
+  EXPECT_EQ(table->GetChangeLevel(), TXBlockFmt::kLevelGeometry);
+  // The twin is attached to the copy's own "Other".
+  EXPECT_EQ(target.GetHorizontalAnchor(anchor), kTXValueOne);
+  EXPECT_EQ(anchor, TXString("Other"));
+  ASSERT_NE(target.GetBlocks()[1]->m_pHorizontalRef, nullptr);
+  EXPECT_NE(target.GetBlocks()[1]->m_pHorizontalRef, other);
+
+  target.SetHorizontalPosition(300);
+  target.SetVerticalPosition(120);
+  for (TXBlockFmt* b : target.GetBlocks()) {
+    EXPECT_EQ(b->m_nHorizontalOffset, 300);
+    EXPECT_EQ(b->m_position.x, 300);
+    EXPECT_EQ(b->m_nVerticalOffset, 120);
+    EXPECT_EQ(b->m_position.y, 120);
+  }
+  EXPECT_EQ(target.GetVerticalPosition(position), kTXValueOne);
+  EXPECT_EQ(position, 120);
+
+  // Detaching twice: only the first raises the level.
+  sales.report->GetFormatRoot()->ResetChangeLevel();
+  target.SetHorizontalAnchor("");
+  EXPECT_EQ(table->m_pHorizontalRef, nullptr);
+  EXPECT_EQ(table->GetChangeLevel(), TXBlockFmt::kLevelGeometry);
+  sales.report->GetFormatRoot()->ResetChangeLevel();
+  target.SetHorizontalAnchor("");
+  target.SetVerticalAnchor("No such block");
+  EXPECT_EQ(table->GetChangeLevel(), TXBlockFmt::kLevelNone);
+  EXPECT_EQ(table->m_pVerticalRef, nullptr);
+}
+
+// Shading and borders write the blocks' own fields and raise level 2 only on
+// a change; the keep flag raises nothing; inner border sides do not apply.
+TEST_F(BlockFormatTargetTest, ShadingBordersAndTheKeepFlagWriteEveryBoundBlock) {
+  TXBlockFormatTarget target;
+  ASSERT_TRUE(target.AttachSelection({cells[0]}, sales.controller->GetSelection()).Succeeded());
+  ASSERT_EQ(target.GetBlocks().size(), 2u);
+  const TXRptColor red(255, 0, 0);
+  sales.report->GetFormatRoot()->ResetChangeLevel();
+  target.SetForeColor(red);
+  target.SetPattern(3);
+  EXPECT_EQ(table->GetChangeLevel(), TXBlockFmt::kLevelAppearance);
+  TXRptColor color;
+  int32_t pattern = 0;
+  EXPECT_EQ(target.GetForeColor(color), kTXValueOne);
+  EXPECT_EQ(color, red);
+  EXPECT_EQ(target.GetPattern(pattern), kTXValueOne);
+  EXPECT_EQ(pattern, 3);
+  sales.report->GetFormatRoot()->ResetChangeLevel();
+  target.SetForeColor(red);
+  EXPECT_EQ(table->GetChangeLevel(), TXBlockFmt::kLevelNone);
+
+  int32_t style = 0;
+  EXPECT_EQ(target.GetBorderStyle(kTXSideTop, style), kTXValueOne);
+  EXPECT_EQ(style, TXBorder::kStyleNoLine);  // absent
+  target.SetBorderStyle(kTXSideTop, 6);
+  target.SetBorderColor(kTXSideTop, red);
+  EXPECT_EQ(table->GetChangeLevel(), TXBlockFmt::kLevelAppearance);
+  for (TXBlockFmt* b : target.GetBlocks()) {
+    const TXBorder* top = b->GetBorderGroup()->GetPtrTopBorder(0);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->GetStyle(), 6);
+    EXPECT_EQ(top->GetColor(), red);
+  }
+  EXPECT_EQ(target.GetBorderStyle(kTXSideInnerVertical, style), kTXValueAbsent);
+  target.SetBorderStyle(kTXSideInnerHorizontal, 6);  // ignored
+
+  sales.report->GetFormatRoot()->ResetChangeLevel();
+  target.SetKeepFlag(1, TXTrue);
+  int32_t keep = 0;
+  EXPECT_EQ(target.GetKeepFlag(keep, TXTrue), kTXValueOne);
+  EXPECT_EQ(keep, 1);
+  EXPECT_EQ(table->m_nPageFlag, 1u);
+  EXPECT_EQ(table->GetChangeLevel(), TXBlockFmt::kLevelNone);
+}
+
+// The calculation-variable flag: set, the apply gives each bound block the
+// level-measure variable (found again the next time); cleared, the blocks
+// forget it but keep a measure variable of another origin.
+TEST_F(BlockFormatTargetTest, TheCalcVariableFlagGivesAndTakesTheLevelMeasureVariable) {
+  TXTextPool::Set(28494, "LevelMeasure");
+  TXVariableDictionnary* dict = table->GetDictionary();
+  ASSERT_NE(dict, nullptr);
+  TXBlockFormatTarget target;
+  ASSERT_TRUE(target.AttachSelection({table}, sales.controller->GetSelection()).Succeeded());
+  int32_t flag = -1;
+  const int32_t state = target.GetCalcVariableFlag(flag);
+  // The sample table computes a measure: the flag reads on and fixed.
+  EXPECT_EQ(state, table->HasLevelMeasure(nullptr) ? kTXValueAbsent : kTXValueOne);
+  for (TXBlockFmt* b : target.GetBlocks()) b->m_nMeasureOption = 1;
+  target.ApplyChanges(TXFalse);
+  const TXVariable measure = dict->FindByFormula("= LevelMeasure()");
+  ASSERT_NE(measure, kTXNoVariable);
+  for (TXBlockFmt* b : target.GetBlocks()) EXPECT_EQ(b->GetMeasureVariable(), measure);
+  target.ApplyChanges(TXFalse);
+  EXPECT_EQ(dict->FindByFormula("= LevelMeasure()"), measure);
+
+  for (TXBlockFmt* b : target.GetBlocks()) b->m_nMeasureOption = 0;
+  target.ApplyChanges(TXFalse);
+  for (TXBlockFmt* b : target.GetBlocks()) EXPECT_EQ(b->GetMeasureVariable(), 0u);
+  const TXVariable revenue = dict->FindByName("Revenue");
+  ASSERT_NE(revenue, kTXNoVariable);
+  table->SetMeasureVariable(revenue);
+  target.ApplyChanges(TXFalse);
+  EXPECT_EQ(table->GetMeasureVariable(), revenue);
+  table->SetMeasureVariable(0);
+  TXTextPool::ResetForTests();
+
+  // A chart or crosstab does not compute with one.
+  TXBlockFormatTarget none;
+  EXPECT_EQ(none.GetCalcVariableFlag(flag), kTXValueAbsent);
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ void EnsureItem(TXBlockDescr& s, uint32_t v, int32_t level0, int32_t level1) {
 }
 }  // namespace
 
+std::string TXBlockFmt::LevelMeasureFormula() { return "= " + TXTextPool::Get(kTextLevelMeasure).str() + "()"; }
+
 bool TXBlockFmt::HasLevelMeasure(const TXBlockDescr* structure) const {
   const TXBlockDescr* s = structure ? structure : m_pCalcStruct.get();
   TXBlockItemList* items = s ? s->GetItemList() : nullptr;
@@ -60,7 +62,7 @@ TXBlockDescr* TXBlockFmt::BuildCalcStructure() {
   // The measure the block is computed with.
   uint32_t measure = m_nMeasureVariable;
   if (HasLevelMeasure(s.get()) && m_pDictionary) {
-    const std::string text = "= " + TXTextPool::Get(kTextLevelMeasure).str() + "()";
+    const std::string text = LevelMeasureFormula();
     measure = m_pDictionary->FindByFormula(text);
     if (!measure) {
       TXFormulaError err;

@@ -28,6 +28,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "fndkit/containers.h"
 #include "fndkit/tx_string.h"
@@ -350,6 +351,9 @@ class TXBlockFmt : public TXSectionCapItemFmt {
   // True when the structure's items (null: the calculation structure's)
   // hold a measure that the dictionary does not exclude from levels.
   bool HasLevelMeasure(const TXBlockDescr* structure) const;
+  // "= " + text 28494 + "()": the formula a block is computed with when it
+  // has a level measure or its calculation-variable flag is set.
+  static std::string LevelMeasureFormula();
   // Filters and both sort lists from the structure; failure for null.
   virtual TXSuccess ApplyStructure(const TXBlockDescr* structure);
   // Whether the calculation structure has that item, with a known variable.
