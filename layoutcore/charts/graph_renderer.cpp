@@ -10,6 +10,7 @@
 #include "layoutcore/charts/graph_geometry.h"
 #include "layoutcore/charts/graph_renderer_axes.h"
 #include "layoutcore/charts/graph_renderer_line.h"
+#include "layoutcore/charts/graph_renderer_pie.h"
 #include "layoutcore/charts/graph_sel_item.h"
 #include "layoutcore/charts/graphic_scene.h"
 #include "layoutcore/document/number_fmt_manager.h"
@@ -63,6 +64,7 @@ std::unique_ptr<TXGraphRenderer> CreateGraphRenderer(int kind, TXGraphEngine* en
   if (kind < 0 || kind > 3 || !engine) return nullptr;
   if (kind == 0) return std::make_unique<TXGraphRendererBar>(engine);
   if (kind == 2) return std::make_unique<TXGraphRendererLine>(engine);
+  if (kind == 3) return std::make_unique<TXGraphRendererPie>(engine);
   return std::make_unique<TXGraphRendererPlain>(kind, engine);
 }
 
@@ -657,12 +659,7 @@ void TXGraphRenderer::DrawDataLabel(TXGraphicGroup* parent, TXGraphGroup* group,
   if (type != 1 && type != 3 && !(percent && (type == 2 || type == 4))) return;
   const TXString text = GetDataLabelText(group, serie, dependent, x, t);
   TXColor colour;
-  int coloured = 0;
-  if (type == 1) {
-    TXString ignored;
-    FormatValueByIndex(Get_GblNumberFormatContext(), TXTypedValue::FromDouble(x), group->GetDataLabelFormat(),
-                       GetNumberFormats(), ignored, colour, coloured);
-  }
+  const int coloured = type == 1 ? LabelColour(group, x, colour) : 0;
   DrawLabelText(at, text, 1, AddDataLabelGroup(parent, group, serie, dependent, -1), coloured ? &colour : nullptr);
 }
 
@@ -674,4 +671,13 @@ void TXGraphRenderer::AddLineLegendKey(const RECT& key, TXGraphValueLabel* entry
   line->SetContext(serie->GetDataFormat(std::max(entry->GetDependent(), 0)));
   keyFrame->AddChild(line);
   DrawMarker(w / 2, h / 2, serie, keyFrame, false, line->GetContext());
+}
+
+int TXGraphRenderer::LabelColour(TXGraphGroup* group, double x, TXColor& colour) {
+  int coloured = 0;
+  TXString ignored;
+  if (group)
+    FormatValueByIndex(Get_GblNumberFormatContext(), TXTypedValue::FromDouble(x), group->GetDataLabelFormat(),
+                       GetNumberFormats(), ignored, colour, coloured);
+  return coloured;
 }

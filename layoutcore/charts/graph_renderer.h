@@ -181,6 +181,8 @@ class TXGraphRenderer {
   // Finishes a maker's group: added to the parent, not to be moved or
   // resized, the maker's reference on the part released.
   TXGraphicGroup* Place(TXGraphicGroup* parent, TXGraphicGroup* group, TXGraphSelItem* part);
+  // Whether the group's label number format gives value x a colour (1), and which.
+  int LabelColour(TXGraphGroup* group, double x, TXColor& colour);
   // The number-format list the values are formatted against.
   TXNumberFormatList* GetNumberFormats() const;
 

@@ -1,12 +1,14 @@
-// The renderers of line groups, area groups and XY lines over the sample
-// data: points at category centres or at their x values, joins, drop lines
-// and data labels.
+// The renderers of line groups, area groups, XY lines and pies over the
+// sample data: points at category centres or at their x values, joins,
+// drop lines and data labels; sectors, rims and slice labels.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "layoutcore/charts/chart_fixture_testing.h"
+#include "layoutcore/charts/graph_renderer_pie.h"
 #include "layoutcore/charts/graph_serie.h"
 
 namespace {
@@ -94,6 +96,118 @@ TEST_F(ChartKindsTest, XYLinesWithoutAMeasureOnTheCategoryAxisDrawNoPoints) {
   Build({2, 4}, 2, "Revenue by Product");
   EXPECT_EQ(Texts("ChartPolygon").size(), 1u);  // the legend key's marker only
   EXPECT_FALSE(Draw("ChartLine").empty());
+}
+
+}  // namespace
+
+namespace {
+
+class PieChartTest : public TXChartFixture {
+ protected:
+  PieChartTest() : TXChartFixture(977000) {}
+  void SetUp() override {
+    TXChartFixture::SetUp();
+    Build({0, 4}, 3, "Revenue by region");  // North 57300, South 47900, West 48600
+    chart->GetGroup(0)->SetDataLabelType(3);
+  }
+  TXGraphRendererPie* Pie() { return dynamic_cast<TXGraphRendererPie*>(engine->GetRenderer()); }
+};
+
+// The integer sweeps carry their rounding forward so that they close the
+// circle: (share in degrees, last) against the sweep given.
+TEST_F(PieChartTest, IntegerSweepsAddUpToAFullTurn) {
+  ASSERT_NE(Pie(), nullptr);
+  const struct {
+    std::vector<double> shares;
+    std::vector<int32_t> sweeps;
+  } cases[] = {
+      {{120.4, 120.4, 119.2}, {121, 120, 119}},
+      {{57300, 47900, 48600}, {135, 112, 113}},   // the regions' revenue
+      {{0.5, 180, 179.5}, {180, 180}},            // under a degree: no sector of its own
+      {{359.9, 0.1}, {360, 0}},                   // the last slice closes the circle even when thin
+  };
+  chart->SetRotation(0);
+  Pie()->ReadPieSettings();
+  for (const auto& c : cases) {
+    double total = 0;
+    for (double v : c.shares) total += v;
+    double accumulated = 0;
+    std::vector<int32_t> sweeps;
+    const size_t before = Pie()->GetSectors().size();
+    for (size_t i = 0; i < c.shares.size(); ++i)
+      (void)Pie()->AddSector(total, c.shares[i], accumulated, i + 1 == c.shares.size(), nullptr, 0, 0);
+    for (size_t i = before; i < Pie()->GetSectors().size(); ++i) sweeps.push_back(Pie()->GetSectors()[i]->sweep);
+    EXPECT_EQ(sweeps, c.sweeps) << c.shares[0];
+  }
+}
+
+TEST(PieLabels, PositionCodesFollowTheAngle) {
+  const struct {
+    int32_t angle, code;
+  } cases[] = {{0, 7}, {21, 7}, {22, 6}, {67, 6}, {77, 6}, {78, 5}, {103, 5}, {104, 4}, {159, 4}, {160, 3},
+               {190, 3}, {201, 3}, {202, 2}, {257, 2}, {258, 1}, {283, 1}, {284, 0}, {303, 0}, {339, 0}, {340, 7}};
+  for (const auto& c : cases) EXPECT_EQ(TXGraphRendererPie::LabelPosition(c.angle), c.code) << c.angle;
+}
+
+// The regions' pie seen from above: sectors from 0, 135 and 247 degrees,
+// drawn back to front (North holds the back, South the front), a flat top
+// without rim, the region names around it at codes 6, 3 and 0 and one
+// legend entry per slice.
+TEST_F(PieChartTest, TheRegionsPieStartsItsSectorsAtTheirSharesAndLabelsThem) {
+  chart->SetRotation(0);
+  chart->SetElevation(0);
+  Recompute();
+  std::vector<std::string> sectors;
+  for (const TXGdiCall& c : Draw("ChartSector"))
+    sectors.push_back(std::to_string(c.args[4]) + "+" + std::to_string(c.args[5]));
+  EXPECT_EQ(sectors, (std::vector<std::string>{"0+135", "135+112", "247+113"}));
+  EXPECT_TRUE(Draw("ChartArc").empty()) << "no rim without elevation";
+  // Labels at the slices' middles, 67, 190 and 303 degrees, 100 beyond the
+  // rim (the plot area's frame stands at 100): North above and right of
+  // its anchor (code 6), South left of it, centred (3), West below and
+  // right (0).
+  const std::vector<TXGdiCall> texts = Draw("ChartTextBox");
+  ASSERT_GE(texts.size(), 3u);
+  const POINT c = Pie()->GetCentre();
+  const double r = Pie()->GetRadius() + 100;
+  auto anchor = [&](double degrees) {
+    const double a = degrees * 0.01745329277777778;
+    return POINT{static_cast<LONG>(r * std::cos(a)) + c.x + 100, static_cast<LONG>(c.y - std::sin(a) * r) + 100};
+  };
+  const POINT north = anchor(67), south = anchor(190), west = anchor(303);
+  EXPECT_EQ(texts[0].text, "North");
+  EXPECT_EQ(texts[0].args[0], north.x);
+  EXPECT_EQ(texts[0].args[3], north.y);
+  EXPECT_EQ(texts[1].text, "South");
+  EXPECT_EQ(texts[1].args[2], south.x);
+  EXPECT_EQ((texts[1].args[1] + texts[1].args[3] + 1) / 2, south.y);
+  EXPECT_EQ(texts[2].text, "West");
+  EXPECT_EQ(texts[2].args[0], west.x);
+  EXPECT_EQ(texts[2].args[1], west.y);
+  ASSERT_EQ(engine->GetValueLabelCount(), 3);
+  EXPECT_EQ(engine->GetValueLabel(1)->GetCategory(), 1);
+  EXPECT_EQ(engine->GetValueLabel(1)->GetDependent(), -1);
+  EXPECT_EQ(engine->GetValueLabel(2)->GetText()->str(), "West");
+}
+
+// Tilted and thick: the front sectors get their rim, darker than their
+// top; the label codes follow the rotation.
+TEST_F(PieChartTest, ATiltedPieShowsTheRimOfItsFrontHalfOnly) {
+  chart->SetRotation(25);
+  chart->SetElevation(25);
+  chart->SetHeightPercent(50);
+  Recompute();
+  std::vector<std::string> arcs;
+  for (const TXGdiCall& c : Draw("ChartArc")) arcs.push_back(std::to_string(c.args[4]) + "+" + std::to_string(c.args[5]));
+  EXPECT_EQ(arcs, (std::vector<std::string>{"272+88", "180+92"}));  // West to 360, South from 180
+}
+
+// A zero total or no rows draws no sector and no label.
+TEST_F(PieChartTest, AZeroTotalDrawsNothing) {
+  chart->GetSerie(0)->SetVariable(0);
+  Recompute();
+  EXPECT_TRUE(Draw("ChartSector").empty());
+  EXPECT_TRUE(Draw("ChartEllipse").empty());
 }
 
 }  // namespace

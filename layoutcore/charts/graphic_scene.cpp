@@ -236,7 +236,10 @@ void TXGraphicElement::MapToDevice(POINT& point, double& scale) const {
 TXChartSurface* TXGraphicElement::ApplyContext(int line, int fill, int font) const {
   TXChartSurface* device = g_current ? g_current->GetDevice() : nullptr;
   if (!device) return nullptr;
-  if (const TXContextGraphic* c = GetEffectiveContext()) (void)c->ApplyTo(*device, line, fill, font);
+  TXContextGraphic* c = GetEffectiveContext();
+  // A scaled context follows its source as it is when drawn.
+  if (auto* scaled = dynamic_cast<TXScaledContextGraphic*>(c)) scaled->Sync();
+  if (c) (void)c->ApplyTo(*device, line, fill, font);
   return device;
 }
 
