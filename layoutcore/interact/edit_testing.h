@@ -28,7 +28,8 @@ class TXEditFixture : public TXSampleReportFixture {
     TXSampleReportFixture::SetUp();
     UsePage(11906, 16838);
     ASSERT_TRUE(report.CreateController(&controller, 0, 1, 0).Succeeded());
-    ASSERT_TRUE(controller->AttachView(&window).Succeeded());  // kept user actions go to its undo list
+    ASSERT_TRUE(controller->AttachView(&window).Succeeded());
+    controller->SetHasWindow(true);  // kept user actions go to its undo list
   }
   // A table with a column per listed sample variable (indexes into vars,
   // or variables themselves when `direct`), without sections.

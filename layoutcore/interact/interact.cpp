@@ -44,4 +44,3 @@ bool TXReportController::DetachView(CGUIView* view) {
   return true;
 }
 
-TXBlockDialogService::~TXBlockDialogService() = default;
