@@ -34,7 +34,7 @@ struct FakeExchange : TXDocExchange {
   Strings drivers;
 };
 
-struct FakeAgent : TX31MigrationAgent {
+struct FakeAgent : TX31MigrationInterface {
   TXDocEngine* Open31Document(const TXFileDescriptor* file) override {
     files.push_back(file->GetFullPath().str());
     return made;

@@ -138,7 +138,7 @@ void TXUserAppEngine::CheckReceivedDocuments() {
 TXDocEngine* TXUserAppEngine::ConvertOldDocument(const TXFileDescriptor* file) {
   void* agent = nullptr;
   if (TXSendCommand(GetBusClient(), "READ31", TXMsg::kCmdNew, &agent).Failed() || !agent) return nullptr;
-  TXDocEngine* doc = static_cast<TX31MigrationAgent*>(agent)->Open31Document(file);
+  TXDocEngine* doc = static_cast<TX31MigrationInterface*>(agent)->Open31Document(file);
   if (TXSendCommand(GetBusClient(), "READ31", TXMsg::kCmdRelease, &agent).Failed()) return nullptr;
   return doc;
 }

@@ -31,7 +31,7 @@ TXSummaryInfoInterface::~TXSummaryInfoInterface() = default;
 
 TXDocExchange::~TXDocExchange() = default;
 _TXBatchClient::~_TXBatchClient() = default;
-TX31MigrationAgent::~TX31MigrationAgent() = default;
+TX31MigrationInterface::~TX31MigrationInterface() = default;
 TXNewFileWizard::~TXNewFileWizard() = default;
 TXNewFileWizardMsg::~TXNewFileWizardMsg() = default;
 TXAnalysisLink::~TXAnalysisLink() = default;

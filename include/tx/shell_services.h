@@ -63,12 +63,27 @@ class _TXBatchClient {
   }
 };
 
-class TX31MigrationAgent {
+class TXReportInterface;
+
+// The version 3.1 migration agent, in its slot order.
+class TX31MigrationInterface {
  public:
-  virtual ~TX31MigrationAgent();
+  virtual ~TX31MigrationInterface();
   // A new document converted from a version 3.1 report or query file
   // (.req, .sql); null when the conversion made no document.
   virtual TXDocEngine* Open31Document(const TXFileDescriptor* file) = 0;
+  // Reads the table or crosstab report file `name` of the folder into the
+  // report; 1 when it was read, else 0.
+  virtual int Read31ReportFile(const TXString& directory, const TXString& name, int32_t fileType,
+                               TXReportInterface* report) {
+    (void)directory, (void)name, (void)fileType, (void)report;
+    return 0;
+  }
+  // The lists of values of a domain's objects; failure without a domain.
+  virtual TXSuccess Convert31ListsOfValues(void* domain, const TXString& directory) {
+    (void)domain, (void)directory;
+    return TXSuccess::Failure();
+  }
 };
 
 // The new-document wizard: asked when command 1 arrives; its answer is 1

@@ -1,0 +1,427 @@
+// The process-wide registries of one read, the translation tables of the
+// builders, and the passes that turn what a report file described into the
+// report's variables and block: variables are named, translated, renamed
+// when they collide with the document's, bound or created in the report's
+// dictionary; then the block gets its columns (or axes and measures), their
+// cells' styles, breaks, sorts, filters, page captions and alerters.
+#include <algorithm>
+#include <memory>
+
+#include "calcweave/sort_descr_list.h"
+#include "dataforge/dictionary/filter_list.h"
+#include "dataforge/dictionary/variable_dictionnary.h"
+#include "dataforge/dictionary/variable_entry.h"
+#include "layoutcore/document/alerter_manager.h"
+#include "layoutcore/model/axis_entry.h"
+#include "layoutcore/model/cell_fmt.h"
+#include "layoutcore/model/page_cap_fmt.h"
+#include "layoutcore/model/report_fmt.h"
+#include "layoutcore/model/report_zone_fmt.h"
+#include "layoutcore/model/section_fmt.h"
+#include "layoutcore/model/wob_matrix_block_fmt.h"
+#include "layoutcore/model/wob_table_block_fmt.h"
+#include "provhub/conversion_context.h"
+#include "provhub/migration_texts.h"
+#include "textpool/text_pool.h"
+#include "tx/report_interface.h"
+#include "tx/report_sheet_interface.h"
+#include "utilkit/dword_list.h"
+#include "v3reader/read_string.h"
+#include "widgetkit/progress_window.h"
+
+namespace {
+
+struct Registries {
+  std::unique_ptr<TX31VariableRegistry> variables;
+  std::unique_ptr<TX31FormulaVocabulary> vocabulary;
+  std::unique_ptr<TX31FormulaKeywords> keywords;
+  int32_t files = 0;
+};
+Registries& Shared() {
+  static Registries r;
+  return r;
+}
+
+}  // namespace
+
+TX31VariableRegistry* TX31Registries::Variables() { return Shared().variables.get(); }
+TX31FormulaVocabulary* TX31Registries::Vocabulary() { return Shared().vocabulary.get(); }
+TX31FormulaKeywords* TX31Registries::Keywords() { return Shared().keywords.get(); }
+int32_t TX31Registries::GetFileCount() { return Shared().files; }
+int32_t TX31Registries::NextFile() { return ++Shared().files; }
+
+bool TX31Registries::Create() {
+  Registries& r = Shared();
+  if (r.variables) return false;
+  r.variables = std::make_unique<TX31VariableRegistry>();
+  r.vocabulary = std::make_unique<TX31FormulaVocabulary>();
+  r.keywords = std::make_unique<TX31FormulaKeywords>();
+  return true;
+}
+
+void TX31Registries::Delete() {
+  Registries& r = Shared();
+  r.variables.reset();
+  r.vocabulary.reset();
+  r.keywords.reset();
+}
+
+void TX31Registries::ResetForTests() {
+  Delete();
+  Shared().files = 0;
+}
+
+TX31ConversionContext::TX31ConversionContext(TXReportInterface* report, TXBlockFmt* block, TXProgressWindow* status,
+                                             std::vector<uint16_t>* shared)
+    : m_report(report), m_block(block), m_status(status), m_shared(shared) {}
+
+int32_t Map31BuiltinFormat(int32_t code) {
+  static constexpr int32_t kTable[18] = {0, 9, 6, 2, 3, 4, 1, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 21};
+  return code >= 0 && code <= 17 ? kTable[code] : 0;
+}
+int32_t Map31HAlign(int32_t code) { return code == 1 ? 3 : code == 2 ? 4 : code == 3 ? 1 : 2; }
+int32_t Map31VAlign(int32_t code) { return code == 1 ? 2 : code == 2 ? 1 : 3; }
+int32_t Map31BorderStyle(int32_t code) {
+  switch (code) {
+    case 1: return 2;
+    case 3: return 6;
+    case 4: return 7;
+    case 5: return 8;
+    case 6: return 3;
+    case 7: return 4;
+    case 8: return 5;
+    case 9: return 10;
+    case 10: return 9;
+    case 127: return 0;
+    default: return 1;
+  }
+}
+
+bool Map31ColourIndex(int32_t index, uint16_t rgb[3]) {
+  static constexpr uint16_t kColours[16][3] = {
+      {0, 0, 0},          {0xFF00, 0xFF00, 0xFF00}, {0xFF00, 0, 0},      {0, 0xFF00, 0},
+      {0, 0, 0xFF00},     {0xFF00, 0xFF00, 0},      {0xFF00, 0, 0xFF00}, {0, 0xFF00, 0xFF00},
+      {0x8000, 0, 0},     {0, 0x8000, 0},           {0, 0, 0x8000},      {0x8000, 0x8000, 0},
+      {0x8000, 0, 0x8000}, {0, 0x8000, 0x8000},     {0xC000, 0xC000, 0xC000}, {0x8000, 0x8000, 0x8000}};
+  if (index < 0 || index > 15) return false;
+  std::copy(kColours[index], kColours[index] + 3, rgb);
+  return true;
+}
+
+bool Map31ChartColour(int32_t code, uint16_t rgb[3]) {
+  static constexpr uint16_t kColours[13][3] = {
+      {0, 0, 0x8000},     {0, 0x8000, 0},     {0, 0x8000, 0x8000}, {0x8000, 0, 0},     {0x8000, 0, 0x8000},
+      {0x8000, 0x8000, 0}, {0xC000, 0xC000, 0xC000}, {0x8000, 0x8000, 0x8000}, {0, 0, 0xFF00}, {0, 0xFF00, 0},
+      {0, 0xFF00, 0xFF00}, {0xFF00, 0, 0},    {0xFF00, 0, 0xFF00}};
+  if (code < 1 || code > 13) return false;
+  std::copy(kColours[code - 1], kColours[code - 1] + 3, rgb);
+  return true;
+}
+
+int32_t Map31AlerterCondition(int32_t code) {
+  switch (code) {
+    case 1: return 5;
+    case 2: return 6;
+    case 3: return 4;
+    case 4: return 1;
+    case 5: return 2;
+    default: return 0;
+  }
+}
+
+int32_t Map31NumberFormatKind(int32_t code) {
+  static constexpr int32_t kTable[8] = {1, 3, 4, 5, 6, 7, 8, 11};
+  return code >= 0 && code <= 7 ? kTable[code] : -1;
+}
+
+namespace {
+
+TXVariableDictionnary* Dictionary(const TX31ConversionContext& ctx) {
+  return ctx.m_report ? ctx.m_report->GetVariableDictionary() : nullptr;
+}
+
+void Status(const TX31ConversionContext& ctx, uint16_t title) {
+  if (!ctx.m_status) return;
+  ctx.m_status->SetTitle(TXTextPool::Get(title));
+  ctx.m_status->SetMessage(TXTextPool::Get(tx31::kMsgPassText));
+}
+
+// The break variables of levels 1 .. level, as the level text names them.
+TXString LevelText(const TX31ConversionContext& ctx, uint16_t aggregate, int level) {
+  const bool running = aggregate >= 28444 && aggregate <= 28447;
+  std::vector<std::string> names;
+  for (const TX31Usage& u : ctx.m_usages)
+    if (u.breakLevel > 0 && u.breakLevel <= level) names.push_back("<" + u.name.str() + ">");
+  const std::string in = TXTextPool::Get(running ? 28481 : 28480).str() + " ";
+  if (names.empty()) return TXString(in + TXTextPool::Get(running ? 28482 : 28474).str());
+  std::string text = in + "(";
+  for (size_t i = 0; i < names.size(); ++i) text += (i ? "," : "") + names[i];
+  return TXString(text + ")");
+}
+
+void RenameVariable(TX31VariableRegistry& registry, TX31FormulaVocabulary& vocabulary, int32_t index,
+                    const TXString& name) {
+  TX31Variable* v = registry.Get(index);
+  if (!v || v->name == name) return;
+  const TXString old = v->name;
+  registry.Rename(index, name);
+  Rename31InFormulas(registry, vocabulary, old, name);
+}
+
+void BindVariables(TX31ConversionContext& ctx) {
+  TX31VariableRegistry* registry = TX31Registries::Variables();
+  TX31FormulaVocabulary* vocabulary = TX31Registries::Vocabulary();
+  if (!registry || !vocabulary) return;
+  TXVariableDictionnary* dict = Dictionary(ctx);
+  // 1, 2: names, and old macro names replaced everywhere.
+  registry->RebuildIndexes();
+  for (int32_t i = 0; i < registry->GetCount(); ++i)
+    if (TX31Variable* v = registry->Get(i); v && v->name.GetAt(0) == '{')
+      RenameVariable(*registry, *vocabulary, i, Handle31MacroObjectName(v->name));
+  // 3: levels.
+  for (int32_t i = 0; i < registry->GetCount(); ++i)
+    if (TX31Variable* v = registry->Get(i)) {
+      int32_t first = -1;
+      Find31FormulaLevel(*registry, *vocabulary, i, v->sectionLevel, v->breakLevel, first);
+    }
+  // 4: translation without levels.
+  Status(ctx, tx31::kMsgPassTranslate);
+  for (int32_t i = 0; i < registry->GetCount(); ++i)
+    if (TX31Variable* v = registry->Get(i); v && v->kind == 2)
+      Translate31Formula(nullptr, *registry, *v, *vocabulary, v->translated, 1);
+  // 5: a calculation named like a different variable of the document is renamed.
+  Status(ctx, tx31::kMsgPassCollisions);
+  for (int32_t i = 0; dict && i < registry->GetCount(); ++i) {
+    TX31Variable* v = registry->Get(i);
+    if (!v || v->kind != 2) continue;
+    v->calculation = Is31Calculation(v->translated, *vocabulary, *registry);
+    const TXVariable existing = dict->FindByName(v->name.str());
+    const TXVariableEntry* e = existing ? dict->GetEntry(existing) : nullptr;
+    if (!v->calculation || !e) continue;
+    TX31Variable probe = *v;
+    TXString withLevels;
+    TX31TranslationContext levels{[&](uint16_t a, int l) { return LevelText(ctx, a, l); }, TXString(), {}};
+    Translate31Formula(&levels, *registry, probe, *vocabulary, withLevels, 1);
+    if (e->m_formulaText == v->translated || e->m_formulaText == withLevels || e->m_formulaText == v->second)
+      continue;
+    const TXString renamed = "R" + TXString::FromLong(TX31Registries::GetFileCount()).str() + "_" + v->name.str();
+    RenameVariable(*registry, *vocabulary, i, renamed);
+    Translate31Formula(nullptr, *registry, *v, *vocabulary, v->translated, 1);
+  }
+  if (!dict) return;
+  // 6: plain variables.
+  Status(ctx, tx31::kMsgPassVariables);
+  for (int32_t i = 0; i < registry->GetCount(); ++i)
+    if (TX31Variable* v = registry->Get(i); v && v->kind == 1) v->dmVariable = dict->FindByName(v->name.str());
+  // 7: formula variables, translated with their levels.
+  TX31TranslationContext levels{[&](uint16_t a, int l) { return LevelText(ctx, a, l); }, TXString(),
+                                ctx.m_shared ? *ctx.m_shared : std::vector<uint16_t>()};
+  for (int32_t i = 0; i < registry->GetCount(); ++i) {
+    TX31Variable* v = registry->Get(i);
+    if (!v || v->kind != 2 || v->created) continue;
+    TXString text;
+    v->levels[0].clear();
+    v->levels[1].clear();
+    v->aggregateCount = 0;
+    Translate31Formula(&levels, *registry, *v, *vocabulary, text, 0);
+    v->translated = text;
+    const TXVariable existing = dict->FindByName(v->name.str());
+    const TXVariableEntry* e = existing ? dict->GetEntry(existing) : nullptr;
+    if (e && e->m_formulaText == text) {
+      v->dmVariable = existing;  // the same variable made by an earlier sheet
+    } else {
+      TXFormulaError err;
+      v->dmVariable = dict->CreateFormulaVariable(text.str(), e ? TXString() : v->name, err);
+    }
+    v->created = true;
+  }
+}
+
+uint32_t VariableOf(int32_t index) {
+  TX31VariableRegistry* registry = TX31Registries::Variables();
+  const TX31Variable* v = registry ? registry->Get(index) : nullptr;
+  return v ? v->dmVariable : 0;
+}
+
+uint32_t VariableNamed(const TXString& name, TXVariableDictionnary* dict) {
+  TX31VariableRegistry* registry = TX31Registries::Variables();
+  const int32_t i = registry ? registry->Find(name) : -1;
+  if (const uint32_t v = VariableOf(i)) return v;
+  return dict ? dict->FindByName(name.str()) : 0;
+}
+
+// The cell's style, size and content from what the file said.
+void Style(TXCellFmt& target, const TX31Cell& source, TXVariableDictionnary* dict, bool content) {
+  if (TXCellStyle* style = target.GetCellStyle()) *style = source.style;
+  if (source.width > 0) target.SetWidth(source.width);
+  if (source.height > 0) target.SetHeight(source.height);
+  if (!content) return;
+  if (source.kind == 1 && source.variable >= 0) {
+    if (const uint32_t v = VariableOf(source.variable)) (void)target.SetVariable(v, false);  // an empty cell stays
+    return;
+  }
+  if (source.kind != 2 || source.formula.IsEmpty()) return;
+  // Pass 10: a formula naming a variable shows it; another is a formula.
+  if (const uint32_t v = VariableNamed(source.formula, nullptr)) {
+    (void)target.SetVariable(v, false);
+    return;
+  }
+  const TXString text = source.formula.GetAt(0) == '=' ? source.formula : "=" + source.formula.str();
+  if (target.SetFormula(text).Failed()) (void)target.ClearContent();  // a formula that does not compile leaves the cell empty
+  (void)dict;
+}
+
+TXCellFmt* CellAt(TXReportZoneFmt* zone, int position) {
+  if (!zone) return nullptr;
+  return dynamic_cast<TXCellFmt*>(zone->GetCell(0, 0, position, 0));
+}
+
+// The last zone read holds the body line; the first, when there are two or
+// more, the column headers.
+void BuildTable(TX31ConversionContext& ctx, TXWOBTableBlockFmt& table, TXVariableDictionnary* dict) {
+  if (ctx.m_zones.empty()) return;
+  const std::vector<TX31Cell>& body = ctx.m_zones.back();
+  const std::vector<TX31Cell>* header = ctx.m_zones.size() > 1 ? &ctx.m_zones.front() : nullptr;
+  int column = 0;
+  for (size_t i = 0; i < body.size(); ++i) {
+    const TX31Cell& cell = body[i];
+    if (cell.line != 0) continue;
+    const uint32_t v = cell.kind == 1 ? VariableOf(cell.variable) : 0;
+    if (cell.kind == 1 && !v) continue;  // a variable the data does not have
+    if (table.InsertColumn(-1, v).Failed()) continue;
+    TXCellFmt* bodyCell = CellAt(table.GetBodyZone(), column);
+    if (bodyCell) Style(*bodyCell, cell, dict, cell.kind == 2);
+    const std::vector<TXReportZoneFmt*> zones = table.GetColumnZones();
+    TXReportZoneFmt* headZone = zones.empty() || zones.front() == table.GetBodyZone() ? nullptr : zones.front();
+    if (header && i < header->size())
+      if (TXCellFmt* head = CellAt(headZone, column)) Style(*head, (*header)[i], dict, true);
+    ++column;
+  }
+  // Breaks by level, then sorts.
+  std::vector<const TX31Usage*> breaks;
+  for (const TX31Usage& u : ctx.m_usages)
+    if (u.breakLevel > 0) breaks.push_back(&u);
+  std::stable_sort(breaks.begin(), breaks.end(), [](auto* a, auto* b) { return a->breakLevel < b->breakLevel; });
+  int index = 1;
+  for (const TX31Usage* u : breaks) {
+    const uint32_t v = VariableNamed(u->name, dict);
+    if (!v) continue;
+    TXAxisEntry entry(-1, -1, 0, v);
+    if (table.AddBreak(index, &entry).Succeeded()) ++index;
+  }
+}
+
+void BuildCrosstab(TX31ConversionContext& ctx, TXWOBMatrixBlockFmt& xt, TXVariableDictionnary* dict) {
+  for (int axis : {0, 1}) {
+    for (const TX31Usage& u : ctx.m_usages) {
+      if (u.role != (axis == 0 ? 10 : 11)) continue;
+      const uint32_t v = VariableNamed(u.name, dict);
+      if (!v) continue;
+      TXAxisEntry entry(-1, -1, -1, v);
+      (void)xt.AddLevel(axis, -1, &entry);  // a variable that may not stand on an axis is left out
+    }
+  }
+  (void)xt.Validate();  // always succeeds
+  if (ctx.m_zones.empty()) return;
+  int k = 0;
+  for (const TX31Cell& cell : ctx.m_zones.back()) {
+    const uint32_t v = cell.kind == 1 ? VariableOf(cell.variable) : 0;
+    if (!v) continue;
+    TXAxisEntry entry(-1, -1, 0, v);
+    if (xt.InsertObject(0, k, &entry).Failed()) continue;
+    if (TXCellFmt* made = CellAt(xt.GetBodyZone(), k)) Style(*made, cell, dict, false);
+    ++k;
+  }
+}
+
+void AddSortsAndFilters(TX31ConversionContext& ctx, TXBlockFmt& block, TXVariableDictionnary* dict) {
+  std::vector<const TX31Usage*> sorts;
+  for (const TX31Usage& u : ctx.m_usages)
+    if (u.sortIndex > 0) sorts.push_back(&u);
+  std::stable_sort(sorts.begin(), sorts.end(), [](auto* a, auto* b) { return a->sortIndex < b->sortIndex; });
+  for (const TX31Usage* u : sorts) {
+    const uint32_t v = VariableNamed(u->name, dict);
+    TXSortDescrList* list = block.GetSortDescrList(u->role == 10 ? 0 : 1);
+    if (!v || !list) continue;
+    const int32_t direction = u->sortOrder == 1 ? 1 : 0;
+    (void)list->AddSort(dict, v, direction);  // a variable that cannot be sorted is left unsorted
+  }
+  TXFilterList* filters = block.GetFilterList();
+  for (const TX31Usage& u : ctx.m_usages) {
+    if (u.condition.IsEmpty() || !filters) continue;
+    const uint32_t v = VariableNamed(u.name, dict);
+    if (TXFilterEntry* e = v ? filters->AddEntry(v) : nullptr) e->SetCondition(u.condition);
+  }
+}
+
+void AddPageCells(const std::vector<TX31Cell>& cells, TXPageCapFmt* caption, TXVariableDictionnary* dict) {
+  if (!caption) return;
+  for (const TX31Cell& c : cells) {
+    auto cell = std::make_unique<TXCellFmt>();
+    if (cell->Init(dict).Failed()) continue;
+    Style(*cell, c, dict, true);
+    cell->SetPosition({c.position, c.line});
+    if (caption->AddItemToZone(cell.get(), 0, 0, 0).Succeeded()) (void)cell.release();  // the caption owns it
+  }
+}
+
+void AddAlerters(TX31ConversionContext& ctx, TXReportBlockFmt& block) {
+  TXReportSheetInterface* sheet = ctx.m_report ? ctx.m_report->GetReportSheet() : nullptr;
+  _TXAlerterManager* manager = sheet ? sheet->GetAlerterManager() : nullptr;
+  if (!manager) return;
+  for (const TX31AlerterRead& a : ctx.m_alerters) {
+    const uint32_t v = VariableOf(a.variable);
+    const TX31Variable* record = TX31Registries::Variables() ? TX31Registries::Variables()->Get(a.variable) : nullptr;
+    if (!v || !record || a.op < 1 || a.op > 6 || a.name.IsEmpty()) continue;
+    bool number = false;
+    const double value = a.value.ToDouble(&number);
+    if (!number) continue;  // conditions on numbers only: the value goes into a formula
+    static constexpr const char* kOps[] = {"<", "<=", "=", "<>", ">", ">="};
+    const TXString formula = "=If (<" + record->name.str() + "> " + kOps[a.op - 1] + " " +
+                             TXString::FromDouble(value).str() + ") Then (0) Else (99)";
+    uint16_t back[3] = {0xFF00, 0xFF00, 0xC000};
+    if (a.templateIndex >= 0 && static_cast<size_t>(a.templateIndex) < ctx.m_templates.size()) {
+      const TXRptColor& c = ctx.m_templates[static_cast<size_t>(a.templateIndex)].style.GetTextColor();
+      back[0] = c.GetRed(), back[1] = c.GetGreen(), back[2] = c.GetBlue();
+    }
+    const int position = manager->AddConditionAlerter(a.name, v, a.op, TXString::FromDouble(value), formula, back);
+    const TXAlerter* made = position >= 0 ? manager->GetAt(position) : nullptr;
+    if (!made) continue;
+    TXDWordList ids;
+    ids.AddTail(static_cast<uint32_t>(made->GetId()));
+    for (TXReportZoneFmt* zone : {block.GetBodyZone()})
+      for (int i = 0; zone && i < zone->GetCellCount(0, 0, 0); ++i)
+        if (auto* cell = dynamic_cast<TXCellFmt*>(zone->GetCell(0, 0, i, 0)); cell && cell->GetVariable() == v)
+          cell->SetAlerters(ids);
+  }
+}
+
+}  // namespace
+
+void Run31Passes(TX31ConversionContext& ctx) {
+  ctx.m_passesDone = true;
+  BindVariables(ctx);
+  TXVariableDictionnary* dict = Dictionary(ctx);
+  TXReportFmt* root = ctx.m_report ? ctx.m_report->GetFormatRoot() : nullptr;
+  if (!dict || !root) return;
+  TXBlockFmt* block = ctx.m_block;
+  if (!block) {
+    // The first block of the root's first zone.
+    if (TXReportZoneFmt* zone = root->GetBodyZone())
+      for (int i = 0; !block && i < zone->GetCellCount(0, 0, 0); ++i)
+        block = dynamic_cast<TXBlockFmt*>(zone->GetCell(0, 0, i, 0));
+  }
+  Status(ctx, tx31::kMsgPassCells);
+  if (auto* table = dynamic_cast<TXWOBTableBlockFmt*>(block)) BuildTable(ctx, *table, dict);
+  else if (auto* xt = dynamic_cast<TXWOBMatrixBlockFmt*>(block)) BuildCrosstab(ctx, *xt, dict);
+  if (block) AddSortsAndFilters(ctx, *block, dict);
+  AddPageCells(ctx.m_pageHeader, root->GetPageHeader(), dict);
+  AddPageCells(ctx.m_pageFooter, root->GetPageFooter(), dict);
+  if (block) TXBlockFmt::PropagateChangeLevel(block, TXBlockFmt::kLevelContent);
+  ctx.m_block = block;
+}
+
+void Finish31Report(TX31ConversionContext& ctx) {
+  if (!ctx.m_passesDone) Run31Passes(ctx);
+  if (auto* block = dynamic_cast<TXReportBlockFmt*>(ctx.m_block)) AddAlerters(ctx, *block);
+}

@@ -1,0 +1,117 @@
+#pragma once
+// TX31ConversionContext: what the reader of one table or crosstab report
+// file collects for the passes that finish it, and the process-wide objects
+// of one read (the variable registry and the two formula tables).
+//
+//   TX31Registries::Scope scope;                 // fails while another read runs
+//   TX31ConversionContext ctx(report, block, status, shared);
+//   ... records fill ctx ...
+//   Run31Passes(ctx);                            // variables, cells, structures
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "fndkit/tx_string.h"
+#include "layoutaid/cell_style.h"
+#include "provhub/formula_translator.h"
+#include "provhub/variable_registry.h"
+
+class TXBlockFmt;
+class TXProgressWindow;
+class TXReportInterface;
+class TXVariableDictionnary;
+
+// The registries of the read in progress (one at a time in a process).
+class TX31Registries {
+ public:
+  static TX31VariableRegistry* Variables();
+  static TX31FormulaVocabulary* Vocabulary();
+  static TX31FormulaKeywords* Keywords();
+  // Report files read in this process (the counter of generated names).
+  static int32_t GetFileCount();
+  static int32_t NextFile();
+  // Creates the three registries; false (nothing made) while they exist.
+  static bool Create();
+  static void Delete();
+  static void ResetForTests();
+};
+
+// One cell read from a zone or the style table.
+struct TX31Cell {
+  int32_t kind = 1;  // 1 value, 2 formula, 3 end of line
+  int32_t variable = -1;
+  TXString formula;
+  int32_t numberCode = 0;
+  int32_t breakIndex = 0;
+  int32_t width = 0;  // twips
+  int32_t height = 0;
+  TXCellStyle style;
+  int32_t line = 0;
+  int32_t position = 0;
+  std::vector<int32_t> alerters;  // indexes of the file's alerters
+};
+
+struct TX31Usage {
+  TXString name;
+  int32_t role = 0;
+  int16_t breakLevel = 0;
+  int16_t sortIndex = 0;
+  int32_t sortOrder = 0;
+  int32_t option = 0;
+  TXString condition;  // the filter's formula text ("" none)
+};
+
+struct TX31AlerterRead {
+  int32_t variable = -1;
+  TXString name;
+  int32_t op = 0;
+  TXString value;
+  int32_t templateIndex = -1;
+};
+
+class TX31ConversionContext {
+ public:
+  TX31ConversionContext(TXReportInterface* report, TXBlockFmt* block, TXProgressWindow* status,
+                        std::vector<uint16_t>* shared);
+
+  TXReportInterface* m_report;
+  TXBlockFmt* m_block;
+  TXProgressWindow* m_status;
+  std::vector<uint16_t>* m_shared;
+  TXString m_codePage;
+  bool m_oldFile = false;
+
+  // Zones of the body by break level, the page header and footer.
+  std::vector<std::vector<TX31Cell>> m_zones;
+  std::vector<TX31Cell> m_pageHeader;
+  std::vector<TX31Cell> m_pageFooter;
+  std::vector<TX31Cell> m_templates;
+  std::vector<TX31Usage> m_usages;
+  std::vector<TX31AlerterRead> m_alerters;
+  int32_t m_breakLevel = 0;
+  int16_t m_footerCount = 0;
+  int32_t m_percentFormat = -1;
+  // File code -> index in the document's number formats.
+  std::vector<int32_t> m_documentFormats;
+  bool m_passesDone = false;
+  int32_t m_cellsRead = 0;
+};
+
+// The built-in number format of a 3.1 code (codes above 17: 0).
+int32_t Map31BuiltinFormat(int32_t code);
+// The tables of the builders.
+int32_t Map31HAlign(int32_t code);
+int32_t Map31VAlign(int32_t code);
+int32_t Map31BorderStyle(int32_t code);
+// The colour of a border colour index; false for an index outside 0-15.
+bool Map31ColourIndex(int32_t index, uint16_t rgb[3]);
+// The series colour of a chart colour code; false for 14 and other codes.
+bool Map31ChartColour(int32_t code, uint16_t rgb[3]);
+int32_t Map31AlerterCondition(int32_t code);
+int32_t Map31NumberFormatKind(int32_t code);
+
+// The passes and the building of the block from what was read.
+void Run31Passes(TX31ConversionContext& ctx);
+// At the end field: the passes when they have not run, then the alerters.
+void Finish31Report(TX31ConversionContext& ctx);

@@ -1,0 +1,217 @@
+// The conversion as the program runs it: the module loader serves "READ31",
+// the application's bus client asks for an agent and the agent converts a
+// set written by the fixture writers.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "appframe/app_engine.h"
+#include "appframe/doc_engine.h"
+#include "data_sandbox.h"
+#include "dataforge/dictionary/variable_dictionnary.h"
+#include "dataforge/dictionary/variable_entry.h"
+#include "eventwire/bus.h"
+#include "fndkit/file_descriptor.h"
+#include "fndkit/file_kinds.h"
+#include "gdm/general_data_manager.h"
+#include "modloader/module_loader.h"
+#include "provhub/migration_agent.h"
+#include "provhub/migration_texts.h"
+#include "provhub/report_reader.h"
+#include "provhub/v31_writer.h"
+#include "tx/report_interface.h"
+#include "tx/report_sheet_interface.h"
+#include "tx/user_doc_engine_interface.h"
+#include "utilkit/app_mode.h"
+#include "widgetkit/user_agent.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+
+struct ConversionTest : ::testing::Test {
+  void SetUp() override {
+    TXBus::ResetForTests();
+    TXUserAgent::ResetForTests();
+    TXUserAgent::Get().SetLogSink([](const TXString&) {});
+    TX31MigrationAgent::ResetForTests();
+    // The report library keeps process-wide objects whose roots go away when
+    // the loader unmaps it; kept mapped, the leak checker still sees them.
+    static void* keep = dlopen((TXModuleLoader::DefaultLibraryDirectory() + "/liblayoutcore.so").c_str(),
+                               RTLD_NOW | RTLD_NODELETE);
+    (void)keep;
+    ASSERT_TRUE(loader.LoadConfiguration(TXModuleLoader::DefaultConfigurationPath()).Succeeded());
+    ASSERT_TRUE(loader.Start().Succeeded()) << loader.GetErrors()[0].str();
+    ASSERT_TRUE(loader.IsServed("READ31"));
+    EXPECT_EQ(loader.GetAgentName("READ31"), "r31ms");
+    app = std::make_unique<TXAppEngine>("deskapp");
+    folder = sandbox.Root() + "/v31";
+    TXSetDirectoryOfKind(kTXDirData, sandbox.Root());
+  }
+  void TearDown() override {
+    app.reset();
+    loader.Stop();
+    TXSetDirectoryOfKind(kTXDirData, "");
+    TXAppMode::ResetForTests();
+    TXUserAgent::ResetForTests();
+    TXBus::ResetForTests();
+  }
+
+  void Write(std::vector<tx31w::NamedFile> files) {
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    ASSERT_TRUE(tx31w::WriteSet(files, folder).Succeeded());
+  }
+
+  // Converts through a "READ31" agent as the program does.
+  TXDocEngine* Convert(const std::string& name) {
+    TXMsg get(app->GetBusClient(), "READ31");
+    get.m_nCommand = TXMsg::kCmdNew;
+    EXPECT_TRUE(TXBus::SendMessage(get).Succeeded());
+    auto* agent = static_cast<TX31MigrationInterface*>(get.GetResult());
+    if (!agent) return nullptr;
+    TXFileDescriptor file(folder + "/" + name);
+    TXDocEngine* doc = agent->Open31Document(&file);
+    TXMsg release(app->GetBusClient(), "READ31");
+    release.m_nCommand = TXMsg::kCmdRelease;
+    release.SetResult(agent);
+    EXPECT_TRUE(TXBus::SendMessage(release).Succeeded());
+    return doc;
+  }
+
+  std::vector<int> BoxIds() const {
+    std::vector<int> ids;
+    for (const TXAnswerRecord& r : TXUserAgent::Get().GetLog()) ids.push_back(r.question.templateId);
+    return ids;
+  }
+
+  TXDataSandbox sandbox;
+  TXModuleLoader loader;
+  std::unique_ptr<TXAppEngine> app;
+  std::string folder;
+};
+
+TEST_F(ConversionTest, TheSampleSetBecomesADocument) {
+  Write(tx31w::SalesSet());
+  TXDocEngine* made = Convert("SALES.REQ");
+  ASSERT_NE(made, nullptr) << ::testing::PrintToString(BoxIds());
+  auto* doc = dynamic_cast<TXUserDocEngine*>(made);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(doc->GetSheetCount(), 3);
+  EXPECT_EQ(doc->GetSheetByIndex(0)->GetName(), "Table 1");
+  EXPECT_EQ(doc->GetSheetByIndex(1)->GetName(), "Chart 1");
+  EXPECT_EQ(doc->GetSheetByIndex(2)->GetName(), "Crosstab 2");
+  TXReportInterface* table = doc->GetSheetByIndex(0)->GetReport();
+  ASSERT_NE(table, nullptr);
+  TXString tree;
+  ASSERT_TRUE(table->DescribeFormat(tree).Succeeded());
+  // Columns with their header texts, the break on Region, both sorts, the
+  // page captions with the total.
+  for (const char* part : {"line 0 cell (0,0 2880x360) =\"Region\"", "line 0 cell (5760,0 2880x360) <Revenue>",
+                           "level 1 <Region> header footer", "sorts 1:<Region>+ 1:<Product>-",
+                           "=\"Sales by region\"", "<Total>"})
+    EXPECT_NE(tree.Find(part), -1) << part << " in\n" << tree.str();
+  TXVariableDictionnary* dict = table->GetVariableDictionary();
+  ASSERT_NE(dict, nullptr);
+  const TXVariable total = dict->FindByName("Total");
+  ASSERT_NE(total, 0u);
+  EXPECT_EQ(dict->GetEntry(total)->m_formulaText, "=Sum(<Revenue>) In Report");
+  EXPECT_NE(dict->FindByName("Threshold"), 0u);
+  EXPECT_NE(dict->FindByName("R3_Margin"), 0u);  // the crosstab's own Margin differs
+  EXPECT_TRUE(fs::exists(sandbox.Root() + "/SALES.ASC.tsv"));
+  TXString why;
+  EXPECT_TRUE(app->CloseDocument(made, why).Succeeded());
+}
+
+// The checked-in sample is what the writer writes.
+TEST(SampleSet, SamplesHoldTheWritersBytes) {
+  const char* top = std::getenv("TX_TEST_SOURCE_DIR");
+  ASSERT_NE(top, nullptr);
+  for (const tx31w::NamedFile& f : tx31w::SalesSet()) {
+    std::ifstream in(std::string(top) + "/samples/v31/" + f.name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_EQ(bytes.str(), f.bytes) << f.name << " differs: run v31sample samples/v31";
+  }
+}
+
+// Every prefix of a report file that ends before its end field fails; none
+// reads outside the data.
+TEST(SampleSet, TruncatedReportFilesFail) {
+  for (const tx31w::NamedFile& f : tx31w::SalesSet()) {
+    if (f.name != "SALES.E01" && f.name != "SALES.M02") continue;
+    const auto* data = reinterpret_cast<const uint8_t*>(f.bytes.data());
+    std::vector<uint16_t> shared;
+    ASSERT_TRUE(Read31TableReportBytes({data, f.bytes.size()}, nullptr, nullptr, &shared).Succeeded()) << f.name;
+    const size_t end = f.bytes.rfind('\x1F');
+    for (size_t n = 0; n < end; ++n) {
+      const TXSuccess r = Read31TableReportBytes({data, n}, nullptr, nullptr, &shared);
+      EXPECT_TRUE(r.Failed()) << f.name << " cut at " << n;
+      EXPECT_EQ(tx31::ErrorIdOf(r), 19701) << f.name << " cut at " << n;
+    }
+  }
+}
+
+// Damaged sets: each fails with its message and leaves no document.
+TEST_F(ConversionTest, DamagedSetsFailWithTheirMessage) {
+  auto replaced = [](std::vector<tx31w::NamedFile> files, const std::string& name, std::string bytes) {
+    for (auto& f : files)
+      if (f.name == name) f.bytes = std::move(bytes);
+    return files;
+  };
+  auto without = [](std::vector<tx31w::NamedFile> files, const std::string& prefix) {
+    std::erase_if(files, [&](const tx31w::NamedFile& f) { return f.name.starts_with(prefix); });
+    return files;
+  };
+  auto report = [](auto change) {
+    tx31w::Report r;
+    r.variables.emplace_back();
+    r.variables[0].name = "Revenue";
+    r.zones = {{tx31w::Cell{}}};
+    r.zones[0][0].variable = 0;
+    change(r);
+    return tx31w::ReportFile(r);
+  };
+  const std::vector<tx31w::NamedFile> sales = tx31w::SalesSet();
+  const std::string e01 = sales[2].bytes;
+  tx31w::Chart bigChart;
+  std::string big = tx31w::ChartFile(bigChart);
+  big.resize(14000, '\0');
+  const struct {
+    const char* what;
+    std::vector<tx31w::NamedFile> files;
+    int message;
+  } cases[] = {
+      {"query version 2.1", replaced(sales, "SALES.REQ", tx31w::QueryFile("SALES", 2.1, {{"Region", 3}})), 19695},
+      {"second number 1.5", replaced(sales, "SALES.E01", report([](tx31w::Report& r) { r.styleVersion = 1.5; })), 19695},
+      {"report version 2.1", replaced(sales, "SALES.E01", report([](tx31w::Report& r) { r.version = 2.1; })), 19695},
+      {"truncated report", replaced(sales, "SALES.E01", e01.substr(0, e01.size() / 2)), 19701},
+      {"variable index past the cap", replaced(sales, "SALES.E01", report([](tx31w::Report& r) {
+         r.zones[0][0].variable = 2'000'000;
+       })), 19701},
+      {"huge width", replaced(sales, "SALES.E01", report([](tx31w::Report& r) { r.zones[0][0].width = 2'000'000'000; })),
+       19701},
+      {"unknown code page", replaced(sales, "SALES.E01", report([](tx31w::Report& r) { r.codePage = "437"; })), 19701},
+      {"a 14000-byte chart file", replaced(sales, "SALES.G01", big), 19701},
+      {"no report file", without(without(without(sales, "SALES.E"), "SALES.M"), "SALES.G"), 19709},
+      {"no personal data", without(sales, "SALES.ASC"), 19708},
+  };
+  for (const auto& c : cases) {
+    TXUserAgent::Get().ClearLog();
+    Write(c.files);
+    EXPECT_EQ(Convert("SALES.REQ"), nullptr) << c.what;
+    const std::vector<int> boxes = BoxIds();
+    EXPECT_NE(std::find(boxes.begin(), boxes.end(), c.message), boxes.end())
+        << c.what << ": " << ::testing::PrintToString(boxes);
+    EXPECT_FALSE(fs::exists(sandbox.Root() + "/SALES.ASC.tsv")) << c.what;
+    EXPECT_EQ(app->GetDocumentCount(), 0) << c.what;
+  }
+}
+
+}  // namespace
