@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "mfc/control_bar.h"
 #include "mfc/document.h"
 #include "mfc/view.h"
 #include "mfc/win_app.h"
@@ -10,6 +11,12 @@
 #include "win32/message_queue.h"
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
+
+CFrameWnd::CFrameWnd() = default;
+
+CFrameWnd::~CFrameWnd() {
+  for (CControlBar* bar : m_listControlBars) bar->m_pDockSite = nullptr;
+}
 
 TXString CFrameWnd::ResourceTitle(UINT id) {
   TXString text;
@@ -100,7 +107,18 @@ void CFrameWnd::InitialUpdateFrame(CDocument* doc, BOOL makeVisible) {
   if (makeVisible) ActivateFrame(-1);
 }
 
-void CFrameWnd::RecalcLayout(BOOL) { RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST); }
+void CFrameWnd::RecalcLayout(BOOL) {
+  if (!m_pDocking || !m_hWnd) {
+    RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST);
+    return;
+  }
+  RECT area{};
+  GetClientRect(&area);
+  HDWP batch = ::BeginDeferWindowPos(8);
+  m_pDocking->Layout(area, batch);
+  if (batch) ::EndDeferWindowPos(batch);
+  RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposDefault, nullptr, &area);
+}
 
 void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
   if (!m_hWnd) return;

@@ -18,9 +18,15 @@
 //   if (!frame->LoadFrame(8500, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) return FALSE;  // frame is gone
 //   frame->DragAcceptFiles();
 
+#include <memory>
+#include <vector>
+
 #include "fndkit/tx_string.h"
 #include "mfc/wnd.h"
 
+class CControlBar;
+class CDockState;
+class TXFrameDocking;
 class CDocTemplate;
 class CDocument;
 class CFrameWnd;
@@ -45,7 +51,8 @@ struct CCreateContext {
 class CFrameWnd : public CWnd {
   DECLARE_DYNCREATE(CFrameWnd)
  public:
-  CFrameWnd() = default;
+  CFrameWnd();
+  ~CFrameWnd() override;
 
   // Makes the window: title from resource text `resourceId` (its first
   // line), PreCreateWindow, then the window with the context as creation
@@ -103,6 +110,38 @@ class CFrameWnd : public CWnd {
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void PostNcDestroy() override { delete this; }
 
+  // Control bars and docking (mfc/control_bar.h). The frame lists the
+  // control bars made in it (in creation order); docked bars take their
+  // places from the frame's docks in RecalcLayout.
+  void EnableDocking(DWORD style);
+  // On a new row of the dock `dockBarId` (0: the first dock the bar and the
+  // frame both allow). Nothing when the frame has no docks or the bar may
+  // not dock there.
+  void DockControlBar(CControlBar* bar, UINT dockBarId = 0, const RECT* rect = nullptr);
+  // On the row of `beside`, after it; FALSE when `beside` is not docked.
+  BOOL DockControlBarBeside(CControlBar* bar, CControlBar* beside);
+  // Shows or hides the bar; unless `delay`, lays the frame out again.
+  void ShowControlBar(CControlBar* bar, BOOL show, BOOL delay);
+  CControlBar* GetControlBar(UINT id) const;
+  const std::vector<CControlBar*>& GetControlBars() const { return m_listControlBars; }
+  void AddControlBar(CControlBar* bar);
+  void RemoveControlBar(CControlBar* bar);
+  TXFrameDocking* GetDocking() const { return m_pDocking.get(); }
+  // The bar commands: show or hide the bar whose id the command is; its
+  // status is checked while the bar is visible. FALSE without such a bar.
+  BOOL OnBarCheck(UINT id);
+  BOOL OnUpdateControlBarMenu(CCmdUI* ui);
+  // Every bar's visibility and every dock's rows.
+  void GetDockState(CDockState& state) const;
+  // Bars the state does not name, and ids of bars the frame lacks, are left
+  // as they are.
+  void SetDockState(const CDockState& state);
+  BOOL LoadBarState(const TXString& profileName);
+  BOOL SaveBarState(const TXString& profileName) const;
+  // Before a message is translated and dispatched: the control bars see
+  // it first (their tool tips); TRUE when consumed.
+  virtual BOOL PreTranslateMessage(MSG* msg);
+
   BOOL m_bAutoMenuEnable = TRUE;
 
  protected:
@@ -121,6 +160,8 @@ class CFrameWnd : public CWnd {
   UINT m_nIDHelp = 0;
   CView* m_pViewActive = nullptr;
   DWORD m_dwFrameStyle = 0;
+  std::unique_ptr<TXFrameDocking> m_pDocking;
+  std::vector<CControlBar*> m_listControlBars;
 
  private:
   friend class CMDIFrameWnd;  // asks its active child's part of the road

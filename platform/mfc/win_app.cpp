@@ -53,6 +53,14 @@ int CWinApp::Run() {
 
 CWinApp* AfxGetApp() { return g_app.load(); }
 
+BOOL CWinApp::PreTranslateMessage(MSG* msg) {
+  if (!msg) return FALSE;
+  for (HWND h = msg->hwnd; h && ::IsWindow(h); h = ::GetParent(h))
+    if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(h)); frame && frame->PreTranslateMessage(msg))
+      return TRUE;
+  return FALSE;
+}
+
 BOOL AfxTranslateFrameAccelerators(MSG* msg) {
   CWnd* main = AfxGetMainWnd();
   if (!main || !main->IsKindOf(RUNTIME_CLASS(CFrameWnd))) return FALSE;

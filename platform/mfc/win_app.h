@@ -37,11 +37,9 @@ class CWinApp : public CCmdTarget {
     (void)count;
     return FALSE;
   }
-  // TRUE when the message was consumed before dispatch.
-  virtual BOOL PreTranslateMessage(MSG* msg) {
-    (void)msg;
-    return FALSE;
-  }
+  // TRUE when the message was consumed before dispatch. The base offers it
+  // to the frames above the message's window, innermost first.
+  virtual BOOL PreTranslateMessage(MSG* msg);
   // The main window is last in every command chain.
   CCmdTarget* GetNextCommandTarget() const override { return nullptr; }
 
