@@ -19,6 +19,13 @@ class TXPopupMenu {
   int GetItemCount() const { return static_cast<int>(m_items.size()); }
   // The command id of an item, 0 for a separator or a bad index.
   UINT GetItemId(int index) const;
+  // An item's text and flags; empty and 0 for a separator or a bad index.
+  TXString GetItemText(int index) const {
+    return index >= 0 && index < GetItemCount() ? m_items[static_cast<size_t>(index)].text : TXString();
+  }
+  UINT GetItemFlags(int index) const {
+    return index >= 0 && index < GetItemCount() ? m_items[static_cast<size_t>(index)].flags : 0;
+  }
   bool IsChecked(UINT commandId) const;
 
   int Track(HWND owner, POINT at);

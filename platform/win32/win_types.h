@@ -26,6 +26,7 @@ using COLORREF = uint32_t;
 using ATOM = uint16_t;
 using UINT_PTR = uintptr_t;
 using LONG_PTR = intptr_t;
+using INT_PTR = intptr_t;
 using DWORD_PTR = uintptr_t;
 using LPVOID = void*;
 using LPCSTR = const char*;

@@ -1,0 +1,140 @@
+#include "widgetkit/frame/combo_box.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <mutex>
+#include <set>
+
+#include "widgetkit/bar_controls.h"
+
+TX_IMPLEMENT_DYNAMIC(TXComboBoxMaker, TXFirst)
+
+namespace {
+
+const int kZoomSteps[] = {25, 50, 75, 100, 150, 200, 400};
+const char* const kLineNames[] = {"Solid", "Dash", "Dot", "Dash dot", "Dash dot dot"};
+
+std::mutex g_fontsMu;
+const std::vector<TXString>* g_testFonts = nullptr;
+
+std::vector<TXString> ReadFontFamilies() {
+  std::set<std::string> names;
+  // A configuration of our own, released at once: nothing of fontconfig
+  // stays behind for the process.
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return {};
+  FcPattern* pattern = FcPatternCreate();
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  if (FcFontSet* set = FcFontList(config, pattern, objects)) {
+    for (int i = 0; i < set->nfont; ++i) {
+      FcChar8* family = nullptr;
+      if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family)
+        names.insert(reinterpret_cast<const char*>(family));
+    }
+    FcFontSetDestroy(set);
+  }
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  FcConfigDestroy(config);
+  return std::vector<TXString>(names.begin(), names.end());
+}
+
+TXFontHelper* g_fontBox = nullptr;
+TXSizeHelper* g_sizeBox = nullptr;
+
+}  // namespace
+
+TXBarComboBox::~TXBarComboBox() {
+  if (m_pHelper && m_pHelper->m_pBox == this) m_pHelper->m_pBox = nullptr;
+}
+
+void TXBarComboBox::Choose(int index) {
+  if (SetCurSel(index) < 0) return;
+  if (m_pHelper) m_pHelper->OnChoice(index);
+}
+
+TXComboHelper::~TXComboHelper() {
+  if (m_pBox && m_pBox->m_pHelper == this) m_pBox->m_pHelper = nullptr;
+  if (g_fontBox == this) g_fontBox = nullptr;
+  if (g_sizeBox == this) g_sizeBox = nullptr;
+  if (TXBarControl* c = TXBarControls::Find(m_nControl); c && c->GetId() == m_nControl) TXBarControls::Remove(m_nControl);
+}
+
+void TXComboHelper::Bind(TXBarComboBox* box) {
+  m_pBox = box;
+  if (box) box->m_pHelper = this;
+  TXBarControls::Install(m_nControl)->SetInitialised(false);
+  Fill();
+}
+
+void TXComboHelper::OnChoice(int index) {
+  if (!m_pBox) return;
+  TXBarControls::Install(m_nControl)->SetText(m_pBox->GetLBText(index));
+}
+
+void TXComboHelper::SetList(const std::vector<TXString>& texts) {
+  if (!m_pBox) return;
+  m_pBox->ResetContent();
+  for (const TXString& t : texts) m_pBox->AddString(t);
+}
+
+TXZoomHelper::TXZoomHelper() : TXComboHelper(kTXZoomBoxControl) {}
+
+void TXZoomHelper::Fill() {
+  std::vector<TXString> texts;
+  for (int z : kZoomSteps) texts.push_back(TXString::Formatted("%d%%", z));
+  SetList(texts);
+}
+
+void TXZoomHelper::OnChoice(int index) {
+  if (index < 0 || index >= static_cast<int>(std::size(kZoomSteps))) return;
+  TXBarControl* c = TXBarControls::Install(m_nControl);
+  c->SetValue(kZoomSteps[index]);
+  c->SetInitialised(true);
+}
+
+TXFontHelper::TXFontHelper() : TXComboHelper(kTXFontControl) {}
+TXSizeHelper::TXSizeHelper() : TXComboHelper(kTXSizeBoxControl) {}
+TXComboLineHelper::TXComboLineHelper() : TXComboHelper(kTXLineStyleControl) {}
+
+void TXComboLineHelper::Fill() {
+  std::vector<TXString> texts;
+  if (m_nMode == 2)
+    for (const char* name : kLineNames) texts.push_back(name);
+  SetList(texts);
+}
+
+void TXComboLineHelper::OnChoice(int index) {
+  if (index < 0 || index >= static_cast<int>(std::size(kLineNames))) return;
+  TXBarControl* c = TXBarControls::Install(m_nControl);
+  c->SetValue(index);
+  c->SetInitialised(true);
+}
+
+const std::vector<TXString>* TXGlobalFontList::Get() {
+  std::lock_guard lk(g_fontsMu);
+  if (g_testFonts) return g_testFonts;
+  static const std::vector<TXString>* system = new std::vector<TXString>(ReadFontFamilies());
+  return system->empty() ? nullptr : system;
+}
+
+void TXGlobalFontList::SetForTests(const std::vector<TXString>* families) {
+  std::lock_guard lk(g_fontsMu);
+  g_testFonts = families;
+}
+
+TXGlobalSizeObject* TXGlobalSizeObject::Get() {
+  static auto* sizes = new TXGlobalSizeObject();
+  return sizes;
+}
+
+TXComboBoxMaker::~TXComboBoxMaker() = default;
+
+BOOL TXComboBoxMaker::EnableCombo(BOOL enable) {
+  if (!m_pRegistered || !m_pRegistered->m_hWnd) return FALSE;
+  return m_pRegistered->EnableWindow(enable);
+}
+
+void TXRegisterFontBox(TXFontHelper* helper) { g_fontBox = helper; }
+void TXRegisterSizeBox(TXSizeHelper* helper) { g_sizeBox = helper; }

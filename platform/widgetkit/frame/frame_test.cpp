@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "widgetkit/frame/widgetkit_frame.h"
+#include "widgetkit/widgetkit.h"
+#include "win32/win32.h"
+
+namespace {
+
+// A maker as the program writes them: a zoom box in the bar.
+class TXTestZoomMaker : public TXComboBoxMaker {
+  TX_DECLARE_DYNCREATE(TXTestZoomMaker)
+ public:
+  ~TXTestZoomMaker() override { delete m_pRegistered; }
+  CWnd* Create(CWnd* bar, const RECT& rect, UINT id) override {
+    auto* box = new TXBarComboBox(TXBarComboBox::kZoom);
+    RECT r = rect;
+    r.bottom += 100;
+    if (!box->Create(WS_VISIBLE | WS_BORDER, r, bar, id)) {
+      delete box;
+      return nullptr;
+    }
+    RegisterCombo(box);
+    m_helper.Bind(box);
+    return box;
+  }
+  int GetWidth() const override { return 10; }
+
+ private:
+  TXZoomHelper m_helper;
+};
+TX_IMPLEMENT_DYNCREATE(TXTestZoomMaker, TXComboBoxMaker)
+
+class FrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TXWin32::ResetForTests();
+    CWnd::ResetForTests();
+    TXWidgetKit::ResetForTests();
+    TXWidgetKitFrame::ResetForTests();
+    TXWinClock::UseTestClock(true, 1000);
+    TXBarResources::Register(1, {{100, ""}, {101, ""}, {kTXBarSeparator, ""}, {kTXZoomBoxControl, "TXTestZoomMaker"}});
+    TXBarResources::Register(2, {{200, ""}});
+    TXCommandTable::Register(101, {"&Open", "Open a report", ""});
+    frame = new TXMainFrameWnd;
+    ASSERT_TRUE(frame->CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 600, 400}, nullptr, 0));
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+  }
+  void TearDown() override {
+    bars.reset();
+    if (frame->m_hWnd) frame->DestroyWindow();
+    TXWidgetKit::ResetForTests();
+    TXWin32::ResetForTests();
+  }
+  TXMainFrameWnd* frame = nullptr;
+  std::unique_ptr<TXBarManager> bars;
+};
+
+TEST_F(FrameTest, BarsAreFoundByTitleAndLaidOutFromTheirButtonResources) {
+  bars.reset(TXBarManager::New());
+  ASSERT_TRUE(bars->Register(8504, 1, 59392));
+  ASSERT_TRUE(bars->Register(8505, 1, 59395));
+  EXPECT_FALSE(bars->Register(8505, 1, 59396));  // the title is taken
+  ASSERT_TRUE(bars->CreateBars(frame));
+  ASSERT_TRUE(bars->SetButtons(8504, 1));
+  EXPECT_FALSE(bars->SetButtons(8505, 99));  // no such resource
+  TXToolBar* main = bars->FindBar(8504);
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(bars->FindBarById(59395), bars->FindBar(8505));
+  const struct {
+    int index;
+    RECT rect;
+  } items[] = {{0, {2, 2, 25, 24}}, {1, {25, 2, 48, 24}}, {2, {48, 2, 56, 24}}, {3, {56, 2, 136, 24}}};
+  for (const auto& c : items) {
+    RECT r{};
+    ASSERT_TRUE(main->GetItemRect(c.index, &r));
+    EXPECT_EQ(r.left, c.rect.left);
+    EXPECT_EQ(r.right, c.rect.right);
+    EXPECT_EQ(r.bottom, c.rect.bottom);
+  }
+  // The zoom item is a combo box window in the bar, bound to the zoom control.
+  auto* zoom = dynamic_cast<TXBarComboBox*>(main->GetItemWindow(3));
+  ASSERT_NE(zoom, nullptr);
+  EXPECT_EQ(::GetParent(zoom->m_hWnd), main->m_hWnd);
+  zoom->Choose(4);
+  EXPECT_EQ(TXBarControls::Find(kTXZoomBoxControl)->GetValue(), 150);
+
+  main->EnableDocking(CBRS_ALIGN_TOP);
+  bars->FindBar(8505)->EnableDocking(CBRS_ALIGN_TOP);
+  frame->DockControlBar(main);
+  EXPECT_TRUE(bars->DockBeside(frame, bars->FindBar(8505), main));
+  RECT second{};
+  ::GetWindowRect(bars->FindBar(8505)->m_hWnd, &second);
+  EXPECT_EQ(second.left, 138);  // after the main bar's last item and border
+  EXPECT_EQ(second.top, 0);
+
+  EXPECT_TRUE(bars->ShowBar(8505, false));
+  bars->RefreshMenu();
+  TXPopupMenu* menu = bars->GetMenu();
+  ASSERT_EQ(menu->GetItemCount(), 2);
+  EXPECT_TRUE(menu->IsChecked(59392));
+  EXPECT_FALSE(menu->IsChecked(59395));
+  EXPECT_EQ(bars->GetNameMap().size(), 2u);
+  EXPECT_FALSE(bars->ShowBar(8510, true));
+}
+
+TEST_F(FrameTest, AFailedAllocationGivesNoManager) {
+  TXBarManager::FailNextAllocation();
+  EXPECT_EQ(TXBarManager::New(), nullptr);
+  std::unique_ptr<TXBarManager> next(TXBarManager::New());
+  EXPECT_NE(next, nullptr);
+}
+
+class CTipBar : public TXToolBar {
+ public:
+  int shown = 0;
+  void OnToolTipShow(const NMHDR&) override { ++shown; }
+};
+
+TEST_F(FrameTest, AHoverOverAButtonShowsItsTipAfterTheDelay) {
+  CTipBar bar;
+  ASSERT_TRUE(bar.CreateBar(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS, 59392));
+  ASSERT_TRUE(bar.LoadButtons(1));
+  bar.EnableDocking(CBRS_ALIGN_TOP);
+  frame->DockControlBar(&bar);
+  POINT over{30, 10};  // the second button
+  ::ClientToScreen(bar.m_hWnd, &over);
+  SetCursorPos(over.x, over.y);
+  MSG move{bar.m_hWnd, WM_MOUSEMOVE, 0, 0, 0, over};
+  EXPECT_FALSE(frame->PreTranslateMessage(&move));
+  TXWinClock::Advance(TXToolBar::kTipDelayMs - 1);
+  MSG m;
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  EXPECT_EQ(bar.GetTipWindow(), nullptr);
+  TXWinClock::Advance(1);
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  ASSERT_NE(bar.GetTipWindow(), nullptr);
+  EXPECT_EQ(bar.shown, 1);
+  char text[64];
+  GetWindowText(bar.GetTipWindow(), text, sizeof text);
+  EXPECT_STREQ(text, "Open a report");
+  POINT off{400, 10};  // beyond the last item
+  ::ClientToScreen(bar.m_hWnd, &off);
+  SetCursorPos(off.x, off.y);
+  frame->PreTranslateMessage(&move);
+  EXPECT_EQ(bar.GetTipWindow(), nullptr);
+  bar.DestroyWindow();
+}
+
+TEST_F(FrameTest, FontsComeFromTheSystemAndDialogsFromTheUserAgent) {
+  const std::vector<TXString>* fonts = TXGlobalFontList::Get();
+  ASSERT_NE(fonts, nullptr);  // the Liberation faces at least
+  EXPECT_TRUE(std::is_sorted(fonts->begin(), fonts->end()));
+  TXScriptedAnswer folder;
+  folder.kind = TXQuestionKind::OutsideDialog;
+  folder.className = "TXFolderChooser";
+  folder.answer = 1;
+  folder.textAnswer = "/data/reports";
+  TXUserAgent::Get().Script(folder);
+  TXString chosen;
+  EXPECT_TRUE(TXChooseFolder(nullptr, "/data", &chosen));
+  EXPECT_EQ(chosen, "/data/reports");
+  EXPECT_FALSE(TXChooseFolder(nullptr, "/data", &chosen));  // unscripted: cancelled
+  TXScriptedAnswer custom;
+  custom.kind = TXQuestionKind::OutsideDialog;
+  custom.className = TXCustomizeBarsDialog::kName;
+  custom.answer = 1;
+  custom.textAnswer = "8504 2 0";
+  TXUserAgent::Get().Script(custom);
+  TXCustomizeBarsDialog dialog(nullptr);
+  ASSERT_EQ(dialog.DoModal(), 1);
+  EXPECT_TRUE(dialog.GetAnswers().hasButtonSetting);
+  EXPECT_EQ(dialog.GetAnswers().resourceId, 2u);
+  EXPECT_FALSE(dialog.GetAnswers().toolTips);
+  EXPECT_FALSE(dialog.GetAnswers().hasLargeButtons);
+}
+
+}  // namespace
