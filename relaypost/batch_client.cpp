@@ -14,6 +14,7 @@
 #include "jobpublish/web_dlg.h"
 #include "jobwire/batch_timing.h"
 #include "jobwire/job_dialogs.h"
+#include "mfc/win_app.h"
 #include "relaypost/batch_script.h"
 #include "relaypost/send_dialog.h"
 #include "repository/repository.h"
@@ -22,6 +23,7 @@
 #include "tx/user_doc_engine_interface.h"
 #include "transferkit/client_srv_list.h"
 #include "widgetkit/message_box.h"
+#include "widgetkit/progress_window.h"
 #include "widgetkit/resource_texts.h"
 
 namespace {
@@ -47,6 +49,27 @@ uint32_t TransferMessage(int32_t code) {
 }
 
 TXRegisterySection BatchConfig() { return TXCfg_GetRootSection().GetSubSection("BatchServer"); }
+
+// The progress of a transfer (texts 17000 and 17001, 0 to 100), shown
+// while the application's main window is up; headless, nothing.
+class TransferProgress {
+ public:
+  TransferProgress() {
+    CWinApp* app = AfxGetApp();
+    if (!app || !app->m_pMainWnd) return;
+    m_window = std::make_unique<TXProgressWindow>();
+    m_window->Create(nullptr, TXResourceTexts::Get(17000));
+    m_window->SetMessage(TXResourceTexts::Get(17001));
+    m_window->SetRange(0, 100);
+  }
+  TXTransferProgress Callback() {
+    if (!m_window) return {};
+    return [w = m_window.get()](int percent) { w->SetPos(percent); };
+  }
+
+ private:
+  std::unique_ptr<TXProgressWindow> m_window;
+};
 
 }  // namespace
 
@@ -126,6 +149,7 @@ TXSuccess TXBatchClientAgent::CloseConnection() {
 }
 
 TXSuccess TXBatchClientAgent::OpenConnectionRoad() {
+  if (m_pConnection) return TXSuccess::Failure();  // one road at a time: the open one stays as it is
   TXSuccess r = AcquireRepository();
   if (r.Failed()) return r;
   r = m_pRepository->OpenConnection(m_pConnection);
@@ -383,7 +407,9 @@ void TXBatchClientAgent::SendDocument(TXSuccess& result, TXDocEngine* engine) {
 TXSuccess TXBatchClientAgent::Transfer(const TXString& container, int32_t code, bool showErrors) {
   if (container.IsEmpty() || !m_pRepository || !m_hServerDocument) return TXSuccess::Failure();
   TXTransferAnswer answer;
-  TXSuccess r = m_pRepository->ReceiveFile(m_hServerDocument, code, container, m_nServerKey, answer);
+  TransferProgress progress;
+  TXSuccess r = m_pRepository->ReceiveFile(m_hServerDocument, code, container, m_nServerKey, answer,
+                                           progress.Callback());
   const int32_t status = answer.statuses.empty() ? 0 : answer.statuses[0];
   if (status != 0 || r.Failed()) {
     if (showErrors) (void)TXMessageBoxById(TransferMessage(status), 17084, MB_OK | MB_ICONERROR);
@@ -427,6 +453,151 @@ void TXBatchClientAgent::TransferScheduledDocument(TXSuccess& result, int32_t, c
 
 void TXBatchClientAgent::TransferDocument(TXSuccess& result, const TXString& container) {
   result = Transfer(container, 1, true);
+}
+
+void TXBatchClientAgent::RetrieveDocuments(TXSuccess& result, int32_t serverId, TXBool quiet, int32_t value,
+                                           const std::vector<int32_t>& ids) {
+  result = OpenConnectionRoad();  // refused while the dialog's own is open
+  if (result.Failed()) return;
+  result = TXSuccess::Failure();
+  if (!ids.empty() && m_pConnection) {
+    std::vector<TXServerDocumentRow> rows;
+    int32_t handle = 0;
+    if (m_pConnection->ReadDocuments(ids, rows).Succeeded() &&
+        m_pRepository->OpenServerDocument(serverId, handle).Succeeded()) {
+      std::vector<int32_t> codes, documents;
+      for (const TXServerDocumentRow& row : rows) {
+        codes.push_back(row.present == 1 ? 57 : 72);
+        documents.push_back(row.id);
+      }
+      const std::vector<int32_t> values(documents.size(), value);
+      std::vector<int32_t> delivered;
+      TransferProgress progress;
+      result = m_pRepository->DeliverFiles(handle, codes, documents, values, delivered, progress.Callback());
+      if (result.Succeeded() && quiet != TXTrue && !delivered.empty())
+        result = m_pRepository->AcknowledgeDelivery(handle, delivered, GetReferenceValue());
+      if (m_pRepository->CloseServerDocument(handle).Failed()) result = TXSuccess::Failure();
+    }
+  }
+  if (CloseConnection().Failed()) result = TXSuccess::Failure();
+  (void)ReleaseRepository();  // shows its own message; the delivery stands
+}
+
+TXSuccess TXBatchClientAgent::RunJob(TXJobOperation op, std::vector<int32_t> values, int32_t* out) {
+  return m_pConnection ? m_pConnection->RunJobOperation(op, values, out) : TXSuccess::Failure();
+}
+
+TXSuccess TXBatchClientAgent::RescheduleJob(int32_t jobId, int32_t frequency, int32_t fourth, int32_t startTime) {
+  return RunJob(TXJobOperation::kReschedule, {jobId, frequency, fourth, startTime});
+}
+
+TXSuccess TXBatchClientAgent::SetJobPriority(int32_t server, int32_t jobId, int32_t priority) {
+  return RunJob(TXJobOperation::kSetPriority, {server, jobId, priority});
+}
+
+void TXBatchClientAgent::ReadJobState(TXSuccess& result, int32_t server, int32_t jobId, int32_t& state) {
+  state = 0;
+  result = RunJob(TXJobOperation::kReadState, {server, jobId}, &state);
+}
+
+void TXBatchClientAgent::RequeueJob(TXSuccess& result, int32_t server, int32_t jobId) {
+  result = RunJob(TXJobOperation::kRequeue,
+                  {server, jobId, static_cast<int32_t>(TXBatchTiming::GetCurrentSeconds()), kTXJobWaiting});
+}
+
+void TXBatchClientAgent::RemoveJobs(TXSuccess& result, const std::vector<int32_t>& jobIds, int32_t server, int32_t b,
+                                    int32_t c, int32_t d) {
+  result = TXSuccess::Failure();
+  if (jobIds.empty() || !m_pConnection || !m_pRepository || !m_hServerDocument) return;
+  result = m_pRepository->RemoveJobs(m_hServerDocument, jobIds, server, b, c, d);
+}
+
+TXSuccess TXBatchClientAgent::UpdateJob(int32_t jobId, int32_t priority, int32_t frequency, int32_t fourth,
+                                        int32_t startTime) {
+  return RunJob(TXJobOperation::kUpdate, {jobId, priority, frequency, fourth, startTime});
+}
+
+TXSuccess TXBatchClientAgent::SuspendJob(int32_t server, int32_t jobId, int32_t unused) {
+  return RunJob(TXJobOperation::kSuspend, {server, jobId, unused});
+}
+
+TXSuccess TXBatchClientAgent::ResumeJob(int32_t server, int32_t jobId, int32_t unused) {
+  return RunJob(TXJobOperation::kResume, {server, jobId, unused});
+}
+
+TXSuccess TXBatchClientAgent::SetJobNextRunDate(int32_t server, int32_t jobId, int32_t date) {
+  return RunJob(TXJobOperation::kSetNextRunDate, {server, jobId, date});
+}
+
+TXSuccess TXBatchClientAgent::SetJobStartTime(int32_t server, int32_t jobId, int32_t time) {
+  return RunJob(TXJobOperation::kSetStartTime, {server, jobId, time});
+}
+
+TXSuccess TXBatchClientAgent::SetJobFrequency(int32_t server, int32_t jobId, int32_t frequency) {
+  return RunJob(TXJobOperation::kSetFrequency, {server, jobId, frequency});
+}
+
+TXSuccess TXBatchClientAgent::SetJobFourthValue(int32_t server, int32_t jobId, int32_t value) {
+  return RunJob(TXJobOperation::kSetFourthValue, {server, jobId, value});
+}
+
+TXSuccess TXBatchClientAgent::AddJobUser(int32_t server, int32_t userId, int32_t jobId) {
+  return RunJob(TXJobOperation::kAddUser, {server, jobId, userId});
+}
+
+TXSuccess TXBatchClientAgent::RemoveJobUser(int32_t server, int32_t jobId, int32_t userId) {
+  return RunJob(TXJobOperation::kRemoveUser, {server, jobId, userId});
+}
+
+TXSuccess TXBatchClientAgent::RecordJobRun(int32_t server, int32_t jobId, int32_t runResult) {
+  return RunJob(TXJobOperation::kRecordRun,
+                {server, jobId, runResult, static_cast<int32_t>(TXBatchTiming::GetCurrentSeconds())});
+}
+
+TXSuccess TXBatchClientAgent::MoveJob(int32_t server, int32_t jobId, int32_t newServerKey) {
+  return RunJob(TXJobOperation::kMove, {server, jobId, newServerKey});
+}
+
+TXSuccess TXBatchClientAgent::ResetJobRuns(int32_t server, int32_t jobId, int32_t unused) {
+  return RunJob(TXJobOperation::kResetRuns, {server, jobId, unused});
+}
+
+TXSuccess TXBatchClientAgent::SetJobLastRun(int32_t server, int32_t jobId, int32_t date, int32_t time,
+                                            int32_t runResult) {
+  return RunJob(TXJobOperation::kSetLastRun, {server, jobId, date, time, runResult});
+}
+
+void TXBatchClientAgent::StartJobAt(TXSuccess& result, int32_t server, int32_t jobId, int32_t date) {
+  result = RunJob(TXJobOperation::kStartAt, {server, jobId, TXBatchTiming::GetDSCurrentTime(), date});
+}
+
+void TXBatchClientAgent::RestartJob(TXSuccess& result, int32_t server, int32_t jobId, int32_t frequency,
+                                    int32_t fourth) {
+  result = RunJob(TXJobOperation::kRestart, {server, jobId, TXBatchTiming::GetDSCurrentTime(), frequency, fourth});
+}
+
+TXSuccess TXBatchClientAgent::SetJobState(int32_t server, int32_t jobId, int32_t state) {
+  return RunJob(TXJobOperation::kSetState, {server, jobId, state});
+}
+
+TXSuccess TXBatchClientAgent::CopyJobUsers(int32_t server, int32_t fromJob, int32_t toJob) {
+  return RunJob(TXJobOperation::kCopyUsers, {server, fromJob, toJob});
+}
+
+TXSuccess TXBatchClientAgent::RemoveDocumentJobs(int32_t server, int32_t serverDocId, int32_t unused) {
+  return RunJob(TXJobOperation::kRemoveDocumentJobs, {server, serverDocId, unused});
+}
+
+void TXBatchClientAgent::MarkServerSeen(TXSuccess& result, int32_t stampId, int32_t b, int32_t c) {
+  result = m_pConnection && m_pRepository && m_hServerDocument
+               ? m_pRepository->MarkServerSeen(m_hServerDocument, stampId, b, c)
+               : TXSuccess::Failure();
+}
+
+void TXBatchClientAgent::ForgetServerSeen(TXSuccess& result, int32_t stampId, int32_t b, int32_t c) {
+  result = m_pConnection && m_pRepository && m_hServerDocument
+               ? m_pRepository->ForgetServerSeen(m_hServerDocument, stampId, b, c)
+               : TXSuccess::Failure();
 }
 
 TXSuccess TXBatchClientAgent::ReadJobs(int32_t, int32_t jobId) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -14,6 +15,7 @@
 #include "eventwire/bus.h"
 #include "gdm/general_data_manager.h"
 #include "jobwire/batch_timing.h"
+#include "mfc/win_app.h"
 #include "modloader/module_loader.h"
 #include "relaypost/batch_client.h"
 #include "relaypost/batch_script.h"
@@ -239,6 +241,140 @@ TEST_F(BatchClientTest, ReassigningAJobReplacesItsUsers) {
     EXPECT_EQ(client->ReassignJobUsers(0, c.job, c.user).Succeeded(), c.ok);
     EXPECT_EQ(Rows(Db(), "SELECT * FROM job_users"), std::vector<std::string>{c.users});
   }
+  EXPECT_TRUE(client->ReleaseBatchClient().Succeeded());
+}
+
+// The job dialog's operations on the local server, each seen in the job's
+// row: refused values, another server's job and an unknown job change
+// nothing. The dialog's connection (no master mode) keeps each at once.
+TEST_F(BatchClientTest, JobOperationsOnTheLocalServer) {
+  ScriptSend();
+  TXSuccess sent;
+  client->SendDocument(sent, doc);
+  ASSERT_TRUE(sent.Succeeded()) << ReportBox().str();
+  int32_t serverId = 1;
+  TXBool outcome = TXFalse;
+  ASSERT_TRUE(client->InitBatchClient(serverId, 0, TXFalse, TXFalse, outcome).Succeeded());
+  using Op = std::function<TXSuccess(TXBatchClientAgent&)>;
+  auto result = [](std::function<void(TXBatchClientAgent&, TXSuccess&)> call) {
+    return [call](TXBatchClientAgent& c) {
+      TXSuccess r;
+      call(c, r);
+      return r;
+    };
+  };
+  const std::string restarted = "3600|" + std::to_string(BuildComposedField(true, 2)) + "|1|2";
+  struct Case {
+    const char* what;
+    Op call;
+    bool ok;
+    const char* query;
+    std::string row;
+  } cases[] = {
+      {"priority", [](auto& c) { return c.SetJobPriority(100, 1, 3); }, true, "SELECT priority FROM BATCH", "3"},
+      {"priority 4", [](auto& c) { return c.SetJobPriority(100, 1, 4); }, false, "SELECT priority FROM BATCH", "3"},
+      {"other server", [](auto& c) { return c.SetJobPriority(200, 1, 1); }, false, "SELECT priority FROM BATCH", "3"},
+      {"unknown job", [](auto& c) { return c.SetJobPriority(0, 2, 1); }, false, "SELECT priority FROM BATCH", "3"},
+      {"suspend", [](auto& c) { return c.SuspendJob(100, 1, 0); }, true, "SELECT state FROM BATCH", "3"},
+      {"suspend again", [](auto& c) { return c.SuspendJob(100, 1, 0); }, false, "SELECT state FROM BATCH", "3"},
+      {"read state", result([](auto& c, TXSuccess& r) {
+         int32_t state = 0;
+         c.ReadJobState(r, 0, 1, state);
+         if (state != 3) r = TXSuccess::Failure();
+       }),
+       true, "SELECT state FROM BATCH", "3"},
+      {"resume", [](auto& c) { return c.ResumeJob(0, 1, 0); }, true, "SELECT state FROM BATCH", "2"},
+      {"start 86400", [](auto& c) { return c.SetJobStartTime(0, 1, 86400); }, false, "SELECT start_time FROM BATCH",
+       "3600"},
+      {"start", [](auto& c) { return c.SetJobStartTime(0, 1, 7200); }, true, "SELECT start_time FROM BATCH", "7200"},
+      {"next run", [](auto& c) { return c.SetJobNextRunDate(0, 1, 20010); }, true, "SELECT next_run_date FROM BATCH",
+       "20010"},
+      {"requeue", result([](auto& c, TXSuccess& r) { c.RequeueJob(r, 0, 1); }), true,
+       "SELECT next_run_date, state FROM BATCH", "20000|2"},
+      {"add bob", [](auto& c) { return c.AddJobUser(0, 8, 1); }, true, "SELECT group_concat(user_id) FROM job_users",
+       "7,8"},
+      {"add bob again", [](auto& c) { return c.AddJobUser(0, 8, 1); }, false,
+       "SELECT group_concat(user_id) FROM job_users", "7,8"},
+      {"remove ann", [](auto& c) { return c.RemoveJobUser(0, 1, 7); }, true,
+       "SELECT group_concat(user_id) FROM job_users", "8"},
+      {"remove ann again", [](auto& c) { return c.RemoveJobUser(0, 1, 7); }, false,
+       "SELECT group_concat(user_id) FROM job_users", "8"},
+      {"copy users to no job", [](auto& c) { return c.CopyJobUsers(0, 1, 9); }, false,
+       "SELECT group_concat(user_id) FROM job_users", "8"},
+      {"run", [](auto& c) { return c.RecordJobRun(0, 1, 5); }, true,
+       "SELECT last_run_date, last_run_time, run_count, last_result FROM BATCH", "20000|3600|1|5"},
+      {"last run 86400", [](auto& c) { return c.SetJobLastRun(0, 1, 19999, 86400, 1); }, false,
+       "SELECT last_run_date, last_run_time, run_count, last_result FROM BATCH", "20000|3600|1|5"},
+      {"reset runs", [](auto& c) { return c.ResetJobRuns(0, 1, 0); }, true,
+       "SELECT last_run_date, last_run_time, run_count, last_result FROM BATCH", "0|0|0|0"},
+      {"last run", [](auto& c) { return c.SetJobLastRun(0, 1, 19999, 60, 1); }, true,
+       "SELECT last_run_date, last_run_time, run_count, last_result FROM BATCH", "19999|60|0|1"},
+      {"start at", result([](auto& c, TXSuccess& r) { c.StartJobAt(r, 0, 1, 20005); }), true,
+       "SELECT start_time, next_run_date FROM BATCH", "3600|20005"},
+      {"state 4", [](auto& c) { return c.SetJobState(0, 1, 4); }, false, "SELECT state FROM BATCH", "2"},
+      {"state 0", [](auto& c) { return c.SetJobState(0, 1, 0); }, true, "SELECT state FROM BATCH", "0"},
+      {"restart", result([](auto& c, TXSuccess& r) { c.RestartJob(r, 0, 1, BuildComposedField(true, 2), 1); }),
+       true, "SELECT start_time, frequency, timing4, state FROM BATCH", restarted},
+      {"reschedule", [](auto& c) { return c.RescheduleJob(1, 0, 0, 60); }, true,
+       "SELECT frequency, timing4, start_time FROM BATCH", "0|0|60"},
+      {"update", [](auto& c) { return c.UpdateJob(1, 1, 1, 2, 120); }, true,
+       "SELECT priority, frequency, timing4, start_time FROM BATCH", "1|1|2|120"},
+      {"move", [](auto& c) { return c.MoveJob(0, 1, 200); }, true, "SELECT server_key FROM BATCH", "200"},
+      {"old server", [](auto& c) { return c.SetJobFrequency(100, 1, 3); }, false, "SELECT frequency FROM BATCH",
+       "1"},
+      {"new server", [](auto& c) { return c.SetJobFrequency(200, 1, 3); }, true, "SELECT frequency FROM BATCH", "3"},
+      {"fourth", [](auto& c) { return c.SetJobFourthValue(200, 1, 4); }, true, "SELECT timing4 FROM BATCH", "4"},
+      {"seen", result([](auto& c, TXSuccess& r) {
+         c.MarkServerSeen(r, 100, 0, 0);
+         if (c.IsDocServerOffLine(100) == TXTrue) r = TXSuccess::Failure();
+       }),
+       true, "SELECT count(*) FROM time_stamps", "1"},
+      {"forgotten", result([](auto& c, TXSuccess& r) {
+         c.ForgetServerSeen(r, 100, 0, 0);
+         if (c.IsDocServerOffLine(100) == TXFalse) r = TXSuccess::Failure();
+       }),
+       true, "SELECT count(*) FROM time_stamps", "0"},
+      {"remove other server's", result([](auto& c, TXSuccess& r) { c.RemoveJobs(r, {1}, 100, 0, 0, 0); }), false,
+       "SELECT count(*) FROM BATCH", "1"},
+      {"remove", result([](auto& c, TXSuccess& r) { c.RemoveJobs(r, {1}, 200, 0, 0, 0); }), true,
+       "SELECT count(*) FROM BATCH", "0"},
+      {"remove document's", [](auto& c) { return c.RemoveDocumentJobs(0, 1, 0); }, false,
+       "SELECT count(*) FROM BATCH", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.call(*client).Succeeded(), c.ok);
+    EXPECT_EQ(Rows(Db(), c.query), std::vector<std::string>{c.row});
+  }
+  EXPECT_TRUE(client->ReleaseBatchClient(TXSuccess::Success()).Succeeded());
+}
+
+// Fetching sent documents: each known one arrives under the value's folder,
+// and its delivery is recorded unless quiet; an empty list, or a dialog
+// connection still open, is a failure.
+TEST_F(BatchClientTest, RetrievedDocumentsArriveAndAreConfirmed) {
+  ScriptSend();
+  TXSuccess sent;
+  client->SendDocument(sent, doc);
+  ASSERT_TRUE(sent.Succeeded()) << ReportBox().str();
+  const std::string received = sandbox.Root() + "/batch/received";
+  for (bool quiet : {true, false}) {
+    SCOPED_TRACE(quiet);
+    TXSuccess r;
+    client->RetrieveDocuments(r, 1, TXToBool(quiet), 7, {1, 5});
+    EXPECT_TRUE(r.Succeeded());
+    EXPECT_EQ(ReadFile(received + "/7/1.rep"), ReadFile(Spool() + "/1.rep"));
+    EXPECT_EQ(Rows(Db(), "SELECT * FROM deliveries"),
+              quiet ? std::vector<std::string>{} : std::vector<std::string>{"1|1"});
+    EXPECT_EQ(client->GetConnection(), nullptr);
+  }
+  TXSuccess r;
+  client->RetrieveDocuments(r, 1, TXFalse, 7, {});
+  EXPECT_TRUE(r.Failed());
+  ASSERT_TRUE(client->InitBatchClient().Succeeded());
+  client->RetrieveDocuments(r, 1, TXFalse, 7, {1});
+  EXPECT_TRUE(r.Failed());
+  EXPECT_NE(client->GetConnection(), nullptr);  // the dialog's stays open
   EXPECT_TRUE(client->ReleaseBatchClient().Succeeded());
 }
 
@@ -546,12 +682,22 @@ TEST(BatchSubmitTest, CallOrderOnARecordingServer) {
                                                   "EndTransaction ok"}));
   ASSERT_EQ(engine.Repository().Connection().inserted.size(), 1u);
   EXPECT_EQ(engine.Repository().Connection().inserted[0].serverDocId, 41);
+  EXPECT_EQ(engine.Repository().progressSeen, "");  // no main window: no progress
+  {
+    CWinApp shown;
+    CWnd frame;
+    shown.m_pMainWnd = &frame;
+    client.Submit(r, file, "c.rep", 1, 2);
+    EXPECT_TRUE(r.Succeeded());
+    EXPECT_EQ(engine.Repository().progressSeen, "0-50-100 ");
+  }
 
   server.log.clear();
   server.failing = "ReserveIds";
+  const size_t inserted = engine.Repository().Connection().inserted.size();
   client.Submit(r, file, "c.rep", 1, 2);
   EXPECT_TRUE(r.Failed());
-  EXPECT_EQ(engine.Repository().Connection().inserted.size(), 1u);
+  EXPECT_EQ(engine.Repository().Connection().inserted.size(), inserted);
   EXPECT_EQ(server.log.back(), "EndTransaction failed");
 
   server.failing.clear();
@@ -572,6 +718,132 @@ TEST(BatchSubmitTest, CallOrderOnARecordingServer) {
   EXPECT_TRUE(Questions(TXQuestionKind::Dialog).empty());
   EXPECT_EQ(server.log.back(), "REPOSITORY 2");
   TXScripter::ResetForTests();
+  TXUserAgent::ResetForTests();
+  TXBus::ResetForTests();
+}
+
+// The scheduling operations on a recording server: each reaches its one
+// operation with its values in the operation's order (the time now and the
+// waiting state added where they belong); without a connection each
+// answers failure and calls nothing.
+TEST(BatchSubmitTest, SchedulingOperationsPassTheirValues) {
+  TXBus::ResetForTests();
+  TXUserAgent::ResetForTests();
+  TXUserAgent::Get().SetLogSink([](const TXString&) {});
+  TXBatchTiming::SetClockForTests([] { return kNow; });
+  TXFakeServer server;
+  TXFakeRepositoryEngine engine(server);
+  TXBatchClientAgent client(nullptr);
+  using Op = std::function<TXSuccess(TXBatchClientAgent&)>;
+  auto job = [](TXJobOperation op, const char* values) {
+    return "Job " + std::to_string(static_cast<int>(op)) + values;
+  };
+  const std::string now = std::to_string(static_cast<int32_t>(kNow));
+  struct Case {
+    Op call;
+    std::string logged;  // "" when the call needs the server document
+  } cases[] = {
+      {[](auto& c) { return c.RescheduleJob(1, 2, 3, 4); }, job(TXJobOperation::kReschedule, " 1 2 3 4")},
+      {[](auto& c) { return c.SetJobPriority(1, 2, 3); }, job(TXJobOperation::kSetPriority, " 1 2 3")},
+      {[](auto& c) {
+         TXSuccess r;
+         int32_t state = 9;
+         c.ReadJobState(r, 1, 2, state);
+         return TXSuccess::From(r.Succeeded() && state == 3);
+       },
+       job(TXJobOperation::kReadState, " 1 2")},
+      {[](auto& c) {
+         TXSuccess r;
+         c.RequeueJob(r, 1, 2);
+         return r;
+       },
+       job(TXJobOperation::kRequeue, (" 1 2 " + now + " 2").c_str())},
+      {[](auto& c) { return c.UpdateJob(1, 2, 3, 4, 5); }, job(TXJobOperation::kUpdate, " 1 2 3 4 5")},
+      {[](auto& c) { return c.SuspendJob(1, 2, 3); }, job(TXJobOperation::kSuspend, " 1 2 3")},
+      {[](auto& c) { return c.ResumeJob(1, 2, 3); }, job(TXJobOperation::kResume, " 1 2 3")},
+      {[](auto& c) { return c.SetJobNextRunDate(1, 2, 3); }, job(TXJobOperation::kSetNextRunDate, " 1 2 3")},
+      {[](auto& c) { return c.SetJobStartTime(1, 2, 3); }, job(TXJobOperation::kSetStartTime, " 1 2 3")},
+      {[](auto& c) { return c.SetJobFrequency(1, 2, 3); }, job(TXJobOperation::kSetFrequency, " 1 2 3")},
+      {[](auto& c) { return c.SetJobFourthValue(1, 2, 3); }, job(TXJobOperation::kSetFourthValue, " 1 2 3")},
+      {[](auto& c) { return c.AddJobUser(1, 8, 2); }, job(TXJobOperation::kAddUser, " 1 2 8")},
+      {[](auto& c) { return c.RemoveJobUser(1, 2, 8); }, job(TXJobOperation::kRemoveUser, " 1 2 8")},
+      {[](auto& c) { return c.RecordJobRun(1, 2, 3); }, job(TXJobOperation::kRecordRun, (" 1 2 3 " + now).c_str())},
+      {[](auto& c) { return c.MoveJob(1, 2, 3); }, job(TXJobOperation::kMove, " 1 2 3")},
+      {[](auto& c) { return c.ResetJobRuns(1, 2, 3); }, job(TXJobOperation::kResetRuns, " 1 2 3")},
+      {[](auto& c) { return c.SetJobLastRun(1, 2, 3, 4, 5); }, job(TXJobOperation::kSetLastRun, " 1 2 3 4 5")},
+      {[](auto& c) {
+         TXSuccess r;
+         c.StartJobAt(r, 1, 2, 3);
+         return r;
+       },
+       job(TXJobOperation::kStartAt, " 1 2 3600 3")},
+      {[](auto& c) {
+         TXSuccess r;
+         c.RestartJob(r, 1, 2, 3, 4);
+         return r;
+       },
+       job(TXJobOperation::kRestart, " 1 2 3600 3 4")},
+      {[](auto& c) { return c.SetJobState(1, 2, 3); }, job(TXJobOperation::kSetState, " 1 2 3")},
+      {[](auto& c) { return c.CopyJobUsers(1, 2, 3); }, job(TXJobOperation::kCopyUsers, " 1 2 3")},
+      {[](auto& c) { return c.RemoveDocumentJobs(1, 2, 3); }, job(TXJobOperation::kRemoveDocumentJobs, " 1 2 3")},
+      {[](auto& c) {
+         TXSuccess r;
+         c.RemoveJobs(r, {4, 5}, 1, 2, 3, 0);
+         return r;
+       },
+       "RemoveJobs 4 5 / 1 2 3 0"},
+      {[](auto& c) {
+         TXSuccess r;
+         c.MarkServerSeen(r, 100, 2, 3);
+         return r;
+       },
+       "MarkServerSeen 100 2 3"},
+      {[](auto& c) {
+         TXSuccess r;
+         c.ForgetServerSeen(r, 100, 2, 3);
+         return r;
+       },
+       "ForgetServerSeen 100 2 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.logged);
+    server.log.clear();
+    EXPECT_TRUE(c.call(client).Failed());  // no connection
+    EXPECT_TRUE(server.log.empty());
+  }
+  int32_t serverId = 1;
+  TXBool outcome = TXFalse;
+  ASSERT_TRUE(client.InitBatchClient(serverId, 0, TXTrue, TXFalse, outcome).Succeeded());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.logged);
+    server.log.clear();
+    EXPECT_TRUE(c.call(client).Succeeded());
+    EXPECT_EQ(server.log, std::vector<std::string>{c.logged});
+  }
+  server.log.clear();
+  TXSuccess r;
+  client.RemoveJobs(r, {}, 1, 2, 3, 0);  // nothing to remove
+  EXPECT_TRUE(r.Failed());
+  EXPECT_TRUE(server.log.empty());
+  EXPECT_TRUE(client.ReleaseBatchClient(TXSuccess::Success()).Succeeded());
+
+  // Fetching documents: its own connection; odd ids are present (57), even
+  // ones not (72); the delivered ones are confirmed unless quiet.
+  for (bool quiet : {false, true}) {
+    server.log.clear();
+    client.RetrieveDocuments(r, 1, TXToBool(quiet), 7, {3, 4});
+    EXPECT_TRUE(r.Succeeded());
+    std::vector<std::string> expected = {"REPOSITORY 1",          "OpenConnection",          "ReadDocuments 3 4",
+                                         "OpenServerDocument 1", "DeliverFiles 57 72 / 3 4 / 7 7"};
+    if (!quiet) expected.push_back("AcknowledgeDelivery 3 / 1");
+    for (const char* tail : {"CloseServerDocument", "CloseConnection", "REPOSITORY 2"}) expected.push_back(tail);
+    EXPECT_EQ(server.log, expected);
+  }
+  server.log.clear();
+  client.RetrieveDocuments(r, 1, TXFalse, 7, {});
+  EXPECT_TRUE(r.Failed());
+  EXPECT_EQ(server.log, (std::vector<std::string>{"REPOSITORY 1", "OpenConnection", "CloseConnection", "REPOSITORY 2"}));
+  TXBatchTiming::SetClockForTests({});
   TXUserAgent::ResetForTests();
   TXBus::ResetForTests();
 }

@@ -61,9 +61,23 @@ class TXFakeConnection final : public TXRepositoryConnection {
   TXSuccess OpenTimeStampTable() override { return Log("OpenTimeStampTable"); }
   TXSuccess WriteTimeStamp(const TXTimeStampRecord&) override { return Log("WriteTimeStamp"); }
   TXSuccess CloseTimeStampTable() override { return Log("CloseTimeStampTable"); }
+  TXSuccess RunJobOperation(TXJobOperation op, const std::vector<int32_t>& values, int32_t* out) override {
+    if (out) *out = 3;
+    return Log("Job " + std::to_string(static_cast<int>(op)) + Values(values));
+  }
+  TXSuccess ReadDocuments(const std::vector<int32_t>& ids, std::vector<TXServerDocumentRow>& out) override {
+    out.clear();
+    for (int32_t id : ids) out.push_back({id, 100, "f", 1, id % 2});  // odd ids are present
+    return Log("ReadDocuments" + Values(ids));
+  }
   int GetStatusCount() override { return static_cast<int>(m.status.size()); }
   TXStatusLine GetStatusLine(int i) override { return m.status[static_cast<size_t>(i)]; }
 
+  static std::string Values(const std::vector<int32_t>& values) {
+    std::string text;
+    for (int32_t v : values) text += " " + std::to_string(v);
+    return text;
+  }
   TXSuccess Log(const std::string& call) {
     m.log.push_back(call);
     return TXSuccess::From(m.failing.empty() || call.rfind(m.failing, 0) != 0);
@@ -87,14 +101,48 @@ class TXFakeRepository final : public TXRepository {
     return m_connection.Log("OpenServerDocument " + std::to_string(id));
   }
   TXSuccess CloseServerDocument(int32_t) override { return m_connection.Log("CloseServerDocument"); }
-  TXSuccess ReceiveFile(int32_t, int32_t code, const TXString&, int32_t key, TXTransferAnswer& answer) override {
+  TXSuccess ReceiveFile(int32_t, int32_t code, const TXString&, int32_t key, TXTransferAnswer& answer,
+                        const TXTransferProgress& progress) override {
     answer.statuses = m.transferStatuses;
     answer.ids = m.transferIds;
+    Progress(progress);
     return m_connection.Log("ReceiveFile " + std::to_string(code) + " " + std::to_string(key));
   }
+  TXSuccess DeliverFiles(int32_t, const std::vector<int32_t>& codes, const std::vector<int32_t>& ids,
+                         const std::vector<int32_t>& values, std::vector<int32_t>& delivered,
+                         const TXTransferProgress& progress) override {
+    delivered.clear();
+    for (size_t i = 0; i < ids.size(); ++i)
+      if (codes[i] == 57) delivered.push_back(ids[i]);
+    Progress(progress);
+    return m_connection.Log("DeliverFiles" + TXFakeConnection::Values(codes) + " /" + TXFakeConnection::Values(ids) +
+                            " /" + TXFakeConnection::Values(values));
+  }
+  TXSuccess AcknowledgeDelivery(int32_t, const std::vector<int32_t>& delivered, int32_t reference) override {
+    return m_connection.Log("AcknowledgeDelivery" + TXFakeConnection::Values(delivered) + " / " +
+                            std::to_string(reference));
+  }
+  TXSuccess RemoveJobs(int32_t, const std::vector<int32_t>& jobIds, int32_t a, int32_t b, int32_t c,
+                       int32_t d) override {
+    return m_connection.Log("RemoveJobs" + TXFakeConnection::Values(jobIds) + " /" +
+                            TXFakeConnection::Values({a, b, c, d}));
+  }
+  TXSuccess MarkServerSeen(int32_t, int32_t id, int32_t b, int32_t c) override {
+    return m_connection.Log("MarkServerSeen" + TXFakeConnection::Values({id, b, c}));
+  }
+  TXSuccess ForgetServerSeen(int32_t, int32_t id, int32_t b, int32_t c) override {
+    return m_connection.Log("ForgetServerSeen" + TXFakeConnection::Values({id, b, c}));
+  }
+  // What the transfers told their progress, "" when they had none.
+  std::string progressSeen;
   TXFakeConnection& Connection() { return m_connection; }
 
  private:
+  void Progress(const TXTransferProgress& progress) {
+    if (!progress) return;
+    for (int percent : {0, 50, 100}) progress(percent);
+    progressSeen += "0-50-100 ";
+  }
   TXFakeServer& m;
   TXFakeConnection m_connection;
 };

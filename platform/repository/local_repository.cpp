@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "fndkit/file_descriptor.h"
+#include "jobwire/batch_timing.h"
 #include "settingsreg/registery_section.h"
 
 namespace {
@@ -32,7 +33,78 @@ const char* const kSchema =
     " PRIMARY KEY(server_doc_id, user_id));"
     "CREATE TABLE IF NOT EXISTS time_stamps(document_id INTEGER NOT NULL, current_id INTEGER, kind INTEGER NOT NULL,"
     " time1 INTEGER, time2 INTEGER, time3 INTEGER, time4 INTEGER, PRIMARY KEY(document_id, kind));"
-    "CREATE TABLE IF NOT EXISTS ids(name TEXT PRIMARY KEY, next INTEGER NOT NULL);";
+    "CREATE TABLE IF NOT EXISTS ids(name TEXT PRIMARY KEY, next INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS deliveries(server_doc_id INTEGER NOT NULL, reference_value INTEGER NOT NULL,"
+    " PRIMARY KEY(server_doc_id, reference_value));";
+
+// A job of the operation's server: ?1 is the server key (0: any), ?2 the job.
+#define TX_JOB_OF_SERVER "job_id = ?2 AND (?1 = 0 OR server_key = ?1)"
+#define TX_DOC_OF_JOB(n) "(SELECT server_doc_id FROM BATCH WHERE job_id = ?" #n " AND (?1 = 0 OR server_key = ?1))"
+
+// The job operations as statements over the values (?1 the first). A value
+// may have to lie in a range, and most operations must touch a row (else
+// the job is not there).
+struct JobStatement {
+  TXJobOperation op;
+  int count;
+  const char* sql;
+  int checked = -1;  // index of the value with a range (-1 none)
+  int low = 0;
+  int high = 0;
+  bool mustChange = true;
+  const char* exists = nullptr;  // a query that must find a row first (null none)
+};
+
+const JobStatement kJobStatements[] = {
+    {TXJobOperation::kReschedule, 4, "UPDATE BATCH SET frequency = ?2, timing4 = ?3, start_time = ?4 WHERE job_id = ?1",
+     3, 0, 86399},
+    {TXJobOperation::kSetPriority, 3, "UPDATE BATCH SET priority = ?3 WHERE " TX_JOB_OF_SERVER, 2, 1, 3},
+    {TXJobOperation::kReadState, 2, "SELECT state FROM BATCH WHERE " TX_JOB_OF_SERVER},
+    {TXJobOperation::kRequeue, 4, "UPDATE BATCH SET state = ?4, next_run_date = ?3 / 86400 WHERE " TX_JOB_OF_SERVER},
+    {TXJobOperation::kUpdate, 5,
+     "UPDATE BATCH SET priority = ?2, frequency = ?3, timing4 = ?4, start_time = ?5 WHERE job_id = ?1", 1, 1, 3},
+    {TXJobOperation::kSuspend, 3, "UPDATE BATCH SET state = 3 WHERE state = 2 AND " TX_JOB_OF_SERVER},
+    {TXJobOperation::kResume, 3, "UPDATE BATCH SET state = 2 WHERE state = 3 AND " TX_JOB_OF_SERVER},
+    {TXJobOperation::kSetNextRunDate, 3, "UPDATE BATCH SET next_run_date = ?3 WHERE " TX_JOB_OF_SERVER, 2, 0,
+     INT32_MAX},
+    {TXJobOperation::kSetStartTime, 3, "UPDATE BATCH SET start_time = ?3 WHERE " TX_JOB_OF_SERVER, 2, 0, 86399},
+    {TXJobOperation::kSetFrequency, 3, "UPDATE BATCH SET frequency = ?3 WHERE " TX_JOB_OF_SERVER},
+    {TXJobOperation::kSetFourthValue, 3, "UPDATE BATCH SET timing4 = ?3 WHERE " TX_JOB_OF_SERVER},
+    {TXJobOperation::kAddUser, 3, "INSERT INTO job_users(server_doc_id, user_id) VALUES(" TX_DOC_OF_JOB(2) ", ?3)", 2,
+     1, INT32_MAX},
+    {TXJobOperation::kRemoveUser, 3, "DELETE FROM job_users WHERE user_id = ?3 AND server_doc_id = " TX_DOC_OF_JOB(2)},
+    {TXJobOperation::kRecordRun, 4,
+     "UPDATE BATCH SET last_run_date = ?4 / 86400, last_run_time = ?4 % 86400, run_count = run_count + 1,"
+     " last_result = ?3 WHERE " TX_JOB_OF_SERVER},
+    {TXJobOperation::kMove, 3, "UPDATE BATCH SET server_key = ?3 WHERE " TX_JOB_OF_SERVER},
+    {TXJobOperation::kResetRuns, 3,
+     "UPDATE BATCH SET run_count = 0, last_run_date = 0, last_run_time = 0, last_result = 0 WHERE " TX_JOB_OF_SERVER},
+    {TXJobOperation::kSetLastRun, 5,
+     "UPDATE BATCH SET last_run_date = ?3, last_run_time = ?4, last_result = ?5 WHERE " TX_JOB_OF_SERVER, 3, 0,
+     86399},
+    {TXJobOperation::kStartAt, 4, "UPDATE BATCH SET start_time = ?3, next_run_date = ?4 WHERE " TX_JOB_OF_SERVER, 2,
+     0, 86399},
+    {TXJobOperation::kRestart, 5,
+     "UPDATE BATCH SET start_time = ?3, frequency = ?4, timing4 = ?5, state = 2 WHERE " TX_JOB_OF_SERVER, 2, 0,
+     86399},
+    {TXJobOperation::kSetState, 3, "UPDATE BATCH SET state = ?3 WHERE " TX_JOB_OF_SERVER, 2, 0, 3},
+    {TXJobOperation::kCopyUsers, 3,
+     "INSERT OR IGNORE INTO job_users(server_doc_id, user_id) SELECT " TX_DOC_OF_JOB(3)
+     ", user_id FROM job_users WHERE server_doc_id = " TX_DOC_OF_JOB(2),
+     -1, 0, 0, false,
+     "SELECT 1 WHERE EXISTS(SELECT 1 FROM BATCH WHERE job_id = ?2 AND (?1 = 0 OR server_key = ?1))"
+     " AND EXISTS(SELECT 1 FROM BATCH WHERE job_id = ?3 AND (?1 = 0 OR server_key = ?1))"},
+    {TXJobOperation::kRemoveDocumentJobs, 3, "DELETE FROM BATCH WHERE server_doc_id = ?2 AND (?1 = 0 OR server_key = ?1)"},
+};
+
+#undef TX_JOB_OF_SERVER
+#undef TX_DOC_OF_JOB
+
+const JobStatement* FindJobStatement(TXJobOperation op) {
+  for (const JobStatement& j : kJobStatements)
+    if (j.op == op) return &j;
+  return nullptr;
+}
 
 TXRegisterySection BatchSection() { return TXCfg_GetRootSection().GetSubSection("BatchServer"); }
 
@@ -101,9 +173,15 @@ class TXLocalRepository::Connection final : public TXRepositoryConnection {
     return TXSuccess::Success();
   }
 
-  TXSuccess StartTransaction(const TXString& name, int32_t) override {
+  // Mode 4 asks for no transaction of its own (nobody ends it): each write
+  // is kept at once. Modes 0 and 2 hold everything until the end.
+  TXSuccess StartTransaction(const TXString& name, int32_t mode) override {
     m_status.clear();
     if (m_inTransaction || name != "MASTER") return Fail("BEGIN " + name, "a transaction is already open", 0);
+    if (mode == 4) {
+      m_autoCommit = true;
+      return TXSuccess::Success();
+    }
     if (!Exec("BEGIN IMMEDIATE", "BEGIN MASTER")) return TXSuccess::Failure();
     m_inTransaction = true;
     return TXSuccess::Success();
@@ -231,6 +309,79 @@ class TXLocalRepository::Connection final : public TXRepositoryConnection {
     return TXSuccess::From(Step(st, "INSERT time_stamps"));
   }
 
+  TXSuccess RunJobOperation(TXJobOperation op, const std::vector<int32_t>& values, int32_t* out) override {
+    m_status.clear();
+    const JobStatement* j = FindJobStatement(op);
+    const TXString status = "JOB " + TXString(std::to_string(static_cast<int>(op)));
+    if (!j || static_cast<int>(values.size()) != j->count) return Fail(status, "the operation takes other values", 0);
+    if (j->checked >= 0 && (values[static_cast<size_t>(j->checked)] < j->low ||
+                            values[static_cast<size_t>(j->checked)] > j->high))
+      return Fail(status, "a value is out of range", 0);
+    if (j->exists) {
+      Statement check(m_db, j->exists);
+      for (size_t i = 0; i < values.size(); ++i) sqlite3_bind_int(check.s, static_cast<int>(i) + 1, values[i]);
+      if (!check.s || sqlite3_step(check.s) != SQLITE_ROW) return Fail(status, "no such job", 0);
+    }
+    Statement st(m_db, j->sql);
+    for (size_t i = 0; i < values.size(); ++i) sqlite3_bind_int(st.s, static_cast<int>(i) + 1, values[i]);
+    if (op == TXJobOperation::kReadState) {
+      if (!st.s || sqlite3_step(st.s) != SQLITE_ROW) return Fail(status, "no such job", Code());
+      if (out) *out = sqlite3_column_int(st.s, 0);
+      return TXSuccess::Success();
+    }
+    if (!Step(st, status.c_str())) return TXSuccess::Failure();
+    if (j->mustChange && sqlite3_changes(m_db) == 0) return Fail(status, "no such job", 0);
+    return TXSuccess::Success();
+  }
+
+  TXSuccess ReadDocuments(const std::vector<int32_t>& ids, std::vector<TXServerDocumentRow>& out) override {
+    out.clear();
+    for (int32_t id : ids) {
+      Statement st(m_db, "SELECT server_doc_id, server_key, file FROM documents WHERE server_doc_id = ?");
+      sqlite3_bind_int(st.s, 1, id);
+      const int rc = st.s ? sqlite3_step(st.s) : SQLITE_ERROR;
+      if (rc == SQLITE_DONE) continue;  // not a document of the server
+      if (rc != SQLITE_ROW) return Fail("SELECT documents", sqlite3_errmsg(m_db), Code());
+      TXServerDocumentRow row;
+      row.id = sqlite3_column_int(st.s, 0);
+      row.serverKey = sqlite3_column_int(st.s, 1);
+      row.file = Text(st.s, 2);
+      std::error_code ec;
+      const auto size = std::filesystem::file_size(row.file.str(), ec);
+      row.present = ec ? 0 : 1;
+      row.size = ec ? 0 : static_cast<int64_t>(size);
+      out.push_back(std::move(row));
+    }
+    return TXSuccess::Success();
+  }
+
+  // The server document's side of the job dialog.
+  TXSuccess RemoveJobs(const std::vector<int32_t>& jobIds, int32_t server) {
+    m_status.clear();
+    for (int32_t job : jobIds) {
+      Statement st(m_db, "DELETE FROM BATCH WHERE job_id = ?2 AND (?1 = 0 OR server_key = ?1)");
+      sqlite3_bind_int(st.s, 1, server);
+      sqlite3_bind_int(st.s, 2, job);
+      if (!Step(st, "DELETE BATCH")) return TXSuccess::Failure();
+      if (sqlite3_changes(m_db) == 0) return Fail("DELETE BATCH", "no such job", 0);
+    }
+    return TXSuccess::Success();
+  }
+  TXSuccess Acknowledge(const std::vector<int32_t>& delivered, int32_t referenceValue) {
+    for (int32_t id : delivered) {
+      Statement st(m_db, "INSERT OR IGNORE INTO deliveries(server_doc_id, reference_value) VALUES(?, ?)");
+      sqlite3_bind_int(st.s, 1, id);
+      sqlite3_bind_int(st.s, 2, referenceValue);
+      if (!Step(st, "INSERT deliveries")) return TXSuccess::Failure();
+    }
+    return TXSuccess::Success();
+  }
+  TXSuccess ForgetStamp(int32_t stampId) {
+    Statement st(m_db, "DELETE FROM time_stamps WHERE kind = 2 AND document_id = ?");
+    sqlite3_bind_int(st.s, 1, stampId);
+    return TXSuccess::From(Step(st, "DELETE time_stamps"));
+  }
+
   int GetStatusCount() override { return static_cast<int>(m_status.size()); }
   TXStatusLine GetStatusLine(int index) override {
     return index >= 0 && index < GetStatusCount() ? m_status[static_cast<size_t>(index)] : TXStatusLine{};
@@ -242,7 +393,16 @@ class TXLocalRepository::Connection final : public TXRepositoryConnection {
     m_status.push_back({status, message, code});
     return TXSuccess::Failure();
   }
-  void AddReceived(Received r) { m_received.push_back(std::move(r)); }
+  // A received file is kept when its transaction commits, or at once
+  // outside one in mode 4.
+  TXSuccess AddReceived(Received r) {
+    m_received.push_back(std::move(r));
+    if (!m_autoCommit || m_inTransaction) return TXSuccess::Success();
+    const bool recorded = RecordReceived();
+    if (!recorded) DropReceived();
+    m_received.clear();
+    return TXSuccess::From(recorded);
+  }
   int32_t NextDocumentId() {
     int32_t next = 1;
     Statement st(m_db,
@@ -295,6 +455,7 @@ class TXLocalRepository::Connection final : public TXRepositoryConnection {
 
   sqlite3* m_db;
   bool m_inTransaction = false;
+  bool m_autoCommit = false;
   int32_t m_serverDoc = 0;
   std::vector<TXStatusLine> m_status;
   std::vector<Received> m_received;
@@ -314,6 +475,13 @@ bool TXLocalRepository::GetPaths(TXString& database, TXString& spool) {
   database = UnderDataRoot(db);
   spool = UnderDataRoot(sp);
   return !database.IsEmpty() && !spool.IsEmpty();
+}
+
+TXString TXLocalRepository::GetReceivedFolder() {
+  TXString folder("batch/received");
+  TXRegisterySection s = BatchSection();
+  if (!s.IsNull()) (void)s.GetStringValue("Received", folder);  // a missing value keeps the default
+  return UnderDataRoot(folder);
 }
 
 int32_t TXLocalRepository::GetReferenceValue() {
@@ -379,8 +547,51 @@ TXSuccess TXLocalRepository::CloseServerDocument(int32_t handle) {
   return TXSuccess::Success();
 }
 
+namespace {
+
+// Copies `from` to `to` through a temporary file beside it, renamed when
+// complete, telling the progress as it goes; nothing is left on failure.
+bool CopyWhole(const std::string& from, const std::string& to, const TXTransferProgress& progress) {
+  const std::filesystem::path target(to);
+  const std::string part = (target.parent_path() / ("." + target.filename().string() + "." +
+                                                    std::to_string(getpid()))).string();
+  std::error_code ec;
+  const auto total = std::filesystem::file_size(from, ec);
+  if (ec) return false;
+  std::ifstream in(from, std::ios::binary);
+  bool ok = in.good();
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    ok = ok && out.good();
+    char buffer[64 * 1024];
+    uintmax_t done = 0;
+    if (progress) progress(0);
+    while (ok && done < total) {
+      in.read(buffer, sizeof buffer);
+      const std::streamsize n = in.gcount();
+      if (n <= 0) break;
+      out.write(buffer, n);
+      ok = out.good();
+      done += static_cast<uintmax_t>(n);
+      if (progress) progress(static_cast<int>(done * 100 / total));
+    }
+    ok = ok && done == total;
+    out.close();
+    ok = ok && !out.fail();
+  }
+  if (ok) {
+    std::filesystem::rename(part, to, ec);
+    ok = !ec;
+  }
+  if (!ok) std::filesystem::remove(part, ec);
+  else if (progress) progress(100);
+  return ok;
+}
+
+}  // namespace
+
 TXSuccess TXLocalRepository::ReceiveFile(int32_t handle, int32_t, const TXString& path, int32_t serverKey,
-                                         TXTransferAnswer& answer) {
+                                         TXTransferAnswer& answer, const TXTransferProgress& progress) {
   answer = {};
   if (!m_connection || handle == 0 || handle != m_handle || path.IsEmpty()) return TXSuccess::Failure();
   TXString database, spool;
@@ -391,20 +602,68 @@ TXSuccess TXLocalRepository::ReceiveFile(int32_t handle, int32_t, const TXString
   }
   const int32_t id = m_connection->NextDocumentId();
   const std::string target = spool.str() + "/" + std::to_string(id) + ".rep";
-  const std::string part = spool.str() + "/." + std::to_string(id) + ".rep." + std::to_string(getpid());
-  std::error_code ec;
-  bool copied = std::filesystem::copy_file(path.str(), part, std::filesystem::copy_options::overwrite_existing, ec);
-  if (copied) {
-    std::filesystem::rename(part, target, ec);
-    copied = !ec;
-  }
-  if (!copied) {
-    std::filesystem::remove(part, ec);
+  if (!CopyWhole(path.str(), target, progress)) {
     answer.statuses.push_back(6912);
     return m_connection->Fail("TRANSFER", "the file could not be copied to the spool", 0);
   }
-  m_connection->AddReceived({id, serverKey, TXString(target)});
+  if (m_connection->AddReceived({id, serverKey, TXString(target)}).Failed()) {
+    answer.statuses.push_back(6912);
+    return TXSuccess::Failure();  // the line is recorded and the file gone
+  }
   answer.statuses.push_back(0);
   answer.ids.push_back(id);
   return TXSuccess::Success();
+}
+
+TXSuccess TXLocalRepository::DeliverFiles(int32_t handle, const std::vector<int32_t>& codes,
+                                          const std::vector<int32_t>& ids, const std::vector<int32_t>& values,
+                                          std::vector<int32_t>& delivered, const TXTransferProgress& progress) {
+  delivered.clear();
+  if (!m_connection || handle == 0 || handle != m_handle) return TXSuccess::Failure();
+  if (codes.size() != ids.size() || values.size() != ids.size())
+    return m_connection->Fail("DELIVER", "the lists differ in length", 0);
+  TXString received = GetReceivedFolder();
+  if (received.IsEmpty()) return m_connection->Fail("DELIVER", "no folder to deliver to", 0);
+  std::vector<TXServerDocumentRow> rows;
+  if (m_connection->ReadDocuments(ids, rows).Failed()) return TXSuccess::Failure();
+  for (size_t i = 0; i < ids.size(); ++i) {
+    if (codes[i] != 57) continue;  // not available
+    const TXServerDocumentRow* row = nullptr;
+    for (const TXServerDocumentRow& r : rows)
+      if (r.id == ids[i]) row = &r;
+    if (!row || !row->present || values[i] < 0) return m_connection->Fail("DELIVER", "no such document", 0);
+    const std::filesystem::path folder = std::filesystem::path(received.str()) / std::to_string(values[i]);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!CopyWhole(row->file.str(), (folder / (std::to_string(ids[i]) + ".rep")).string(), progress))
+      return m_connection->Fail("DELIVER", "the file could not be delivered", 0);
+    delivered.push_back(ids[i]);
+  }
+  return TXSuccess::Success();
+}
+
+TXSuccess TXLocalRepository::AcknowledgeDelivery(int32_t handle, const std::vector<int32_t>& delivered,
+                                                 int32_t referenceValue) {
+  if (!m_connection || handle == 0 || handle != m_handle) return TXSuccess::Failure();
+  return m_connection->Acknowledge(delivered, referenceValue);
+}
+
+TXSuccess TXLocalRepository::RemoveJobs(int32_t handle, const std::vector<int32_t>& jobIds, int32_t server, int32_t,
+                                        int32_t, int32_t) {
+  if (!m_connection || handle == 0 || handle != m_handle || jobIds.empty()) return TXSuccess::Failure();
+  return m_connection->RemoveJobs(jobIds, server);
+}
+
+TXSuccess TXLocalRepository::MarkServerSeen(int32_t handle, int32_t stampId, int32_t, int32_t) {
+  if (!m_connection || handle == 0 || handle != m_handle) return TXSuccess::Failure();
+  TXTimeStampRecord r;
+  r.documentId = stampId;
+  r.kind = 2;
+  r.time1 = static_cast<uint32_t>(TXBatchTiming::GetCurrentSeconds());
+  return m_connection->WriteTimeStamp(r);
+}
+
+TXSuccess TXLocalRepository::ForgetServerSeen(int32_t handle, int32_t stampId, int32_t, int32_t) {
+  if (!m_connection || handle == 0 || handle != m_handle) return TXSuccess::Failure();
+  return m_connection->ForgetStamp(stampId);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -38,7 +39,13 @@ struct LocalRepositoryTest : ::testing::Test {
     int32_t handle = 0;
     EXPECT_TRUE(repository->OpenServerDocument(1, handle).Succeeded());
     TXTransferAnswer answer;
-    EXPECT_TRUE(repository->ReceiveFile(handle, 1, sandbox.Root() + "/doc.rep", 100, answer).Succeeded());
+    std::vector<int> seen;
+    EXPECT_TRUE(repository
+                    ->ReceiveFile(handle, 1, sandbox.Root() + "/doc.rep", 100, answer,
+                                  [&seen](int percent) { seen.push_back(percent); })
+                    .Succeeded());
+    EXPECT_TRUE(!seen.empty() && seen.front() == 0 && seen.back() == 100);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_TRUE(repository->CloseServerDocument(handle).Succeeded());
     return answer.ids.empty() ? 0 : answer.ids[0];
   }
@@ -84,6 +91,30 @@ TEST_F(LocalRepositoryTest, ReceivedFilesLiveOnlyWithTheirCommit) {
   ASSERT_TRUE(c->ReserveIds("BATCH", 1, job).Succeeded());
   EXPECT_EQ(job, 2);
   EXPECT_TRUE(c->EndTransaction(TXSuccess::Success()).Succeeded());
+  EXPECT_TRUE(repository->CloseConnection(c).Succeeded());
+}
+
+// Mode 4 keeps each write at once: a file received in it stays without a
+// commit, and the spool holds nothing half-copied.
+TEST_F(LocalRepositoryTest, ModeFourKeepsWritesAtOnce) {
+  TXRepositoryConnection* c = nullptr;
+  ASSERT_TRUE(repository->OpenConnection(c).Succeeded());
+  ASSERT_TRUE(c->StartTransaction("MASTER", 4).Succeeded());
+  EXPECT_EQ(Receive(c), 1);
+  EXPECT_TRUE(repository->CloseConnection(c).Succeeded());
+  EXPECT_TRUE(Spooled(1));
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(sandbox.Root() + "/batch/spool")) {
+    EXPECT_EQ(e.path().filename().string()[0], '1');
+    ++files;
+  }
+  EXPECT_EQ(files, 1);
+  ASSERT_TRUE(repository->OpenConnection(c).Succeeded());
+  std::vector<TXServerDocumentRow> rows;
+  ASSERT_TRUE(c->ReadDocuments({1, 5}, rows).Succeeded());
+  ASSERT_EQ(rows.size(), 1u);  // 5 is not a document of the server
+  EXPECT_EQ(rows[0].present, 1);
+  EXPECT_EQ(rows[0].size, 8);
   EXPECT_TRUE(repository->CloseConnection(c).Succeeded());
 }
 

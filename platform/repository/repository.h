@@ -19,6 +19,7 @@
 // connection's status lines say what the server saw.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "fndkit/success.h"
@@ -74,6 +75,52 @@ struct TXServerRow {
   std::vector<TXServerUserRow> users;
 };
 
+// A document the server keeps, as the batch client dialog lists it.
+struct TXServerDocumentRow {
+  int32_t id = 0;
+  int32_t serverKey = 0;
+  TXString file;
+  int64_t size = 0;
+  int32_t present = 0;  // 1 while the server holds its file
+};
+
+// The job operations of the batch client dialog. Each takes its values in
+// the order listed; `server` is the key of the server the dialog shows (0:
+// a job of any server), and an operation on a job that is not there fails.
+enum class TXJobOperation {
+  kReschedule,         // job, composed frequency, fourth timing value, start time
+  kSetPriority,        // server, job, priority (1-3)
+  kReadState,          // server, job -> the job's state
+  kRequeue,            // server, job, seconds now, state: waits again, to run now
+  kUpdate,             // job, priority, composed frequency, fourth value, start time
+  kSuspend,            // server, job, (unused): a waiting job stops waiting
+  kResume,             // server, job, (unused): a suspended job waits again
+  kSetNextRunDate,     // server, job, day number
+  kSetStartTime,       // server, job, seconds since midnight
+  kSetFrequency,       // server, job, composed frequency
+  kSetFourthValue,     // server, job, value
+  kAddUser,            // server, job, user id
+  kRemoveUser,         // server, job, user id
+  kRecordRun,          // server, job, result, seconds now
+  kMove,               // server, job, new server key
+  kResetRuns,          // server, job, (unused)
+  kSetLastRun,         // server, job, day number, seconds since midnight, result
+  kStartAt,            // server, job, start time, next run date
+  kRestart,            // server, job, start time, composed frequency, fourth value
+  kSetState,           // server, job, state (0-3)
+  kCopyUsers,          // server, job whose users are copied, job that gets them
+  kRemoveDocumentJobs, // server, server document id, (unused)
+};
+
+// Job states.
+inline constexpr int32_t kTXJobDone = 0;
+inline constexpr int32_t kTXJobRunning = 1;
+inline constexpr int32_t kTXJobWaiting = 2;
+inline constexpr int32_t kTXJobSuspended = 3;
+
+// The progress of a transfer, 0 to 100 (may be empty).
+using TXTransferProgress = std::function<void(int percent)>;
+
 // What a server document answers to a received file.
 struct TXTransferAnswer {
   std::vector<int32_t> statuses;  // a first status other than 0 is an error code
@@ -101,6 +148,10 @@ class TXRepositoryConnection {
   virtual TXSuccess OpenTimeStampTable() = 0;
   virtual TXSuccess WriteTimeStamp(const TXTimeStampRecord& record) = 0;
   virtual TXSuccess CloseTimeStampTable() = 0;
+  // The dialog's job operations (`out` receives what kReadState reads).
+  virtual TXSuccess RunJobOperation(TXJobOperation op, const std::vector<int32_t>& values, int32_t* out) = 0;
+  // The documents of `ids` the server knows, in that order.
+  virtual TXSuccess ReadDocuments(const std::vector<int32_t>& ids, std::vector<TXServerDocumentRow>& out) = 0;
   // The status lines of the last failed operations.
   virtual int GetStatusCount() = 0;
   virtual TXStatusLine GetStatusLine(int index) = 0;
@@ -116,7 +167,23 @@ class TXRepository {
   // The server document receives the file `path` (code 1 a sent document,
   // 4 a scheduled one) for the server `serverKey`.
   virtual TXSuccess ReceiveFile(int32_t handle, int32_t code, const TXString& path, int32_t serverKey,
-                                TXTransferAnswer& answer) = 0;
+                                TXTransferAnswer& answer, const TXTransferProgress& progress) = 0;
+  // The server document delivers the files of documents `ids` (code 57
+  // deliver, 72 not available), each for the value beside it; `delivered`
+  // receives the ids of the files delivered.
+  virtual TXSuccess DeliverFiles(int32_t handle, const std::vector<int32_t>& codes, const std::vector<int32_t>& ids,
+                                 const std::vector<int32_t>& values, std::vector<int32_t>& delivered,
+                                 const TXTransferProgress& progress) = 0;
+  // The sender confirms that it received the delivered files.
+  virtual TXSuccess AcknowledgeDelivery(int32_t handle, const std::vector<int32_t>& delivered,
+                                        int32_t referenceValue) = 0;
+  // The server document removes the jobs `jobIds` (of `server`, 0 any).
+  virtual TXSuccess RemoveJobs(int32_t handle, const std::vector<int32_t>& jobIds, int32_t server, int32_t b,
+                               int32_t c, int32_t d) = 0;
+  // The server document marks the server of time-stamp id `stampId` seen
+  // now, or forgets when it was seen (it is then off line).
+  virtual TXSuccess MarkServerSeen(int32_t handle, int32_t stampId, int32_t b, int32_t c) = 0;
+  virtual TXSuccess ForgetServerSeen(int32_t handle, int32_t stampId, int32_t b, int32_t c) = 0;
 };
 
 // "REPOSITORY": after the standard fields a word (1 for command 1), a second
