@@ -334,11 +334,21 @@ TEST_F(BatchClientTest, JobOperationsOnTheLocalServer) {
          if (c.IsDocServerOffLine(100) == TXFalse) r = TXSuccess::Failure();
        }),
        true, "SELECT count(*) FROM time_stamps", "0"},
+      {"copy", [](auto& c) {
+         int32_t copied = 0;
+         TXSuccess r = c.CopyJob(1, copied);
+         return TXSuccess::From(r.Succeeded() && copied == 2);
+       },
+       true, "SELECT job_id, frequency, state, run_count, last_result FROM BATCH WHERE job_id = 2", "2|3|2|0|0"},
+      {"copy users", [](auto& c) { return c.CopyJobUsers(0, 1, 2); }, true,
+       "SELECT group_concat(user_id) FROM job_users", "8"},
       {"remove other server's", result([](auto& c, TXSuccess& r) { c.RemoveJobs(r, {1}, 100, 0, 0, 0); }), false,
-       "SELECT count(*) FROM BATCH", "1"},
+       "SELECT count(*) FROM BATCH", "2"},
       {"remove", result([](auto& c, TXSuccess& r) { c.RemoveJobs(r, {1}, 200, 0, 0, 0); }), true,
+       "SELECT group_concat(job_id) FROM BATCH", "2"},
+      {"remove document's", [](auto& c) { return c.RemoveDocumentJobs(0, 1, 0); }, true,
        "SELECT count(*) FROM BATCH", "0"},
-      {"remove document's", [](auto& c) { return c.RemoveDocumentJobs(0, 1, 0); }, false,
+      {"remove document's again", [](auto& c) { return c.RemoveDocumentJobs(0, 1, 0); }, false,
        "SELECT count(*) FROM BATCH", "0"},
   };
   for (const Case& c : cases) {
