@@ -112,7 +112,9 @@ TXSuccess TXReportCalculator::ReadRootValue(TXBlockDescr* root, TXBlockItem* ite
                                     true, true);
   }
   // A measure at the crossing of the axes.
-  int64_t r = info->m_pInitialMin[0] ? info->m_pInitialMin[0]->GetInteger(p0) : -1;
+  // An axis without variables has the one row of the whole block.
+  int64_t r = info->m_pInitialMin[0] ? info->m_pInitialMin[0]->GetInteger(p0)
+              : info->m_nAxisWithoutVariables[0] && p0 == 0 ? 0 : -1;
   TXTreeNode* node = FindItemNode(item);
   if (!node) return ReadConstant(variable, value);
   TXTreeNode* s = SortAncestorWithFrame(node);

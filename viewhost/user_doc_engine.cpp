@@ -555,6 +555,19 @@ void _TXUserDocEngine::CollectSheetNames(TXListTXString& names) {
 int _TXUserDocEngine::GetViewMode(TXReportController*) { return 0; }
 TXSuccess _TXUserDocEngine::SetViewMode(TXReportController*, int) { return TXSuccess::Failure(); }
 
+TXSuccess _TXUserDocEngine::ApplyToReports(TXReportChange* change) {
+  if (!change) return TXSuccess::Failure();
+  bool every = true;
+  for (int i = 0; i < GetSheetCount(); ++i)
+    if (TXReportInterface* report = m_pSheets->GetAt(i)->PeekReport())
+      every = report->ApplyChange(change).Succeeded() && every;
+  return TXSuccess::From(every);
+}
+
+void _TXUserDocEngine::ApplyWindowPreferences() {
+  if (auto* gui = dynamic_cast<_TXUserDocGUI*>(GetDocGUI())) gui->ApplyWindowPreferences();
+}
+
 TXSuccess _TXUserDocEngine::RemoveVariablesFromReports(const TXArrayULong& variables) {
   if (!m_pSheets) return TXSuccess::Success();
   bool every = true;

@@ -106,6 +106,13 @@ class _TXUserDocEngine : public TXDocEngine, public TXUserDocEngine {
   TXSuccess ExportHtml(const TXString& target, const TXArrayULong& sheets, int pictures, int border, int colors,
                        int fontColor, int fontAttributes, int grid, int frameset, int download, int last) override;
 
+  // One formula against the document's data (viewhost/formula_evaluation.cpp).
+  TXSuccess EvaluateFormula(const TXString& formula, TXTypedValue& value, TXString& errorText) override;
+  TXSuccess ApplyToReports(TXReportChange* change) override;
+  void ApplyWindowPreferences() override;
+  // Called by nobody; success.
+  TXSuccess Reserved() { return TXSuccess::Success(); }
+
   // TXDocEngineInterface (what reports ask of their document)
   TXSuccess RemoveVariablesFromReports(const TXArrayULong& variables) override;
   // The document the report's embedded objects belong to; they keep their

@@ -530,3 +530,5 @@ void TXDumpMemoryCounters() {
                static_cast<long long>(a) - static_cast<long long>(b), static_cast<unsigned long long>(c));
   std::fclose(f);
 }
+
+void _TXUserDocGUI::ApplyWindowPreferences() {}

@@ -130,6 +130,8 @@ class _TXUserDocGUI : public TXDocGUI {
   // state flag is set).
   void UpdateIndicator();
   int GetIndicatorFlag() const { return m_nIndicator; }
+  // Every view's frame applies the window preferences.
+  void ApplyWindowPreferences();
   // Tells a running script about the document.
   void SendScriptEvent(int code, const TXString& first, const void* second);
 

@@ -22,6 +22,14 @@ TXMsg::~TXMsg() = default;
 
 TX_IMPLEMENT_DYNAMIC(TXReportInterface, TXBusSideObject)
 TXReportInterface::~TXReportInterface() = default;
+TXReportChange::~TXReportChange() = default;
+
+TXSuccess TXReportInterface::ApplyChange(TXReportChange* change) {
+  if (!change) return TXSuccess::Failure();
+  const TXSuccess applied = change->ApplyTo(this);
+  if (applied.Succeeded() && change->m_nRelayout) PropagateChangeLevel(6);
+  return applied;
+}
 
 TXReportSheetInterface::~TXReportSheetInterface() = default;
 TXDocEngineInterface::~TXDocEngineInterface() = default;

@@ -47,6 +47,17 @@ class TXAnalysisLink;
 class TXTypedValue;
 class TXAggregateChoice;
 struct TXPageSetupRecord;
+class TXReportInterface;
+
+// A change the program applies to every report of a document (the user's
+// options): it works on the report it is given; with `m_nRelayout` set the
+// report is laid out afresh afterwards (change level 6).
+class TXReportChange {
+ public:
+  virtual ~TXReportChange();
+  virtual TXSuccess ApplyTo(TXReportInterface* report) = 0;
+  int m_nRelayout = 0;
+};
 
 class TXReportInterface : public TXBusSideObject {
   TX_DECLARE_DYNAMIC(TXReportInterface)
@@ -252,4 +263,7 @@ class TXReportInterface : public TXBusSideObject {
     (void)twips;
     return false;
   }
+  // Applies a change the program makes to every report of a document;
+  // one asking for a new layout raises the change level to 6.
+  virtual TXSuccess ApplyChange(TXReportChange* change);
 };

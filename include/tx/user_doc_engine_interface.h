@@ -32,7 +32,9 @@ class TXGeneralDataManager;
 class TXNumberFmtManagerInterface;
 class TXReportInterface;
 class TXStorage;
+class TXReportChange;
 class TXSummaryInfoInterface;
+class TXTypedValue;
 
 class TXUserDocEngine : public TXDocEngineInterface {
  public:
@@ -133,4 +135,23 @@ class TXUserDocEngine : public TXDocEngineInterface {
         (void)grid, (void)frameset, (void)download, (void)last;
     return TXSuccess::Failure();
   }
+  // Evaluates the formula against the document's data: `value` receives
+  // its value (an error value with its text in `errorText`: "#DIV/0", ...),
+  // and the answer is success. A formula the dictionary refuses answers
+  // failure with the dictionary's message and leaves `value` untouched.
+  // Nothing the evaluation made stays in the document.
+  virtual TXSuccess EvaluateFormula(const TXString& formula, TXTypedValue& value, TXString& errorText) {
+    (void)formula, (void)value, (void)errorText;
+    return TXSuccess::Failure();
+  }
+  // Applies the change to the report of every sheet that has one (sheets
+  // whose report was never made are skipped); failure when any report
+  // refused it (the others still took it).
+  virtual TXSuccess ApplyToReports(TXReportChange* change) {
+    (void)change;
+    return TXSuccess::Failure();
+  }
+  // Every window of the document applies the user's window preferences
+  // (scroll bars, sheet tabs).
+  virtual void ApplyWindowPreferences() {}
 };
