@@ -280,8 +280,8 @@ TXCellFmt* CellAt(TXReportZoneFmt* zone, int position) {
 // more, the column headers.
 void BuildTable(TX31ConversionContext& ctx, TXWOBTableBlockFmt& table, TXVariableDictionnary* dict) {
   if (ctx.m_zones.empty()) return;
-  const std::vector<TX31Cell>& body = ctx.m_zones.back();
-  const std::vector<TX31Cell>* header = ctx.m_zones.size() > 1 ? &ctx.m_zones.front() : nullptr;
+  const std::deque<TX31Cell>& body = ctx.m_zones.back();
+  const std::deque<TX31Cell>* header = ctx.m_zones.size() > 1 ? &ctx.m_zones.front() : nullptr;
   int column = 0;
   for (size_t i = 0; i < body.size(); ++i) {
     const TX31Cell& cell = body[i];
@@ -354,7 +354,7 @@ void AddSortsAndFilters(TX31ConversionContext& ctx, TXBlockFmt& block, TXVariabl
   }
 }
 
-void AddPageCells(const std::vector<TX31Cell>& cells, TXPageCapFmt* caption, TXVariableDictionnary* dict) {
+void AddPageCells(const std::deque<TX31Cell>& cells, TXPageCapFmt* caption, TXVariableDictionnary* dict) {
   if (!caption) return;
   for (const TX31Cell& c : cells) {
     auto cell = std::make_unique<TXCellFmt>();

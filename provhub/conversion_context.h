@@ -9,6 +9,7 @@
 //   Run31Passes(ctx);                            // variables, cells, structures
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -83,10 +84,11 @@ class TX31ConversionContext {
   bool m_oldFile = false;
 
   // Zones of the body by break level, the page header and footer.
-  std::vector<std::vector<TX31Cell>> m_zones;
-  std::vector<TX31Cell> m_pageHeader;
-  std::vector<TX31Cell> m_pageFooter;
-  std::vector<TX31Cell> m_templates;
+  // Deques: cells are read in place and never move.
+  std::vector<std::deque<TX31Cell>> m_zones;
+  std::deque<TX31Cell> m_pageHeader;
+  std::deque<TX31Cell> m_pageFooter;
+  std::deque<TX31Cell> m_templates;
   std::vector<TX31Usage> m_usages;
   std::vector<TX31AlerterRead> m_alerters;
   int32_t m_breakLevel = 0;

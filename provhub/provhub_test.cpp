@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <sstream>
 
 #include "appframe/app_engine.h"
@@ -28,6 +29,8 @@
 #include "tx/report_sheet_interface.h"
 #include "tx/user_doc_engine_interface.h"
 #include "utilkit/app_mode.h"
+#include "textpool/text_pool.h"
+#include "widgetkit/message_box.h"
 #include "widgetkit/user_agent.h"
 
 namespace {
@@ -125,8 +128,57 @@ TEST_F(ConversionTest, TheSampleSetBecomesADocument) {
   EXPECT_NE(dict->FindByName("Threshold"), 0u);
   EXPECT_NE(dict->FindByName("R3_Margin"), 0u);  // the crosstab's own Margin differs
   EXPECT_TRUE(fs::exists(sandbox.Root() + "/SALES.ASC.tsv"));
+  // Computed: the text export shows the rows and the hand sum of Revenue.
+  const std::string text = sandbox.Root() + "/table.txt";
+  ASSERT_TRUE(table->SaveAsText(text).Succeeded());
+  std::ifstream in(text, std::ios::binary);
+  std::stringstream shown;
+  shown << in.rdbuf();
+  for (const char* row : {"North\tChairs\t1200\t120", "South\tTables\t2100\t210"})
+    EXPECT_NE(shown.str().find(row), std::string::npos) << row << " in\n" << shown.str();
+  EXPECT_EQ(shown.str().find("Sud-Est"), std::string::npos) << "the filter keeps rows of positive revenue";
+  // Saved and opened again.
+  const std::string saved = sandbox.Root() + "/sales.rep";
+  ASSERT_TRUE(made->SaveAs(saved).Succeeded()) << made->GetLastError().str();
   TXString why;
   EXPECT_TRUE(app->CloseDocument(made, why).Succeeded());
+  TXDocEngine* opened = app->OpenDocument(saved, why);
+  ASSERT_NE(opened, nullptr) << why.str();
+  auto* reopened = dynamic_cast<TXUserDocEngine*>(opened);
+  ASSERT_EQ(reopened->GetSheetCount(), 3);
+  TXString again;
+  ASSERT_TRUE(reopened->GetSheetByIndex(0)->GetReport()->DescribeFormat(again).Succeeded());
+  EXPECT_EQ(again, tree);
+  EXPECT_TRUE(app->CloseDocument(opened, why).Succeeded());
+}
+
+// Silent: no box, the log gets the star lines, the date, the file and the
+// message; answering "stay" to the missing-domain question stops.
+TEST_F(ConversionTest, SilentFailuresGoToTheLogAndStayStops) {
+  std::vector<tx31w::NamedFile> files = tx31w::SalesSet();
+  for (auto& f : files)
+    if (f.name == "SALES.E01") f.bytes.resize(f.bytes.size() / 2);
+  Write(files);
+  TXAppMode::SetSilent(true);
+  EXPECT_EQ(Convert("SALES.REQ"), nullptr);
+  EXPECT_TRUE(BoxIds().empty());
+  std::ifstream in(TX31MigrationAgent::GetLogPath().str());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const std::string stars(39, '*');
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0], stars);
+  EXPECT_TRUE(std::regex_match(lines[1], std::regex("[0-9]{2}/[0-9]{2}/[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}"))) << lines[1];
+  EXPECT_EQ(lines[2], stars);
+  EXPECT_EQ(lines[3], "Converting SALES.E01");
+  EXPECT_EQ(lines[4], stars);
+  EXPECT_EQ(lines[5], TXTextPool::Get(19701).str());
+
+  TXAppMode::SetSilent(false);
+  Write(tx31w::SalesSet());
+  TXUserAgent::Get().ScriptAnswer(TXQuestionKind::MessageBox, kTXStay, 19703);
+  EXPECT_EQ(Convert("SALES.REQ"), nullptr);
+  EXPECT_EQ(app->GetDocumentCount(), 0);
 }
 
 // The checked-in sample is what the writer writes.

@@ -235,7 +235,7 @@ class RecordReader {
   }
 
   // A zone: cells in lines, a cell of kind 3 ending a line.
-  bool Zone(std::vector<TX31Cell>* out, bool absolute) {
+  bool Zone(std::deque<TX31Cell>* out, bool absolute) {
     int32_t line = 0, position = 0, x = 0, y = 0, lineHeight = 0;
     return Walk(
         [&](char tag) {
@@ -248,9 +248,15 @@ class RecordReader {
         },
         [&](char kind) {
           if (kind != '8') return 0;
-          TX31Cell cell;
-          if (!Cell(cell)) return -1;
-          if (cell.kind == 3) {
+          // Read in place: a cell's style is too heavy to copy per cell.
+          TX31Cell scratch;
+          if (out && out->size() >= kMaxCells) return -1;
+          TX31Cell& cell = out ? out->emplace_back() : scratch;
+          const bool read = Cell(cell);
+          if (!read || cell.kind == 3) {
+            const bool ended = read && cell.kind == 3;
+            if (out) out->pop_back();
+            if (!ended) return -1;
             ++line;
             position = 0;
             x = 0;
@@ -258,15 +264,11 @@ class RecordReader {
             lineHeight = 0;
             return 1;
           }
-          if (!out) return 1;
-          if (out->size() >= kMaxCells) return -1;
-          cell.line = line;
+          cell.line = absolute ? y : line;
           cell.position = absolute ? x : position;
-          if (absolute) cell.line = y;
           ++position;
           x += cell.width;
           lineHeight = std::max(lineHeight, cell.height);
-          out->push_back(std::move(cell));
           return 1;
         });
   }

@@ -282,7 +282,7 @@ std::vector<NamedFile> SalesSet() {
                      // "Sum" comes from the 3.1 token table (entry 0).
                      Computed("Total", "XXX(Revenue, 0)", "0,3,0,"), Computed("Margin", "Revenue * 0.1")};
   table.zones = {{Header("Region", 288), Header("Product", 288), Header("Revenue", 288), Header("Margin", 288)},
-                 {Value(0, 288), Value(1, 288), Value(2, 288, 1), Value(5, 288, 1)}};
+                 {Value(0, 288), Value(1, 288), Value(2, 288, 3), Value(5, 288, 3)}};
   table.pageHeader = {Formula("=\"Sales by region\"", 576)};
   table.pageFooter = {Formula("=\"Total\"", 288), Formula("Total", 288)};
   Usage positive = Use("Revenue", 0);
@@ -298,7 +298,7 @@ std::vector<NamedFile> SalesSet() {
 
   Report crosstab;
   crosstab.variables = {Plain("Region"), Plain("Product"), Plain("Revenue"), Computed("Margin", "Revenue - Units")};
-  crosstab.zones = {{Value(2, 288, 1)}};
+  crosstab.zones = {{Value(2, 288, 3)}};
   crosstab.usages = {Use("Region", 10), Use("Product", 11)};
   crosstab.numberFormats = {"3,Money, .;:/ ,#,##0.00"};
   files.push_back({"SALES.M02", ReportFile(crosstab)});
