@@ -19,6 +19,7 @@
 #include "eventwire/bus.h"
 #include "fndkit/file_descriptor.h"
 #include "fndkit/file_kinds.h"
+#include "gdm/data_provider.h"
 #include "gdm/general_data_manager.h"
 #include "modloader/module_loader.h"
 #include "provhub/migration_agent.h"
@@ -179,6 +180,67 @@ TEST_F(ConversionTest, SilentFailuresGoToTheLogAndStayStops) {
   TXUserAgent::Get().ScriptAnswer(TXQuestionKind::MessageBox, kTXStay, 19703);
   EXPECT_EQ(Convert("SALES.REQ"), nullptr);
   EXPECT_EQ(app->GetDocumentCount(), 0);
+}
+
+// A free-hand SQL file opens its query file's set; one of 60000 bytes or
+// more is refused.
+TEST_F(ConversionTest, SqlFilesUpTo59999BytesAreRead) {
+  for (const auto& [size, converted] : {std::pair{59999, true}, std::pair{60000, false}}) {
+    std::vector<tx31w::NamedFile> files = tx31w::SalesSet();
+    files.push_back({"SALES.SQL", std::string(static_cast<size_t>(size), ' ')});
+    Write(files);
+    TXUserAgent::Get().ClearLog();
+    TXDocEngine* doc = Convert("SALES.SQL");
+    EXPECT_EQ(doc != nullptr, converted) << size;
+    const std::vector<int> boxes = BoxIds();
+    EXPECT_EQ(std::find(boxes.begin(), boxes.end(), 19707) != boxes.end(), !converted) << size;
+    TXString why;
+    if (doc) EXPECT_TRUE(app->CloseDocument(doc, why).Succeeded());
+  }
+}
+
+// The variables file's values by kind: a quote makes a text, a "/" a date
+// (kept as its text), anything else a number; a list's values go to the
+// provider's answers; a file of its two header lines alone changes nothing.
+TEST_F(ConversionTest, VariablesFileValuesByKind) {
+  const struct {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::vector<std::pair<std::string, std::string>> formulas;  // "" for no variable
+    std::vector<std::string> answers;
+  } cases[] = {
+      {{{"Who", "'Ann'"}, {"When", "'01/02/1999'"}, {"Limit", "1000"}, {"Bad", "x1"}, {"", "7"}, {"Empty", ""}},
+       {{"Who", "=\"Ann\""}, {"When", "=\"01/02/1999\""}, {"Limit", "=1000"}, {"Bad", ""}, {"Empty", ""}},
+       {}},
+      {{{"Regions", "('North';'South';'West')"}}, {{"Regions", ""}}, {"North;South;West"}},
+      {{}, {{"Limit", ""}}, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<tx31w::NamedFile> files = tx31w::SalesSet();
+    for (auto& f : files)
+      if (f.name == "SALES.VAR") f.bytes = tx31w::VariablesFile(c.pairs);
+    Write(files);
+    TXDocEngine* made = Convert("SALES.REQ");
+    ASSERT_NE(made, nullptr);
+    auto* doc = dynamic_cast<TXUserDocEngine*>(made);
+    TXVariableDictionnary* dict = doc->GetDataManager()->GetDictionaryHolder()->GetDictionary();
+    for (const auto& [name, formula] : c.formulas) {
+      const TXVariable v = dict->FindByName(name);
+      EXPECT_EQ(v ? dict->GetEntry(v)->m_formulaText.str() : std::string(), formula) << name;
+    }
+    EXPECT_EQ(doc->GetDataManager()->FindProvider("SALES")->GetAnswers(),
+              std::vector<TXString>(c.answers.begin(), c.answers.end()));
+    TXString why;
+    EXPECT_TRUE(app->CloseDocument(made, why).Succeeded());
+  }
+}
+
+TEST_F(ConversionTest, ReportFilesAreFoundByNameAndSorted) {
+  std::vector<tx31w::NamedFile> files = {{"SALES.REQ", ""}, {"SALES.M10", ""}, {"sales.e02", ""}, {"SALES.G01", ""},
+                                         {"SALES.E01", ""}, {"SALES.E1", ""},  {"SALES.X01", ""}, {"OTHER.E03", ""},
+                                         {"SALES.E011", ""}};
+  Write(files);
+  EXPECT_EQ(Find31ReportFiles(folder, "SALES"),
+            (std::vector<TXString>{"SALES.E01", "SALES.G01", "SALES.M10", "sales.e02"}));
 }
 
 // The checked-in sample is what the writer writes.
