@@ -94,7 +94,7 @@ class FakeEngine : public TXDocEngineInterface {
   COleDocument* GetOleDocument() override { return &oleDocument; }
   bool GetDocumentSummary(TXDocumentSummary&) override { return false; }
   TXString GetDocumentName() override { return "Untitled"; }
-  TXGeneralDataManager* GetDataManager() override { return nullptr; }
+  TXGeneralDataManager* GetDataManager() override { return providers; }
   int GetSheetCount() override { return static_cast<int>(sheets.size()); }
   TXReportSheetInterface* GetSheetByIndex(int index) override {
     return index >= 0 && index < GetSheetCount() ? sheets[static_cast<size_t>(index)] : nullptr;
@@ -113,6 +113,7 @@ class FakeEngine : public TXDocEngineInterface {
   COleDocument oleDocument;
   std::vector<TXReportSheetInterface*> sheets;  // not owned
   std::map<TXReportController*, int> viewModes;
+  TXGeneralDataManager* providers = nullptr;  // the document's data providers, when a test gives them
 };
 
 class FakeSheet : public TXReportSheetInterface {
@@ -199,6 +200,7 @@ struct SampleSalesDocument {
     bool changed = false;
     ready = data.AddProvider(std::move(provider)) && data.Refresh(changed).Succeeded();
     sheet.engine = &engine;
+    engine.providers = &data;
     sheet.alerters.InitDictionary(data.GetDataManager()->GetDictionary());
   }
   ~SampleSalesDocument() {

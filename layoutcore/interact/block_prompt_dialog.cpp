@@ -59,24 +59,6 @@ namespace {
 [[maybe_unused]] const bool kLoaded = (TXRegisterBlockPromptResources(), true);
 }  // namespace
 
-// ---------------------------------------------------------------------------
-
-TXSuccess TXDialogData20528::Fill(int mode, const TXPtrArrayOf<TXFirst>&, TXSelectionController*) {
-  m_accepted = 0;
-  m_mode = mode;
-  if (mode != kModeQuestion) return TXSuccess::Failure();  // the insertion from a selection is not built
-  m_choice = 0;
-  return TXSuccess::Success();
-}
-
-TXSuccess TXDialogData20528::Apply(int) {
-  if (m_mode != kModeQuestion) return TXSuccess::Failure();
-  m_accepted = 1;  // the asker reads the choice
-  return TXSuccess::Success();
-}
-
-// ---------------------------------------------------------------------------
-
 TXBlockPromptDialog::TXBlockPromptDialog(TXDialogData20528* data) : TXDialog(nullptr, kTemplateId), m_data(data) {
   TXRegisterBlockPromptResources();
 }

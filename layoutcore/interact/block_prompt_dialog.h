@@ -1,6 +1,6 @@
 #pragma once
-// The two-choice block prompt: its data object (TXDialogData20528, the
-// insert-cells data: a mode, a choice and whether the user confirmed) and
+// The two-choice block prompt over its data object (TXDialogData20528,
+// dialogs/dialog_data.h: a mode, a choice and whether the user confirmed):
 // the modal dialog of template 20528 that asks the question of the mode
 // (two options, OK, Cancel, help and a picture). The crosstab asks in mode
 // 3 whether a line or a column goes when it removes a cell:
@@ -18,43 +18,8 @@
 
 #include <cstdint>
 
-#include "fndkit/first.h"
-#include "utilkit/ptr_array.h"
+#include "layoutcore/dialogs/dialog_data.h"
 #include "widgetkit/dialog.h"
-
-class TXSelectionController;
-
-class TXDialogData20528 {
- public:
-  // Modes: insert cells, a line, a column (the edit commands, not built
-  // here), and the question alone.
-  static constexpr int kModeCells = 0;
-  static constexpr int kModeLine = 1;
-  static constexpr int kModeColumn = 2;
-  static constexpr int kModeQuestion = 3;
-
-  TXDialogData20528() = default;
-  virtual ~TXDialogData20528() = default;
-
-  // Clears the accepted flag and stores the mode. The question mode clears
-  // the other fields and uses neither the items nor the selection; the
-  // insertion modes fill from the selection, which is not built: failure.
-  virtual TXSuccess Fill(int mode, const TXPtrArrayOf<TXFirst>& items, TXSelectionController* selection);
-  // 1: the second option (before the cells, or the column); 0: the first.
-  virtual void SetPlacement(int choice) { m_choice = choice; }
-  // The confirmed choice: the question mode only records the confirmation;
-  // the insertion modes are not built (failure, nothing inserted).
-  virtual TXSuccess Apply(int flag);
-  virtual int GetMode() const { return m_mode; }
-
-  bool IsAccepted() const { return m_accepted != 0; }
-  int GetChoice() const { return m_choice; }
-
- private:
-  int m_mode = kModeQuestion;
-  int m_choice = 0;
-  int m_accepted = 0;
-};
 
 class TXBlockPromptDialog : public TXDialog {
  public:
