@@ -10,6 +10,7 @@
 #include "layoutcore/render/picture_routines.h"
 #include "layoutcore/render/report_writer.h"
 #include "win32/gdi/bitmap_file.h"
+#include "win32/gdi/png_file.h"
 
 TXChartPictureWindow::TXChartPictureWindow(TXElementView* chart, const TXRptColor* background, int hasBackground)
     : m_pChart(chart), m_pBackground(background), m_bHasBackground(hasBackground) {}
@@ -56,7 +57,7 @@ int TXCellPictureWindow::DrawPicture(TXImage* image, const RECT& rect, int place
 }
 
 int TXCellPictureWindow::DrawEmbeddedObject(const std::vector<uint8_t>& cached, const RECT& rect) {
-  HBITMAP bitmap = cached.empty() ? nullptr : TXReadBmp(cached.data(), cached.size());
+  HBITMAP bitmap = cached.empty() ? nullptr : TXReadPictureBytes(cached.data(), cached.size());
   if (!bitmap) return 0;
   TXImage picture(bitmap);
   return DrawPicture(&picture, rect, 2);

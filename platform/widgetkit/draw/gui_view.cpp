@@ -7,6 +7,7 @@
 #include "widgetkit/draw/fill_pattern.h"
 #include "widgetkit/draw/image.h"
 #include "win32/gdi/bitmap_file.h"
+#include "win32/gdi/png_file.h"
 #include "widgetkit/draw/line_pen.h"
 #include "win32/gdi/paint.h"
 #include "win32/input_state.h"
@@ -301,7 +302,7 @@ void CGUIView::DrawPicture(TXImage* picture, const RECT& rect, int stretchMode) 
 void CGUIView::DrawEmbeddedObject(const std::vector<uint8_t>& cached, std::string_view typeName, const RECT& rect) {
   if (m_pSurfaceWindow && m_pSurfaceWindow->DrawEmbeddedObject(cached, rect)) return;
   if (!m_dc || rect.right <= rect.left || rect.bottom <= rect.top) return;
-  if (HBITMAP bitmap = cached.empty() ? nullptr : TXReadBmp(cached.data(), cached.size())) {
+  if (HBITMAP bitmap = cached.empty() ? nullptr : TXReadPictureBytes(cached.data(), cached.size())) {
     TXImage picture(bitmap);
     DrawPicture(&picture, rect, 2);
     return;

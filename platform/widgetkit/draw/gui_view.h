@@ -158,7 +158,7 @@ class CGUIView {
   // the surface draws them).
   void SetSurfaceWindow(TXSurfaceWindow* window) { m_pSurfaceWindow = window; }
   // An embedded object, as its cached picture: `cached` holds the object's
-  // presentation as BMP bytes; without one (or when it does not read) a
+  // presentation as BMP or PNG bytes; without one (or when it does not read) a
   // grey frame with the object's type name. Nothing is ever activated.
   void DrawEmbeddedObject(const std::vector<uint8_t>& cached, std::string_view typeName, const RECT& rect);
 

@@ -215,4 +215,24 @@ TEST_F(GuiViewTest, DrawingOutsideAPaintGoesToTheWindowsSurface) {
   TXWin32::ResetForTests();
 }
 
+// An embedded object draws its PNG presentation stretched over its
+// rectangle; bytes that are no picture draw the framed type name.
+TEST_F(GuiViewTest, EmbeddedPngPresentationsAreDrawn) {
+  TXRasterSurface source(2, 2);
+  source.Clear(RGB(20, 160, 60));
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(TXEncodePng(source.Pixels(), png));
+  TXRasterSurface page(200, 200, 96);
+  CGUIView view;
+  ASSERT_TRUE(view.AttachSurface(&page));
+  view.DrawEmbeddedObject(png, "PNG Image", RECT{0, 0, 1440, 1440});  // 96 x 96 pixels
+  EXPECT_EQ(page.GetPixel(50, 50), RGB(20, 160, 60));
+  EXPECT_EQ(page.GetPixel(150, 150), RGB(255, 255, 255));
+  png.resize(png.size() / 2);
+  page.Clear(RGB(255, 255, 255));
+  view.DrawEmbeddedObject(png, "PNG Image", RECT{0, 0, 1440, 1440});
+  EXPECT_EQ(page.GetPixel(10, 20), RGB(255, 255, 255));  // a frame and a name, not a picture
+  EXPECT_NE(page.GetPixel(0, 0), RGB(255, 255, 255));
+}
+
 }  // namespace

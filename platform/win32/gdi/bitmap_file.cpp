@@ -33,6 +33,22 @@ Resources& Table() {
 
 }  // namespace
 
+HBITMAP TXCreatePictureSection(LONG width, LONG height, uint32_t** pixels) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bitmap || !bits) {
+    if (bitmap) DeleteObject(bitmap);
+    return nullptr;
+  }
+  *pixels = static_cast<uint32_t*>(bits);
+  return bitmap;
+}
+
 HBITMAP TXReadBmp(const uint8_t* data, size_t size) {
   if (!data || size < 14 + 12 || data[0] != 'B' || data[1] != 'M') return nullptr;
   const uint32_t offBits = U32(data + 10);
@@ -74,15 +90,9 @@ HBITMAP TXReadBmp(const uint8_t* data, size_t size) {
     const uint8_t* q = data + tableAt + size_t{i} * entryBytes;
     table[i] = uint32_t{q[2]} << 16 | uint32_t{q[1]} << 8 | q[0];
   }
-  BITMAPINFO bi{};
-  bi.bmiHeader.biWidth = static_cast<LONG>(width);
-  bi.bmiHeader.biHeight = static_cast<LONG>(height);
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!bitmap || !bits) return nullptr;
-  auto* out = static_cast<uint32_t*>(bits);
+  uint32_t* out = nullptr;
+  HBITMAP bitmap = TXCreatePictureSection(static_cast<LONG>(width), static_cast<LONG>(height), &out);
+  if (!bitmap) return nullptr;
   for (int64_t y = 0; y < height; ++y) {
     // Stored row y of the file; the section is bottom-up as well.
     const uint8_t* row = data + offBits + rowBytes * static_cast<size_t>(y);

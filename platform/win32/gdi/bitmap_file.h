@@ -17,6 +17,9 @@
 #include "win32/gdi/gdi.h"
 
 HBITMAP TXReadBmp(const uint8_t* data, size_t size);
+// A 32-bit bottom-up DIB section for a picture's pixels (0x00RRGGBB, row 0
+// the bottom one); null when it cannot be made.
+HBITMAP TXCreatePictureSection(LONG width, LONG height, uint32_t** pixels);
 // Regular files only (not devices or folders), at most 64 MiB.
 HBITMAP TXLoadBmpFile(const std::string& path);
 // The BMP bytes of a bitmap at 24 bits per pixel, bottom-up (what a

@@ -11,6 +11,8 @@
 
 #include "win32/gdi/gdi.h"
 #include "win32/gdi/gdi_log.h"
+#include "win32/gdi/bitmap_file.h"
+#include "win32/gdi/png_file.h"
 
 namespace {
 
@@ -489,6 +491,48 @@ TEST_F(GdiTest, PngDecodesToTheSamePixels) {
   ASSERT_EQ(log.size(), 2u);
   EXPECT_TRUE(log[0].succeeded);
   EXPECT_FALSE(log[1].succeeded);
+  DeleteDC(dc);
+}
+
+// Picture bytes of either kind read into the same pixels; damaged,
+// oversized or foreign bytes read as no picture.
+TEST_F(GdiTest, PictureBytesReadAsBmpOrPng) {
+  TXRasterSurface page(5, 3);
+  HDC dc = TXCreateSurfaceDC(&page);
+  SelectObject(dc, CreateSolidBrush(RGB(200, 30, 90)));
+  Rectangle(dc, 1, 0, 5, 3);
+  SetPixel(dc, 0, 2, RGB(1, 2, 3));
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(TXEncodePng(page.Pixels(), png));
+  HBITMAP shot = CreateCompatibleBitmap(dc, 5, 3);
+  HDC copy = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(copy, shot);
+  ASSERT_TRUE(BitBlt(copy, 0, 0, 5, 3, dc, 0, 0, SRCCOPY));
+  SelectObject(copy, old);
+  const std::vector<uint8_t> bmp = TXWriteBmp(shot);
+  DeleteObject(shot);
+  const std::vector<uint8_t>* both[] = {&png, &bmp};
+  for (const std::vector<uint8_t>* bytes : both) {
+    HBITMAP read = TXReadPictureBytes(bytes->data(), bytes->size());
+    ASSERT_NE(read, nullptr);
+    old = SelectObject(copy, read);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x) EXPECT_EQ(GetPixel(copy, x, y), page.GetPixel(x, y)) << x << "," << y;
+    SelectObject(copy, old);
+    DeleteObject(read);
+  }
+  std::vector<uint8_t> huge = png;  // the header claims 100000 x 100000 pixels
+  for (size_t at : {16u, 20u}) {
+    huge[at] = 0;
+    huge[at + 1] = 0x01;
+    huge[at + 2] = 0x86;
+    huge[at + 3] = 0xA0;
+  }
+  const std::vector<uint8_t> damaged[] = {
+      std::vector<uint8_t>(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2)),
+      std::vector<uint8_t>(png.begin(), png.begin() + 8), huge, {'G', 'I', 'F', '8', '9', 'a'}, {}};
+  for (const std::vector<uint8_t>& bytes : damaged) EXPECT_EQ(TXReadPictureBytes(bytes.data(), bytes.size()), nullptr);
+  DeleteDC(copy);
   DeleteDC(dc);
 }
 
