@@ -113,6 +113,14 @@ bool Map31ChartColour(int32_t code, uint16_t rgb[3]);
 int32_t Map31AlerterCondition(int32_t code);
 int32_t Map31NumberFormatKind(int32_t code);
 
+// The filter condition of a variable-usage record: "=" and the first
+// condition, and with a second operator the connective and the second.
+// Operators 1-6 compare, 7-9 match the start, the middle or the end of a
+// text. Values are written as literals (a text quoted, its quotes doubled;
+// a number only when it is one); empty when a value is not of its kind.
+TXString Build31Condition(const TXString& name, int16_t op1, const TXString& v1, int16_t connective, int16_t op2,
+                          const TXString& v2, int16_t kind);
+
 // The passes and the building of the block from what was read.
 void Run31Passes(TX31ConversionContext& ctx);
 // At the end field: the passes when they have not run, then the alerters.

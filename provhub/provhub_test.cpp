@@ -141,6 +141,13 @@ TEST_F(ConversionTest, TheSampleSetBecomesADocument) {
   // Saved and opened again.
   const std::string saved = sandbox.Root() + "/sales.rep";
   ASSERT_TRUE(made->SaveAs(saved).Succeeded()) << made->GetLastError().str();
+  // The crosstab's "{Dim:Region}" is Region: its rows are the regions.
+  const std::string crosstab = sandbox.Root() + "/crosstab.txt";
+  ASSERT_TRUE(doc->GetSheetByIndex(2)->GetReport()->SaveAsText(crosstab).Succeeded());
+  std::ifstream xt(crosstab, std::ios::binary);
+  std::stringstream rows;
+  rows << xt.rdbuf();
+  EXPECT_NE(rows.str().find("North\t1200\t800\t3000"), std::string::npos) << rows.str();
   TXString why;
   EXPECT_TRUE(app->CloseDocument(made, why).Succeeded());
   TXDocEngine* opened = app->OpenDocument(saved, why);
@@ -310,6 +317,19 @@ TEST_F(ConversionTest, DamagedSetsFailWithTheirMessage) {
          r.zones[0][0].variable = 2'000'000;
        })), 19701},
       {"huge width", replaced(sales, "SALES.E01", report([](tx31w::Report& r) { r.zones[0][0].width = 2'000'000'000; })),
+       19701},
+      {"formula past the 16-bit position", replaced(sales, "SALES.E01", report([](tx31w::Report& r) {
+         r.variables.push_back(r.variables[0]);
+         r.variables[1].kind = 2;
+         r.variables[1].formula = std::string(70000, 'x');
+       })), 19701},
+      {"style table count past the cap",
+       replaced(sales, "SALES.E01", [&] {
+         std::string bytes = report([](tx31w::Report&) {});
+         const std::string from = "\x1F \\\x1F" "00";
+         bytes.replace(bytes.find(from), from.size(), "\x1F \\\x1F" "02000000");
+         return bytes;
+       }()),
        19701},
       {"unknown code page", replaced(sales, "SALES.E01", report([](tx31w::Report& r) { r.codePage = "437"; })), 19701},
       {"a 14000-byte chart file", replaced(sales, "SALES.G01", big), 19701},

@@ -25,6 +25,8 @@ namespace {
 // Sizes read from the file are 1/144 inch; anything beyond this is damage.
 constexpr int32_t kMaxSize = 144 * 1000;
 constexpr size_t kMaxCells = 1'000'000;
+// Formula positions are 16-bit.
+constexpr int kMaxFormula = 65535;
 
 class RecordReader {
  public:
@@ -218,7 +220,7 @@ class RecordReader {
             case '1': return Long(cell.variable) && cell.variable >= -1 && cell.variable <= TX31VariableRegistry::kMaxIndex;
             case '2': {
               TXString f;
-              if (!Text(f)) return false;
+              if (!Text(f) || f.GetLength() > kMaxFormula) return false;
               cell.formula = Handle31MacroObjectName(f);
               return true;
             }
@@ -282,7 +284,7 @@ class RecordReader {
             case '0': return Text(record.name);
             case '1': return Long(record.mark);
             case '2': return Long(record.kind);
-            case '4': return Text(record.formula);
+            case '4': return Text(record.formula) && record.formula.GetLength() <= kMaxFormula;
             case '5': return Long(record.oldArguments);
             case '>': return Text(record.second);
             case '3':
@@ -468,9 +470,6 @@ class RecordReader {
                 });
   }
 
-  static TXString Build31Condition(const TXString& name, int16_t op1, const TXString& v1, int16_t connective,
-                                   int16_t op2, const TXString& v2, int16_t kind);
-
   TXReadString& r;
   TX31ConversionContext& c;
 };
@@ -510,7 +509,9 @@ std::string Condition(const TXString& name, int16_t op, const TXString& value, i
   return std::string();
 }
 
-TXString RecordReader::Build31Condition(const TXString& name, int16_t op1, const TXString& v1, int16_t connective,
+}  // namespace
+
+TXString Build31Condition(const TXString& name, int16_t op1, const TXString& v1, int16_t connective,
                                         int16_t op2, const TXString& v2, int16_t kind) {
   std::string first = Condition(name, op1, v1, kind);
   if (first.empty()) return TXString();
@@ -522,8 +523,6 @@ TXString RecordReader::Build31Condition(const TXString& name, int16_t op1, const
   }
   return TXString(std::move(text));
 }
-
-}  // namespace
 
 int Read31Report(TXReadString& reader, TXReportInterface* report, TXProgressWindow* status,
                  std::vector<uint16_t>* shared, bool newCoding, double version, const TXString& codePage) {

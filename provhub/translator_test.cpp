@@ -201,6 +201,56 @@ TEST(Readers, TablesOfTheBuilders) {
   EXPECT_EQ(Map31ColumnType(2), 0);
 }
 
+TEST(Readers, FilterConditions) {
+  const struct {
+    int16_t op1;
+    const char* v1;
+    int16_t connective, op2;
+    const char* v2;
+    int16_t kind;
+    const char* expected;
+  } cases[] = {
+      {5, "0", 0, 0, "", 1, "=( <Revenue>  > 0 )"},
+      {1, "10", 2, 6, "20", 1, "=( <Revenue>  < 10 ) Or ( <Revenue>  >= 20 )"},
+      {3, "North", 1, 4, "South", 0, "=( <Revenue>  = \"North\" ) And ( <Revenue>  != \"South\" )"},
+      {7, "ab", 0, 0, "", 0, "=Matches(<Revenue> ,\"ab*\")"},
+      {8, "ab", 0, 0, "", 0, "=Matches(<Revenue> ,\"*ab*\")"},
+      {9, "ab", 0, 0, "", 0, "=Matches(<Revenue> ,\"*ab\")"},
+      // A value cannot change the formula: quotes are doubled, and a
+      // number that is not one gives no condition.
+      {3, "a\" Or \"1", 0, 0, "", 0, "=( <Revenue>  = \"a\"\" Or \"\"1\" )"},
+      {3, "5) or (1", 0, 0, "", 1, ""},
+      {12, "1", 0, 0, "", 1, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Build31Condition("Revenue", c.op1, c.v1, c.connective, c.op2, c.v2, c.kind), c.expected) << c.v1;
+}
+
+TEST(Translator, OlderFilesRewriteArgumentsAndKeywords) {
+  TX31FormulaKeywords keywords;
+  const struct {
+    const char* formula;
+    int32_t oldArguments;
+    const char* expected;
+    int32_t mark;
+  } cases[] = {
+      {"somme Revenue 2r", 1, "Somme(Revenue,2B)", 0},
+      {"Somme Revenue (1 s)", 1, "Somme(Revenue,(1 S))", 0},
+      {"rang(Revenue)", 0, "Rang(Revenue)", 2},
+      {"Classement(Revenue)", 0, "Classement(Revenue)", 2},
+      {"Upper(Region)", 0, "Upper(Region)", 0},
+  };
+  for (const auto& c : cases) {
+    TX31Variable v;
+    v.kind = 2;
+    v.formula = c.formula;
+    v.oldArguments = c.oldArguments;
+    Translate31OldFormula(v, keywords);
+    EXPECT_EQ(v.formula, c.expected) << c.formula;
+    EXPECT_EQ(v.mark, c.mark) << c.formula;
+  }
+}
+
 TEST(Readers, SortedReportFileNames) {
   std::vector<TXString> names = {"SALES.M10", "SALES.e02", "SALES.G01", "SALES.E01"};
   Sort31FileNames(names);

@@ -297,7 +297,9 @@ std::vector<NamedFile> SalesSet() {
   files.push_back({"SALES.E01", ReportFile(table)});
 
   Report crosstab;
-  crosstab.variables = {Plain("Region"), Plain("Product"), Plain("Revenue"), Computed("Margin", "Revenue - Units")};
+  // A name in the old macro form: the conversion knows it as Region.
+  crosstab.variables = {Plain("{Dim:Region}"), Plain("Product"), Plain("Revenue"),
+                        Computed("Margin", "Revenue - Units")};
   crosstab.zones = {{Value(2, 288, 3)}};
   crosstab.usages = {Use("Region", 10), Use("Product", 11)};
   crosstab.numberFormats = {"3,Money, .;:/ ,#,##0.00"};
