@@ -58,6 +58,13 @@ class TXFakeFormatTarget : public TXFormatTarget {
   Answer<int32_t> hPosition, vPosition;
   TXListTXString hAnchorChoices, vAnchorChoices;
   Answer<int16_t> width, height;
+  // The block and items pages.
+  Answer<int32_t> rowOptionA, rowOptionB, columnOptionA, columnOptionB, crosstabOption, calcFlag, blockNumber,
+      blockSpacing;
+  Answer<TXString> blockName;
+  int32_t blockKind = 1;
+  Answer<TXVariable> sectionVariable;
+  TXVariableDictionnary* sectionDictionary = nullptr;
 
   static std::string Text(int32_t v) { return std::to_string(v); }
   static std::string Text(const TXString& s) { return s.str(); }
@@ -190,6 +197,34 @@ class TXFakeFormatTarget : public TXFormatTarget {
   void SetHeight(int16_t h) override {
     height = {h, kTXValueOne};
     calls.push_back("SetHeight " + Text(h));
+  }
+
+  int32_t GetRowOptionB(int32_t& v) override { return Read(rowOptionB, v); }
+  int32_t GetRowOptionA(int32_t& v) override { return Read(rowOptionA, v); }
+  int32_t GetColumnOptionB(int32_t& v) override { return Read(columnOptionB, v); }
+  int32_t GetColumnOptionA(int32_t& v) override { return Read(columnOptionA, v); }
+  int32_t GetCrosstabOption(int32_t& v) override { return Read(crosstabOption, v); }
+  int32_t GetCalcVariableFlag(int32_t& v) override { return Read(calcFlag, v); }
+  int32_t GetBlockNumber(int32_t& v) override { return Read(blockNumber, v); }
+  int32_t GetBlockSpacing(int32_t& v) override { return Read(blockSpacing, v); }
+  int32_t GetBlockName(TXString& n) override { return Read(blockName, n); }
+  int32_t GetBlockKind() override { return blockKind; }
+  void SetRowOptionB(int32_t v) override { Write("SetRowOptionB", rowOptionB, v); }
+  void SetRowOptionA(int32_t v) override { Write("SetRowOptionA", rowOptionA, v); }
+  void SetColumnOptionB(int32_t v) override { Write("SetColumnOptionB", columnOptionB, v); }
+  void SetColumnOptionA(int32_t v) override { Write("SetColumnOptionA", columnOptionA, v); }
+  void SetCrosstabOption(int32_t v) override { Write("SetCrosstabOption", crosstabOption, v); }
+  void SetCalcVariableFlag(int32_t v) override { Write("SetCalcVariableFlag", calcFlag, v); }
+  void SetBlockNumber(int32_t v) override { Write("SetBlockNumber", blockNumber, v); }
+  void SetBlockSpacing(int32_t v) override { Write("SetBlockSpacing", blockSpacing, v); }
+  void SetBlockName(const TXString& n) override { Write("SetBlockName", blockName, n); }
+  int32_t GetSectionVariable(TXVariable& v, TXVariableDictionnary*& d) override {
+    d = sectionDictionary;
+    return Read(sectionVariable, v);
+  }
+  void SetSectionVariable(TXVariable v) override {
+    sectionVariable = {v, kTXValueOne};
+    calls.push_back("SetSectionVariable " + std::to_string(v));
   }
 
  private:

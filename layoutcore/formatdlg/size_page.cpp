@@ -30,14 +30,14 @@ constexpr int kWidthControls[3] = {1004, 1007, 1016};
 constexpr int kHeightControls[3] = {1024, 1022, 1009};
 constexpr int kOptionControls[5] = {1064, 1124, kOptionText, kOptionCheck, kOptionButton};
 
-int MeasurementUnits() {
+}  // namespace
+
+int TXSizePage::MeasurementUnits() {
   TXReportUserPreferences* prefs = InitReportUserPreferences();
   const int units = prefs ? prefs->GetMeasurementUnits() : 1;
   if (prefs) ReleaseReportUserPreferences(prefs);
   return units;
 }
-
-}  // namespace
 
 int TXSizePage::ToShown(int units, int model) {
   if (units == 1) return static_cast<int>(model * 0.017638888888888888 + 0.5);

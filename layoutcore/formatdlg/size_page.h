@@ -29,6 +29,8 @@ class TXSizePage : public TXFormatPage {
   void OnApply(UINT commandId) override;
   BOOL OnNotify(UINT id, UINT code, LPARAM item) override;
 
+  // The user's measurement units (1 where the preferences cannot be read).
+  static int MeasurementUnits();
   // The conversions of the table above.
   static int ToShown(int units, int model);
   static int ToModel(int units, int shown);
