@@ -1,6 +1,12 @@
 #include "deskshell/preferences_holder.h"
 
 #include "settingsreg/report_user_preferences.h"
+#include "widgetkit/frame/bar_manager.h"
+
+void TXPreferencesHolder::SetWidgetOption(int32_t value) {
+  m_nWidgetOption = value;
+  TXWidgetSettings::SetDisplayOption(value);
+}
 
 TXPreferencesHolder::TXPreferencesHolder() : m_pPrefs(InitReportUserPreferences()) {}
 

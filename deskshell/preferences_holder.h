@@ -65,9 +65,9 @@ class TXPreferencesHolder : public TXFirst {
 #undef TX_HOLDER_TEXT
 #undef TX_HOLDER_SCRIPT
 
-  // The widget display option: stored here (the widget library keeps no
-  // global display setting yet).
-  void SetWidgetOption(int32_t value) { m_nWidgetOption = value; }
+  // The widget display option: stored here and handed to widgetkit's
+  // global settings.
+  void SetWidgetOption(int32_t value);
   int32_t GetWidgetOption() const { return m_nWidgetOption; }
   // The default domain's reference, stored in the preferences.
   TXSuccess SetDefaultDomain(const TXString& reference);

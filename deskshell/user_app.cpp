@@ -18,7 +18,6 @@
 #include "widgetkit/resource_texts.h"
 #include "widgetkit/user_rights.h"
 
-IMPLEMENT_DYNCREATE(CGUIUserMainFrame, CMDIFrameWnd)
 
 namespace {
 void Log(const TXString& line) { std::fprintf(stderr, "deskshell: %s\n", line.c_str()); }
@@ -143,8 +142,17 @@ BOOL CGUIUserApp::RunLaunchRequest(TXLaunchRequest* request) {
 }
 
 BOOL CGUIUserApp::RebuildToolBars() {
-  // The tool bars come with the main frame's own part of the program.
-  return TXApplication::RebuildToolBars();
+  if (!TXApplication::RebuildToolBars()) return FALSE;
+  auto* frame = dynamic_cast<CGUIUserMainFrame*>(m_pMainWnd);
+  if (!frame) return TRUE;
+  CDockState kept;
+  frame->GetDockState(kept);
+  frame->DestroyToolBars();
+  frame->DestroyFormulaBar();
+  frame->CreateToolBars();
+  frame->CreateFormulaBar();
+  frame->SetDockState(kept);
+  return TRUE;
 }
 
 void TXRunStartActions(TXUserAppEngine* engine, int flag) {

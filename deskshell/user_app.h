@@ -16,21 +16,12 @@
 // a name the loader would search for.
 
 #include "appframe/application.h"
-#include "mfc/frame_wnd.h"
-#include "mfc/mdi_frame_wnd.h"
+#include "deskshell/main_frame.h"
 
 class TXUserAppEngine;
 
 // True once the program's texts are in the text pool (at load).
 bool TXShellTextsRegistered();
-
-// A multi-document frame: the documents' windows are its MDI children.
-class CGUIUserMainFrame : public CMDIFrameWnd {
-  DECLARE_DYNCREATE(CGUIUserMainFrame)
- public:
-  static constexpr UINT kResourceId = 8500;
-  static constexpr DWORD kStyle = 0x00CF8000;  // WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE
-};
 
 class TXUserMainWindow : public TXMainWindow {
  public:

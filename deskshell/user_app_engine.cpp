@@ -229,10 +229,12 @@ bool TXUserAppEngine::OnCommand(const TXCommand& command) {
   const uint16_t id = command.id;
   bool handled = false;
   switch (id) {
-    case kCmdOptions:
-      // The Options sheet comes with its own part of the program: until
-      // then the command is not answered here.
+    case kCmdOptions: {
+      Busy busy;
+      RunOptionsSheet();
+      handled = true;
       break;
+    }
     case kCmdWizard: {
       Busy busy;
       RunNewDocumentWizard(false, false);

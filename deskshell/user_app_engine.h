@@ -105,10 +105,13 @@ class TXUserAppEngine : public TXAppEngine {
   // refusal box only when choosing one.
   bool OnScriptCommand(const TXCommand& command);
   bool OnUpdateScriptCommand(TXCommandStatus& status);
-  // The window commands come with the main frame's part of the program:
-  // until then they handle nothing.
-  bool OnWindowCommand(const TXCommand&) { return false; }
-  bool OnUpdateWindowCommand(TXCommandStatus&) { return false; }
+  // The window commands of the application's main frame: 32877 shows or
+  // hides the bar titled 8506, 40839 customises the bars, 40841 shows or
+  // hides the formula bar. Other ids answer false.
+  bool OnWindowCommand(const TXCommand& command);
+  bool OnUpdateWindowCommand(TXCommandStatus& status);
+  // The Options sheet: made over the bus client, prepared, run, finished.
+  void RunOptionsSheet();
 
   const TXString& GetLastFolder() const { return m_strLastFolder; }
   // The scripting object the client holds, got from "SCRIPTER" (command 5)

@@ -22,6 +22,8 @@
 class CGUIView;
 class TXCommandState;
 class TXReportController;
+class TXPropertyPage;
+class TXPropertySheet;
 class TXTypedValue;
 class TXVariableDictionnary;
 class TXReportInterface;
@@ -52,6 +54,10 @@ class TXDrillObject {
   // Drills on one value of a variable of the drilled block (the value a
   // user picked); failure when nothing was drilled.
   virtual TXSuccess DrillOnValue(uint32_t /*variable*/, const TXTypedValue& /*value*/) { return TXSuccess::Failure(); }
+  // The module's page of the Options sheet (null: it has none), and its
+  // release when the sheet goes (also with a null page).
+  virtual TXPropertyPage* CreateOptionsPage(TXPropertySheet* /*sheet*/) { return nullptr; }
+  virtual void ReleaseOptionsPage(TXPropertyPage* /*page*/) {}
 };
 
 // The outside analysis module's link ("CUBEROAMER" command 5), which the

@@ -125,6 +125,17 @@ class TXDocEngine : public TXBusClient {
   const TXString& GetLastError() const { return m_strLastError; }
   void SetLastError(const TXString& why) { m_strLastError = why; }
 
+  // The document's two passwords, kept recoverable (the Options sheet
+  // shows them back) and never written to a log.
+  void GetPasswords(TXString& first, TXString& second) const {
+    first = m_passwords[0];
+    second = m_passwords[1];
+  }
+  void SetPasswords(const TXString& first, const TXString& second) {
+    m_passwords[0] = first;
+    m_passwords[1] = second;
+  }
+
  private:
   // Saves to the document's file, or to `newPath`, which becomes the
   // document's file unless `copy`.
@@ -142,4 +153,5 @@ class TXDocEngine : public TXBusClient {
   std::vector<ProgressStep> m_progressLog;
   TXString m_strLastError;
   int m_nLastErrorKind = 0;
+  TXString m_passwords[2];
 };

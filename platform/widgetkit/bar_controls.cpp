@@ -19,6 +19,13 @@ TXBarControl* TXBarControls::Install(int id) {
   return slot.get();
 }
 
+TXBarControl* TXBarControls::Adopt(std::unique_ptr<TXBarControl> control) {
+  if (!control) return nullptr;
+  TXBarControl* raw = control.get();
+  Controls()[control->GetId()] = std::move(control);
+  return raw;
+}
+
 TXBarControl* TXBarControls::Find(int id) {
   auto it = Controls().find(id);
   return it == Controls().end() ? nullptr : it->second.get();

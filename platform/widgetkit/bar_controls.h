@@ -9,7 +9,9 @@
 //   TXBarControl* bar = TXBarControls::Install(kTXFormulaBarControl);   // tests, and the frame
 //   bar->SetText("=Sum(Revenue)");
 //
-// One record serves every kind; each kind uses the fields its bar has.
+// One record serves every kind; each kind uses the fields its bar has. A
+// bar may install its own control (Adopt): the formula bar's command object
+// answers the text, focus and selection from its edit box.
 
 #include <map>
 #include <memory>
@@ -24,11 +26,12 @@ inline constexpr int kTXZoomBoxControl = 34876;
 class TXBarControl {
  public:
   explicit TXBarControl(int id) : m_nId(id) {}
+  virtual ~TXBarControl() = default;
   int GetId() const { return m_nId; }
 
   // Text boxes (the formula bar, the font box's face name).
-  const TXString& GetText() const { return m_text; }
-  void SetText(const TXString& text) { m_text = text; }
+  virtual const TXString& GetText() const { return m_text; }
+  virtual void SetText(const TXString& text) { m_text = text; }
   // The second text (the font box's point size).
   const TXString& GetSecondText() const { return m_secondText; }
   void SetSecondText(const TXString& text) { m_secondText = text; }
@@ -47,13 +50,13 @@ class TXBarControl {
   void SetCaret(int position) { m_nCaret = position; }
   int GetSelectionStart() const { return m_nSelStart; }
   int GetSelectionEnd() const { return m_nSelEnd; }
-  void SetSelection(int start, int end) {
+  virtual void SetSelection(int start, int end) {
     m_nSelStart = start;
     m_nSelEnd = end;
   }
-  bool HasFocus() const { return m_bFocus; }
+  virtual bool HasFocus() const { return m_bFocus; }
   // Takes the focus (no other bar control keeps it).
-  void SetFocus();
+  virtual void SetFocus();
   // The text of the box's tool tip.
   const TXString& GetTip() const { return m_tip; }
   void SetTip(const TXString& tip) { m_tip = tip; }
@@ -86,6 +89,8 @@ class TXBarControls {
  public:
   // The control of the id, made when absent (a new one is blank).
   static TXBarControl* Install(int id);
+  // Installs the bar's own control, replacing any of the same id.
+  static TXBarControl* Adopt(std::unique_ptr<TXBarControl> control);
   // Null when no control has the id.
   static TXBarControl* Find(int id);
   // Pointers to the control are no longer valid afterwards.

@@ -149,6 +149,9 @@ class TXControl {
   void SetLimitText(int limit) { m_limit = limit < 0 ? 0 : limit; }
   int GetLimitText() const { return m_limit; }
   void SetAllowedChars(const TXString& chars) { m_allowed = chars; }
+  // A masked field shows no text; its text is never written to a log.
+  void SetPassword(bool on) { m_password = on; }
+  bool IsPassword() const { return m_password; }
   // What typing `typed` leaves in the field.
   TXString FilterTyped(const TXString& typed) const;
   void SetSel(int start, int end);
@@ -208,6 +211,7 @@ class TXControl {
   int m_check = 0;
   int m_limit = 0;
   TXString m_allowed;
+  bool m_password = false;
   int m_selStart = 0;
   int m_selEnd = 0;
   bool m_modified = false;

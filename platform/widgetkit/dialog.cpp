@@ -108,6 +108,7 @@ bool TXDialog::CreateControls() {
     auto c = std::make_unique<TXControl>(ct.id, ct.kind, ct.text);
     c->SetGroupStart(ct.flags & TXControlTemplate::kGroupStart);
     c->SetThreeState(ct.flags & TXControlTemplate::kThreeState);
+    c->SetPassword(ct.flags & TXControlTemplate::kPassword);
     c->Show(!(ct.flags & TXControlTemplate::kHidden));
     c->Enable(!(ct.flags & TXControlTemplate::kDisabled));
     if (ct.width > 0 && ct.height > 0) c->SetSize(ct.width, ct.height);

@@ -21,6 +21,7 @@ struct TXControlTemplate {
     kThreeState = 0x2,
     kHidden = 0x4,
     kDisabled = 0x8,
+    kPassword = 0x10,  // an edit field whose text is masked
   };
   TXControlTemplate() = default;
   TXControlTemplate(int controlId, TXControlKind controlKind, TXString controlText = {}, DWORD controlFlags = 0,

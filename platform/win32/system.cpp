@@ -23,7 +23,9 @@ struct SystemTable {
               {COLOR_WINDOWTEXT, RGB(0, 0, 0)},      {COLOR_HIGHLIGHT, RGB(0, 0, 128)},
               {COLOR_HIGHLIGHTTEXT, RGB(255, 255, 255)}, {COLOR_BTNFACE, RGB(192, 192, 192)},
               {COLOR_BTNSHADOW, RGB(128, 128, 128)}, {COLOR_GRAYTEXT, RGB(128, 128, 128)},
-              {COLOR_BTNTEXT, RGB(0, 0, 0)},         {COLOR_BTNHIGHLIGHT, RGB(255, 255, 255)}};
+              {COLOR_BTNTEXT, RGB(0, 0, 0)},         {COLOR_BTNHIGHLIGHT, RGB(255, 255, 255)},
+              {COLOR_APPWORKSPACE, RGB(128, 128, 128)}, {COLOR_3DLIGHT, RGB(223, 223, 223)},
+              {COLOR_INFOTEXT, RGB(0, 0, 0)},        {COLOR_INFOBK, RGB(255, 255, 225)}};
   }
 };
 

@@ -53,6 +53,17 @@ struct CREATESTRUCT {
   DWORD dwExStyle = 0;
 };
 
+// What WM_WINDOWPOSCHANGED receives in lParam.
+struct WINDOWPOS {
+  HWND hwnd = nullptr;
+  HWND hwndInsertAfter = nullptr;
+  int x = 0;
+  int y = 0;
+  int cx = 0;
+  int cy = 0;
+  UINT flags = 0;
+};
+
 // Classes. Registering a name twice fails (0); names compare without case.
 ATOM RegisterClass(const WNDCLASS* wc);
 BOOL UnregisterClass(LPCSTR className, HINSTANCE instance);

@@ -15,6 +15,8 @@ IMPLEMENT_DYNAMIC(TXMainFrameWnd, CMDIFrameWnd)
 namespace {
 std::atomic<bool> g_failAllocation{false};
 std::atomic<int> g_displayOption{1};
+std::atomic<int> g_platformKind{4};
+std::atomic<int> g_platformVersion{4};
 TXMainFrameWnd* g_creating = nullptr;
 }  // namespace
 
@@ -171,7 +173,15 @@ bool TXChooseFolder(HWND, const TXString& start, TXString* chosen) {
 
 int TXWidgetSettings::GetDisplayOption() { return g_displayOption; }
 void TXWidgetSettings::SetDisplayOption(int value) { g_displayOption = value ? 1 : 0; }
-void TXWidgetSettings::ResetForTests() { g_displayOption = 1; }
+int TXWidgetSettings::GetPlatformKind() { return g_platformKind; }
+void TXWidgetSettings::SetPlatformKind(int kind) { g_platformKind = kind; }
+int TXWidgetSettings::GetPlatformVersion() { return g_platformVersion; }
+void TXWidgetSettings::SetPlatformVersion(int version) { g_platformVersion = version; }
+void TXWidgetSettings::ResetForTests() {
+  g_displayOption = 1;
+  g_platformKind = 4;
+  g_platformVersion = 4;
+}
 
 // ---- The frame class.
 

@@ -114,6 +114,12 @@ class TXWidgetSettings {
  public:
   static int GetDisplayOption();
   static void SetDisplayOption(int value);
+  // The platform's kind (1 to 5; 4 here) and widgetkit's platform version
+  // (4 here), which choose fonts and the look of borders; tests set others.
+  static int GetPlatformKind();
+  static void SetPlatformKind(int kind);
+  static int GetPlatformVersion();
+  static void SetPlatformVersion(int version);
   static void ResetForTests();
 };
 

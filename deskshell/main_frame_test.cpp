@@ -1,0 +1,322 @@
+// The main frame as the program makes it: its bars in the table's places,
+// the saved layout, the script events, the bar menu, the formula bar and
+// its tool tip.
+#include <gtest/gtest.h>
+
+#include "deskshell/formula_bar.h"
+#include "deskshell/main_frame.h"
+#include "deskshell/shell_testing.h"
+#include "deskshell/user_app.h"
+#include "deskshell/user_app_engine.h"
+#include "scripter/scripter.h"
+#include "settingsreg/registery_section.h"
+#include "settingsreg/report_user_preferences.h"
+#include "widgetkit/widgetkit.h"
+#include "widgetkit/frame/widgetkit_frame.h"
+#include "win32/hook.h"
+#include "win32/win32.h"
+
+namespace {
+
+using Ids = std::vector<uint32_t>;
+
+class MainFrameTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    TXWidgetKit::ResetForTests();
+    TXWidgetKitFrame::ResetForTests();
+    txtooltip::ResetForTests();
+    TXWinClock::UseTestClock(true, 5000);
+  }
+  void TearDown() override {
+    if (app) (void)app->ExitInstance();
+    app.reset();
+    txtooltip::ResetForTests();
+    TXWinClock::UseTestClock(false);
+    ShellTest::TearDown();
+  }
+  CGUIUserMainFrame* Start() {
+    if (app) (void)app->ExitInstance();
+    app.reset();  // one application object at a time
+    app = std::make_unique<CGUIUserApp>();
+    TXReportUserPreferences prefs;
+    EXPECT_TRUE(prefs.SetShowWelcomeWizard(TXFalse).Succeeded());
+    EXPECT_TRUE(app->InitInstance());
+    return dynamic_cast<CGUIUserMainFrame*>(app->m_pMainWnd);
+  }
+  static Ids TopRows(CFrameWnd* frame) {
+    CDockState state;
+    frame->GetDockState(state);
+    for (const auto& info : state.m_arrBarInfo)
+      if (info.m_bDockBar && info.m_nBarID == AFX_IDW_DOCKBAR_TOP) return info.m_arrBarID;
+    return {};
+  }
+  static bool Visible(CFrameWnd* frame, UINT id) {
+    CControlBar* bar = frame->GetControlBar(id);
+    return bar && bar->IsVisible();
+  }
+  std::unique_ptr<CGUIUserApp> app;
+};
+
+constexpr uint32_t M = kTXDockRowMark;
+
+TEST_F(MainFrameTest, TheBarsTakeTheTablesPlacesAndTheSavedLayoutComesBack) {
+  StartModules();
+  CGUIUserMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(frame->GetBarManager(), nullptr);
+  EXPECT_EQ(TopRows(frame), (Ids{59392, 59396, M, 59395, 59398, M, 59397, M, 59399, M}));
+  const struct {
+    UINT id;
+    bool visible;
+  } bars[] = {{59392, true}, {59395, false}, {59396, false}, {59397, false}, {59398, false}, {59399, false}};
+  for (const auto& b : bars) EXPECT_EQ(Visible(frame, b.id), b.visible) << b.id;
+  RECT main{};
+  ::GetWindowRect(frame->GetControlBar(59392)->m_hWnd, &main);
+  EXPECT_EQ(main.top, 0);
+  EXPECT_EQ(main.left, 0);
+  EXPECT_GT(main.right, 0);
+  CDockState saved;
+  frame->GetDockState(saved);
+
+  // A system colour change rebuilds the bars where they were.
+  frame->SendMessage(WM_SYSCOLORCHANGE);
+  CDockState rebuilt;
+  frame->GetDockState(rebuilt);
+  EXPECT_EQ(rebuilt.ToBytes(), saved.ToBytes());
+
+  // Hiding the main bar and showing the formula bar, then closing, is what
+  // the next start shows.
+  frame->SendMessage(WM_COMMAND, 59392);
+  frame->SendMessage(WM_COMMAND, CGUIUserMainFrame::kFormulaBarCommand);
+  EXPECT_TRUE(Visible(frame, 59399));
+  frame->SendMessage(WM_CLOSE);
+  frame = Start();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_FALSE(Visible(frame, 59392));
+  EXPECT_TRUE(Visible(frame, 59399));
+}
+
+TEST_F(MainFrameTest, ADamagedStateIsIgnoredAndAMissingManagerLeavesNoBars) {
+  StartModules();
+  const uint8_t junk[] = {'T', 'X', 'D', 'S', 1, 0, 0, 0, 200};
+  ASSERT_TRUE(TXPrf_GetRootSection().GetSubSection("ToolBarState", TXTrue).SetBinaryValue("State", junk, sizeof junk).Succeeded());
+  CGUIUserMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(TopRows(frame), (Ids{59392, 59396, M, 59395, 59398, M, 59397, M, 59399, M}));
+  EXPECT_TRUE(Visible(frame, 59392));
+  TXBarManager::FailNextAllocation();
+  frame = Start();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->GetBarManager(), nullptr);
+  EXPECT_EQ(frame->GetControlBar(59392), nullptr);
+  EXPECT_NE(frame->GetFormulaBar(), nullptr);
+}
+
+TEST(MainFrameTrim, ASecondRowMarkInARowCutsTheList) {
+  const struct {
+    Ids before, after;
+  } cases[] = {
+      {{59392, M, M, 59395}, {59392, M}},
+      {{59392, M, 59395, M}, {59392, M, 59395, M}},
+      {{M, M}, {M}},
+      {{}, {}},
+  };
+  for (const auto& c : cases) {
+    CDockState state;
+    CControlBarInfo info;
+    info.m_bDockBar = TRUE;
+    info.m_arrBarID = c.before;
+    state.m_arrBarInfo.push_back(info);
+    CGUIUserMainFrame::TrimDockState(state);
+    EXPECT_EQ(state.m_arrBarInfo[0].m_arrBarID, c.after);
+  }
+}
+
+// A running (or idle) script that records the events it is told.
+class RecordingScript : public TXScriptingObject {
+ public:
+  int GetState() override { return state; }
+  void Event(TXSuccess& result, int code, const TXString& first, const void* second) override {
+    std::string line = std::to_string(code);
+    if (code == 16 || code == 17) {
+      const auto* v = static_cast<const int32_t*>(second);
+      line += " " + std::to_string(v[0]) + " " + std::to_string(v[1]);
+    } else if (code == 18 || code == 21) {
+      line += (first.IsEmpty() ? "" : " " + first.str()) + " " + std::to_string(*static_cast<const int*>(second));
+    }
+    events.push_back(line);
+    result = TXSuccess::Success();
+  }
+  int state = TXScriptingObject::kStateRunning;
+  std::vector<std::string> events;
+};
+
+TEST_F(MainFrameTest, TheWindowsEventsReachOnlyARunningScript) {
+  StartModules({"SCRIPTER"});
+  RecordingScript script;
+  Fake("SCRIPTER", [&](TXMsg& m) {
+    if (m.m_nCommand == 5) m.SetResult(&script);
+    return TXSuccess::Success();
+  });
+  CGUIUserMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  TXResourceTexts::Set(8505, "Formatting");
+  auto size = [&](UINT command, int x, int y, int cx, int cy, UINT flags) {
+    frame->SendMessage(WM_SYSCOMMAND, command);
+    WINDOWPOS pos{frame->m_hWnd, nullptr, x, y, cx, cy, flags};
+    frame->SendMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    frame->SendMessage(WM_EXITSIZEMOVE);
+  };
+  for (int state : {TXScriptingObject::kStateRunning, TXScriptingObject::kStateLoaded}) {
+    SCOPED_TRACE(state);
+    script.state = state;
+    script.events.clear();
+    size(SC_SIZE, 0, 0, 500, 300, SWP_NOMOVE);
+    size(SC_MOVE, 40, 30, 0, 0, SWP_NOSIZE);
+    frame->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
+    frame->SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE);
+    frame->SendMessage(WM_SYSCOMMAND, SC_RESTORE);
+    frame->SendMessage(WM_COMMAND, 59395);  // shows the bar titled 8505
+    frame->SendMessage(WM_COMMAND, 59395);
+    if (state == TXScriptingObject::kStateRunning)
+      EXPECT_EQ(script.events, (std::vector<std::string>{"16 500 300", "17 40 30", "18 1", "18 2", "18 0",
+                                                         "21 Formatting 1", "21 Formatting 0"}));
+    else
+      EXPECT_TRUE(script.events.empty());
+  }
+  EXPECT_EQ(frame->GetUserMoveState(), 0);
+  (void)app->ExitInstance();  // while the script it tells is still there
+  app.reset();
+}
+
+TEST_F(MainFrameTest, ARightClickShowsTheBarMenuOnlyWhereTheBarsSwitchIsOn) {
+  StartModules();
+  CGUIUserMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  TXToolBar* main = frame->GetBarManager()->FindBar(8504);
+  const struct {
+    bool menuSwitch;
+    int menus;
+  } cases[] = {{true, 1}, {false, 0}};
+  for (const auto& c : cases) {
+    TXUserAgent::Get().ClearLog();
+    main->m_bMenuSwitch = c.menuSwitch;
+    MSG click{main->m_hWnd, WM_RBUTTONDOWN, 0, MAKELONG(5, 5), 0, {}};
+    EXPECT_FALSE(app->PreTranslateMessage(&click));
+    EXPECT_EQ(Asked(TXQuestionKind::PopupMenu), c.menus);
+  }
+}
+
+// Commands the frame issues, as the engine's target would see them.
+class CommandRecorder : public CCmdTarget {
+ public:
+  BOOL OnCommand(UINT id) override {
+    ids.push_back(id);
+    return TRUE;
+  }
+  std::vector<UINT> ids;
+};
+
+TEST_F(MainFrameTest, TheFormulaBarShowsTheCellsFormulaAndTheToolTipFollowsARest) {
+  StartModules();
+  CGUIUserMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  frame->SendMessage(WM_COMMAND, CGUIUserMainFrame::kFormulaBarCommand);
+  TXFormulaEditBox* box = Get_GblFormulaEdit();
+  ASSERT_NE(box, nullptr);
+  TXBarControl* command = TXBarControls::Find(kTXFormulaBarControl);
+  ASSERT_NE(command, nullptr);
+  command->SetText("=Sum(Revenue)");  // what selecting a cell does
+  EXPECT_EQ(box->GetText(), "=Sum(Revenue)");
+
+  // Enter applies (33097) and types nothing.
+  CommandRecorder recorder;
+  frame->SetCommandTarget(&recorder);
+  box->SendMessage(WM_CHAR, 13);
+  EXPECT_EQ(recorder.ids, (std::vector<UINT>{TXFormulaEditBox::kApplyCommand}));
+  EXPECT_EQ(box->GetText(), "=Sum(Revenue)");
+  frame->SetCommandTarget(nullptr);
+
+  // A rest over the box shows the tip 350 ms later.
+  RECT r{};
+  ::GetWindowRect(box->m_hWnd, &r);
+  SetCursorPos(r.left + 10, r.top + 5);
+  MSG move{box->m_hWnd, WM_MOUSEMOVE, 0, MAKELONG(10, 5), 0, {r.left + 10, r.top + 5}};
+  for (int i = 0; i < 2; ++i) EXPECT_FALSE(app->PreTranslateMessage(&move));
+  EXPECT_TRUE(txtooltip::GetFlags() & txtooltip::kTimerArmed);
+  MSG m;
+  TXWinClock::Advance(TXFormulaEditBox::kTipDelayMs - 1);
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  EXPECT_EQ(txtooltip::GetWindow(), nullptr);
+  TXWinClock::Advance(1);
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  HWND tip = txtooltip::GetWindow();
+  ASSERT_NE(tip, nullptr);
+  RECT at{};
+  ::GetWindowRect(tip, &at);
+  EXPECT_EQ(at.top, r.top + 5 + 18);  // no cursor offset seen yet
+  EXPECT_EQ(GetCapture(), tip);
+
+  // A click into the tip closes it and reaches the box at the same place.
+  static std::vector<std::pair<HWND, LPARAM>> clicks;
+  clicks.clear();
+  HHOOK hook = SetWindowsHookEx(
+      WH_CALLWNDPROC, [](int, WPARAM, LPARAM l) -> LRESULT {
+        const auto* c = reinterpret_cast<CWPSTRUCT*>(l);
+        if (c->message == WM_LBUTTONDOWN) clicks.push_back({c->hwnd, c->lParam});
+        return 0;
+      },
+      nullptr, 0);
+  ::SendMessage(tip, WM_LBUTTONDOWN, 0, MAKELONG(3, 2));
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(txtooltip::GetWindow(), nullptr);
+  ASSERT_FALSE(clicks.empty());
+  EXPECT_EQ(clicks.back().first, box->m_hWnd);
+  POINT screen{at.left + 3, at.top + 2};
+  ::ScreenToClient(box->m_hWnd, &screen);
+  EXPECT_EQ(clicks.back().second, MAKELONG(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+
+  // Nobody enables 33096: the box is disabled and emptied.
+  TXResourceTexts::Set(TXFormulaEdit::kDisabledText, "No formula");
+  frame->UpdateControlBars();
+  EXPECT_FALSE(box->IsWindowEnabled());
+  EXPECT_EQ(box->GetText(), "");
+  EXPECT_EQ(command->TXBarControl::GetText(), "No formula");
+}
+
+TEST(ToolTipGeometry, TheTipFitsTheScreen) {
+  const struct {
+    int textWidth, lineHeight, screen;
+    SIZE size;
+  } cases[] = {
+      {200, 13, 1024, {206, 17}},          // one line: 6 wider, 4 taller
+      {3 * 1024, 13, 1024, {688, 56}},     // 4.5 lines of 682 are cut to 4
+      {1024, 13, 1024, {1030, 17}},        // as wide as the screen: still one line
+  };
+  for (const auto& c : cases) {
+    const SIZE s = txtooltip::Measure(c.textWidth, c.lineHeight, c.screen);
+    EXPECT_EQ(s.cx, c.size.cx);
+    EXPECT_EQ(s.cy, c.size.cy);
+  }
+  const struct {
+    POINT cursor;
+    int offset;
+    bool ibeam;
+    int width;
+    POINT at;
+  } places[] = {
+      {{100, 100}, -1, false, 50, {100, 118}},
+      {{100, 100}, 20, false, 50, {100, 120}},
+      {{100, 100}, 20, true, 50, {100, 112}},   // 2 - 20 / 2 further
+      {{1000, 100}, 20, false, 50, {974, 120}}, // shifted left by the overflow
+  };
+  for (const auto& p : places) {
+    const POINT at = txtooltip::Place(p.cursor, p.offset, p.ibeam, p.width, 1024);
+    EXPECT_EQ(at.x, p.at.x);
+    EXPECT_EQ(at.y, p.at.y);
+  }
+}
+
+}  // namespace
