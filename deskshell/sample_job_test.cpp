@@ -139,8 +139,10 @@ TEST_F(SampleJob, TheReopenedFirstSheetHoldsTheTableWithItsRegionBreak) {
     EXPECT_NE(section.find(expected), std::string::npos) << expected;
 }
 
-// The reopened "Charts" sheet: four charts of the types the job gave them,
-// each with its categories and its series' columns.
+// The reopened "Charts" sheet: four charts of the types the job and the
+// auto-format gave them, named as the job named them, each with its
+// categories (the quarters on the 3-D chart's series axis) and its series'
+// columns.
 TEST_F(SampleJob, TheReopenedChartsSheetHoldsItsFourCharts) {
   std::string printed;
   ASSERT_TRUE(RunPrinting(printed));
@@ -148,13 +150,15 @@ TEST_F(SampleJob, TheReopenedChartsSheetHoldsItsFourCharts) {
   ASSERT_NE(sheet, std::string::npos);
   const std::string section = printed.substr(sheet, printed.find("  format of From template") - sheet);
   for (const char* expected :
-       {"chart bar \"Chart 1\" (150,150 4000x4000)\n          category <Product> column 0\n          Group0 type 1\n"
-        "            series \"Revenue\" column 1 (min 2, max 3, total 4)",
-        "chart line \"Chart 2\" (4450,150 4000x4000)\n          category <Units> column 0",
+       {"chart bar \"Revenue by Product\" (150,150 4000x4000)\n          category <Product> column 0\n"
+        "          Group0 type 1\n            series \"Revenue\" column 1 (min 2, max 3, total 4)",
+        "chart line \"Revenue against Units\" (4450,150 4000x4000)\n          category <Units> column 0\n"
+        "          Group0 type 2",
         "series \"Revenue\" column 3 (min 4, max 5, total 6)",
-        "chart pie \"Chart 3\" (150,4450 4000x4000)\n          category <Region> column 0",
-        "chart 3-D \"Chart 4\" (4450,4450 4000x4000)\n          category <Region> column 0\n"
-        "          category <Quarter> column 1\n          Group0 type 1\n"
+        "chart pie \"Revenue by region\" (150,4450 4000x4000)\n          category <Region> column 0\n"
+        "          Group0 type 4",
+        "chart 3-D \"Revenue by region and quarter\" (4450,4450 4000x4000)\n          category <Region> column 0\n"
+        "          series axis <Quarter> column 1\n          Group0 type 1\n"
         "            series \"Revenue\" column 2 (min 3, max 4, total 5)"})
     EXPECT_NE(section.find(expected), std::string::npos) << expected << "\n" << section;
 }

@@ -21,8 +21,9 @@
 //     sheet, "Orders" over <top>/samples/orders.tsv, hold a listing: a
 //     Region section whose header repeats on every page and one detail
 //     band per order. A fourth sheet, "Charts", holds four charts: revenue
-//     by product (bars), revenue against units (a line), revenue by region
-//     (a pie) and revenue by region and quarter (3-D).
+//     by product (bars), revenue against units (XY lines), revenue by
+//     region (a pie) and revenue by region and quarter (3-D), each titled
+//     with its name.
 //
 // <top> is the folder above the program's build tree (bin/../..); the
 // arguments `samplejob [samples-folder [out-folder]]` name other folders.
@@ -233,29 +234,37 @@ TXString AddListing(TXUserDocEngine* doc) {
   return TXString();
 }
 
-// The fourth sheet's charts: revenue by product as bars, revenue against
-// units as a line, revenue by region as a pie, and revenue by region and
-// quarter in 3-D.
+// The fourth sheet's charts, each auto-formatted by the data it holds as
+// it is made: revenue by product (typed as bars, else it would be a pie),
+// revenue against units (XY lines), revenue by region (a pie), and revenue
+// by region with the quarters on the series axis (3-D).
 TXString AddCharts(TXUserDocEngine* doc) {
   TXReportSheet* sheet = doc->GetSheetByIndex(3);
   TXReportInterface* report = sheet ? sheet->GetReport() : nullptr;
   TXVariableDictionnary* dict = report ? report->GetVariableDictionary() : nullptr;
   if (!dict) return "the fourth sheet has no report";
   const struct {
+    const char* name;
     std::vector<const char*> variables;
+    const char* series;  // on the series axis (none: null)
     POINT position;
-    int type;  // 0 bar, 1 3-D, 2 line, 3 pie
-  } charts[] = {{{"Product", "Revenue"}, POINT{150, 150}, 0},
-                {{"Revenue", "Units"}, POINT{4450, 150}, 2},
-                {{"Region", "Revenue"}, POINT{150, 4450}, 3},
-                {{"Region", "Quarter", "Revenue"}, POINT{4450, 4450}, 1}};
+    int type;  // typed by hand (-1: as the auto-format left it)
+  } charts[] = {{"Revenue by Product", {"Product", "Revenue"}, nullptr, POINT{150, 150}, 0},
+                {"Revenue against Units", {"Revenue", "Units"}, nullptr, POINT{4450, 150}, -1},
+                {"Revenue by region", {"Region", "Revenue"}, nullptr, POINT{150, 4450}, -1},
+                {"Revenue by region and quarter", {"Region", "Revenue"}, "Quarter", POINT{4450, 4450}, -1}};
   for (const auto& c : charts) {
     TXArrayULong variables;
     for (const char* name : c.variables) variables.Add(dict->FindByName(name));
     TXGraphBlockFmt* chart = report->BuildChartBlock(variables, c.position, nullptr, nullptr);
     if (!chart) return "the report made no chart";
-    if (report->SetChartType(chart, c.type).Failed() || report->ShowChartParts(chart, 1, 1).Failed())
-      return "a chart's type, title or legend could not be set";
+    TXArrayULong series;
+    if (c.series) series.Add(dict->FindByName(c.series));
+    if ((c.series && report->AddChartSeriesAxisVariables(chart, series).Failed()) ||
+        (c.type >= 0 && report->SetChartType(chart, c.type).Failed()))
+      return "a chart could not be formatted";
+    if (report->SetChartName(chart, c.name).Failed() || report->ShowChartParts(chart, 1, 1).Failed())
+      return "a chart's name, title or legend could not be set";
   }
   return TXString();
 }

@@ -5,6 +5,7 @@
 // link time (the sanitizer's virtual-call check among it), and no deliverable
 // has to link another to use its interface.
 
+#include "tx/chart_auto_format.h"
 #include "tx/default_report_template.h"
 #include "tx/doc_worker_state.h"
 #include "tx/drill_interfaces.h"
@@ -62,3 +63,5 @@ const void* TXDocWorkerStateInterface::ThreadToken() {
 TXDocWorkerStateInterface* TXDocWorkerStateInterface::GetCurrent() {
   return dynamic_cast<TXDocWorkerStateInterface*>(static_cast<TXFirst*>(TXCurrentThread::GetAnnounced()));
 }
+TXChartAutoFormatWizard::~TXChartAutoFormatWizard() = default;
+TXChartAutoFormatMsg::~TXChartAutoFormatMsg() = default;

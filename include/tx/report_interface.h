@@ -220,8 +220,10 @@ class TXReportInterface : public TXBusSideObject {
   // data rows of the first and last detail band on it ("page P: -" for a
   // page without any); continuous views give "pages -1".
   virtual TXSuccess DescribePages(TXString&) { return TXSuccess::Failure(); }
-  // The graph type of a chart of this report (0 bar, 1 3-D, 2 line, 3 pie);
-  // failure for null.
+  // Types a chart of this report as bars (0), 3-D (1), XY lines (2) or a
+  // pie (3): the default format with the options the auto-format gives that
+  // type (the title and legend go with the default format). Failure for
+  // null or another type.
   virtual TXSuccess SetChartType(TXGraphBlockFmt*, int) { return TXSuccess::Failure(); }
   // The crosstab option that names the axis variables and measures in
   // header cells (as the Format sheet sets it); the block is validated
@@ -266,4 +268,14 @@ class TXReportInterface : public TXBusSideObject {
   // Applies a change the program makes to every report of a document;
   // one asking for a new layout raises the change level to 6.
   virtual TXSuccess ApplyChange(TXReportChange* change);
+  // Names a chart and makes the name its title's text; failure for null or
+  // an empty name.
+  virtual TXSuccess SetChartName(TXGraphBlockFmt*, const TXString&) { return TXSuccess::Failure(); }
+  // Appends variables to a chart's series axis (each value of theirs a
+  // series row or a dependent of every series) and finishes the structure
+  // edit, which auto-formats the chart; failure for null, none, or one the
+  // chart refuses.
+  virtual TXSuccess AddChartSeriesAxisVariables(TXGraphBlockFmt*, const TXArrayULong&) {
+    return TXSuccess::Failure();
+  }
 };

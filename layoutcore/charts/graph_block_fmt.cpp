@@ -457,9 +457,8 @@ TXSuccess TXGraphBlockFmt::RemoveVariablesFromLayout(const TXArrayULong& variabl
 
 TXSuccess TXGraphBlockFmt::FinishStructureEdit() {
   if (RemoveEmptyGroups().Failed()) return TXSuccess::Failure();
-  // The auto-format step arrives with the chart auto-format; the chart is
-  // usable as it stands.
-  return GetGroupCount() > 0 && GetAxisVariableCount(0) > 0 ? TXSuccess::Success() : TXSuccess::Failure();
+  if (GetGroupCount() == 0 || GetAxisVariableCount(0) == 0) return TXSuccess::Failure();
+  return AutoFormat();
 }
 
 // ---- Automatic styles.

@@ -233,6 +233,13 @@ class TXGraphBlockFmt : public TXBlockFmt {
   TXSuccess Compute();
   void ResetFormat();
   void ResetLayout();
+  // The graph type the data suggests (a series-axis variable: 3-D; one
+  // group of one series: pie; one measure alone on the category axis: XY
+  // lines; else bars) with its default options (graph_auto_format.cpp).
+  TXSuccess AutoFormat();
+  // The outside wizard's options applied when the user confirms (1); 0
+  // when it is absent, fails or is cancelled.
+  int RunAutoFormatWizard();
   void Rename(const TXString& name);
 
   // ---- Block operations.

@@ -431,8 +431,8 @@ TEST(ChartThroughTheModule, BuiltSavedAndReopenedTheChartKeepsItsAxisAndSeries) 
     ASSERT_TRUE(report->InitNew(data.DataManager(), &sheet).Succeeded());
     TXGraphBlockFmt* chart = report->BuildChartBlock(variables, POINT{150, 1050}, nullptr, nullptr);
     ASSERT_NE(chart, nullptr);
-    chart->SetElevation(-20);
     ASSERT_TRUE(report->SetChartType(chart, 3).Succeeded());
+    chart->SetElevation(-20);  // after the type's own options
     TXString written;
     ASSERT_TRUE(report->DescribeFormat(written).Succeeded());
     for (const char* line : {"chart pie \"Chart 1\"", "category <Product> column 0",

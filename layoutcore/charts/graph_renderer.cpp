@@ -9,6 +9,7 @@
 #include "layoutcore/charts/graph_engine.h"
 #include "layoutcore/charts/graph_geometry.h"
 #include "layoutcore/charts/graph_renderer_axes.h"
+#include "layoutcore/charts/graph_renderer_3d.h"
 #include "layoutcore/charts/graph_renderer_line.h"
 #include "layoutcore/charts/graph_renderer_pie.h"
 #include "layoutcore/charts/graph_sel_item.h"
@@ -47,25 +48,14 @@ TXContextGraphic* ColouredCopy(const TXContextGraphic* context, const TXColor& c
   return copy;
 }
 
-// Until their kinds come, graph types 1-3 draw the parts all share: the
-// title, the legend and the plot area's frame.
-class TXGraphRendererPlain : public TXGraphRenderer {
- public:
-  TXGraphRendererPlain(int kind, TXGraphEngine* engine) : TXGraphRenderer(engine), m_nKind(kind) {}
-  int GetKind() const override { return m_nKind; }
-
- private:
-  int m_nKind;
-};
-
 }  // namespace
 
 std::unique_ptr<TXGraphRenderer> CreateGraphRenderer(int kind, TXGraphEngine* engine) {
   if (kind < 0 || kind > 3 || !engine) return nullptr;
   if (kind == 0) return std::make_unique<TXGraphRendererBar>(engine);
+  if (kind == 1) return std::make_unique<TXGraphRenderer3D>(engine);
   if (kind == 2) return std::make_unique<TXGraphRendererLine>(engine);
-  if (kind == 3) return std::make_unique<TXGraphRendererPie>(engine);
-  return std::make_unique<TXGraphRendererPlain>(kind, engine);
+  return std::make_unique<TXGraphRendererPie>(engine);
 }
 
 SIZE TXMeasureLabelExtent(TXChartSurface* device, int orientation, int defaultOrientation, const TXString& text) {
@@ -680,4 +670,24 @@ int TXGraphRenderer::LabelColour(TXGraphGroup* group, double x, TXColor& colour)
     FormatValueByIndex(Get_GblNumberFormatContext(), TXTypedValue::FromDouble(x), group->GetDataLabelFormat(),
                        GetNumberFormats(), ignored, colour, coloured);
   return coloured;
+}
+
+void TXGraphRenderer::GetAxesDrawType(int g, int32_t& type, int32_t& subtype) const {
+  TXGraphGroup* group = m_pBlock->GetGroup(g);
+  type = group ? group->GetType() : 2;
+  if (type < 0 || type > 2) type = 2;
+  subtype = group ? group->GetSubType() : 0;
+}
+
+void TXGraphRenderer::GetStackedGroupRange(int g, double& minimum, double& maximum) {
+  TXGraphGroup* group = m_pBlock->GetGroup(g);
+  const int32_t subtype = group ? group->GetSubType() : 0;
+  if (subtype == 1) {
+    minimum = 0;
+    maximum = GetCategoryTotalMax(g);
+  } else if (subtype == 2) {
+    GetPercentRange(minimum, maximum);
+  } else {
+    TXGraphRenderer::GetGroupRange(g, minimum, maximum);
+  }
 }

@@ -181,6 +181,12 @@ class TXGraphRenderer {
   // Finishes a maker's group: added to the parent, not to be moved or
   // resized, the maker's reference on the part released.
   TXGraphicGroup* Place(TXGraphicGroup* parent, TXGraphicGroup* group, TXGraphSelItem* part);
+  // The draw type of the kinds with axes: the group's type when 0-2 (else
+  // 2, lines) and its subtype.
+  void GetAxesDrawType(int group, int32_t& type, int32_t& subtype) const;
+  // Their range: 0 to the largest category total when stacked, 0..100
+  // stacked to 100 %, else the series' own range.
+  void GetStackedGroupRange(int group, double& minimum, double& maximum);
   // Whether the group's label number format gives value x a colour (1), and which.
   int LabelColour(TXGraphGroup* group, double x, TXColor& colour);
   // The number-format list the values are formatted against.

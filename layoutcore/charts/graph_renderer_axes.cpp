@@ -311,24 +311,10 @@ void TXGraphRendererBar::CreateScales() {
   CreateValueScale(1);
 }
 
-void TXGraphRendererBar::GetGroupDrawType(int g, int32_t& type, int32_t& subtype) {
-  TXGraphGroup* group = m_pBlock->GetGroup(g);
-  type = group ? group->GetType() : 2;
-  if (type < 0 || type > 2) type = 2;
-  subtype = group ? group->GetSubType() : 0;
-}
+void TXGraphRendererBar::GetGroupDrawType(int g, int32_t& type, int32_t& subtype) { GetAxesDrawType(g, type, subtype); }
 
 void TXGraphRendererBar::GetGroupRange(int g, double& minimum, double& maximum) {
-  TXGraphGroup* group = m_pBlock->GetGroup(g);
-  const int32_t subtype = group ? group->GetSubType() : 0;
-  if (subtype == 1) {
-    minimum = 0;
-    maximum = GetCategoryTotalMax(g);
-  } else if (subtype == 2) {
-    GetPercentRange(minimum, maximum);
-  } else {
-    TXGraphRenderer::GetGroupRange(g, minimum, maximum);
-  }
+  GetStackedGroupRange(g, minimum, maximum);
 }
 
 void TXGraphRendererBar::DrawGroup(int g) {

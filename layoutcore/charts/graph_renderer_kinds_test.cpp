@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "layoutcore/charts/chart_fixture_testing.h"
+#include "layoutcore/charts/graph_components.h"
 #include "layoutcore/charts/graph_renderer_pie.h"
 #include "layoutcore/charts/graph_serie.h"
 
@@ -38,6 +39,7 @@ TEST_F(ChartKindsTest, LineAndAreaGroupsStandOnTheCategoryCentres) {
   Build({2, 4}, 0, "Revenue by Product");
   TXGraphGroup* group = chart->GetGroup(0);
   group->SetType(2);
+  chart->GetSerie(0)->SetMarker(0, TXGraphMarker());  // automatic (the bar type shows none)
   group->SetDropLinesVisible(1);
   group->SetDataLabelType(1);
   Recompute();

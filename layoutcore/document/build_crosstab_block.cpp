@@ -11,7 +11,9 @@
 #include "calcweave/sort_descr_list.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "dataforge/dictionary/variable_entry.h"
+#include "layoutcore/charts/graph_auto_format.h"
 #include "layoutcore/charts/graph_block_fmt.h"
+#include "layoutcore/charts/graph_components.h"
 #include "layoutcore/document/default_report.h"
 #include "layoutcore/document/report.h"
 #include "layoutcore/model/report_fmt.h"
@@ -182,9 +184,30 @@ TXSuccess _TXReport::ShowChartParts(TXGraphBlockFmt* chart, int title, int legen
 }
 
 TXSuccess _TXReport::SetChartType(TXGraphBlockFmt* chart, int type) {
-  if (!chart) return TXSuccess::Failure();
-  chart->SetType(type);
+  if (!chart || type < 0 || type > 3) return TXSuccess::Failure();
+  const TXGraphFormatRecord record = TXAutoFormatRecord(type);
+  TXGraphAutoFormat apply(&record, chart);
+  chart->ExecuteChanges(1);
   return TXSuccess::Success();
+}
+
+TXSuccess _TXReport::SetChartName(TXGraphBlockFmt* chart, const TXString& name) {
+  if (!chart || name.IsEmpty()) return TXSuccess::Failure();
+  chart->SetName(name);
+  if (TXGraphTitleFormat* title = chart->GetTitle()) title->SetFormula(name);
+  TXBlockFmt::PropagateChangeLevel(chart, TXBlockFmt::kLevelContent);
+  return TXSuccess::Success();
+}
+
+TXSuccess _TXReport::AddChartSeriesAxisVariables(TXGraphBlockFmt* chart, const TXArrayULong& variables) {
+  if (!chart || variables.GetSize() == 0) return TXSuccess::Failure();
+  for (int i = 0; i < variables.GetSize(); ++i) {
+    TXAxisEntry entry(-1, -1, -1, variables.GetAt(i));
+    if (chart->AddLevel(1, -1, &entry).Failed()) return TXSuccess::Failure();
+  }
+  const TXSuccess finished = chart->FinishStructureEdit();
+  TXBlockFmt::PropagateChangeLevel(chart, TXBlockFmt::kLevelContent);
+  return finished;
 }
 
 TXSuccess _TXReport::SetHeaderNames(TXWOBMatrixBlockFmt* crosstab, int on) {

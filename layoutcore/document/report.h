@@ -156,6 +156,8 @@ class _TXReport : public TXReportInterface {
   TXGraphBlockFmt* BuildChartBlock(const TXArrayULong& variables, POINT position, TXFirst* rowCaption,
                                    TXFirst* columnCaption) override;
   TXSuccess SetChartType(TXGraphBlockFmt* chart, int type) override;
+  TXSuccess SetChartName(TXGraphBlockFmt* chart, const TXString& name) override;
+  TXSuccess AddChartSeriesAxisVariables(TXGraphBlockFmt* chart, const TXArrayULong& variables) override;
   TXSuccess SetHeaderNames(TXWOBMatrixBlockFmt* crosstab, int on) override;
   TXSuccess SetMeasureAggregate(TXWOBMatrixBlockFmt* crosstab, const char* name, int level) override;
   TXAggregateChoice* CreateAggregateProxy() override;
