@@ -135,6 +135,22 @@ TEST_F(DocumentFixture, EmbeddedObjectsBelongToTheDocumentAndUseItsOLEItems) {
   EXPECT_EQ(held->GetDocument(), nullptr);
 }
 
+// A save tells the document's embedded objects how it ended, once the
+// file is written (or failed to be).
+TEST_F(DocumentFixture, ASaveCompletesTheEmbeddedObjectsSaves) {
+  struct Counting : COleClientItem {
+    using COleClientItem::COleClientItem;
+    void CommitItem(BOOL success) override { told.push_back(success); }
+    std::vector<BOOL> told;
+  };
+  TXMemoryStorageFile file;
+  _TXUserDocEngine* doc = NewDoc(file);
+  Counting item(doc->GetOleDocument());
+  ASSERT_TRUE(doc->Save().Succeeded()) << doc->GetLastError().str();
+  EXPECT_EQ(item.told, std::vector<BOOL>{TRUE});
+  Close(doc);
+}
+
 TEST_F(DocumentFixture, TwoSheetsThroughARealFileComeBackEqual) {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("viewhost_test_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);

@@ -343,6 +343,10 @@ void _TXUserDocEngine::RemoveUnlistedSheetStorages() {
   }
 }
 
+void _TXUserDocEngine::OnSaveCompleted(bool success) {
+  if (m_pOleDocument) m_pOleDocument->CommitItems(success ? TRUE : FALSE);
+}
+
 TXSuccess _TXUserDocEngine::SaveSubordinates() {
   if (!m_pSheets) {
     SetProgress(90, 0);

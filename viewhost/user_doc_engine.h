@@ -69,6 +69,8 @@ class _TXUserDocEngine : public TXDocEngine, public TXUserDocEngine {
   TXSuccess OpenDocument() override;
   TXFirst* GetPageSetup() override;
   TXSuccess SaveSubordinates() override;
+  // The embedded objects complete their saves.
+  void OnSaveCompleted(bool success) override;
   TXResourceMsg* CreateResourceMsg(const TXBusClient* sender) override;
 
   // TXUserDocEngine

@@ -19,6 +19,7 @@
 #include "tx/user_doc_engine_interface.h"
 #include "widgetkit/busy_state.h"
 #include "widgetkit/draw/gui_view.h"
+#include "widgetkit/in_place_menus.h"
 #include "widgetkit/message_box.h"
 #include "win32/input_state.h"
 #include "storecon/scoped_stream.h"
@@ -31,7 +32,10 @@ IMPLEMENT_SERIAL(CTXOleClientItem, COleClientItem, 1)
 CTXOleClientItem::CTXOleClientItem(COleDocument* document, _TXReport* owner)
     : COleClientItem(document), m_pOwner(owner) {}
 
-CTXOleClientItem::~CTXOleClientItem() { COleClientItem::Release(OLECLOSE_NOSAVE); }
+CTXOleClientItem::~CTXOleClientItem() {
+  if (TXGetInPlaceMenuObject() == this) TXSetInPlaceMenus(nullptr, nullptr);  // its session ends with it
+  COleClientItem::Release(OLECLOSE_NOSAVE);
+}
 
 void CTXOleClientItem::Serialize(CArchive& ar) {
   COleClientItem::Serialize(ar);
@@ -53,12 +57,18 @@ TXStorage* CTXOleClientItem::GetDocStorage() const {
   return m_pDocument ? m_pDocument->GetItemsStorage() : nullptr;
 }
 
+namespace {
+void RemoveItemStorage(TXStorage* storage, const TXString& name) {
+  if (storage && !name.IsEmpty() && storage->HasSubStorage(name))
+    (void)storage->RemoveSubStorage(name);  // an entry left behind is only unused space
+}
+}  // namespace
+
 void CTXOleClientItem::DeleteWithStorage(BOOL autoDelete) {
   TXStorage* storage = GetDocStorage();
   const TXString name = m_strItemName;
   Delete(autoDelete);  // may delete this
-  if (storage && !name.IsEmpty() && storage->HasSubStorage(name))
-    (void)storage->RemoveSubStorage(name);  // an entry left behind is only unused space
+  RemoveItemStorage(storage, name);
 }
 
 void CTXOleClientItem::WriteItem(CArchive& ar) {
@@ -78,7 +88,30 @@ void CTXOleClientItem::WriteItem(CArchive& ar) {
   }
   ok = storage->CloseSubStorage(sub).Succeeded() && ok;
   if (!ok) throw CArchiveException(CArchiveException::generic);
+  m_bSavePending = true;
   ar << static_cast<DWORD>(0);  // the bytes are in the sub-storage
+}
+
+void CTXOleClientItem::CommitItem(BOOL success) {
+  COleClientItem::CommitItem(success);
+  if (!m_bSavePending) return;
+  m_bSavePending = false;
+  TXStorage* storage = GetDocStorage();
+  TXStorage* sub = storage && storage->HasSubStorage(m_strItemName) ? storage->OpenSubStorage(m_strItemName) : nullptr;
+  if (!sub) return;  // the document's storage changed: nothing to complete
+  SaveCompleted(sub);
+  (void)storage->CloseSubStorage(sub);  // only opened: nothing to lose
+}
+
+void CTXOleClientItem::OnInsertMenus(HMENU menuShared, LONG menuWidths[6]) {
+  TXSetInPlaceMenus(this, menuShared);
+  COleClientItem::OnInsertMenus(menuShared, menuWidths);
+}
+
+BOOL CTXOleClientItem::FreezeLink() {
+  if (!COleClientItem::FreezeLink()) return FALSE;
+  RemoveItemStorage(GetDocStorage(), m_strItemName);
+  return TRUE;
 }
 
 void CTXOleClientItem::ReadItem(CArchive& ar) {

@@ -78,6 +78,17 @@ class CTXOleClientItem : public COleClientItem {
   // is laid out and the item's rectangles follow. 0 otherwise.
   BOOL OnChangeItemPosition(const RECT& position) override;
 
+  // Hands the item and the shared menu to widgetkit's in-place menus, then
+  // the class library's.
+  void OnInsertMenus(HMENU menuShared, LONG menuWidths[6]) override;
+  // The class library's; when it succeeds the item's sub-storage goes (the
+  // object keeps no native data of its own) and the answer is TRUE.
+  BOOL FreezeLink() override;
+  // After the document's save: an item that wrote into its sub-storage
+  // tells its object, with the storage reopened, that the save is complete.
+  void CommitItem(BOOL success) override;
+  bool IsSavePending() const { return m_bSavePending; }
+
   // The storage of the item's document (see above); null without one.
   TXStorage* GetDocStorage() const;
   // Deletes the item (with `autoDelete`) and removes its sub-storage.
@@ -98,6 +109,7 @@ class CTXOleClientItem : public COleClientItem {
   _TXReport* m_pOwner = nullptr;
   uint16_t m_nUseCount = 0;
   bool m_bInserting = false;
+  bool m_bSavePending = false;  // set by WriteItem, cleared by CommitItem
 };
 
 // Writes `item` as one byte block; false (and the archive failed) when it

@@ -15,6 +15,7 @@
 #include "storecon/storage_container.h"
 #include "storecon/storecon.h"
 #include "tx/archive_versions.h"
+#include "widgetkit/in_place_menus.h"
 
 namespace {
 
@@ -199,6 +200,52 @@ TEST_F(OleItemStorage, TemplateDocumentsKeepTheDataInTheirContainer) {
   EXPECT_TRUE(templateDoc.GetModifiedValue());
   EXPECT_FALSE(templateDoc.IsModified());
   EXPECT_TRUE(container->CloseSubStorage(reportFmt).Succeeded());
+}
+
+// An item that wrote into its sub-storage tells its object once the
+// document's save is over, with the storage reopened; an item carried
+// inline, or one told already, has nothing to complete.
+TEST_F(OleItemStorage, SavesCompleteOnceAfterTheDocumentCommits) {
+  CTXOleClientItem stored(&document, nullptr);
+  stored.SetNativeData(kNative);
+  COleDocument plain;
+  CTXOleClientItem inline_(&plain, nullptr);
+  inline_.SetNativeData(kNative);
+  (void)Write(stored);
+  (void)Write(inline_);
+  EXPECT_TRUE(stored.IsSavePending());
+  EXPECT_FALSE(inline_.IsSavePending());
+  for (BOOL success : {TRUE, FALSE}) {
+    document.CommitItems(success);
+    plain.CommitItems(success);
+  }
+  EXPECT_FALSE(stored.IsSavePending());
+  EXPECT_EQ(stored.GetSavesCompleted(), 1);
+  EXPECT_EQ(inline_.GetSavesCompleted(), 0);
+  EXPECT_EQ(Contents("Embedding 1"), kNative);  // reopening changed nothing
+}
+
+// Objects here are never linked: freezing answers FALSE and keeps the
+// data. Inserting the menus names the item and the shared menu to widgetkit
+// and leaves the container's groups empty; the item's end ends the session.
+TEST_F(OleItemStorage, FreezingAndInPlaceMenus) {
+  auto item = std::make_unique<CTXOleClientItem>(&document, nullptr);
+  item->SetNativeData(kNative);
+  (void)Write(*item);
+  EXPECT_FALSE(item->FreezeLink());
+  EXPECT_EQ(Contents("Embedding 1"), kNative);
+  TXRegisterMenuResource(17990, {{1, "&Object"}});
+  HMENU shared = LoadMenu(nullptr, 17990);
+  ASSERT_NE(shared, nullptr);
+  LONG widths[6] = {9, 9, 9, 9, 9, 9};
+  item->OnInsertMenus(shared, widths);
+  EXPECT_EQ(TXGetInPlaceMenuObject(), item.get());
+  EXPECT_EQ(TXGetInPlaceSharedMenu(), shared);
+  EXPECT_EQ(std::vector<LONG>(widths, widths + 6), (std::vector<LONG>{0, 9, 0, 9, 0, 9}));
+  item.reset();
+  EXPECT_EQ(TXGetInPlaceMenuObject(), nullptr);
+  EXPECT_EQ(TXGetInPlaceSharedMenu(), nullptr);
+  EXPECT_TRUE(DestroyMenu(shared));
 }
 
 }  // namespace

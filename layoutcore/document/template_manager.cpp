@@ -236,6 +236,7 @@ TXSuccess _TXTemplateManager::SaveToFile() {
           ok = setup.SaveToStorage(format);
         }
       }
+      document.CommitItems(ok ? TRUE : FALSE);  // the items' saves are complete
       copy.reset();  // its items leave the template's document before it goes
       TXCurrentOleDocument = previous;
     }

@@ -100,13 +100,19 @@ TXSuccess TXDocEngine::WriteAndCommit(const TXString* newPath, bool copy) {
       SetLastError(why + " (and the document lost its file)");
     return TXSuccess::Failure();
   };
-  if (SaveSubordinates().Failed())
+  if (SaveSubordinates().Failed()) {
+    OnSaveCompleted(false);
     return failed(m_strLastError.IsEmpty() ? TXString("the document's contents could not be written") : m_strLastError);
+  }
   // The description's own resource (the summary) is part of the save: when
   // it cannot be written the file is not replaced.
-  if (m_pDirectory && m_pDirectory->SaveResource(m_pContainer).Failed())
+  if (m_pDirectory && m_pDirectory->SaveResource(m_pContainer).Failed()) {
+    OnSaveCompleted(false);
     return failed("the document summary could not be written");
-  if (m_pContainer->Commit().Failed())
+  }
+  const bool committed = m_pContainer->Commit().Succeeded();
+  OnSaveCompleted(committed);
+  if (!committed)
     return failed(TXString::Formatted("the file could not be written (%s)", TXStorecon::GetLastErrorText()));
   if (copy) {
     // The copy is written: the document goes back to its own file.

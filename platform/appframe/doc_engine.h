@@ -73,6 +73,9 @@ class TXDocEngine : public TXBusClient {
   // Writes everything the engine owns into the container; the base answers
   // success.
   virtual TXSuccess SaveSubordinates();
+  // After a save that wrote the subordinates, whether the file was then
+  // written; the base does nothing.
+  virtual void OnSaveCompleted(bool success) { (void)success; }
   // The message that asks for the document's storage directory, sent by
   // the framework; none in the base (the document then has no directory).
   virtual TXResourceMsg* CreateResourceMsg(const TXBusClient* sender);

@@ -96,6 +96,8 @@ class COleDocument : public CDocument {
   void AddItem(COleClientItem* item);
   void RemoveItem(COleClientItem* item);
   const std::vector<COleClientItem*>& GetItems() const { return m_items; }
+  // After a save (successful or not) every item completes its own.
+  void CommitItems(BOOL success);
   // The number for the next item name; never repeats within a document,
   // nor meets the name of an item that joined it ("Embedding N" raises the
   // count to N).

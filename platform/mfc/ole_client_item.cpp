@@ -23,6 +23,11 @@ void COleDocument::AddItem(COleClientItem* item) {
 
 void COleDocument::RemoveItem(COleClientItem* item) { std::erase(m_items, item); }
 
+void COleDocument::CommitItems(BOOL success) {
+  const std::vector<COleClientItem*> items = m_items;  // an item may leave while it commits
+  for (COleClientItem* item : items) item->CommitItem(success);
+}
+
 void COleDocument::NoteItemName(const TXString& name) {
   unsigned number = 0;
   char rest = 0;
@@ -93,6 +98,11 @@ BOOL COleClientItem::DoVerb(LONG verb) {
 }
 
 void COleClientItem::OnChange(OLE_NOTIFICATION, DWORD) {}
+
+void COleClientItem::OnInsertMenus(HMENU, LONG menuWidths[6]) {
+  if (!menuWidths) return;
+  for (int group : {0, 2, 4}) menuWidths[group] = 0;
+}
 
 void COleClientItem::OnGetItemPosition(RECT& position) { position = m_position; }
 

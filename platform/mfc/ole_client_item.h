@@ -15,6 +15,7 @@
 #include "mfc/archive.h"
 #include "mfc/cmd_target.h"
 #include "mfc/document.h"
+#include "win32/menu.h"
 
 inline constexpr DWORD OLECLOSE_SAVEIFDIRTY = 0;
 inline constexpr DWORD OLECLOSE_NOSAVE = 1;
@@ -74,7 +75,21 @@ class COleClientItem : public CCmdTarget {
   // The native data: inline in the archive in this base class.
   virtual void ReadItem(CArchive& ar);
   virtual void WriteItem(CArchive& ar);
+  // After the document's save (COleDocument::CommitItems): the base has
+  // nothing to complete.
   virtual void CommitItem(BOOL success) { (void)success; }
+  // The object is told that its save into `storage` is complete (it may
+  // write into its storage again); counted, for an inert object.
+  void SaveCompleted(TXStorage* storage) {
+    if (storage) ++m_nSavesCompleted;
+  }
+  int GetSavesCompleted() const { return m_nSavesCompleted; }
+  // The container's menus join an in-place session's shared menu: the
+  // container adds none here (nothing is activated in place), so the
+  // widths of its three groups (0, 2 and 4 of six) are 0.
+  virtual void OnInsertMenus(HMENU menuShared, LONG menuWidths[6]);
+  // A linked object becomes a static one; items are never linked, so FALSE.
+  virtual BOOL FreezeLink() { return FALSE; }
 
  protected:
   COleDocument* m_pDocument = nullptr;
@@ -91,4 +106,5 @@ class COleClientItem : public CCmdTarget {
   RECT m_position;
   RECT m_clip;
   std::vector<LONG> m_verbs;
+  int m_nSavesCompleted = 0;
 };
