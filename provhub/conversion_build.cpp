@@ -17,6 +17,7 @@
 #include "layoutcore/model/page_cap_fmt.h"
 #include "layoutcore/model/report_fmt.h"
 #include "layoutcore/model/report_zone_fmt.h"
+#include "layoutcore/model/report_zone_fmt_list.h"
 #include "layoutcore/model/section_fmt.h"
 #include "layoutcore/model/wob_matrix_block_fmt.h"
 #include "layoutcore/model/wob_table_block_fmt.h"
@@ -307,7 +308,20 @@ void BuildTable(TX31ConversionContext& ctx, TXWOBTableBlockFmt& table, TXVariabl
     const uint32_t v = VariableNamed(u->name, dict);
     if (!v) continue;
     TXAxisEntry entry(-1, -1, 0, v);
-    if (table.AddBreak(index, &entry).Succeeded()) ++index;
+    if (table.AddBreak(index, &entry).Failed()) continue;
+    // The level's footer cells go into the cells the break made for its columns.
+    const auto level = static_cast<size_t>(u->breakLevel);
+    TXSectionFmt* section = TXSectionFmt::GetNth(table.GetRowHead(), index);
+    TXSectionFmt* columns = table.GetColumnHead();
+    if (section && columns && level < ctx.m_breakFooters.size() && section->GetFooterBand()) {
+      TXReportZoneFmt* zone = table.GetZoneList()->Find(section->GetFooterBand(), columns->GetHeaderBand());
+      int position = 0;
+      for (const TX31Cell& cell : ctx.m_breakFooters[level]) {
+        if (cell.line != 0) continue;
+        if (TXCellFmt* made = CellAt(zone, position++)) Style(*made, cell, dict, true);
+      }
+    }
+    ++index;
   }
 }
 

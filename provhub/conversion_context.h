@@ -86,6 +86,9 @@ class TX31ConversionContext {
   // Zones of the body by break level, the page header and footer.
   // Deques: cells are read in place and never move.
   std::vector<std::deque<TX31Cell>> m_zones;
+  // Header and footer cells of the break sections, by level (from 1).
+  std::vector<std::deque<TX31Cell>> m_breakHeaders;
+  std::vector<std::deque<TX31Cell>> m_breakFooters;
   std::deque<TX31Cell> m_pageHeader;
   std::deque<TX31Cell> m_pageFooter;
   std::deque<TX31Cell> m_templates;

@@ -129,13 +129,15 @@ TEST_F(ConversionTest, TheSampleSetBecomesADocument) {
   EXPECT_NE(dict->FindByName("Threshold"), 0u);
   EXPECT_NE(dict->FindByName("R3_Margin"), 0u);  // the crosstab's own Margin differs
   EXPECT_TRUE(fs::exists(sandbox.Root() + "/SALES.ASC.tsv"));
-  // Computed: the text export shows the rows and the hand sum of Revenue.
+  // Computed: the text export shows the rows and each region's sum.
   const std::string text = sandbox.Root() + "/table.txt";
   ASSERT_TRUE(table->SaveAsText(text).Succeeded());
   std::ifstream in(text, std::ios::binary);
   std::stringstream shown;
   shown << in.rdbuf();
-  for (const char* row : {"North\tChairs\t1200\t120", "South\tTables\t2100\t210"})
+  for (const char* row : {"North\tChairs\t1200\t120", "South\tTables\t2100\t210",
+                          // the hand sums of each region, in its break footer
+                          "North\tTotal\t5000", "South\tTotal\t4500"})
     EXPECT_NE(shown.str().find(row), std::string::npos) << row << " in\n" << shown.str();
   EXPECT_EQ(shown.str().find("Sud-Est"), std::string::npos) << "the filter keeps rows of positive revenue";
   // Saved and opened again.

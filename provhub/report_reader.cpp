@@ -581,10 +581,21 @@ int Read31Report(TXReadString& reader, TXReportInterface* report, TXProgressWind
         break;
       case '2': ok = rr.Zone(&ctx.m_pageHeader, true); break;
       case '3': ok = rr.Zone(&ctx.m_pageFooter, true); break;
-      case '5':
-        ok = rr.Skip();
+      case '5': {
+        // A break section: its header (" 4") and footer (" 5") cells.
+        const size_t level = static_cast<size_t>(ctx.m_breakLevel) + 1;
+        if (ctx.m_breakHeaders.size() <= level) ctx.m_breakHeaders.resize(level + 1);
+        if (ctx.m_breakFooters.size() <= level) ctx.m_breakFooters.resize(level + 1);
+        ok = rr.Walk([](char) { return true; },
+                     [&](char nested) {
+                       if (nested != '4' && nested != '5') return 0;
+                       return rr.Zone(nested == '4' ? &ctx.m_breakHeaders[level] : &ctx.m_breakFooters[level], false)
+                                  ? 1
+                                  : -1;
+                     });
         if (ctx.m_breakLevel < 9) ++ctx.m_breakLevel;
         break;
+      }
       case '7': ok = rr.Variable(); break;
       case 'G': ok = rr.Usage(); break;
       case 'O': ok = rr.Zone(nullptr, false); break;

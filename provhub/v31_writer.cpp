@@ -128,7 +128,11 @@ std::string ReportFile(const Report& r) {
     w.Open('T').Field('0', text).Close();
   }
   for (size_t i = 0; i < r.zones.size(); ++i) {
-    if (i > 0) w.Open('5').Close();
+    if (i > 0) {
+      w.Open('5');
+      if (i - 1 < r.breakFooters.size()) WriteZone(w, '5', r.breakFooters[i - 1]);
+      w.Close();
+    }
     WriteZone(w, '1', r.zones[i]);
   }
   if (!r.pageHeader.empty()) WriteZone(w, '2', r.pageHeader);
@@ -280,9 +284,13 @@ std::vector<NamedFile> SalesSet() {
   Report table;
   table.variables = {Plain("Region"), Plain("Product"), Plain("Revenue"), Plain("Units"),
                      // "Sum" comes from the 3.1 token table (entry 0).
-                     Computed("Total", "XXX(Revenue, 0)", "0,3,0,"), Computed("Margin", "Revenue * 0.1")};
+                     Computed("Total", "XXX(Revenue, 0)", "0,3,0,"), Computed("Margin", "Revenue * 0.1"),
+                     Computed("Subtotal", "XXX(Revenue, 1)", "0,3,0,")};
   table.zones = {{Header("Region", 288), Header("Product", 288), Header("Revenue", 288), Header("Margin", 288)},
                  {Value(0, 288), Value(1, 288), Value(2, 288, 3), Value(5, 288, 3)}};
+  Cell subtotal = Value(6, 288, 3);
+  subtotal.bold = true;
+  table.breakFooters = {{Value(0, 288), Formula("=\"Total\"", 288), subtotal}};
   table.pageHeader = {Formula("=\"Sales by region\"", 576)};
   table.pageFooter = {Formula("=\"Total\"", 288), Formula("Total", 288)};
   Usage positive = Use("Revenue", 0);

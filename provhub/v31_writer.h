@@ -107,6 +107,8 @@ struct Report {
   // Zones of the body, one per break level (a break section record
   // between two).
   std::vector<std::vector<Cell>> zones;
+  // Footer cells of the break section before zone i + 1.
+  std::vector<std::vector<Cell>> breakFooters;
   std::vector<Cell> pageHeader;
   std::vector<Cell> pageFooter;
   std::vector<Usage> usages;
