@@ -9,14 +9,14 @@
 #include "fndkit/file_kinds.h"
 #include "settingsreg/report_user_preferences.h"
 #include "tx/user_doc_engine_interface.h"
+#include "widgetkit/resource_texts.h"
 #include "widgetkit/widgetkit.h"
 #include "widgetkit/frame/widgetkit_frame.h"
 
 namespace {
 
-// Page indexes with every right held (no drill-down page: the module's
-// object has none).
-enum Page { kGeneral, kSave, kDisplay, kDirectories, kNewDocument, kScripts };
+// Page indexes with every right held.
+enum Page { kGeneral, kSave, kDisplay, kDrill, kDirectories, kNewDocument, kScripts };
 
 class OptionsTest : public ShellTest {
  protected:
@@ -58,7 +58,7 @@ TEST_F(OptionsTest, PagesFollowTheRights) {
     int right6, right3;
     int pages;
     bool save, newDocument;
-  } cases[] = {{1, 1, 6, true, true}, {2, 1, 5, false, true}, {1, 2, 5, true, false}};
+  } cases[] = {{1, 1, 7, true, true}, {2, 1, 6, false, true}, {1, 2, 6, true, false}};
   for (const auto& c : cases) {
     engine->GetSession().SetRight(6, c.right6);
     engine->GetSession().SetRight(3, c.right3);
@@ -93,6 +93,26 @@ TEST_F(OptionsTest, TheFileListLengthIsKeptWithinItsRange) {
     EXPECT_EQ(prefs->GetMRUListNumber(), c.number) << c.typed;
     EXPECT_EQ(engine->GetMRUListLength(), c.number);
   }
+}
+
+TEST_F(OptionsTest, TheDrillModulesPageIsMadeAndGivenBack) {
+  TXReportUserPreferences stored;
+  ASSERT_TRUE(stored.SetDrillMode(0).Succeeded());
+  TXString title;
+  RunOptions([&](TXDialogDriver& d) {
+    d.SelectPage(kDrill);
+    title = static_cast<TXPropertySheet&>(d.GetDialog()).GetActivePage()->GetTitle();
+    d.Click(1002);
+    d.PressOK();
+  });
+  EXPECT_EQ(title, TXResourceTexts::Get(9057));
+  EXPECT_EQ(stored.GetDrillMode(), 1);
+  EXPECT_EQ(Sends({"DRILLDOWN"}), (std::vector<std::string>{"DRILLDOWN 1", "DRILLDOWN 2"}));
+  engine->GetSession().SetRight(33, 2);  // without the right the module is not asked
+  TXBus::ClearLog();
+  TXToolPreferenceSheet sheet(engine->GetUserBusClient());
+  EXPECT_EQ(sheet.GetPageCount(), 6);
+  EXPECT_TRUE(Sends({"DRILLDOWN"}).empty());
 }
 
 TEST(OptionsUnits, GridSpacingsShowInTheChosenUnit) {

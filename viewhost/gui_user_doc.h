@@ -22,6 +22,7 @@
 #include "fndkit/success.h"
 #include "mfc/mdi_frame_wnd.h"
 #include "mfc/ole_server.h"
+#include "viewhost/ole_ip_frame.h"
 #include "mfc/view.h"
 #include "utilkit/timer.h"
 
@@ -140,11 +141,6 @@ class CUserMDIChildWnd : public CMDIChildWnd {
   CUserMDIChildWnd() = default;
 };
 
-class CTXUserOleIPFrameWnd : public COleIPFrameWnd {
-  DECLARE_DYNCREATE(CTXUserOleIPFrameWnd)
- public:
-  CTXUserOleIPFrameWnd() = default;
-};
 
 class CGUIUserView : public CView {
   DECLARE_DYNCREATE(CGUIUserView)

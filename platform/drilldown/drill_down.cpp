@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "drilldown/drill_options_page.h"
 #include "eventwire/instance_engine.h"
 #include "tx/report_interface.h"
 
@@ -10,10 +11,19 @@ TXSuccess TXDrillDownStandIn::DrillOnValue(uint32_t variable, const TXTypedValue
   return m_pReport->SetDrillValue(variable, value);
 }
 
+TXPropertyPage* TXDrillDownStandIn::CreateOptionsPage(TXPropertySheet*) {
+  TXRegisterDrillOptionsTemplate();
+  return new (std::nothrow) TXDrillOptionsPage();
+}
+
+void TXDrillDownStandIn::ReleaseOptionsPage(TXPropertyPage* page) { delete page; }
+
 TXSuccess TXDrillDownProcessMessage(TXMsg& msg) {
   return TXServeInstances<TXDrillObject>(msg, [](TXMsg& m) -> TXDrillObject* {
+    // Without a report the object serves the Options sheet only: it drills
+    // nothing (DrillOnValue fails).
     auto* request = dynamic_cast<TXDrillDownMsg*>(&m);
-    if (!request || !request->m_pReport) return nullptr;  // a drill needs its report
+    if (!request) return nullptr;
     return new (std::nothrow) TXDrillDownStandIn(request->m_pDictionary, request->m_pReport);
   });
 }

@@ -2,7 +2,9 @@
 // TXDrillDownStandIn: the drill module behind the bus engine "DRILLDOWN",
 // in its least form. Command 1 (with the report's dictionary and the
 // report after the result slot) answers a drill object for that report;
-// command 2 deletes the object given; 3 and 4 succeed.
+// command 2 deletes the object given; 3 and 4 succeed. Command 1 without a
+// report (the Options sheet's) answers an object that only makes the
+// module's Options page (drill_options_page.h).
 //
 // The object draws nothing and takes no command or state update (each is
 // answered "not handled"); it keeps the surface it is given until that
@@ -29,6 +31,8 @@ class TXDrillDownStandIn final : public TXDrillObject {
     if (surface == m_pSurface) m_pSurface = nullptr;
   }
   TXSuccess DrillOnValue(uint32_t variable, const TXTypedValue& value) override;
+  TXPropertyPage* CreateOptionsPage(TXPropertySheet* sheet) override;
+  void ReleaseOptionsPage(TXPropertyPage* page) override;
 
   CGUIView* GetSurface() const { return m_pSurface; }
   TXReportInterface* GetReport() const { return m_pReport; }

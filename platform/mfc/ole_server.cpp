@@ -9,6 +9,17 @@
 #include "settingsreg/registery_section.h"
 
 IMPLEMENT_DYNCREATE(COleIPFrameWnd, CFrameWnd)
+
+LRESULT COleIPFrameWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_SIZECHILD && lParam) {
+    ++m_nSizeChild;
+    m_nSizeChildId = static_cast<int>(wParam);
+    m_lastSizeChild = *reinterpret_cast<const RECT*>(lParam);
+    RequestPositionChange(m_lastSizeChild);
+    return 0;
+  }
+  return CFrameWnd::WindowProc(msg, wParam, lParam);
+}
 IMPLEMENT_DYNAMIC(COleServerDoc, COleDocument)
 IMPLEMENT_DYNAMIC(COleServerItem, CCmdTarget)
 

@@ -34,8 +34,28 @@ class COleIPFrameWnd : public CFrameWnd {
   SIZE GetCurrentSize() const { return m_size; }
   void SetCurrentSize(SIZE size) { m_size = size; }
 
+  // The in-place position-change request to the container (recorded: no
+  // container talks to the frame here).
+  virtual void RequestPositionChange(const RECT& position) {
+    m_lastPosition = position;
+    ++m_nPositionRequests;
+  }
+  const RECT& GetLastPositionRequest() const { return m_lastPosition; }
+  int GetPositionRequestCount() const { return m_nPositionRequests; }
+  // WM_SIZECHILD from the resize bar: the child's id and the rectangle it
+  // asks for (recorded, then asked of the container).
+  int GetSizeChildCount() const { return m_nSizeChild; }
+  int GetLastSizeChildId() const { return m_nSizeChildId; }
+  const RECT& GetLastSizeChild() const { return m_lastSizeChild; }
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
  private:
   SIZE m_size{0, 0};
+  RECT m_lastPosition{};
+  int m_nPositionRequests = 0;
+  int m_nSizeChild = 0;
+  int m_nSizeChildId = 0;
+  RECT m_lastSizeChild{};
 };
 
 class COleServerDoc : public COleDocument {
