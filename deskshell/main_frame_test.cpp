@@ -13,7 +13,11 @@
 #include "settingsreg/report_user_preferences.h"
 #include "widgetkit/widgetkit.h"
 #include "widgetkit/frame/widgetkit_frame.h"
+#include <fstream>
+
+#include "widgetkit/status_object.h"
 #include "win32/hook.h"
+#include "win32/icon.h"
 #include "win32/win32.h"
 
 namespace {
@@ -284,6 +288,93 @@ TEST_F(MainFrameTest, TheFormulaBarShowsTheCellsFormulaAndTheToolTipFollowsARest
   EXPECT_FALSE(box->IsWindowEnabled());
   EXPECT_EQ(box->GetText(), "");
   EXPECT_EQ(command->TXBarControl::GetText(), "No formula");
+}
+
+TEST_F(MainFrameTest, TheClassIconComesFromARegularIconFileElseFromTheResource) {
+  StartModules();
+  const std::filesystem::path good = dir / "frame.ico", bad = dir / "frame.txt";
+  const unsigned char ico[] = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0, 4, 0, 0, 0, 22, 0, 0, 0, 1, 2, 3, 4};
+  std::ofstream(good, std::ios::binary).write(reinterpret_cast<const char*>(ico), sizeof ico);
+  std::ofstream(bad) << "not an icon";
+  const struct {
+    std::string file;
+    UINT resource;
+  } cases[] = {{good.string(), 0}, {bad.string(), 8500}, {"", 8500}, {(dir / "missing.ico").string(), 8500}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    app.reset();
+    TXWin32::ResetForTests();  // the class is registered once per process: start afresh
+    CWnd::ResetForTests();
+    ASSERT_TRUE(GetApplicationSection().SetStringValue("IconFile", c.file).Succeeded());
+    ASSERT_NE(Start(), nullptr);
+    WNDCLASS wc;
+    ASSERT_TRUE(GetClassInfo(nullptr, CGUIUserMainFrame::kClassName, &wc));
+    TXIconSource icon;
+    ASSERT_TRUE(TXGetIconSource(wc.hIcon, &icon));
+    EXPECT_EQ(icon.resourceId, c.resource);
+    if (c.resource == 0) EXPECT_EQ(icon.path, c.file);
+    (void)app->ExitInstance();
+    app.reset();
+  }
+}
+
+TEST_F(MainFrameTest, TheWindowCommandsWorkTheBarsOfTheMainFrame) {
+  StartModules();
+  TXWidgetSettings::SetPlatformVersion(2);  // the zoom box's edit part follows its font
+  CGUIUserMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  TXBarManager* bars = frame->GetBarManager();
+  TXToolBar* main = bars->FindBar(8504);
+  auto* zoom = dynamic_cast<TXBarComboBox*>(main->GetItemWindow(main->GetItemCount() - 1));
+  ASSERT_NE(zoom, nullptr);
+  EXPECT_GT(zoom->GetItemHeight(-1), 6);
+  TXUserAppEngine* engine = app->GetUserEngine();
+  TXCommandStatus status{32877, false, false};
+  ASSERT_TRUE(engine->OnUpdateCommandStatus(status));
+  EXPECT_TRUE(status.enabled);
+  EXPECT_FALSE(status.checked);
+  EXPECT_TRUE(engine->OnCommand(TXCommand{32877}));
+  EXPECT_TRUE(bars->FindBar(8506)->IsVisible());
+
+  // Customising: the first bar takes the buttons of resource 8507, tool tips go off.
+  TXScriptedAnswer custom;
+  custom.kind = TXQuestionKind::OutsideDialog;
+  custom.className = TXCustomizeBarsDialog::kName;
+  custom.answer = 1;
+  custom.textAnswer = "8504 8507 0";
+  TXUserAgent::Get().Script(custom);
+  CDockState before;
+  frame->GetDockState(before);
+  EXPECT_TRUE(engine->OnCommand(TXCommand{CGUIUserMainFrame::kCustomizeCommand}));
+  EXPECT_EQ(main->GetButtonResource(), 8507u);
+  EXPECT_FALSE(main->GetBarStyle() & CBRS_TOOLTIPS);
+  CDockState after;
+  frame->GetDockState(after);
+  EXPECT_EQ(after.ToBytes(), before.ToBytes());
+
+  // The key indicators follow the toggles.
+  TXInputState::SetKeyToggled(VK_CAPITAL, true);
+  CCmdUI caps(TXStatusObject::kCapsIndicator);
+  EXPECT_TRUE(frame->OnUpdateCommand(&caps));
+  EXPECT_EQ(TXGetApplicationStatusObject().GetIndicatorText(TXStatusObject::kCapsIndicator), "CAP");
+  TXInputState::SetKeyToggled(VK_CAPITAL, false);
+  EXPECT_TRUE(frame->OnUpdateCommand(&caps));
+  EXPECT_EQ(TXGetApplicationStatusObject().GetIndicatorText(TXStatusObject::kCapsIndicator), "");
+}
+
+TEST_F(MainFrameTest, TheOptionsFormulaBarCheckActsOnlyOnOk) {
+  StartModules();
+  CGUIUserMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  for (bool ok : {false, true}) {
+    TXUserAgent::Get().ScriptDialogClass("TXToolPreferenceSheet", [ok](TXDialogDriver& d) {
+      d.SelectPage(2);  // display
+      d.Click(1010);
+      ok ? d.PressOK() : d.PressCancel();
+    });
+    EXPECT_TRUE(app->GetUserEngine()->OnCommand(TXCommand{TXUserAppEngine::kCmdOptions}));
+    EXPECT_EQ(Visible(frame, TXFormulaEdit::kBarId), ok);
+  }
 }
 
 TEST(ToolTipGeometry, TheTipFitsTheScreen) {
