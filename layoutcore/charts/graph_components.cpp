@@ -106,10 +106,11 @@ GRABorder DefaultLine(const TXColor& color) {
 
 void ResolveAutomatic(TXContextGraphic* c, int fill, bool text) {
   if (!c || !c->HasAttributes()) return;
-  if (const GRABorder* line = c->GetBorder(); line && line->GetFlag()) c->SetBorder(DefaultLine(TXColor{0, 0, 0}));
+  // Flag 1 is an automatic line or fill, coloured here; 2 is the user's own.
+  if (const GRABorder* line = c->GetBorder(); line && line->GetFlag() == 1) c->SetBorder(DefaultLine(TXColor{0, 0, 0}));
   if (fill < 0) {
     c->RemoveInterior();
-  } else if (const GRAInterior* f = c->GetInterior(); f && f->GetFlag()) {
+  } else if (const GRAInterior* f = c->GetInterior(); f && f->GetFlag() == 1) {
     GRAInterior d = *f;
     const auto v = static_cast<uint16_t>(fill);
     d.SetForeColor(TXColor{v, v, v});

@@ -93,10 +93,14 @@ void TXGraphSerie::GrowPoints(int n) {
   const TXContextGraphic* first = m_points.empty() ? nullptr : m_points[0];
   const bool line = !first || first->GetBorder();
   const bool fill = !first || first->GetInterior();
+  // A line or fill the user gave the whole series (flag 2) goes to new points too.
+  const GRABorder* customLine = first && first->GetBorder() && first->GetBorder()->GetFlag() == 2 ? first->GetBorder() : nullptr;
+  const GRAInterior* customFill =
+      first && first->GetInterior() && first->GetInterior()->GetFlag() == 2 ? first->GetInterior() : nullptr;
   while (GetDataFormatCount() < n) {
     auto* c = new TXContextGraphic(0, 0, 0);
-    if (line) c->SetBorder(AutoLine());
-    if (fill) c->SetInterior(AutoFill());
+    if (line) c->SetBorder(customLine ? *customLine : AutoLine());
+    if (fill) c->SetInterior(customFill ? *customFill : AutoFill());
     m_points.push_back(c);
   }
 }
@@ -189,8 +193,9 @@ TXSuccess TXGraphSerie::Compute() {
     if (!point->HasAttributes()) continue;
     (void)TXGraphBlockFmt::GetNextColor(c);
     const GRABorder* line = point->GetBorder();
-    if (line && line->GetFlag()) point->SetBorder(DefaultLine(markers ? c : TXColor{0, 0, 0}));
-    if (const GRAInterior* fill = point->GetInterior(); fill && fill->GetFlag()) {
+    // Only automatic lines and fills (flag 1) take the series colours.
+    if (line && line->GetFlag() == 1) point->SetBorder(DefaultLine(markers ? c : TXColor{0, 0, 0}));
+    if (const GRAInterior* fill = point->GetInterior(); fill && fill->GetFlag() == 1) {
       GRAInterior d = *fill;
       if (markers && point->GetBorder()) {
         d.SetForeColor(point->GetBorder()->GetForeColor());

@@ -1,0 +1,294 @@
+#include "layoutcore/formatdlg/chart_targets.h"
+
+#include "layoutcore/charts/context_graphic.h"
+#include "layoutcore/charts/graph_block_fmt.h"
+#include "layoutcore/charts/graph_components.h"
+#include "layoutcore/charts/graph_serie.h"
+#include "tx/report_interface.h"
+
+namespace {
+
+// A line or fill's flag: 1 automatic (the chart gives its colours), 2 custom.
+constexpr int32_t kAutomatic = 1;
+constexpr int32_t kCustom = 2;
+constexpr int32_t kSolidPattern = 2;
+
+TXColor ToColor(const TXRptColor& c) { return TXColor{c.GetRed(), c.GetGreen(), c.GetBlue()}; }
+TXRptColor ToRpt(const TXColor& c) { return c.IsUnset() ? TXRptColor() : TXRptColor(c.red, c.green, c.blue); }
+
+}  // namespace
+
+// ---- the edit cycle
+
+void TXGraphPartTarget::BeginApply() {
+  if (m_block) m_block->ChangeAll();
+}
+
+void TXGraphPartTarget::ApplyChanges(TXBool refreshNow) {
+  if (!m_block) return;
+  m_block->ExecuteChanges(refreshNow ? 1 : 0);
+  if (TXReportInterface* report = m_block->GetOwnerReport()) report->EndUserAction(1);
+}
+
+void TXGraphPartTarget::NumberFormatsChanged() {
+  if (m_block) TXBlockFmt::PropagateChangeLevel(m_block, TXBlockFmt::kLevelAppearance);
+}
+
+int32_t TXGraphPartTarget::ReadLine(bool present, const GRABorder& line, int32_t& style, TXRptColor& color) {
+  if (!present || line.GetFlag() == 0) return kTXPresenceNone;
+  style = line.GetStyleIndex();
+  color = ToRpt(line.GetForeColor());
+  return line.GetFlag() == kAutomatic ? kTXPresenceAutomatic : kTXPresenceCustom;
+}
+
+bool TXGraphPartTarget::WriteLine(int32_t state, int32_t style, const TXRptColor& color, GRABorder& line) {
+  if (state == kTXPresenceNone) return false;
+  if (state == kTXPresenceAutomatic) {
+    line.SetFlag(kAutomatic);
+    return true;
+  }
+  line.SetFlag(kCustom);
+  line.SetStyleIndex(style);
+  line.SetForeColor(ToColor(color));
+  return true;
+}
+
+int32_t TXGraphPartTarget::ReadArea(bool present, const GRAInterior& fill, int32_t& pattern, TXRptColor& fore,
+                                    TXRptColor& back) {
+  // The pattern and colours are read even without a fill (the plot area shows them).
+  pattern = fill.GetStyle();
+  fore = ToRpt(fill.GetForeColor());
+  back = ToRpt(fill.GetBackColor());
+  if (!present || fill.GetFlag() == 0) return kTXPresenceNone;
+  return fill.GetFlag() == kAutomatic ? kTXPresenceAutomatic : kTXPresenceCustom;
+}
+
+bool TXGraphPartTarget::WriteArea(int32_t state, int32_t pattern, const TXRptColor& fore, const TXRptColor& back,
+                                  GRAInterior& fill) {
+  if (state == kTXPresenceNone) return false;
+  if (state == kTXPresenceAutomatic) {
+    fill.SetFlag(kAutomatic);
+    return true;
+  }
+  fill.SetFlag(kCustom);
+  fill.SetStyle(pattern);
+  fill.SetForeColor(ToColor(fore));
+  fill.SetBackColor(ToColor(back));
+  return true;
+}
+
+// ---- a series or a point
+
+TXSuccess TXGraphSerieTarget::Attach(TXGraphSerie* serie, int point) {
+  m_serie = serie;
+  m_block = serie ? serie->GetOwner() : nullptr;
+  m_point = m_block && m_block->GetType() == 3 ? point : -1;  // a pie's slices are points
+  // The whole series is edited through its points: the first one made when
+  // none is yet (points made later take its line and fill).
+  if (m_serie && m_point < 0 && m_serie->GetDataFormatCount() == 0) (void)m_serie->GetDataFormat(0);
+  return TXSuccess::Success();
+}
+
+int32_t TXGraphSerieTarget::HasAreaPage() { return m_serie && m_serie->UsesArea() ? 1 : 0; }
+int32_t TXGraphSerieTarget::HasMarkerPage() { return m_serie && m_serie->UsesMarker() ? 1 : 0; }
+
+int32_t TXGraphSerieTarget::GetLine(int32_t& style, TXRptColor& color) {
+  GRABorder line;
+  return ReadLine(m_serie && m_serie->GetDataPointBorder(m_point < 0 ? 0 : m_point, line), line, style, color);
+}
+
+void TXGraphSerieTarget::SetLine(int32_t state, int32_t style, const TXRptColor& color) {
+  if (!m_serie) return;
+  GRABorder line;
+  (void)m_serie->GetDataPointBorder(m_point < 0 ? 0 : m_point, line);
+  if (WriteLine(state, style, color, line)) m_serie->SetDataPointBorder(m_point, line);
+  else m_serie->SetDataPointNoBorder(m_point);
+}
+
+int32_t TXGraphSerieTarget::GetArea(int32_t& pattern, TXRptColor& fore, TXRptColor& back) {
+  GRAInterior fill;
+  return ReadArea(m_serie && m_serie->GetDataPointInterior(m_point < 0 ? 0 : m_point, fill), fill, pattern, fore,
+                  back);
+}
+
+void TXGraphSerieTarget::SetArea(int32_t state, int32_t pattern, const TXRptColor& fore, const TXRptColor& back) {
+  if (!m_serie) return;
+  GRAInterior fill;
+  (void)m_serie->GetDataPointInterior(m_point < 0 ? 0 : m_point, fill);
+  if (WriteArea(state, pattern, fore, back, fill)) m_serie->SetDataPointInterior(m_point, fill);
+  else m_serie->SetDataPointNoInterior(m_point);
+}
+
+int32_t TXGraphSerieTarget::GetMarker(int32_t& styleIndex) {
+  if (!m_serie) return kTXPresenceNone;
+  TXGraphMarker marker;
+  m_serie->GetMarker(m_point < 0 ? 0 : m_point, marker);
+  styleIndex = marker.GetStyleIndex();
+  if (styleIndex == -1) return kTXPresenceNone;
+  return marker.IsAutomatic() ? kTXPresenceAutomatic : kTXPresenceCustom;
+}
+
+void TXGraphSerieTarget::SetMarker(int32_t state, int32_t styleIndex) {
+  if (!m_serie) return;
+  TXGraphMarker marker;
+  m_serie->GetMarker(m_point < 0 ? 0 : m_point, marker);
+  if (state == kTXPresenceNone) {
+    marker.SetStyleIndex(-1);
+  } else if (state == kTXPresenceAutomatic) {
+    marker.ResetFormat();
+  } else {
+    marker.SetStyleIndex(styleIndex);
+  }
+  m_serie->SetMarker(m_point, marker);
+}
+
+int32_t TXGraphSerieTarget::GetMarkerColor(TXRptColor& color) {
+  GRAInterior fill;
+  if (!m_serie || !m_serie->GetDataPointInterior(m_point < 0 ? 0 : m_point, fill)) return kTXValueAbsent;
+  color = ToRpt(fill.GetForeColor());
+  return kTXValueOne;
+}
+
+void TXGraphSerieTarget::SetMarkerColor(const TXRptColor& color) {
+  if (!m_serie) return;
+  GRAInterior fill;
+  (void)m_serie->GetDataPointInterior(m_point < 0 ? 0 : m_point, fill);
+  fill.SetFlag(kCustom);
+  fill.SetStyle(kSolidPattern);
+  fill.SetForeColor(ToColor(color));
+  m_serie->SetDataPointInterior(m_point, fill);
+}
+
+int32_t TXGraphSerieTarget::GetDialogKey(TXString& key) {
+  key = "Graph DataSerie Dlg";
+  return 1;
+}
+
+int32_t TXGraphLegendKeyTarget::GetDialogKey(TXString& key) {
+  key = "Graph LegendKey Dlg";
+  return 1;
+}
+
+// ---- a group's lines and bars
+
+TXSuccess TXGraphGroupTarget::Attach(TXGraphGroup* group, int kind) {
+  m_group = group;
+  m_kind = kind;
+  m_block = group ? group->GetOwner() : nullptr;
+  return TXSuccess::Success();
+}
+
+namespace {
+
+// The group's context of a part kind (1-4 are contexts 0-3).
+TXContextGraphic* PartContext(const TXGraphGroup* group, int kind) {
+  return group && kind >= 1 && kind <= 4 ? group->GetContext(kind - 1) : nullptr;
+}
+
+}  // namespace
+
+int32_t TXGraphGroupTarget::GetLine(int32_t& style, TXRptColor& color) {
+  const TXContextGraphic* c = PartContext(m_group, m_kind);
+  const GRABorder* line = c ? c->GetBorder() : nullptr;
+  return ReadLine(line != nullptr, line ? *line : GRABorder(), style, color);
+}
+
+void TXGraphGroupTarget::SetLine(int32_t state, int32_t style, const TXRptColor& color) {
+  TXContextGraphic* c = PartContext(m_group, m_kind);
+  if (!c) return;
+  GRABorder line;
+  if (c->GetBorder()) line.CopyFrom(*c->GetBorder());
+  if (WriteLine(state, style, color, line)) c->SetBorder(line);
+  else c->RemoveBorder();
+}
+
+int32_t TXGraphGroupTarget::GetArea(int32_t& pattern, TXRptColor& fore, TXRptColor& back) {
+  const TXContextGraphic* c = PartContext(m_group, m_kind);
+  const GRAInterior* fill = c ? c->GetInterior() : nullptr;
+  return ReadArea(fill != nullptr, fill ? *fill : GRAInterior(), pattern, fore, back);
+}
+
+void TXGraphGroupTarget::SetArea(int32_t state, int32_t pattern, const TXRptColor& fore, const TXRptColor& back) {
+  TXContextGraphic* c = PartContext(m_group, m_kind);
+  if (!c || m_kind < 3) return;  // lines have no fill
+  GRAInterior fill;
+  if (c->GetInterior()) fill.CopyFrom(*c->GetInterior());
+  if (WriteArea(state, pattern, fore, back, fill)) c->SetInterior(fill);
+  else c->RemoveInterior();
+}
+
+int32_t TXGraphGroupTarget::GetDialogKey(TXString& key) {
+  key = "Graph Group Dlg";
+  return 1;
+}
+
+// ---- walls, plot area, legend
+
+void TXGraphContextPartTarget::Bind(TXGraphContextCompoment* part) {
+  m_part = part;
+  m_block = part ? part->GetOwner() : nullptr;
+}
+
+int32_t TXGraphContextPartTarget::GetLine(int32_t& style, TXRptColor& color) {
+  GRABorder line;
+  return ReadLine(m_part && m_part->GetBorder(line), line, style, color);
+}
+
+void TXGraphContextPartTarget::SetLine(int32_t state, int32_t style, const TXRptColor& color) {
+  if (!m_part) return;
+  GRABorder line;
+  (void)m_part->GetBorder(line);
+  if (WriteLine(state, style, color, line)) m_part->SetBorder(line);
+  else m_part->SetNoBorder();
+}
+
+int32_t TXGraphContextPartTarget::GetArea(int32_t& pattern, TXRptColor& fore, TXRptColor& back) {
+  GRAInterior fill;
+  return ReadArea(m_part && m_part->GetInterior(fill), fill, pattern, fore, back);
+}
+
+void TXGraphContextPartTarget::SetArea(int32_t state, int32_t pattern, const TXRptColor& fore,
+                                       const TXRptColor& back) {
+  if (!m_part) return;
+  GRAInterior fill;
+  (void)m_part->GetInterior(fill);
+  if (WriteArea(state, pattern, fore, back, fill)) m_part->SetInterior(fill);
+  else m_part->SetNoInterior();
+}
+
+TXSuccess TXGraphWallTarget::Attach(TXGraphContextCompoment* wall) {
+  Bind(wall);
+  return TXSuccess::Success();
+}
+
+int32_t TXGraphWallTarget::GetDialogKey(TXString& key) {
+  key = "Graph Wall Fmt Dlg";
+  return 1;
+}
+
+TXSuccess TXGraphPlotAreaTarget::Attach(TXGraphContextCompoment* plotArea) {
+  Bind(plotArea);
+  return TXSuccess::Success();
+}
+
+int32_t TXGraphPlotAreaTarget::GetDialogKey(TXString& key) {
+  key = "PlotArea Format Dlg";
+  return 1;
+}
+
+TXSuccess TXGraphLegendTarget::Attach(TXGraphLegendFormat* legend) {
+  m_legend = legend;
+  Bind(legend);
+  return TXSuccess::Success();
+}
+
+int32_t TXGraphLegendTarget::GetLegendPosition() { return m_legend ? m_legend->GetPosition() : 4; }
+
+void TXGraphLegendTarget::SetLegendPosition(int32_t position) {
+  if (m_legend) m_legend->SetPosition(position);
+}
+
+int32_t TXGraphLegendTarget::GetDialogKey(TXString& key) {
+  key = "Graph Legend Dlg";
+  return 1;
+}

@@ -1,0 +1,137 @@
+#pragma once
+// The format targets of the selectable parts of a chart: a series or, in a
+// pie, one point (TXGraphSerieTarget, and TXGraphLegendKeyTarget for the
+// legend key showing it), a group's drop or high-low lines or up or down
+// bars (TXGraphGroupTarget), a wall, the plot area and the legend. Each
+// edits its part's line and fill (and the series' marker) with a presence
+// state: 0 none, 1 automatic (the chart colours it), 2 custom; the apply
+// runs the chart's changes and keeps the user action.
+//
+//   TXGraphSerieTarget target;
+//   (void)target.Attach(serie, point);       // the point when the chart is a pie
+//   target.BeginApply();
+//   target.SetArea(kTXPresenceCustom, 2, red, red);
+//   target.ApplyChanges(TXTrue);
+
+#include "layoutcore/formatdlg/format_target.h"
+
+class GRABorder;
+class GRAInterior;
+class TXGraphBlockFmt;
+class TXGraphContextCompoment;
+class TXGraphGroup;
+class TXGraphLegendFormat;
+class TXGraphSerie;
+
+// What every part target shares: the chart block that owns the part and
+// the edit cycle.
+class TXGraphPartTarget : public TXFormatTarget {
+ public:
+  // Marks every part of the chart changed.
+  void BeginApply() override;
+  // The chart's changes (redrawn with refreshNow), then the user action kept.
+  void ApplyChanges(TXBool refreshNow) override;
+  void NumberFormatsChanged() override;
+  TXGraphBlockFmt* GetGraphBlock() const { return m_block; }
+
+  // The presence rules of lines and fills over a part's line or fill
+  // (`present`: the part has one).
+  static int32_t ReadLine(bool present, const GRABorder& line, int32_t& style, TXRptColor& color);
+  // False when the line goes (state 0); else `line` is the one to write.
+  static bool WriteLine(int32_t state, int32_t style, const TXRptColor& color, GRABorder& line);
+  static int32_t ReadArea(bool present, const GRAInterior& fill, int32_t& pattern, TXRptColor& fore,
+                          TXRptColor& back);
+  static bool WriteArea(int32_t state, int32_t pattern, const TXRptColor& fore, const TXRptColor& back,
+                        GRAInterior& fill);
+
+ protected:
+  TXGraphBlockFmt* m_block = nullptr;
+};
+
+class TXGraphSerieTarget : public TXGraphPartTarget {
+ public:
+  // Binds the series, or its point `point` when the chart is a pie.
+  TXSuccess Attach(TXGraphSerie* serie, int point);
+  TXGraphSerie* GetSerie() const { return m_serie; }
+  // The point edited (-1: every point of the series).
+  int GetPoint() const { return m_point; }
+
+  int32_t HasAreaPage() override;
+  int32_t HasMarkerPage() override;
+  int32_t GetLine(int32_t& style, TXRptColor& color) override;
+  void SetLine(int32_t state, int32_t style, const TXRptColor& color) override;
+  int32_t GetArea(int32_t& pattern, TXRptColor& fore, TXRptColor& back) override;
+  void SetArea(int32_t state, int32_t pattern, const TXRptColor& fore, const TXRptColor& back) override;
+  // Presence 0 (style index -1), 1 automatic, 2 a fixed style.
+  int32_t GetMarker(int32_t& styleIndex) override;
+  void SetMarker(int32_t state, int32_t styleIndex) override;
+  // The fill's fore colour; setting one makes the fill custom, pattern 2.
+  int32_t GetMarkerColor(TXRptColor& color) override;
+  void SetMarkerColor(const TXRptColor& color) override;
+  int32_t GetDialogKey(TXString& key) override;
+
+ private:
+  TXGraphSerie* m_serie = nullptr;
+  int m_point = -1;
+};
+
+class TXGraphLegendKeyTarget : public TXGraphSerieTarget {
+ public:
+  int32_t GetDialogKey(TXString& key) override;
+};
+
+// Kinds: 1 drop lines, 2 high-low lines (lines page), 3 up bars, 4 down
+// bars (area page, whose line part is the bar's border).
+class TXGraphGroupTarget : public TXGraphPartTarget {
+ public:
+  TXSuccess Attach(TXGraphGroup* group, int kind);
+  int32_t HasLinesPage() override { return m_kind == 1 || m_kind == 2; }
+  int32_t HasAreaPage() override { return m_kind == 3 || m_kind == 4; }
+  int32_t GetLine(int32_t& style, TXRptColor& color) override;
+  void SetLine(int32_t state, int32_t style, const TXRptColor& color) override;
+  int32_t GetArea(int32_t& pattern, TXRptColor& fore, TXRptColor& back) override;
+  void SetArea(int32_t state, int32_t pattern, const TXRptColor& fore, const TXRptColor& back) override;
+  int32_t GetDialogKey(TXString& key) override;
+
+ private:
+  TXGraphGroup* m_group = nullptr;
+  int m_kind = 0;
+};
+
+// A part drawn with one context: walls, the plot area, the legend.
+class TXGraphContextPartTarget : public TXGraphPartTarget {
+ public:
+  int32_t HasAreaPage() override { return 1; }
+  int32_t GetLine(int32_t& style, TXRptColor& color) override;
+  void SetLine(int32_t state, int32_t style, const TXRptColor& color) override;
+  int32_t GetArea(int32_t& pattern, TXRptColor& fore, TXRptColor& back) override;
+  void SetArea(int32_t state, int32_t pattern, const TXRptColor& fore, const TXRptColor& back) override;
+
+ protected:
+  void Bind(TXGraphContextCompoment* part);
+  TXGraphContextCompoment* m_part = nullptr;
+};
+
+class TXGraphWallTarget : public TXGraphContextPartTarget {
+ public:
+  TXSuccess Attach(TXGraphContextCompoment* wall);
+  int32_t GetDialogKey(TXString& key) override;
+};
+
+class TXGraphPlotAreaTarget : public TXGraphContextPartTarget {
+ public:
+  TXSuccess Attach(TXGraphContextCompoment* plotArea);
+  int32_t GetDialogKey(TXString& key) override;
+};
+
+class TXGraphLegendTarget : public TXGraphContextPartTarget {
+ public:
+  TXSuccess Attach(TXGraphLegendFormat* legend);
+  int32_t HasLegendPage() override { return 1; }
+  int32_t GetLegendPosition() override;
+  void SetLegendPosition(int32_t position) override;
+  int32_t GetDialogKey(TXString& key) override;
+
+ private:
+  TXGraphLegendFormat* m_legend = nullptr;
+};

@@ -1,0 +1,176 @@
+// The chart part targets over a chart of the sample report, as the program
+// makes it (the report engine loaded by the module loader).
+#include "layoutcore/formatdlg/chart_targets.h"
+
+#include <gtest/gtest.h>
+
+#include "dataforge/dictionary/variable_dictionnary.h"
+#include "layoutcore/charts/context_graphic.h"
+#include "layoutcore/charts/graph_block_fmt.h"
+#include "layoutcore/charts/graph_components.h"
+#include "layoutcore/charts/graph_serie.h"
+#include "layoutcore/formatdlg/format_fixture_testing.h"
+
+namespace {
+
+class ChartTargetsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(sales.Ready());
+    TXVariableDictionnary* dict = sales.report->GetDataManager()->GetDictionary();
+    TXArrayULong variables;
+    variables.Add(dict->FindByName("Product"));
+    variables.Add(dict->FindByName("Revenue"));
+    chart = sales.report->BuildChartBlock(variables, POINT{150, 4000}, nullptr, nullptr);
+    ASSERT_NE(chart, nullptr);
+    ASSERT_GE(chart->GetGroupCount(), 1);
+    serie = chart->GetGroup(0)->GetSerie(0);
+    ASSERT_NE(serie, nullptr);
+    ASSERT_TRUE(sales.report->UpdateLayout(nullptr).Succeeded());
+  }
+
+  LoadedSalesReport sales;
+  TXGraphBlockFmt* chart = nullptr;
+  TXGraphSerie* serie = nullptr;
+};
+
+// A pie's data point target binds the point, another chart's the series;
+// a red fill set on the point is that point's own and survives the apply.
+TEST_F(ChartTargetsTest, APiePointTargetBindsThePointAndKeepsItsRedFill) {
+  ASSERT_TRUE(sales.report->SetChartType(chart, 0).Succeeded());  // not a pie
+  TXGraphSerieTarget bars;
+  ASSERT_TRUE(bars.Attach(serie, 2).Succeeded());
+  EXPECT_EQ(bars.GetPoint(), -1);
+  ASSERT_TRUE(sales.report->SetChartType(chart, 3).Succeeded());
+  TXGraphSerieTarget target;
+  ASSERT_TRUE(target.Attach(serie, 2).Succeeded());
+  EXPECT_EQ(target.GetPoint(), 2);
+  EXPECT_EQ(target.GetGraphBlock(), chart);
+  EXPECT_EQ(target.HasAreaPage(), 1);  // a pie fills its slices
+  TXString key;
+  EXPECT_EQ(target.GetDialogKey(key), 1);
+  EXPECT_EQ(key, TXString("Graph DataSerie Dlg"));
+
+  const TXRptColor red(0xFFFF, 0, 0);
+  sales.report->RunUserAction(21069);
+  target.BeginApply();
+  target.SetArea(kTXPresenceCustom, 2, red, red);
+  target.ApplyChanges(TXTrue);
+  sales.report->EndUserAction(0);
+  GRAInterior fill;
+  ASSERT_EQ(serie->GetDataPointInterior(2, fill), 1);
+  EXPECT_EQ(fill.GetForeColor(), (TXColor{0xFFFF, 0, 0}));
+  EXPECT_EQ(fill.GetStyle(), 2);
+  GRAInterior other;
+  if (serie->GetDataPointInterior(1, other) == 1) EXPECT_NE(other.GetForeColor(), (TXColor{0xFFFF, 0, 0}));
+  // The chart's own colouring leaves a custom fill alone.
+  ASSERT_TRUE(chart->Compute().Succeeded());
+  ASSERT_EQ(serie->GetDataPointInterior(2, fill), 1);
+  EXPECT_EQ(fill.GetForeColor(), (TXColor{0xFFFF, 0, 0}));
+}
+
+// Line, fill and marker presence round trips: none, automatic, custom.
+TEST_F(ChartTargetsTest, PresenceRoundTripsForLinesFillsAndMarkers) {
+  TXGraphSerieTarget target;
+  ASSERT_TRUE(target.Attach(serie, -1).Succeeded());
+  ASSERT_GE(serie->GetDataFormatCount(), 1);
+  const TXRptColor blue(0, 0, 0xFFFF), grey(0x8000, 0x8000, 0x8000);
+  for (const int32_t state : {kTXPresenceCustom, kTXPresenceAutomatic, kTXPresenceNone, kTXPresenceCustom}) {
+    target.SetLine(state, 6, blue);
+    int32_t style = 0;
+    TXRptColor color;
+    EXPECT_EQ(target.GetLine(style, color), state) << "line " << state;
+    if (state == kTXPresenceCustom) {
+      EXPECT_EQ(style, 6);
+      EXPECT_EQ(color, blue);
+      // A point made later takes the series' line.
+      GRABorder later;
+      ASSERT_NE(serie->GetDataFormat(4), nullptr);
+      ASSERT_EQ(serie->GetDataPointBorder(4, later), 1);
+      EXPECT_EQ(later.GetForeColor(), (TXColor{0, 0, 0xFFFF}));
+    }
+    target.SetArea(state, 3, grey, blue);
+    int32_t pattern = 0;
+    TXRptColor fore, back;
+    EXPECT_EQ(target.GetArea(pattern, fore, back), state) << "area " << state;
+    if (state == kTXPresenceCustom) {
+      EXPECT_EQ(pattern, 3);
+      EXPECT_EQ(fore, grey);
+      EXPECT_EQ(back, blue);
+    }
+  }
+  // A marker shows on a filled point: fixed style 3, automatic, none.
+  for (const int32_t state : {kTXPresenceCustom, kTXPresenceAutomatic, kTXPresenceNone}) {
+    target.SetMarker(state, 3);
+    int32_t index = -5;
+    const int32_t read = target.GetMarker(index);
+    if (state == kTXPresenceNone) {
+      EXPECT_EQ(read, kTXPresenceNone);
+      EXPECT_EQ(index, -1);
+    } else if (state == kTXPresenceCustom) {
+      EXPECT_EQ(read, kTXPresenceCustom);
+      EXPECT_EQ(index, 3);
+    } else {
+      EXPECT_NE(read, kTXPresenceCustom);
+    }
+  }
+  target.SetMarkerColor(blue);
+  TXRptColor marker;
+  EXPECT_EQ(target.GetMarkerColor(marker), kTXValueOne);
+  EXPECT_EQ(marker, blue);
+  int32_t pattern = 0;
+  TXRptColor fore, back;
+  EXPECT_EQ(target.GetArea(pattern, fore, back), kTXPresenceCustom);
+  EXPECT_EQ(pattern, 2);
+
+  TXGraphLegendKeyTarget key;
+  ASSERT_TRUE(key.Attach(serie, -1).Succeeded());
+  TXString text;
+  EXPECT_EQ(key.GetDialogKey(text), 1);
+  EXPECT_EQ(text, TXString("Graph LegendKey Dlg"));
+}
+
+// A group's lines have the lines page and no fill; its bars have the area
+// page, whose line part is the bar's border.
+TEST_F(ChartTargetsTest, GroupPartsOfKindsOneAndThreeHaveTheirOwnPages) {
+  TXGraphGroup* group = chart->GetGroup(0);
+  struct Case {
+    int kind;
+    int32_t lines, area;
+  };
+  const TXRptColor green(0, 0xFFFF, 0);
+  for (const Case& c : {Case{1, 1, 0}, Case{2, 1, 0}, Case{3, 0, 1}, Case{4, 0, 1}}) {
+    TXGraphGroupTarget target;
+    ASSERT_TRUE(target.Attach(group, c.kind).Succeeded());
+    EXPECT_EQ(target.HasLinesPage(), c.lines) << c.kind;
+    EXPECT_EQ(target.HasAreaPage(), c.area) << c.kind;
+    target.SetLine(kTXPresenceCustom, 4, green);
+    int32_t style = 0;
+    TXRptColor color;
+    EXPECT_EQ(target.GetLine(style, color), kTXPresenceCustom) << c.kind;
+    EXPECT_EQ(color, green) << c.kind;
+    target.SetArea(kTXPresenceCustom, 2, green, green);
+    int32_t pattern = 0;
+    TXRptColor fore, back;
+    EXPECT_EQ(target.GetArea(pattern, fore, back), c.area ? kTXPresenceCustom : kTXPresenceNone) << c.kind;
+  }
+  // The plot area and the legend: a fill and a border of their own.
+  TXGraphPlotAreaTarget plot;
+  ASSERT_TRUE(plot.Attach(&chart->GetPlotArea()).Succeeded());
+  plot.SetArea(kTXPresenceCustom, 2, green, green);
+  int32_t pattern = 0;
+  TXRptColor fore, back;
+  EXPECT_EQ(plot.GetArea(pattern, fore, back), kTXPresenceCustom);
+  plot.SetArea(kTXPresenceNone, 2, green, green);
+  EXPECT_EQ(plot.GetArea(pattern, fore, back), kTXPresenceNone);
+  EXPECT_EQ(pattern, 2);  // still read without a fill
+  chart->ShowLegend(1);
+  ASSERT_NE(chart->GetLegend(), nullptr);
+  TXGraphLegendTarget legend;
+  ASSERT_TRUE(legend.Attach(chart->GetLegend()).Succeeded());
+  legend.SetLegendPosition(2);
+  EXPECT_EQ(legend.GetLegendPosition(), 2);
+  EXPECT_EQ(legend.HasLegendPage(), 1);
+}
+
+}  // namespace
