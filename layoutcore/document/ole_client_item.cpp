@@ -77,7 +77,13 @@ void CTXOleClientItem::WriteItem(CArchive& ar) {
     COleClientItem::WriteItem(ar);
     return;
   }
-  if (storage->HasSubStorage(m_strItemName) && storage->RemoveSubStorage(m_strItemName).Failed())
+  const bool kept = storage->HasSubStorage(m_strItemName);
+  if (kept && m_pSavedIn == storage && m_strSavedName == m_strItemName && m_nSavedVersion == GetNativeVersion()) {
+    m_bSavePending = true;  // nothing changed: the sub-storage stays as it is
+    ar << static_cast<DWORD>(0);
+    return;
+  }
+  if (kept && storage->RemoveSubStorage(m_strItemName).Failed())
     throw CArchiveException(CArchiveException::generic);
   TXStorage* sub = storage->CreateSubStorage(m_strItemName);
   if (!sub) throw CArchiveException(CArchiveException::generic);
@@ -89,6 +95,9 @@ void CTXOleClientItem::WriteItem(CArchive& ar) {
   ok = storage->CloseSubStorage(sub).Succeeded() && ok;
   if (!ok) throw CArchiveException(CArchiveException::generic);
   m_bSavePending = true;
+  m_pSavedIn = storage;
+  m_strSavedName = m_strItemName;
+  m_nSavedVersion = GetNativeVersion();
   ar << static_cast<DWORD>(0);  // the bytes are in the sub-storage
 }
 
@@ -129,7 +138,11 @@ void CTXOleClientItem::ReadItem(CArchive& ar) {
     read = reader.IsOpen() && reader.ReadAll(bytes);
   }
   (void)storage->CloseSubStorage(sub);  // only read: nothing to lose
-  if (read && !bytes.empty()) SetNativeData(std::move(bytes));
+  if (!read || bytes.empty()) return;
+  SetNativeData(std::move(bytes));
+  m_pSavedIn = storage;
+  m_strSavedName = name;
+  m_nSavedVersion = GetNativeVersion();
 }
 
 bool TXWriteOleItem(TXArchiveOut& ar, const CTXOleClientItem& item) {

@@ -96,7 +96,8 @@ class CTXOleClientItem : public COleClientItem {
 
   // The native data into or out of the item's sub-storage; inline in the
   // archive when the document has no storage. A failed write throws the
-  // class library's archive exception.
+  // class library's archive exception. Data unchanged since it went into
+  // (or came from) the sub-storage it would go to is not written again.
   void WriteItem(CArchive& ar) override;
   void ReadItem(CArchive& ar) override;
 
@@ -110,6 +111,11 @@ class CTXOleClientItem : public COleClientItem {
   uint16_t m_nUseCount = 0;
   bool m_bInserting = false;
   bool m_bSavePending = false;  // set by WriteItem, cleared by CommitItem
+  // Where the native data last went to or came from: the storage, the
+  // sub-storage's name and the data's version then (none: write).
+  TXStorage* m_pSavedIn = nullptr;
+  TXString m_strSavedName;
+  uint32_t m_nSavedVersion = 0;
 };
 
 // Writes `item` as one byte block; false (and the archive failed) when it

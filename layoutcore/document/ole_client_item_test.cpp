@@ -225,6 +225,51 @@ TEST_F(OleItemStorage, SavesCompleteOnceAfterTheDocumentCommits) {
   EXPECT_EQ(Contents("Embedding 1"), kNative);  // reopening changed nothing
 }
 
+// Data unchanged since it went into, or came from, the item's sub-storage
+// is not written again (the save still completes); changed data, a renamed
+// item and a removed sub-storage are.
+TEST_F(OleItemStorage, UnchangedDataIsNotWrittenAgain) {
+  auto mark = [this](const TXString& name) {
+    TXStorage* sub = container->OpenSubStorage(name);
+    ASSERT_NE(sub, nullptr);
+    {
+      TXScopedStreamWriter w(sub, "CONTENTS");
+      ASSERT_TRUE(w.WriteAll(std::vector<uint8_t>{'m'}) && w.Close().Succeeded());
+    }
+    ASSERT_TRUE(container->CloseSubStorage(sub).Succeeded());
+  };
+  const std::vector<uint8_t> marked = {'m'};
+  CTXOleClientItem item(&document, nullptr);
+  item.SetNativeData(kNative);
+  const std::vector<uint8_t> stream = Write(item);
+  mark("Embedding 1");
+  document.CommitItems(TRUE);
+  (void)Write(item);
+  EXPECT_EQ(Contents("Embedding 1"), marked);  // nothing written
+  EXPECT_TRUE(item.IsSavePending());
+  item.SetNativeData({1, 2});
+  (void)Write(item);
+  EXPECT_EQ(Contents("Embedding 1"), (std::vector<uint8_t>{1, 2}));
+  ASSERT_TRUE(container->RemoveSubStorage("Embedding 1").Succeeded());
+  (void)Write(item);
+  EXPECT_EQ(Contents("Embedding 1"), (std::vector<uint8_t>{1, 2}));
+
+  // Read back under the same name: unchanged; under a new name: written.
+  COleDocument other;
+  other.SetItemsStorageSource([this] { return container.get(); });
+  auto read = Read(Write(item), &other);
+  ASSERT_NE(read, nullptr);
+  mark("Embedding 1");
+  auto again = Read(stream, &other);  // "Embedding 1" is taken in `other`: renamed
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetNativeData(), marked);
+  (void)Write(*read);
+  EXPECT_EQ(Contents("Embedding 1"), marked);
+  (void)Write(*again);
+  EXPECT_EQ(Contents(again->GetItemName()), marked);
+  EXPECT_NE(again->GetItemName(), "Embedding 1");
+}
+
 // Objects here are never linked: freezing answers FALSE and keeps the
 // data. Inserting the menus names the item and the shared menu to widgetkit
 // and leaves the container's groups empty; the item's end ends the session.

@@ -61,6 +61,7 @@ void COleClientItem::SetDocument(COleDocument* document) {
 
 void COleClientItem::SetNativeData(std::vector<uint8_t> bytes) {
   m_native = std::move(bytes);
+  ++m_nNativeVersion;
   if (m_nItemState == emptyState) m_nItemState = loadedState;
 }
 
@@ -78,6 +79,7 @@ void COleClientItem::SetItemRects(const RECT* position, const RECT* clip) {
 BOOL COleClientItem::CreateCloneFrom(const COleClientItem* source) {
   if (!source || source == this || source->m_nItemState == emptyState) return FALSE;
   m_native = source->m_native;
+  ++m_nNativeVersion;
   m_extent = source->m_extent;
   m_nItemState = loadedState;
   return TRUE;
@@ -136,6 +138,7 @@ void COleClientItem::ReadItem(CArchive& ar) {
   ar >> n;
   if (n > kMaxNative || n > ar.Remaining()) throw CArchiveException(CArchiveException::endOfFile);
   m_native.assign(n, 0);
+  ++m_nNativeVersion;
   if (n) ar.Read(m_native.data(), n);
 }
 

@@ -45,6 +45,9 @@ class COleClientItem : public CCmdTarget {
   const TXString& GetUserType() const { return m_strUserType; }
   void SetNativeData(std::vector<uint8_t> bytes);
   const std::vector<uint8_t>& GetNativeData() const { return m_native; }
+  // Counts every change of the native data, so that a holder can tell
+  // whether the data it saved is still the item's.
+  uint32_t GetNativeVersion() const { return m_nNativeVersion; }
   void SetExtent(SIZE extent) { m_extent = extent; }
   // FALSE when the extent is unknown (empty).
   BOOL GetExtent(SIZE* extent) const;
@@ -107,4 +110,5 @@ class COleClientItem : public CCmdTarget {
   RECT m_clip;
   std::vector<LONG> m_verbs;
   int m_nSavesCompleted = 0;
+  uint32_t m_nNativeVersion = 0;
 };
