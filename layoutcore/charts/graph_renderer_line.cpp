@@ -1,7 +1,6 @@
 #include "layoutcore/charts/graph_renderer_line.h"
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 #include "layoutcore/charts/context_graphic.h"
@@ -41,7 +40,8 @@ void TXGraphRendererLine::DrawXYLines(int g, int32_t) {
       TXGraphicGroup* element = GetPointElement(g, j, k);
       TXContextGraphic* context = element ? element->GetEffectiveContext() : nullptr;
       const bool joined = context && context->GetBorder();
-      std::optional<POINT> last;
+      bool drawn = false;  // the previous row's point (false: the line breaks)
+      POINT last{0, 0};
       for (int32_t row = 0; row < rows; ++row) {
         double y = 0;
         TXTypedValue xValue;
@@ -49,20 +49,21 @@ void TXGraphRendererLine::DrawXYLines(int g, int32_t) {
         int32_t xPos = 0, yPos = 0;
         if (m_pEngine->GetCellValue(serie, k, row, y).Failed() ||
             m_pEngine->GetItemValue(measure, m_pBlock->GetData1Index(), row, 0, xValue).Failed()) {
-          last.reset();
+          drawn = false;
           continue;
         }
         const double x = xValue.ToDouble(&xRead);
         if (!xRead || m_categoryScale->ValueToPos(x, xPos).Failed() || yScale->ValueToPos(y, yPos).Failed()) {
-          last.reset();
+          drawn = false;
           continue;
         }
         const POINT point{o.x + xPos, o.y - yPos};
         TXGraphicGroup* holder = AddValueGroup(element, serie, row, k);
-        if (last && joined) DrawClippedSegment(last->x, last->y, point.x, point.y, holder);
+        if (drawn && joined) DrawClippedSegment(last.x, last.y, point.x, point.y, holder);
         DrawMarker(point.x, point.y, serie, holder, true, nullptr);
         DrawDataLabel(element, group, serie, k, y, 0, false, point);
         last = point;
+        drawn = true;
       }
     }
   }
