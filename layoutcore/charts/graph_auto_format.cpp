@@ -1,5 +1,7 @@
 #include "layoutcore/charts/graph_auto_format.h"
 
+#include <algorithm>
+
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "eventwire/bus.h"
 #include "layoutcore/charts/context_graphic.h"
@@ -41,10 +43,11 @@ TXGraphAutoFormat::TXGraphAutoFormat(const TXGraphFormatRecord* record, TXGraphB
         if (r.m_nMarkers == 0) marker.SetStyleIndex(-1);  // neither automatic nor shown
         serie->SetMarker(0, marker);
       }
+      // Point 0 too when the reset left none: the points grown later copy
+      // whether it has a line, so the series stays without one.
       if (more(R::kNoLines) && r.m_nNoLines != 0)
-        for (int i = serie->GetDataFormatCount(); i-- > 0;)
-          if (const TXContextGraphic* point = serie->PeekDataFormat(i); point && point->GetBorder())
-            serie->SetDataPointNoBorder(i);
+        for (int i = std::max(serie->GetDataFormatCount(), 1); i-- > 0;)
+          if (serie->GetDataFormat(i)->GetBorder()) serie->SetDataPointNoBorder(i);
     }
   }
   const int axes[3] = {2, 0, 1};  // the record's order

@@ -59,7 +59,8 @@ TEST_F(AutoFormatTest, TheDataChoosesTheGraphType) {
   TXGraphBlockFmt* line = Make({4, 5});
   TXGraphSerie* serie = line->GetGroup(0)->GetSerie(0);
   EXPECT_TRUE(serie->GetMarker().IsAutomatic());
-  for (int i = 0; i < serie->GetDataFormatCount(); ++i) EXPECT_EQ(serie->PeekDataFormat(i)->GetBorder(), nullptr);
+  ASSERT_GE(serie->GetDataFormatCount(), 1);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(serie->GetDataFormat(i)->GetBorder(), nullptr) << "point " << i;
   EXPECT_FALSE(line->GetAxis(2, 0)->HasMajorGridlines());
   EXPECT_EQ(Make({2, 4, 5})->GetGroup(0)->GetGapWidth(), 100);
 }

@@ -71,8 +71,8 @@ TEST_F(ChartKindsTest, LineAndAreaGroupsStandOnTheCategoryCentres) {
 // XY lines: Revenue against Units, a row per Units value (48 .. 282, in
 // row order). The x axis is a value axis 0..300 in three steps over the
 // plot's 3075, y 0..30000 over 3340: (48, 19200) at (1162, 1463), (282,
-// 14100) at (3560, 2031). Without a line in the point format the points
-// stand alone.
+// 14100) at (3560, 2031). As the line type's format leaves them, the points
+// stand alone; given a line, they are joined in row order.
 TEST_F(ChartKindsTest, XYLinesPlaceEachRowAtItsValues) {
   Build({4, 5}, 2, "Revenue against Units");
   std::vector<std::string> markers = Texts("ChartPolygon");
@@ -82,15 +82,16 @@ TEST_F(ChartKindsTest, XYLinesPlaceEachRowAtItsValues) {
   std::vector<std::string> xLabels;
   for (const TXGdiCall& c : Draw("ChartText")) xLabels.push_back(c.text);
   EXPECT_EQ(xLabels, (std::vector<std::string>{"0", "100", "200", "300"}));
-  const std::vector<std::string> lines = Texts("ChartLine");
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "ChartLine(1162,1463,1244,1107)"), lines.end());
-
-  chart->GetSerie(0)->SetDataPointNoBorder(0);
-  Recompute();
-  markers = Texts("ChartPolygon");
-  EXPECT_EQ(markers.size(), 13u);
   for (const std::string& line : Texts("ChartLine"))
     EXPECT_EQ(line.find("ChartLine(1162,1463,"), std::string::npos) << "no join from the first point: " << line;
+
+  GRABorder line;
+  line.SetForeColor(TXColor{0, 0, 0});
+  chart->GetSerie(0)->SetDataPointBorder(-1, line);
+  Recompute();
+  EXPECT_EQ(Texts("ChartPolygon").size(), 13u);
+  const std::vector<std::string> lines = Texts("ChartLine");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "ChartLine(1162,1463,1244,1107)"), lines.end());
 }
 
 // A line chart whose category axis holds no measure draws its axes only.
