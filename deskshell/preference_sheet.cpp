@@ -11,6 +11,7 @@
 #include "tx/report_interface.h"
 #include "tx/user_doc_engine_interface.h"
 #include "widgetkit/busy_state.h"
+#include "widgetkit/draw/gui_view.h"
 #include "widgetkit/dialog_template.h"
 #include "widgetkit/file_dialog.h"
 #include "widgetkit/message_box.h"
@@ -115,6 +116,7 @@ BOOL TXGeneralPreferencePage::InitPage() {
   C(1016)->Enable(false);
   C(1020)->AddString(Text(9014));  // one language until translations exist
   C(1020)->SetCurSel(0);
+  Check(1000, CGUIView::m_bOldPrintFont);
   if (Checked(1009)) {
     Check(1017, false);
     Enable(1017, false);
@@ -175,8 +177,9 @@ void TXGeneralPreferencePage::Apply(int how) {
   if (g_engine) g_engine->SetMRUListLength(number);
   (void)p.SetMRUListNumber(number);
   (void)p.SetPictureEditor(m_pEditor);
-  // The old-print-font switch and the language have one setting each here;
-  // the single language never differs from the current one.
+  CGUIView::m_bOldPrintFont = Checked(1000);
+  // One language until translations exist: the choice never differs from
+  // the current one, so no language is set and no restart is asked for.
 }
 
 // ---- Save.
@@ -382,6 +385,9 @@ void TXDisplayPreferencePage::Apply(int how) {
   (void)p.SetWindowHorScrollBar(TXToBool(Checked(1012)));
   (void)p.SetWindowVerScrollBar(TXToBool(Checked(1013)));
   (void)p.SetWindowReportTabs(TXToBool(Checked(1014)));
+  if (g_engine)
+    for (int i = 0; i < g_engine->GetDocumentCount(); ++i)
+      if (auto* user = dynamic_cast<TXUserDocEngine*>(g_engine->GetDocument(i))) user->ApplyWindowPreferences();
   if (!m_bDocumentAtPrepare) return;
   m_b34845Changed = Checked(1045) != m_b34845;
   TXReportInterface* report = m_pReport;
@@ -390,6 +396,8 @@ void TXDisplayPreferencePage::Apply(int how) {
   report->SetGridShown(Checked(1005) ? 1 : 0);
   report->SetGridWidth(m_spacing[0]);
   report->SetGridHeight(m_spacing[1]);
+  if (TXAnalysisLink* link = report->GetAnalysisObject(); link && Checked(1046) != (link->IsQueryActive() == 1))
+    Checked(1046) ? link->Activate() : link->Deactivate();
 }
 
 int TXDisplayPreferencePage::FinishStep() {
