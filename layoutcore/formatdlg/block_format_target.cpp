@@ -18,28 +18,27 @@
 
 namespace {
 
-// Every block of a format tree, nested ones after their holder.
-std::vector<TXBlockFmt*> AllBlocks(TXFirst* root) {
+bool IsTableOrCrosstab(const TXBlockFmt* b) {
+  return b->GetBlockKind() == TXBlockFmt::kTable || b->GetBlockKind() == TXBlockFmt::kCrosstab;
+}
+
+}  // namespace
+
+std::vector<TXBlockFmt*> TXBlockFormatTarget::AllBlocks(TXFirst* root) {
   std::vector<TXBlockFmt*> blocks;
   if (auto* format = dynamic_cast<TXReportFmt*>(root)) format->CollectBlocks(blocks, true);
   return blocks;
 }
 
-bool IsTableOrCrosstab(const TXBlockFmt* b) {
-  return b->GetBlockKind() == TXBlockFmt::kTable || b->GetBlockKind() == TXBlockFmt::kCrosstab;
-}
-
-// The entry of the tree whose format is `format`, depth first.
-TXStructureNode* FindNode(TXStructureNode* node, const TXFirst* format) {
+// Depth first.
+TXStructureNode* TXBlockFormatTarget::FindViewNode(TXStructureNode* node, const TXFirst* format) {
   for (int i = 0; node && i < node->GetChildCount(); ++i) {
     TXStructureNode* child = node->GetChild(i);
     if (child && child->GetFormat() == format) return child;
-    if (TXStructureNode* found = FindNode(child, format)) return found;
+    if (TXStructureNode* found = FindViewNode(child, format)) return found;
   }
   return nullptr;
 }
-
-}  // namespace
 
 TXBlockFormatTarget::TXBlockFormatTarget() = default;
 TXBlockFormatTarget::~TXBlockFormatTarget() = default;
@@ -76,7 +75,7 @@ void TXBlockFormatTarget::BindTwins() {
     const size_t index = static_cast<size_t>(at - own.begin());
     if (at == own.end() || index >= copied.size()) continue;
     m_blocks.push_back(copied[index]);
-    if (!m_viewNode) m_viewNode = FindNode(m_copy.get(), copied[index]);
+    if (!m_viewNode) m_viewNode = FindViewNode(m_copy.get(), copied[index]);
   }
 }
 
@@ -115,7 +114,7 @@ void TXBlockFormatTarget::ApplyChanges(TXBool refreshNow) {
       for (TXBlockFmt* b : AllBlocks(m_copy->GetFormat()))
         if (std::find(ids.begin(), ids.end(), b->GetBlockId()) != ids.end()) {
           m_blocks.push_back(b);
-          if (!m_viewNode) m_viewNode = FindNode(m_copy.get(), b);
+          if (!m_viewNode) m_viewNode = FindViewNode(m_copy.get(), b);
         }
     }
     m_structureChanged = false;

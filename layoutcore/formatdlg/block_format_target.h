@@ -69,6 +69,11 @@ class TXBlockFormatTarget : public TXFormatTarget {
 
   int32_t GetDialogKey(TXString& key) override;
 
+  // Every block of a format tree, nested ones after their holder (the
+  // order twins are matched in); the tree's entry whose format is `format`.
+  static std::vector<TXBlockFmt*> AllBlocks(TXFirst* root);
+  static TXStructureNode* FindViewNode(TXStructureNode* tree, const TXFirst* format);
+
   // ---- shading and borders (the blocks' own colours, fill word as the
   // pattern code, border group; a changed value raises level 2)
   int32_t GetForeColor(TXRptColor& color) override;

@@ -4,12 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "layoutcore/charts/context_graphic.h"
 #include "layoutcore/charts/graph_block_fmt.h"
 #include "layoutcore/charts/graph_components.h"
 #include "layoutcore/charts/graph_serie.h"
 #include "layoutcore/formatdlg/format_fixture_testing.h"
+#include "layoutcore/formatdlg/graph_edit_target.h"
+#include "layoutcore/interact/structure_node.h"
+#include "layoutcore/model/graph_model.h"
 
 namespace {
 
@@ -171,6 +177,78 @@ TEST_F(ChartTargetsTest, GroupPartsOfKindsOneAndThreeHaveTheirOwnPages) {
   legend.SetLegendPosition(2);
   EXPECT_EQ(legend.GetLegendPosition(), 2);
   EXPECT_EQ(legend.HasLegendPage(), 1);
+}
+
+// The whole-chart targets: each chart bound with its twin and the copy's
+// entry; their pages and keys; settings go to both.
+TEST_F(ChartTargetsTest, WholeChartTargetsBindTheTwinAndAnswerTheirPages) {
+  TXGraphEditTarget none;
+  EXPECT_TRUE(none.Attach(nullptr).Failed());
+  TXGraphEditTarget edit;
+  ASSERT_TRUE(edit.Attach(chart).Succeeded());
+  ASSERT_NE(edit.GetTwin(), nullptr);
+  EXPECT_NE(edit.GetTwin(), chart);
+  ASSERT_NE(edit.GetViewNode(), nullptr);
+  EXPECT_EQ(edit.GetViewNode()->GetFormat(), edit.GetTwin());
+  TXGraphFormatTarget format;
+  ASSERT_TRUE(format.Attach(chart).Succeeded());
+  struct Case {
+    TXGraphEditTarget* target;
+    const char* key;
+    int32_t options, data, border, block, contents;
+  };
+  for (const Case& c : {Case{&edit, "Graph Edit Dlg", 1, 1, 0, 0, 1}, Case{&format, "Graph Format Dlg", 0, 0, 1, 1, 1}}) {
+    TXString key;
+    EXPECT_EQ(c.target->GetDialogKey(key), 1);
+    EXPECT_EQ(key, TXString(c.key));
+    EXPECT_EQ(c.target->HasChartOptionsPage(), c.options) << c.key;
+    EXPECT_EQ(c.target->HasChartDataPage(), c.data) << c.key;
+    EXPECT_EQ(c.target->HasBorderPage(), c.border) << c.key;
+    EXPECT_EQ(c.target->HasBlockPage(), c.block) << c.key;
+    EXPECT_EQ(c.target->HasBlockContentsPage(), c.contents) << c.key;
+    EXPECT_EQ(c.target->GetBlockKind(), 5);
+  }
+
+  // Perspective applies to a 3-D chart only.
+  ASSERT_TRUE(sales.report->SetChartType(chart, 0).Succeeded());
+  int16_t perspective = -1;
+  EXPECT_EQ(edit.GetPerspective(perspective), 0);
+  EXPECT_EQ(perspective, 0);
+  edit.SetGraphType(1);
+  EXPECT_EQ(chart->GetType(), 1);
+  EXPECT_EQ(edit.GetTwin()->GetType(), 1);
+  EXPECT_EQ(edit.GetPerspective(perspective), 1);
+  edit.ShowLegend(TXTrue);
+  EXPECT_EQ(edit.HasLegend(), 1);
+  EXPECT_EQ(edit.GetTwin()->HasLegend(), 1);
+}
+
+// The data page reads the model once; after a structure change it reads
+// the twin's, and the apply replaces the format by the copy and binds the
+// chart that stands where the twin stands.
+TEST_F(ChartTargetsTest, TheModelIsReadOnceAndAStructureChangeRebindsTheChart) {
+  TXGraphEditTarget edit;
+  ASSERT_TRUE(edit.Attach(chart).Succeeded());
+  TXGraphModel first, second, third;
+  edit.GetGraphModel(first);
+  EXPECT_GT(first.GetCount(), 0);
+  edit.GetGraphModel(second);
+  EXPECT_EQ(second.GetCount(), 0);
+  edit.MarkStructureChanged();
+  edit.GetGraphModel(third);
+  EXPECT_GT(third.GetCount(), 0);
+
+  edit.GetTwin()->SetName("Renamed in the copy");
+  sales.report->RunUserAction(21069);
+  edit.BeginApply();
+  edit.ApplyChanges(TXFalse);
+  sales.report->EndUserAction(0);
+  EXPECT_FALSE(edit.IsStructureChanged());
+  ASSERT_NE(edit.GetGraphBlock(), nullptr);
+  EXPECT_EQ(edit.GetGraphBlock()->GetName(), TXString("Renamed in the copy"));
+  std::vector<TXBlockFmt*> blocks;
+  sales.report->GetFormatRoot()->CollectBlocks(blocks, true);
+  EXPECT_NE(std::find(blocks.begin(), blocks.end(), edit.GetGraphBlock()), blocks.end());
 }
 
 }  // namespace
