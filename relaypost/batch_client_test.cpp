@@ -309,6 +309,13 @@ TEST_F(BatchClientTest, JobOperationsOnTheLocalServer) {
        "SELECT last_run_date, last_run_time, run_count, last_result FROM BATCH", "0|0|0|0"},
       {"last run", [](auto& c) { return c.SetJobLastRun(0, 1, 19999, 60, 1); }, true,
        "SELECT last_run_date, last_run_time, run_count, last_result FROM BATCH", "19999|60|0|1"},
+      {"run after 2038", [](auto& c) {
+         TXBatchTiming::SetClockForTests([] { return 25600LL * 86400 + 60; });
+         TXSuccess r = c.RecordJobRun(0, 1, 0);
+         TXBatchTiming::SetClockForTests([] { return kNow; });
+         return r;
+       },
+       true, "SELECT last_run_date, last_run_time, run_count FROM BATCH", "25600|60|1"},
       {"start at", result([](auto& c, TXSuccess& r) { c.StartJobAt(r, 0, 1, 20005); }), true,
        "SELECT start_time, next_run_date FROM BATCH", "3600|20005"},
       {"state 4", [](auto& c) { return c.SetJobState(0, 1, 4); }, false, "SELECT state FROM BATCH", "2"},

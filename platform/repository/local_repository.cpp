@@ -41,6 +41,10 @@ const char* const kSchema =
 #define TX_JOB_OF_SERVER "job_id = ?2 AND (?1 = 0 OR server_key = ?1)"
 #define TX_DOC_OF_JOB(n) "(SELECT server_doc_id FROM BATCH WHERE job_id = ?" #n " AND (?1 = 0 OR server_key = ?1))"
 
+// The seconds a time value carries are read as unsigned 32 bits, so that
+// they stay right after 2038.
+#define TX_SECONDS(n) "(?" #n " & 4294967295)"
+
 // The job operations as statements over the values (?1 the first). A value
 // may have to lie in a range, and most operations must touch a row (else
 // the job is not there).
@@ -60,7 +64,7 @@ const JobStatement kJobStatements[] = {
      3, 0, 86399},
     {TXJobOperation::kSetPriority, 3, "UPDATE BATCH SET priority = ?3 WHERE " TX_JOB_OF_SERVER, 2, 1, 3},
     {TXJobOperation::kReadState, 2, "SELECT state FROM BATCH WHERE " TX_JOB_OF_SERVER},
-    {TXJobOperation::kRequeue, 4, "UPDATE BATCH SET state = ?4, next_run_date = ?3 / 86400 WHERE " TX_JOB_OF_SERVER},
+    {TXJobOperation::kRequeue, 4, "UPDATE BATCH SET state = ?4, next_run_date = " TX_SECONDS(3) " / 86400 WHERE " TX_JOB_OF_SERVER},
     {TXJobOperation::kUpdate, 5,
      "UPDATE BATCH SET priority = ?2, frequency = ?3, timing4 = ?4, start_time = ?5 WHERE job_id = ?1", 1, 1, 3},
     {TXJobOperation::kSuspend, 3, "UPDATE BATCH SET state = 3 WHERE state = 2 AND " TX_JOB_OF_SERVER},
@@ -74,7 +78,8 @@ const JobStatement kJobStatements[] = {
      1, INT32_MAX},
     {TXJobOperation::kRemoveUser, 3, "DELETE FROM job_users WHERE user_id = ?3 AND server_doc_id = " TX_DOC_OF_JOB(2)},
     {TXJobOperation::kRecordRun, 4,
-     "UPDATE BATCH SET last_run_date = ?4 / 86400, last_run_time = ?4 % 86400, run_count = run_count + 1,"
+     "UPDATE BATCH SET last_run_date = " TX_SECONDS(4) " / 86400, last_run_time = " TX_SECONDS(4)
+     " % 86400, run_count = run_count + 1,"
      " last_result = ?3 WHERE " TX_JOB_OF_SERVER},
     {TXJobOperation::kMove, 3, "UPDATE BATCH SET server_key = ?3 WHERE " TX_JOB_OF_SERVER},
     {TXJobOperation::kResetRuns, 3,
@@ -99,6 +104,7 @@ const JobStatement kJobStatements[] = {
 
 #undef TX_JOB_OF_SERVER
 #undef TX_DOC_OF_JOB
+#undef TX_SECONDS
 
 const JobStatement* FindJobStatement(TXJobOperation op) {
   for (const JobStatement& j : kJobStatements)
