@@ -27,14 +27,14 @@ TXChartPartTracker::TXChartPartTracker(TXGraphEngine* engine, TXGraphicElement* 
                                        const RECT& limit)
     : m_pEngine(engine), m_pElement(element), m_nKind(handleKind), m_limit(limit) {}
 
-POINT TXChartPartTracker::Clamp(POINT p) const {
+POINT TXChartPartTracker::ClampPoint(POINT p) const {
   return POINT{std::clamp(p.x, m_limit.left, std::max(m_limit.left, m_limit.right)),
                std::clamp(p.y, m_limit.top, std::max(m_limit.top, m_limit.bottom))};
 }
 
 // The outline on the selection's surface, its origin moved to the chart's.
 void TXChartPartTracker::Outline(POINT delta) {
-  CGUIView* surface = m_pSelection ? m_pSelection->GetSurface() : nullptr;
+  CGUIView* surface = GetSelection() ? GetSelection()->GetSurface() : nullptr;
   TXGraphicScene* scene = m_pEngine ? m_pEngine->GetScene() : nullptr;
   if (!surface || !scene || !surface->BeginDrawing()) return;
   {
@@ -45,19 +45,19 @@ void TXChartPartTracker::Outline(POINT delta) {
   surface->EndDrawing();
 }
 
-bool TXChartPartTracker::Begin(TXSelectionController* selection, POINT point) {
+bool TXChartPartTracker::Begin(POINT point, const TXKeyState& keys) {
   auto* group = dynamic_cast<TXGraphicGroup*>(m_pElement);
-  if (!selection || !m_pEngine || !group || !group->GetAttachedPart()) return false;
-  m_pSelection = selection;
-  m_start = Clamp(point);
+  if (!GetSelection() || !m_pEngine || !group || !group->GetAttachedPart()) return false;
+  m_keys = keys;
+  m_start = ClampPoint(point);
   m_delta = POINT{0, 0};
   Outline(m_delta);
   m_bShown = true;
   return true;
 }
 
-void TXChartPartTracker::TrackMove(POINT point) {
-  const POINT p = Clamp(point);
+void TXChartPartTracker::TrackMove(POINT point, const TXKeyState&) {
+  const POINT p = ClampPoint(point);
   const POINT delta{p.x - m_start.x, p.y - m_start.y};
   if (m_bShown) Outline(m_delta);
   m_delta = delta;
@@ -65,15 +65,16 @@ void TXChartPartTracker::TrackMove(POINT point) {
   m_bShown = true;
 }
 
-void TXChartPartTracker::End(POINT point, const TXKeyState&) {
+void TXChartPartTracker::TrackTo(POINT point, const TXKeyState&) {
   if (m_bShown) Outline(m_delta);
   m_bShown = false;
-  const POINT p = Clamp(point);
+  const POINT p = ClampPoint(point);
   m_delta = POINT{p.x - m_start.x, p.y - m_start.y};
 }
 
-void TXChartPartTracker::Apply() {
+int TXChartPartTracker::Apply() {
   auto* group = dynamic_cast<TXGraphicGroup*>(m_pElement);
   TXGraphSelItem* part = group ? group->GetAttachedPart() : nullptr;
-  if (part) (void)part->ApplyDrag(m_pEngine, m_nKind, m_delta);  // a part without a frame stays
+  if (!part || (m_delta.x == 0 && m_delta.y == 0)) return 0;
+  return part->ApplyDrag(m_pEngine, m_nKind, m_delta) ? 1 : 0;  // a part without a frame stays
 }

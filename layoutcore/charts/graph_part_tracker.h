@@ -15,6 +15,7 @@
 
 #include <memory>
 
+#include "layoutcore/interact/drag_tracker.h"
 #include "layoutcore/interact/selection_controller.h"
 #include "win32/win_types.h"
 
@@ -42,23 +43,23 @@ class TXChartPartTracker : public TXDragTracker {
  public:
   TXChartPartTracker(TXGraphEngine* engine, TXGraphicElement* element, int handleKind, const RECT& limit);
 
-  bool Begin(TXSelectionController* selection, POINT point) override;
-  void TrackMove(POINT point) override;
-  void End(POINT point, const TXKeyState& keys) override;
-  // The part's ApplyDrag with the delta of the whole drag.
-  void Apply() override;
+  bool Begin(POINT point, const TXKeyState& keys) override;
+  void TrackMove(POINT point, const TXKeyState& keys) override;
+  void TrackTo(POINT point, const TXKeyState& keys) override;
+  // The part's ApplyDrag with the delta of the whole drag; 1 when it moved.
+  int Apply() override;
+  // The outline is drawn by the moves themselves.
+  void DrawFeedback(POINT) override {}
   POINT GetDelta() const { return m_delta; }
 
  private:
-  POINT Clamp(POINT p) const;
+  POINT ClampPoint(POINT p) const;
   void Outline(POINT delta);
 
   TXGraphEngine* m_pEngine;
   TXGraphicElement* m_pElement;
   int m_nKind;
   RECT m_limit;
-  TXSelectionController* m_pSelection = nullptr;
-  POINT m_start{0, 0};
   POINT m_delta{0, 0};
   bool m_bShown = false;
 };

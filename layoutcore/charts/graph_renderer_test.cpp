@@ -207,9 +207,9 @@ TEST_F(ChartRendererTest, PressesSelectPartsAndAHandleDragResizesTheLegend) {
   EXPECT_TRUE(engine->OnMouseDown(&selection, POINT{legend.right, legend.bottom}, chartRect));
   TXDragTracker* tracker = selection.GetTracker();
   ASSERT_NE(tracker, nullptr);
-  tracker->TrackMove(POINT{legend.right + 100, legend.bottom + 50});
-  tracker->End(POINT{legend.right + 200, legend.bottom + 300}, TXKeyState{});
-  tracker->Apply();
+  tracker->TrackMove(POINT{legend.right + 100, legend.bottom + 50}, TXKeyState{});
+  tracker->TrackTo(POINT{legend.right + 200, legend.bottom + 300}, TXKeyState{});
+  (void)tracker->Apply();
   RECT stored;
   chart->GetLegend()->GetBounds(stored);
   EXPECT_EQ(chart->GetLegend()->GetPosition(), 4);

@@ -5,9 +5,9 @@
 namespace {
 // Built when the module is loaded: the source view, the target view and the
 // element that started a block drag all find the one session here.
-TXProcessKeyed<TXDropSession*> g_dropSession;
+TXProcessKeyed<TXDragSession*> g_dropSession;
 }  // namespace
 
-TXDropSession* Get_GblDropTarget() { return g_dropSession.Get(); }
-void Set_GblDropTarget(TXDropSession* session) { g_dropSession.Set(session); }
-TXDropSession* TXFindDragSession(const void*) { return Get_GblDropTarget(); }
+TXDragSession* Get_GblDropTarget() { return g_dropSession.Get(); }
+void Set_GblDropTarget(TXDragSession* session) { g_dropSession.Set(session); }
+TXDragSession* TXFindDragSession(const void*) { return Get_GblDropTarget(); }

@@ -14,10 +14,16 @@
 // view's "not handled" answers.
 
 #include <memory>
+#include <vector>
 
 #include "layoutcore/render/element_view.h"
 
 class TXAreaItem;
+class TXCellFmt;
+class TXDataObject;
+class TXDragSession;
+class TXReportBlockFmt;
+class _TXReport;
 class TXCellPosition;
 class TXOutlineNode;
 class TXReportPage;
@@ -95,6 +101,46 @@ class TXItemView : public TXElementView {
   // left and top). 0 when none (the point off the grown rectangle).
   int HitTestResizeHandle(const CGUIView* surface, const TXCellPosition& hit, POINT point, int* leadingX,
                           int* leadingY) const;
+  // ---- Drag over and drop (item_view_drop.cpp), on the registered
+  // session. Effects 1 move, 2 copy, 3 exchange, 4 link; codes 1 left, 2
+  // right, 4 above, 8 below, 0 onto the cell.
+  static constexpr uint32_t kDropAction = 21103;
+  using TXElementView::EraseDropFeedback;
+  using TXElementView::OnDragOver;
+  using TXElementView::OnDrop;
+  static bool IsTableOrCrosstab(const TXBlockFmt* block);
+  // One selected cell can be dragged (kind 0); runs and lines not yet.
+  static bool CanDragSelection(const TXSelectionController& selection, int* kind);
+  static bool IsFreeDrop(const TXDragSession& session, const TXCellPosition& hit);
+  // A cell of the block itself, a variable the block's dictionary does not
+  // know, or one the dictionary accepts together with the block's.
+  static bool CanTakeVariable(TXBlockFmt* block, TXCellFmt* cell);
+  // Sets *effect to 0 when refused.
+  static bool CanDropHere(const TXDragSession& session, const TXCellPosition& hit, int* effect);
+  // The code of the point in the rectangle that holds it: above or below
+  // within min(height / 4, 57) of an edge, right or left within
+  // min(width / 3, 57); 0 in none.
+  static int GetDropPosition(const std::vector<RECT>& rects, POINT point);
+  static std::vector<RECT> GetDropRects(const TXDragSession& session, const TXDataObject* data,
+                                        const TXCellPosition& hit, POINT point);
+  static void DrawDropFeedback(TXDragSession& session, CGUIView* surface, const TXCellPosition& hit,
+                               const std::vector<RECT>& rects, int code);
+  // Draws the session's mark again where it is (taking it away).
+  static void EraseDropFeedback(TXDragSession& session);
+  // The effect the element at the hit takes (0: refused, no mark).
+  int OnDragOver(TXDragSession& session, const TXDataObject* data, CGUIView* surface, const TXCellPosition& hit,
+                 POINT point, int effect);
+  // In user action 21103 of the target's report (ended on every path);
+  // answers the effect, 0 when nothing was dropped.
+  int OnDrop(TXDragSession& session, const TXDataObject* data, POINT point, int effect);
+  // The source's variable only, or its content (across reports as the
+  // cell record); the target takes the source's size. False on failure.
+  static bool CopyCellContent(TXCellFmt* target, TXCellFmt* source, bool variableOnly, _TXReport* targetReport,
+                              _TXReport* sourceReport);
+  // A moved cell: emptied at its size in a table or crosstab, else removed.
+  static bool ClearMovedCell(TXReportBlockFmt* block, TXCellFmt* cell);
+  static bool DropCells(TXDragSession& session, const TXDataObject* data, const TXCellPosition& target, int effect,
+                        int code);
   // Fills, or inverts, the intersection of the rectangles when not empty.
   static void RedrawIntersection(CGUIView* surface, const RECT& a, const RECT& b);
   static void ApplyIntersection(CGUIView* surface, const RECT& a, const RECT& b);

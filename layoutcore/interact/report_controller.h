@@ -30,6 +30,7 @@
 
 class _TXReport;
 class CGUIView;
+class TXCellPosition;
 class TXCommandState;
 class TXComputeProgress;
 class TXElementView;
@@ -185,13 +186,18 @@ class TXReportController : public TXFirst {
   // Forgets the surface when it is the current one.
   void OnSurfaceRemoved(CGUIView* surface);
   // Drop-target entries over the process's drop session
-  // (Get_GblDropTarget). Without a session a drop is pasted into the
-  // selection (OnDrop answers 1 when something was pasted); the other
-  // entries answer 0 (no effect proposed).
+  // (Get_GblDropTarget). Outside text entering a view without a session
+  // gets a text drop session (the view's: it goes when the mouse leaves
+  // or the drop ends). Over a point, the element there takes the drag
+  // (drop effects 1 move, 2 copy, 3 exchange, 4 link; 0 refused) and the
+  // drop. Without a session a drop is pasted into the selection (OnDrop
+  // answers 1 when something was pasted).
   int OnDragEnter(CGUIView* view, const TXDataObject* data);
   int OnDragOver(CGUIView* view, const TXDataObject* data);
+  int OnDragOver(CGUIView* view, const TXDataObject* data, POINT point, int effect);
   int OnDragLeave(CGUIView* view, const TXDataObject* data);
   int OnDrop(CGUIView* view, const TXDataObject* data, int effect);
+  int OnDrop(CGUIView* view, const TXDataObject* data, POINT point, int effect);
   int OnDragScroll() { return 0; }
 
   // The display windows (drawing surfaces, not owned) that show the
@@ -339,6 +345,7 @@ class TXReportController : public TXFirst {
   // Pane helpers (outline_pane.cpp).
   struct PaneBlock;
   int PaneEvent(CGUIView* pane, POINT point, POINT start, POINT previous, int event);
+  TXItemView* DropTargetAt(POINT point, TXCellPosition& hit);
   bool MapPanePoint(int axis, POINT point, POINT* mapped) const;
   bool FindPaneBlock(int axis, int horizontal, PaneBlock* out) const;
   void SetPaneExtent(CGUIView* pane, int horizontal) const;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "layoutcore/interact/drag_session.h"
 #include "layoutcore/interact/drop_target.h"
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/interact/selection_controller.h"
@@ -399,9 +400,7 @@ TEST_F(CommandTest, TheFormulaCheckWritesAGoodTextBackAndEmptiesTheTip) {
   EXPECT_EQ(bar->GetCaret(), bar->GetText().GetLength());
 }
 
-struct Session : TXDropSession {
-  bool IsFinished() const override { return false; }
-};
+struct Session : TXItemDragSession {};
 
 TEST(DropSessionTest, TheSessionIsFoundByTheProcessThatRegisteredIt) {
   Session session;

@@ -2,7 +2,10 @@
 // selection, except while the user types in the formula bar.
 #include "layoutcore/document/report.h"
 #include "layoutcore/interact/report_controller.h"
+#include "layoutcore/interact/drag_session.h"
 #include "layoutcore/interact/drop_target.h"
+#include "layoutcore/interact/item_view.h"
+#include "layoutcore/render/cell_position.h"
 #include "layoutcore/interact/selection_controller.h"
 #include "tx/drill_interfaces.h"
 #include "widgetkit/data_object.h"
@@ -52,11 +55,23 @@ void TXReportController::OnSurfaceRemoved(CGUIView* surface) {
   if (TXDrillObject* drill = m_pReport ? m_pReport->GetDrillObject() : nullptr) drill->OnSurfaceRemoved(surface);
 }
 
-// Object and text drop sessions come with mouse editing: without one
-// registered nothing is proposed, and a drop goes to the selection's paste
-// of outside data.
-int TXReportController::OnDragEnter(CGUIView* view, const TXDataObject*) {
+// The element under a drag's point and the item view it belongs to.
+TXItemView* TXReportController::DropTargetAt(POINT point, TXCellPosition& hit) {
+  hit.Reset();
+  hit.SetController(this);
+  TXPositionFinder finder;
+  finder.SetBlockView(this);
+  if (!finder.Locate(point, hit, 0)) hit.Reset();
+  if (auto* view = dynamic_cast<TXItemView*>(hit.GetCurrentItem())) return view;
+  return GetRootItemView();
+}
+
+int TXReportController::OnDragEnter(CGUIView* view, const TXDataObject* data) {
   m_pSurface = view;
+  if (Get_GblDropTarget() || !data || !data->HasData(kTXTextTag)) return 0;
+  auto* session = new TXTextDropSession();
+  session->Init(m_pSelection.get(), view);
+  Set_GblDropTarget(session);
   return 0;
 }
 
@@ -66,19 +81,51 @@ int TXReportController::OnDragOver(CGUIView* view, const TXDataObject*) {
   return 0;
 }
 
-int TXReportController::OnDragLeave(CGUIView* view, const TXDataObject*) {
-  TXDropSession* session = Get_GblDropTarget();
+int TXReportController::OnDragOver(CGUIView* view, const TXDataObject* data, POINT point, int effect) {
+  TXDragSession* session = Get_GblDropTarget();
   if (!session) return 0;
   m_pSurface = view;
-  if (session->IsFinished()) {
-    delete session;
+  TXCellPosition hit;
+  TXItemView* target = DropTargetAt(point, hit);
+  return target ? target->OnDragOver(*session, data, view, hit, point, effect) : 0;
+}
+
+int TXReportController::OnDragLeave(CGUIView* view, const TXDataObject*) {
+  TXDragSession* session = Get_GblDropTarget();
+  if (!session) return 0;
+  m_pSurface = view;
+  TXItemView::EraseDropFeedback(*session);
+  if (session->IsOwnedByTarget()) {
     Set_GblDropTarget(nullptr);
+    delete session;
   }
   return 0;
 }
 
-int TXReportController::OnDrop(CGUIView* view, const TXDataObject* data, int /*effect*/) {
+// A drop without a point: outside data is pasted into the selection (a
+// session of the view ends first); an item drag drops nothing here.
+int TXReportController::OnDrop(CGUIView* view, const TXDataObject* data, int) {
   m_pSurface = view;
-  if (!Get_GblDropTarget()) return m_pSelection && data && m_pSelection->PasteData(*data) ? 1 : 0;
-  return 0;
+  if (TXDragSession* session = Get_GblDropTarget()) {
+    if (!session->IsOwnedByTarget()) return 0;
+    TXItemView::EraseDropFeedback(*session);
+    Set_GblDropTarget(nullptr);
+    delete session;
+  }
+  return m_pSelection && data && m_pSelection->PasteData(*data) ? 1 : 0;
+}
+
+int TXReportController::OnDrop(CGUIView* view, const TXDataObject* data, POINT point, int effect) {
+  TXDragSession* session = Get_GblDropTarget();
+  if (!session) return OnDrop(view, data, effect);
+  m_pSurface = view;
+  TXCellPosition hit;
+  TXItemView* target = DropTargetAt(point, hit);
+  session->m_bAltAtDrop = TXIsAltKeyDown() ? 1 : 0;
+  const int done = target ? target->OnDrop(*session, data, point, effect) : 0;
+  if (session->IsOwnedByTarget()) {
+    Set_GblDropTarget(nullptr);
+    delete session;
+  }
+  return done;
 }

@@ -8,6 +8,9 @@
 #include "fndkit/archive.h"
 #include "fndkit/stream.h"
 #include "layoutcore/document/report.h"
+#include "layoutcore/interact/drag_session.h"
+#include "layoutcore/interact/eip_edit.h"
+#include "layoutcore/interact/insert_tracker.h"
 #include "layoutcore/interact/item_view.h"
 #include "layoutcore/interact/page_grid.h"
 #include "layoutcore/interact/picture_editor.h"
@@ -147,10 +150,32 @@ int TXSelectionController::SetSelecting(int on) {
 }
 
 void TXSelectionController::SetTracker(std::unique_ptr<TXDragTracker> tracker, POINT start) {
-  m_pTracker.reset();
+  EndTracker();
   if (!tracker) return;
+  tracker->Attach(this, m_pSurface);
   tracker->SetStartItem(GetCurrentHitItem());
-  if (tracker->Begin(this, start)) m_pTracker = std::move(tracker);
+  if (tracker->Begin(start, m_keys)) m_pTracker = std::move(tracker);
+}
+
+int TXSelectionController::RunInPlaceEdit(std::unique_ptr<TXEIPEdit> editor) {
+  EndTracker();
+  _TXReport* report = GetReport();
+  if (!editor || !m_pSurface || (report && report->GetDrillObject())) return 0;
+  bool made = false;
+  TXEIPEdit* running = editor.release();
+  running->SetWindowMadeFlag(&made);
+  m_pEditor = running;
+  const int result = running->Run(m_pSurface);
+  // Whatever happened meanwhile, the editor is not touched again.
+  m_pEditor = nullptr;
+  if (!made) delete running;
+  return result;
+}
+
+void TXSelectionController::EndTracker() {
+  if (!m_pTracker) return;
+  std::unique_ptr<TXDragTracker> tracker = std::move(m_pTracker);
+  tracker->TrackTo(tracker->GetLastPoint(), m_keys);
 }
 
 // Selecting the pressed hit: a first entry becomes current; with the
@@ -249,6 +274,18 @@ void TXSelectionController::OnButtonDown(CGUIView* surface, POINT point, const T
   m_keys = keys;
   TXViewItem* item = GetCurrentHitItem();
   TXFirst* model = item ? item->GetModelObject() : nullptr;
+  // A running editor applies a changed text and goes; a drag whose
+  // release never came ends here, its feedback erased.
+  if (TXEIPEdit* editor = m_pEditor) {
+    m_pEditor = nullptr;
+    editor->CommitIfModified();
+    (void)editor->DestroyWindow();
+  }
+  EndTracker();
+  if (StartMarginTracker(surface, point)) {
+    m_lastPress = point;
+    return;
+  }
   if (!Locate(point, m_pressedHit)) {
     ClearAll();
   } else if (!HandlePress(keys)) {
@@ -273,21 +310,141 @@ int TXSelectionController::HandlePress(const TXKeyState& keys) {
   }
   const auto* item = dynamic_cast<const TXElementView*>(m_pressedHit.GetCurrentItem());
   if (item && item->IsPlaceholder()) return SelectSingle(m_pressedHit);
-  return PressItem(keys);
+  const int pressed = PressItem(keys);
+  // The block-pick mode waits for the release over the picked block.
+  if (pressed == 1 && m_nMouseMode == 6)
+    SetTracker(std::make_unique<TXBlockPickTracker>(this, m_pSurface, RECT{0, 0, 0, 0}, m_pressedHit), m_eventPoint);
+  return pressed;
 }
 
-// The item views' press: Alt takes the enclosing block, Shift extends the
-// selection to the pressed element, Ctrl toggles it, a plain press
-// replaces the selection.
+// The item views' press: Alt takes the enclosing block; a press on an
+// edge of a selected cell or on a handle of a selected block starts its
+// resize tracker; Shift selects the band from the last entry to the
+// pressed element, Ctrl toggles it, a plain press replaces the selection.
+// A press that selected starts the band (or insertion) tracker.
 int TXSelectionController::PressItem(const TXKeyState& keys) {
   if (IsAltKeyDown() && m_pressedHit.IsNested()) return SelectSingle(m_pressedHit);
-  if (keys.IsShift() && !m_entries.empty()) return AddEntry(nullptr);
-  if (keys.IsCtrl()) {
-    if (m_pressedHit.GetLastLevelModel() || m_entries.empty()) return SelectHit();
-    return 1;
+  if (StartHandleTracker()) return 0;
+  int result = 0;
+  if (keys.IsShift() && !m_entries.empty()) {
+    const TXCellPosition& last = *m_entries.back().hit;
+    TXBandSelectTracker band(this, m_pSurface, RECT{0, 0, 0, 0}, last);
+    const POINT from = last.GetProbePoint();
+    (void)band.Begin(from, keys);
+    band.TrackMove(m_eventPoint, keys);
+    band.TrackTo(m_eventPoint, keys);
+    result = band.Apply();
+  } else if (keys.IsCtrl()) {
+    result = m_pressedHit.GetLastLevelModel() || m_entries.empty() ? SelectHit() : 1;
+  } else {
+    Clear();
+    result = SelectHit();
   }
-  Clear();
-  return SelectHit();
+  _TXReport* report = GetReport();
+  if (result == 1 && !(report && report->GetDrillObject())) StartItemTracker();
+  return result;
+}
+
+bool TXSelectionController::StartMarginTracker(CGUIView* surface, POINT point) {
+  RECT limit{0, 0, 0, 0};
+  int32_t offset = 0;
+  const int margin = TXHitTestPageMargin(*this, point, &limit, &offset);
+  if (margin < 0) return false;
+  auto tracker = std::make_unique<TXMarginTracker>(this, surface, limit, margin);
+  tracker->SetOffset(margin < 2 ? POINT{0, offset} : POINT{offset, 0});
+  SetTracker(std::move(tracker), point);
+  return m_pTracker != nullptr;
+}
+
+namespace {
+
+// The item view whose cell edges a hit's cell has: its own block layout,
+// or the controller's root view for a top-level cell.
+TXItemView* EdgeView(const TXCellPosition& hit, TXReportController* controller) {
+  if (auto* view = dynamic_cast<TXItemView*>(hit.GetCurrentItem())) return view;
+  return controller ? controller->GetRootItemView() : nullptr;
+}
+
+}  // namespace
+
+bool TXSelectionController::StartHandleTracker() {
+  const POINT point = m_eventPoint;
+  // The pressed element first, then the current one (a press just beside
+  // a selected cell's edge lands in its neighbour).
+  for (const TXCellPosition* hit : {&m_pressedHit, &m_currentHit}) {
+    if (hit->GetDepth() == 0) continue;
+    TXFirst* model = hit->GetLastLevelModel();
+    int code = 0, index = -1, leadingX = 0, leadingY = 0;
+    const bool wholeBlock = hit->IsNested() && hit->GetDepth() < 2;
+    if (wholeBlock) {
+      auto* owner = dynamic_cast<TXElementView*>(hit->GetOwnerItem());
+      if (!owner || IndexOfObject(hit->GetLevel0().m_pModel) < 0) continue;
+      owner->HitTestHandles(this, *hit, point, &code, &index);
+      if (code < 6 || code > 9) continue;
+      leadingX = index == 0 || index == 1 || index == 4;
+      leadingY = index == 0 || index == 2 || index == 6;
+    } else {
+      TXItemView* view = EdgeView(*hit, m_pController);
+      if (!model || !view || !IsSelected(model)) continue;
+      code = view->HitTestResizeHandle(m_pSurface, *hit, point, &leadingX, &leadingY);
+      if (!code) continue;
+    }
+    TXCellPosition at = *hit;
+    if (wholeBlock) at.SetWholeItem(true);
+    const RECT cell = wholeBlock ? [&] {
+      TXCellPosition outer = at;
+      outer.SetDepth(1);
+      return outer.GetCellRectOnPage();
+    }()
+                                 : at.GetCellRectOnPage();
+    // The feedback sits on the grabbed edge: the offset from the press.
+    const POINT offset{(leadingX ? cell.left : cell.right) - point.x, (leadingY ? cell.top : cell.bottom) - point.y};
+    std::unique_ptr<TXDragTracker> tracker;
+    switch (code) {
+      case 8:
+      case 9: {
+        auto t = std::make_unique<TXCornerResizeTracker>(this, m_pSurface, cell, at);
+        t->SetHandle(index);
+        tracker = std::move(t);
+        break;
+      }
+      case 6:
+      case 10:
+      case 7:
+      case 11: {
+        const bool width = code == 7 || code == 11;
+        auto t = std::make_unique<TXResizeTracker>(this, m_pSurface, cell, at,
+                                                   width ? TXResizeTracker::kWidth : TXResizeTracker::kHeight);
+        if (wholeBlock) t->SetHandle(index);
+        t->SetOffset(width ? POINT{offset.x, 0} : POINT{0, offset.y});
+        tracker = std::move(t);
+        break;
+      }
+      case 12:
+      case 13:
+        tracker = std::make_unique<TXLineSelectTracker>(this, m_pSurface, cell, at, code);
+        break;
+      default:
+        continue;
+    }
+    // Pressing a handle of something deeper than the current element
+    // starts from an empty selection.
+    if (m_currentHit.GetDepth() < hit->GetDepth() && hit == &m_pressedHit && code >= 12) Clear();
+    SetTracker(std::move(tracker), point);
+    return m_pTracker != nullptr;
+  }
+  return false;
+}
+
+void TXSelectionController::StartItemTracker() {
+  const RECT cell = m_pressedHit.GetCellRectOnPage();
+  const int mode = m_nMouseMode;
+  const bool body = m_pressedHit.GetZoneKind() == TXCellPosition::kBody;
+  if (mode == 0) {
+    SetTracker(std::make_unique<TXBandSelectTracker>(this, m_pSurface, cell, m_pressedHit), m_eventPoint);
+  } else if (body || mode == 4 || mode == 5 || mode == 7) {
+    SetTracker(std::make_unique<TXInsertTracker>(this, m_pSurface, cell, m_pressedHit), m_eventPoint);
+  }
 }
 
 POINT TXSelectionController::SnapToGrid(POINT point) const {
@@ -314,7 +471,7 @@ void TXSelectionController::OnDragMove(CGUIView* surface, POINT, POINT, POINT po
   m_pSurface = surface;
   m_keys = keys;
   m_eventPoint = SnapToGrid(point);
-  if (m_pTracker) m_pTracker->TrackMove(m_eventPoint);
+  if (m_pTracker) m_pTracker->TrackMove(m_eventPoint, keys);
 }
 
 void TXSelectionController::OnButtonUp(CGUIView* surface, POINT press, POINT point, const TXKeyState& keys) {
@@ -325,8 +482,8 @@ void TXSelectionController::OnButtonUp(CGUIView* surface, POINT press, POINT poi
   m_eventPoint = far ? SnapToGrid(point) : point;
   if (!m_pTracker) return;
   std::unique_ptr<TXDragTracker> tracker = std::move(m_pTracker);
-  tracker->End(m_eventPoint, keys);
-  if (GetCurrentHitItem() == tracker->GetStartItem()) tracker->Apply();
+  tracker->TrackTo(m_eventPoint, keys);
+  if (GetCurrentHitItem() == tracker->GetStartItem()) (void)tracker->Apply();  // a change not made leaves things as they are
 }
 
 int TXSelectionController::OnDoubleClick(CGUIView* surface, POINT point, const TXKeyState& keys) {
@@ -336,8 +493,13 @@ int TXSelectionController::OnDoubleClick(CGUIView* surface, POINT point, const T
   // An area's owner is the view of its zone.
   const bool owned = m_currentHit.GetOwnerItem() || m_currentHit.GetBoundView();
   if (m_currentHit.GetDepth() == 0 || !owned) return 0;
-  // A picture cell opens its file in the user's picture editor.
+  // An embedded object runs its primary verb; a picture cell opens its
+  // file in the user's picture editor.
   if (const auto* cell = dynamic_cast<const TXCellFmt*>(m_currentHit.GetLastLevelModel())) {
+    if (cell->GetContentKind() == TXCellFmt::kContentOle) {
+      HWND window = surface ? surface->GetWindow() : nullptr;
+      return window && PostMessage(window, WM_COMMAND, kCommandPrimaryVerb, 0) ? 1 : 0;
+    }
     const TXValueCreator* source = cell->GetValueCreator();
     const int kind = source ? source->GetType() : 0;
     if (kind == TXValueCreator::kPicture || kind == TXValueCreator::kPicture2) {
@@ -345,6 +507,8 @@ int TXSelectionController::OnDoubleClick(CGUIView* surface, POINT point, const T
       if (file.IsEmpty()) (void)cell->GetVariableText(cell->GetVariableDictionary(), file);
       if (TXStartPictureEditor(TXPictureEditorPath(), file) > 0) return 1;
     }
+    // Any other cell, and a picture without an editor, is edited in place.
+    if (int edited = RunInPlaceEdit(std::make_unique<TXCellEIPEdit>(this))) return edited;
   }
   if (m_entries.size() != 1) return 0;
   const int kind = GetEntryKind(0);
@@ -396,11 +560,16 @@ int TXSelectionController::OnCommand(uint32_t id) {
     if (view->OnCommand(id)) return 1;
   if (id != kCommandCancel) return 0;
   if (m_pTracker) {
-    m_pTracker->End(m_eventPoint, m_keys);
+    m_pTracker->TrackTo(m_eventPoint, m_keys);
     m_pTracker.reset();
   }
   m_nMouseMode = 0;
   if (m_pSurface) m_pSurface->SetCursorId(0);
+  if (TXEIPEdit* editor = m_pEditor) {
+    m_pEditor = nullptr;
+    (void)editor->Cancel();
+    (void)editor->DestroyWindow();
+  }
   return 1;
 }
 
@@ -483,8 +652,8 @@ void TXSelectionController::DrawSelectedBlockMarks(CGUIView* surface, const RECT
 // ---- Cell transfer.
 
 namespace {
-constexpr const char* kCellTag = "RPCB";
-constexpr const char* kTextTag = "WSTR";
+constexpr const char* kCellTag = kTXCellRecordTag;
+constexpr const char* kTextTag = kTXTextTag;
 }  // namespace
 
 bool TXSelectionController::CopyCells(int cut) {
@@ -509,65 +678,23 @@ bool TXSelectionController::CopyCells(int cut) {
 }
 
 bool TXSelectionController::CopyCellToData(TXDataObject& data) const {
-  const TXCellFmt* cell = nullptr;
   for (const Entry& e : m_entries)
-    if ((cell = dynamic_cast<const TXCellFmt*>(EntryObject(e)))) break;
-  if (!cell) return false;
-  std::unique_ptr<TXCellFmt> clone(cell->Clone(false));
-  if (!clone) return false;
-  TXString name;
-  uint32_t variable = 0;
-  if (cell->TryGetVariable(variable) && cell->GetVariableDictionary())
-    if (const TXVariableEntry* entry = cell->GetVariableDictionary()->GetEntry(variable)) name = entry->m_name;
-  if (!name.IsEmpty()) (void)data.SetText(kTextTag, name);
-  const uint16_t kind = static_cast<uint16_t>(cell->GetContentKind());
-  if (!name.IsEmpty() || kind == TXCellFmt::kContentOle) (void)clone->ClearContent();
-  TXMemoryOutputStream out;
-  {
-    TXArchiveOut ar(out, TXMakeReportFormatHeader());
-    ar << kind << TXString() << name;
-    if (clone->SerializeOut(ar).Failed() || !ar.Flush()) return false;
-  }
-  return data.SetData(kCellTag, out.GetData());
+    if (const auto* cell = dynamic_cast<const TXCellFmt*>(EntryObject(e))) return TXWriteCellRecord(*cell, data);
+  return false;
 }
 
 bool TXSelectionController::PasteCellFormat(const TXDataObject& data, int type) {
-  std::vector<uint8_t> bytes;
-  if (!data.GetData(kCellTag, &bytes)) return false;
+  // The record is read once to know it is sound before any cell changes.
+  TXCellFmt probe;
   _TXReport* report = GetReport();
-  TXVariableDictionnary* dict = report ? report->GetVariableDictionary() : nullptr;
-  TXCellFmt held;
-  if (held.Init(dict).Failed()) return false;
-  uint16_t kind = 0;
-  TXString second, name;
-  {
-    // The record comes from outside the view: every length is checked by
-    // the reader, and a record cut short or with bytes left over fails.
-    TXMemoryInputStream in(bytes);
-    TXArchiveIn ar(in, TXMakeReportFormatHeader());
-    ar >> kind >> second >> name;
-    if (!ar.IsValid() || held.SerializeIn(ar).Failed() || !ar.IsValid() || ar.GetRemaining() != 0) return false;
-  }
-  uint32_t variable = 0;
-  if (!name.IsEmpty() && dict) variable = dict->FindByName(name.str());
+  if (!data.HasData(kTXCellRecordTag) || probe.Init(report ? report->GetVariableDictionary() : nullptr).Failed() ||
+      !TXReadCellRecordInto(data, probe, type))
+    return false;
   std::vector<TXFirst*> objects;
   if (!CollectSelectedObjects(objects)) return false;
   bool any = false;
-  for (TXFirst* object : objects) {
-    auto* cell = dynamic_cast<TXCellFmt*>(object);
-    if (!cell) continue;
-    const int32_t w = cell->GetWidth(), h = cell->GetHeight();
-    const TXModelPoint at = cell->m_position;
-    // The format first: copying it brings the held cell's content flags,
-    // which the variable then sets again.
-    if (type == 0 || type == 2) (void)TXCellFmt::CopyFormatOnly(held, *cell, false);
-    if ((type == 0 || type == 1) && variable) (void)cell->SetVariable(variable, false);
-    cell->m_nWidth = w;
-    cell->m_nHeight = h;
-    cell->m_position = at;
-    if (TXReportBlockFmt* owner = cell->GetOwnerFormat()) TXBlockFmt::PropagateChangeLevel(owner, 6);
-    any = true;
-  }
+  for (TXFirst* object : objects)
+    if (auto* cell = dynamic_cast<TXCellFmt*>(object)) any = TXReadCellRecordInto(data, *cell, type) || any;
   return any;
 }
 

@@ -23,12 +23,14 @@
 
 #include "fndkit/first.h"
 #include "fndkit/success.h"
+#include "layoutcore/interact/drag_tracker.h"
 #include "layoutcore/render/cell_position.h"
 #include "widgetkit/key_state.h"
 #include "win32/win_types.h"
 
 class CGUIView;
 class TXDataObject;
+class TXEIPEdit;
 class TXElementView;
 class TXReportController;
 class TXSelectionController;
@@ -37,31 +39,13 @@ class _TXReport;
 // A selected thing; what the items receive in their selection notices.
 class TXSelectionEntry : public TXFirst {};
 
-// A drag tracker: made by a press, fed the moves, ended by the release.
-class TXDragTracker {
- public:
-  virtual ~TXDragTracker() = default;
-  // Starts at the point; false when the tracker cannot start.
-  virtual bool Begin(TXSelectionController* selection, POINT point) = 0;
-  virtual void TrackMove(POINT point) = 0;
-  // The final point; the feedback is erased.
-  virtual void End(POINT point, const TXKeyState& keys) = 0;
-  // Makes the tracker's change.
-  virtual void Apply() = 0;
-  // The current item when the tracker was made.
-  TXViewItem* GetStartItem() const { return m_pStartItem; }
-  void SetStartItem(TXViewItem* item) { m_pStartItem = item; }
-
- private:
-  TXViewItem* m_pStartItem = nullptr;
-};
-
 class TXSelectionController {
  public:
   // Commands posted by a double click.
   static constexpr uint32_t kCommandFormatSelection = 34768;
   static constexpr uint32_t kCommandFormatBlock = 35104;
   static constexpr uint32_t kCommandCancel = 41216;
+  static constexpr uint32_t kCommandPrimaryVerb = 57872;
   // The distance from the press under which a release keeps its point.
   static constexpr int kSnapDistance = 20;
 
@@ -121,8 +105,20 @@ class TXSelectionController {
   int SelectSingle(const TXCellPosition& hit);
   // Selects the pressed hit (the rules of the current hit's owner).
   int SelectHit();
+  // Binds the tracker to this selection and the event's surface and
+  // begins it at the point with the event's keys; a tracker that does not
+  // begin is deleted and none is active.
   void SetTracker(std::unique_ptr<TXDragTracker> tracker, POINT start);
   TXDragTracker* GetTracker() const { return m_pTracker.get(); }
+  // Ends the active tracker without applying it (its feedback erased).
+  void EndTracker();
+  // Runs the in-place editor on the event's surface (not in drill mode):
+  // it is the running editor until its run returns. Answers its result;
+  // an editor that never made its window is deleted here, one that did
+  // deletes itself.
+  int RunInPlaceEdit(std::unique_ptr<TXEIPEdit> editor);
+  TXEIPEdit* GetRunningEditor() const { return m_pEditor; }
+
   int SetSelecting(int on);
   void SetMouseMode(int mode) { m_nMouseMode = mode; }
   int GetMouseMode() const { return m_nMouseMode; }
@@ -153,6 +149,10 @@ class TXSelectionController {
   // The surface of the last event.
   CGUIView* GetSurface() const { return m_pSurface; }
   POINT GetLastPressPoint() const { return m_lastPress; }
+  const TXKeyState& GetKeyState() const { return m_keys; }
+  void SetKeyState(const TXKeyState& keys) { m_keys = keys; }
+  // Draws the current hit's marks (they invert: a second call hides them).
+  void ShowCurrentMarks() { UpdateCurrentMarks(); }
 
   // ---- Marks.
   // While raised, no entry frames are drawn (nested raises count).
@@ -193,6 +193,9 @@ class TXSelectionController {
   TXElementView* GetCommandView() const;
   int HandlePress(const TXKeyState& keys);
   int PressItem(const TXKeyState& keys);
+  bool StartMarginTracker(CGUIView* surface, POINT point);
+  bool StartHandleTracker();
+  void StartItemTracker();
   bool Locate(POINT point, TXCellPosition& hit) const;
   void NotifyEntryMarks(const Entry& entry);
   void UpdateCurrentMarks();
@@ -207,6 +210,7 @@ class TXSelectionController {
   TXCellPosition m_pressedHit;
   int m_nChanges = 1;
   std::unique_ptr<TXDragTracker> m_pTracker;
+  TXEIPEdit* m_pEditor = nullptr;  // the running editor (it owns itself)
   int16_t m_nMarkSuppression = 0;
   int m_bSelecting = 0;
   CGUIView* m_pSurface = nullptr;

@@ -14,6 +14,7 @@
 #include "fndkit/stream.h"
 #include "layoutcore/charts/report_page_map.h"
 #include "layoutcore/interact/item_view.h"
+#include "layoutcore/interact/nested_table_testing.h"
 #include "layoutcore/interact/page_grid.h"
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/model/cell_fmt.h"
@@ -154,10 +155,13 @@ TEST_F(SelectionTest, AnAreaDoubleClickPostsTheSelectionFormat) {
   ASSERT_TRUE(PeekMessage(&msg, window, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.message, WM_COMMAND);
   EXPECT_EQ(msg.wParam, TXSelectionController::kCommandFormatSelection);
-  // A cell entry posts nothing.
+  // A cell entry posts nothing: it is edited in place (here the edit is
+  // cancelled at once by an activation).
   const POINT p = LineCentre(1, 2);
   Click(p);
-  EXPECT_EQ(controller->OnDoubleClick(&views[0], p, TXKeyState(MK_LBUTTON)), 0);
+  PostMessage(window, WM_ACTIVATE, 1, 0);
+  EXPECT_EQ(controller->OnDoubleClick(&views[0], p, TXKeyState(MK_LBUTTON)), 1);
+  EXPECT_FALSE(PeekMessage(&msg, window, WM_COMMAND, WM_COMMAND, PM_REMOVE));
   DestroyWindow(window);
 }
 
@@ -309,38 +313,9 @@ TEST_F(SelectionTest, DamagedCellRecordsFailCleanly) {
 }
 
 // A table block in the body: its cells are parts of a nested block.
-class NestedTableTest : public TXSampleReportFixture {
+class NestedTableTest : public TXNestedTableFixture {
  protected:
-  NestedTableTest() : TXSampleReportFixture(945000) {}
-  void SetUp() override {
-    TXSampleReportFixture::SetUp();
-    UsePage(11906, 16838);
-    TXArrayULong sections, columns;
-    sections.Add(vars[0]);
-    for (int i : {0, 1, 4}) columns.Add(vars[i]);
-    ASSERT_NE(report.BuildTableBlock(sections, columns, POINT{150, 150}, nullptr, nullptr, nullptr, 1), nullptr);
-    raster = std::make_unique<TXRasterSurface>(300, 300, 96);
-    view.AttachSurface(raster.get());
-    ASSERT_TRUE(report.CreateController(&controller, 0, 1, 0).Succeeded());
-    ASSERT_TRUE(controller->AttachView(&view).Succeeded());
-    ASSERT_TRUE(report.UpdateLayout(nullptr).Succeeded());
-    controller->GetRootItemView()->GetOutlineHelper()->ForEach([&](TXReportPage* zone) {
-      for (int i = 0; i < zone->GetItemCount(); ++i)
-        if (zone->GetItem(i)->GetItemKind() == 3) piece = zone->GetItem(i);
-    });
-    ASSERT_NE(piece, nullptr);
-  }
-  void TearDown() override {
-    TXSetAltKeyReaderForTests(nullptr);
-    TXSampleReportFixture::TearDown();
-  }
-  // A point inside the piece, on page 1 (at 200, 200 on the view).
-  POINT At(int dx, int dy) const { return POINT{200 + piece->GetX() + dx, 200 + piece->GetY() + dy}; }
-
-  std::unique_ptr<TXRasterSurface> raster;
-  CGUIView view;
-  TXReportController* controller = nullptr;
-  TXViewItem* piece = nullptr;
+  NestedTableTest() : TXNestedTableFixture(945000) {}
 };
 
 TEST_F(NestedTableTest, ACellOfANestedTableIsAPartAndAltTakesTheBlock) {

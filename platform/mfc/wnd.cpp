@@ -161,7 +161,13 @@ HWND CWnd::UnsubclassWindow() {
   return h;
 }
 
-LRESULT CWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM) {
+LRESULT CWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  // A control's notification goes back to the control's object first.
+  if (msg == WM_COMMAND && lParam)
+    if (CWnd* child = FromHandle(reinterpret_cast<HWND>(lParam)); child && child != this) {
+      LRESULT result = 0;
+      if (child->OnChildNotify(msg, wParam, lParam, &result)) return result;
+    }
   if (msg == WM_COMMAND && OnCmdMsg(LOWORD(wParam), nullptr)) return 0;
   return Default();
 }

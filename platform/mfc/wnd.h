@@ -60,6 +60,10 @@ class CWnd : public CCmdTarget {
   // The previous procedure's handling of the message being processed.
   LRESULT Default();
   virtual void PostNcDestroy() {}
+  // A notification this control sent its parent (WM_COMMAND with the
+  // control in lParam), offered back to it by the parent's WindowProc;
+  // TRUE when handled, with the answer in *result.
+  virtual BOOL OnChildNotify(UINT /*msg*/, WPARAM /*wParam*/, LPARAM /*lParam*/, LRESULT* /*result*/) { return FALSE; }
 
   // Thin wrappers over the handle.
   BOOL ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }

@@ -18,6 +18,7 @@ struct Hooks {
   std::mutex mu;
   std::vector<Hook> list;  // installation order
   uintptr_t next = 0x7000;
+  int failKind = 0;
 };
 
 Hooks& H() {
@@ -57,8 +58,11 @@ int KindOf(HHOOK hook, DWORD* thread) {
 
 HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, HINSTANCE, DWORD threadId) {
   DWORD self = GetCurrentThreadId();
-  if ((idHook != WH_CBT && idHook != WH_CALLWNDPROC && idHook != WH_KEYBOARD) || !proc || (threadId != 0 && threadId != self)) return nullptr;
+  if ((idHook != WH_CBT && idHook != WH_CALLWNDPROC && idHook != WH_KEYBOARD && idHook != WH_GETMESSAGE) || !proc ||
+      (threadId != 0 && threadId != self))
+    return nullptr;
   std::lock_guard lk(H().mu);
+  if (H().failKind == idHook) return nullptr;
   HHOOK h = reinterpret_cast<HHOOK>(H().next);
   H().next += 0x10;
   H().list.push_back(Hook{h, idHook, proc, self});
@@ -97,9 +101,15 @@ bool HasHooks(int kind) {
   return Previous(nullptr, GetCurrentThreadId(), kind, &last);
 }
 
+void SetHookInstallFailsForTests(int kind) {
+  std::lock_guard lk(H().mu);
+  H().failKind = kind;
+}
+
 void ResetHooks() {
   std::lock_guard lk(H().mu);
   H().list.clear();
+  H().failKind = 0;
 }
 
 }  // namespace txwin32

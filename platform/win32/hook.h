@@ -8,7 +8,10 @@
 //    the window procedure, as a CWPSTRUCT in lParam;
 //  - WH_KEYBOARD: every key message the thread's pump removes from its
 //    queue (wParam the virtual key, lParam the key flags); a non-zero
-//    answer discards the message.
+//    answer discards the message;
+//  - WH_GETMESSAGE: every message GetMessage or PeekMessage then hands out
+//    (wParam PM_REMOVE or PM_NOREMOVE, lParam the MSG, which the hook may
+//    change).
 //
 //   HHOOK h = SetWindowsHookEx(WH_CBT, MyCbtProc, nullptr, GetCurrentThreadId());
 //   ... CreateWindowEx(...) ...   // MyCbtProc(HCBT_CREATEWND, hwnd, &cbt)
@@ -26,6 +29,7 @@
 using HOOKPROC = LRESULT (*)(int code, WPARAM wParam, LPARAM lParam);
 
 inline constexpr int WH_KEYBOARD = 2;
+inline constexpr int WH_GETMESSAGE = 3;
 inline constexpr int WH_CALLWNDPROC = 4;
 inline constexpr int WH_CBT = 5;
 inline constexpr int HC_ACTION = 0;
@@ -60,5 +64,7 @@ inline LRESULT RunCbtHooks(int code, WPARAM wParam, LPARAM lParam) { return RunH
 // Whether the thread has a hook of the kind (callers skip building the
 // event's record otherwise).
 bool HasHooks(int kind);
+// Tests: every SetWindowsHookEx of the kind fails (answers null); 0 ends it.
+void SetHookInstallFailsForTests(int kind);
 void ResetHooks();
 }  // namespace txwin32

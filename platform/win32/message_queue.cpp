@@ -252,6 +252,12 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 BOOL InSendMessage() { return t_inSend > 0 ? TRUE : FALSE; }
 
+// The thread's retrieved-message hooks see a message being handed out.
+static void RunGetMessageHooks(UINT removeFlags, MSG* msg) {
+  if (txwin32::HasHooks(WH_GETMESSAGE))
+    (void)txwin32::RunHooks(WH_GETMESSAGE, HC_ACTION, removeFlags, reinterpret_cast<LPARAM>(msg));
+}
+
 // A removed key message that the thread's keyboard hooks discard.
 bool DiscardedByKeyboardHook(const MSG& m) {
   if (m.message < WM_KEYFIRST || m.message > WM_KEYLAST || !txwin32::HasHooks(WH_KEYBOARD)) return false;
@@ -262,7 +268,10 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
   if (!msg) return FALSE;
   for (;;) {
     if (!PeekOnce(msg, hwnd, filterMin, filterMax, removeFlags, nullptr, nullptr)) return FALSE;
-    if (!(removeFlags & PM_REMOVE) || !DiscardedByKeyboardHook(*msg)) return TRUE;
+    if (!(removeFlags & PM_REMOVE) || !DiscardedByKeyboardHook(*msg)) {
+      RunGetMessageHooks(removeFlags & PM_REMOVE, msg);
+      return TRUE;
+    }
   }
 }
 
@@ -273,6 +282,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     bool bad = false;
     if (PeekOnce(msg, hwnd, filterMin, filterMax, PM_REMOVE, &seen, &bad)) {
       if (DiscardedByKeyboardHook(*msg)) continue;
+      RunGetMessageHooks(PM_REMOVE, msg);
       return msg->message == WM_QUIT ? 0 : 1;
     }
     if (bad) return -1;
