@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "layoutcore/charts/chart_fixture_testing.h"
@@ -241,6 +242,42 @@ TEST_F(Chart3DTest, RevenueByRegionAndQuarterStandsInRowsOfBoxes) {
         continue;
       EXPECT_NE(TXGraph3DScene::CompareFaces(a, b), 1) << i << " before " << j;
     }
+}
+
+// The projected chart fits the plot area and stands in its middle: the
+// screen extent of every painted face, labels included, has as much room
+// on either side, to the truncations of its bounds and points.
+TEST_F(Chart3DTest, TheProjectedChartIsFittedAndCentred) {
+  Build({0, 4}, 3, "Centred");
+  TXArrayULong quarter;
+  quarter.Add(vars[3]);
+  ASSERT_TRUE(report.AddChartSeriesAxisVariables(chart, quarter).Succeeded());
+  for (const auto& view : {std::pair<int32_t, uint32_t>{25, 25}, {40, 300}, {-15, 80}}) {
+    chart->SetElevation(view.first);
+    chart->SetRotation(view.second);
+    chart->SetOrthogonalAxes(view.first == 25 ? 1 : 0);
+    Recompute();
+    auto* r = dynamic_cast<TXGraphRenderer3D*>(engine->GetRenderer());
+    ASSERT_NE(r, nullptr);
+    TXGraph3DScene* scene = r->GetScene();
+    LONG left = 1 << 30, top = 1 << 30, right = -(1 << 30), bottom = -(1 << 30);
+    for (const TXPolyFace* f : scene->GetOrderedFaces())
+      for (int i = 0; i < f->GetVertexCount(); ++i) {
+        const POINT p = scene->GetProjection().ToScreen(f->GetVertex(i));
+        left = std::min(left, p.x), right = std::max(right, p.x);
+        top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+      }
+    RECT area;
+    chart->GetPlotArea().GetBounds(area);
+    const LONG W = area.right - area.left, H = area.bottom - area.top;
+    SCOPED_TRACE(std::to_string(view.first) + "/" + std::to_string(view.second));
+    EXPECT_GE(left, 0);
+    EXPECT_LE(right, W);
+    EXPECT_GE(top, 0);
+    EXPECT_LE(bottom, H);
+    EXPECT_NEAR(left, W - right, 3);  // each bound and screen point truncated
+    EXPECT_NEAR(top, H - bottom, 3);
+  }
 }
 
 }  // namespace
