@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "dataforge/dictionary/variable_dictionnary.h"
+#include "layoutcore/formatdlg/block_format_target.h"
+#include "layoutcore/formatdlg/format_fixture_testing.h"
+#include "layoutcore/model/wob_table_block_fmt.h"
 #include "layoutcore/formatdlg/format_pages_testing.h"
 #include "settingsreg/report_user_preferences.h"
 
@@ -185,6 +188,32 @@ TEST_F(GeneralPageTest, TheItemsPageWritesTheChosenVariable) {
     });
     EXPECT_EQ(Written(t), c.written) << c.name;
   }
+}
+
+// Through the loaded report engine: the block page over the sample table's
+// own target; two copies 10 mm apart reach the table as 2 and 567 twips.
+TEST_F(GeneralPageTest, TheSampleTablesCopiesAreSetThroughTheSheet) {
+  SetUnits(1);
+  LoadedSalesReport sales;
+  ASSERT_TRUE(sales.Ready());
+  auto* table = dynamic_cast<TXWOBTableBlockFmt*>(sales.TableCells().front()->GetOwnerFormat());
+  ASSERT_NE(table, nullptr);
+  TXBlockFormatTarget target;
+  ASSERT_TRUE(target.AttachSelection({table}, sales.controller->GetSelection()).Succeeded());
+  TXFormatSheet sheet(nullptr, nullptr, 0);
+  ASSERT_TRUE(sheet.BuildPages("Format Table", &target).Succeeded());
+  TXFormatPage* general = sheet.GetFormatPage(TXFormatPageKind::Block);
+  ASSERT_NE(general, nullptr);
+  TXUserAgent::Get().ScriptDialogClass("TXFormatSheet", [&](TXDialogDriver& d) {
+    for (int i = 0; i < sheet.GetPageCount(); ++i)
+      if (sheet.GetPage(i) == general) EXPECT_TRUE(d.SelectPage(i));
+    EXPECT_TRUE(d.SetValue(1127, 2));
+    EXPECT_TRUE(d.SetText(1131, "10"));
+    d.PressOK();
+  });
+  EXPECT_EQ(sheet.DoModal(), 1);
+  EXPECT_EQ(table->m_nRepeatCount, 2);
+  EXPECT_EQ(table->m_nRepeatSpacing, 567);
 }
 
 }  // namespace
