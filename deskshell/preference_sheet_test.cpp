@@ -8,6 +8,7 @@
 #include "deskshell/user_app_engine.h"
 #include "fndkit/file_kinds.h"
 #include "settingsreg/report_user_preferences.h"
+#include "tx/report_interface.h"
 #include "tx/user_doc_engine_interface.h"
 #include "widgetkit/resource_texts.h"
 #include "widgetkit/widgetkit.h"
@@ -218,6 +219,34 @@ TEST_F(PasswordTest, ACancelledOrMismatchedConfirmationKeepsTheSheetOpenOnTheSav
     EXPECT_EQ(First(), "alpha-secret");  // Cancel wrote nothing
     ExpectNoPasswordLogged("delta-secret");
   }
+}
+
+TEST_F(PasswordTest, TheDisplayPageWritesTheActiveReportsGrid) {
+  auto* user = dynamic_cast<TXUserDocEngine*>(document);
+  ASSERT_NE(user, nullptr);
+  const int sheet = user->NewSheet("", "");
+  ASSERT_GE(sheet, 0);
+  (void)user->SetActiveSheet(sheet);
+  TXReportInterface* report = user->GetActiveReport();
+  ASSERT_NE(report, nullptr);
+  report->SetGridWidth(1440);
+  report->SetSnapToGrid(0);
+  report->SetGridShown(0);
+  ASSERT_TRUE(prefs->SetMeasurementUnits(1).Succeeded());
+  double shown = 0;
+  bool spacingOff = false;
+  RunOptions([&](TXDialogDriver& d) {
+    d.SelectPage(kDisplay);
+    shown = d.Find(1051)->GetValue();
+    spacingOff = !d.Find(1051)->IsEnabled();  // neither snap nor grid: no spacing
+    d.Click(1008);
+    d.SetValue(1051, 10);  // millimetres
+    d.PressOK();
+  });
+  EXPECT_EQ(shown, 25);
+  EXPECT_TRUE(spacingOff);
+  EXPECT_EQ(report->GetSnapToGrid(), 1);
+  EXPECT_EQ(report->GetGridWidth(), 567);
 }
 
 TEST_F(OptionsTest, TheWizardRadiosGiveTheStoredTypes) {
