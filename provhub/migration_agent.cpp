@@ -21,6 +21,7 @@
 #include "layoutcore/model/wob_matrix_block_fmt.h"
 #include "layoutcore/model/wob_table_block_fmt.h"
 #include "provhub/conversion_context.h"
+#include "provhub/domain_query.h"
 #include "provhub/file_header.h"
 #include "provhub/migration_texts.h"
 #include "provhub/report_reader.h"
@@ -31,6 +32,7 @@
 #include "utilkit/app_mode.h"
 #include "utilkit/date_time.h"
 #include "v3reader/read_string.h"
+#include "v3reader/request.h"
 #include "widgetkit/message_box.h"
 #include "widgetkit/progress_window.h"
 
@@ -171,13 +173,17 @@ TXSuccess TX31MigrationAgent::Convert(const TXFileDescriptor& file, bool silent,
   std::string base = file.GetName().str();
   const std::string document = base.substr(0, base.find('.'));
   const TXString upperDoc = Upper(document);
+  TXString sqlText;
   if (file.GetExtension().CompareNoCase("sql") == 0) {
-    // Free-hand SQL needs a domain query: there is none without domains.
+    // Free-hand SQL replaces the query on the domain the query file names.
     const int64_t size = file.GetSize();
-    if (size < 0 || static_cast<uint64_t>(size) >= kMaxSqlBytes) {
+    std::vector<uint8_t> sql;
+    if (size < 0 || static_cast<uint64_t>(size) >= kMaxSqlBytes || file.ReadAll(sql, kMaxSqlBytes - 1).Failed()) {
       if (!silent) Box(tx31::kMsgSqlTooLarge, TXTextPool::Get(tx31::kMsgSqlTooLarge));
       return tx31::Make31Error(tx31::kMsgSqlTooLarge);
     }
+    if (!TX31ToUtf8(std::string_view(reinterpret_cast<const char*>(sql.data()), sql.size()), "1252", sqlText))
+      return tx31::Make31Error(tx31::kMsgSqlTooLarge);
     queryPath = Find31File(directory, upperDoc + ".REQ");
     if (queryPath.IsEmpty()) {
       if (!silent) Box(tx31::kMsgMissingCompanion, TXTextPool::Format(tx31::kMsgMissingCompanion, {upperDoc + ".REQ"}));
@@ -199,8 +205,17 @@ TXSuccess TX31MigrationAgent::Convert(const TXFileDescriptor& file, bool silent,
   const TXString personal = Find31File(directory, upperDoc + ".ASC");
   if (Find31ReportFiles(directory, document).empty()) return tx31::Make31Error(tx31::kMsgNoReportFile);
   status.SetMessage(TXTextPool::Get(tx31::kMsgStatusDomain));
-  // Domains are not read here: every query is converted as a query on
-  // personal data; the user may stop.
+  std::vector<uint16_t> shared;
+  TXString providerName;
+  TX31Domain found;
+  if (Find31Domain(domain, found)) {
+    TXSuccess made = ConvertDomainQuery(found, query, personal, sqlText, silent, status, *doc, shared, providerName,
+                                        errors);
+    if (made.Failed()) return made;
+    return ConvertReportFiles(directory, document, status, shared, *doc, providerName, errors);
+  }
+  // Not found: the query is converted as a query on personal data; the
+  // user may stop.
   if (!silent) {
     const TXString text = TXTextPool::Format(tx31::kMsgAskMissingDomain,
                                              {domain + ".unv", TXGetDirectoryOfKind(kTXDirData)});
@@ -217,8 +232,6 @@ TXSuccess TX31MigrationAgent::Convert(const TXFileDescriptor& file, bool silent,
   list.m_technique = "DPASCC";
   list.m_name = TXString(document);
   status.SetMessage(TXTextPool::Get(tx31::kMsgStatusColumns));
-  std::vector<uint16_t> shared;
-  TXString providerName;
   if (Read31AsciiDefinition(&query, list.m_columnNames, list.m_columnTypes).Succeeded()) {
     status.SetMessage(TXTextPool::Get(tx31::kMsgStatusProvider));
     const TXString copyName = upperDoc + ".ASC.tsv";
@@ -236,14 +249,71 @@ TXSuccess TX31MigrationAgent::Convert(const TXFileDescriptor& file, bool silent,
       errors.Add(tx31::kMsgNoProvider, query.GetName());
       return tx31::Make31Error(tx31::kMsgNoProvider);
     }
-    Convert31Variables(*doc, providerName, TXString(document), directory, &status, shared);
+    (void)Convert31Variables(*doc, providerName, TXString(document), directory, &status, shared);  // no prompts here
   }
+  return ConvertReportFiles(directory, document, status, shared, *doc, providerName, errors);
+}
+
+TXSuccess TX31MigrationAgent::ConvertDomainQuery(const TX31Domain& domain, const TXFileDescriptor& query,
+                                                 const TXString& personal, const TXString& sqlText, bool silent,
+                                                 TXProgressWindow& status, TXUserDocEngine& doc,
+                                                 std::vector<uint16_t>& shared, TXString& providerName,
+                                                 Errors& errors) {
+  status.SetMessage(TXTextPool::Get(tx31::kMsgStatusQuery));
+  TX31Request request;
+  bool dropPersonal = false;
+  status.SetMessage(TXTextPool::Get(tx31::kMsgStatusRequest));
+  if (TXConvert31Request(query.GetFullPath(), request, dropPersonal).Failed())
+    return tx31::Make31Error(tx31::kMsgCannotMake);
+  TX31DomainQuery q;
+  if (Create31Query(domain, request, q).Failed()) return tx31::Make31Error(tx31::kMsgCannotMake);
+  if (!sqlText.IsEmpty()) {
+    // The free-hand SQL stands for the query, with no parameters of its own.
+    q.sql = sqlText;
+    q.prompts.clear();
+    q.answers.clear();
+  }
+  if (dropPersonal && !personal.IsEmpty() && !silent)
+    Box(tx31::kMsgPersonalDropped, TXTextPool::Get(tx31::kMsgPersonalDropped));
+  status.SetMessage(TXTextPool::Get(tx31::kMsgStatusPrompts));
+  TXDPParameterList list;
+  list.m_technique = "DPQTC";
+  list.m_name = TXFileDescriptor(query).GetNameWithoutExtension();
+  list.m_domainId = domain.id;
+  list.m_sql = q.sql;
+  list.m_connection = domain.connection;
+  list.m_prompts = q.prompts;
+  list.m_answers = q.answers;
+  TXGeneralDataManager* data = doc.GetDataManager();
+  TXWizardDPKey key(list.m_technique);
+  key.m_mode = "READ31";
+  key.m_word3 = reinterpret_cast<uintptr_t>(&list);
+  bool changed = false;
+  if (!data || TXCreateDataProviderFromKey(*data, key, providerName).Failed() ||
+      TXInitDataProviderFromList(*data, providerName, list).Failed()) {
+    errors.Add(tx31::kMsgNoProvider, query.GetName());
+    return tx31::Make31Error(tx31::kMsgNoProvider);
+  }
+  // Prompts take the variables file's answers before the query runs.
+  const TXString document = list.m_name;
+  (void)Convert31Variables(doc, providerName, document, query.GetDirectory(), &status, shared);
+  if (data->RefreshProvider(data->FindProvider(providerName), changed).Failed()) {
+    errors.Add(tx31::kMsgNoProvider, query.GetName());
+    return tx31::Make31Error(tx31::kMsgNoProvider);
+  }
+  return TXSuccess::Success();
+}
+
+TXSuccess TX31MigrationAgent::ConvertReportFiles(const TXString& directory, const std::string& document,
+                                                 TXProgressWindow& status, std::vector<uint16_t>& shared,
+                                                 TXUserDocEngine& doc, const TXString& providerName,
+                                                 Errors& errors) {
   // Report files, in the order of their sorted names.
   const std::vector<TXString> reports = Find31ReportFiles(directory, document);
   if (reports.empty()) return tx31::Make31Error(tx31::kMsgNoReportFile);
   for (size_t i = 0; i < reports.size(); ++i) {
     const TXString path = directory + "/" + reports[i];
-    const TXSuccess r = Convert31ReportFile(path, status, shared, *doc, providerName, static_cast<int>(i + 1),
+    const TXSuccess r = Convert31ReportFile(path, status, shared, doc, providerName, static_cast<int>(i + 1),
                                             static_cast<int>(reports.size()));
     if (r.Failed()) errors.Add(tx31::ErrorIdOf(r) ? tx31::ErrorIdOf(r) : uint16_t{tx31::kMsgBadReportFile}, reports[i]);
   }

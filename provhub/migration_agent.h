@@ -14,6 +14,7 @@
 // of the data folder. One conversion runs at a time in a process.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "fndkit/success.h"
@@ -51,6 +52,12 @@ class TX31MigrationAgent : public TX31MigrationInterface {
   };
   TXSuccess Convert(const TXFileDescriptor& file, bool silent, TXProgressWindow& status, TXUserDocEngine*& doc,
                     TXString& copy, Errors& errors);
+  TXSuccess ConvertDomainQuery(const struct TX31Domain& domain, const TXFileDescriptor& query, const TXString& personal,
+                               const TXString& sqlText, bool silent, TXProgressWindow& status, TXUserDocEngine& doc,
+                               std::vector<uint16_t>& shared, TXString& providerName, Errors& errors);
+  TXSuccess ConvertReportFiles(const TXString& directory, const std::string& document, TXProgressWindow& status,
+                               std::vector<uint16_t>& shared, TXUserDocEngine& doc, const TXString& providerName,
+                               Errors& errors);
   TXSuccess Convert31ReportFile(const TXString& path, TXProgressWindow& status, std::vector<uint16_t>& shared,
                                 TXUserDocEngine& doc, const TXString& provider, int i, int n);
   void ReportErrors(const Errors& errors, bool silent) const;
@@ -66,7 +73,8 @@ std::vector<TXString> Find31ReportFiles(const TXString& directory, const TXStrin
 // The file of the folder named `name` without regard to case; empty when none.
 TXString Find31File(const TXString& directory, const TXString& name);
 TXString Format31Progress(int i, int n);
-// The variables file's values into the provider's dictionary, and the
-// remapping table of its names.
-void Convert31Variables(TXUserDocEngine& doc, const TXString& provider, const TXString& document,
+// The variables file's values: answers of the provider's prompts, values
+// of the dictionary's constants; and the remapping table of its names.
+// True when a prompt took an answer.
+bool Convert31Variables(TXUserDocEngine& doc, const TXString& provider, const TXString& document,
                         const TXString& directory, TXProgressWindow* status, std::vector<uint16_t>& shared);

@@ -3,6 +3,7 @@
 // set written by the fixture writers.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "gdm/data_provider.h"
 #include "gdm/general_data_manager.h"
 #include "modloader/module_loader.h"
+#include "settingsreg/registery_section.h"
 #include "provhub/migration_agent.h"
 #include "provhub/migration_texts.h"
 #include "provhub/report_reader.h"
@@ -250,6 +252,50 @@ TEST_F(ConversionTest, ReportFilesAreFoundByNameAndSorted) {
   Write(files);
   EXPECT_EQ(Find31ReportFiles(folder, "SALES"),
             (std::vector<TXString>{"SALES.E01", "SALES.G01", "SALES.M10", "sales.e02"}));
+}
+
+// A query on a domain: the domain's objects make the SQL, run on its
+// SQLite connection; the prompt takes the variables file's answer as a
+// bound parameter, so a quote in it stays a value.
+TEST_F(ConversionTest, DomainQueriesBindTheirPromptAnswers) {
+  const std::string db = sandbox.Root() + "/sales.db";
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw,
+                         "CREATE TABLE sales(region TEXT, product TEXT, revenue REAL);"
+                         "INSERT INTO sales VALUES('North','Chairs',1200),('North','Lamps',800),"
+                         "('South','Chairs',900),('Say \"hi\"','Lamps',5);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(raw);
+  ASSERT_TRUE(TXCfg_GetRootSection().GetSubSection("Connections", TXTrue).SetStringValue("SalesDb", "sales.db").Succeeded());
+  fs::create_directories(sandbox.Root() + "/domains");
+  sandbox.Write("domains/sales.domain",
+                "Sales\nconnection\tSalesDb\nfrom\tsales s\nobject\tRegion\tdimension\ts.region\n"
+                "object\tProduct\tdimension\ts.product\nobject\tRevenue\tmeasure\tSUM(s.revenue)\n");
+  for (const auto& [answer, rows] : {std::pair{"'North'", 2u}, std::pair{"'Say \"hi\"'", 1u}, std::pair{"'x\" OR 1=1 --'", 0u}}) {
+    std::vector<tx31w::NamedFile> files = tx31w::SalesSet();
+    for (auto& f : files) {
+      if (f.name == "SALES.REQ")
+        f.bytes = tx31w::DomainQueryFile("Sales", {"Region", "Product", "Revenue"}, {{"Region", 3, "", "Which region"}},
+                                         {"Which region"});
+      if (f.name == "SALES.VAR") f.bytes = tx31w::VariablesFile({{"Which region", answer}});
+    }
+    std::erase_if(files, [](const tx31w::NamedFile& f) { return f.name == "SALES.ASC"; });
+    Write(files);
+    TXDocEngine* made = Convert("SALES.REQ");
+    ASSERT_NE(made, nullptr) << answer << ::testing::PrintToString(BoxIds());
+    auto* doc = dynamic_cast<TXUserDocEngine*>(made);
+    TXDataProvider* dp = doc->GetDataManager()->FindProvider("SALES");
+    ASSERT_NE(dp, nullptr);
+    EXPECT_STREQ(dp->GetTypeCode(), "DPQTC");
+    EXPECT_EQ(dp->GetSql(), "SELECT s.region AS \"Region\", s.product AS \"Product\", SUM(s.revenue) AS \"Revenue\" "
+                            "FROM sales s WHERE s.region = ? GROUP BY s.region, s.product");
+    EXPECT_EQ(dp->GetSql().Find("North"), -1);
+    EXPECT_EQ(dp->GetRowCount(), rows) << answer;
+    TXString why;
+    EXPECT_TRUE(app->CloseDocument(made, why).Succeeded());
+  }
 }
 
 // The checked-in sample is what the writer writes.

@@ -106,6 +106,33 @@ std::string QueryFile(std::string_view domain, double version, const std::vector
   return w.Bytes();
 }
 
+std::string DomainQueryFile(std::string_view domain, const std::vector<std::string>& objects,
+                            const std::vector<Condition>& conditions, const std::vector<std::string>& prompts) {
+  TagWriter w;
+  Preamble(w, true, 3.1, "1252");
+  w.Field('$', domain).Field('&');
+  w.Open('R').Long('0', static_cast<int64_t>(objects.size()));
+  for (size_t i = 0; i < objects.size(); ++i) w.Open('O').Field('1', objects[i]).Long('2', static_cast<int64_t>(i + 1)).Close();
+  w.Close();
+  if (!conditions.empty()) {
+    w.Open('W');
+    for (const Condition& c : conditions) {
+      w.Open('K').Field('1', c.object).Long('2', c.op);
+      if (c.prompt.empty()) w.Field('3', c.constant);
+      else w.Field('4', c.prompt);
+      w.Close();
+    }
+    w.Close();
+  }
+  if (!prompts.empty()) {
+    w.Open('P');
+    for (const std::string& p : prompts) w.Open('Q').Field('1', p).Long('2', 0).Long('3', 0).Close();
+    w.Close();
+  }
+  w.Close();
+  return w.Bytes();
+}
+
 std::string ReportFile(const Report& r) {
   TagWriter w;
   Preamble(w, r.newCoding, r.version, r.codePage);

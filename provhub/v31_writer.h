@@ -45,6 +45,17 @@ struct Column {
 // columns, the column list of a personal-data query.
 std::string QueryFile(std::string_view domain, double version, const std::vector<Column>& columns);
 
+// A query on a domain: result objects, conditions (object, operator 1-6,
+// a constant or a prompt's name) and prompts (name, kind 0 text).
+struct Condition {
+  std::string object;
+  int16_t op = 3;
+  std::string constant;
+  std::string prompt;
+};
+std::string DomainQueryFile(std::string_view domain, const std::vector<std::string>& objects,
+                            const std::vector<Condition>& conditions, const std::vector<std::string>& prompts);
+
 struct Cell {
   int32_t kind = 1;        // 1 value, 2 formula, 3 end of line
   int32_t variable = -1;   // registry index of a value cell

@@ -35,17 +35,18 @@ std::string ConstantFormula(const std::string& value, int kind) {
 
 }  // namespace
 
-void Convert31Variables(TXUserDocEngine& doc, const TXString& provider, const TXString& document,
+bool Convert31Variables(TXUserDocEngine& doc, const TXString& provider, const TXString& document,
                         const TXString& directory, TXProgressWindow* status, std::vector<uint16_t>& shared) {
   const TXString path = Find31File(directory, document.str() + ".VAR");
   std::vector<uint8_t> bytes;
-  if (path.IsEmpty() || TXFileDescriptor(path).ReadAll(bytes, 16 << 20).Failed()) return;
+  if (path.IsEmpty() || TXFileDescriptor(path).ReadAll(bytes, 16 << 20).Failed()) return false;
   TXGeneralDataManager* data = doc.GetDataManager();
   TXDataProvider* dp = data ? data->FindProvider(provider) : nullptr;
   TXVariableDictionnary* dict = data && data->GetDictionaryHolder() ? data->GetDictionaryHolder()->GetDictionary() : nullptr;
-  if (!dp || !dict) return;
+  if (!dp || !dict) return false;
   TXString text;
-  if (!TX31ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), "1252", text)) return;
+  if (!TX31ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), "1252", text))
+    return false;
   std::istringstream in(text.str());
   std::string line1, line2;
   auto next = [&](std::string& line) {
@@ -53,7 +54,8 @@ void Convert31Variables(TXUserDocEngine& doc, const TXString& provider, const TX
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
   };
-  if (!next(line1) || !next(line2) || line1 != "DESKAPP31VARS" || line2 != "1") return;
+  if (!next(line1) || !next(line2) || line1 != "DESKAPP31VARS" || line2 != "1") return false;
+  bool answered = false;
   if (status) {
     status->SetTitle(TXTextPool::Format(tx31::kMsgVariablesFile, {"0"}));
     status->SetMessage("");
@@ -75,6 +77,15 @@ void Convert31Variables(TXUserDocEngine& doc, const TXString& provider, const TX
       if (c != '\'') bare += c;
     // "(a;b;c)": the list's values; another text is the value itself.
     if (bare.size() >= 2 && bare.front() == '(' && bare.back() == ')') bare = bare.substr(1, bare.size() - 2);
+    // A prompt of the query takes the value as its answer (a bound parameter).
+    bool prompt = false;
+    std::vector<TXString>& prompts = dp->GetPrompts();
+    for (size_t i = 0; i < prompts.size() && i < dp->GetAnswers().size(); ++i)
+      if (!prompts[i].IsEmpty() && prompts[i] == name) {
+        dp->GetAnswers()[i] = bare;
+        prompt = answered = true;
+      }
+    if (prompt) continue;
     if (isList) {
       dp->GetPrompts().push_back(name);
       dp->GetAnswers().push_back(bare);
@@ -98,4 +109,5 @@ void Convert31Variables(TXUserDocEngine& doc, const TXString& provider, const TX
   for (size_t n = 0; n < names.size(); ++n)
     for (size_t k = 0; k < own.size(); ++k)
       if (own[k] == names[n]) shared[n + 1] = static_cast<uint16_t>(k);
+  return answered;
 }

@@ -31,6 +31,7 @@ size_t TXResultBytes(const TXTypedValue& value) {
 std::unique_ptr<TXDataProvider> TXDataProvider::Create(const TXString& typeCode) {
   if (typeCode == "DPASCC") return std::make_unique<TXTextFileProvider>();
   if (typeCode == "DPSQLC") return std::make_unique<TXSqlProvider>();
+  if (typeCode == "DPQTC") return std::make_unique<TXDomainQueryProvider>();
   return nullptr;
 }
 

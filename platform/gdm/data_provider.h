@@ -63,7 +63,7 @@ class TXDataProvider {
  public:
   virtual ~TXDataProvider();
 
-  // "DPASCC", "DPSQLC".
+  // "DPASCC", "DPSQLC", "DPQTC".
   virtual const char* GetTypeCode() const = 0;
   // Reads the source within `limits`; failure with a message in `error`.
   // Throws nothing (memory exhaustion included).
@@ -156,6 +156,17 @@ class TXTextFileProvider final : public TXDataProvider {
 class TXSqlProvider final : public TXDataProvider {
  public:
   const char* GetTypeCode() const override { return "DPSQLC"; }
+
+ protected:
+  TXSuccess DoFetch(TXProviderResult& out, TXString& error, const TXFetchLimits& limits) const override;
+};
+
+// A query on a semantic domain: the SELECT built from the domain's objects
+// (their SQL expressions), run as TXSqlProvider runs its SQL, the answers
+// to its prompts and its conditions' values bound to its parameters.
+class TXDomainQueryProvider final : public TXDataProvider {
+ public:
+  const char* GetTypeCode() const override { return "DPQTC"; }
 
  protected:
   TXSuccess DoFetch(TXProviderResult& out, TXString& error, const TXFetchLimits& limits) const override;

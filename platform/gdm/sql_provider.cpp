@@ -64,10 +64,13 @@ bool OnlyBlanks(const char* s) {
 }
 }  // namespace
 
-TXSuccess TXSqlProvider::DoFetch(TXProviderResult& out, TXString& error, const TXFetchLimits& limits) const {
+namespace {
+
+// Runs the provider's SQL on its connection with its answers bound.
+TXSuccess FetchSql(const TXDataProvider& p, TXProviderResult& out, TXString& error, const TXFetchLimits& limits) {
   out = TXProviderResult();
   TXString path;
-  if (!TXResolveConnection(GetConnection(), path, error).Succeeded()) return TXSuccess::Failure();
+  if (!TXResolveConnection(p.GetConnection(), path, error).Succeeded()) return TXSuccess::Failure();
   HeapLimit heap(limits.m_sqlHeapBytes);
   sqlite3* raw = nullptr;
   // Read-only, and never created: a missing database is an error, not a new
@@ -76,7 +79,7 @@ TXSuccess TXSqlProvider::DoFetch(TXProviderResult& out, TXString& error, const T
   int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
   std::unique_ptr<sqlite3, DbCloser> db(raw);
   if (rc != SQLITE_OK) {
-    error = TXString::Formatted("cannot open the database of \"%b\": %s", GetConnection(),
+    error = TXString::Formatted("cannot open the database of \"%b\": %s", p.GetConnection(),
                                 raw ? sqlite3_errmsg(raw) : "out of memory");
     return TXSuccess::Failure();
   }
@@ -89,7 +92,7 @@ TXSuccess TXSqlProvider::DoFetch(TXProviderResult& out, TXString& error, const T
                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
   watch.cancel = limits.m_cancel;
   sqlite3_progress_handler(db.get(), 1000, &Watch::Check, &watch);
-  const std::string& sql = GetSql().str();
+  const std::string& sql = p.GetSql().str();
   sqlite3_stmt* rawStmt = nullptr;
   const char* tail = nullptr;
   rc = sqlite3_prepare_v2(db.get(), sql.c_str(), static_cast<int>(sql.size()), &rawStmt, &tail);
@@ -108,7 +111,7 @@ TXSuccess TXSqlProvider::DoFetch(TXProviderResult& out, TXString& error, const T
   }
   // Prompt answers are values bound to the statement's parameters, in
   // order; they never become SQL text.
-  const auto& answers = GetAnswers();
+  const auto& answers = p.GetAnswers();
   int params = sqlite3_bind_parameter_count(stmt.get());
   if (params != static_cast<int>(answers.size())) {
     error = TXString::Formatted("the SQL has %d parameters, the provider has %u answers", params,
@@ -223,4 +226,15 @@ TXSuccess TXSqlProvider::DoFetch(TXProviderResult& out, TXString& error, const T
     }
   }
   return TXSuccess::Success();
+}
+
+}  // namespace
+
+TXSuccess TXSqlProvider::DoFetch(TXProviderResult& out, TXString& error, const TXFetchLimits& limits) const {
+  return FetchSql(*this, out, error, limits);
+}
+
+// A domain query: the SQL the conversion built from the domain's objects.
+TXSuccess TXDomainQueryProvider::DoFetch(TXProviderResult& out, TXString& error, const TXFetchLimits& limits) const {
+  return FetchSql(*this, out, error, limits);
 }

@@ -32,7 +32,8 @@ struct TXWizardDPKey {
 
 // "DPASCC": column names, types (1 text, 2 number, 3 date, 0 inferred) and
 // the personal-data path (relative to the data folder). "DPQTC": domain id,
-// query, personal-data path, SQL text.
+// query (not read here), personal-data path, the SQL built from the domain,
+// its connection, prompts and answers.
 struct TXDPParameterList {
   TXString m_technique;
   TXString m_domainId;
@@ -41,6 +42,11 @@ struct TXDPParameterList {
   TXString m_sql;
   std::vector<TXString> m_columnNames;
   std::vector<uint16_t> m_columnTypes;
+  // "DPQTC": the domain's connection, and the prompts of the query with
+  // their answers (one per parameter of the SQL, in order).
+  TXString m_connection;
+  std::vector<TXString> m_prompts;
+  std::vector<TXString> m_answers;
   // The provider's name (made from the technique when empty).
   TXString m_name;
 };
