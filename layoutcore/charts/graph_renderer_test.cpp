@@ -18,10 +18,13 @@
 #include "widgetkit/draw/gui_view.h"
 #include "layoutcore/charts/graphic_scene.h"
 #include "layoutcore/charts/shared_graphic_contexts.h"
+#include "layoutcore/document/template_preview.h"
 #include "layoutcore/charts/context_graphic.h"
 #include "layoutcore/interact/page_image.h"
 #include "layoutcore/render/sample_report_testing.h"
 #include "widgetkit/draw/chart_surface.h"
+#include "widgetkit/draw/picture.h"
+#include "win32/gdi/png_file.h"
 #include "win32/gdi/surface.h"
 
 namespace {
@@ -182,6 +185,30 @@ TEST_F(ChartRendererTest, ThePrintedPageShowsTheLegendKeyAndTheBarsInTheSeriesCo
     for (int x = 0; x < page->Width(); ++x) keyPixels += page->GetPixel(x, y) == colour;
   EXPECT_GE(keyPixels, 14400);
   EXPECT_LE(keyPixels, 15700);
+}
+
+// A template's preview picture is that page shrunk: the bars keep their
+// colour where a preview pixel covers only bar (about 15,560 page pixels
+// over a shrink of about 25 to one leave several hundred).
+TEST_F(ChartRendererTest, TheTemplatePreviewShowsTheBarsInTheSeriesColour) {
+  const TXColor c = chart->GetSerie(0)->GetDataFormat(0)->GetInterior()->GetForeColor();
+  const uint32_t colour = (static_cast<uint32_t>(c.red >> 8) << 16) | (static_cast<uint32_t>(c.green >> 8) << 8) |
+                          static_cast<uint32_t>(c.blue >> 8);
+  std::unique_ptr<TXPicture> preview =
+      TXTemplatePreviewWnd::RenderReport(&report, RECT{0, 0, 11906, 16838}, RECT{0, 0, 160, 220});
+  ASSERT_NE(preview, nullptr);
+  const std::vector<uint8_t>& png = preview->GetPngBytes();
+  HBITMAP bitmap = TXReadPng(png.data(), png.size());
+  ASSERT_NE(bitmap, nullptr);
+  std::vector<uint32_t> pixels;
+  int width = 0, height = 0;
+  ASSERT_TRUE(TXGetBitmapPixels(bitmap, &pixels, &width, &height));
+  DeleteObject(bitmap);
+  EXPECT_EQ(width, 160);
+  int bar = 0;
+  for (uint32_t p : pixels) bar += (p & 0xFFFFFF) == colour;
+  EXPECT_GE(bar, 300);
+  EXPECT_LE(bar, 700);
 }
 
 // Presses on the chart: a legend entry's text selects its part; the
