@@ -13,7 +13,7 @@
 #include "win32/system.h"
 #include "win32/timer.h"
 
-IMPLEMENT_DYNAMIC(TXFormulaEditBox, CWnd)
+IMPLEMENT_DYNAMIC(TXFormulaEditBox, CEdit)
 IMPLEMENT_DYNAMIC(TXFormulaEdit, TXToolBar)
 TX_IMPLEMENT_DYNCREATE(TXCommandEditFormulaBar, TXFirst)
 
@@ -255,17 +255,8 @@ LRESULT TXTooltipWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 // ---- The edit box.
 
 BOOL TXFormulaEditBox::Create(DWORD style, DWORD exStyle, CWnd* bar) {
-  return CreateEx(exStyle, nullptr, "", style | WS_CHILD, RECT{0, 0, 100, 20}, bar, kId);
-}
-
-void TXFormulaEditBox::InsertText(const TXString& text) {
-  std::string now = GetWindowText().str();
-  const int length = static_cast<int>(now.size());
-  const int start = std::clamp(std::min(m_nSelStart, m_nSelEnd), 0, length);
-  const int end = std::clamp(std::max(m_nSelStart, m_nSelEnd), 0, length);
-  now.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), text.str());
-  SetWindowText(TXString(now));
-  m_nSelStart = m_nSelEnd = start + text.GetLength();
+  if (!TXRegisterEditClass()) return FALSE;
+  return CreateEx(exStyle, kTXEditClassName, "", style | WS_CHILD, RECT{0, 0, 100, 20}, bar, kId);
 }
 
 LRESULT TXFormulaEditBox::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -280,13 +271,7 @@ LRESULT TXFormulaEditBox::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (frame && frame->m_hWnd) ::SendMessage(frame->m_hWnd, WM_COMMAND, kApplyCommand, 0);
         return 0;
       }
-      if (wParam == 8) {
-        if (m_nSelStart == m_nSelEnd && m_nSelStart > 0) --m_nSelStart;
-        InsertText({});
-        return 0;
-      }
-      if (wParam >= 32) InsertText(TXString(std::string(1, static_cast<char>(wParam))));
-      return 0;
+      break;
     }
     case WM_KEYDOWN:
       if (Tip().flags & txtooltip::kShown) txtooltip::Close();
@@ -307,23 +292,6 @@ LRESULT TXFormulaEditBox::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
-    case EM_SETSEL: {
-      const int length = GetWindowText().GetLength();
-      int start = static_cast<int16_t>(wParam), end = static_cast<int16_t>(lParam);
-      if (start < 0) start = end = length;  // -1 removes the selection
-      if (end < 0 || end > length) end = length;
-      m_nSelStart = std::min(start, length);
-      m_nSelEnd = end;
-      m_bScrolled = false;
-      return 1;
-    }
-    case EM_GETSEL:
-      if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(m_nSelStart);
-      if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(m_nSelEnd);
-      return MAKELONG(static_cast<WORD>(m_nSelStart), static_cast<WORD>(m_nSelEnd));
-    case EM_SCROLLCARET:
-      m_bScrolled = true;
-      return 1;
     case WM_DESTROY:
       if (Tip().owner == this) {
         txtooltip::Close();
@@ -333,7 +301,7 @@ LRESULT TXFormulaEditBox::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
       break;
   }
-  return CWnd::WindowProc(msg, wParam, lParam);
+  return CEdit::WindowProc(msg, wParam, lParam);
 }
 
 // ---- The bar.

@@ -14,6 +14,7 @@
 // 350 ms after the rest began (timer 4660).
 
 #include "fndkit/first.h"
+#include "mfc/edit.h"
 #include "mfc/frame_wnd.h"
 #include "widgetkit/bar_controls.h"
 #include "widgetkit/frame/tool_bar.h"
@@ -24,7 +25,10 @@ class TXFormulaEditBox;
 TXFormulaEditBox* Get_GblFormulaEdit();
 void Set_GblFormulaEdit(TXFormulaEditBox* box);
 
-class TXFormulaEditBox : public CWnd {
+// The box is the class library's edit control (window class "EDIT"): typing,
+// the selection and the caret are the control's; the box adds Enter, the
+// keys it wants and the tool tip.
+class TXFormulaEditBox : public CEdit {
   DECLARE_DYNAMIC(TXFormulaEditBox)
  public:
   static constexpr UINT kId = 33096;
@@ -35,17 +39,7 @@ class TXFormulaEditBox : public CWnd {
   TXFormulaEditBox() = default;
   BOOL Create(DWORD style, DWORD exStyle, CWnd* bar);
   TXString GetText() const { return GetWindowText(); }
-  // The selection as EM_GETSEL keeps it.
-  int GetSelStart() const { return m_nSelStart; }
-  int GetSelEnd() const { return m_nSelEnd; }
-  bool IsCaretScrolled() const { return m_bScrolled; }
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
-
- private:
-  void InsertText(const TXString& text);
-  int m_nSelStart = 0;
-  int m_nSelEnd = 0;
-  bool m_bScrolled = false;
 };
 
 class TXFormulaEdit : public TXToolBar {

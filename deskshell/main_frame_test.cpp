@@ -242,6 +242,17 @@ TEST_F(MainFrameTest, TheFormulaBarShowsTheCellsFormulaAndTheToolTipFollowsARest
   EXPECT_EQ(recorder.ids, (std::vector<UINT>{TXFormulaEditBox::kApplyCommand}));
   EXPECT_EQ(box->GetText(), "=Sum(Revenue)");
   frame->SetCommandTarget(nullptr);
+  // Typing goes into the box at the selection the command object set.
+  auto* edit = dynamic_cast<TXCommandEditFormulaBar*>(command);
+  ASSERT_NE(edit, nullptr);
+  edit->SetSel(1, 4, true);
+  box->SendMessage(WM_CHAR, 'x');
+  EXPECT_EQ(command->GetText(), "=x(Revenue)");
+  uint16_t start = 0, end = 0;
+  edit->GetSel(&start, &end);
+  EXPECT_EQ(start, 2);
+  EXPECT_EQ(end, 2);
+  command->SetText("=Sum(Revenue)");
 
   // A rest over the box shows the tip 350 ms later.
   RECT r{};
