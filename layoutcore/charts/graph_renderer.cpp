@@ -18,6 +18,7 @@
 #include "layoutcore/document/number_format_context.h"
 #include "layoutcore/document/process_registries.h"
 #include "layoutcore/render/clip_polygon.h"
+#include "tx/report_interface.h"
 #include "widgetkit/draw/chart_surface.h"
 
 namespace {
@@ -72,9 +73,12 @@ SIZE TXMeasureLabelExtent(TXChartSurface* device, int orientation, int defaultOr
 
 TXGraphRenderer::TXGraphRenderer(TXGraphEngine* engine)
     : m_pBlock(engine ? engine->GetBlockFmt() : nullptr), m_pEngine(engine) {
-  // Drill mode is set by the report's drill object, which charts do not
-  // reach yet: data points carry no category.
-  m_bDrill = false;
+  m_bDrill = ReadDrillFlag();
+}
+
+bool TXGraphRenderer::ReadDrillFlag() const {
+  TXReportInterface* report = m_pBlock ? m_pBlock->GetOwnerReport() : nullptr;
+  return report && report->GetDrillObject();
 }
 
 TXGraphicElement* TXGraphRenderer::GetChartTitle() const { return m_pEngine->FindTitleElement(); }
@@ -94,7 +98,7 @@ void TXGraphRenderer::ComputePlotRect() {
 // ---- Refresh and format changes.
 
 void TXGraphRenderer::Refresh() {
-  m_bDrill = false;
+  m_bDrill = ReadDrillFlag();
   BuildLegendEntries();
   PreparePlot();
   BuildTitle();
@@ -446,7 +450,7 @@ TXString TXGraphRenderer::GetDataLabelText(TXGraphGroup* group, TXGraphSerie* se
 }
 
 void TXGraphRenderer::CollectDataLabel(TXGraphGroup* group, TXGraphSerie* serie, int32_t dependent, double x,
-                                       double t, std::vector<TXString>& list) {
+                                       double t, std::vector<TXString>& list, std::vector<TXGraphSelItem*>* parts) {
   if (!group) return;
   TXString text;
   switch (group->GetDataLabelType()) {
@@ -455,9 +459,9 @@ void TXGraphRenderer::CollectDataLabel(TXGraphGroup* group, TXGraphSerie* serie,
       list.push_back(text);
       break;
     case 2: list.push_back(PercentText(*this, group, x, t)); break;
-    case 3: CollectPointLabels(serie, dependent, list, nullptr, false); break;
+    case 3: CollectPointLabels(serie, dependent, list, parts, parts != nullptr); break;
     case 4:
-      CollectPointLabels(serie, dependent, list, nullptr, false);
+      CollectPointLabels(serie, dependent, list, parts, parts != nullptr);
       list.push_back(" ( " + PercentText(*this, group, x, t) + " )");
       break;
     default: list.push_back(TXString()); break;
@@ -488,9 +492,9 @@ TXGraphicGroup* TXGraphRenderer::AddContextGroup(TXGraphicGroup* parent, TXGraph
 }
 
 TXGraphicGroup* TXGraphRenderer::AddDataLabelGroup(TXGraphicGroup* parent, TXGraphGroup* group, TXGraphSerie* serie,
-                                                   int32_t dependent, int32_t axis) {
+                                                   int32_t dependent, int32_t axis, int32_t category) {
   if (!parent) return nullptr;
-  auto* part = new TXGraphDataLabelItem(serie, -1, dependent, axis, -1);
+  auto* part = new TXGraphDataLabelItem(serie, m_bDrill ? category : -1, dependent, axis, -1);
   return Place(parent, new TXGraphicGroup(TXString(), group ? group->GetContext(4) : nullptr, part), part);
 }
 

@@ -93,9 +93,11 @@ class TXGraphRenderer {
                                              TXContextGraphic* context);
   virtual TXContextGraphic* MakeValueRecordContext(const TXTypedValue& value, const TXNumberFormatIndex& format,
                                                    TXString& text, TXContextGraphic* context);
-  // The data-label texts of a point of value x in a category totalling t.
+  // The data-label texts of a point of value x in a category totalling t;
+  // given `parts`, the selectable part of each name text goes into it (the
+  // caller releases them).
   virtual void CollectDataLabel(TXGraphGroup* group, TXGraphSerie* serie, int32_t dependent, double x, double t,
-                                std::vector<TXString>& list);
+                                std::vector<TXString>& list, std::vector<TXGraphSelItem*>* parts = nullptr);
   virtual TXString GetDataLabelText(TXGraphGroup* group, TXGraphSerie* serie, int32_t dependent, double x, double t);
 
   // ---- Group makers: a group named after a new part, added to `parent`;
@@ -103,8 +105,9 @@ class TXGraphRenderer {
   virtual TXGraphicGroup* AddValueGroup(TXGraphicGroup* parent, TXGraphSerie* serie, int32_t category,
                                         int32_t dependent);
   virtual TXGraphicGroup* AddContextGroup(TXGraphicGroup* parent, TXGraphGroup* group, TXGraphSelItem* part);
+  // The label's category counts only in drill mode.
   virtual TXGraphicGroup* AddDataLabelGroup(TXGraphicGroup* parent, TXGraphGroup* group, TXGraphSerie* serie,
-                                            int32_t dependent, int32_t axis);
+                                            int32_t dependent, int32_t axis, int32_t category = -1);
   virtual TXGraphicGroup* AddGroupPartGroup(TXGraphicGroup* parent, TXGraphGroup* group, int part);
   virtual TXGraphicGroup* AddAxisGroup(TXGraphicGroup* parent, TXGraphAxisFormat* axis);
   virtual TXGraphicGroup* AddAxisValueGroup(TXGraphicGroup* parent, TXGraphAxisFormat* axis, uint32_t variable,
@@ -146,6 +149,8 @@ class TXGraphRenderer {
   const RECT& GetPlotRect() const { return m_plotRect; }
   void SetPlotRect(const RECT& r) { m_plotRect = r; }
   bool GetDrillFlag() const { return m_bDrill; }
+  // Whether the chart's report is in drill mode (it has a drill object).
+  bool ReadDrillFlag() const;
   TXGraphicElement* GetChartTitle() const;
   TXGraphicElement* GetLegendBox() const;
   TXGraphicElement* GetPlotArea() const;

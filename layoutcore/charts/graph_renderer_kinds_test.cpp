@@ -10,7 +10,10 @@
 #include "layoutcore/charts/chart_fixture_testing.h"
 #include "layoutcore/charts/graph_components.h"
 #include "layoutcore/charts/graph_renderer_pie.h"
+#include "layoutcore/charts/graph_sel_item.h"
 #include "layoutcore/charts/graph_serie.h"
+#include "layoutcore/charts/graphic_scene.h"
+#include "tx/drill_interfaces.h"
 
 namespace {
 
@@ -203,6 +206,73 @@ TEST_F(PieChartTest, ATiltedPieShowsTheRimOfItsFrontHalfOnly) {
   std::vector<std::string> arcs;
   for (const TXGdiCall& c : Draw("ChartArc")) arcs.push_back(std::to_string(c.args[4]) + "+" + std::to_string(c.args[5]));
   EXPECT_EQ(arcs, (std::vector<std::string>{"272+88", "180+92"}));  // West to 360, South from 180
+}
+
+// A report in drill mode: its chart's points carry their category.
+class TXStillDrill : public TXDrillObject {
+ public:
+  void Activate(int) override {}
+  void Refresh() override {}
+};
+
+// The label groups under "Labels", one line per group: its part's
+// category and variable (the dictionary id's index into vars, or -1), and
+// the group's texts.
+class PieDrillTest : public PieChartTest {
+ protected:
+  std::vector<std::string> LabelGroups(bool drill) {
+    TXStillDrill still;
+    report.SetDrillObject(drill ? &still : nullptr);
+    Recompute();
+    report.SetDrillObject(nullptr);
+    std::vector<std::string> out;
+    auto* plot = dynamic_cast<TXGraphicGroup*>(engine->FindPlotAreaElement());
+    auto* labels = plot ? dynamic_cast<TXGraphicGroup*>(plot->FindByName(TXString("Labels"))) : nullptr;
+    if (!labels) return out;
+    for (int i = 0; i < labels->GetChildCount(); ++i) {
+      auto* group = dynamic_cast<TXGraphicGroup*>(labels->GetChild(i));
+      auto* part = group ? dynamic_cast<TXGraphValueItem*>(group->GetAttachedPart()) : nullptr;
+      if (!part) continue;
+      uint32_t id = 0;
+      int which = -1;
+      if (part->GetVariable(id))
+        for (int k = 0; k < 6; ++k)
+          if (vars[k] == id) which = k;
+      std::string line = std::to_string(part->GetCategory()) + " " + std::to_string(which);
+      for (int k = 0; k < group->GetChildCount(); ++k)
+        if (auto* text = dynamic_cast<TXTextElement*>(group->GetChild(k))) line += " " + std::string(text->GetText().str());
+      out.push_back(line);
+    }
+    return out;
+  }
+};
+
+// Out of drill mode a slice's names are one label of no category; in it,
+// each name is a part of its own (its category and variable) when every
+// text has one, and a label with a percent stays whole but keeps its
+// category.
+TEST_F(PieDrillTest, DrillModeGivesEachNameOfASliceItsOwnPart) {
+  const std::vector<std::string> whole{"-1 4 North", "-1 4 South", "-1 4 West"};
+  EXPECT_EQ(LabelGroups(false), whole);
+  EXPECT_EQ(LabelGroups(true), (std::vector<std::string>{"0 0 North", "1 0 South", "2 0 West"}));
+  chart->GetGroup(0)->SetDataLabelType(4);
+  const std::vector<std::string> drilled = LabelGroups(true);
+  ASSERT_EQ(drilled.size(), 3u);
+  EXPECT_EQ(drilled[1].rfind("1 4 South ", 0), 0u) << drilled[1];
+}
+
+// Two names on the category axis: side by side, each its own part.
+TEST_F(PieDrillTest, NamesOfADrilledSliceStandSideBySide) {
+  Build({0, 2, 4}, 3, "Revenue by region and product");
+  chart->GetGroup(0)->SetDataLabelType(3);
+  const std::vector<std::string> groups = LabelGroups(true);
+  ASSERT_GE(groups.size(), 2u);
+  EXPECT_EQ(groups[0].substr(0, 4), "0 0 ") << groups[0];
+  EXPECT_EQ(groups[1].substr(0, 4), "0 2 ") << groups[1];
+  std::vector<TXGdiCall> texts = Draw("ChartTextBox");
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_LT(texts[0].args[2], texts[1].args[0]) << "the second name starts after the first";
+  EXPECT_EQ(texts[0].args[1], texts[1].args[1]);
 }
 
 // A zero total or no rows draws no sector and no label.

@@ -117,15 +117,19 @@ void TXGraphRendererPie::AddLegendKey(const RECT& key, TXGraphValueLabel* entry,
   keyFrame->AddChild(rect);
 }
 
-void TXGraphRendererPie::CollectPointLabels(TXGraphSerie*, int32_t dependent, std::vector<TXString>& list,
-                                            std::vector<TXGraphSelItem*>*, bool) {
+void TXGraphRendererPie::CollectPointLabels(TXGraphSerie* serie, int32_t dependent, std::vector<TXString>& list,
+                                            std::vector<TXGraphSelItem*>* parts, bool withItems) {
   for (int axis = 1; axis >= 0; --axis) {
     const int32_t category = axis == 1 ? 0 : m_nLabelCategory, at = axis == 1 ? dependent : 0;
     for (int i = 0; i < m_pBlock->GetAxisVariableCount(axis); ++i) {
       int32_t column = 0;
       const uint32_t v = m_pBlock->GetAxisVariable(axis, i, column);
       TXTypedValue value;
-      if (m_pEngine->GetItemValue(v, column, category, at, value).Succeeded()) list.push_back(value.GetText());
+      if (m_pEngine->GetItemValue(v, column, category, at, value).Failed()) continue;
+      list.push_back(value.GetText());
+      if (!withItems || !parts) continue;
+      parts->push_back(axis == 1 ? new TXGraphDataLabelItem(serie, -1, dependent, 1, i)
+                                 : new TXGraphDataLabelItem(serie, m_nLabelCategory, 0, 0, i));
     }
   }
 }
@@ -233,7 +237,9 @@ void TXGraphRendererPie::BuildSlices(int g, int32_t) {
         label->category = s;
         label->dependent = i;
         label->angle = ToInt(std::floor(accumulated - 180 * v / total)) + m_nRotation;
-        CollectDataLabel(group, serie, i, v, total, label->texts);
+        std::vector<TXGraphSelItem*> parts;
+        CollectDataLabel(group, serie, i, v, total, label->texts, GetDrillFlag() ? &parts : nullptr);
+        for (TXGraphSelItem* part : parts) label->parts.emplace_back(part, &TXGraphSelItem::Release);
         int coloured = 0;
         if (group->GetDataLabelType() == 1) coloured = LabelColour(group, v, label->colour);
         label->hasColour = coloured != 0;
@@ -327,12 +333,29 @@ void TXGraphRendererPie::ComputePlotRect() {
 void TXGraphRendererPie::DrawLabels(TXGraphGroup* group) {
   TXGraphicGroup* labels = GetLabelsGroup();
   if (!labels || !group) return;
+  TXContextGraphic* labelContext = group->GetContext(4);
+  TXChartSurface* device = m_pEngine->GetScene() ? m_pEngine->GetScene()->GetDevice() : nullptr;
+  if (device && labelContext) (void)labelContext->ApplyTo(*device, 0, 0, 1);
+  const int placement = labelContext ? labelContext->GetPlacementCode() : 0;
+  const int space = device ? device->GetTextWidth(" ") : 0;
   for (auto& label : m_labels) {
     const RECT rect = PlaceLabel(*label, m_nRadius, m_nThickness, m_centre);
-    TXGraphicGroup* into = AddDataLabelGroup(labels, group, label->serie, label->dependent, -1);
+    const TXColor* colour = label->hasColour ? &label->colour : nullptr;
+    if (!label->parts.empty() && label->parts.size() == label->texts.size()) {
+      // Drill mode: each name picks its own value, so each is its own part.
+      LONG x = rect.left;
+      for (size_t k = 0; k < label->texts.size(); ++k) {
+        const SIZE size = TXMeasureLabelExtent(device, placement, 0, label->texts[k]);
+        TXGraphicGroup* into = AddContextGroup(labels, group, label->parts[k].get());
+        DrawPieLabelText(RECT{x, rect.top, x + size.cx, rect.bottom}, label->texts[k], into, colour);
+        x += size.cx + space;
+      }
+      continue;
+    }
+    TXGraphicGroup* into = AddDataLabelGroup(labels, group, label->serie, label->dependent, -1, label->category);
     TXString joined;
     for (const TXString& text : label->texts) joined += (joined.IsEmpty() ? "" : " ") + text;
-    DrawPieLabelText(rect, joined, into, label->hasColour ? &label->colour : nullptr);
+    DrawPieLabelText(rect, joined, into, colour);
   }
 }
 

@@ -42,6 +42,8 @@ struct TXPieLabel {
   int32_t angle = 0;      // degrees
   int32_t position = 0;   // placement code 0-7
   std::vector<TXString> texts;
+  // In drill mode, the selectable part of each name text (held references).
+  std::vector<std::shared_ptr<TXGraphSelItem>> parts;
   bool hasColour = false;
   TXColor colour{};
   POINT anchor{0, 0};
