@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "layoutcore/model/report_fmt.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"
 #include "widgetkit/data_object.h"
+#include "modloader/module_loader.h"
 #include "widgetkit/user_agent.h"
 
 namespace {
@@ -199,6 +201,52 @@ TEST_F(DropTest, InsertionsEndInMouseModeZeroAndACancelledPictureLeavesNoCell) {
     other.GetFormatRoot()->CollectCells(now, false);
     EXPECT_EQ(now.size(), start.size() + c.added) << "mode " << c.mode;
   }
+}
+
+// The shipped configuration serves "DOCWIZ_ADDBLOCK": mode 1 makes a table
+// of the variables chosen in the wizard, a cancelled wizard makes nothing.
+TEST_F(DropTest, TheConfiguredBlockWizardMakesABlockOfTheChosenVariables) {
+  std::ifstream shipped(TXModuleLoader::DefaultConfigurationPath().str());
+  ASSERT_TRUE(shipped.good());
+  std::string line, wizardLine;
+  while (std::getline(shipped, line))
+    if (line.rfind("DOCWIZ_ADDBLOCK", 0) == 0) wizardLine = line;
+  ASSERT_FALSE(wizardLine.empty());
+  TXModuleLoader loader;
+  ASSERT_TRUE(loader.ParseConfiguration(wizardLine + "\n").Succeeded());
+  ASSERT_TRUE(loader.Start().Succeeded());
+  ASSERT_TRUE(loader.IsServed("DOCWIZ_ADDBLOCK"));
+  TXSelectionController* into = otherController->GetSelection();
+  const auto blocks = [&] {
+    std::vector<TXBlockFmt*> found;
+    other.GetFormatRoot()->CollectBlocks(found, false);
+    return found.size();
+  };
+  // Each insertion on another empty place (the title band's right part
+  // after the first), away from the blocks made.
+  const auto insert = [&](int mode) {
+    (void)otherController->OnButtonDown(&otherView, POINT{50, 50}, TXKeyState(MK_LBUTTON));
+    into->SetMouseMode(mode);
+    const POINT from = mode == 1 ? POINT{3000, 1500} : POINT{2600, 300};
+    const POINT to{from.x + 1200, from.y + 250};
+    (void)otherController->OnButtonDown(&otherView, from, TXKeyState(MK_LBUTTON));
+    (void)otherController->OnButtonUp(&otherView, from, to, TXKeyState());
+    EXPECT_EQ(into->GetMouseMode(), 0) << mode;
+  };
+  const size_t before = blocks();
+  TXScriptedAnswer answer;
+  answer.kind = TXQuestionKind::OutsideDialog;
+  answer.className = "TXAddBlockWizard";
+  answer.answer = 1;
+  answer.textAnswer = "Region\nRevenue\nNoSuchName";
+  TXUserAgent::Get().Script(answer);
+  insert(1);
+  ASSERT_EQ(blocks(), before + 1);
+  insert(2);  // nothing scripted: the wizard's default is cancel
+  EXPECT_EQ(blocks(), before + 1);
+  loader.Stop();
+  insert(3);  // no wizard at all
+  EXPECT_EQ(blocks(), before + 1);
 }
 
 }  // namespace

@@ -5,11 +5,15 @@
 
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "eventwire/bus.h"
+#include "tx/add_block_wizard.h"
+#include "utilkit/dword_list.h"
 #include "layoutcore/document/report.h"
 #include "layoutcore/interact/eip_edit.h"
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/interact/selection_controller.h"
+#include "layoutcore/charts/graph_block_fmt.h"
 #include "layoutcore/model/block_fmt.h"
+#include "layoutcore/model/wob_table_block_fmt.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/report_fmt.h"
 #include "layoutcore/model/report_page.h"
@@ -37,6 +41,60 @@ TXReportZoneAltFmt* ZoneOfHit(const TXCellPosition& hit, TXReportFmt* root, TXSe
   *section = row->GetSection();
   TXReportZoneFmt* zone = root->GetZoneList()->Find(row, column);
   return zone ? zone->GetActiveAlternative() : nullptr;
+}
+
+// Modes 1-3: the block wizard chooses the variables, the report makes the
+// block. Without the wizard, a cancel, or a block the report cannot make,
+// nothing is inserted and the action is dropped.
+int InsertBlock(_TXReport* report, int mode, POINT at, TXSectionFmt* section, uint32_t sectionVariable) {
+  TXVariableDictionnary* dictionary = report->GetVariableDictionary();
+  TXReportFmt* root = report->GetFormatRoot();
+  TXArrayULong chosen, context;
+  if (sectionVariable && root && dictionary) {
+    // The root's break variables up to the section's, that the dictionary knows.
+    TXDWordArray breaks;
+    for (TXSectionFmt* s = root->GetRowHead(); s; s = s->GetNext()) {
+      breaks.RemoveAll();
+      s->CollectBreakVars(breaks);
+      for (int i = 0; i < breaks.GetCount(); ++i)
+        if (dictionary->GetEntry(breaks.GetAt(i))) context.Add(breaks.GetAt(i));
+      if (s == section) break;
+    }
+  }
+  TXAddBlockWizardMsg msg(nullptr);
+  msg.m_nCommand = TXMsg::kCmdNew;
+  msg.m_pDataSource = dictionary;
+  msg.m_pVariables = &chosen;
+  msg.m_pContext = &context;
+  if (TXBus::SendMessage(msg).Failed() || !msg.GetWizard()) return 0;
+  TXAddBlockWizard* wizard = msg.GetWizard();
+  const int kind = mode == 1 ? 2 : mode == 2 ? 3 : 1;
+  int made = 0;
+  if (wizard->Run(kind) == 1) {
+    report->RunUserAction(TXInsertTracker::kInsertAction);
+    TXFirst* block = nullptr;
+    if (kind == 1) {
+      block = report->BuildChartBlock(chosen, at, nullptr, nullptr);
+    } else if (kind == 2) {
+      block = report->BuildTableBlock(TXArrayULong(), chosen, at, nullptr, nullptr, nullptr, 1);
+    } else {
+      TXArrayULong sections, columns;
+      if (wizard->GetTableDescription(sections, columns))
+        block = report->BuildTableBlock(sections, columns, at, nullptr, nullptr, nullptr, 1);
+    }
+    made = block ? 1 : 0;
+    if (auto* format = dynamic_cast<TXBlockFmt*>(block)) TXBlockFmt::PropagateChangeLevel(format, 6);
+    if (made) (void)report->RefreshViews(0);
+    report->EndUserAction(made);
+  }
+  TXAddBlockWizardMsg release(nullptr);
+  release.m_nCommand = TXMsg::kCmdRelease;
+  release.SetResult(wizard);
+  (void)TXBus::SendMessage(release);  // a wizard the engine cannot release is its own
+  TXAddBlockWizardMsg end(nullptr);
+  end.m_nCommand = TXMsg::kCmdReleaseEngine;
+  (void)TXBus::SendMessage(end);
+  return made;
 }
 
 }  // namespace
@@ -70,10 +128,7 @@ int TXInsertTracker::Apply() {
   TXDWordArray breaks;
   section->CollectBreakVars(breaks);
   const uint32_t sectionVariable = breaks.GetCount() == 1 ? breaks.GetAt(0) : 0;
-  if (mode >= 1 && mode <= 3) {
-    // Blocks come from the block wizard; without it nothing is made.
-    return 0;
-  }
+  if (mode >= 1 && mode <= 3) return InsertBlock(report, mode, POINT{at.x, at.y}, section, sectionVariable);
   if (mode != 4 && mode != 5 && mode != 7) return 0;
   report->RunUserAction(kInsertAction);
   auto cell = std::make_unique<TXCellFmt>();
