@@ -16,6 +16,7 @@
 #include "layoutcore/interact/drop_target.h"
 #include "layoutcore/interact/insert_tracker.h"
 #include "layoutcore/interact/item_view.h"
+#include "layoutcore/interact/report_drop_target.h"
 #include "layoutcore/interact/nested_table_testing.h"
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/interact/selection_controller.h"
@@ -23,8 +24,10 @@
 #include "layoutcore/model/report_fmt.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"
 #include "widgetkit/data_object.h"
+#include "widgetkit/drag_drop.h"
 #include "modloader/module_loader.h"
 #include "widgetkit/user_agent.h"
+#include "win32/window.h"
 
 namespace {
 
@@ -247,6 +250,47 @@ TEST_F(DropTest, TheConfiguredBlockWizardMakesABlockOfTheChosenVariables) {
   loader.Stop();
   insert(3);  // no wizard at all
   EXPECT_EQ(blocks(), before + 1);
+}
+
+// Views in windows with their drop targets: a press on the selected
+// Revenue title of the other report drags it through the platform's drag
+// loop into the table, a Ctrl drag copying it.
+TEST_F(DropTest, TheDragLoopCarriesACellFromOneReportViewIntoAnother) {
+  WNDCLASS wc;
+  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT { return DefWindowProc(h, m, w, l); };
+  wc.lpszClassName = "DropCanvas";
+  RegisterClass(&wc);
+  HWND tableWindow = CreateWindowEx(0, "DropCanvas", "", WS_VISIBLE, 0, 0, 400, 400, nullptr, nullptr, nullptr, nullptr);
+  HWND otherWindow = CreateWindowEx(0, "DropCanvas", "", WS_VISIBLE, 500, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
+  view.SetWindow(tableWindow);
+  otherView.SetWindow(otherWindow);
+  TXReportDropTarget tableTarget(controller, &view), otherTarget(otherController, &otherView);
+  ASSERT_TRUE(TXDragDrop::RegisterDropTarget(tableWindow, &tableTarget));
+  ASSERT_TRUE(TXDragDrop::RegisterDropTarget(otherWindow, &otherTarget));
+  TXCellFmt* country = TableCell(At(800, 450));
+  ASSERT_NE(country, nullptr);
+  const RECT r = selection->GetEntryRect(0);
+  // The cell's centre in the table window's pixels (96 dpi: 15 twips each).
+  const POINT centre{(r.left + r.right) / 2 / 15, (r.top + r.bottom) / 2 / 15};
+  const POINT title{1200, 400};
+  (void)otherController->OnButtonDown(&otherView, title, TXKeyState(MK_LBUTTON));
+  (void)otherController->OnButtonUp(&otherView, title, title, TXKeyState());
+  ASSERT_TRUE(otherController->GetSelection()->IsSelected(revenue));
+  TXDragDrop::ScriptDrag({{TXDragStep::Over, otherWindow, {80, 26}, MK_CONTROL},
+                          {TXDragStep::Over, tableWindow, centre, MK_CONTROL},
+                          {TXDragStep::Drop, tableWindow, centre, MK_CONTROL}});
+  (void)otherController->OnButtonDown(&otherView, title, TXKeyState(MK_LBUTTON));
+  EXPECT_FALSE(TXDragDrop::HasScript()) << "the press ran the drag";
+  EXPECT_EQ(Get_GblDropTarget(), nullptr) << "the session ends with the drag";
+  uint32_t shown = 0;
+  ASSERT_TRUE(country->TryGetVariable(shown));
+  EXPECT_EQ(shown, vars[4]);
+  EXPECT_TRUE(revenue->TryGetVariable(shown)) << "a copy keeps the source";
+  EXPECT_EQ(TXReportDropTarget::FromDropEffect(TXReportDropTarget::ToDropEffect(TXDragSession::kExchange)),
+            TXDragSession::kExchange);
+  TXDragDrop::ResetForTests();
+  view.SetWindow(nullptr);
+  otherView.SetWindow(nullptr);
 }
 
 }  // namespace

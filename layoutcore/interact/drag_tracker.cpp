@@ -189,8 +189,11 @@ void TXDragTracker::OnTimer(HWND window, UINT, UINT_PTR id, DWORD) {
   CGUIView* surface = tracker->m_pSurface;
   POINT p{0, 0};
   if (!GetCursorPos(&p) || !ScreenToClient(window, &p)) return;
-  // Client pixels to report units: the client area shows the visible
-  // rectangle from its top-left.
+  tracker->TrackMove(TXClientPixelsToReport(surface, p), TXKeyState());
+}
+
+POINT TXClientPixelsToReport(const CGUIView* surface, POINT p) {
+  if (!surface) return p;
   const RECT visible = surface->GetVisibleRect();
   if (surface->IsTwips()) {
     const int64_t zoom = std::max(1, surface->GetZoom());
@@ -198,7 +201,7 @@ void TXDragTracker::OnTimer(HWND window, UINT, UINT_PTR id, DWORD) {
     p.x = static_cast<LONG>(int64_t{p.x} * 144000 / (dx * zoom));
     p.y = static_cast<LONG>(int64_t{p.y} * 144000 / (dy * zoom));
   }
-  tracker->TrackMove(POINT{visible.left + p.x, visible.top + p.y}, TXKeyState());
+  return POINT{visible.left + p.x, visible.top + p.y};
 }
 
 // ---- Position and cell-edge trackers.

@@ -214,6 +214,10 @@ class TXLineSelectTracker : public TXPositionTracker {
   std::map<TXFirst*, TXCellPosition> m_cells;
 };
 
+// A point of the surface's window (client pixels) in report units: the
+// client area shows the visible rectangle from its top-left.
+POINT TXClientPixelsToReport(const CGUIView* surface, POINT client);
+
 // The page margin line under a point of the structure display: its code
 // (0 top, 1 bottom, 2 left, 3 right; -1 for none), the rectangle it may move
 // in and the offset from the point to the line.

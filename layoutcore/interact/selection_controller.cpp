@@ -9,6 +9,7 @@
 #include "fndkit/stream.h"
 #include "layoutcore/document/report.h"
 #include "layoutcore/interact/drag_session.h"
+#include "layoutcore/interact/drop_target.h"
 #include "layoutcore/interact/eip_edit.h"
 #include "layoutcore/interact/insert_tracker.h"
 #include "layoutcore/interact/item_view.h"
@@ -24,6 +25,7 @@
 #include "layoutcore/render/element_view.h"
 #include "tx/archive_versions.h"
 #include "widgetkit/data_object.h"
+#include "widgetkit/drag_drop.h"
 #include "widgetkit/draw/gui_view.h"
 #include "win32/message_queue.h"
 #include "win32/win_messages.h"
@@ -325,6 +327,13 @@ int TXSelectionController::HandlePress(const TXKeyState& keys) {
 int TXSelectionController::PressItem(const TXKeyState& keys) {
   if (IsAltKeyDown() && m_pressedHit.IsNested()) return SelectSingle(m_pressedHit);
   if (StartHandleTracker()) return 0;
+  // A press on a selected cell drags it (when the mouse goes on to move).
+  if (TXFirst* header = m_pressedHit.GetLastLevelModel(); header && IsSelected(header)) {
+    _TXReport* report = GetReport();
+    int kind = 0;
+    if (!(report && report->GetDrillObject()) && TXItemView::CanDragSelection(*this, &kind) && StartItemDrag(kind))
+      return 0;
+  }
   int result = 0;
   if (keys.IsShift() && !m_entries.empty()) {
     const TXCellPosition& last = *m_entries.back().hit;
@@ -343,6 +352,21 @@ int TXSelectionController::PressItem(const TXKeyState& keys) {
   _TXReport* report = GetReport();
   if (result == 1 && !(report && report->GetDrillObject())) StartItemTracker();
   return result;
+}
+
+bool TXSelectionController::StartItemDrag(int kind) {
+  if (!TXDragDrop::HasScript() || Get_GblDropTarget()) return false;
+  TXItemDragSession session;
+  session.Init(this);
+  session.m_nDragKind = kind;
+  const RECT cell = m_pressedHit.GetCellRectOnPage();
+  session.m_grabOffset = POINT{m_eventPoint.x - cell.left, m_eventPoint.y - cell.top};
+  Set_GblDropTarget(&session);
+  TXDataObject data;
+  (void)data.SetData(kTXReportItemsTag, {});  // a marker: the session carries the rest
+  (void)TXDragDrop::DoDragDrop(data, DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK);
+  Set_GblDropTarget(nullptr);
+  return true;
 }
 
 bool TXSelectionController::StartMarginTracker(CGUIView* surface, POINT point) {

@@ -194,6 +194,9 @@ class TXSelectionController {
   int HandlePress(const TXKeyState& keys);
   int PressItem(const TXKeyState& keys);
   bool StartMarginTracker(CGUIView* surface, POINT point);
+  // Runs the platform drag of the selected cells under a registered item
+  // drag session; false when no drag begins.
+  bool StartItemDrag(int kind);
   bool StartHandleTracker();
   void StartItemTracker();
   bool Locate(POINT point, TXCellPosition& hit) const;

@@ -50,6 +50,11 @@ void TXDragDrop::ScriptDrag(std::vector<TXDragStep> steps) {
   D().scripts.push_back(std::move(steps));
 }
 
+bool TXDragDrop::HasScript() {
+  std::lock_guard lk(D().mu);
+  return !D().scripts.empty();
+}
+
 DWORD TXDragDrop::DoDragDrop(const TXDataObject& data, DWORD allowedEffects) {
   std::vector<TXDragStep> steps;
   {

@@ -48,6 +48,9 @@ class TXDragDrop {
   static bool RevokeDropTarget(HWND window);
   // The steps the next drag follows (one script per drag).
   static void ScriptDrag(std::vector<TXDragStep> steps);
+  // Whether a script waits: without one no drag follows a press (the
+  // mouse never moves far enough to start one).
+  static bool HasScript();
   // Runs the drag; answers the effect of the drop, DROPEFFECT_NONE when
   // nothing was dropped.
   static DWORD DoDragDrop(const TXDataObject& data, DWORD allowedEffects);
