@@ -7,7 +7,9 @@
 #include "fndkit/file_descriptor.h"
 #include "layoutaid/font.h"
 #include "layoutcore/charts/graph_block_fmt.h"
+#include "layoutcore/charts/context_graphic.h"
 #include "layoutcore/charts/graph_components.h"
+#include "layoutcore/charts/graph_serie.h"
 #include "provhub/chart_layout.h"
 #include "provhub/conversion_context.h"
 #include "provhub/migration_texts.h"
@@ -63,9 +65,11 @@ TXSuccess Apply31ChartImage(std::span<const uint8_t> bytes, TXReportInterface* r
   const TXString category = image.Text(kValueVariable, kValueMin - kValueVariable);
   if (category.IsEmpty()) return failed;
   std::vector<TXString> series;
+  std::vector<int16_t> colours;
   for (int i = 0; i < count; ++i) {
     const size_t at = kSeries + kSeriesStride * static_cast<size_t>(i);
     series.push_back(image.Text(at + kSeriesVariable, kSeriesName - kSeriesVariable));
+    colours.push_back(image.Get<int16_t>(at + kSeriesColour));
   }
   if (!report) return TXSuccess::Success();
   TXVariableDictionnary* dict = report->GetVariableDictionary();
@@ -73,8 +77,12 @@ TXSuccess Apply31ChartImage(std::span<const uint8_t> bytes, TXReportInterface* r
   if (!categoryVariable) return failed;  // the value variable must exist
   TXArrayULong variables;
   variables.Add(categoryVariable);
-  for (const TXString& name : series)
-    if (const uint32_t v = dict->FindByName(name.str())) variables.Add(v);
+  std::vector<int16_t> shown;  // the colour codes of the series the chart gets
+  for (size_t i = 0; i < series.size(); ++i)
+    if (const uint32_t v = dict->FindByName(series[i].str())) {
+      variables.Add(v);
+      shown.push_back(colours[i]);
+    }
   TXGraphBlockFmt* chart = report->BuildChartBlock(variables, POINT{150, 150}, nullptr, nullptr);
   if (!chart) return failed;
   chart->SetHeight(6000);
@@ -93,6 +101,18 @@ TXSuccess Apply31ChartImage(std::span<const uint8_t> bytes, TXReportInterface* r
   for (int i = 0; i < 3; ++i) {
     title += lines[i].str();
     if (i < 2 && !lines[i + 1].IsEmpty() && !title.empty()) title += "\r\n";
+  }
+  // Series colours: the fill of each series' own format (codes outside
+  // the table keep the chart's).
+  for (int i = 0; i < chart->GetSerieCount() && static_cast<size_t>(i) < shown.size(); ++i) {
+    uint16_t rgb[3];
+    TXGraphSerie* serie = chart->GetSerie(i);
+    if (!serie || !Map31ChartColour(shown[static_cast<size_t>(i)], rgb)) continue;
+    GRAInterior fill;
+    (void)serie->GetDataPointInterior(0, fill);  // a series without a fill of its own starts from none
+    fill.SetForeColor(TXColor{rgb[0], rgb[1], rgb[2]});
+    fill.SetBackColor(TXColor{rgb[0], rgb[1], rgb[2]});
+    serie->SetDataPointInterior(0, fill);
   }
   const bool legend = kind != 3;
   if (report->ShowChartParts(chart, title.empty() ? 0 : 1, legend ? 1 : 0).Failed()) return failed;

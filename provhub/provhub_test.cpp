@@ -22,6 +22,11 @@
 #include "fndkit/file_kinds.h"
 #include "gdm/data_provider.h"
 #include "gdm/general_data_manager.h"
+#include "layoutcore/charts/context_graphic.h"
+#include "layoutcore/charts/graph_block_fmt.h"
+#include "layoutcore/charts/graph_serie.h"
+#include "layoutcore/model/report_fmt.h"
+#include "layoutcore/model/report_zone_fmt.h"
 #include "modloader/module_loader.h"
 #include "settingsreg/registery_section.h"
 #include "provhub/migration_agent.h"
@@ -145,6 +150,16 @@ TEST_F(ConversionTest, TheSampleSetBecomesADocument) {
   // Saved and opened again.
   const std::string saved = sandbox.Root() + "/sales.rep";
   ASSERT_TRUE(made->SaveAs(saved).Succeeded()) << made->GetLastError().str();
+  // The chart: a bar chart of Revenue by Product, its series in colour 9.
+  TXReportInterface* chartReport = doc->GetSheetByIndex(1)->GetReport();
+  TXReportZoneFmt* chartZone = chartReport->GetFormatRoot()->GetBodyZone();
+  auto* chart = chartZone ? dynamic_cast<TXGraphBlockFmt*>(chartZone->GetCell(0, 0, 0, 0)) : nullptr;
+  ASSERT_NE(chart, nullptr);
+  ASSERT_EQ(chart->GetSerieCount(), 1);
+  GRAInterior fill;
+  ASSERT_TRUE(chart->GetSerie(0)->GetDataPointInterior(0, fill));
+  EXPECT_EQ(fill.GetForeColor().blue, 0xFF00);
+  EXPECT_EQ(chart->GetTitle() ? 1 : 0, 1);
   // The crosstab's "{Dim:Region}" is Region: its rows are the regions.
   const std::string crosstab = sandbox.Root() + "/crosstab.txt";
   ASSERT_TRUE(doc->GetSheetByIndex(2)->GetReport()->SaveAsText(crosstab).Succeeded());
