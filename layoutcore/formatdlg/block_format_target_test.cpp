@@ -12,6 +12,7 @@
 #include "layoutcore/interact/structure_node.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "layoutaid/border_group.h"
+#include "layoutcore/charts/graph_block_fmt.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"
 #include "layoutcore/model/wob_table_block_fmt.h"
 #include "textpool/text_pool.h"
@@ -291,6 +292,36 @@ TEST_F(BlockFormatTargetTest, TheCalcVariableFlagGivesAndTakesTheLevelMeasureVar
   // A chart or crosstab does not compute with one.
   TXBlockFormatTarget none;
   EXPECT_EQ(none.GetCalcVariableFlag(flag), kTXValueAbsent);
+}
+
+// A table and a chart selected: four bound blocks (each with its twin), so
+// no one-block pages; the kinds differ; the calculation-variable flag and
+// the crosstab option do not apply to the chart; the name is mixed.
+TEST_F(BlockFormatTargetTest, ATableAndAChartTogetherAreNoSingleBlock) {
+  TXVariableDictionnary* dict = sales.report->GetDataManager()->GetDictionary();
+  TXArrayULong variables;
+  variables.Add(dict->FindByName("Product"));
+  variables.Add(dict->FindByName("Revenue"));
+  TXGraphBlockFmt* chart = sales.report->BuildChartBlock(variables, POINT{150, 4000}, nullptr, nullptr);
+  ASSERT_NE(chart, nullptr);
+  TXBlockFormatTarget target;
+  ASSERT_TRUE(target.AttachSelection({table, chart, cells[0]}, sales.controller->GetSelection()).Succeeded());
+  EXPECT_EQ(target.GetBlocks().size(), 4u);
+  for (int32_t page : {target.HasSizePage(), target.HasBlockPage(), target.HasBlockContentsPage()}) EXPECT_EQ(page, 0);
+  int32_t style = 0;
+  EXPECT_EQ(target.GetBorderStyle(kTXSideLeft, style), kTXValueOne);  // every block has a border group
+  TXString key;
+  (void)target.GetDialogKey(key);
+  EXPECT_EQ(key, TXString("Blocks Format Dlg"));
+  EXPECT_EQ(target.GetBlockKind(), 1);
+  long kind = -1;
+  EXPECT_EQ(target.GetCommonBlockKind(kind), 1);
+  EXPECT_EQ(kind, 0);
+  int32_t value = -1;
+  EXPECT_EQ(target.GetCalcVariableFlag(value), kTXValueAbsent);
+  EXPECT_EQ(target.GetBlockNumber(value), kTXValueAbsent);
+  TXString name;
+  EXPECT_EQ(target.GetBlockName(name), kTXValueMixed);
 }
 
 }  // namespace
