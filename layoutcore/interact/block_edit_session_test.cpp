@@ -160,7 +160,7 @@ TEST_F(BlockEditTest, TheScriptedRankingDialogKeepsTheTopThreeAndCancelChangesNo
 }
 
 TEST_F(BlockEditTest, ConfirmingAMeasureAsksBeforeItsSortAndFilterGo) {
-  table->GetSortList(0)->AddSort(data.Dictionary(), vars[4], 0);
+  ASSERT_TRUE(table->GetSortList(0)->AddSort(data.Dictionary(), vars[4], 0).Succeeded());
   table->GetFilterList()->AddEntry(vars[4]);
   TXRankingEditor editor;
   ASSERT_NE(editor.InitFromIndexes(table, ItemOf(vars[1]), -1, -1), nullptr);

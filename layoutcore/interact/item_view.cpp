@@ -8,6 +8,7 @@
 #include "layoutcore/interact/outline_node.h"
 #include "layoutcore/interact/page_grid.h"
 #include "layoutcore/interact/report_controller.h"
+#include "layoutcore/interact/selection_command_handler.h"
 #include "layoutcore/model/report_page.h"
 #include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/render/cell_position.h"

@@ -25,6 +25,8 @@ class TXDragSession;
 class TXReportBlockFmt;
 class _TXReport;
 class TXCellPosition;
+class TXCommandState;
+class TXSelectionCommandHandler;
 class TXOutlineNode;
 class TXReportPage;
 class TXReportPageMap;
@@ -145,6 +147,27 @@ class TXItemView : public TXElementView {
   static void RedrawIntersection(CGUIView* surface, const RECT& a, const RECT& b);
   static void ApplyIntersection(CGUIView* surface, const RECT& a, const RECT& b);
 
+  // ---- Commands, command states and context menus
+  // (item_view_commands.cpp). The view's selection command handler is made
+  // by the first command or update; without one the view answers nothing.
+  int OnCommand(uint32_t command) override;
+  int OnUpdateCommand(uint32_t command, void* state) override;
+  // The handler, its target refreshed and the selection's kind resolved;
+  // null when it cannot be made.
+  TXSelectionCommandHandler* GetCommandHandler();
+  // Whether this view is the one under the selection's current hit (the
+  // root view when the hit has no element view).
+  bool IsCurrentView() const;
+
+ protected:
+  // A popup of the entries (0: a separator), each shown by the state the
+  // controller answers (disabled when nobody answers, a placeholder as its
+  // substitute); the chosen command runs through the controller. 1.
+  int ShowCommandMenu(const std::vector<uint32_t>& entries, POINT at);
+  int UpdateRankingCommand(uint32_t command, TXCommandState* state);
+
+ public:
+
  private:
   void CollectPiecesOf(const TXElementView* asking, const RECT& search, TXAreaItem& record,
                        TXAreaItemList& list) const;
@@ -155,4 +178,5 @@ class TXItemView : public TXElementView {
   std::unique_ptr<TXReportPageMap> m_pOutlineHelper;
   std::unique_ptr<TXSpanList> m_pRowSpans;
   std::unique_ptr<TXSpanList> m_pColumnSpans;
+  std::unique_ptr<TXSelectionCommandHandler> m_pHandler;
 };

@@ -11,18 +11,19 @@
 #include "widgetkit/dialog_template.h"
 
 namespace {
-const TXTextEntry kRankingTexts[] = {
+const TXTextEntry kEditingTexts[] = {
     {21131, "Ranking"},
     {21134, "Top values"},
     {21135, "Bottom values"},
     {21136, "Percentages"},
     {21137, "Ranked by"},
+    {28651, "The formula cannot be read. Correct the selected part."},
 };
 }  // namespace
 
 void TXRegisterRankingDialogResources() {
   static const bool registered = [] {
-    (void)TXTextPool::RegisterTable("layoutcore ranking", kRankingTexts);  // conflicts are recorded by the pool
+    (void)TXTextPool::RegisterTable("layoutcore editing", kEditingTexts);  // conflicts are recorded by the pool
     TXDialogTemplates::Register({TXRankingDlg::kTemplateId, "Ranking", {
         {1, TXControlKind::Button, "OK"},
         {2, TXControlKind::Button, "Cancel"},

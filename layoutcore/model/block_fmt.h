@@ -258,6 +258,10 @@ class TXBlockFmt : public TXSectionCapItemFmt {
   void RemoveItemSort(int item, int axis);
   // The variable of item `item` of the calculation structure; 0 without one.
   uint32_t GetItemVariable(int item) const;
+  // The first item of the calculation structure showing the variable; -1.
+  int FindItemOfVariable(uint32_t variable) const;
+  // The axis of an item: 1 for an item on the column levels only, else 0.
+  int GetItemAxis(int item) const;
   // True when the axis list holds a sort on the variable.
   bool HasAxisSortFor(uint32_t variable, int axis) const;
   // Refills the ranking's contexts from the block's section variables (up

@@ -450,6 +450,20 @@ uint32_t TXBlockFmt::GetItemVariable(int item) const {
   return it && it->GetVariable(v).Succeeded() ? v : 0;
 }
 
+int TXBlockFmt::FindItemOfVariable(uint32_t variable) const {
+  const TXBlockItemList* items = m_pCalcStruct ? m_pCalcStruct->GetItemList() : nullptr;
+  for (int i = 0; variable && items && i < items->GetSize(); ++i)
+    if (GetItemVariable(i) == variable) return i;
+  return -1;
+}
+
+int TXBlockFmt::GetItemAxis(int item) const {
+  const TXBlockDescr* structure = GetCalcStruct();
+  const TXBlockItemList* items = structure ? structure->GetItemList() : nullptr;
+  const TXBlockItem* it = items && item >= 0 && item < items->GetSize() ? items->GetAt(item) : nullptr;
+  return it && it->GetLevelIndex(0) < 1 && it->GetLevelIndex(1) > 0 ? 1 : 0;
+}
+
 bool TXBlockFmt::GetItemSortOrder(int item, int& order, int axis) {
   order = 2;
   const uint32_t v = GetItemVariable(item);
@@ -472,11 +486,7 @@ namespace {
 void AddItemSort(TXBlockFmt& block, int axis, int item, int direction) {
   const uint32_t v = block.GetItemVariable(item);
   if (!v) return;
-  if (axis == -1) {
-    // An item on the column levels only sorts the columns.
-    const TXBlockItem* it = block.GetCalcStruct()->GetItemList()->GetAt(item);
-    axis = it->GetLevelIndex(0) < 1 && it->GetLevelIndex(1) > 0 ? 1 : 0;
-  }
+  if (axis == -1) axis = block.GetItemAxis(item);  // an item on the column levels only sorts the columns
   std::unique_ptr<TXCalcContext> context(block.IsMeasureVariable(v) ? block.MakeItemValueContext(item, true, axis)
                                                                      : nullptr);
   AddSort(block, axis, v, direction, context.get());

@@ -77,6 +77,17 @@ struct TXBandSizes {
 
 class TXBlockLayout : public TXItemView {
  public:
+  // Commands, states and the context menu after the item-view base's
+  // (item_view_commands.cpp).
+  int OnCommand(uint32_t command) override;
+  int OnUpdateCommand(uint32_t command, void* state) override;
+  int ShowContextMenu(POINT at) override;
+  // 34813: the block itself when selected at top level, else the selected
+  // cells (and the block when they leave it empty); 1 when something went.
+  int DeleteSelection();
+  // The block leaves its parent view's block; whether it went.
+  bool RemoveFromParent();
+
   static constexpr int32_t kPlaceholderSize = 640;
 
   TXBlockLayout() = default;
@@ -205,6 +216,8 @@ class TXBlockLayout : public TXItemView {
 // The crosstab block's layout: never resized as a whole.
 class TXWOBMatrixLayout : public TXBlockLayout {
  public:
+  // Placeholders 35104 and 35105 stand for 34844 and 35072.
+  int OnUpdateCommand(uint32_t command, void* state) override;
   bool CanResize(int kind) const override;
   TXSuccess DrawContent(CGUIView* surface, const RECT& clip) override;
 };
@@ -212,6 +225,8 @@ class TXWOBMatrixLayout : public TXBlockLayout {
 // The table block's layout: resized only by handle kind 5.
 class TXWOBTableLayout : public TXBlockLayout {
  public:
+  // Placeholders 35104 and 35105 stand for 34922 and 35070.
+  int OnUpdateCommand(uint32_t command, void* state) override;
   bool CanResize(int kind) const override;
   TXSuccess DrawContent(CGUIView* surface, const RECT& clip) override;
 };
@@ -222,4 +237,11 @@ class TXFFTableLayout : public TXFFTableLayoutBase {
   // The item view for the block and parent (the free-form base lays the
   // zones out when it draws).
   TXSuccess Init(TXFirst* blockFormat, TXElementView* parent);
+  // A nested block selected alone takes these; else the free-form base.
+  int OnCommand(uint32_t command) override;
+  int OnUpdateCommand(uint32_t command, void* state) override;
+  int ShowContextMenu(POINT at) override;
+
+ private:
+  TXElementView* NestedBlockView();
 };

@@ -15,6 +15,7 @@
 #include "win32/win_types.h"
 
 class TXReportInterface;
+class TXCellPosition;
 class TXPagePos;
 
 class TXFFTableLayoutBase : public TXItemView {
@@ -53,8 +54,17 @@ class TXFFTableLayoutBase : public TXItemView {
   // pages; the first failure answers.
   TXSuccess UpdateIfChanged(int level) override;
 
+  // Commands, states and the context menu after the item-view base's
+  // (item_view_commands.cpp).
+  int OnCommand(uint32_t command) override;
+  int OnUpdateCommand(uint32_t command, void* state) override;
+  int ShowContextMenu(POINT at) override;
+  // 34813 on the selection; 1 when something went.
+  int DeleteSelection();
+
  private:
   TXReportInterface* GetReport() const;
+  bool RemoveSectionBreak(const TXCellPosition* hit);
 
   TXReportInterface* m_pReport;
 };

@@ -28,4 +28,9 @@ class TXPageCapLayout : public TXFFTableLayoutBase {
   // footer, else a header) at the caption rectangle; the surface's state
   // is as before afterwards.
   void DrawDesignLabel(CGUIView* surface, const RECT& rect) const;
+  // The free-form commands (answer 0 or 1); a caption area's placeholder
+  // 34768 stands for 35238 (header) or 35239 (footer).
+  int OnCommand(uint32_t command) override;
+  int OnUpdateCommand(uint32_t command, void* state) override;
+  int ShowContextMenu(POINT at) override;
 };

@@ -408,6 +408,24 @@ bool TXVariableDictionnary::AcceptsTogether(const TXCalcContext& context, TXVari
   return true;
 }
 
+bool TXVariableDictionnary::AcceptsList(const TXVariableList& variables) const {
+  for (size_t i = 0; i < variables.size(); ++i) {
+    if (!Valid(GetEntry(variables[i]))) return false;
+    const TXVariableList related = GetRelatedVariables(variables[i]);
+    const std::vector<TXString> keys = GetProviderKeys(variables[i]);
+    for (size_t j = i + 1; j < variables.size(); ++j) {
+      if (variables[j] == variables[i] || Has(related, variables[j])) continue;
+      // Variables of one data provider go together too, and a variable
+      // that reads no provider (a constant) goes with any.
+      const std::vector<TXString> other = GetProviderKeys(variables[j]);
+      bool shared = keys.empty() || other.empty();
+      for (const TXString& k : other) shared = shared || std::find(keys.begin(), keys.end(), k) != keys.end();
+      if (!shared) return false;
+    }
+  }
+  return true;
+}
+
 void TXVariableDictionnary::Compact(TXCalcContext& context) const {
   const TXVariableList dimensions = context.GetDimensions();
   for (TXVariable d : dimensions)

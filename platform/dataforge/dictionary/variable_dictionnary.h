@@ -139,6 +139,10 @@ class TXVariableDictionnary : public TXFirst {
   // variable and each dimension is v itself or related to it (same data
   // provider, or linked).
   bool AcceptsTogether(const TXCalcContext& context, TXVariable v) const;
+  // The compatibility test of a variable list: every variable is valid and
+  // each pair goes together (related, or reading a common data provider;
+  // a variable that reads none goes with any). An empty list is compatible.
+  bool AcceptsList(const TXVariableList& variables) const;
   // Drops the dimensions that are no longer valid variables.
   void Compact(TXCalcContext& context) const;
   // The extra set of a block: its variables that are valid and those they

@@ -1,0 +1,336 @@
+#include "layoutcore/interact/edit_commands.h"
+
+#include <memory>
+
+#include "calcweave/block_descr.h"
+#include "calcweave/block_item.h"
+#include "calcweave/sort_descr.h"
+#include "calcweave/sort_descr_list.h"
+#include "dataforge/dictionary/filter_list.h"
+#include "dataforge/dictionary/formula_error.h"
+#include "dataforge/dictionary/variable_dictionnary.h"
+#include "dataforge/dictionary/variable_entry.h"
+#include "layoutaid/cell_style.h"
+#include "layoutcore/document/number_format_context.h"
+#include "layoutcore/document/process_registries.h"
+#include "layoutcore/document/report.h"
+#include "layoutcore/formatdlg/block_format_target.h"
+#include "layoutcore/formatdlg/cell_format_target.h"
+#include "layoutcore/formatdlg/format_opener.h"
+#include "layoutcore/interact/block_dialog_service.h"
+#include "layoutcore/interact/block_edit_session.h"
+#include "layoutcore/dialogs/dialog_data.h"
+#include "layoutcore/interact/block_prompt_dialog.h"
+#include "layoutcore/interact/ranking_dialog.h"
+#include "layoutcore/interact/ranking_editor.h"
+#include "layoutcore/interact/selection_controller.h"
+#include "layoutcore/model/block_fmt.h"
+#include "layoutcore/model/cell_fmt.h"
+#include "layoutcore/model/report_block_fmt.h"
+#include "layoutcore/model/report_fmt.h"
+#include "textpool/text_pool.h"
+#include "widgetkit/bar_controls.h"
+#include "widgetkit/file_dialog.h"
+#include "widgetkit/message_box.h"
+
+namespace {
+constexpr uint32_t kFormulaBar = 33096;
+constexpr uint32_t kActionFormula = 21091;
+constexpr uint32_t kActionFormatBlocks = 21069;
+constexpr uint32_t kActionFormatCells = 21070;
+constexpr uint32_t kActionInsertCells = 21079;
+constexpr uint32_t kActionInsertRow = 21081;
+constexpr uint32_t kActionInsertColumn = 21080;
+constexpr uint32_t kActionPicture = 21101;
+constexpr uint32_t kActionRanking = 21111;
+constexpr uint32_t kActionRemoveFilter = 21075;
+constexpr uint32_t kTextSortsLost = 21138;
+constexpr uint32_t kTextBlockCaption = 21140;
+constexpr uint32_t kCellsSheetTitle = 20525;
+
+TXCellFmt* AsCell(TXFirst* object) { return dynamic_cast<TXCellFmt*>(object); }
+
+const TXRankingDescr* FirstRanking(const TXSortDescrList* list) {
+  for (int i = 0; list && i < list->GetSize(); ++i)
+    if (const auto* r = dynamic_cast<const TXRankingDescr*>(list->GetAt(i))) return r;
+  return nullptr;
+}
+
+// The user action of one command: begun at construction, ended with drop
+// unless kept (the working objects that apply a change keep it themselves).
+class Action {
+ public:
+  Action(_TXReport* report, uint32_t id) : m_report(report) {
+    if (m_report) m_report->RunUserAction(id);
+  }
+  ~Action() {
+    if (m_report) m_report->EndUserAction(m_keep);
+  }
+  void Keep() { m_keep = 1; }
+
+ private:
+  _TXReport* m_report;
+  int m_keep = 0;
+};
+}  // namespace
+
+TXEditCommands::TXEditCommands() = default;
+TXEditCommands::~TXEditCommands() = default;
+
+TXSuccess TXEditCommands::Attach(TXSelectionController* selection) {
+  m_pSelection = selection;
+  return TXSuccess::From(selection != nullptr);
+}
+
+void TXEditCommands::Refill() {
+  m_objects.clear();
+  if (m_pSelection) (void)m_pSelection->CollectSelectedObjects(m_objects);  // empty is a valid selection
+}
+
+_TXReport* TXEditCommands::GetReport() const { return m_pSelection ? m_pSelection->GetReport() : nullptr; }
+
+TXPtrArrayOf<TXFirst> TXEditCommands::Items() const {
+  TXPtrArrayOf<TXFirst> items;
+  for (TXFirst* o : m_objects) items.Add(o);
+  return items;
+}
+
+TXCellFmt* TXEditCommands::SingleCell() const { return m_objects.size() == 1 ? AsCell(m_objects[0]) : nullptr; }
+
+TXBlockFmt* TXEditCommands::BlockOf(const TXCellFmt* cell) const { return cell ? cell->GetOwnerFormat() : nullptr; }
+
+// ---- Formula bar.
+
+TXSuccess TXEditCommands::CommitFormulaBar() {
+  Refill();
+  TXBarControl* bar = TXBarControls::Find(kFormulaBar);
+  TXCellFmt* cell = m_objects.empty() ? nullptr : AsCell(m_objects[0]);
+  TXBlockFmt* block = BlockOf(cell);
+  _TXReport* report = GetReport();
+  if (!bar || !cell || !block) return TXSuccess::Failure();
+  const TXString text = bar->GetText();
+  if (text.IsEmpty()) {
+    Action action(report, kActionFormula);
+    block->NotifyCellChange(cell, 0);
+    if (cell->ClearContent().Failed()) return TXSuccess::Failure();
+    action.Keep();
+    TXBlockFmt::PropagateChangeLevel(block, TXBlockFmt::kLevelContent);
+    return TXSuccess::Success();
+  }
+  TXVariableDictionnary* dict = block->GetDictionary();
+  if (!dict) return TXSuccess::Failure();
+  TXFormulaError err;
+  if (dict->CheckFormula(text.str(), err).Failed()) {
+    (void)TXMessageBoxByIdWithText(kTextParseFailed, TXTextPool::Get(kTextParseFailed));
+    bar->SetFocus();
+    bar->SetSelection(err.m_begin, err.m_end);
+    return TXSuccess::Failure();
+  }
+  const uint32_t made = dict->CreateFormulaVariable(text.str(), TXString(), err);
+  // The block's computed variables and the new one must go together.
+  TXVariableList together;
+  if (const TXBlockDescr* computed = block->GetCalcStruct(); computed && computed->GetItemList())
+    for (int i = 0; i < computed->GetItemList()->GetSize(); ++i)
+      if (const uint32_t v = block->GetItemVariable(i)) together.push_back(v);
+  together.push_back(made);
+  if (!made || !dict->AcceptsList(together)) {
+    (void)TXMessageBoxByIdWithText(kTextFormulaRefused, TXTextPool::Get(kTextFormulaRefused));
+    return TXSuccess::Failure();
+  }
+  Action action(report, kActionFormula);
+  block->NotifyCellChange(cell, 0);
+  const uint32_t old = cell->GetVariable();
+  if (old != made && old && block->ReplaceCellVariable(cell, made).Failed()) return TXSuccess::Failure();
+  if (cell->SetVariable(made, false).Failed()) return TXSuccess::Failure();
+  block->NotifyCellChange(cell, 1);
+  TXBlockFmt::PropagateChangeLevel(block, TXBlockFmt::kLevelContent);
+  action.Keep();
+  return TXSuccess::Success();
+}
+
+// ---- The Format sheet.
+
+TXSuccess TXEditCommands::FormatBlocks() {
+  Refill();
+  TXBlockFormatTarget target;
+  if (target.AttachSelection(m_objects, m_pSelection).Failed()) return TXSuccess::Failure();
+  const TXFormatSheetOpening how{&target, TXBlockDialogService::BlockSheetTitle(target.GetBlockKind()), GetReport(),
+                                 kActionFormatBlocks};
+  return TXSuccess::From(TXRunFormatSheet(how) == 1);
+}
+
+TXSuccess TXEditCommands::FormatCells() {
+  Refill();
+  TXCellFormatTarget target;
+  if (target.AttachSelection(m_objects, m_pSelection).Failed()) return TXSuccess::Failure();
+  const TXFormatSheetOpening how{&target, kCellsSheetTitle, GetReport(), kActionFormatCells};
+  return TXSuccess::From(TXRunFormatSheet(how) == 1);
+}
+
+// The cell-size, label and paste-special dialogs are not built here.
+TXSuccess TXEditCommands::RunDialog20529() { return TXSuccess::Failure(); }
+TXSuccess TXEditCommands::RunDialog20842() { return TXSuccess::Failure(); }
+TXSuccess TXEditCommands::RunDialog20527() { return TXSuccess::Failure(); }
+
+// ---- Insertion.
+
+TXSuccess TXEditCommands::RunPrompt(int mode, uint32_t action) {
+  Refill();
+  m_nPromptMode = mode;
+  TXDialogData20528 data;
+  Action bracket(GetReport(), action);
+  if (data.Fill(mode, Items(), m_pSelection).Failed()) return TXSuccess::Failure();
+  TXBlockPromptDialog dialog(&data);
+  return TXSuccess::From(dialog.DoModal() == 1 && data.IsAccepted());
+}
+
+TXSuccess TXEditCommands::InsertCellsPrompt() {
+  if (m_nKind != 4 && m_nKind != 6) return TXSuccess::Failure();
+  return RunPrompt(TXDialogData20528::kModeCells, kActionInsertCells);
+}
+TXSuccess TXEditCommands::InsertRowPrompt() { return RunPrompt(TXDialogData20528::kModeLine, kActionInsertRow); }
+TXSuccess TXEditCommands::InsertColumnPrompt() {
+  return RunPrompt(TXDialogData20528::kModeColumn, kActionInsertColumn);
+}
+
+TXSuccess TXEditCommands::InsertCellsDirect(uint32_t command) {
+  static constexpr struct {
+    uint32_t command;
+    int mode, choice;
+  } kDirect[] = {{35009, 1, 1}, {35010, 1, 0}, {35011, 0, 1}, {35012, 0, 0}};
+  for (const auto& d : kDirect) {
+    if (d.command != command) continue;
+    Refill();
+    TXDialogData20528 data;
+    Action bracket(GetReport(), kActionInsertCells);
+    if (data.Fill(d.mode, Items(), m_pSelection).Failed()) return TXSuccess::Failure();
+    data.SetPlacement(d.choice);
+    return data.Apply(0);
+  }
+  return TXSuccess::Failure();
+}
+
+TXSuccess TXEditCommands::InsertPicture() {
+  Refill();
+  if (m_pSelection == nullptr || m_pSelection->GetCount() != 1) return TXSuccess::Failure();
+  const int kind = m_pSelection->GetEntryKind(0);
+  TXCellFmt* cell = SingleCell();
+  TXBlockFmt* block = BlockOf(cell);
+  if ((kind != 3 && kind != 4) || !cell || !block) return TXSuccess::Failure();
+  TXFileDialog chooser(true, TXString());
+  chooser.AddEntry("*.bmp", "Bitmap (*.bmp) |*.bmp||");
+  if (chooser.DoModal() != IDOK) return TXSuccess::Failure();
+  Action action(GetReport(), kActionPicture);
+  block->NotifyCellChange(cell, 0);
+  if (cell->SetFormula(chooser.GetPathName()).Failed()) return TXSuccess::Failure();
+  if (TXCellStyle* style = cell->GetCellStyle())
+    if (const TXNumberFormatContext* context = Get_GblNumberFormatContext())
+      style->SetNumberFormat(TXNumberFormatIndex(context->GetDefaultPicture(), true));
+  block->NotifyCellChange(cell, 1);
+  if (_TXReport* report = GetReport())
+    TXBlockFmt::PropagateChangeLevel(report->GetFormatRoot(), TXBlockFmt::kLevelContent);
+  action.Keep();
+  return TXSuccess::Success();
+}
+
+// Embedded objects are kept as inert data: none is inserted or opened here.
+TXSuccess TXEditCommands::InsertOleObject() { return TXSuccess::Failure(); }
+TXSuccess TXEditCommands::OpenOleObject() { return TXSuccess::Failure(); }
+TXSuccess TXEditCommands::EditAlerters() { return TXSuccess::Failure(); }
+
+// ---- Rankings.
+
+TXSuccess TXEditCommands::EditRanking(int removeFirst) {
+  Refill();
+  TXBlockFmt* block = nullptr;
+  bool blockPath = false;
+  if (m_objects.size() == 1 && (dynamic_cast<TXBlockFmt*>(m_objects[0]) || !m_objects[0])) {
+    block = dynamic_cast<TXBlockFmt*>(m_objects[0]);
+    blockPath = true;
+  }
+  TXCellFmt* cell = SingleCell();
+  if (!block) {
+    const TXCellPosition& hit = m_pSelection ? m_pSelection->GetCurrentHit() : TXCellPosition();
+    (void)hit;
+    block = cell ? BlockOf(cell) : nullptr;
+  }
+  if (!block) return TXSuccess::Success();  // nothing to rank
+  int item = -1;
+  TXSortDescrList* sortList = nullptr;
+  TXFilterList* filters = block->GetFilterList();
+  int markedSort = -1, markedFilter = -1;
+  if (blockPath) {
+    const TXRankingDescr* ranking = FirstRanking(block->GetSortList(0));
+    if (!ranking) ranking = FirstRanking(block->GetSortList(1));
+    if (ranking) item = block->FindItemOfVariable(ranking->m_nRankedVariable);
+  } else {
+    if (!cell) return TXSuccess::Failure();
+    const uint32_t variable = cell->GetVariable();
+    item = block->FindItemOfVariable(variable);
+    const int axis = block->GetItemAxis(item);
+    sortList = block->GetSortList(axis);
+    if (removeFirst) {
+      for (int i = 0; sortList && i < sortList->GetSize(); ++i)
+        if (const auto* r = dynamic_cast<const TXRankingDescr*>(sortList->GetAt(i));
+            r && (r->m_nRankedVariable == variable || r->GetVariable() == variable)) {
+          Action action(GetReport(), kActionRanking);
+          sortList->RemoveAt(i);
+          TXBlockFmt::PropagateChangeLevel(block, TXBlockFmt::kLevelContent);
+          action.Keep();
+          return TXSuccess::Success();
+        }
+      return TXSuccess::Success();
+    }
+    for (int i = 0; sortList && i < sortList->GetSize() && markedSort < 0; ++i)
+      if (const TXSortDescr* d = sortList->GetAt(i); d && !d->IsRanking() && d->GetVariable() == variable)
+        markedSort = i;
+    markedFilter = filters ? filters->IndexOfVariable(variable) : -1;
+    if ((markedSort >= 0 || markedFilter >= 0) &&
+        TXQuestionBox(block->TextWithVariableName(kTextSortsLost, variable), TXTextPool::Get(kTextBlockCaption),
+                      kTXStay, kTextSortsLost) != kTXGoAhead)
+      return TXSuccess::Failure();
+    if (const TXRankingDescr* ranking = FirstRanking(sortList)) item = block->FindItemOfVariable(ranking->m_nRankedVariable);
+  }
+  if (item < 0) return TXSuccess::Failure();
+  Action action(GetReport(), kActionRanking);
+  TXRankingEditor editor;
+  if (!editor.InitFromIndexes(block, item, -1, -1)) return TXSuccess::Failure();
+  TXRankingDlg dialog(&editor, 0);
+  // The marked sort and filter go only once the user confirmed the
+  // ranking: Cancel leaves both.
+  const TXSortDescr* sort = markedSort >= 0 ? sortList->GetAt(markedSort) : nullptr;
+  const TXFilterEntry* filter = markedFilter >= 0 ? filters->GetAt(markedFilter) : nullptr;
+  if (dialog.DoModal() != 1) return TXSuccess::Failure();
+  if (sort && sortList->IndexOf(sort) >= 0) sortList->RemoveAt(sortList->IndexOf(sort));
+  if (filter && filters->IndexOf(filter) >= 0) (void)filters->RemoveAt(filters->IndexOf(filter));
+  TXBlockFmt::PropagateChangeLevel(block, TXBlockFmt::kLevelContent);
+  return TXSuccess::Success();
+}
+
+// ---- Commands of the item views.
+
+TXSuccess TXEditCommands::RemoveFilter() {
+  Refill();
+  TXCellFmt* cell = SingleCell();
+  TXBlockFmt* block = BlockOf(cell);
+  if (!cell || !block) return TXSuccess::Failure();
+  Action action(GetReport(), kActionRemoveFilter);
+  TXBlockEditSession session;
+  if (session.Init(block, cell->GetVariable()).Failed()) return TXSuccess::Failure();
+  session.RemoveCurrentFilter();
+  return session.Apply(0);  // the session keeps the action
+}
+
+// The dialogs these commands open are not built here: each fails and
+// changes nothing.
+TXSuccess TXEditCommands::EditLabel() { return TXSuccess::Failure(); }
+TXSuccess TXEditCommands::RedefineVariable() { return TXSuccess::Failure(); }
+TXSuccess TXEditCommands::InsertBreak() { return TXSuccess::Failure(); }
+TXSuccess TXEditCommands::EditFilter() { return TXSuccess::Failure(); }
+TXSuccess TXEditCommands::QuickSort() { return TXSuccess::Failure(); }
+TXSuccess TXEditCommands::EditBreaks() { return TXSuccess::Failure(); }
+TXSuccess TXEditCommands::EditFilterValues() { return TXSuccess::Failure(); }
+TXSuccess TXEditCommands::EditSorts() { return TXSuccess::Failure(); }
+TXSuccess TXEditCommands::EditVariables() { return TXSuccess::Failure(); }
+TXSuccess TXEditCommands::EditBlockOptions() { return TXSuccess::Failure(); }
+TXSuccess TXEditCommands::EditCellVariable() { return TXSuccess::Failure(); }

@@ -1,0 +1,104 @@
+#pragma once
+// TXEditCommands: the editing commands of a report view carried out on the
+// current selection, each inside one user action of the report: the
+// formula-bar commit, the Format sheet over blocks or cells, rankings, the
+// insertion prompts and the removal of a filter. The selection command
+// handler owns one and dispatches to it; the item views call some
+// operations directly. Each operation first refills its list of selected
+// objects from the selection controller and answers success when it did
+// its work (failure when it was refused, cancelled or cannot be done).
+//
+//   TXEditCommands edit;
+//   (void)edit.Attach(controller->GetSelection());
+//   if (edit.CommitFormulaBar().Failed()) ...     // the bar's text stays
+//
+// Dialogs that are not built here (the filter, sort, break, alerter,
+// label, variable, picture and block-option dialogs) make their commands
+// fail without a change; the action such a command began is dropped.
+
+#include <cstdint>
+#include <vector>
+
+#include "fndkit/first.h"
+#include "fndkit/success.h"
+#include "utilkit/ptr_array.h"
+
+class TXBlockFmt;
+class TXCellFmt;
+class TXSelectionController;
+class _TXReport;
+
+class TXEditCommands : public TXFirst {
+ public:
+  // Messages.
+  static constexpr uint32_t kTextParseFailed = 28651;
+  static constexpr uint32_t kTextFormulaRefused = 28652;
+
+  TXEditCommands();
+  ~TXEditCommands() override;
+
+  TXSuccess Attach(TXSelectionController* selection);
+  TXSuccess Reset() { return TXSuccess::Success(); }
+  void SetSelectionKind(int kind) { m_nKind = kind; }
+  int GetSelectionKind() const { return m_nKind; }
+
+  // ---- Commands of the selection command handler.
+  // 33097: the formula bar's text becomes the single selected cell's
+  // formula (empty text clears the cell). A text that does not parse shows
+  // 28651 and selects the faulty range in the bar; one the dictionary
+  // refuses shows 28652; neither changes anything.
+  TXSuccess CommitFormulaBar();
+  // 34844, 34922, 35030, 35104 and 34905: the Format sheet over the
+  // selected blocks (titled by their kind) or cells.
+  TXSuccess FormatBlocks();
+  TXSuccess FormatCells();
+  TXSuccess RunDialog20529();
+  TXSuccess RunDialog20842();
+  TXSuccess RunDialog20527();
+  // 34883-34885: the block prompt in mode 0, 1 or 2; success on OK.
+  TXSuccess InsertCellsPrompt();
+  TXSuccess InsertRowPrompt();
+  TXSuccess InsertColumnPrompt();
+  // 35009-35012: the insertion without a prompt.
+  TXSuccess InsertCellsDirect(uint32_t command);
+  TXSuccess InsertPicture();
+  TXSuccess InsertOleObject();
+  TXSuccess EditAlerters();
+  // 35252, 35253 and (remove first) 35022: the ranking dialog over the
+  // selected block's ranking or the selected cell's variable.
+  TXSuccess EditRanking(int removeFirst);
+  TXSuccess OpenOleObject();
+
+  // ---- Commands of the item views.
+  TXSuccess EditLabel();
+  TXSuccess RedefineVariable();
+  TXSuccess InsertBreak();
+  TXSuccess EditFilter();
+  TXSuccess QuickSort();
+  TXSuccess EditBreaks();
+  TXSuccess EditFilterValues();
+  TXSuccess EditSorts();
+  TXSuccess EditVariables();
+  // 35014 on a filtered variable: the block's filter on the single cell's
+  // variable goes (no recompute).
+  TXSuccess RemoveFilter();
+  TXSuccess EditBlockOptions();
+  TXSuccess EditCellVariable();
+
+  const std::vector<TXFirst*>& GetSelectedObjects() const { return m_objects; }
+
+ private:
+  void Refill();
+  _TXReport* GetReport() const;
+  // The single selected cell; null otherwise.
+  TXCellFmt* SingleCell() const;
+  // The selected objects as the dialog data objects take them.
+  TXPtrArrayOf<TXFirst> Items() const;
+  TXBlockFmt* BlockOf(const TXCellFmt* cell) const;
+  TXSuccess RunPrompt(int mode, uint32_t action);
+
+  TXSelectionController* m_pSelection = nullptr;
+  int m_nKind = 0;
+  std::vector<TXFirst*> m_objects;
+  int m_nPromptMode = 0;
+};

@@ -1,0 +1,303 @@
+// The editing commands as the controller routes them: the item views'
+// tables, the selection command handler and the edit commands, on the
+// sample table (Country, Revenue) clicked as a user would.
+#include "layoutcore/interact/edit_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "calcweave/sort_descr.h"
+#include "calcweave/sort_descr_list.h"
+#include "dataforge/dictionary/filter_list.h"
+#include "layoutaid/cell_style.h"
+#include "layoutcore/charts/report_page_map.h"
+#include "layoutcore/formatdlg/cell_format_target.h"
+#include "layoutcore/interact/edit_testing.h"
+#include "layoutcore/interact/item_view.h"
+#include "layoutcore/interact/ranking_dialog.h"
+#include "layoutcore/interact/selection_command_handler.h"
+#include "layoutcore/model/cell_fmt.h"
+#include "layoutcore/model/report_page.h"
+#include "layoutcore/model/report_zone_fmt.h"
+#include "layoutcore/model/report_zone_fmt_list.h"
+#include "layoutcore/render/rtf_writer.h"
+#include "widgetkit/bar_controls.h"
+#include "widgetkit/command_state.h"
+#include "widgetkit/dialog_driver.h"
+#include "widgetkit/message_box.h"
+#include "widgetkit/user_agent.h"
+#include "win32/gdi/surface.h"
+
+namespace {
+
+class EditCommandsTest : public TXEditFixture {
+ protected:
+  EditCommandsTest() : TXEditFixture(973000) {}
+  void SetUp() override {
+    TXEditFixture::SetUp();
+    table = AddTable({1, 4});  // Country, Revenue
+    ASSERT_NE(table, nullptr);
+    ASSERT_FALSE(Rows().empty());
+  }
+  // Clicks the n-th cell (top to bottom) showing the variable in the
+  // table's first piece; false when there is none.
+  bool ClickCell(uint32_t variable, int n, uint32_t keys = 0) {
+    TXViewItem* piece = nullptr;
+    controller->GetRootItemView()->GetOutlineHelper()->ForEach([&](TXReportPage* zone) {
+      for (int i = 0; i < zone->GetItemCount(); ++i)
+        if (!piece && zone->GetItem(i)->GetItemKind() == 3) piece = zone->GetItem(i);
+    });
+    if (!piece) return false;
+    TXSelectionController* s = controller->GetSelection();
+    std::vector<const TXCellFmt*> seen;
+    for (int y = 20; y < piece->GetHeight(); y += 60)
+      for (int x = 20; x < piece->GetWidth(); x += 150) {
+        const POINT at{200 + piece->GetX() + x, 200 + piece->GetY() + y};
+        TXCellPosition hit;
+        s->Clear();
+        (void)controller->OnButtonDown(&window, at, TXKeyState(MK_LBUTTON));
+        std::vector<TXFirst*> objects;
+        (void)s->CollectSelectedObjects(objects);
+        auto* cell = objects.size() == 1 ? dynamic_cast<const TXCellFmt*>(objects[0]) : nullptr;
+        if (!cell || cell->GetVariable() != variable || std::count(seen.begin(), seen.end(), cell)) continue;
+        if (static_cast<int>(seen.size()) == n) {
+          if (keys) {  // the final click with the keys asked for, after the earlier selection
+            s->Clear();
+            for (const POINT& p : held) (void)controller->OnButtonDown(&window, p, TXKeyState(MK_LBUTTON | MK_CONTROL));
+            (void)controller->OnButtonDown(&window, at, TXKeyState(MK_LBUTTON | keys));
+          }
+          held.push_back(at);
+          return true;
+        }
+        seen.push_back(cell);
+      }
+    return false;
+  }
+  TXCommandState Update(uint16_t id, int* answered = nullptr) {
+    TXCommandState state(id);
+    const int a = controller->OnUpdateCommand(&state);
+    if (answered) *answered = a;
+    return state;
+  }
+  std::vector<std::string> Revenues() {
+    std::vector<std::string> out;
+    for (const auto& row : Rows())
+      if (row.size() == 2 && row[0] != "Country" && !row[1].empty() && !row[0].empty()) out.push_back(row[1]);
+    return out;
+  }
+  std::vector<TXFirst*> Selected() {
+    std::vector<TXFirst*> objects;
+    (void)controller->GetSelection()->CollectSelectedObjects(objects);
+    return objects;
+  }
+  TXCellFmt* SelectedCell() { return Selected().empty() ? nullptr : dynamic_cast<TXCellFmt*>(Selected()[0]); }
+
+  TXWOBTableBlockFmt* table = nullptr;
+  std::vector<POINT> held;
+};
+
+TEST_F(EditCommandsTest, SortingAColumnAndPressingAgainRemovesTheSort) {
+  const std::vector<std::string> unsorted = Revenues();
+  ASSERT_EQ(unsorted.size(), 6u);
+  ASSERT_TRUE(ClickCell(vars[4], 0));
+  EXPECT_EQ(controller->GetSelection()->GetEntryKind(0), 4);
+  EXPECT_EQ(ExpectOneStep(true, [&] { return controller->OnCommand(35015); }), 1);
+  std::vector<std::string> ascending = Revenues();
+  EXPECT_TRUE(std::is_sorted(ascending.begin(), ascending.end(),
+                             [](const std::string& a, const std::string& b) { return std::stod(a) < std::stod(b); }));
+  ASSERT_TRUE(ClickCell(vars[4], 0));
+  EXPECT_EQ(Update(35015).m_nChecked, 1);
+  // Pressed again: the sort goes, the rows are back in their order; the
+  // action is recorded in any case.
+  EXPECT_EQ(ExpectOneStep(true, [&] { return controller->OnCommand(35015); }), 1);
+  EXPECT_EQ(Revenues(), unsorted);
+}
+
+TEST_F(EditCommandsTest, RankingCommands) {
+  // Top 3 through the scripted dialog leaves three countries.
+  ASSERT_TRUE(ClickCell(vars[1], 0));
+  TXUserAgent::Get().ScriptDialog(TXRankingDlg::kTemplateId, [](TXDialogDriver& d) {
+    d.SetCheck(TXRankingDlg::kTop, 1);
+    d.PressOK();
+  });
+  EXPECT_EQ(ExpectOneStep(true, [&] { return controller->OnCommand(35252); }), 1);
+  EXPECT_EQ(Revenues().size(), 3u);
+  // 35022 removes it without a dialog.
+  ASSERT_TRUE(ClickCell(vars[1], 0));
+  const size_t asked = TXUserAgent::Get().GetLog().size();
+  EXPECT_EQ(ExpectOneStep(true, [&] { return controller->OnCommand(35022); }), 1);
+  EXPECT_EQ(TXUserAgent::Get().GetLog().size(), asked);
+  EXPECT_EQ(table->GetSortList(0)->GetSize(), 0);
+  EXPECT_EQ(Revenues().size(), 6u);
+  // A plain sort and a filter on Country: any answer but 2 cancels; with 2
+  // and then Cancel in the dialog both stay; OK removes them.
+  ASSERT_TRUE(table->GetSortList(0)->AddSort(data.Dictionary(), vars[1], 1).Succeeded());
+  table->GetFilterList()->AddEntry(vars[1])->SetActive(false);
+  TXEditCommands& edit = *controller->GetRootItemView()->GetCommandHandler()->GetEditCommands();
+  for (int answer : {kTXStay, kTXGoAhead}) {
+    ASSERT_TRUE(ClickCell(vars[1], 0));
+    TXUserAgent::Get().ScriptAnswer(TXQuestionKind::MessageBox, answer, 21138);
+    TXUserAgent::Get().ScriptDialog(TXRankingDlg::kTemplateId, [](TXDialogDriver& d) { d.PressCancel(); });
+    EXPECT_TRUE(edit.EditRanking(0).Failed());
+    EXPECT_EQ(report.GetUserAction(), nullptr);
+    EXPECT_EQ(table->GetSortList(0)->GetSize(), 1);
+    EXPECT_EQ(table->GetFilterList()->GetCount(), 1);
+  }
+  EXPECT_EQ(TXUserAgent::Get().PendingScriptCount(), 1u);  // the first answer never reached the dialog
+  TXUserAgent::ResetForTests();
+  ASSERT_TRUE(ClickCell(vars[1], 0));
+  TXUserAgent::Get().ScriptAnswer(TXQuestionKind::MessageBox, kTXGoAhead, 21138);
+  TXUserAgent::Get().ScriptDialog(TXRankingDlg::kTemplateId, [](TXDialogDriver& d) {
+    d.SetCheck(TXRankingDlg::kTop, 1);
+    d.PressOK();
+  });
+  EXPECT_TRUE(edit.EditRanking(0).Succeeded());
+  ASSERT_EQ(table->GetSortList(0)->GetSize(), 1);
+  EXPECT_TRUE(table->GetSortList(0)->GetAt(0)->IsRanking());
+  EXPECT_EQ(table->GetFilterList()->GetCount(), 0);
+}
+
+TEST_F(EditCommandsTest, BoldOnAMixedSelectionMakesAllBoldAndTheRtfShowsIt) {
+  ASSERT_TRUE(ClickCell(vars[4], 0));
+  TXCellFmt* first = SelectedCell();
+  ASSERT_NE(first, nullptr);
+  TXCellStyle* style = first->GetCellStyle();
+  ASSERT_NE(style, nullptr);
+  style->SetTextFontBold(true);
+  ASSERT_TRUE(ClickCell(vars[1], 0, MK_CONTROL));
+  ASSERT_EQ(controller->GetSelection()->GetCount(), 2);
+  EXPECT_EQ(Update(34988).m_nChecked, 2);  // mixed
+  EXPECT_EQ(ExpectOneStep(true, [&] { return controller->OnCommand(34988); }), 1);
+  EXPECT_EQ(Update(34988).m_nChecked, 1);
+  for (TXFirst* o : Selected()) EXPECT_TRUE(dynamic_cast<TXCellFmt*>(o)->GetCellStyle()->GetTextFont().IsBold());
+  (void)Rows();
+  TXRtfWriter rtf;
+  rtf.Write(controller, controller->GetRootItemView());
+  const std::string text(rtf.GetText());
+  EXPECT_NE(text.find("\\b "), std::string::npos);
+  // All bold: pressed again it goes.
+  EXPECT_EQ(controller->OnCommand(34988), 1);
+  for (TXFirst* o : Selected()) EXPECT_FALSE(dynamic_cast<TXCellFmt*>(o)->GetCellStyle()->GetTextFont().IsBold());
+}
+
+TEST_F(EditCommandsTest, BorderSidesToggleWithTheLineStyle) {
+  TXBarControls::Install(TXSelectionCommandHandler::kLineStyleControl)->SetValue(12);
+  ASSERT_TRUE(ClickCell(vars[4], 0));
+  TXCellFmt* cell = SelectedCell();
+  ASSERT_NE(cell, nullptr);
+  const auto top = [&] {
+    int32_t s = 0;
+    TXCellFormatTarget t;
+    EXPECT_TRUE(t.AttachSelection(Selected(), controller->GetSelection()).Succeeded());
+    (void)t.GetBorderStyle(kTXSideTop, s);
+    return s;
+  };
+  const int32_t before = top();
+  EXPECT_EQ(controller->OnCommand(35000), 1);
+  EXPECT_EQ(top(), 12);
+  EXPECT_EQ(Update(35000).m_nChecked, 1);
+  EXPECT_EQ(controller->OnCommand(35000), 1);
+  EXPECT_EQ(top(), 1);  // the border is removed again
+  (void)before;
+  TXBarControls::Remove(TXSelectionCommandHandler::kLineStyleControl);
+  EXPECT_EQ(controller->GetRootItemView()->GetCommandHandler()->ExecuteBorderCommand(35000), 0);
+}
+
+TEST_F(EditCommandsTest, TheFormulaBarCommitsAFormulaClearsACellAndRefusesFaultyText) {
+  TXBarControl* bar = TXBarControls::Install(33096);
+  ASSERT_TRUE(ClickCell(vars[4], 0));
+  const std::vector<std::string> before = Revenues();
+  bar->SetText("=<Revenue>*2");
+  EXPECT_EQ(ExpectOneStep(true, [&] { return controller->OnCommand(33097); }), 1);
+  const std::vector<std::string> doubled = Revenues();
+  ASSERT_EQ(doubled.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(std::stod(doubled[i]), 2 * std::stod(before[i]));
+  // A text that does not parse: message 28651, the faulty range selected,
+  // nothing changed.
+  ASSERT_TRUE(ClickCell(table->GetDictionary()->FindByFormula("=<Revenue>*2"), 0));
+  bar->SetText("=<Revenue> * * 2");
+  EXPECT_EQ(ExpectOneStep(false, [&] { return controller->OnCommand(33097); }), 0);
+  const auto log = TXUserAgent::Get().GetLog();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().question.templateId, 28651);
+  EXPECT_LT(bar->GetSelectionStart(), bar->GetSelectionEnd());
+  EXPECT_EQ(Revenues(), doubled);
+  // An empty text clears the cell.
+  bar->SetText("");
+  TXCellFmt* cell = SelectedCell();
+  EXPECT_EQ(ExpectOneStep(true, [&] { return controller->OnCommand(33097); }), 1);
+  EXPECT_TRUE(cell->IsEmpty());
+}
+
+TEST_F(EditCommandsTest, InsertingARowMakesOneUndoStep) {
+  ASSERT_TRUE(ClickCell(vars[4], 0));
+  const TXReportZoneFmtList* zones = table->GetZoneList();
+  const auto lines = [&] {
+    int n = 0;
+    for (int z = 0; z < zones->GetCount(); ++z) n += zones->GetAt(z)->GetLineCount(0, 0);
+    return n;
+  };
+  const int before = lines();
+  EXPECT_EQ(Update(35009).m_bEnabled, 1);
+  EXPECT_EQ(ExpectOneStep(true, [&] { return controller->OnCommand(35009); }), 1);
+  EXPECT_GT(lines(), before);
+}
+
+TEST_F(EditCommandsTest, SelectionConditionsOfTheItemViews) {
+  // 40809 on an empty cell is not the item view's: the handler gets it.
+  ASSERT_TRUE(ClickCell(vars[4], 0));
+  TXCellFmt* cell = SelectedCell();
+  ASSERT_TRUE(cell->ClearContent().Succeeded());
+  EXPECT_EQ(ExpectOneStep(false, [&] { return controller->OnCommand(40809); }), 0);
+  // 34883 with a single cell selected as a whole (kind 3) is not handled.
+  TXSelectionCommandHandler handler;
+  ASSERT_TRUE(handler.Init(controller).Succeeded());
+  controller->GetSelection()->Clear();
+  controller->GetSelection()->Add(cell, RECT{0, 0, 10, 10});
+  handler.RefreshTarget();
+  EXPECT_EQ(handler.ResolveKind(), 3);
+  EXPECT_EQ(handler.Execute(34883), 0);
+  EXPECT_TRUE(handler.IsSingleOrEmptyKind1());
+  // With no selection Update answers nothing; the query holds.
+  controller->GetSelection()->Clear();
+  handler.RefreshTarget();
+  TXCommandState state(34898);
+  EXPECT_EQ(handler.Update(&state), 0);
+  EXPECT_TRUE(handler.IsSingleOrEmptyKind1());
+  // The block selected at top level: 34888 and 35014 answer 0 at the view.
+  controller->GetSelection()->Add(table, RECT{0, 0, 10, 10});
+  auto* view = dynamic_cast<TXItemView*>(controller->GetRootItemView());
+  TXItemView* tableView = nullptr;
+  controller->GetRootItemView()->GetOutlineHelper()->ForEach([&](TXReportPage* zone) {
+    for (int i = 0; i < zone->GetItemCount(); ++i)
+      if (auto* v = dynamic_cast<TXItemView*>(zone->GetItem(i)); v && v->GetModelObject() == table) tableView = v;
+  });
+  ASSERT_NE(view, nullptr);
+  if (tableView) {
+    EXPECT_EQ(tableView->OnCommand(34888), 0);
+    EXPECT_EQ(tableView->OnCommand(35014), 0);
+  }
+}
+
+TEST_F(EditCommandsTest, TheTableMenuSendsItsOwnFormatCommand) {
+  ASSERT_TRUE(ClickCell(vars[4], 0));
+  TXCommandState state(35104);
+  ASSERT_EQ(controller->OnUpdateCommand(&state), 1);
+  EXPECT_EQ(state.GetEffectiveId(), 34922u);
+  TXUserAgent::Get().ClearLog();
+  auto* view = dynamic_cast<TXElementView*>(controller->GetSelection()->GetCurrentHitItem());
+  ASSERT_NE(view, nullptr);
+  controller->GetSelection()->Clear();
+  EXPECT_EQ(view->ShowContextMenu(POINT{0, 0}), 1);
+  const auto log = TXUserAgent::Get().GetLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].question.kind, TXQuestionKind::PopupMenu);
+  const std::vector<int>& offered = log[0].question.choices;
+  EXPECT_NE(std::find(offered.begin(), offered.end(), 34922), offered.end());
+  EXPECT_EQ(std::find(offered.begin(), offered.end(), 34844), offered.end());
+}
+
+}  // namespace
