@@ -79,6 +79,7 @@ BOOL TXBlockPromptDialog::OnInitDialog() {
   m_cancel->SetText(TXTextPool::Get(20812));
   m_help->SetText(TXTextPool::Get(20813));
   if (texts.helpContext) SetHelpContext(texts.helpContext);
+  m_nBitmap = mode == TXDialogData20528::kModeQuestion ? 1003 : 20578;
   (void)m_second->SetCheck(kTXChecked);
   (void)m_first->SetCheck(kTXUnchecked);
   m_choice = 1;

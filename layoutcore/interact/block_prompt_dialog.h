@@ -37,9 +37,13 @@ class TXBlockPromptDialog : public TXDialog {
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM command) override;
   int GetChoice() const { return m_choice; }
+  // The bitmap resource the picture control shows (1003 in the question
+  // mode, 20578 in the others).
+  int GetBitmapId() const { return m_nBitmap; }
 
  private:
   TXDialogData20528* m_data;
+  int m_nBitmap = 0;
   TXControl* m_ok = nullptr;
   TXControl* m_cancel = nullptr;
   TXControl* m_help = nullptr;

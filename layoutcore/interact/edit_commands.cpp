@@ -24,6 +24,7 @@
 #include "layoutcore/interact/ranking_dialog.h"
 #include "layoutcore/interact/ranking_editor.h"
 #include "layoutcore/interact/selection_controller.h"
+#include "layoutcore/interact/sort_break_list_adapter.h"
 #include "layoutcore/model/block_fmt.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/report_block_fmt.h"
@@ -44,6 +45,7 @@ constexpr uint32_t kActionInsertColumn = 21080;
 constexpr uint32_t kActionPicture = 21101;
 constexpr uint32_t kActionRanking = 21111;
 constexpr uint32_t kActionRemoveFilter = 21075;
+constexpr uint32_t kActionInsertBreak = 21078;
 constexpr uint32_t kTextSortsLost = 21138;
 constexpr uint32_t kTextBlockCaption = 21140;
 constexpr uint32_t kCellsSheetTitle = 20525;
@@ -309,6 +311,34 @@ TXSuccess TXEditCommands::EditRanking(int removeFirst) {
 
 // ---- Commands of the item views.
 
+TXSuccess TXEditCommands::InsertBreak() {
+  Refill();
+  Action action(GetReport(), kActionInsertBreak);
+  TXSortBreakListAdapter adapter;
+  if (adapter.InitFromSelection(m_objects, m_pSelection).Failed()) return TXSuccess::Failure();
+  std::vector<uint32_t> variables;
+  TXCellFmt* first = nullptr;
+  for (TXFirst* o : m_objects)
+    if (TXCellFmt* cell = AsCell(o); cell && cell->GetVariable()) {
+      if (!first) first = cell;
+      variables.push_back(cell->GetVariable());
+    }
+  if (variables.empty()) return TXSuccess::Failure();
+  // The axis-0 list, or in a crosstab the list of the first cell's axis.
+  int list = 1;
+  if (adapter.IsCrosstab())
+    if (TXBlockFmt* block = BlockOf(first); block && block->GetItemAxis(block->FindItemOfVariable(first->GetVariable())) == 1)
+      list = 0;
+  const int level = adapter.GetItemCount(list);
+  if (adapter.SetBreakLevel(list, level, variables).Failed()) return TXSuccess::Failure();
+  int options[TXSortBreakListAdapter::kOptionCount];
+  adapter.GetItemOptions(list, level, options);
+  (void)adapter.SetItemOptions(list, level, options);  // the new break keeps the options it was made with
+  if (adapter.Commit(0).Failed()) return TXSuccess::Failure();
+  action.Keep();
+  return TXSuccess::Success();
+}
+
 TXSuccess TXEditCommands::RemoveFilter() {
   Refill();
   TXCellFmt* cell = SingleCell();
@@ -325,7 +355,6 @@ TXSuccess TXEditCommands::RemoveFilter() {
 // changes nothing.
 TXSuccess TXEditCommands::EditLabel() { return TXSuccess::Failure(); }
 TXSuccess TXEditCommands::RedefineVariable() { return TXSuccess::Failure(); }
-TXSuccess TXEditCommands::InsertBreak() { return TXSuccess::Failure(); }
 TXSuccess TXEditCommands::EditFilter() { return TXSuccess::Failure(); }
 TXSuccess TXEditCommands::QuickSort() { return TXSuccess::Failure(); }
 TXSuccess TXEditCommands::EditBreaks() { return TXSuccess::Failure(); }
