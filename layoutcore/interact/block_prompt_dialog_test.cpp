@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "layoutcore/dialogs/dialog_data.h"
 #include "layoutcore/interact/edit_commands.h"
 #include "layoutcore/interact/edit_testing.h"
 #include "layoutcore/model/cell_fmt.h"
@@ -61,7 +62,8 @@ TEST_F(BlockPromptTest, EachModeShowsItsTextsPictureAndHelp) {
   for (const Case& c : cases) {
     TXDialogData20528 data;
     data.SetPlacement(0);
-    std::vector<TXFirst*> objects{Revenue()};
+    TXPtrArrayOf<TXFirst> objects;
+    objects.Add(Revenue());
     ASSERT_TRUE(data.Fill(c.mode, objects, controller->GetSelection()).Succeeded());
     TXBlockPromptDialog dialog(&data);
     TXUserAgent::Get().ScriptDialog(TXBlockPromptDialog::kTemplateId, [&](TXDialogDriver& d) {

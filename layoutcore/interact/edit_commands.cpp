@@ -25,6 +25,7 @@
 #include "layoutcore/interact/ranking_editor.h"
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/interact/sort_break_list_adapter.h"
+#include "layoutcore/interact/variable_dialogs.h"
 #include "layoutcore/model/block_fmt.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/report_block_fmt.h"
@@ -46,6 +47,7 @@ constexpr uint32_t kActionPicture = 21101;
 constexpr uint32_t kActionRanking = 21111;
 constexpr uint32_t kActionRemoveFilter = 21075;
 constexpr uint32_t kActionInsertBreak = 21078;
+constexpr uint32_t kActionVariables = 21082;
 constexpr uint32_t kTextSortsLost = 21138;
 constexpr uint32_t kTextBlockCaption = 21140;
 constexpr uint32_t kCellsSheetTitle = 20525;
@@ -351,15 +353,59 @@ TXSuccess TXEditCommands::RemoveFilter() {
   return session.Apply(0);  // the session keeps the action
 }
 
+TXSuccess TXEditCommands::RedefineVariable() {
+  Refill();
+  TXCellFmt* cell = SingleCell();
+  TXBlockFmt* block = BlockOf(cell);
+  TXVariableDictionnary* dict = block ? block->GetDictionary() : nullptr;
+  if (!dict || !TXRedefineVariable(*dict, cell->GetVariable())) return TXSuccess::Failure();
+  // The dictionary changed the variable in place: an empty step for the
+  // undo list, and the block computed again.
+  Action action(GetReport(), kActionFormula);
+  action.Keep();
+  TXBlockFmt::PropagateChangeLevel(block, TXBlockFmt::kLevelContent);
+  return TXSuccess::Success();
+}
+
+// The variables the dictionary offers its dialog: every one it knows.
+TXSuccess TXEditCommands::ShowChosenVariable(uint32_t action, bool clearAlerters) {
+  TXCellFmt* cell = SingleCell();
+  TXBlockFmt* block = BlockOf(cell);
+  TXVariableDictionnary* dict = block ? block->GetDictionary() : nullptr;
+  if (!dict) return TXSuccess::Failure();
+  const uint32_t chosen = TXRunVariableDialog(dict->GetVariables(), cell->GetVariable());
+  if (!chosen) return TXSuccess::Failure();
+  Action bracket(GetReport(), action);
+  block->NotifyCellChange(cell, 0);
+  if (cell->SetVariable(chosen, false).Failed()) return TXSuccess::Failure();
+  if (clearAlerters) cell->SetAlerterList(TXArrayAlerterInfo());
+  block->NotifyCellChange(cell, 1);
+  TXBlockFmt::PropagateChangeLevel(block, TXBlockFmt::kLevelContent);
+  bracket.Keep();
+  return TXSuccess::Success();
+}
+
+TXSuccess TXEditCommands::EditCellVariable() {
+  Refill();
+  return ShowChosenVariable(kActionFormula, false);
+}
+
+TXSuccess TXEditCommands::EditVariables() {
+  Refill();
+  if (SingleCell()) return ShowChosenVariable(kActionVariables, true);
+  _TXReport* report = GetReport();
+  TXVariableDictionnary* dict = report ? report->GetVariableDictionary() : nullptr;
+  if (!dict) return TXSuccess::Failure();
+  (void)TXRunVariableDialog(dict->GetVariables(), 0);  // without a cell, nothing shows the choice
+  return TXSuccess::Success();
+}
+
 // The dialogs these commands open are not built here: each fails and
 // changes nothing.
 TXSuccess TXEditCommands::EditLabel() { return TXSuccess::Failure(); }
-TXSuccess TXEditCommands::RedefineVariable() { return TXSuccess::Failure(); }
 TXSuccess TXEditCommands::EditFilter() { return TXSuccess::Failure(); }
 TXSuccess TXEditCommands::QuickSort() { return TXSuccess::Failure(); }
 TXSuccess TXEditCommands::EditBreaks() { return TXSuccess::Failure(); }
 TXSuccess TXEditCommands::EditFilterValues() { return TXSuccess::Failure(); }
 TXSuccess TXEditCommands::EditSorts() { return TXSuccess::Failure(); }
-TXSuccess TXEditCommands::EditVariables() { return TXSuccess::Failure(); }
 TXSuccess TXEditCommands::EditBlockOptions() { return TXSuccess::Failure(); }
-TXSuccess TXEditCommands::EditCellVariable() { return TXSuccess::Failure(); }

@@ -12,9 +12,10 @@
 //   (void)edit.Attach(controller->GetSelection());
 //   if (edit.CommitFormulaBar().Failed()) ...     // the bar's text stays
 //
-// Dialogs that are not built here (the filter, sort, break, alerter,
-// label, variable, picture and block-option dialogs) make their commands
-// fail without a change; the action such a command began is dropped.
+// Dialogs that are not built here (the filter, sort, breaks, alerter,
+// label, cell-size and block-option dialogs) make their commands fail
+// without a change; the action such a command began is dropped. The
+// variable dialogs are the data manager's, answered by the user agent.
 
 #include <cstdint>
 #include <vector>
@@ -96,6 +97,9 @@ class TXEditCommands : public TXFirst {
   TXPtrArrayOf<TXFirst> Items() const;
   TXBlockFmt* BlockOf(const TXCellFmt* cell) const;
   TXSuccess RunPrompt(int mode, uint32_t action);
+  // The variable dialog on the single cell's variable; the chosen one
+  // becomes the cell's, in one user action.
+  TXSuccess ShowChosenVariable(uint32_t action, bool clearAlerters);
 
   TXSelectionController* m_pSelection = nullptr;
   int m_nKind = 0;

@@ -12,6 +12,8 @@
 #include "calcweave/sort_descr.h"
 #include "calcweave/sort_descr_list.h"
 #include "dataforge/dictionary/filter_list.h"
+#include "dataforge/dictionary/variable_dictionnary.h"
+#include "dataforge/dictionary/variable_entry.h"
 #include "layoutaid/cell_style.h"
 #include "layoutcore/charts/report_page_map.h"
 #include "layoutcore/formatdlg/cell_format_target.h"
@@ -20,6 +22,7 @@
 #include "layoutcore/interact/ranking_dialog.h"
 #include "layoutcore/interact/selection_command_handler.h"
 #include "layoutcore/model/cell_fmt.h"
+#include "layoutcore/render/block_layout.h"
 #include "layoutcore/model/report_page.h"
 #include "layoutcore/model/report_zone_fmt.h"
 #include "layoutcore/model/report_zone_fmt_list.h"
@@ -298,6 +301,43 @@ TEST_F(EditCommandsTest, TheTableMenuSendsItsOwnFormatCommand) {
   const std::vector<int>& offered = log[0].question.choices;
   EXPECT_NE(std::find(offered.begin(), offered.end(), 34922), offered.end());
   EXPECT_EQ(std::find(offered.begin(), offered.end(), 34844), offered.end());
+}
+
+// Deleting from the table: one undo step exactly when something went.
+TEST_F(EditCommandsTest, DeletingCountsWhatWasRemoved) {
+  ASSERT_TRUE(ClickCell(vars[4], 0));
+  auto* view = dynamic_cast<TXBlockLayout*>(controller->GetSelection()->GetCurrentHitItem());
+  ASSERT_NE(view, nullptr);
+  TXCellFmt* cell = SelectedCell();
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(ExpectOneStep(true, [&] { return controller->OnCommand(34813); }), 1);
+  EXPECT_TRUE(Revenues().empty());  // the Revenue column went
+  // Nothing selected in the block: nothing goes, no step (the layout made
+  // new views).
+  ASSERT_TRUE(ClickCell(vars[1], 0));
+  view = dynamic_cast<TXBlockLayout*>(controller->GetSelection()->GetCurrentHitItem());
+  ASSERT_NE(view, nullptr);
+  controller->GetSelection()->Clear();
+  EXPECT_EQ(ExpectOneStep(false, [&] { return view->DeleteSelection(); }), 0);
+}
+
+// The data manager's variable dialogs, answered by the user agent.
+TEST_F(EditCommandsTest, TheVariableDialogsChangeTheCellOrItsDefinition) {
+  TXFormulaError err;
+  const uint32_t half = data.dictionary.CreateFormulaVariable("=<Revenue> / 2", "Half", err);
+  ASSERT_NE(half, 0u);
+  ASSERT_TRUE(ClickCell(vars[4], 0));
+  TXEditCommands& edit = *controller->GetRootItemView()->GetCommandHandler()->GetEditCommands();
+  EXPECT_EQ(ExpectOneStep(false, [&] { return edit.EditCellVariable().Succeeded() ? 1 : 0; }), 0);  // cancelled
+  TXUserAgent::Get().Script({TXQuestionKind::OutsideDialog, 0, "TXVariableDialog", static_cast<int>(half), {}, {}});
+  EXPECT_EQ(ExpectOneStep(true, [&] { return edit.EditCellVariable().Succeeded() ? 1 : 0; }), 1);
+  EXPECT_EQ(SelectedCell()->GetVariable(), half);
+  TXUserAgent::Get().Script({TXQuestionKind::OutsideDialog, 0, "TXVariableEditor", 1, "=<Revenue> / 4", {}});
+  EXPECT_EQ(ExpectOneStep(true, [&] { return edit.RedefineVariable().Succeeded() ? 1 : 0; }), 1);
+  EXPECT_EQ(data.dictionary.GetEntry(half)->m_formulaText, "=<Revenue> / 4");
+  TXUserAgent::Get().Script({TXQuestionKind::OutsideDialog, 0, "TXVariableEditor", 1, "=<Revenue> / ", {}});
+  EXPECT_EQ(ExpectOneStep(false, [&] { return edit.RedefineVariable().Succeeded() ? 1 : 0; }), 0);
+  EXPECT_EQ(data.dictionary.GetEntry(half)->m_formulaText, "=<Revenue> / 4");
 }
 
 }  // namespace

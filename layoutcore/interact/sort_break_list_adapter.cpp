@@ -9,12 +9,12 @@
 #include "layoutcore/document/report.h"
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/interact/structure_node.h"
+#include "layoutcore/interact/variable_dialogs.h"
 #include "layoutcore/model/axis_entry.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/report_fmt.h"
 #include "layoutcore/render/element_view.h"
-#include "widgetkit/user_agent.h"
 
 namespace {
 // The flag-word bit of option k (bits 0-7 of the first byte, then bits 0,
@@ -35,20 +35,6 @@ TXBlockFmt* BlockOfObject(TXFirst* object) {
   return nullptr;
 }
 }  // namespace
-
-uint32_t TXChooseVariable(const std::vector<uint32_t>& offered, int kind, int mode) {
-  TXQuestion q;
-  q.kind = TXQuestionKind::OutsideDialog;
-  q.className = "TXVariableChooser";
-  q.text = TXString::Formatted("kind %d, mode %d", static_cast<int64_t>(kind), static_cast<int64_t>(mode));
-  q.defaultAnswer = 0;
-  q.choices.push_back(0);
-  for (uint32_t v : offered) q.choices.push_back(static_cast<int>(v));
-  const int answer = TXUserAgent::Get().Ask(q);
-  return std::find(offered.begin(), offered.end(), static_cast<uint32_t>(answer)) != offered.end()
-             ? static_cast<uint32_t>(answer)
-             : 0;
-}
 
 TXSortBreakListAdapter::TXSortBreakListAdapter() = default;
 TXSortBreakListAdapter::~TXSortBreakListAdapter() = default;

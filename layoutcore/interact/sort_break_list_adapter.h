@@ -106,8 +106,3 @@ class TXSortBreakListAdapter : public TXFirst {
   int m_nSelectionPosition = 0;
   int m_nSelectionList = -1;
 };
-
-// The dictionary's variable chooser, an outside dialog of the user agent
-// (class "TXVariableChooser", kind and mode in its text): the chosen
-// variable among `offered`, 0 when cancelled (the default).
-uint32_t TXChooseVariable(const std::vector<uint32_t>& offered, int kind, int mode);
