@@ -20,6 +20,7 @@
 #include "layoutcore/interact/block_dialog_service.h"
 #include "layoutcore/interact/block_edit_session.h"
 #include "layoutcore/dialogs/dialog_data.h"
+#include "layoutcore/dialogs/sorts_dlg_data.h"
 #include "layoutcore/interact/block_prompt_dialog.h"
 #include "layoutcore/interact/ranking_dialog.h"
 #include "layoutcore/interact/ranking_editor.h"
@@ -48,6 +49,7 @@ constexpr uint32_t kActionRanking = 21111;
 constexpr uint32_t kActionRemoveFilter = 21075;
 constexpr uint32_t kActionInsertBreak = 21078;
 constexpr uint32_t kActionVariables = 21082;
+constexpr uint32_t kActionQuickSort = 21083;
 constexpr uint32_t kTextSortsLost = 21138;
 constexpr uint32_t kTextBlockCaption = 21140;
 constexpr uint32_t kCellsSheetTitle = 20525;
@@ -400,11 +402,24 @@ TXSuccess TXEditCommands::EditVariables() {
   return TXSuccess::Success();
 }
 
+TXSuccess TXEditCommands::QuickSort() {
+  Refill();
+  TXCellFmt* cell = SingleCell();
+  TXBlockFmt* block = BlockOf(cell);
+  if (m_nKind != 4 || !cell || !block) return TXSuccess::Failure();
+  const int item = block->FindItemOfVariable(cell->GetVariable());
+  TXSortsDlgData data;
+  if (data.Init(block, cell->GetVariable(), item).Failed()) return TXSuccess::Failure();
+  Action action(GetReport(), kActionQuickSort);
+  if (data.AddSortIfAllowed(block->GetItemAxis(item), nullptr).Failed()) return TXSuccess::Failure();
+  data.Apply(0);  // keeps the action
+  return TXSuccess::Success();
+}
+
 // The dialogs these commands open are not built here: each fails and
 // changes nothing.
 TXSuccess TXEditCommands::EditLabel() { return TXSuccess::Failure(); }
 TXSuccess TXEditCommands::EditFilter() { return TXSuccess::Failure(); }
-TXSuccess TXEditCommands::QuickSort() { return TXSuccess::Failure(); }
 TXSuccess TXEditCommands::EditBreaks() { return TXSuccess::Failure(); }
 TXSuccess TXEditCommands::EditFilterValues() { return TXSuccess::Failure(); }
 TXSuccess TXEditCommands::EditSorts() { return TXSuccess::Failure(); }

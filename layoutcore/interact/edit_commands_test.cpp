@@ -340,4 +340,17 @@ TEST_F(EditCommandsTest, TheVariableDialogsChangeTheCellOrItsDefinition) {
   EXPECT_EQ(data.dictionary.GetEntry(half)->m_formulaText, "=<Revenue> / 4");
 }
 
+// 34889: a quick ascending sort on the clicked column, one step.
+TEST_F(EditCommandsTest, QuickSortSortsTheColumnAscending) {
+  ASSERT_TRUE(ClickCell(vars[4], 0));
+  EXPECT_EQ(Update(34889).m_bEnabled, 1);
+  EXPECT_EQ(ExpectOneStep(true, [&] { return controller->OnCommand(34889); }), 1);
+  std::vector<std::string> ascending = Revenues();
+  ASSERT_EQ(ascending.size(), 6u);
+  EXPECT_TRUE(std::is_sorted(ascending.begin(), ascending.end(),
+                             [](const std::string& a, const std::string& b) { return std::stod(a) < std::stod(b); }));
+  ASSERT_TRUE(ClickCell(vars[4], 0));
+  EXPECT_EQ(Update(34889).m_bEnabled, 0);  // sorted already
+}
+
 }  // namespace

@@ -92,6 +92,8 @@ TXSelectionCommandHandler* TXItemView::GetCommandHandler() {
   }
   m_pHandler->RefreshTarget();
   (void)m_pHandler->ResolveKind();
+  // The view calls some edit commands directly: they see the same kind.
+  m_pHandler->GetEditCommands()->SetSelectionKind(m_pHandler->GetSelectionKind());
   return m_pHandler.get();
 }
 
