@@ -197,7 +197,7 @@ TEST_F(LaunchTest, TheDemoScriptPublishesPrintsAndSavesTheSampleDocument) {
   EXPECT_EQ(run.code, 0) << run.log;
   for (const char* file : {"sample.rtf", "sample.txt", "sales.htm", "sales/DocLinks.htm", "sales/Download.htm",
                            "sales/sales.rep", "sales/Sales/Sales.htm", "sales/Orders/Orders.htm",
-                           "printed/Sales-page1.png", "printed/Orders-page2.png"})
+                           "printed/page-0001.png", "printed/page-0005.png"})
     EXPECT_TRUE(fs::is_regular_file(dir / "out" / file)) << file;
   const std::string links = [&] {
     std::ifstream in(dir / "out/sales/DocLinks.htm");
@@ -254,8 +254,8 @@ TEST_F(LaunchTest, ADocumentSentToTheBatchServerRunsFromTheSpool) {
                                    {{"TX_DATA_ROOT", root.string()}, {"TX_PRINTER_DIR", printed.string()}});
     EXPECT_EQ(run.code, c.code) << run.log;
     if (*c.log) EXPECT_NE(run.log.find(c.log), std::string::npos) << run.log;
-    EXPECT_EQ(fs::is_regular_file(printed / "Sales-page1.png"), c.withData) << run.log;
-    EXPECT_EQ(fs::is_regular_file(printed / "Orders-page1.png"), c.withData) << run.log;
+    EXPECT_EQ(fs::is_regular_file(printed / "page-0001.png"), c.withData) << run.log;
+    EXPECT_EQ(fs::is_regular_file(printed / "page-0002.png"), c.withData) << run.log;
   }
 }
 

@@ -14,8 +14,6 @@
 
 IMPLEMENT_DYNCREATE(CGUIUserDoc, COleServerDoc)
 IMPLEMENT_DYNAMIC(CTXUserServerItem, COleServerItem)
-IMPLEMENT_DYNCREATE(CUserMDIChildWnd, CMDIChildWnd)
-IMPLEMENT_DYNCREATE(CGUIUserView, CView)
 
 namespace {
 
@@ -217,24 +215,4 @@ BOOL CTXUserServerItem::OnDraw(CDC* dc, SIZE& size) {
   const SIZE e = m_pDoc->GetViewExtent();
   size = e;
   return TRUE;  // the view's report draws itself through its document view
-}
-
-LRESULT CGUIUserView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_CREATE) {
-    const LRESULT r = CView::WindowProc(msg, wParam, lParam);
-    if (r == -1) return r;
-    WNDCLASS wc;
-    if (!GetClassInfo(nullptr, kCanvasClass, &wc)) {
-      wc = WNDCLASS{};
-      wc.lpfnWndProc = DefWindowProc;
-      wc.lpszClassName = kCanvasClass;
-      RegisterClass(&wc);
-    }
-    RECT client{};
-    GetClientRect(&client);
-    m_hCanvas = CreateWindowEx(0, kCanvasClass, "", WS_CHILD | WS_VISIBLE, 0, 0, client.right, client.bottom, m_hWnd,
-                               nullptr, nullptr, nullptr);
-    return m_hCanvas ? r : -1;
-  }
-  return CView::WindowProc(msg, wParam, lParam);
 }

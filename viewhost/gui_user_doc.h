@@ -1,8 +1,9 @@
 #pragma once
 // CGUIUserDoc: the MFC document of an open user document, its server item
-// CTXUserServerItem, and the least forms of the document's windows: the MDI
-// child CUserMDIChildWnd, the in-place frame CTXUserOleIPFrameWnd and the
-// view CGUIUserView, which hosts one canvas window.
+// CTXUserServerItem, and the least form of the in-place frame
+// CTXUserOleIPFrameWnd. The document window and its pane view are
+// CUserMDIChildWnd (user_mdi_child_wnd.h) and CGUIUserView
+// (gui_user_view.h).
 //
 // The document's data is the engine's; the MFC document bridges the
 // class library's document, server and in-place protocols to it, forwards
@@ -24,6 +25,8 @@
 #include "mfc/ole_server.h"
 #include "viewhost/ole_ip_frame.h"
 #include "mfc/view.h"
+#include "viewhost/gui_user_view.h"
+#include "viewhost/user_mdi_child_wnd.h"
 #include "utilkit/timer.h"
 
 class CGUIUserDoc;
@@ -135,25 +138,6 @@ class CTXUserServerItem : public COleServerItem {
   CGUIUserDoc* m_pDoc;
 };
 
-class CUserMDIChildWnd : public CMDIChildWnd {
-  DECLARE_DYNCREATE(CUserMDIChildWnd)
- public:
-  CUserMDIChildWnd() = default;
-};
-
-
-class CGUIUserView : public CView {
-  DECLARE_DYNCREATE(CGUIUserView)
- public:
-  static constexpr const char* kCanvasClass = "TXUserCanvas";
-  CGUIUserView() = default;
-  void OnDraw(CDC* dc) override { (void)dc; }
-  HWND GetCanvas() const { return m_hCanvas; }
-  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
-
- private:
-  HWND m_hCanvas = nullptr;
-};
 
 // HIMETRIC and twips.
 inline int32_t TXTwipsToHimetric(int32_t twips) { return static_cast<int32_t>(int64_t{twips} * 2540 / 1440); }

@@ -198,7 +198,8 @@ TEST_F(FramesetTest, PrintingWritesEveryPageIntoThePrinter) {
   EXPECT_FALSE(doc->IsModified());
   ASSERT_TRUE(doc->PrintSheets({1, 0}, 0, 0).Succeeded()) << doc->GetLastError().str();
   unsetenv("TX_PRINTER_DIR");
-  EXPECT_EQ(Tree(dir / "printer"), (std::set<std::string>{"Q1-page1.png", "Q_2-page1.png"}));
+  // One job: its pages in job order (the second sheet's first).
+  EXPECT_EQ(Tree(dir / "printer"), (std::set<std::string>{"page-0001.png", "page-0002.png"}));
   EXPECT_FALSE(doc->GetSummaryInfo()->GetLastPrintedText().IsEmpty());
 }
 

@@ -24,6 +24,7 @@
 #include "viewhost/root_summary_info.h"
 #include "viewhost/gui_user_doc.h"
 #include "viewhost/user_doc_gui.h"
+#include "viewhost/user_doc_view.h"
 #include "viewhost/user_doc_msgs.h"
 #include "viewhost/user_doc_storage.h"
 #include "widgetkit/message_box.h"
@@ -348,6 +349,9 @@ void _TXUserDocEngine::OnSaveCompleted(bool success) {
 }
 
 TXSuccess _TXUserDocEngine::SaveSubordinates() {
+  // The windows' view state goes into the sheets first.
+  if (_TXUserDocGUI* gui = GetUserGUI())
+    for (int i = 0; i < gui->GetDocViewCount(); ++i) gui->GetDocView(i)->SaveViewState();
   if (!m_pSheets) {
     SetProgress(90, 0);
     return Fail("the document has no sheet list");
@@ -411,6 +415,7 @@ int _TXUserDocEngine::NewSheet(const TXString& sourceText, const TXString& displ
   _TXReportSheet* sheet = m_pSheets->GetAt(index);
   if (sheet->GetReport()->EnsurePageCaptions().Failed()) return -1;
   if (!displayName.IsEmpty()) sheet->SetName(displayName);
+  if (_TXUserDocGUI* gui = GetUserGUI()) gui->NotifySheetAdded(index, 1);
   return index;
 }
 
@@ -429,6 +434,7 @@ int _TXUserDocEngine::NewSheetFromData(const TXString& sourceText, TXDataProvide
     return -1;
   }
   SetModified(1);
+  if (_TXUserDocGUI* gui = GetUserGUI()) gui->NotifySheetAdded(index, 0);
   return index;
 }
 
@@ -452,6 +458,7 @@ int _TXUserDocEngine::NewSheetFromTemplate(const TXString& sourceText, int32_t t
     return -1;
   }
   SetModified(1);
+  if (_TXUserDocGUI* gui = GetUserGUI()) gui->NotifySheetAdded(index, 0);
   return index;
 }
 
@@ -500,16 +507,21 @@ int _TXUserDocEngine::DuplicateSheet(TXReportSheet* sheet, int index) {
   const int32_t drill = copy->GetViewState().drillMode;  // the copied report's own
   copy->GetViewState() = original->GetViewState();
   copy->GetViewState().drillMode = drill;
+  if (_TXUserDocGUI* gui = GetUserGUI()) gui->NotifySheetAdded(index, 0);
   copy->SetName(CopyName(original->GetName(), *this));
+  if (_TXUserDocGUI* gui = GetUserGUI()) gui->SyncAllTabs();  // the tab shows the copy's name
   SetModified(1);
   return index;
 }
 
 TXSuccess _TXUserDocEngine::RemoveSheet(TXReportSheet* sheet) {
   if (!sheet || !m_pSheets) return TXSuccess::Failure();
+  _TXUserDocGUI* gui = GetUserGUI();
   int index = m_pSheets->IndexOf(sheet);
   if (index < 0) return TXSuccess::Failure();
+  if (gui) gui->NotifySheetRemoving(index);
   m_pSheets->RemoveSheet(index);
+  if (gui) gui->NotifySheetRemoved(index);
   SetModified(1);
   return TXSuccess::Success();
 }
@@ -554,10 +566,21 @@ void _TXUserDocEngine::CollectSheetNames(TXListTXString& names) {
   if (m_pSheets) m_pSheets->CollectSheetNames(names);
 }
 
-// The document views that would show controllers come with the document's
-// windows; until then no view shows any.
-int _TXUserDocEngine::GetViewMode(TXReportController*) { return 0; }
-TXSuccess _TXUserDocEngine::SetViewMode(TXReportController*, int) { return TXSuccess::Failure(); }
+_TXUserDocGUI* _TXUserDocEngine::GetUserGUI() { return dynamic_cast<_TXUserDocGUI*>(GetDocGUI()); }
+
+int _TXUserDocEngine::GetViewMode(TXReportController* controller) {
+  _TXUserDocGUI* gui = GetUserGUI();
+  for (int i = 0; gui && controller && i < gui->GetDocViewCount(); ++i)
+    if (gui->GetDocView(i)->GetController() == controller) return gui->GetDocView(i)->GetOutlineFlag();
+  return 0;
+}
+
+TXSuccess _TXUserDocEngine::SetViewMode(TXReportController* controller, int word) {
+  _TXUserDocGUI* gui = GetUserGUI();
+  for (int i = 0; gui && controller && i < gui->GetDocViewCount(); ++i)
+    if (gui->GetDocView(i)->GetController() == controller) return gui->GetDocView(i)->SetOutlineButtons(word);
+  return TXSuccess::Failure();
+}
 
 TXSuccess _TXUserDocEngine::ApplyToReports(TXReportChange* change) {
   if (!change) return TXSuccess::Failure();

@@ -101,9 +101,11 @@ class _TXUserDocEngine : public TXDocEngine, public TXUserDocEngine {
   TXSuccess RequestCompute(int refresh, TXReportInterface* report) override;
   // A refresh job, waited for; failure when the data could not be read.
   TXSuccess RefreshDocument() override;
-  // Every page of the sheets into the print manager's printer
-  // (viewhost/sheet_printing.cpp).
+  // Every page of the sheets through a report canvas into the print
+  // manager's printer (viewhost/sheet_printing.cpp).
   TXSuccess PrintSheets(const std::vector<int>& indexes, int mode, int dialog) override;
+  // The pages at screen resolution, shown by the user agent.
+  TXSuccess PreviewSheets(const std::vector<int>& indexes, int mode) override;
   // The HTML frameset of the document (viewhost/html_frameset_export.h).
   TXSuccess ExportHtml(const TXString& target, const TXArrayULong& sheets, int pictures, int border, int colors,
                        int fontColor, int fontAttributes, int grid, int frameset, int download, int last) override;
@@ -123,9 +125,12 @@ class _TXUserDocEngine : public TXDocEngine, public TXUserDocEngine {
   // The author, the three date-times and the container file's name.
   bool GetDocumentSummary(TXDocumentSummary& out) override;
   TXString GetDocumentName() override { return TXDocEngine::GetDocumentName(); }
-  // No document view shows a controller yet: 0, and failure.
+  // The outline flag of the document view whose controller it is.
   int GetViewMode(TXReportController* controller) override;
   TXSuccess SetViewMode(TXReportController* controller, int word) override;
+
+  // The document GUI when it is the user document's.
+  class _TXUserDocGUI* GetUserGUI();
 
   // What the sheets reach.
   TXReportSheetsList* GetSheetsList() const { return m_pSheets.get(); }

@@ -1,5 +1,9 @@
 #include "viewhost/user_doc_gui.h"
 
+#include "viewhost/report_canvas.h"
+#include "viewhost/user_doc_view.h"
+#include "viewhost/user_mdi_child_wnd.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
@@ -120,6 +124,7 @@ void TXWorkerPollTimer::OnTick() {
       Stop();
       m_pState->SetRefresher(nullptr);
       m_pState->SetComputer(nullptr);
+      m_pGUI->RepaintDeferredCanvases();
       break;
     default:
       break;
@@ -215,7 +220,10 @@ TXSuccess _TXUserDocGUI::AttachDocument(int isNew) {
       m_pUserEngine->SetLastError("the document's record of embedded objects is damaged");
       return TXSuccess::Failure();
     }
-  return TXDocGUI::AttachDocument(isNew);
+  if (TXDocGUI::AttachDocument(isNew).Failed()) return TXSuccess::Failure();
+  m_bAttached = true;
+  for (int i = 0; i < GetDocViewCount(); ++i) GetDocView(i)->ShowActiveSheet();
+  return TXSuccess::Success();
 }
 
 void _TXUserDocGUI::OnActivate() {
@@ -531,4 +539,66 @@ void TXDumpMemoryCounters() {
   std::fclose(f);
 }
 
-void _TXUserDocGUI::ApplyWindowPreferences() {}
+void _TXUserDocGUI::ApplyWindowPreferences() {
+  for (int i = 0; i < GetDocViewCount(); ++i)
+    if (auto* child = dynamic_cast<CUserMDIChildWnd*>(GetDocView(i)->GetFrame())) child->ApplyWindowPreferences();
+}
+
+TXFirst* _TXUserDocGUI::CreateDocView() {
+  if (CGUIUserDoc* doc = GetUserDoc())
+    for (int i = 0; i < doc->GetViewCount(); ++i)
+      if (auto* child = dynamic_cast<CUserMDIChildWnd*>(doc->GetView(i)->GetParentFrame()); child && !child->GetDocView())
+        return new _TXUserDocView(this, child);
+  return nullptr;  // no window: nothing shows a sheet
+}
+
+int _TXUserDocGUI::GetDocViewCount() const {
+  int n = 0;
+  for (TXFirst* v : GetViews()) n += dynamic_cast<_TXUserDocView*>(v) ? 1 : 0;
+  return n;
+}
+
+_TXUserDocView* _TXUserDocGUI::GetDocView(int index) const {
+  for (TXFirst* v : GetViews())
+    if (auto* view = dynamic_cast<_TXUserDocView*>(v); view && index-- == 0) return view;
+  return nullptr;
+}
+
+int _TXUserDocGUI::IndexOfDocView(const _TXUserDocView* view) const {
+  for (int i = 0; i < GetDocViewCount(); ++i)
+    if (GetDocView(i) == view) return i;
+  return -1;
+}
+
+_TXUserDocView* _TXUserDocGUI::ViewForFrame(CFrameWnd* frame) {
+  auto* child = dynamic_cast<CUserMDIChildWnd*>(frame);
+  if (!child) return nullptr;
+  if (child->GetDocView()) return child->GetDocView();
+  auto* view = new _TXUserDocView(this, child);
+  AddView(view);
+  if (m_bAttached) view->ShowActiveSheet();
+  return view;
+}
+
+void _TXUserDocGUI::NotifySheetAdded(int index, int flag) {
+  (void)flag;
+  for (int i = 0; i < GetDocViewCount(); ++i) GetDocView(i)->OnSheetAdded(index);
+}
+
+void _TXUserDocGUI::NotifySheetRemoving(int index) {
+  for (int i = 0; i < GetDocViewCount(); ++i) GetDocView(i)->OnSheetRemoving(index);
+}
+
+void _TXUserDocGUI::NotifySheetRemoved(int index) {
+  for (int i = 0; i < GetDocViewCount(); ++i) GetDocView(i)->OnSheetRemoved(index);
+}
+
+void _TXUserDocGUI::SyncAllTabs() {
+  for (int i = 0; i < GetDocViewCount(); ++i) GetDocView(i)->SyncTabs();
+}
+
+void _TXUserDocGUI::RepaintDeferredCanvases() {
+  for (int i = 0; i < GetDocViewCount(); ++i)
+    for (TXReportCanvas* canvas : GetDocView(i)->GetCanvases())
+      if (canvas->IsPaintDeferred()) canvas->Repaint(nullptr);
+}

@@ -28,6 +28,8 @@
 class _TXUserDocEngine;
 class _TXUserDocGUI;
 class TXDocWorkerState;
+class _TXUserDocView;
+class CFrameWnd;
 
 class TXWorkerPollTimer : public TXTimer {
  public:
@@ -132,6 +134,26 @@ class _TXUserDocGUI : public TXDocGUI {
   int GetIndicatorFlag() const { return m_nIndicator; }
   // Every view's frame applies the window preferences.
   void ApplyWindowPreferences();
+
+  // ---- The document views (the framework keeps them, in its order).
+  // The view of the first document window; none when the document has
+  // no window (opened without a main window) or the windows made theirs.
+  TXFirst* CreateDocView() override;
+  int GetDocViewCount() const;
+  _TXUserDocView* GetDocView(int index) const;
+  // 0-based; -1 for a view that is not this GUI's.
+  int IndexOfDocView(const _TXUserDocView* view) const;
+  // The view of a document window (made at the window's first update when
+  // it has none); a window made after the document was attached shows the
+  // saved active sheet at once.
+  _TXUserDocView* ViewForFrame(CFrameWnd* frame);
+  // The engine's notices, passed to every view.
+  void NotifySheetAdded(int index, int flag);
+  void NotifySheetRemoving(int index);
+  void NotifySheetRemoved(int index);
+  void SyncAllTabs();
+  // Repaints the canvases that deferred painting while a job ran.
+  void RepaintDeferredCanvases();
   // Tells a running script about the document.
   void SendScriptEvent(int code, const TXString& first, const void* second);
 
@@ -149,6 +171,7 @@ class _TXUserDocGUI : public TXDocGUI {
   TXRefreshCheckTimer m_refreshTimer;
   TXIndicatorTimer m_indicatorTimer;
   int m_nIndicator = 0;
+  bool m_bAttached = false;
 };
 
 // Appends one line of the allocator's counters to the file "dumpmem" of

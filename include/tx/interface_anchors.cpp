@@ -12,6 +12,7 @@
 #include "tx/msg.h"
 #include "tx/report_interface.h"
 #include "tx/report_sheet_interface.h"
+#include "tx/report_view_controller.h"
 #include "tx/report_view_engines.h"
 #include "tx/shell_services.h"
 #include "tx/summary_info_interface.h"
@@ -24,6 +25,7 @@ TXMsg::~TXMsg() = default;
 TX_IMPLEMENT_DYNAMIC(TXReportInterface, TXBusSideObject)
 TXReportInterface::~TXReportInterface() = default;
 TXReportChange::~TXReportChange() = default;
+TXReportViewController::~TXReportViewController() = default;
 
 TXSuccess TXReportInterface::ApplyChange(TXReportChange* change) {
   if (!change) return TXSuccess::Failure();

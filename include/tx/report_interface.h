@@ -48,6 +48,7 @@ class TXTypedValue;
 class TXAggregateChoice;
 struct TXPageSetupRecord;
 class TXReportInterface;
+class TXReportViewController;
 
 // A change the program applies to every report of a document (the user's
 // options): it works on the report it is given; with `m_nRelayout` set the
@@ -277,5 +278,12 @@ class TXReportInterface : public TXBusSideObject {
   // chart refuses.
   virtual TXSuccess AddChartSeriesAxisVariables(TXGraphBlockFmt*, const TXArrayULong&) {
     return TXSuccess::Failure();
+  }
+  // The side of one of the report's controllers that the document windows
+  // drive (tx/report_view_controller.h); none for a controller that is not
+  // one of this report's.
+  virtual TXReportViewController* GetViewController(TXReportController* controller) {
+    (void)controller;
+    return nullptr;
   }
 };

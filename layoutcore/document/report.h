@@ -84,6 +84,7 @@ class _TXReport : public TXReportInterface {
   TXSuccess BuildListingReport(const TXArrayULong& sections, const TXArrayULong& details) override;
   TXSuccess DescribePages(TXString& out) override;
   bool GetFirstViewExtent(SIZE* twips) override;
+  TXReportViewController* GetViewController(TXReportController* controller) override;
   // The active view's pages (the first view's when none is active); -1
   // without views and in continuous mode.
   int32_t GetNumberOfPages() override;

@@ -25,6 +25,7 @@
 #include "fndkit/first.h"
 #include "fndkit/success.h"
 #include "fndkit/tx_string.h"
+#include "tx/report_view_controller.h"
 #include "widgetkit/key_state.h"
 #include "win32/win_types.h"
 
@@ -43,7 +44,7 @@ class TXUndoList;
 class TXUserActionUndo;
 class TXVariableDictionnary;
 
-class TXReportController : public TXFirst {
+class TXReportController : public TXFirst, public TXReportViewController {
  public:
   TXReportController();
   ~TXReportController() override;

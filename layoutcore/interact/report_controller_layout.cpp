@@ -12,6 +12,7 @@
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/model/report_fmt.h"
 #include "layoutcore/model/report_page_fmt.h"
+#include "tx/report_view_controller.h"
 #include "layoutcore/render/element_view.h"
 #include "layoutcore/render/paginator.h"
 #include "widgetkit/draw/gui_view.h"
@@ -163,4 +164,12 @@ void TXReportController::EndProgress() {
   (void)m_pProgress->SetPhase(TXComputeProgress::kEndPhase);
   TXComputeProgress::Close(m_pProgress);
   m_pProgress = nullptr;
+}
+
+// The report's own controllers are their view side; another report's are
+// not this report's to hand out.
+TXReportViewController* _TXReport::GetViewController(TXReportController* controller) {
+  for (int i = 0; controller && i < GetControllerCount(); ++i)
+    if (GetControllerAt(i) == controller) return controller;
+  return nullptr;
 }

@@ -141,6 +141,16 @@ BOOL Place(HWND hwnd, int x, int y, int cx, int cy, UINT flags) {
     show = (flags & SWP_SHOWWINDOW) && !w->visible;
     hide = (flags & SWP_HIDEWINDOW) && w->visible;
   }
+  if (moved || sized) {
+    RECT r{};
+    {
+      std::lock_guard lk(S().mu);
+      if (Window* w = Find(hwnd)) r = w->rect;
+    }
+    WINDOWPOS pos{hwnd, nullptr, r.left, r.top, newW, newH,
+                  (flags & ~(SWP_NOMOVE | SWP_NOSIZE)) | (moved ? 0u : SWP_NOMOVE) | (sized ? 0u : SWP_NOSIZE)};
+    Call(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+  }
   if (moved) {
     RECT r;
     {

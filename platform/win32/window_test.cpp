@@ -71,7 +71,7 @@ TEST_F(WindowTest, RectanglesAndCoordinatesFollowTheParentChain) {
 
   ClearRecorded();
   MoveWindow(child, 0, 0, 60, 40, FALSE);
-  EXPECT_EQ(RecordedKinds(child), (std::vector<UINT>{WM_MOVE, WM_SIZE}));
+  EXPECT_EQ(RecordedKinds(child), (std::vector<UINT>{WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}));
   HDWP batch = BeginDeferWindowPos(2);
   batch = DeferWindowPos(batch, child, nullptr, 1, 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   batch = DeferWindowPos(batch, top, nullptr, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER);

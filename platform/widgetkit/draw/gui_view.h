@@ -59,6 +59,11 @@ class CGUIView {
   bool AttachSurface(TXGdiSurface* surface);
   // Draws through a context the caller owns (not deleted); keeps the dpi.
   bool AttachDC(HDC dc);
+  // Lets go of the context (deleted when the view made it).
+  void DetachDC() {
+    ReleaseContext();
+    m_pSurface = nullptr;
+  }
   HDC GetDC() const { return m_dc; }
   // The device query of printing: whether the view draws on a printer.
   bool IsPrinter() const;

@@ -1,0 +1,479 @@
+// The document's windows as the program opens them: the modules started
+// by the loader from the shipped configuration, the document template in
+// an MDI main window, the sample data. The sheet tabs and the shown sheet,
+// the canvases (painting, commands, the calls a worker makes), printing
+// through a canvas, and the document window's own behaviour.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "calcweave/report_calculator.h"
+#include "mfc/mdi_frame_wnd.h"
+#include "mfc/win_app.h"
+#include "sample_document.h"
+#include "scripter/scripter.h"
+#include "storecon/memory_storage_file.h"
+#include "tx/page_setup_record.h"
+#include "tx/report_interface.h"
+#include "tx/report_view_controller.h"
+#include "utilkit/thread.h"
+#include "viewhost/fakes_testing.h"
+#include "viewhost/gui_user_doc.h"
+#include "viewhost/report_canvas.h"
+#include "viewhost/report_sheet.h"
+#include "viewhost/user_doc_engine.h"
+#include "viewhost/user_doc_gui.h"
+#include "viewhost/user_doc_msgs.h"
+#include "viewhost/user_doc_view.h"
+#include "viewhost/windows_testing.h"
+#include "viewhost/worker_testing.h"
+#include "widgetkit/user_agent.h"
+#include "win32/gdi/paint.h"
+#include "win32/gdi/surface.h"
+#include "win32/message_queue.h"
+#include "win32/window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DocWindows : public vhtest::ShippedProgramFixture {
+ protected:
+  void SetUp() override {
+    ShippedProgramFixture::SetUp();
+    if (HasFatalFailure()) return;
+    m_window.Open();
+    if (HasFatalFailure()) return;
+    TXString why;
+    doc = dynamic_cast<_TXUserDocEngine*>(app->NewDocumentInMemory(&file, why));
+    ASSERT_NE(doc, nullptr) << why.str();
+    gui = dynamic_cast<_TXUserDocGUI*>(doc->GetDocGUI());
+    ASSERT_NE(gui, nullptr);
+    ASSERT_EQ(gui->GetDocViewCount(), 1);
+    view = gui->GetDocView(0);
+    ASSERT_NE(view->GetTabs(), nullptr) << "the window's tab bar";
+    ASSERT_EQ(view->GetCanvases().size(), 1u) << "the pane's canvas";
+    canvas = view->GetCanvases().front();
+  }
+  void TearDown() override {
+    if (doc) {
+      TXString why;
+      EXPECT_TRUE(app->CloseDocument(doc, why).Succeeded()) << why.str();
+    }
+    m_window.Close();
+    ShippedProgramFixture::TearDown();
+  }
+  // A sheet of the sample data with its default layout.
+  int DataSheet(const char* name) {
+    std::string error;
+    if (doc->GetDataManager()->GetProviderCount() == 0) {
+      EXPECT_TRUE(txsample::FillSampleDocument(doc, error)) << error;
+    }
+    const int index = doc->NewSheetFromData("Sales", nullptr);
+    EXPECT_GE(index, 0);
+    if (index >= 0) doc->GetSheetByIndex(index)->SetName(name);
+    gui->SyncAllTabs();
+    EXPECT_TRUE(view->ShowSheet(view->SheetIdAt(index)).Succeeded());
+    return index;
+  }
+  std::vector<std::string> TabTexts() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < view->GetTabs()->GetItemCount(); ++i) out.push_back(view->GetTabs()->GetItemText(i).str());
+    return out;
+  }
+  std::vector<std::string> SheetNames() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < doc->GetSheetCount(); ++i) out.push_back(doc->GetSheetByIndex(i)->GetName().str());
+    return out;
+  }
+  int Current() const { return view->IndexOfSheet(view->GetCurrentSheetId()); }
+
+  vhtest::TempHome m_home;
+  vhtest::MainWindow m_window;
+  TXMemoryStorageFile file;
+  _TXUserDocEngine* doc = nullptr;
+  _TXUserDocGUI* gui = nullptr;
+  _TXUserDocView* view = nullptr;
+  TXReportCanvas* canvas = nullptr;
+};
+
+TEST_F(DocWindows, TheTabsFollowTheSheetsAndEachSheetKeepsItsViewState) {
+  std::string error;
+  ASSERT_TRUE(txsample::FillSampleDocument(doc, error)) << error;
+  ASSERT_GE(doc->NewSheet("", "Third"), 0);
+  EXPECT_EQ(TabTexts(), SheetNames());
+  EXPECT_EQ(TabTexts(), (std::vector<std::string>{"Sales", "By region", "Third"}));
+  EXPECT_EQ(Current(), 0) << "the first sheet added is shown";
+  ASSERT_NE(canvas->GetCurrentTool(), nullptr);
+
+  // Zoom the first sheet, switch by a tab click, come back.
+  canvas->GetCurrentTool()->SetZoom(150);
+  view->GetTabs()->ClickTab(1, false);
+  EXPECT_EQ(Current(), 1);
+  EXPECT_EQ(doc->GetActiveSheet(), 1);
+  EXPECT_EQ(canvas->GetCurrentTool()->GetZoom(), 100);
+  view->GetTabs()->ClickTab(0, false);
+  EXPECT_EQ(canvas->GetCurrentTool()->GetZoom(), 150);
+
+  // Deleting is not offered with every tab selected.
+  TXCommandStatus remove{_TXUserDocView::kCmdDeleteSheets};
+  for (int i = 0; i < 3; ++i) view->GetTabs()->SetSelected(i, true);
+  ASSERT_TRUE(view->OnUpdateCommandStatus(remove));
+  EXPECT_FALSE(remove.enabled);
+  view->GetTabs()->SetSelected(2, false);
+  ASSERT_TRUE(view->OnUpdateCommandStatus(remove));
+  EXPECT_TRUE(remove.enabled);
+
+  // Removing the current last sheet shows the new last one.
+  view->GetTabs()->ClickTab(2, false);
+  ASSERT_EQ(Current(), 2);
+  ASSERT_TRUE(doc->RemoveSheet(doc->GetSheetByIndex(2)).Succeeded());
+  EXPECT_EQ(Current(), 1);
+  EXPECT_EQ(TabTexts(), (std::vector<std::string>{"Sales", "By region"}));
+
+  // A reordering by dragging a tab reorders the sheets.
+  view->GetTabs()->DragTab(1, 0);
+  EXPECT_EQ(SheetNames(), (std::vector<std::string>{"By region", "Sales"}));
+  EXPECT_EQ(TabTexts(), SheetNames());
+  EXPECT_EQ(Current(), 0) << "the shown sheet moved with its tab";
+
+  // Inserting and duplicating from the window show the new sheet.
+  ASSERT_TRUE(view->OnCommand(_TXUserDocView::kCmdInsertSheet));
+  EXPECT_EQ(Current(), 2);
+  ASSERT_TRUE(view->OnCommand(_TXUserDocView::kCmdDuplicateSheet));
+  EXPECT_EQ(Current(), 3);
+  EXPECT_EQ(TabTexts(), SheetNames());
+}
+
+TEST_F(DocWindows, ASheetIsShownOnlyWhenItsReportCanBeHad) {
+  EXPECT_EQ(view->GetCurrentSheetId(), -1);
+  EXPECT_TRUE(view->ShowSheet(12345).Failed()) << "no such sheet";
+  EXPECT_EQ(view->GetCurrentSheetId(), -1);
+  EXPECT_EQ(canvas->GetCurrentTool(), nullptr);
+  ASSERT_GE(doc->NewSheet("", "One"), 0);
+  EXPECT_NE(canvas->GetCurrentTool(), nullptr);
+  EXPECT_TRUE(view->ShowSheet(-1).Succeeded());
+  EXPECT_EQ(canvas->GetCurrentTool(), nullptr) << "no sheet, no controller";
+  EXPECT_EQ(doc->GetActiveSheet(), -1);
+}
+
+TEST_F(DocWindows, TheViewModeIsTheShowingViewsOutlineFlag) {
+  ASSERT_GE(doc->NewSheet("", "One"), 0);
+  TXReportController* shown = view->GetController();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(doc->GetViewMode(shown), 0);
+  EXPECT_TRUE(doc->SetViewMode(shown, 1).Succeeded());
+  EXPECT_EQ(doc->GetViewMode(shown), 1);
+  EXPECT_TRUE(doc->SetViewMode(nullptr, 1).Failed());
+  EXPECT_EQ(doc->GetViewMode(nullptr), 0);
+}
+
+TEST_F(DocWindows, TheCanvasPaintsThePagesAndWaitsForARunningJob) {
+  DataSheet("Data");
+  ASSERT_NE(canvas->GetCurrentTool(), nullptr);
+  TXRasterSurface screen(600, 400, 96);
+  TXSetWindowSurface(canvas->GetHwnd(), &screen);
+  auto painted = [&] {
+    for (int y = 0; y < 400; y += 2)
+      for (int x = 0; x < 600; x += 2)
+        if (screen.GetPixel(x, y) != RGB(255, 255, 255)) return true;
+    return false;
+  };
+
+  // A refresh held on the worker: painting waits.
+  auto gate = std::make_shared<vhtest::Gate>();
+  ASSERT_NE(doc->GetDataManager()->AddProvider(std::make_unique<vhtest::HeldProvider>(gate)), nullptr);
+  ASSERT_TRUE(doc->RequestCompute(1, nullptr).Succeeded());
+  gate->WaitEntered();
+  ASSERT_EQ(doc->GetWorkerStatus(), 3);
+  InvalidateRect(canvas->GetHwnd(), nullptr, FALSE);
+  UpdateWindow(canvas->GetHwnd());
+  EXPECT_TRUE(canvas->IsPaintDeferred());
+  EXPECT_FALSE(painted()) << "nothing is drawn while the job runs";
+  gate->Release();
+  doc->WaitForWorker();
+  gui->GetWorkerPollTimer().OnTick();  // the poll sees the idle worker
+  vhtest::PumpWindows();
+  EXPECT_FALSE(canvas->IsPaintDeferred());
+  EXPECT_TRUE(painted()) << "the whole canvas once the worker is idle";
+  ASSERT_TRUE(screen.WritePng((m_home.dir / "canvas.png").string()));
+  TXSetWindowSurface(canvas->GetHwnd(), nullptr);
+}
+
+TEST_F(DocWindows, TheCanvasOperationsAskedOnTheWorkerRunOnTheGuiThread) {
+  struct Seen {
+    DWORD thread = 0;
+    int calls = 0;
+  };
+  static Seen seen;
+  seen = Seen{};
+  static TXReportCanvas* target = nullptr;
+  target = canvas;
+  WNDCLASS wc{};
+  wc.lpszClassName = "HostRecorder";
+  wc.lpfnWndProc = [](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (msg == TXReportCanvas::kMsgRepaint || msg == TXReportCanvas::kMsgSetExtent) {
+      seen.thread = GetCurrentThreadId();
+      ++seen.calls;
+      (void)target->HandleHostMessage(msg, wParam, lParam);
+      return 0;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+  };
+  RegisterClass(&wc);
+  HWND host = CreateWindowEx(0, "HostRecorder", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(host, nullptr);
+  canvas->SetHost(host);
+
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    canvas->Repaint(nullptr);
+    canvas->SetExtent(SIZE{5000, 7000});
+    done = true;
+  });
+  while (!done) {
+    MSG m;
+    if (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  }
+  worker.join();
+  EXPECT_EQ(seen.calls, 2);
+  EXPECT_EQ(seen.thread, GetCurrentThreadId());
+  EXPECT_EQ(canvas->GetView().GetScrollSize().cx, 5000);
+  // On the GUI thread the operations run at once.
+  canvas->Repaint(nullptr);
+  EXPECT_EQ(seen.calls, 2);
+  canvas->SetHost(nullptr);
+  DestroyWindow(host);
+}
+
+TEST_F(DocWindows, CommandsTheDefaultHandlerTakesStillAskForACompute) {
+  DataSheet("Data");
+  ASSERT_NE(canvas->GetCurrentTool(), nullptr);
+  TXReportInterface* report = view->GetReport();
+  int defaulted = 0;
+  canvas->SetDefaultCommandHandler([&](uint16_t id) { return ++defaulted, id == TXReportCanvas::kCmdRecomputeAfter1; });
+  report->PropagateChangeLevel(6);  // a compute then plans afresh
+  const auto* planBefore = report->GetCalculator()->GetPreviousPlan();
+  EXPECT_TRUE(canvas->OnCommand(TXReportCanvas::kCmdRecomputeAfter1));
+  EXPECT_EQ(defaulted, 1);
+  doc->WaitForWorker();
+  EXPECT_NE(report->GetCalculator()->GetPreviousPlan(), planBefore) << "computed again";
+  const auto* planAfter = report->GetCalculator()->GetPreviousPlan();
+  report->PropagateChangeLevel(6);
+  EXPECT_FALSE(canvas->OnCommand(12345));
+  doc->WaitForWorker();
+  EXPECT_EQ(report->GetCalculator()->GetPreviousPlan(), planAfter) << "an unhandled command computes nothing";
+}
+
+TEST_F(DocWindows, PrintedPagesAreTheReportsPagesOnTheirOwnPaper) {
+  const int portrait = DataSheet("Portrait");
+  const int landscape = DataSheet("Landscape");
+  TXReportInterface* wide = doc->GetSheetByIndex(landscape)->GetReport();
+  TXPageSetupRecord setup = *wide->GetPageSetup();
+  std::swap(setup.m_nPaperWidth, setup.m_nPaperHeight);
+  setup.m_nOrientation = 1;
+  ASSERT_TRUE(wide->SetPageSetup(setup).Succeeded());
+
+  // Page counts of each sheet alone, then of the job over both.
+  std::vector<int> alone;
+  for (int index : {portrait, landscape}) {
+    TXReportCanvas probe(gui);
+    TXRasterSurface surface(1, 1, 300);
+    probe.GetView().AttachSurface(&surface);
+    probe.SetPrintSheets({index}, 0);
+    alone.push_back(probe.GetPrintPageCount());
+    probe.ReleasePrintControllers();
+    probe.GetView().DetachDC();
+  }
+  ASSERT_GT(alone[0], 0);
+  ASSERT_GT(alone[1], 0);
+
+  const fs::path printer = m_home.dir / "printer";
+  setenv("TX_PRINTER_DIR", printer.c_str(), 1);
+  EXPECT_TRUE(doc->PrintSheets({portrait, doc->GetSheetCount()}, 0, 0).Failed()) << "no such sheet";
+  EXPECT_FALSE(fs::exists(printer)) << "nothing was shown or printed";
+  ASSERT_TRUE(doc->PrintSheets({portrait, landscape}, 0, 0).Succeeded()) << doc->GetLastError().str();
+  unsetenv("TX_PRINTER_DIR");
+
+  // Each page equals the report's own page printed on a raster surface.
+  int page = 0;
+  for (int which = 0; which < 2; ++which) {
+    TXReportInterface* report = doc->GetSheetByIndex(which == 0 ? portrait : landscape)->GetReport();
+    const TXPageSetupRecord paper = *report->GetPageSetup();
+    for (int n = 1; n <= alone[which]; ++n) {
+      ++page;
+      SCOPED_TRACE(page);
+      TXReportController* made = nullptr;
+      ASSERT_TRUE(report->CreateController(&made, 1, 1, 0).Succeeded());
+      TXReportViewController* c = report->GetViewController(made);
+      TXRasterSurface probe(1, 1, 300);
+      const int w = static_cast<int>((int64_t{paper.m_nPaperWidth} * 300 + 1439) / 1440);
+      const int h = static_cast<int>((int64_t{paper.m_nPaperHeight} * 300 + 1439) / 1440);
+      TXRasterSurface expected(w, h, 300);
+      CGUIView surface;
+      surface.AttachSurface(&probe);
+      (void)c->AttachView(&surface);
+      ASSERT_TRUE(report->UpdateLayout(nullptr).Succeeded());
+      surface.AttachSurface(&expected);
+      ASSERT_TRUE(c->PrintPage(&surface, n).Succeeded());
+      (void)c->DetachView(&surface);
+      (void)report->RemoveChild(made);
+      std::vector<uint8_t> want;
+      ASSERT_TRUE(TXEncodePng(expected.Pixels(), want));
+      std::ifstream in(printer / TXPrintPageFileName(page).str(), std::ios::binary);
+      ASSERT_TRUE(in) << TXPrintPageFileName(page).str();
+      const std::vector<uint8_t> got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(got, want);
+      if (which == 1) {
+        EXPECT_GT(w, h) << "landscape";
+      }
+    }
+  }
+  EXPECT_FALSE(fs::exists(printer / TXPrintPageFileName(page + 1).str()));
+}
+
+TEST_F(DocWindows, AJobsPagesCountOnFromSheetToSheet) {
+  const int a = DataSheet("A");
+  const int b = doc->NewSheet("", "B");
+  const int c = DataSheet("C");
+  canvas->ReleasePrintControllers();
+  TXReportCanvas job(gui);
+  TXRasterSurface surface(1, 1, 300);
+  job.GetView().AttachSurface(&surface);
+  std::vector<int> counts;
+  for (int index : {a, b, c}) {
+    job.SetPrintSheets({index}, 0);
+    counts.push_back(job.GetPrintPageCount());
+  }
+  job.SetPrintSheets({a, b, c}, 0);
+  ASSERT_EQ(job.GetPrintPageCount(), counts[0] + counts[1] + counts[2]);
+  int page = 1;
+  for (int slot = 0; slot < 3; ++slot)
+    for (int n = 1; n <= counts[slot]; ++n, ++page) {
+      int inSheet = 0;
+      EXPECT_EQ(job.FindPrintSheet(page, &inSheet), slot) << page;
+      EXPECT_EQ(inSheet, n) << page;
+    }
+  EXPECT_EQ(job.FindPrintSheet(page, nullptr), -1);
+  EXPECT_EQ(job.FindPrintSheet(0, nullptr), -1);
+  job.ReleasePrintControllers();
+  job.GetView().DetachDC();
+}
+
+TEST(DrawableTextTest, TabsAndLoneReturnsAreMadeDrawable) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"a\tb", "a b"},      {"a\rb", "a\nb"},   {"a\r\nb", "a\nb"}, {"a\n\rb", "a\nb"},
+      {"\r", "\n"},         {"a\r\r", "a\n\n"}, {"", ""},           {"plain", "plain"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TXMakeDrawableText(c.in), c.out) << c.in;
+}
+
+// The document window without the shipped modules: the scripting module is
+// the test's.
+class WindowEvents : public vhtest::DocumentFixture {
+ protected:
+  void SetUp() override {
+    DocumentFixture::SetUp();
+    if (HasFatalFailure()) return;
+    m_window.Open();
+    if (HasFatalFailure()) return;
+    doc = NewDoc(file);
+    ASSERT_NE(doc, nullptr);
+    gui = dynamic_cast<_TXUserDocGUI*>(doc->GetDocGUI());
+    ASSERT_EQ(gui->GetDocViewCount(), 1);
+    view = gui->GetDocView(0);
+  }
+  void TearDown() override {
+    if (doc) Close(doc);
+    DocumentFixture::TearDown();
+    m_window.Close();
+  }
+  vhtest::TempHome m_home;
+  vhtest::MainWindow m_window;
+  TXMemoryStorageFile file;
+  _TXUserDocEngine* doc = nullptr;
+  _TXUserDocGUI* gui = nullptr;
+  _TXUserDocView* view = nullptr;
+};
+
+TEST_F(WindowEvents, TheDocumentWindowOpensMaximisedAndReportsRealMovesOnly) {
+  auto* child = dynamic_cast<CUserMDIChildWnd*>(view->GetFrame());
+  ASSERT_NE(child, nullptr);
+  EXPECT_TRUE(IsZoomed(child->m_hWnd)) << "the first document window";
+
+  static std::vector<std::string> events;
+  events.clear();
+  static struct Recorder : TXScriptingObject {
+    int GetState() override { return kStateRunning; }
+    void Event(TXSuccess& result, int code, const TXString&, const void* second) override {
+      const auto* r = static_cast<const TXWindowEventRecord*>(second);
+      events.push_back(std::to_string(code) + ":" + std::to_string(r->index) + "," + std::to_string(r->first) + "," +
+                       std::to_string(r->second));
+      result = TXSuccess::Success();
+    }
+  } recorder;
+  TXBus::RegisterHandler("SCRIPTER", [](TXMsg& msg) {
+    if (msg.m_nCommand == TXScripter::kCmdShared) static_cast<TXScripterMsg&>(msg).SetScripter(&recorder);
+    return TXSuccess::From(msg.m_nCommand == TXMsg::kCmdProbe || msg.m_nCommand == TXScripter::kCmdShared ||
+                           msg.m_nCommand == TXMsg::kCmdRelease);
+  });
+  HWND w = child->m_hWnd;
+  RECT r{};
+  GetWindowRect(w, &r);
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  // A size loop that ends where it began, one that resizes, a move.
+  SendMessage(w, WM_SYSCOMMAND, SC_SIZE, 0);
+  SetWindowPos(w, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+  SendMessage(w, WM_EXITSIZEMOVE, 0, 0);
+  SendMessage(w, WM_SYSCOMMAND, SC_SIZE, 0);
+  SetWindowPos(w, nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER);
+  SendMessage(w, WM_EXITSIZEMOVE, 0, 0);
+  SendMessage(w, WM_SYSCOMMAND, SC_MOVE, 0);
+  SetWindowPos(w, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  SendMessage(w, WM_EXITSIZEMOVE, 0, 0);
+  SendMessage(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_EQ(events, (std::vector<std::string>{"16:1,300,200", "17:1,40,30", "18:1,1,0"}));
+  EXPECT_EQ(child->GetSystemCommandState(), 0);
+}
+
+TEST(OutlineButtonStripTest, StripsNumberTheirButtonsByGroup) {
+  TXOutlineButtonStrip rows(nullptr, 0);
+  rows.SetButtons(2, 1, 3);
+  EXPECT_EQ(rows.GetExtent(), 74);
+  const int ids[] = {3000, 3001, 3002, 3100, 3101, 3102, 0};
+  const bool shown[] = {true, true, false, true, true, true, false};
+  const int columns[] = {0, 1, 2, 10, 1, 2};
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(rows.GetButtonId(i), ids[i]) << i;
+    EXPECT_EQ(rows.IsButtonShown(i), shown[i]) << i;
+    if (i < 6 && shown[i]) {
+      EXPECT_EQ(rows.GetButtonColumn(i), columns[i]) << i;
+    }
+  }
+  TXOutlineButtonStrip columnsStrip(nullptr, 1);
+  columnsStrip.SetButtons(1, 0, 0);
+  EXPECT_EQ(columnsStrip.GetButtonId(0), 3500);
+  columnsStrip.SetButtons(0, 0, 0);
+  EXPECT_EQ(columnsStrip.GetExtent(), 0);
+
+  struct Case {
+    UINT id;
+    bool handled;
+    int level, axis, group;
+  } cases[] = {{3000, true, 0, 0, 0}, {3109, true, 9, 0, 1}, {3505, true, 5, 1, 0},
+               {3600, true, 0, 1, 1}, {3010, false, 0, 0, 0}, {3110, false, 0, 0, 0}};
+  for (const Case& c : cases) {
+    int level = -1, axis = -1, group = -1;
+    EXPECT_EQ(TXOutlineButtonStrip::DecodeCommand(c.id, &level, &axis, &group), c.handled) << c.id;
+    if (c.handled) {
+      EXPECT_EQ((std::vector<int>{level, axis, group}), (std::vector<int>{c.level, c.axis, c.group}));
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include "viewhost/gui_user_view.h"
+
+#include "mfc/frame_wnd.h"
+#include "tx/report_view_controller.h"
+#include "utilkit/thread.h"
+#include "viewhost/gui_user_doc.h"
+#include "viewhost/report_canvas.h"
+#include "viewhost/user_doc_gui.h"
+#include "viewhost/user_doc_view.h"
+#include "widgetkit/command_state.h"
+#include "win32/message_queue.h"
+#include "win32/win_messages.h"
+
+IMPLEMENT_DYNCREATE(CGUIUserView, CView)
+
+CGUIUserView::CGUIUserView() = default;
+
+CGUIUserView::~CGUIUserView() { delete m_pCanvas; }
+
+HWND CGUIUserView::GetCanvas() const { return m_pCanvas ? m_pCanvas->GetHwnd() : nullptr; }
+
+void CGUIUserView::OnInitialUpdate() {
+  CView::OnInitialUpdate();
+  auto* doc = dynamic_cast<CGUIUserDoc*>(GetDocument());
+  _TXUserDocGUI* gui = doc ? doc->GetDocGUI() : nullptr;
+  if (!gui || !m_pCanvas) return;
+  if (_TXUserDocView* view = gui->ViewForFrame(GetParentFrame())) view->RegisterCanvas(m_pCanvas);
+}
+
+void CGUIUserView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) {
+  if (m_bPreviewEnding) return;
+  CView::OnUpdate(sender, hint, hintObject);
+}
+
+void CGUIUserView::RequestUpdate() {
+  if (TXCurrentThread::IsGUIThread() || InSendMessage()) {
+    Invalidate(FALSE);
+    if (auto* doc = dynamic_cast<CGUIUserDoc*>(GetDocument())) doc->SetUpdatePending(true);
+    return;
+  }
+  if (m_hWnd) (void)::SendMessage(m_hWnd, kMsgDeferredUpdate, 0, 0);
+}
+
+BOOL CGUIUserView::OnCommand(UINT id) {
+  if (m_pCanvas && m_pCanvas->OnCommand(static_cast<uint16_t>(id))) return TRUE;
+  return CView::OnCommand(id);
+}
+
+BOOL CGUIUserView::OnUpdateCommand(CCmdUI* ui) {
+  if (m_pCanvas && ui) {
+    TXCommandState state(ui->m_nID);
+    if (m_pCanvas->OnUpdateCommandStatus(state)) {
+      ui->Enable(state.m_bEnabled ? TRUE : FALSE);
+      ui->SetCheck(state.m_nChecked);
+      return TRUE;
+    }
+    if (_TXUserDocView* view = m_pCanvas->GetDocView()) {
+      TXCommandStatus status{static_cast<uint16_t>(ui->m_nID)};
+      if (view->OnUpdateCommandStatus(status)) {
+        ui->Enable(status.enabled ? TRUE : FALSE);
+        return TRUE;
+      }
+    }
+  }
+  return CView::OnUpdateCommand(ui);
+}
+
+LRESULT CGUIUserView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_CREATE: {
+      const LRESULT r = CView::WindowProc(msg, wParam, lParam);
+      if (r == -1) return r;
+      auto* doc = dynamic_cast<CGUIUserDoc*>(GetDocument());
+      m_pCanvas = new TXReportCanvas(doc ? doc->GetDocGUI() : nullptr);
+      RECT client{};
+      GetClientRect(&client);
+      if (!m_pCanvas->Create(m_hWnd, client, 0)) {
+        delete m_pCanvas;
+        m_pCanvas = nullptr;
+        return -1;
+      }
+      m_pCanvas->SetHost(m_hWnd);
+      return r;
+    }
+    case WM_SIZE: {
+      const LRESULT r = CView::WindowProc(msg, wParam, lParam);
+      if (m_pCanvas && m_pCanvas->GetHwnd()) {
+        RECT client{};
+        GetClientRect(&client);
+        ::MoveWindow(m_pCanvas->GetHwnd(), 0, 0, client.right, client.bottom, TRUE);
+      }
+      return r;
+    }
+    case WM_DESTROY:
+      if (m_pCanvas && m_pCanvas->GetDocView()) m_pCanvas->GetDocView()->UnregisterCanvas(m_pCanvas);
+      break;
+    case WM_COMMAND:
+      if ((wParam & 0xFFFF) == kCmdFilePrint) {
+        (void)::PostMessage(m_hWnd, WM_COMMAND, kCmdPrint, 0);
+        return 0;
+      }
+      break;
+    case kMsgRefreshRequest:
+      if (m_pCanvas && m_pCanvas->GetCurrentTool() && m_pCanvas->GetCurrentTool()->GetRefreshFlag())
+        m_pCanvas->GetCurrentTool()->SetRefreshFlag(1);
+      return 0;
+    case kMsgDeferredUpdate:
+      RequestUpdate();
+      return 0;
+    case TXReportCanvas::kMsgRepaint:
+    case TXReportCanvas::kMsgSetExtent:
+      if (m_pCanvas) (void)m_pCanvas->HandleHostMessage(msg, wParam, lParam);
+      return 0;
+    default:
+      break;
+  }
+  return CView::WindowProc(msg, wParam, lParam);
+}

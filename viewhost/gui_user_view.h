@@ -1,0 +1,49 @@
+#pragma once
+// CGUIUserView: the MFC view of one pane of a document window; its client
+// area is a report canvas (TXReportCanvas). At its initial update the
+// canvas joins the document view of its frame, which attaches the shown
+// sheet's controller to it.
+//
+// Window messages of its own: 5125 (a report asks its views to refresh),
+// 5126 (the deferred update, sent from another thread), 5127 and 5128
+// (the canvas's marshalled operations); command 32793 runs the print
+// preview, the class library's print command (57607) posts command 32794.
+
+#include "mfc/view.h"
+
+class TXReportCanvas;
+
+class CGUIUserView : public CView {
+  DECLARE_DYNCREATE(CGUIUserView)
+ public:
+  static constexpr UINT kMsgRefreshRequest = 5125;
+  static constexpr UINT kMsgDeferredUpdate = 5126;
+  static constexpr UINT kCmdPrintPreview = 32793;
+  static constexpr UINT kCmdPrint = 32794;
+  static constexpr UINT kCmdFilePrint = 57607;
+
+  CGUIUserView();
+  ~CGUIUserView() override;
+  void OnDraw(CDC* dc) override { (void)dc; }
+  // The canvas's window.
+  HWND GetCanvas() const;
+  TXReportCanvas* GetReportCanvas() const { return m_pCanvas; }
+  void OnInitialUpdate() override;
+  // Suppressed while a preview ends.
+  void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
+  // The update a layout asks for: on the GUI thread (or inside a message
+  // sent from another thread) the window is invalidated and the MFC
+  // document's update is marked pending; elsewhere the view sends itself
+  // message 5126, which does that on the GUI thread.
+  void RequestUpdate();
+  bool IsPreviewEnding() const { return m_bPreviewEnding; }
+  // Commands go to the canvas (its controller), then to the document view
+  // of the window, then on to the document.
+  BOOL OnCommand(UINT id) override;
+  BOOL OnUpdateCommand(CCmdUI* ui) override;
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  TXReportCanvas* m_pCanvas = nullptr;
+  bool m_bPreviewEnding = false;
+};

@@ -1,0 +1,418 @@
+#include "viewhost/user_doc_view.h"
+
+#include <algorithm>
+
+#include "mfc/frame_wnd.h"
+#include "notetext/note_text.h"
+#include "tx/report_interface.h"
+#include "tx/report_view_controller.h"
+#include "utilkit/app_mode.h"
+#include "viewhost/user_mdi_child_wnd.h"
+#include "viewhost/report_canvas.h"
+#include "viewhost/report_sheet.h"
+#include "viewhost/report_sheets_list.h"
+#include "viewhost/user_doc_engine.h"
+#include "viewhost/user_doc_gui.h"
+#include "widgetkit/message_box.h"
+#include "widgetkit/popup_menu.h"
+#include "win32/message_queue.h"
+#include "win32/win_messages.h"
+
+namespace {
+
+constexpr int kNoSheetIndex = 0xFFFF;
+
+// The menu of a tab and the texts it shows (strings 21881, 10418, 10212,
+// 21755 10222).
+constexpr uint16_t kCmdDrill = 32941;
+
+}  // namespace
+
+_TXUserDocView::_TXUserDocView(_TXUserDocGUI* gui, CFrameWnd* frame)
+    : m_pGUI(gui), m_pEngine(gui->GetUserEngine()), m_pFrame(frame) {
+  if (auto* child = dynamic_cast<CUserMDIChildWnd*>(frame)) {
+    child->SetDocView(this);
+    m_pTabs = child->GetSheetTabBar();
+    if (m_pTabs) m_pTabs->SetTarget(this);
+  }
+}
+
+_TXUserDocView::~_TXUserDocView() {
+  DetachController();
+  for (TXReportCanvas* canvas : m_canvases) {
+    canvas->SetDocView(nullptr);
+    canvas->SetDefaultCommandHandler(nullptr);
+  }
+  m_canvases.clear();
+  if (auto* child = dynamic_cast<CUserMDIChildWnd*>(m_pFrame)) child->SetDocView(nullptr);
+  if (m_pTabs) m_pTabs->SetTarget(nullptr);
+}
+
+
+void _TXUserDocView::OnFrameGone() {
+  DetachController();
+  m_pFrame = nullptr;
+  m_pTabs = nullptr;
+}
+
+void _TXUserDocView::RegisterCanvas(TXReportCanvas* canvas) {
+  if (!canvas || std::find(m_canvases.begin(), m_canvases.end(), canvas) != m_canvases.end()) return;
+  m_canvases.push_back(canvas);
+  canvas->SetDocView(this);
+  canvas->SetDefaultCommandHandler([this](uint16_t id) { return OnCommand(id); });
+  if (m_pViewController) {
+    (void)m_pViewController->AttachView(&canvas->GetView());
+    canvas->SetCurrentTool(m_pViewController);
+    canvas->SetToolReport(m_pReport);
+    canvas->Repaint(nullptr);
+  }
+}
+
+void _TXUserDocView::UnregisterCanvas(TXReportCanvas* canvas) {
+  auto it = std::find(m_canvases.begin(), m_canvases.end(), canvas);
+  if (it == m_canvases.end()) return;
+  if (m_pViewController) (void)m_pViewController->DetachView(&canvas->GetView());
+  canvas->SetCurrentTool(nullptr);
+  canvas->SetDocView(nullptr);
+  canvas->SetDefaultCommandHandler(nullptr);
+  m_canvases.erase(it);
+}
+
+_TXReportSheet* _TXUserDocView::SheetOfId(int32_t sheetId) const {
+  TXReportSheetsList* list = GetEngine()->GetSheetsList();
+  return list ? static_cast<_TXReportSheet*>(list->GetSheetByNumber(sheetId)) : nullptr;
+}
+
+int _TXUserDocView::IndexOfSheet(int32_t sheetId) const {
+  _TXUserDocEngine* engine = GetEngine();
+  for (int i = 0; i < engine->GetSheetCount(); ++i)
+    if (engine->GetSheetByIndex(i)->GetSheetNumber() == sheetId) return i;
+  return kNoSheetIndex;
+}
+
+int32_t _TXUserDocView::SheetIdAt(int index) const {
+  TXReportSheet* sheet = GetEngine()->GetSheetByIndex(index);
+  return sheet ? sheet->GetSheetNumber() : -1;
+}
+
+TXSuccess _TXUserDocView::ShowSheet(int32_t sheetId) {
+  if (m_bShowing) return TXSuccess::Failure();
+  m_bShowing = true;
+  struct Guard {
+    bool& flag;
+    ~Guard() { flag = false; }
+  } guard{m_bShowing};
+  _TXUserDocEngine* engine = GetEngine();
+  if (sheetId < 0) {
+    DetachController();
+    m_nCurrentId = -1;
+    if (HasWindow()) (void)engine->SetActiveSheet(-1);
+    return TXSuccess::Success();
+  }
+  const int index = IndexOfSheet(sheetId);
+  if (HasWindow() && index != kNoSheetIndex) (void)engine->SetActiveSheet(index);
+  _TXReportSheet* sheet = SheetOfId(sheetId);
+  if (!sheet) return TXSuccess::Failure();
+  if (m_pController && sheetId == m_nCurrentId) return TXSuccess::Success();
+
+  TXReportInterface* report = sheet->GetReport();
+  if (!report) {
+    if (!TXAppMode::IsUnattended()) (void)TXMessageBoxById(kTextNoReport);
+    return TXSuccess::Failure();
+  }
+  DetachController();
+  m_nCurrentId = sheetId;
+  _TXReportSheet::ViewState& state = sheet->GetViewState();
+  TXReportController* made = nullptr;
+  if (report->CreateController(&made, 0, state.pageMode, state.displayMode).Failed() || !made) return TXSuccess::Failure();
+  TXReportViewController* controller = report->GetViewController(made);
+  if (!controller) {
+    (void)report->RemoveChild(made);
+    return TXSuccess::Failure();
+  }
+  m_pController = made;
+  m_pViewController = controller;
+  m_pReport = report;
+  controller->SetZoom(static_cast<uint16_t>(state.zoom > 0 ? state.zoom : 100));
+  for (TXReportCanvas* canvas : m_canvases) {
+    (void)controller->AttachView(&canvas->GetView());
+    canvas->SetCurrentTool(controller);
+    canvas->SetToolReport(report);
+    canvas->Repaint(nullptr);
+  }
+  SelectCurrentTab();
+  if (HasWindow()) {
+    (void)engine->SetActiveSheet(index);
+    controller->SetRefreshFlag(1);
+  }
+  (void)report->UpdateLayout(nullptr);
+  // The pane keeps its scroll position (one pane: no splitter rows or
+  // columns to restore).
+  if (!m_canvases.empty()) m_canvases.front()->GetView().ScrollTo(POINT{state.firstPaneX, state.firstPaneY});
+  (void)SetOutlineButtons(state.viewWord);
+  return TXSuccess::Success();
+}
+
+void _TXUserDocView::DetachController() {
+  if (!m_pController) return;
+  m_pViewController->SetRefreshFlag(0);
+  for (TXReportCanvas* canvas : m_canvases) {
+    (void)m_pViewController->DetachView(&canvas->GetView());
+    canvas->SetCurrentTool(nullptr);
+    canvas->SetToolReport(nullptr);
+    canvas->Repaint(nullptr);
+  }
+  SaveViewState();
+  TXReportController* controller = m_pController;
+  TXReportInterface* report = m_pReport;
+  m_pController = nullptr;
+  m_pViewController = nullptr;
+  m_pReport = nullptr;
+  (void)report->RemoveChild(controller);
+}
+
+void _TXUserDocView::SaveViewState() {
+  _TXReportSheet* sheet = m_nCurrentId >= 0 ? SheetOfId(m_nCurrentId) : nullptr;
+  if (!sheet || !m_pViewController) return;
+  _TXReportSheet::ViewState& state = sheet->GetViewState();
+  state.pageMode = m_pViewController->GetContinuousMode() ? 0 : 1;
+  state.displayMode = m_pViewController->GetDisplayMode();
+  state.zoom = m_pViewController->GetZoom();
+  state.viewWord = m_nOutline;
+  state.splitterRow = 0;
+  state.splitterColumn = 0;
+  if (!m_canvases.empty()) {
+    const POINT scroll = m_canvases.front()->GetView().GetScrollPosition();
+    state.firstPaneX = scroll.x;
+    state.firstPaneY = scroll.y;
+  }
+}
+
+void _TXUserDocView::ShowActiveSheet() {
+  _TXUserDocEngine* engine = GetEngine();
+  if (!engine->GetSheetsList()) return;
+  SyncTabs();
+  engine->WaitForWorker();
+  const int saved = engine->GetSavedActiveSheet();
+  (void)ShowSheet(saved >= 0 ? SheetIdAt(saved) : -1);
+}
+
+void _TXUserDocView::SelectCurrentTab() {
+  if (!m_pTabs) return;
+  const int index = m_nCurrentId >= 0 ? IndexOfSheet(m_nCurrentId) : -1;
+  (void)m_pTabs->SetCurSel(index == kNoSheetIndex ? -1 : index);
+}
+
+void _TXUserDocView::SyncTabs() {
+  if (!m_pTabs) return;
+  _TXUserDocEngine* engine = GetEngine();
+  const int count = engine->GetSheetCount();
+  while (m_pTabs->GetItemCount() < count) (void)m_pTabs->InsertItem(m_pTabs->GetItemCount(), TXString());
+  while (m_pTabs->GetItemCount() > count) (void)m_pTabs->DeleteItem(0);
+  for (int i = 0; i < count; ++i) {
+    auto* sheet = static_cast<_TXReportSheet*>(engine->GetSheetByIndex(i));
+    (void)m_pTabs->SetItemText(i, sheet->GetName());
+    (void)m_pTabs->SetItemData(i, sheet->GetSheetNumber());
+    (void)m_pTabs->SetItemImage(i, sheet->GetViewState().drillMode ? 1 : 0);
+  }
+  if (m_nCurrentId >= 0) {
+    const int index = IndexOfSheet(m_nCurrentId);
+    if (index != kNoSheetIndex && m_pTabs->GetCurSel() != index) (void)m_pTabs->SetCurSel(index);
+  }
+}
+
+void _TXUserDocView::OnSheetAdded(int index) {
+  SyncTabs();
+  if (m_nCurrentId < 0)
+    (void)ShowSheet(SheetIdAt(index));
+  else if (HasWindow())
+    (void)GetEngine()->SetActiveSheet(IndexOfSheet(m_nCurrentId));
+}
+
+void _TXUserDocView::OnSheetRemoving(int index) {
+  if (m_nCurrentId >= 0 && SheetIdAt(index) == m_nCurrentId) (void)ShowSheet(-1);
+}
+
+void _TXUserDocView::OnSheetRemoved(int index) {
+  SyncTabs();
+  if (m_nCurrentId >= 0) return;
+  const int count = GetEngine()->GetSheetCount();
+  if (count > 0) (void)ShowSheet(SheetIdAt(std::min(index, count - 1)));
+}
+
+TXSuccess _TXUserDocView::SetOutlineButtons(int flag) {
+  m_nOutline = flag;
+  int16_t levels[6] = {0, 0, 0, 0, 0, 0};
+  if (flag && m_pViewController)
+    m_pViewController->GetOutlineLevels(&levels[0], &levels[1], &levels[2], &levels[3], &levels[4], &levels[5]);
+  if (auto* child = dynamic_cast<CUserMDIChildWnd*>(m_pFrame)) {
+    uint16_t counts[6];
+    for (int i = 0; i < 6; ++i) counts[i] = static_cast<uint16_t>(std::max<int16_t>(levels[i], 0));
+    child->SetOutlineButtons(counts);
+  }
+  return TXSuccess::Success();
+}
+
+void _TXUserDocView::OnOutlineButton(int level, int vertical, int group) {
+  _TXUserDocEngine* engine = GetEngine();
+  if (!m_pViewController || engine->IsBusy()) return;
+  (void)m_pViewController->OnOutlineButton(level, vertical, group);  // a level past the last changes nothing
+  (void)engine->RequestCompute(0, m_pReport);
+}
+
+void _TXUserDocView::OnActivate() {
+  if (!m_pViewController) return;
+  m_pViewController->SetRefreshFlag(1);
+  (void)GetEngine()->SetActiveSheet(IndexOfSheet(m_nCurrentId));
+}
+
+void _TXUserDocView::OnDeactivate() {
+  if (m_pViewController) m_pViewController->SetRefreshFlag(0);
+  (void)GetEngine()->SetActiveSheet(-1);
+}
+
+std::vector<int> _TXUserDocView::SelectedSheetIndexes() const {
+  if (m_pTabs) return m_pTabs->GetSelectedItems();
+  const int index = m_nCurrentId >= 0 ? IndexOfSheet(m_nCurrentId) : kNoSheetIndex;
+  return index == kNoSheetIndex ? std::vector<int>{} : std::vector<int>{index};
+}
+
+bool _TXUserDocView::OnCommand(uint16_t id) {
+  _TXUserDocEngine* engine = GetEngine();
+  if (engine->IsBusy()) return false;
+  engine->BeginCommand();
+  const bool handled = RunCommand(id);
+  engine->EndCommand();
+  return handled;
+}
+
+bool _TXUserDocView::RunCommand(uint16_t id) {
+  _TXUserDocEngine* engine = GetEngine();
+  switch (id) {
+    case kCmdPrint:
+    case kCmdPrintNow: {
+      if (!m_pViewController) return false;
+      const TXSuccess printed =
+          engine->PrintSheets(SelectedSheetIndexes(), m_pViewController->GetDisplayMode(), id == kCmdPrint ? 1 : 0);
+      (void)printed;  // a failed or cancelled job tells the user itself
+      m_pGUI->SendScriptEvent(kEventPrinted, engine->GetDocumentName(), nullptr);
+      return true;
+    }
+    case kCmdPrintPreview:
+      if (!m_pViewController) return false;
+      (void)engine->PreviewSheets(SelectedSheetIndexes(), m_pViewController->GetDisplayMode());
+      return true;
+    case kCmdDeleteSheets:
+      (void)DeleteSelectedSheets();
+      return true;
+    case kCmdInsertSheet: {
+      const int index = engine->NewSheet(TXString(), TXString());
+      if (index >= 0) (void)ShowSheet(SheetIdAt(index));
+      return true;
+    }
+    case kCmdDuplicateSheet: {
+      _TXReportSheet* sheet = m_nCurrentId >= 0 ? SheetOfId(m_nCurrentId) : nullptr;
+      if (!sheet) return false;
+      SaveViewState();
+      const int index = engine->DuplicateSheet(sheet, -1);
+      if (index >= 0) (void)ShowSheet(SheetIdAt(index));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool _TXUserDocView::DeleteSelectedSheets() {
+  _TXUserDocEngine* engine = GetEngine();
+  const std::vector<int> selected = SelectedSheetIndexes();
+  if (selected.empty() || static_cast<int>(selected.size()) >= engine->GetSheetCount()) return false;
+  const TXString text = selected.size() == 1
+                            ? TXNoteText::Format(8522, {engine->GetSheetByIndex(selected.front())->GetName()})
+                            : TXNoteText::Get(8523);
+  if (TXQuestionBox(text, TXNoteText::Get(8524), kTXGoAhead, 8522) != kTXGoAhead) return false;
+  std::vector<TXReportSheet*> sheets;
+  for (int index : selected) sheets.push_back(engine->GetSheetByIndex(index));
+  for (auto it = sheets.rbegin(); it != sheets.rend(); ++it) {
+    m_pGUI->SendScriptEvent(kEventSheetDeleted, (*it)->GetName(), nullptr);
+    (void)engine->RemoveSheet(*it);  // a sheet gone meanwhile is no longer there to remove
+    engine->WaitForWorker();
+  }
+  return true;
+}
+
+bool _TXUserDocView::OnUpdateCommandStatus(TXCommandStatus& status) {
+  _TXUserDocEngine* engine = GetEngine();
+  if (engine->IsBusy()) return status.id == kCmdPrintPreview || status.id == kCmdPrint;
+  const int selected = static_cast<int>(SelectedSheetIndexes().size());
+  switch (status.id) {
+    case kCmdPrintPreview:
+    case kCmdPrint:
+    case kCmdPrintNow:
+      status.enabled = m_pViewController != nullptr;
+      return true;
+    case kCmdDeleteSheets:
+      status.enabled = selected >= 1 && selected < engine->GetSheetCount();
+      return true;
+    case kCmdInsertSheet:
+      status.enabled = true;
+      return true;
+    case kCmdDuplicateSheet:
+      status.enabled = m_nCurrentId >= 0 && selected == 1;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool _TXUserDocView::OnNotify(UINT id, int code) {
+  if (id != kTabControl || !m_pTabs) return false;
+  _TXUserDocEngine* engine = GetEngine();
+  switch (code) {
+    case TXTabWindow::kSelChange: {
+      const bool idle = !engine->HasWorker() || engine->GetWorkerStatus() == 0;
+      if (!idle || ShowSheet(SheetIdAt(m_pTabs->GetCurSel())).Failed()) SelectCurrentTab();
+      return true;
+    }
+    case TXTabWindow::kDoubleClick:
+      engine->WaitForWorker();
+      if (m_pFrame && m_pFrame->m_hWnd) (void)PostMessage(m_pFrame->m_hWnd, WM_COMMAND, kCmdRenameSheet, 0);
+      return true;
+    case TXTabWindow::kRightClick: {
+      if (ShowSheet(SheetIdAt(m_pTabs->GetCurSel())).Failed()) {
+        SelectCurrentTab();
+        return true;
+      }
+      if (m_nCurrentId < 0) return true;
+      TXPopupMenu menu;
+      auto add = [&](uint16_t command, const TXString& text) {
+        TXCommandStatus state{command};
+        const bool enabled = OnUpdateCommandStatus(state) ? state.enabled : (command == kCmdRenameSheet);
+        menu.AppendItem(command, text, enabled ? 0 : TXPopupMenu::kDisabled);
+      };
+      add(kCmdRenameSheet, TXNoteText::Get(21881));
+      menu.AppendSeparator();
+      add(kCmdDuplicateSheet, TXNoteText::Get(10418));
+      add(kCmdDeleteSheets, TXNoteText::Get(10212));
+      menu.AppendSeparator();
+      add(kCmdInsertSheet, TXNoteText::Get(21755) + " " + TXNoteText::Get(10222));
+      menu.AppendSeparator();
+      menu.AppendItem(kCmdDrill, TXNoteText::Get(10232), TXPopupMenu::kDisabled);  // drill mode comes with its engine
+      const int chosen = menu.Track(m_pFrame ? m_pFrame->m_hWnd : nullptr, POINT{0, 0});
+      if (chosen && m_pFrame && m_pFrame->m_hWnd)
+        (void)PostMessage(m_pFrame->m_hWnd, WM_COMMAND, static_cast<WPARAM>(chosen), 0);
+      return true;
+    }
+    case TXTabWindow::kMouseLeave:
+      return true;
+    case TXTabWindow::kReordered: {
+      std::vector<int32_t> ids;
+      for (int i = 0; i < m_pTabs->GetItemCount(); ++i) ids.push_back(m_pTabs->GetItemData(i));
+      if (TXReportSheetsList* list = engine->GetSheetsList()) (void)list->Reorder(ids);  // refused: the tabs follow the list again
+      m_pGUI->SyncAllTabs();
+      return true;
+    }
+    default:
+      return false;
+  }
+}
