@@ -14,6 +14,7 @@
 #include "mfc/win_app.h"
 #include "sample_document.h"
 #include "scripter/scripter.h"
+#include "settingsreg/report_user_preferences.h"
 #include "storecon/memory_storage_file.h"
 #include "tx/page_setup_record.h"
 #include "tx/report_interface.h"
@@ -439,6 +440,19 @@ TEST_F(WindowEvents, TheDocumentWindowOpensMaximisedAndReportsRealMovesOnly) {
   SendMessage(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   EXPECT_EQ(events, (std::vector<std::string>{"16:1,300,200", "17:1,40,30", "18:1,1,0"}));
   EXPECT_EQ(child->GetSystemCommandState(), 0);
+}
+
+TEST_F(WindowEvents, TheSheetTabsFollowTheWindowPreference) {
+  TXReportUserPreferences* prefs = InitReportUserPreferences();
+  for (bool shown : {false, true}) {
+    ASSERT_TRUE(prefs->SetWindowReportTabs(shown ? TXTrue : TXFalse).Succeeded());
+    doc->ApplyWindowPreferences();
+    EXPECT_EQ(view->GetTabs()->IsShown(), shown);
+    RECT tabs{};
+    GetWindowRect(view->GetTabs()->GetHwnd(), &tabs);
+    EXPECT_EQ(tabs.bottom - tabs.top, shown ? TXTabWindow::kHeight : 0);
+  }
+  ReleaseReportUserPreferences(prefs);
 }
 
 TEST(OutlineButtonStripTest, StripsNumberTheirButtonsByGroup) {

@@ -1,7 +1,8 @@
 // Printing and previewing sheets through a report canvas. The canvas of a
 // temporary pane view of the document's first window carries the job (a
 // document without windows uses a canvas of its own): it lays every listed
-// sheet out at the printer's resolution and prints page after page on a
+// sheet out at the printer's resolution (300 dpi unless the printer
+// stand-in is set otherwise) and prints page after page on a
 // raster surface of each report's paper. The printer stand-in is a folder
 // (widgetkit/print_manager.h): the job's pages are written into it as
 // page-0001.png, page-0002.png, ... in job order.
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr int kPrintDpi = 300;
 constexpr int kPreviewDpi = 96;
 
 int ToPixels(int32_t twips, int dpi) { return static_cast<int>((int64_t{twips} * dpi + 1439) / 1440); }
@@ -140,7 +140,7 @@ TXSuccess _TXUserDocEngine::PrintSheets(const std::vector<int>& indexes, int mod
   if (!printer.StartJob(dialog != 0, GetDocumentName())) return Fail("the document was not printed");
   TXString why;
   const int pages = RunPrintJob(
-      *job.Get(), *this, kPrintDpi,
+      *job.Get(), *this, TXDocPrintManager::GetResolution(),
       [&](int page, TXRasterSurface& sheet) {
         return sheet.WritePng(printer.GetFolder().str() + "/" + TXPrintPageFileName(page).str());
       },

@@ -32,6 +32,15 @@ TXString TXDocPrintManager::GetPrinterFolder() {
   return TXGetDataRoot() + "/Printed";
 }
 
+int TXDocPrintManager::GetResolution() {
+  constexpr int kDefault = 300;
+  const char* env = std::getenv("TX_PRINTER_DPI");
+  if (!env || !*env) return kDefault;
+  char* end = nullptr;
+  const long dpi = std::strtol(env, &end, 10);
+  return *end == '\0' && dpi >= 72 && dpi <= 1200 ? static_cast<int>(dpi) : kDefault;
+}
+
 bool TXDocPrintManager::StartJob(bool showDialog, const TXString& title) {
   if (showDialog && TXQuestionBox("Print " + title + "?", "Print", kTXGoAhead) != kTXGoAhead) {
     Record("cancelled " + title);

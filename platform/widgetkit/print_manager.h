@@ -1,7 +1,8 @@
 #pragma once
 // TXDocPrintManager: widgetkit's print manager. There is no printer here:
 // the printer stand-in is a folder that receives each printed page as a PNG
-// picture, $TX_PRINTER_DIR when it is set, else <data root>/Printed.
+// picture, $TX_PRINTER_DIR when it is set, else <data root>/Printed, at
+// the printer's resolution.
 //
 //   TXDocPrintManager printer;
 //   if (printer.StartJob(false, "sales.rep")) ... write pages into printer.GetFolder() ...
@@ -21,6 +22,9 @@ class TXDocPrintManager {
   const TXString& GetFolder() const { return m_strFolder; }
 
   static TXString GetPrinterFolder();
+  // The printer's resolution in dots per inch: $TX_PRINTER_DPI when it is
+  // a number from 72 to 1200, else 300.
+  static int GetResolution();
   static std::vector<TXString> GetJobLog();
   static void ResetForTests();
 

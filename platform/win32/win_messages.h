@@ -129,14 +129,6 @@ inline constexpr int SW_SHOWNA = 8;
 inline constexpr int SW_RESTORE = 9;
 
 // SetWindowPos flags.
-// What WM_WINDOWPOSCHANGED carries: the window's new place; SWP_NOMOVE
-// and SWP_NOSIZE mark what stayed.
-struct WINDOWPOS {
-  HWND hwnd = nullptr;
-  HWND hwndInsertAfter = nullptr;
-  int x = 0, y = 0, cx = 0, cy = 0;
-  UINT flags = 0;
-};
 inline constexpr UINT SWP_NOSIZE = 0x0001;
 inline constexpr UINT SWP_NOMOVE = 0x0002;
 inline constexpr UINT SWP_NOZORDER = 0x0004;
