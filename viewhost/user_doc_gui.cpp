@@ -4,6 +4,7 @@
 #include "viewhost/user_doc_view.h"
 #include "viewhost/user_mdi_child_wnd.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
@@ -539,9 +540,20 @@ void TXDumpMemoryCounters() {
   std::fclose(f);
 }
 
+// Each window of the document once: the document windows their scroll bars
+// and tabs, an in-place frame its tabs.
 void _TXUserDocGUI::ApplyWindowPreferences() {
-  for (int i = 0; i < GetDocViewCount(); ++i)
-    if (auto* child = dynamic_cast<CUserMDIChildWnd*>(GetDocView(i)->GetFrame())) child->ApplyWindowPreferences();
+  CGUIUserDoc* doc = GetUserDoc();
+  std::vector<CFrameWnd*> done;
+  for (int i = 0; doc && i < doc->GetViewCount(); ++i) {
+    CFrameWnd* frame = doc->GetView(i)->GetParentFrame();
+    if (!frame || std::find(done.begin(), done.end(), frame) != done.end()) continue;
+    done.push_back(frame);
+    if (auto* child = dynamic_cast<CUserMDIChildWnd*>(frame))
+      child->ApplyWindowPreferences();
+    else if (auto* inPlace = dynamic_cast<CTXUserOleIPFrameWnd*>(frame))
+      inPlace->UpdateTabBar();
+  }
 }
 
 TXFirst* _TXUserDocGUI::CreateDocView() {
