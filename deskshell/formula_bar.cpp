@@ -466,10 +466,19 @@ LRESULT TXCommandEditFormulaBar::SetSel(int start, int end, bool keepScroll) {
   TXFormulaEditBox* box = Get_GblFormulaEdit();
   if (!box || !box->m_hWnd) return 0;
   TXBarControl::SetSelection(start, end);
+  if (start == end) TXBarControl::SetCaret(end);
   LRESULT r = box->SendMessage(EM_SETSEL, static_cast<WPARAM>(static_cast<uint16_t>(start)),
                                static_cast<LPARAM>(static_cast<uint16_t>(end)));
   if (!keepScroll) r = box->SendMessage(EM_SCROLLCARET, 0, 0);
   return r;
+}
+
+int TXCommandEditFormulaBar::GetCaret() const {
+  TXFormulaEditBox* box = Get_GblFormulaEdit();
+  if (!box || !box->m_hWnd) return TXBarControl::GetCaret();
+  uint16_t start = 0, end = 0;
+  (void)GetSel(&start, &end);  // the answer packs the same two positions
+  return end;
 }
 
 LRESULT TXCommandEditFormulaBar::GetSel(uint16_t* start, uint16_t* end) const {

@@ -93,6 +93,9 @@ class TXCommandEditFormulaBar : public TXFirst, public TXBarControl {
   // EM_GETSEL into 16-bit positions; 0 without a box.
   LRESULT GetSel(uint16_t* start, uint16_t* end) const;
   void SetSelection(int start, int end) override { (void)SetSel(start, end, false); }
+  // The caret is the box's: an empty selection there, scrolled into view.
+  int GetCaret() const override;
+  void SetCaret(int position) override { (void)SetSel(position, position, false); }
 
  private:
   mutable TXString m_current;

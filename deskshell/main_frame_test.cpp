@@ -252,7 +252,13 @@ TEST_F(MainFrameTest, TheFormulaBarShowsTheCellsFormulaAndTheToolTipFollowsARest
   edit->GetSel(&start, &end);
   EXPECT_EQ(start, 2);
   EXPECT_EQ(end, 2);
+  EXPECT_EQ(command->GetCaret(), 2);
   command->SetText("=Sum(Revenue)");
+  // The caret others set is the box's (the formula check puts it at the end).
+  command->SetCaret(13);
+  edit->GetSel(&start, &end);
+  EXPECT_EQ(start, 13);
+  EXPECT_EQ(end, 13);
 
   // A rest over the box shows the tip 350 ms later.
   RECT r{};

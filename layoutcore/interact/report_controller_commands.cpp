@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "dataforge/dictionary/formula_normalize.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "eventwire/bus.h"
 #include "eventwire/bus_client.h"
@@ -510,9 +511,9 @@ void TXReportController::CheckFormulaBar() {
   TXBarControl* bar = TXBarControls::Find(kTXFormulaBarControl);
   TXVariableDictionnary* dictionary = m_pReport ? m_pReport->GetVariableDictionary() : nullptr;
   if (!bar || !dictionary) return;
-  const TXString text = bar->GetText();
+  TXString text;
   TXFormulaError error;
-  if (dictionary->CheckFormula(text.str(), error).Failed()) return;
+  if (TXNormalizeFormula(*dictionary, bar->GetText().str(), text, error).Failed()) return;
   bar->SetText(text);
   bar->SetCaret(text.GetLength());
   bar->SetFocus();

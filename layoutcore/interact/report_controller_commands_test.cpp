@@ -386,15 +386,17 @@ TEST_F(CommandTest, TheZoomDialogsChoiceBecomesTheZoom) {
   }
 }
 
-TEST_F(CommandTest, TheFormulaCheckWritesAGoodTextBackAndEmptiesTheTip) {
+TEST_F(CommandTest, TheFormulaCheckWritesAGoodTextBackNormalAndEmptiesTheTip) {
   TXBarControl* bar = TXBarControls::Install(kTXFormulaBarControl);
   bar->SetText("=Sum(<Revenue>");
   bar->SetTip("old");
   EXPECT_EQ(controller->OnCommand(33135), 0);
   EXPECT_EQ(bar->GetTip(), TXString("old"));  // a faulty formula leaves the bar alone
   EXPECT_FALSE(bar->HasFocus());
-  bar->SetText("=Sum(<Revenue>)");
+  EXPECT_EQ(bar->GetText(), TXString("=Sum(<Revenue>"));
+  bar->SetText("  =sum(  Revenue )");
   EXPECT_EQ(controller->OnCommand(33135), 0);
+  EXPECT_EQ(bar->GetText(), TXString("=Sum( <Revenue> )"));  // in the language's own spelling
   EXPECT_TRUE(bar->GetTip().IsEmpty());
   EXPECT_TRUE(bar->HasFocus());
   EXPECT_EQ(bar->GetCaret(), bar->GetText().GetLength());

@@ -46,8 +46,8 @@ class TXBarControl {
   void SetFilled(bool filled) { m_bFilled = filled; }
   // Caret and selection (character positions; the selection from `start`
   // up to `end`).
-  int GetCaret() const { return m_nCaret; }
-  void SetCaret(int position) { m_nCaret = position; }
+  virtual int GetCaret() const { return m_nCaret; }
+  virtual void SetCaret(int position) { m_nCaret = position; }
   int GetSelectionStart() const { return m_nSelStart; }
   int GetSelectionEnd() const { return m_nSelEnd; }
   virtual void SetSelection(int start, int end) {

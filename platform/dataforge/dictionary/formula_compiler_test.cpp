@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dataforge/dictionary/formula_compiler.h"
+#include "dataforge/dictionary/formula_normalize.h"
 #include "dataforge/dictionary/formula_text.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 
@@ -336,6 +337,41 @@ TEST_F(FormulaCompilerTest, LiteralWriterKeepsTypedValuesValues) {
   EXPECT_EQ(TXFindReferencedVariable(dict, "<Revenue> + 1"), 0u);
   // A grouping without ranges is its alternative alone.
   EXPECT_EQ(Compile("=Else(99)").m_kind, kTXKindConstant);
+}
+
+TEST_F(FormulaCompilerTest, NormalTextsSpellTheLanguageAndMeanTheSame) {
+  struct Case {
+    const char* typed;
+    const char* normal;
+  } cases[] = {
+      {"=sum(Revenue)", "=Sum(<Revenue>)"},
+      {"  =  sum( Sales Revenue )  In  report ", "= Sum( <Sales Revenue> ) In Report"},
+      {"=if <Revenue> >= 10 then \"big\" else upper(Country)", "=If <Revenue> >= 10 Then \"big\" Else Upper(<Country>)"},
+      {"=page() + 1", "=PAGE() + 1"},
+      {"=nameof(City) & \"a\"\"b\"", "=NameOf(<City>) & \"a\"\"b\""},
+      {"=<a>>b \"q\") + Sum(<Revenue>", "=<a>>b \"q\") + Sum(<Revenue>"},
+      {"=count(<Order Date>) where (<Country> = \"DE\")", "=Count(<Order Date>) Where (<Country> = \"DE\")"},
+      {"=<Order Date> >= '2026-01-31'", "=<Order Date> >= '2026-01-31'"},
+  };
+  for (const Case& c : cases) {
+    TXString out;
+    TXFormulaError err;
+    ASSERT_TRUE(TXNormalizeFormula(dict, c.typed, out, err).Succeeded()) << c.typed << ": " << err.m_message.c_str();
+    EXPECT_EQ(out, TXString(c.normal)) << c.typed;
+  }
+
+  // A variable named like a keyword: respelling it would name the keyword,
+  // so the typed text stays.
+  dict.AddProviderVariable("report", kTXRoleDimension, kTXDataText, "DP1");
+  TXString out;
+  TXFormulaError err;
+  ASSERT_TRUE(TXNormalizeFormula(dict, "=upper(report)", out, err).Succeeded()) << err.m_message.c_str();
+  EXPECT_EQ(out, TXString("=upper(report)"));
+
+  out = "kept";
+  EXPECT_TRUE(TXNormalizeFormula(dict, "=sum(<Revenue>", out, err).Failed());
+  EXPECT_EQ(out, TXString("kept"));
+  EXPECT_FALSE(err.m_message.IsEmpty());
 }
 
 }  // namespace

@@ -586,4 +586,25 @@ FormulaAstPtr ParseFormula(const TXVariableDictionnary& dict, std::string_view t
   return Parser(dict, text, tokens, err, info).ParseFormula();
 }
 
+bool SameWordNoCase(std::string_view a, std::string_view b) { return SameWord(a, b); }
+
+bool CanonicalWord(std::string_view word, bool call, TXString& out) {
+  auto take = [&](const char* name) {
+    if (!SameWord(word, name)) return false;
+    out = name;
+    return true;
+  };
+  if (!call) {
+    for (const char* k : kKeywords)
+      if (take(k)) return true;
+    return false;
+  }
+  if (take(kPercentage) || take(kNameOf) || take(kLevelMeasure)) return true;
+  for (const Aggregate& a : kAggregates)
+    if (take(a.name)) return true;
+  for (const LibraryFunction& f : kLibrary)
+    if (take(f.name)) return true;
+  return false;
+}
+
 }  // namespace txformula

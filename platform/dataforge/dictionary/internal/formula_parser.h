@@ -20,4 +20,12 @@ namespace txformula {
 FormulaAstPtr ParseFormula(const TXVariableDictionnary& dict, std::string_view text,
                            std::vector<TXFormulaToken>& tokens, TXFormulaError& err, TXFormulaInfo& info);
 
+// The language's own spelling of a word typed in any case: a keyword
+// ("if" gives "If"), or, when `call`, a built-in function ("sum" gives
+// "Sum"). False for any other word.
+bool CanonicalWord(std::string_view word, bool call, TXString& out);
+// Whether two words are the same but for case (as keywords and function
+// names compare).
+bool SameWordNoCase(std::string_view a, std::string_view b);
+
 }  // namespace txformula
