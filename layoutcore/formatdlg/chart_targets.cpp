@@ -5,6 +5,7 @@
 #include "layoutcore/charts/graph_components.h"
 #include "layoutcore/charts/graph_serie.h"
 #include "tx/report_interface.h"
+#include "widgetkit/color.h"
 
 namespace {
 
@@ -15,6 +16,14 @@ constexpr int32_t kSolidPattern = 2;
 
 TXColor ToColor(const TXRptColor& c) { return TXColor{c.GetRed(), c.GetGreen(), c.GetBlue()}; }
 TXRptColor ToRpt(const TXColor& c) { return c.IsUnset() ? TXRptColor() : TXRptColor(c.red, c.green, c.blue); }
+
+// A chart text's value, absent without the text.
+template <typename T, typename Get>
+int32_t Read(const TXGraphContextCompoment* part, T& out, Get get) {
+  if (!part) return kTXValueAbsent;
+  out = static_cast<T>(get());
+  return kTXValueOne;
+}
 
 }  // namespace
 
@@ -290,5 +299,138 @@ void TXGraphLegendTarget::SetLegendPosition(int32_t position) {
 
 int32_t TXGraphLegendTarget::GetDialogKey(TXString& key) {
   key = "Graph Legend Dlg";
+  return 1;
+}
+
+// ---- chart texts
+
+TXFont TXGraphTextPartTarget::Font() const {
+  TXFont font(kTXDefaultFontName, kTXDefaultFontSize, 0);
+  if (m_part) m_part->GetFont(font);
+  return font;
+}
+
+int32_t TXGraphTextPartTarget::GetTextHAlignment(int32_t& value) {
+  return Read(m_part, value, [&] { return m_part->GetHorizontalAlignment(); });
+}
+
+int32_t TXGraphTextPartTarget::GetVAlignment(int32_t& value) {
+  return Read(m_part, value, [&] { return m_part->GetVerticalAlignment(); });
+}
+
+void TXGraphTextPartTarget::SetHAlignment(int32_t value) {
+  if (m_part) m_part->SetHorizontalAlignment(value);
+}
+
+void TXGraphTextPartTarget::SetVAlignment(int32_t value) {
+  if (m_part) m_part->SetVerticalAlignment(value);
+}
+
+int32_t TXGraphTextPartTarget::GetTextFont(TXFont& font) {
+  return Read(m_part, font, [&] { return Font(); });
+}
+
+int32_t TXGraphTextPartTarget::GetTextFontName(TXString& name) {
+  return Read(m_part, name, [&] { return Font().GetName(); });
+}
+
+int32_t TXGraphTextPartTarget::GetTextFontSize(int16_t& value) {
+  return Read(m_part, value, [&] { return static_cast<int16_t>(Font().GetSize()); });
+}
+
+int32_t TXGraphTextPartTarget::GetTextFontBold(int32_t& value) {
+  return Read(m_part, value, [&] { return Font().IsBold() ? 1 : 0; });
+}
+
+int32_t TXGraphTextPartTarget::GetTextFontItalic(int32_t& value) {
+  return Read(m_part, value, [&] { return Font().IsItalic() ? 1 : 0; });
+}
+
+int32_t TXGraphTextPartTarget::GetTextFontUnderline(int32_t& value) {
+  return Read(m_part, value, [&] { return Font().IsUnderline() ? 1 : 0; });
+}
+
+int32_t TXGraphTextPartTarget::GetTextFontStrikeOut(int32_t& value) {
+  return Read(m_part, value, [&] { return Font().IsStrikeOut() ? 1 : 0; });
+}
+
+int32_t TXGraphTextPartTarget::GetTextColor(TXRptColor& color) {
+  return Read(m_part, color, [&] { return m_part->GetTextColor(); });
+}
+
+void TXGraphTextPartTarget::SetTextFont(const TXFont& font) {
+  if (m_part) m_part->SetFont(font);
+}
+
+void TXGraphTextPartTarget::SetTextFontName(const TXString& name) {
+  if (!m_part) return;
+  TXFont font = Font();
+  font.SetName(name);
+  m_part->SetFont(font);
+}
+
+void TXGraphTextPartTarget::SetTextFontSize(int16_t value) {
+  if (!m_part || value <= 0) return;
+  TXFont font = Font();
+  font.SetSize(static_cast<uint16_t>(value));
+  m_part->SetFont(font);
+}
+
+void TXGraphTextPartTarget::SetStyleBit(uint8_t bit, int32_t on) {
+  if (!m_part) return;
+  TXFont font = Font();
+  font.SetStyle(static_cast<uint8_t>(on ? font.GetStyle() | bit : font.GetStyle() & ~bit));
+  m_part->SetFont(font);
+}
+
+void TXGraphTextPartTarget::SetTextFontBold(int32_t value) { SetStyleBit(TXFont::kBold, value); }
+void TXGraphTextPartTarget::SetTextFontItalic(int32_t value) { SetStyleBit(TXFont::kItalic, value); }
+void TXGraphTextPartTarget::SetTextFontUnderline(int32_t value) { SetStyleBit(TXFont::kUnderline, value); }
+void TXGraphTextPartTarget::SetTextFontStrikeOut(int32_t value) { SetStyleBit(TXFont::kStrikeOut, value); }
+
+void TXGraphTextPartTarget::SetTextColor(const TXRptColor& color) {
+  if (m_part) m_part->SetTextColor(color);
+}
+
+TXSuccess TXGraphLegendTextTarget::Attach(TXGraphLegendFormat* legend) {
+  Bind(legend);
+  return TXSuccess::Success();
+}
+
+int32_t TXGraphLegendTextTarget::GetDialogKey(TXString& key) {
+  key = "Graph Title Fmt Dlg";
+  return 1;
+}
+
+TXSuccess TXGraphTitleTarget::Attach(TXGraphTitleFormat* title) {
+  m_title = title;
+  Bind(title);
+  return TXSuccess::Success();
+}
+
+int32_t TXGraphTitleTarget::GetNumberFormat(TXNumberFormatIndex& format, TXNumberFormatList*& formats) {
+  TXReportInterface* report = m_block ? m_block->GetOwnerReport() : nullptr;
+  formats = report ? report->GetNumberFormatList() : nullptr;
+  if (!m_title) return kTXValueAbsent;
+  format = m_title->GetNumberFormat();
+  return kTXValueOne;
+}
+
+void TXGraphTitleTarget::SetNumberFormat(const TXNumberFormatIndex& format) {
+  if (m_title) m_title->SetNumberFormat(format);
+}
+
+int32_t TXGraphTitleTarget::GetTextWrap(int32_t& value) {
+  if (!m_title) return kTXValueAbsent;
+  value = m_title->GetOrientation();
+  return kTXValueOne;
+}
+
+void TXGraphTitleTarget::SetTextWrap(TXBool value) {
+  if (m_title) m_title->SetOrientation(value ? 1 : 0);
+}
+
+int32_t TXGraphTitleTarget::GetDialogKey(TXString& key) {
+  key = "Graph Title Fmt Dlg";
   return 1;
 }

@@ -2,7 +2,8 @@
 // The format targets of the selectable parts of a chart: a series or, in a
 // pie, one point (TXGraphSerieTarget, and TXGraphLegendKeyTarget for the
 // legend key showing it), a group's drop or high-low lines or up or down
-// bars (TXGraphGroupTarget), a wall, the plot area and the legend. Each
+// bars (TXGraphGroupTarget), a wall, the plot area, the legend, the
+// legend's text and the title. Each
 // edits its part's line and fill (and the series' marker) with a presence
 // state: 0 none, 1 automatic (the chart colours it), 2 custom; the apply
 // runs the chart's changes and keeps the user action.
@@ -22,6 +23,7 @@ class TXGraphContextCompoment;
 class TXGraphGroup;
 class TXGraphLegendFormat;
 class TXGraphSerie;
+class TXGraphTitleFormat;
 
 // What every part target shares: the chart block that owns the part and
 // the edit cycle.
@@ -134,4 +136,60 @@ class TXGraphLegendTarget : public TXGraphContextPartTarget {
 
  private:
   TXGraphLegendFormat* m_legend = nullptr;
+};
+
+// A chart text drawn with its part's context: font, text colour and the
+// chart-text alignments (the general horizontal button stays off).
+class TXGraphTextPartTarget : public TXGraphContextPartTarget {
+ public:
+  int32_t HasAlignmentPage() override { return 1; }
+  int32_t HasFontPage() override { return 1; }
+  int32_t GetTextHAlignment(int32_t& value) override;
+  int32_t GetVAlignment(int32_t& value) override;
+  void SetHAlignment(int32_t value) override;
+  void SetVAlignment(int32_t value) override;
+  int32_t GetTextFont(TXFont& font) override;
+  int32_t GetTextFontName(TXString& name) override;
+  int32_t GetTextFontBold(int32_t& value) override;
+  int32_t GetTextFontItalic(int32_t& value) override;
+  int32_t GetTextFontSize(int16_t& value) override;
+  int32_t GetTextFontUnderline(int32_t& value) override;
+  int32_t GetTextFontStrikeOut(int32_t& value) override;
+  int32_t GetTextColor(TXRptColor& color) override;
+  void SetTextFont(const TXFont& font) override;
+  void SetTextFontName(const TXString& name) override;
+  void SetTextFontBold(int32_t value) override;
+  void SetTextFontItalic(int32_t value) override;
+  void SetTextFontSize(int16_t value) override;
+  void SetTextFontUnderline(int32_t value) override;
+  void SetTextFontStrikeOut(int32_t value) override;
+  void SetTextColor(const TXRptColor& color) override;
+
+ private:
+  // The text's font, from the dialogs' default face and size when it has none.
+  TXFont Font() const;
+  void SetStyleBit(uint8_t bit, int32_t on);
+};
+
+class TXGraphLegendTextTarget : public TXGraphTextPartTarget {
+ public:
+  TXSuccess Attach(TXGraphLegendFormat* legend);
+  int32_t HasAreaPage() override { return 0; }
+  int32_t GetDialogKey(TXString& key) override;
+};
+
+// The title adds its number format, a fill and border, and its
+// orientation, which the alignment page edits as its wrap box.
+class TXGraphTitleTarget : public TXGraphTextPartTarget {
+ public:
+  TXSuccess Attach(TXGraphTitleFormat* title);
+  int32_t HasNumberPage() override { return 1; }
+  int32_t GetNumberFormat(TXNumberFormatIndex& format, TXNumberFormatList*& formats) override;
+  void SetNumberFormat(const TXNumberFormatIndex& format) override;
+  int32_t GetTextWrap(int32_t& value) override;
+  void SetTextWrap(TXBool value) override;
+  int32_t GetDialogKey(TXString& key) override;
+
+ private:
+  TXGraphTitleFormat* m_title = nullptr;
 };

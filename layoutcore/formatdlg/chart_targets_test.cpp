@@ -16,6 +16,7 @@
 #include "layoutcore/formatdlg/graph_edit_target.h"
 #include "layoutcore/interact/structure_node.h"
 #include "layoutcore/model/graph_model.h"
+#include "widgetkit/color.h"
 
 namespace {
 
@@ -252,3 +253,101 @@ TEST_F(ChartTargetsTest, TheModelIsReadOnceAndAStructureChangeRebindsTheChart) {
 }
 
 }  // namespace
+
+// The title and the legend text: their pages and keys; each font setter
+// changes its one part and keeps the rest; alignments, colour, number
+// format and the title's orientation (its wrap box) reach the chart.
+TEST_F(ChartTargetsTest, TitleAndLegendTextEditTheirTextsOnePartAtATime) {
+  ASSERT_EQ(chart->ShowTitle(1), 1);
+  chart->ShowLegend(1);
+  ASSERT_NE(chart->GetTitle(), nullptr);
+  ASSERT_NE(chart->GetLegend(), nullptr);
+  TXGraphTitleTarget title;
+  ASSERT_TRUE(title.Attach(chart->GetTitle()).Succeeded());
+  TXGraphLegendTextTarget legendText;
+  ASSERT_TRUE(legendText.Attach(chart->GetLegend()).Succeeded());
+  EXPECT_EQ(title.GetGraphBlock(), chart);
+  EXPECT_EQ(legendText.GetGraphBlock(), chart);
+
+  struct Pages {
+    TXGraphTextPartTarget* target;
+    int32_t number, alignment, font, area;
+  };
+  for (const Pages& p : {Pages{&title, 1, 1, 1, 1}, Pages{&legendText, 0, 1, 1, 0}}) {
+    EXPECT_EQ(p.target->HasNumberPage(), p.number);
+    EXPECT_EQ(p.target->HasAlignmentPage(), p.alignment);
+    EXPECT_EQ(p.target->HasFontPage(), p.font);
+    EXPECT_EQ(p.target->HasAreaPage(), p.area);
+    TXString key;
+    EXPECT_EQ(p.target->GetDialogKey(key), 1);
+    EXPECT_EQ(key, TXString("Graph Title Fmt Dlg"));
+  }
+
+  sales.report->RunUserAction(21069);
+  for (TXGraphTextPartTarget* target : std::vector<TXGraphTextPartTarget*>{&title, &legendText}) {
+    target->BeginApply();
+    target->SetTextFont(TXFont("Courier New", 9, 0));
+    target->SetTextFontBold(1);
+    target->SetTextFontSize(14);
+    target->SetTextFontUnderline(1);
+    target->SetTextFontBold(0);
+    target->SetTextFontItalic(1);
+    target->SetTextFontName("Times New Roman");
+    target->SetHAlignment(3);
+    target->SetVAlignment(1);
+    target->SetTextColor(TXRptColor(0, 0, 0xFFFF));
+    target->ApplyChanges(TXTrue);
+
+    TXFont font;
+    ASSERT_EQ(target->GetTextFont(font), kTXValueOne);
+    EXPECT_EQ(font.GetName(), TXString("Times New Roman"));
+    EXPECT_EQ(font.GetSize(), 14);
+    EXPECT_EQ(font.GetStyle(), TXFont::kItalic | TXFont::kUnderline);
+    int32_t v = -1;
+    EXPECT_EQ(target->GetTextFontBold(v), kTXValueOne);
+    EXPECT_EQ(v, 0);
+    int32_t h = 0, vertical = 0;
+    EXPECT_EQ(target->GetTextHAlignment(h), kTXValueOne);
+    EXPECT_EQ(h, 3);
+    EXPECT_EQ(target->GetVAlignment(vertical), kTXValueOne);
+    EXPECT_EQ(vertical, 1);
+    TXRptColor color;
+    EXPECT_EQ(target->GetTextColor(color), kTXValueOne);
+    EXPECT_EQ(color, TXRptColor(0, 0, 0xFFFF));
+  }
+  sales.report->EndUserAction(0);
+  // The legend text writes the legend's own font.
+  TXFont legendFont;
+  chart->GetLegend()->GetFont(legendFont);
+  EXPECT_EQ(legendFont.GetName(), TXString("Times New Roman"));
+
+  // The title's orientation goes through the wrap box; its number format
+  // comes with the report's list.
+  title.SetTextWrap(TXTrue);
+  int32_t wrap = 0;
+  EXPECT_EQ(title.GetTextWrap(wrap), kTXValueOne);
+  EXPECT_EQ(wrap, 1);
+  EXPECT_EQ(chart->GetTitle()->GetOrientation(), 1);
+  title.SetTextWrap(TXFalse);
+  EXPECT_EQ(chart->GetTitle()->GetOrientation(), 0);
+  TXNumberFormatIndex format = chart->GetTitle()->GetNumberFormat();
+  TXNumberFormatList* formats = nullptr;
+  EXPECT_EQ(title.GetNumberFormat(format, formats), kTXValueOne);
+  EXPECT_NE(formats, nullptr);
+  EXPECT_EQ(legendText.GetTextWrap(wrap), kTXValueAbsent);
+}
+
+// A text without a font of its own starts from the dialogs' default face.
+TEST_F(ChartTargetsTest, AChartTextWithoutAFontStartsFromTheDefaultFace) {
+  chart->ShowLegend(1);
+  ASSERT_NE(chart->GetLegend(), nullptr);
+  chart->GetLegend()->Context()->RemoveFont();  // as a stored legend may come
+  TXGraphLegendTextTarget target;
+  ASSERT_TRUE(target.Attach(chart->GetLegend()).Succeeded());
+  target.SetTextFontBold(1);
+  TXFont font;
+  ASSERT_EQ(target.GetTextFont(font), kTXValueOne);
+  EXPECT_TRUE(font.IsBold());
+  EXPECT_EQ(font.GetName(), TXString(kTXDefaultFontName));
+  EXPECT_EQ(font.GetSize(), kTXDefaultFontSize);
+}
