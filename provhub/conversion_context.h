@@ -120,7 +120,8 @@ int32_t Map31NumberFormatKind(int32_t code);
 // condition, and with a second operator the connective and the second.
 // Operators 1-6 compare, 7-9 match the start, the middle or the end of a
 // text. Values are written as literals (a text quoted, its quotes doubled;
-// a number only when it is one); empty when a value is not of its kind.
+// a date of kind 2, read in the 3.1 date format, in single quotes; a number
+// only when it is one); empty when a value is not of its kind.
 TXString Build31Condition(const TXString& name, int16_t op1, const TXString& v1, int16_t connective, int16_t op2,
                           const TXString& v2, int16_t kind);
 

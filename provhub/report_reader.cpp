@@ -6,6 +6,10 @@
 #include "provhub/report_reader.h"
 
 #include <algorithm>
+#include <cstdio>
+
+#include "dataforge/dictionary/formula_text.h"
+#include "dataforge/dictionary/variable.h"
 
 #include "fndkit/file_descriptor.h"
 #include "layoutaid/number_format_index.h"
@@ -14,6 +18,7 @@
 #include "provhub/file_header.h"
 #include "provhub/migration_texts.h"
 #include "textpool/text_pool.h"
+#include "utilkit/date_time.h"
 #include "tx/report_interface.h"
 #include "tx/report_sheet_interface.h"
 #include "v3reader/read_string.h"
@@ -474,13 +479,60 @@ class RecordReader {
   TX31ConversionContext& c;
 };
 
-// A value as the formula language reads it: a text quoted with its quotes
-// doubled; a number only when it is one (else empty: no condition).
+// A date value read by `pattern` (%d day, %m month, %Y four-digit year, %y
+// two-digit year of 1900-1999, other characters as they are), optionally
+// followed by a blank and "hh:mm" or "hh:mm:ss"; "YYYY-MM-DD" (with
+// " HH:MM:SS" when a time was given) as the literal writer reads dates, or
+// empty when the text names no day or time.
+std::string Read31Date(const std::string& text, const std::string& pattern) {
+  size_t at = 0;
+  auto digits = [&](size_t most, int& out) {
+    size_t n = 0;
+    out = 0;
+    while (n < most && at < text.size() && text[at] >= '0' && text[at] <= '9') out = out * 10 + (text[at++] - '0'), ++n;
+    return n > 0;
+  };
+  int day = -1, month = -1, year = -1;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '%' && i + 1 < pattern.size()) {
+      const char field = pattern[++i];
+      int v = 0;
+      const bool ok = field == 'd' || field == 'm' ? digits(2, v) : field == 'Y' ? digits(4, v) : field == 'y' && digits(2, v);
+      if (!ok) return std::string();
+      (field == 'd' ? day : field == 'm' ? month : year) = field == 'y' ? 1900 + v : v;
+    } else if (at >= text.size() || text[at++] != pattern[i]) {
+      return std::string();
+    }
+  }
+  const TXDate date = TXDate::FromYMD(year, month, day);
+  TXString out;
+  if (!date.IsValid() || !date.Format("yyyy-mm-dd", out).Succeeded()) return std::string();
+  if (at == text.size()) return out.str();
+  int hour = 0, minute = 0, second = 0;
+  if (text[at++] != ' ' || !digits(2, hour) || at >= text.size() || text[at++] != ':' || !digits(2, minute))
+    return std::string();
+  if (at < text.size() && (text[at++] != ':' || !digits(2, second))) return std::string();
+  if (at != text.size() || !TXTime::FromHMS(hour, minute, second).IsValid()) return std::string();
+  char time[16];
+  std::snprintf(time, sizeof time, " %02d:%02d:%02d", hour, minute, second);
+  return out.str() + time;
+}
+
+// A value as the formula language reads it, through the literal writer: a
+// text quoted with its quotes doubled; a date (kind 2, in the 3.1 date
+// format) in single quotes; a number only when it is one. False when the
+// value is not of its kind: no condition.
 bool Literal(const TXString& value, int16_t kind, std::string& out) {
+  TXString literal;
   if (kind == 0) {
-    out = "\"";
-    for (char ch : value.str()) out += ch == '"' ? std::string("\"\"") : std::string(1, ch);
-    out += "\"";
+    if (!TXWriteFormulaLiteral(kTXDataText, value.str(), literal)) return false;
+    out = literal.str();
+    return true;
+  }
+  if (kind == 2) {
+    const std::string date = Read31Date(value.str(), TXTextPool::Get(tx31::kMsgDateFormat).str());
+    if (date.empty() || !TXWriteFormulaLiteral(kTXDataDate, date, literal)) return false;
+    out = literal.str();
     return true;
   }
   bool ok = false;

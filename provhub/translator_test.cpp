@@ -221,6 +221,16 @@ TEST(Readers, FilterConditions) {
       {3, "a\" Or \"1", 0, 0, "", 0, "=( <Revenue>  = \"a\"\" Or \"\"1\" )"},
       {3, "5) or (1", 0, 0, "", 1, ""},
       {12, "1", 0, 0, "", 1, ""},
+      // Dates are read in the day/month/year form and written as the
+      // formula's date literal; a date that names no day gives no condition.
+      {5, "25/12/1996", 0, 0, "", 2, "=( <Revenue>  > '1996-12-25' )"},
+      {6, "1/2/1997", 2, 1, "31/1/1996 08:30", 2,
+       "=( <Revenue>  >= '1997-02-01' ) Or ( <Revenue>  < '1996-01-31 08:30:00' )"},
+      {3, "31/04/1997", 0, 0, "", 2, ""},
+      {3, "1997-02-01", 0, 0, "", 2, ""},
+      {3, "01/02/1997' ) Or ( '1", 0, 0, "", 2, ""},
+      {3, "01/02/1997 25:00", 0, 0, "", 2, ""},
+      {5, "01/02/1997", 1, 1, "x", 2, ""},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Build31Condition("Revenue", c.op1, c.v1, c.connective, c.op2, c.v2, c.kind), c.expected) << c.v1;
