@@ -269,6 +269,53 @@ bool TXSelectionController::Locate(POINT point, TXCellPosition& hit) const {
   return finder.Locate(point, hit, 0);
 }
 
+int TXSelectionController::SelectBand(const RECT& band, const TXKeyState& keys) {
+  TXCellPosition at;
+  at.SetController(m_pController);
+  if (!Locate(POINT{band.left, band.top}, at)) return 0;
+  TXBandSelectTracker tracker(this, nullptr, RECT{0, 0, 0, 0}, at);
+  (void)tracker.Begin(POINT{band.left, band.top}, keys);
+  tracker.TrackTo(POINT{band.right, band.bottom}, keys);
+  return tracker.Apply();
+}
+
+int TXSelectionController::SelectAllInZone(int kind) {
+  TXPageGrid* grid = m_pController ? m_pController->GetPageGrid() : nullptr;
+  if (!grid) return 0;
+  int row = 0, column = 0;
+  grid->GetCurrentCell(&row, &column);
+  RECT own;
+  POINT offset;
+  if (!grid->MapRectToPage(column, row, RECT{0, 0, 0, 0}, &own, &offset, kind)) return 0;
+  // The endless page of the continuous display ends with the report.
+  if (m_pController->IsContinuous())
+    if (const TXItemView* root = m_pController->GetRootItemView())
+      own = RECT{0, 0, root->GetWidth(), root->GetHeight()};
+  const RECT band{own.left + offset.x, own.top + offset.y, own.right + offset.x, own.bottom + offset.y};
+  return SelectBand(band, TXKeyState(MK_LBUTTON | MK_CONTROL));
+}
+
+int TXSelectionController::SelectAll(TXViewItem* item) {
+  if (!m_pController || !item) return 0;
+  if (item == m_pController->GetRootItemView()) {
+    Clear();
+    int result = SelectAllInZone(TXPageGrid::kAreaBody);
+    if (m_pController->GetDisplayMode() == 2 && !m_pController->IsContinuous()) {
+      result |= SelectAllInZone(TXPageGrid::kAreaHeader);
+      result |= SelectAllInZone(TXPageGrid::kAreaFooter);
+    }
+    return result;
+  }
+  // A block: the band over its piece on the page of the current hit.
+  if (m_currentHit.GetCurrentItem() != item && m_currentHit.GetHitItem() != item) return 0;
+  const TXViewItem* piece = m_currentHit.GetHitItem();
+  if (!piece) return 0;
+  const POINT origin = m_currentHit.GetPageOrigin();
+  const RECT r = piece->GetRect();
+  return SelectBand(RECT{r.left + origin.x, r.top + origin.y, r.right + origin.x, r.bottom + origin.y},
+                    TXKeyState(MK_LBUTTON));
+}
+
 void TXSelectionController::OnButtonDown(CGUIView* surface, POINT point, const TXKeyState& keys) {
   const int changes = m_nChanges;
   m_pSurface = surface;

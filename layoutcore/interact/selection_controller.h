@@ -119,6 +119,15 @@ class TXSelectionController {
   int RunInPlaceEdit(std::unique_ptr<TXEIPEdit> editor);
   TXEIPEdit* GetRunningEditor() const { return m_pEditor; }
 
+  // Selects every cell of the item's block by a band over it; the root
+  // item view selects every element of the body of the current page (in
+  // the structure display also of its captions). 1 when something was
+  // selected.
+  int SelectAll(TXViewItem* item);
+  // A Ctrl band over the whole area (2 header, 3 footer, 4 body) of the
+  // current page: each area adds to the selection.
+  int SelectAllInZone(int kind);
+
   int SetSelecting(int on);
   void SetMouseMode(int mode) { m_nMouseMode = mode; }
   int GetMouseMode() const { return m_nMouseMode; }
@@ -200,6 +209,9 @@ class TXSelectionController {
   bool StartHandleTracker();
   void StartItemTracker();
   bool Locate(POINT point, TXCellPosition& hit) const;
+  // Locates the rectangle's top-left corner and runs a band over the
+  // rectangle there with the keys.
+  int SelectBand(const RECT& band, const TXKeyState& keys);
   void NotifyEntryMarks(const Entry& entry);
   void UpdateCurrentMarks();
   bool ShouldDrawMarks(const TXCellPosition& hit) const;

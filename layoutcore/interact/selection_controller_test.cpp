@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "fndkit/archive.h"
@@ -129,6 +130,20 @@ TEST_F(SelectionTest, CtrlTogglesAndShiftExtends) {
   EXPECT_EQ(selection->GetCount(), 2);
   Click(b);  // a plain click replaces the selection
   EXPECT_EQ(selection->GetCount(), 1);
+}
+
+TEST_F(SelectionTest, SelectAllTakesEveryElementOfThePageBodyOnce) {
+  Click(LineCentre(1, 0));
+  EXPECT_EQ(selection->SelectAll(nullptr), 0);
+  // The current page is the first: its title and its lines.
+  ASSERT_EQ(selection->SelectAll(controller->GetRootItemView()), 1);
+  EXPECT_TRUE(selection->IsSelected(title));
+  EXPECT_TRUE(selection->IsSelected(line));
+  for (int i = 0; i < selection->GetCount(); ++i) EXPECT_TRUE(selection->GetEntryHit(i)->IsWholeItem()) << i;
+  // Again: the selection is cleared first, so it comes back the same.
+  const int count = selection->GetCount();
+  ASSERT_EQ(selection->SelectAll(controller->GetRootItemView()), 1);
+  EXPECT_EQ(selection->GetCount(), count);
 }
 
 // A plain window that double clicks post their commands to.
@@ -340,6 +355,25 @@ TEST_F(NestedTableTest, ACellOfANestedTableIsAPartAndAltTakesTheBlock) {
   EXPECT_EQ(msg.wParam, TXSelectionController::kCommandFormatBlock);
   view.SetWindow(nullptr);
   DestroyWindow(window);
+}
+
+TEST_F(NestedTableTest, SelectAllOfABlockTakesEachOfItsCells) {
+  TXSelectionController* selection = controller->GetSelection();
+  (void)controller->OnButtonDown(&view, At(800, 450), TXKeyState(MK_LBUTTON));
+  TXViewItem* block = selection->GetCurrentHitItem();
+  ASSERT_NE(block, nullptr);
+  ASSERT_EQ(selection->SelectAll(block), 1);
+  std::set<TXFirst*> cells;
+  for (int i = 0; i < selection->GetCount(); ++i) {
+    EXPECT_EQ(selection->GetEntryKind(i), 4) << i;
+    cells.insert(selection->GetEntryHit(i)->GetLastLevelModel());
+  }
+  EXPECT_EQ(cells.size(), static_cast<size_t>(selection->GetCount()));
+  EXPECT_GE(cells.size(), 6u);  // at least the column titles and the data line
+  // Without a current hit in the block there is no page to band over.
+  selection->Clear();
+  EXPECT_EQ(selection->SelectAll(block), 0);
+  EXPECT_EQ(selection->GetCount(), 0);
 }
 
 // ---- Rectangle rules.
