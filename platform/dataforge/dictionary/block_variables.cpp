@@ -3,18 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "dataforge/dictionary/calc_context.h"
 #include "dataforge/dictionary/formula_error.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "dataforge/dictionary/variable_entry.h"
 
 bool TXCanUseTogether(const TXVariableDictionnary& dictionary, const TXVariableList& variables) {
-  TXCalcContext together;
-  for (TXVariable v : variables) {
-    if (!dictionary.GetEntry(v) || !dictionary.AcceptsTogether(together, v)) return false;
-    (void)together.AddDimension(v);
-  }
-  return true;
+  return dictionary.AcceptsList(variables);
 }
 
 TXVariable TXCopyVariableAs(TXVariableDictionnary& dictionary, TXVariable source, const TXString& name) {

@@ -12,8 +12,9 @@
 
 class TXVariableDictionnary;
 
-// True when every variable is known and each is related to all the others
-// (the same data provider, or linked): what one block can compute.
+// What one block can compute: the dictionary's compatibility test of a
+// variable list (TXVariableDictionnary::AcceptsList), the one the edit
+// commands apply to a new formula.
 bool TXCanUseTogether(const TXVariableDictionnary& dictionary, const TXVariableList& variables);
 
 // A new formula variable named `name` whose definition is the source's: its

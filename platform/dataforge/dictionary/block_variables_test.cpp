@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dataforge/dictionary/formula_error.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "dataforge/dictionary/variable_entry.h"
 
@@ -18,15 +19,22 @@ class BlockVariablesTest : public ::testing::Test {
   TXVariable country = kTXNoVariable, revenue = kTXNoVariable, budget = kTXNoVariable;
 };
 
-// Variables of one provider go together; another provider's, an unknown
-// variable, do not.
-TEST_F(BlockVariablesTest, OnlyRelatedKnownVariablesCanStandTogether) {
+// Variables of one provider go together, and so does a formula with the
+// provider it reads; a constant goes with any. Another provider's variable,
+// an unknown variable, do not.
+TEST_F(BlockVariablesTest, OnlyCompatibleKnownVariablesCanStandTogether) {
+  TXFormulaError err;
+  const TXVariable margin = dict.CreateFormulaVariable("=<Revenue>*2", "Margin", err);
+  const TXVariable one = dict.CreateFormulaVariable("=1", "One", err);
+  ASSERT_NE(margin, kTXNoVariable);
+  ASSERT_NE(one, kTXNoVariable);
   struct Case {
     TXVariableList variables;
     bool together;
   };
   for (const Case& c : {Case{{}, true}, Case{{country, revenue}, true}, Case{{country, budget}, false},
-                        Case{{country, 999}, false}})
+                        Case{{country, 999}, false}, Case{{country, margin}, true}, Case{{budget, margin}, false},
+                        Case{{country, one, budget}, false}, Case{{one, budget}, true}, Case{{margin, margin}, true}})
     EXPECT_EQ(TXCanUseTogether(dict, c.variables), c.together) << c.variables.size();
 }
 
