@@ -19,7 +19,7 @@
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/interact/structure_node.h"
 #include "layoutcore/interact/view_item.h"
-#include "layoutcore/interact/zoom_dialog.h"
+#include "layoutcore/dialogs/zoom_dlg.h"
 #include "layoutcore/model/block_fmt.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/report_fmt.h"
@@ -395,13 +395,13 @@ int TXReportController::ZoomDialog() {
   const TXReportFmt* root = m_pReport ? m_pReport->GetFormatRoot() : nullptr;
   const TXReportPageFmt* page = root ? root->GetPageFormat() : nullptr;
   const int32_t zoom = std::max<int32_t>(m_nZoom, 1);
-  TXDialog20532 dialog;
+  TXZoomDlg dialog;
   dialog.SetValues(client.right - client.left, client.bottom - client.top,
                    page ? static_cast<int32_t>(int64_t{page->GetPageWidth()} * 100 / zoom) : 0,
                    page ? static_cast<int32_t>(int64_t{page->GetPageHeight()} * 100 / zoom) : 0);
-  dialog.SetValue(m_nZoom);
+  dialog.SetZoom(m_nZoom);
   if (dialog.DoModal() != 1) return 0;
-  SetZoom(static_cast<uint16_t>(dialog.GetValue()));
+  SetZoom(dialog.GetZoom());
   (void)Refresh();  // a failed refresh keeps its level for the next pass
   return 1;
 }

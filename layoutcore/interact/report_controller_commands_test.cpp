@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "layoutcore/dialogs/zoom_dlg.h"
 #include "layoutcore/interact/drag_session.h"
 #include "layoutcore/interact/drop_target.h"
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/interact/selection_controller.h"
-#include "layoutcore/interact/zoom_dialog.h"
 #include "layoutcore/model/block_fmt.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/report_fmt.h"
@@ -366,20 +366,32 @@ TEST_F(CommandTest, TheZoomDialogsChoiceBecomesTheZoom) {
     int result;
     uint16_t after;
   } cases[] = {
-      {100, [](TXDialogDriver& d) { d.Click(TXDialog20532::kZoom200); d.PressOK(); }, 1, 200},
-      {100, [](TXDialogDriver& d) { d.Click(TXDialog20532::kZoom75); d.PressOK(); }, 1, 75},
+      {100, [](TXDialogDriver& d) { d.Click(TXZoomDlg::kZoom200); d.PressOK(); }, 1, 200},
+      {100, [](TXDialogDriver& d) { d.Click(TXZoomDlg::kZoom75); d.PressOK(); }, 1, 75},
       {75, [](TXDialogDriver& d) { d.PressOK(); }, 1, 75},     // the current preset is checked
       {150, [](TXDialogDriver& d) { d.PressOK(); }, 1, 150},   // else the typed value shows it
-      {100, [](TXDialogDriver& d) { d.Click(TXDialog20532::kFitWidth); d.PressOK(); }, 1, 50},
-      {200, [](TXDialogDriver& d) { d.Click(TXDialog20532::kFitWidth); d.PressOK(); }, 1, 96},  // the page at 200: 5953 wide
-      {100, [](TXDialogDriver& d) { d.SetText(TXDialog20532::kTypedValue, "5"); d.PressOK(); }, 1, 10},
-      {100, [](TXDialogDriver& d) { d.SetText(TXDialog20532::kTypedValue, "999"); d.PressOK(); }, 1, 400},
-      {100, [](TXDialogDriver& d) { d.SetText(TXDialog20532::kTypedValue, "x"); d.PressOK(); }, 1, 10},
-      {100, [](TXDialogDriver& d) { d.Click(TXDialog20532::kZoom200); d.PressCancel(); }, 0, 100},
+      {100, [](TXDialogDriver& d) { d.Click(TXZoomDlg::kPageWidth); d.PressOK(); }, 1, 50},
+      {200, [](TXDialogDriver& d) { d.Click(TXZoomDlg::kPageWidth); d.PressOK(); }, 1, 96},  // the page at 200: 5953 wide
+      {100, [](TXDialogDriver& d) {
+         d.Click(TXZoomDlg::kCustom);
+         d.SetText(TXZoomDlg::kCustomValue, "5");
+         d.PressOK();
+       }, 1, 10},
+      {100, [](TXDialogDriver& d) {
+         d.Click(TXZoomDlg::kCustom);
+         d.SetText(TXZoomDlg::kCustomValue, "999");
+         d.PressOK();
+       }, 1, 400},
+      {100, [](TXDialogDriver& d) {
+         d.Click(TXZoomDlg::kCustom);
+         d.SetText(TXZoomDlg::kCustomValue, "x");
+         d.PressOK();
+       }, 1, 10},
+      {100, [](TXDialogDriver& d) { d.Click(TXZoomDlg::kZoom200); d.PressCancel(); }, 0, 100},
   };
   for (const Case& c : cases) {
     controller->SetZoom(c.before);
-    TXUserAgent::Get().ScriptDialog(TXDialog20532::kTemplateId, c.drive);
+    TXUserAgent::Get().ScriptDialog(TXZoomDlg::kTemplateId, c.drive);
     EXPECT_EQ(controller->OnCommand(34848), c.result) << c.after;
     EXPECT_EQ(controller->GetZoom(), c.after);
     if (c.result) EXPECT_EQ(view.GetZoom(), c.after) << "the views show the zoom";
