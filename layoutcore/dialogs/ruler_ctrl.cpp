@@ -50,12 +50,18 @@ void TXRulerCtrl::Line(POINT from, POINT to) {
 }
 
 void TXRulerCtrl::Paint(TXChartSurface* context, const RECT& rect) {
+  // The strip is as thick as the ruler across its length: x for a vertical
+  // ruler, y for a horizontal one; the painting stays inside it.
   RECT r = rect;
-  if (m_nVertical) r.bottom = std::min<LONG>(r.bottom, m_nThickness);
-  else r.right = std::min<LONG>(r.right, m_nThickness);
+  if (m_nVertical) r.right = std::min<LONG>(r.right, m_nThickness);
+  else r.bottom = std::min<LONG>(r.bottom, m_nThickness);
   if (!context || r.right <= r.left || r.bottom <= r.top) return;
   m_pContext = context;
+  const int clip = context->SaveClip();
+  context->IntersectClip(r);
   PaintContents();  // the owner has no veto here
+  context->RestoreClip(clip);
+  context->ReleaseClip(clip);
   m_pContext = nullptr;
 }
 

@@ -32,8 +32,9 @@ class TXRulerCtrl : public TXFirst {
   virtual int GetThickness() const { return m_nThickness; }
   virtual void SetThickness(int thickness) { m_nThickness = thickness; }
   virtual int GetMarkerExtent() const { return Scale(9); }
-  // The rectangle cut to the strip (its bottom for a vertical ruler, its
-  // right edge for a horizontal one); an empty one paints nothing.
+  // Paints the contents clipped to the rectangle cut to the strip (its
+  // right edge for a vertical ruler, its bottom for a horizontal one); an
+  // empty one paints nothing.
   virtual void Paint(TXChartSurface* context, const RECT& rect);
   virtual int EndPaint(int value) { return value; }
   // A band from `position` to `start`, its two lines, its span and a marker.

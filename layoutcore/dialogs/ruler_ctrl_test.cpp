@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -65,11 +66,36 @@ TEST(RulerCtrlTest, CellsLinesAndMarkersLieAlongTheRulersOrientation) {
     // Outside a paint nothing is drawn; a rectangle cut to nothing paints nothing.
     rec.Clear();
     ruler.DrawCell(100, 400, 2, 0);
-    ruler.Paint(&surface, c.vertical ? RECT{0, 300, 10, 500} : RECT{300, 0, 500, 10});
+    ruler.Paint(&surface, c.vertical ? RECT{300, 0, 500, 10} : RECT{0, 300, 10, 500});
     EXPECT_TRUE(rec.Calls().empty()) << c.vertical;
   }
   ScriptedRuler ruler;
   EXPECT_TRUE(ruler.Init(nullptr, 1, 300).Failed());
+}
+
+// A horizontal ruler 200 thick painted into a rectangle 300 high paints
+// only the top 200: its drawing is clipped to the strip.
+TEST(RulerCtrlTest, PaintingStaysInsideTheStrip) {
+  LoadedSalesReport sales;
+  ASSERT_TRUE(sales.Ready());
+  struct Case {
+    int vertical;
+    const char* clip;
+  } cases[] = {{0, "ChartIntersectClip(0,0,400,200)"}, {1, "ChartIntersectClip(0,0,200,300)"}};
+  for (const Case& c : cases) {
+    ScriptedRuler ruler;
+    ASSERT_TRUE(ruler.Init(sales.controller, c.vertical, 200).Succeeded());
+    ruler.contents = [](TXRulerCtrl& r) { r.FillBackground(0, 100); };
+    TXRecordingSurface rec;
+    TXChartSurface surface(&rec);
+    ruler.Paint(&surface, c.vertical ? RECT{0, 0, 400, 300} : RECT{0, 0, 400, 300});
+    const std::vector<std::string> calls = rec.CallTexts();
+    auto clip = std::find(calls.begin(), calls.end(), c.clip);
+    auto fill = std::find_if(calls.begin(), calls.end(),
+                             [](const std::string& t) { return t.rfind("ChartRectangle(", 0) == 0; });
+    EXPECT_NE(clip, calls.end()) << c.vertical;
+    EXPECT_LT(clip, fill) << c.vertical;
+  }
 }
 
 TEST(RulerCtrlTest, TheHighlightedBandIsFilledDarker) {
@@ -77,9 +103,10 @@ TEST(RulerCtrlTest, TheHighlightedBandIsFilledDarker) {
   ASSERT_TRUE(sales.Ready());
   ScriptedRuler ruler;
   ASSERT_TRUE(ruler.Init(sales.controller, 0, 300).Succeeded());
-  ruler.SetHighlight(3);
   ruler.contents = [](TXRulerCtrl& r) {
-    r.FillBand(0, 10, 3);
+    r.FillBand(0, 10, 999);  // the highlight's initial position
+    r.FillBand(0, 10, 4);
+    r.SetHighlight(4);
     r.FillBand(0, 10, 4);
   };
   TXRecordingSurface rec;
@@ -89,7 +116,8 @@ TEST(RulerCtrlTest, TheHighlightedBandIsFilledDarker) {
   for (const std::string& c : rec.CallTexts())
     if (c.rfind("ChartFillForeColor(", 0) == 0) fills.push_back(c);
   EXPECT_EQ(fills, (std::vector<std::string>{"ChartFillForeColor(16384,16384,16384)",
-                                             "ChartFillForeColor(32768,32768,32768)"}));
+                                             "ChartFillForeColor(32768,32768,32768)",
+                                             "ChartFillForeColor(16384,16384,16384)"}));
 }
 
 }  // namespace
