@@ -26,6 +26,7 @@
 
 #include "appframe/app_engine.h"
 #include "appframe/doc_engine.h"
+#include "bench/common/orders_document.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "gdm/data_paths.h"
 #include "gdm/general_data_manager.h"
@@ -177,23 +178,9 @@ int main(int argc, char** argv) {
   {
     TXMemoryStorageFile memory;
     TXAppEngine app("deskapp");
-    TXString why;
-    TXDocEngine* made = app.NewDocumentInMemory(&memory, why);
-    auto* doc = dynamic_cast<TXUserDocEngine*>(made);
-    auto provider = std::make_unique<TXTextFileProvider>();
-    provider->SetName("Orders");
-    provider->SetPath("orders.tsv");
-    bool changed = false;
-    if (!doc || !doc->GetDataManager()->AddProvider(std::move(provider)) ||
-        doc->GetDataManager()->Refresh(changed).Failed() || doc->NewSheet("Orders", "Orders") < 0) {
-      std::fprintf(stderr, "bench_export: the document could not be made\n");
-      return 1;
-    }
-    auto* report = dynamic_cast<_TXReport*>(doc->GetSheetByIndex(0)->GetReport());
-    TXVariableDictionnary* dict = report->GetVariableDictionary();
-    TXArrayULong sections, columns;
-    for (const char* name : {"Region", "Country", "Product", "Order", "Revenue"}) columns.Add(dict->FindByName(name));
-    if (!report->BuildTableBlock(sections, columns, POINT{150, 150}, nullptr, nullptr, nullptr, 0)) return 1;
+    const TXOrdersDocument made = TXMakeOrdersDocument("bench_export", app, memory, {"Region", "Country", "Product", "Order", "Revenue"});
+    if (!made.report) return 1;
+    _TXReport* report = made.report;
     TXOffscreenWindow window;
     TXReportController* controller = nullptr;
     (void)report->CreateController(&controller, 0, 0, 0);
@@ -266,7 +253,8 @@ int main(int argc, char** argv) {
                 "(aim: within 2x)\n",
                 build * 1e3, paginate * 1e3, textTime * 1e3, (build + paginate) / textTime);
     (void)report->RemoveChild(controller);
-    (void)app.CloseDocument(made, why);
+    TXString why;
+    (void)app.CloseDocument(made.engine, why);
   }
   loader.Stop();
   std::error_code ec;

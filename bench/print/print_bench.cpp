@@ -17,6 +17,7 @@
 
 #include "appframe/app_engine.h"
 #include "appframe/doc_engine.h"
+#include "bench/common/orders_document.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "gdm/data_paths.h"
 #include "gdm/general_data_manager.h"
@@ -101,22 +102,10 @@ int main(int argc, char** argv) {
   {
     TXMemoryStorageFile memory;
     TXAppEngine app("deskapp");
-    TXString why;
-    auto* doc = dynamic_cast<TXUserDocEngine*>(app.NewDocumentInMemory(&memory, why));
-    auto provider = std::make_unique<TXTextFileProvider>();
-    provider->SetName("Orders");
-    provider->SetPath("orders.tsv");
-    bool changed = false;
-    if (!doc || !doc->GetDataManager()->AddProvider(std::move(provider)) ||
-        doc->GetDataManager()->Refresh(changed).Failed() || doc->NewSheet("Orders", "Orders") < 0) {
-      std::fprintf(stderr, "bench_print: the document could not be made\n");
-      return 1;
-    }
-    auto* report = dynamic_cast<_TXReport*>(doc->GetSheetByIndex(0)->GetReport());
-    TXVariableDictionnary* dict = report->GetVariableDictionary();
-    TXArrayULong sections, columns;
-    for (const char* name : {"Region", "Product", "Order", "Revenue"}) columns.Add(dict->FindByName(name));
-    if (!report->BuildTableBlock(sections, columns, POINT{150, 150}, nullptr, nullptr, nullptr, 0)) return 1;
+    const TXOrdersDocument made = TXMakeOrdersDocument("bench_print", app, memory, {"Region", "Product", "Order", "Revenue"});
+    if (!made.report) return 1;
+    TXUserDocEngine* doc = made.doc;
+    _TXReport* report = made.report;
 
     double job = 1e30, direct = 1e30;
     int jobPages = 0, directPages = 0;

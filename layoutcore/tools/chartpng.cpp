@@ -22,6 +22,7 @@
 #include "layoutcore/document/report.h"
 #include "layoutcore/model/report_fmt.h"
 #include "modloader/module_loader.h"
+#include "modloader/tool_start.h"
 #include "tx/report_sheet_interface.h"
 #include "tx/user_doc_engine_interface.h"
 #include "win32/gdi/surface.h"
@@ -74,16 +75,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: chartpng <document> <folder>\n");
     return 2;
   }
-  std::error_code ec;
-  const fs::path exe = fs::canonical("/proc/self/exe", ec);
-  const fs::path top = ec ? fs::current_path() : exe.parent_path().parent_path().parent_path();
-  if (!std::getenv("TX_DATA_ROOT")) TXSetDataRoot((top / "samples").string());
   TXModuleLoader loader;
-  if (loader.LoadConfiguration(TXModuleLoader::DefaultConfigurationPath()).Failed()) {
-    for (const TXString& e : loader.GetErrors()) std::fprintf(stderr, "chartpng: %s\n", e.c_str());
-    return 1;
-  }
-  (void)loader.Start();
+  if (!TXStartDocumentTool("chartpng", loader)) return 1;
   const int result = WriteCharts(argv[1], argv[2]);
   loader.Stop();
   return result;

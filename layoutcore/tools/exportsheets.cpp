@@ -31,6 +31,7 @@
 #include "layoutcore/model/section_fmt.h"
 #include "layoutcore/model/value_creator.h"
 #include "modloader/module_loader.h"
+#include "modloader/tool_start.h"
 #include "tx/html_export_options.h"
 #include "tx/report_sheet_interface.h"
 #include "tx/user_doc_engine_interface.h"
@@ -133,18 +134,10 @@ int main(int argc, char** argv) {
     if (a == "--title-picture" && i + 1 < argc) titlePicture = argv[++i];
     else positional.push_back(a);
   }
-  std::error_code ec;
-  const fs::path exe = fs::canonical("/proc/self/exe", ec);
-  const fs::path top = ec ? fs::current_path() : exe.parent_path().parent_path().parent_path();
-  if (!std::getenv("TX_DATA_ROOT")) TXSetDataRoot((top / "samples").string());
   const fs::path document = positional.at(0);
   const fs::path out = positional.size() > 1 ? fs::path(positional[1]) : document.parent_path();
   TXModuleLoader loader;
-  if (loader.LoadConfiguration(TXModuleLoader::DefaultConfigurationPath()).Failed()) {
-    for (const TXString& e : loader.GetErrors()) std::fprintf(stderr, "exportsheets: %s\n", e.c_str());
-    return 1;
-  }
-  (void)loader.Start();
+  if (!TXStartDocumentTool("exportsheets", loader)) return 1;
   const int result = ExportSheets(document, out, titlePicture);
   loader.Stop();
   return result;

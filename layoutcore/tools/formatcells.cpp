@@ -28,6 +28,7 @@
 #include "layoutcore/model/section_fmt.h"
 #include "layoutcore/model/wob_table_block_fmt.h"
 #include "modloader/module_loader.h"
+#include "modloader/tool_start.h"
 #include "tx/report_sheet_interface.h"
 #include "tx/user_doc_engine_interface.h"
 #include "widgetkit/answer_file.h"
@@ -111,16 +112,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "formatcells: %s\n", why.c_str());
     return 2;
   }
-  std::error_code ec;
-  const fs::path exe = fs::canonical("/proc/self/exe", ec);
-  const fs::path top = ec ? fs::current_path() : exe.parent_path().parent_path().parent_path();
-  if (!std::getenv("TX_DATA_ROOT")) TXSetDataRoot((top / "samples").string());
   TXModuleLoader loader;
-  if (loader.LoadConfiguration(TXModuleLoader::DefaultConfigurationPath()).Failed()) {
-    for (const TXString& e : loader.GetErrors()) std::fprintf(stderr, "formatcells: %s\n", e.c_str());
-    return 1;
-  }
-  (void)loader.Start();
+  if (!TXStartDocumentTool("formatcells", loader)) return 1;
   const int result = FormatHeader(argv[1]);
   loader.Stop();
   return result;

@@ -20,6 +20,7 @@
 #include "layoutcore/document/report.h"
 #include "layoutcore/interact/page_image.h"
 #include "modloader/module_loader.h"
+#include "modloader/tool_start.h"
 #include "tx/report_sheet_interface.h"
 #include "tx/user_doc_engine_interface.h"
 #include "win32/gdi/surface.h"
@@ -79,17 +80,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: pagepng document.rep [folder] [--folded]\n");
     return 2;
   }
-  std::error_code ec;
-  const fs::path exe = fs::canonical("/proc/self/exe", ec);
-  const fs::path top = ec ? fs::current_path() : exe.parent_path().parent_path().parent_path();
-  if (!std::getenv("TX_DATA_ROOT")) TXSetDataRoot((top / "samples").string());
   const fs::path out = argc > 2 ? fs::path(argv[2]) : fs::path(argv[1]).parent_path();
   TXModuleLoader loader;
-  if (loader.LoadConfiguration(TXModuleLoader::DefaultConfigurationPath()).Failed()) {
-    for (const TXString& e : loader.GetErrors()) std::fprintf(stderr, "pagepng: %s\n", e.c_str());
-    return 1;
-  }
-  (void)loader.Start();
+  if (!TXStartDocumentTool("pagepng", loader)) return 1;
   const bool folded = argc > 3 && std::string(argv[3]) == "--folded";
   const int result = WritePages(argv[1], out, folded);
   loader.Stop();
