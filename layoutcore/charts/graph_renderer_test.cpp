@@ -22,6 +22,7 @@
 #include "layoutcore/charts/context_graphic.h"
 #include "layoutcore/interact/page_image.h"
 #include "layoutcore/render/sample_report_testing.h"
+#include "widgetkit/command_state.h"
 #include "widgetkit/draw/chart_surface.h"
 #include "widgetkit/draw/picture.h"
 #include "win32/gdi/png_file.h"
@@ -270,6 +271,51 @@ TEST_F(ChartRendererTest, APlaceholderViewMeasuresAndDrawsItsFrameOnly) {
   }
   EXPECT_EQ(rectangles, 1);
   EXPECT_EQ(texts, 1);
+}
+
+// The chart view's command states on the bar chart of products (no
+// series-axis variable) with its title and legend hidden: (id, answered,
+// enabled, substitute). A command whose work the view does not do is not
+// answered, so its menu entry stays off.
+TEST_F(ChartRendererTest, ViewCommandStatesFollowTheChart) {
+  TXGraphView view;
+  ASSERT_TRUE(view.Init(chart, nullptr).Succeeded());
+  (void)chart->ShowTitle(0);
+  (void)chart->ShowLegend(0);
+  const struct {
+    uint32_t id;
+    int answered, enabled;
+    uint32_t substitute;
+  } cases[] = {
+      {35129, 1, 1, 0},     {35131, 1, 1, 0},     {34890, 1, 1, 0},     {34846, 1, 0, 0},
+      {34924, 1, 1, 0},     {35105, 1, 0, 34924}, {20501, 1, 0, 20507}, {20503, 1, 0, 20506},
+      {35104, 1, 0, 35068}, {35234, 1, 0, 34912}, {35236, 1, 0, 34914}, {35231, 0, 0, 0},
+      {40801, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    TXCommandState state(c.id);
+    EXPECT_EQ(view.OnUpdateCommand(c.id, &state), c.answered) << c.id;
+    EXPECT_EQ(state.m_bEnabled, c.enabled) << c.id;
+    EXPECT_EQ(state.m_nSubstitute, c.substitute) << c.id;
+  }
+  // Shown again by their commands, title and legend turn their commands off.
+  EXPECT_EQ(view.OnCommand(35129), 1);
+  EXPECT_EQ(view.OnCommand(35131), 1);
+  EXPECT_EQ(chart->HasTitle(), 1);
+  EXPECT_EQ(chart->HasLegend(), 1);
+  for (uint32_t id : {35129u, 35131u}) {
+    TXCommandState state(id);
+    EXPECT_EQ(view.OnUpdateCommand(id, &state), 1);
+    EXPECT_EQ(state.m_bEnabled, 0) << id;
+  }
+  EXPECT_EQ(view.OnCommand(35231), 0) << "not done here";
+  // With a series-axis variable the placeholder stands for the other conversion.
+  ASSERT_TRUE(chart->InsertAxisVariable(1, -1, vars[0]).Succeeded());
+  for (uint32_t id : {35105u, 34846u}) {
+    TXCommandState state(id);
+    EXPECT_EQ(view.OnUpdateCommand(id, &state), 1);
+    EXPECT_EQ(id == 35105 ? state.m_nSubstitute : static_cast<uint32_t>(state.m_bEnabled), id == 35105 ? 34846u : 1u);
+  }
 }
 
 // What a chart's default range and category totals read.

@@ -26,6 +26,9 @@ class TXGraphView : public TXElementView {
  public:
   static constexpr uint32_t kTextPlaceholder = 20515;
   static constexpr uint32_t kTextNameLabel = 21063;
+  static constexpr uint32_t kCommandAutoFormat = 34890;
+  static constexpr uint32_t kCommandShowTitle = 35129;
+  static constexpr uint32_t kCommandShowLegend = 35131;
 
   TXGraphView();
   ~TXGraphView() override;
@@ -45,6 +48,10 @@ class TXGraphView : public TXElementView {
   int OutlineBarRelease(int, int, CGUIView*, POINT, POINT, int) override { return 0; }
   // The renderer's format changes applied (after format edits).
   TXSuccess Update(int level) override;
+  // The chart's commands (graph_view_commands.cpp): 1 when handled.
+  int OnCommand(uint32_t id) override;
+  // `state` is a TXCommandState; 1 when answered.
+  int OnUpdateCommand(uint32_t id, void* state) override;
 
  private:
   bool InNameMode() const;
