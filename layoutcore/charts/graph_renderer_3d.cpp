@@ -9,6 +9,7 @@
 #include "layoutcore/charts/graph_sel_item.h"
 #include "layoutcore/charts/graph_serie.h"
 #include "layoutcore/charts/graphic_scene.h"
+#include "layoutcore/render/clip_polygon.h"
 
 namespace {
 
@@ -341,33 +342,36 @@ void TXGraphRenderer3D::BuildPolygonHitRegion(const std::vector<TXPoint3D>& poin
                                               TXGraphSerie* serie, int32_t category, int32_t dependent,
                                               TXShapeGroup* parent) {
   if (!parent || !serie || points.size() < 3) return;
-  // The front face clockwise (y up): reversed when the outline runs the other way.
-  double area = 0;
-  for (size_t i = 0; i < points.size(); ++i) {
-    const TXPoint3D& p = points[i];
-    const TXPoint3D& q = points[(i + 1) % points.size()];
-    area += p.x * q.y - q.x * p.y;
+  TXPointArray outline;
+  for (const TXPoint3D& p : points) outline.push_back(POINT{static_cast<LONG>(p.x), static_cast<LONG>(p.y)});
+  TXPolygonList pieces;
+  (void)ClipPolygonToRect(RECT{0, 0, m_nBoxWidth, m_nBoxHeight}, outline, pieces, 1, 0);  // nothing left: no slab
+  for (TXPointArray& front : pieces) {
+    if (front.size() < 3) continue;
+    // The front face clockwise (y up): reversed when the piece runs the other way.
+    double area = 0;
+    for (size_t i = 0; i < front.size(); ++i) {
+      const POINT& p = front[i];
+      const POINT& q = front[(i + 1) % front.size()];
+      area += 1.0 * p.x * q.y - 1.0 * q.x * p.y;
+    }
+    if (area > 0) std::reverse(front.begin(), front.end());
+    auto* part = new TXGraphValueItem(serie, GetDrillFlag() ? category : -1, dependent);
+    auto* slab = new TXPolyhedron(serie->GetDataFormat(std::max(dependent, 0)), part);
+    TXGraphSelItem::Release(part);
+    const int32_t n = static_cast<int32_t>(front.size());
+    for (const POINT& p : front) slab->AddVertex(TXPoint3D(p.x, p.y, depth));
+    for (const POINT& p : front) slab->AddVertex(TXPoint3D(p.x, p.y, depth - m_nSeriesRowDepth));
+    TXPolyFace* f = slab->AddFace();
+    for (int32_t i = 0; i < n; ++i) f->AddVertexIndex(i);
+    TXPolyFace* b = slab->AddFace();
+    for (int32_t i = n; i-- > 0;) b->AddVertexIndex(n + i);
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t j = (i + 1) % n;
+      slab->AddFaceOver({i, n + i, n + j, j});
+    }
+    parent->AddChild(slab);
   }
-  std::vector<TXPoint3D> front = points;
-  if (area > 0) std::reverse(front.begin(), front.end());
-  auto* part = new TXGraphValueItem(serie, GetDrillFlag() ? category : -1, dependent);
-  auto* slab = new TXPolyhedron(serie->GetDataFormat(std::max(dependent, 0)), part);
-  TXGraphSelItem::Release(part);
-  const int32_t n = static_cast<int32_t>(front.size());
-  for (const TXPoint3D& p : front)
-    slab->AddVertex(TXPoint3D(std::clamp(p.x, 0.0, 1.0 * m_nBoxWidth), std::clamp(p.y, 0.0, 1.0 * m_nBoxHeight), depth));
-  for (const TXPoint3D& p : front)
-    slab->AddVertex(TXPoint3D(std::clamp(p.x, 0.0, 1.0 * m_nBoxWidth), std::clamp(p.y, 0.0, 1.0 * m_nBoxHeight),
-                              depth - m_nSeriesRowDepth));
-  TXPolyFace* f = slab->AddFace();
-  for (int32_t i = 0; i < n; ++i) f->AddVertexIndex(i);
-  TXPolyFace* b = slab->AddFace();
-  for (int32_t i = n; i-- > 0;) b->AddVertexIndex(n + i);
-  for (int32_t i = 0; i < n; ++i) {
-    const int32_t j = (i + 1) % n;
-    slab->AddFaceOver({i, n + i, n + j, j});
-  }
-  parent->AddChild(slab);
 }
 
 void TXGraphRenderer3D::BuildData() {

@@ -280,4 +280,57 @@ TEST_F(Chart3DTest, TheProjectedChartIsFittedAndCentred) {
   }
 }
 
+// An area's slab is the outline cut by the box's front, not squeezed into
+// it: a peak twice the box's height loses its tip along the top (two
+// crossing points), an outline inside stays whole, one wholly above the
+// box makes no slab. Every front face runs clockwise (y up).
+TEST_F(Chart3DTest, AreaSlabsAreCutByTheBoxFront) {
+  Build({0, 4}, 1, "Revenue by region");
+  auto* r = dynamic_cast<TXGraphRenderer3D*>(engine->GetRenderer());
+  ASSERT_NE(r, nullptr);
+  const double W = r->GetBoxWidth(), H = r->GetBoxHeight();
+  ASSERT_GT(W, 0);
+  ASSERT_GT(H, 0);
+  const struct {
+    const char* name;
+    std::vector<TXPoint3D> outline;
+    std::vector<std::pair<double, double>> front;  // sorted by x, then y
+  } cases[] = {
+      {"peak", {{0, 0, 0}, {W / 2, 2 * H, 0}, {W, 0, 0}}, {{0, 0}, {W / 4, H}, {3 * W / 4, H}, {W, 0}}},
+      {"inside", {{0, 0, 0}, {0, H / 2, 0}, {W, H / 2, 0}, {W, 0, 0}}, {{0, 0}, {0, H / 2}, {W, 0}, {W, H / 2}}},
+      {"above", {{0, 2 * H, 0}, {W / 2, 3 * H, 0}, {W, 2 * H, 0}}, {}},
+  };
+  TXGraphSerie* serie = chart->GetSerie(0);
+  for (const auto& c : cases) {
+    TXShapeGroup parent;
+    r->BuildPolygonHitRegion(c.outline, 500, serie, -1, 0, &parent);
+    if (c.front.empty()) {
+      EXPECT_EQ(parent.GetChildCount(), 0) << c.name;
+      continue;
+    }
+    ASSERT_EQ(parent.GetChildCount(), 1) << c.name;
+    auto* slab = dynamic_cast<TXPolyhedron*>(parent.GetChild(0));
+    ASSERT_NE(slab, nullptr);
+    const int n = static_cast<int>(c.front.size());
+    ASSERT_EQ(slab->GetFaceCount(), n + 2) << c.name;
+    ASSERT_EQ(slab->GetFace(0)->GetVertexCount(), n) << c.name;
+    std::vector<std::pair<double, double>> front;
+    double area = 0;
+    for (int i = 0; i < n; ++i) {
+      const TXPoint3D& p = slab->GetModelVertex(i);
+      const TXPoint3D& q = slab->GetModelVertex((i + 1) % n);
+      area += p.x * q.y - q.x * p.y;
+      EXPECT_EQ(p.z, 500) << c.name;
+      EXPECT_EQ(slab->GetModelVertex(n + i).z, 500 - r->GetSeriesRowDepth()) << c.name;
+      front.emplace_back(p.x, p.y);
+    }
+    std::sort(front.begin(), front.end());
+    for (int i = 0; i < n; ++i) {
+      EXPECT_NEAR(front[i].first, c.front[i].first, 1) << c.name << " " << i;
+      EXPECT_NEAR(front[i].second, c.front[i].second, 1) << c.name << " " << i;
+    }
+    EXPECT_LT(area, 0) << c.name << ": clockwise";
+  }
+}
+
 }  // namespace
