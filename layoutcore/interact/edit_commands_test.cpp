@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,16 @@ class EditCommandsTest : public TXEditFixture {
   TXWOBTableBlockFmt* table = nullptr;
   std::vector<POINT> held;
 };
+
+TEST_F(EditCommandsTest, SelectAllFromACellSelectsEachCellOfItsTableOnce) {
+  ASSERT_TRUE(ClickCell(vars[4], 0));
+  EXPECT_EQ(ExpectOneStep(false, [&] { return controller->OnCommand(40811); }), 1);
+  const std::vector<TXFirst*> objects = Selected();
+  const std::set<TXFirst*> distinct(objects.begin(), objects.end());
+  EXPECT_EQ(distinct.size(), objects.size());
+  EXPECT_GT(objects.size(), 6u);  // more than one column's cells
+  for (TXFirst* o : objects) EXPECT_NE(dynamic_cast<TXCellFmt*>(o), nullptr);
+}
 
 TEST_F(EditCommandsTest, SortingAColumnAndPressingAgainRemovesTheSort) {
   const std::vector<std::string> unsorted = Revenues();

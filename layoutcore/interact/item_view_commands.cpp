@@ -275,9 +275,7 @@ int TXBlockLayout::OnCommand(uint32_t command) {
     case 35020:
     case 35237:
     case 35241: return ok(edit.EditBlockOptions());
-    case 40811:
-      if (!IsCurrentView()) return 0;
-      return 0;  // selecting every cell of the block comes with the selection's cell walk
+    case 40811: return IsCurrentView() ? h->GetSelection()->SelectAll(this) : 0;
     default: return 0;
   }
 }
