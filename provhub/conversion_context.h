@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "fndkit/tx_string.h"
@@ -115,6 +116,11 @@ bool Map31ColourIndex(int32_t index, uint16_t rgb[3]);
 bool Map31ChartColour(int32_t code, uint16_t rgb[3]);
 int32_t Map31AlerterCondition(int32_t code);
 int32_t Map31NumberFormatKind(int32_t code);
+
+// A 3.1 date value read by `pattern` (%d, %m, %Y, %y), with an optional
+// "hh:mm[:ss]" after a blank, as "YYYY-MM-DD[ HH:MM:SS]"; empty when the
+// text names no day or time.
+std::string Read31Date(const std::string& text, const std::string& pattern);
 
 // The filter condition of a variable-usage record: "=" and the first
 // condition, and with a second operator the connective and the second.

@@ -226,7 +226,7 @@ TEST_F(ConversionTest, SqlFilesUpTo59999BytesAreRead) {
 }
 
 // The variables file's values by kind: a quote makes a text, a "/" a date
-// (kept as its text), anything else a number; a list's values go to the
+// (its text when it names no day), anything else a number; a list's values go to the
 // provider's answers; a file of its two header lines alone changes nothing.
 TEST_F(ConversionTest, VariablesFileValuesByKind) {
   const struct {
@@ -234,8 +234,10 @@ TEST_F(ConversionTest, VariablesFileValuesByKind) {
     std::vector<std::pair<std::string, std::string>> formulas;  // "" for no variable
     std::vector<std::string> answers;
   } cases[] = {
-      {{{"Who", "'Ann'"}, {"When", "'01/02/1999'"}, {"Limit", "1000"}, {"Bad", "x1"}, {"", "7"}, {"Empty", ""}},
-       {{"Who", "=\"Ann\""}, {"When", "=\"01/02/1999\""}, {"Limit", "=1000"}, {"Bad", ""}, {"Empty", ""}},
+      {{{"Who", "'Ann'"}, {"When", "'01/02/1999'"}, {"Limit", "1000"}, {"Bad", "x1"}, {"", "7"}, {"Empty", ""},
+        {"Then", "'31/04/1999'"}, {"Said", "'say \"a/b\"'"}},
+       {{"Who", "=\"Ann\""}, {"When", "='1999-02-01'"}, {"Limit", "=1000"}, {"Bad", ""}, {"Empty", ""},
+        {"Then", "=\"31/04/1999\""}, {"Said", "=\"say \"\"a/b\"\"\""}},
        {}},
       {{{"Regions", "('North';'South';'West')"}}, {{"Regions", ""}}, {"North;South;West"}},
       {{}, {{"Limit", ""}}, {}},

@@ -479,45 +479,6 @@ class RecordReader {
   TX31ConversionContext& c;
 };
 
-// A date value read by `pattern` (%d day, %m month, %Y four-digit year, %y
-// two-digit year of 1900-1999, other characters as they are), optionally
-// followed by a blank and "hh:mm" or "hh:mm:ss"; "YYYY-MM-DD" (with
-// " HH:MM:SS" when a time was given) as the literal writer reads dates, or
-// empty when the text names no day or time.
-std::string Read31Date(const std::string& text, const std::string& pattern) {
-  size_t at = 0;
-  auto digits = [&](size_t most, int& out) {
-    size_t n = 0;
-    out = 0;
-    while (n < most && at < text.size() && text[at] >= '0' && text[at] <= '9') out = out * 10 + (text[at++] - '0'), ++n;
-    return n > 0;
-  };
-  int day = -1, month = -1, year = -1;
-  for (size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == '%' && i + 1 < pattern.size()) {
-      const char field = pattern[++i];
-      int v = 0;
-      const bool ok = field == 'd' || field == 'm' ? digits(2, v) : field == 'Y' ? digits(4, v) : field == 'y' && digits(2, v);
-      if (!ok) return std::string();
-      (field == 'd' ? day : field == 'm' ? month : year) = field == 'y' ? 1900 + v : v;
-    } else if (at >= text.size() || text[at++] != pattern[i]) {
-      return std::string();
-    }
-  }
-  const TXDate date = TXDate::FromYMD(year, month, day);
-  TXString out;
-  if (!date.IsValid() || !date.Format("yyyy-mm-dd", out).Succeeded()) return std::string();
-  if (at == text.size()) return out.str();
-  int hour = 0, minute = 0, second = 0;
-  if (text[at++] != ' ' || !digits(2, hour) || at >= text.size() || text[at++] != ':' || !digits(2, minute))
-    return std::string();
-  if (at < text.size() && (text[at++] != ':' || !digits(2, second))) return std::string();
-  if (at != text.size() || !TXTime::FromHMS(hour, minute, second).IsValid()) return std::string();
-  char time[16];
-  std::snprintf(time, sizeof time, " %02d:%02d:%02d", hour, minute, second);
-  return out.str() + time;
-}
-
 // A value as the formula language reads it, through the literal writer: a
 // text quoted with its quotes doubled; a date (kind 2, in the 3.1 date
 // format) in single quotes; a number only when it is one. False when the
@@ -562,6 +523,45 @@ std::string Condition(const TXString& name, int16_t op, const TXString& value, i
 }
 
 }  // namespace
+
+// A date value read by `pattern` (%d day, %m month, %Y four-digit year, %y
+// two-digit year of 1900-1999, other characters as they are), optionally
+// followed by a blank and "hh:mm" or "hh:mm:ss"; "YYYY-MM-DD" (with
+// " HH:MM:SS" when a time was given) as the literal writer reads dates, or
+// empty when the text names no day or time.
+std::string Read31Date(const std::string& text, const std::string& pattern) {
+  size_t at = 0;
+  auto digits = [&](size_t most, int& out) {
+    size_t n = 0;
+    out = 0;
+    while (n < most && at < text.size() && text[at] >= '0' && text[at] <= '9') out = out * 10 + (text[at++] - '0'), ++n;
+    return n > 0;
+  };
+  int day = -1, month = -1, year = -1;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '%' && i + 1 < pattern.size()) {
+      const char field = pattern[++i];
+      int v = 0;
+      const bool ok = field == 'd' || field == 'm' ? digits(2, v) : field == 'Y' ? digits(4, v) : field == 'y' && digits(2, v);
+      if (!ok) return std::string();
+      (field == 'd' ? day : field == 'm' ? month : year) = field == 'y' ? 1900 + v : v;
+    } else if (at >= text.size() || text[at++] != pattern[i]) {
+      return std::string();
+    }
+  }
+  const TXDate date = TXDate::FromYMD(year, month, day);
+  TXString out;
+  if (!date.IsValid() || !date.Format("yyyy-mm-dd", out).Succeeded()) return std::string();
+  if (at == text.size()) return out.str();
+  int hour = 0, minute = 0, second = 0;
+  if (text[at++] != ' ' || !digits(2, hour) || at >= text.size() || text[at++] != ':' || !digits(2, minute))
+    return std::string();
+  if (at < text.size() && (text[at++] != ':' || !digits(2, second))) return std::string();
+  if (at != text.size() || !TXTime::FromHMS(hour, minute, second).IsValid()) return std::string();
+  char time[16];
+  std::snprintf(time, sizeof time, " %02d:%02d:%02d", hour, minute, second);
+  return out.str() + time;
+}
 
 TXString Build31Condition(const TXString& name, int16_t op1, const TXString& v1, int16_t connective,
                                         int16_t op2, const TXString& v2, int16_t kind) {

@@ -5,11 +5,13 @@
 // the formula translator uses.
 #include <sstream>
 
+#include "dataforge/dictionary/formula_text.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "dataforge/dictionary/variable_entry.h"
 #include "fndkit/file_descriptor.h"
 #include "gdm/data_provider.h"
 #include "gdm/general_data_manager.h"
+#include "provhub/conversion_context.h"
 #include "provhub/migration_agent.h"
 #include "provhub/migration_texts.h"
 #include "textpool/text_pool.h"
@@ -21,16 +23,22 @@ namespace {
 
 constexpr size_t kMaxPairs = 100000;
 
-// The formula that holds the value; empty when the value is no such kind.
+// The formula that holds the value, its literal through the literal writer:
+// a number only when it is one, a date (in the 3.1 date format) as a date,
+// a text quoted; a date value that names no day stays its text. Empty when
+// the value is no such kind.
 std::string ConstantFormula(const std::string& value, int kind) {
   if (kind == 1) {
     bool ok = false;
     const double d = TXString(value).ToDouble(&ok);
     return ok ? "=" + TXString::FromDouble(d).str() : std::string();
   }
-  std::string quoted = "=\"";
-  for (char c : value) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
+  TXString literal;
+  if (kind == 2) {
+    const std::string date = Read31Date(value, TXTextPool::Get(tx31::kMsgDateFormat).str());
+    if (!date.empty() && TXWriteFormulaLiteral(kTXDataDate, date, literal)) return "=" + literal.str();
+  }
+  return TXWriteFormulaLiteral(kTXDataText, value, literal) ? "=" + literal.str() : std::string();
 }
 
 }  // namespace
