@@ -4,12 +4,12 @@
 
 #include "calcweave/break_descr.h"
 #include "calcweave/break_descr_list.h"
+#include "dataforge/dictionary/variable_dialogs.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "dataforge/dictionary/variable_entry.h"
 #include "layoutcore/document/report.h"
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/interact/structure_node.h"
-#include "layoutcore/interact/variable_dialogs.h"
 #include "layoutcore/model/axis_entry.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/report_block_fmt.h"
@@ -180,7 +180,7 @@ TXSuccess TXSortBreakListAdapter::ChooseVariable(uint32_t& out, int list, int ex
   for (uint32_t v : dict->GetVariables())
     if (const TXVariableEntry* e = dict->GetEntry(v); e && e->m_usable && std::find(used.begin(), used.end(), v) == used.end())
       offered.push_back(v);
-  out = TXChooseVariable(offered, 4, 2);
+  out = TXChooseVariable(*dict, offered);
   return TXSuccess::From(out != 0);
 }
 

@@ -129,10 +129,11 @@ TEST_F(BreakListTest, BreakEditsReachTheReportOnlyOnCommit) {
   ASSERT_TRUE(again.InitFromSelection(Selected(), controller->GetSelection()).Succeeded());
   uint32_t chosen = 0;
   EXPECT_TRUE(again.ChooseVariable(chosen, 1, -1).Failed());
-  TXUserAgent::Get().ScriptAnswer(TXQuestionKind::OutsideDialog, static_cast<int>(vars[1]));
+  const auto named = [&](TXVariable v) { return report.GetVariableDictionary()->GetEntry(v)->m_name; };
+  TXUserAgent::Get().Script({TXQuestionKind::OutsideDialog, 0, "TXVariableChooser", 1, named(vars[1])});
   EXPECT_TRUE(again.ChooseVariable(chosen, 1, -1).Succeeded());
   EXPECT_EQ(chosen, vars[1]);
-  TXUserAgent::Get().ScriptAnswer(TXQuestionKind::OutsideDialog, static_cast<int>(vars[2]));  // in use: refused
+  TXUserAgent::Get().Script({TXQuestionKind::OutsideDialog, 0, "TXVariableChooser", 1, named(vars[2])});  // in use: refused
   EXPECT_TRUE(again.ChooseVariable(chosen, 1, -1).Failed());
 }
 

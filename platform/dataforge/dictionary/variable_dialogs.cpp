@@ -1,8 +1,9 @@
-#include "layoutcore/interact/variable_dialogs.h"
+#include "dataforge/dictionary/variable_dialogs.h"
 
 #include <algorithm>
 
 #include "dataforge/dictionary/formula_error.h"
+#include "dataforge/dictionary/variable_chooser.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "dataforge/dictionary/variable_entry.h"
 #include "widgetkit/user_agent.h"
@@ -24,10 +25,10 @@ uint32_t AskForVariable(const char* className, const TXString& text, const std::
 }
 }  // namespace
 
-uint32_t TXChooseVariable(const std::vector<uint32_t>& offered, int kind, int mode) {
-  return AskForVariable("TXVariableChooser",
-                        TXString::Formatted("kind %d, mode %d", static_cast<int64_t>(kind), static_cast<int64_t>(mode)),
-                        offered);
+uint32_t TXChooseVariable(const TXVariableDictionnary& dict, const std::vector<uint32_t>& offered) {
+  TXVariableChooser chooser(&dict, kTXNoVariable);
+  chooser.Offer(std::vector<TXVariable>(offered.begin(), offered.end()));
+  return chooser.DoModal() == 1 ? chooser.GetVariable() : 0;
 }
 
 uint32_t TXRunVariableDialog(const std::vector<uint32_t>& offered, uint32_t start) {
