@@ -30,6 +30,16 @@ TXSuccess TXSetUserDirectory(const TXString& folder, int32_t id) {
   return section.SetStringValue(TXString::Formatted("%d", static_cast<int>(id)), folder);
 }
 
+void TXLoadUserDirectories() {
+  const TXRegisterySection section = TXPrf_GetRootSection().GetSubSection(kDirectoriesSection, TXFalse);
+  if (section.IsNull()) return;
+  for (int32_t id : TXDirectoriesPreferencePage::kDirectories) {
+    TXString folder;
+    if (section.GetStringValue(TXString::Formatted("%d", static_cast<int>(id)), folder).Succeeded() && !folder.IsEmpty())
+      TXSetDirectoryOfKind(id, folder);
+  }
+}
+
 // ---- Directories.
 
 TXDirectoriesPreferencePage::TXDirectoriesPreferencePage() : TXPreferencePage(1080, 4106) {

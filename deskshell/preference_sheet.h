@@ -219,3 +219,6 @@ void TXRegisterPreferenceTemplates();
 // Writes a user directory into the user's profile (folder, id) and makes it
 // the folder of that kind.
 TXSuccess TXSetUserDirectory(const TXString& folder, int32_t id);
+// Makes the directories stored in the user's profile the folders of their
+// kinds (at start-up; a kind without a stored folder keeps its default).
+void TXLoadUserDirectories();

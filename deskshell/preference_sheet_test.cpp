@@ -316,6 +316,10 @@ TEST_F(OptionsTest, CancelPutsTheDirectoriesBack) {
     EXPECT_EQ(TXGetDirectoryOfKind(26), before[2]);
     EXPECT_EQ(TXGetDirectoryOfKind(31), before[3]);
   }
+  // The folder kept at OK is the next start's: it comes back from the profile.
+  TXSetDirectoryOfKind(30, "");
+  TXLoadUserDirectories();
+  EXPECT_EQ(TXGetDirectoryOfKind(30), TXString("/elsewhere/templates"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "deskshell/launch.h"
+#include "deskshell/preference_sheet.h"
 #include "deskshell/preferences_holder.h"
 #include "deskshell/user_app_engine.h"
 #include "eventwire/bus.h"
@@ -29,6 +30,7 @@ TXUserAppEngine* CGUIUserApp::GetUserEngine() const { return static_cast<TXUserA
 
 BOOL CGUIUserApp::InitInstance() {
   if (!TXApplication::InitInstance()) return FALSE;
+  TXLoadUserDirectories();
   TXLaunchRequest* request = GetUserEngine()->GetBusClient()->GetLaunchRequest();
   if (request && request->m_bRun) {
     try {
