@@ -426,6 +426,31 @@ void TXGraphGroup::SetDataLabelFormat(const TXNumberFormatIndex& f) {
   Notify(12);
 }
 
+int TXGraphGroup::GetDataLabelFont(TXFont& out) const {
+  const TXContextGraphic* c = m_contexts[4];
+  if (!c || !c->GetFontFlag()) return 0;
+  out = c->GetFont();
+  return 1;
+}
+void TXGraphGroup::SetDataLabelFont(const TXFont& font) {
+  ContextAt(4)->SetFont(font);
+  Notify(12);
+}
+TXRptColor TXGraphGroup::GetDataLabelFontColor() const {
+  return m_contexts[4] ? m_contexts[4]->GetTextColor() : TXRptColor();
+}
+void TXGraphGroup::SetDataLabelFontColor(const TXRptColor& color) {
+  ContextAt(4)->SetTextColor(color);
+  Notify(9);
+}
+int32_t TXGraphGroup::GetDataLabelOrientation() const {
+  return m_contexts[4] ? m_contexts[4]->GetPlacementCode() : 4;
+}
+void TXGraphGroup::SetDataLabelOrientation(int32_t code) {
+  ContextAt(4)->SetPlacementCode(code);
+  Notify(12);
+}
+
 void TXGraphGroup::CopyFrom(const TXGraphGroup& other) {
   SetType(other.m_nType);
   SetSubType(other.m_nSubType);
@@ -541,7 +566,8 @@ void TXGraphAxisFormat::ResetFormat() {
 TXSuccess TXGraphAxisFormat::Compute() {
   if (!m_pLabelContext) return TXSuccess::Failure();
   if (const GRABorder* line = m_pLabelContext->GetBorder()) {
-    if (line->GetFlag()) m_pLabelContext->SetBorder(DefaultLine(TXColor{0, 0, 0}));
+    // Only an automatic line takes the default; the user's own stays.
+    if (line->GetFlag() == 1) m_pLabelContext->SetBorder(DefaultLine(TXColor{0, 0, 0}));
     if (const GRAInterior* fill = m_pLabelContext->GetInterior()) {
       GRAInterior d = *fill;
       d.SetForeColor(m_pLabelContext->GetBorder()->GetForeColor());
@@ -596,6 +622,55 @@ void TXGraphAxisFormat::SetScaleType(int32_t v) { SetNotified(*this, m_nScaleTyp
 void TXGraphAxisFormat::SetVisible(int32_t v) { SetNotified(*this, m_nVisible, v); }
 void TXGraphAxisFormat::SetMajorGridlines(int32_t v) { SetNotified(*this, m_nMajorGridlines, v); }
 void TXGraphAxisFormat::SetMajorUnitMode(int32_t v) { SetNotified(*this, m_nMajorUnitMode, v); }
+
+void TXGraphAxisFormat::SetAxisLabelFormat(const TXNumberFormatIndex& f) {
+  m_labelFormat = f;
+  Notify(12);
+}
+
+// The label context exists from Init on; these do nothing before it.
+int TXGraphAxisFormat::GetAxisLabelFont(TXFont& out) const {
+  if (!m_pLabelContext || !m_pLabelContext->GetFontFlag()) return 0;
+  out = m_pLabelContext->GetFont();
+  return 1;
+}
+void TXGraphAxisFormat::SetAxisLabelFont(const TXFont& font) {
+  if (!m_pLabelContext) return;
+  m_pLabelContext->SetFont(font);
+  Notify(12);
+}
+TXRptColor TXGraphAxisFormat::GetAxisLabelFontColor() const {
+  return m_pLabelContext ? m_pLabelContext->GetTextColor() : TXRptColor();
+}
+void TXGraphAxisFormat::SetAxisLabelFontColor(const TXRptColor& color) {
+  if (!m_pLabelContext) return;
+  m_pLabelContext->SetTextColor(color);
+  Notify(9);
+}
+int32_t TXGraphAxisFormat::GetAxisLabelOrientation() const {
+  return m_pLabelContext ? m_pLabelContext->GetPlacementCode() : 4;
+}
+void TXGraphAxisFormat::SetAxisLabelOrientation(int32_t code) {
+  if (!m_pLabelContext) return;
+  m_pLabelContext->SetPlacementCode(code);
+  Notify(12);
+}
+int TXGraphAxisFormat::GetLine(GRABorder& out) const {
+  const GRABorder* line = m_pLabelContext ? m_pLabelContext->GetBorder() : nullptr;
+  if (!line) return 0;
+  out.CopyFrom(*line);
+  return 1;
+}
+void TXGraphAxisFormat::SetLine(const GRABorder& line) {
+  if (!m_pLabelContext) return;
+  m_pLabelContext->SetBorder(line);
+  Notify(9);
+}
+void TXGraphAxisFormat::SetNoLine() {
+  if (!m_pLabelContext) return;
+  m_pLabelContext->RemoveBorder();
+  Notify(9);
+}
 
 void TXGraphAxisFormat::ShowTitle(int show) {
   if (show == 1 && !m_pTitle) {

@@ -159,6 +159,14 @@ class TXGraphGroup : public TXGraphFormatCompoment {
   void SetDataLabelType(int32_t v);
   const TXNumberFormatIndex& GetDataLabelFormat() const { return m_dataLabelFormat; }
   void SetDataLabelFormat(const TXNumberFormatIndex& f);
+  // The data labels' font (filled only when their context has one), text
+  // colour and orientation (the context's placement code, 4 the default).
+  int GetDataLabelFont(TXFont& out) const;
+  void SetDataLabelFont(const TXFont& font);
+  TXRptColor GetDataLabelFontColor() const;
+  void SetDataLabelFontColor(const TXRptColor& color);
+  int32_t GetDataLabelOrientation() const;
+  void SetDataLabelOrientation(int32_t code);
   // 0 drop lines, 1 high-low lines, 2 up bars, 3 down bars, 4 data labels.
   TXContextGraphic* GetContext(int which) const {
     return which >= 0 && which < 5 ? m_contexts[which] : nullptr;
@@ -228,6 +236,20 @@ class TXGraphAxisFormat : public TXGraphFormatCompoment {
   bool HasMajorGridlines() const { return m_nMajorGridlines && IsApplicable(); }
   bool HasValueScale() const;
   TXContextGraphic* GetLabelContext() const { return m_pLabelContext; }
+  // The labels' number format, font (filled only when the label context
+  // has one), text colour and orientation (placement code, 4 the default).
+  const TXNumberFormatIndex& GetAxisLabelFormat() const { return m_labelFormat; }
+  void SetAxisLabelFormat(const TXNumberFormatIndex& f);
+  int GetAxisLabelFont(TXFont& out) const;
+  void SetAxisLabelFont(const TXFont& font);
+  TXRptColor GetAxisLabelFontColor() const;
+  void SetAxisLabelFontColor(const TXRptColor& color);
+  int32_t GetAxisLabelOrientation() const;
+  void SetAxisLabelOrientation(int32_t code);
+  // The axis line (the label context's line): 1 and a copy when it has one.
+  int GetLine(GRABorder& out) const;
+  void SetLine(const GRABorder& line);
+  void SetNoLine();
 
   void CopyFrom(const TXGraphAxisFormat& other);
 

@@ -19,8 +19,8 @@ TXRptColor ToRpt(const TXColor& c) { return c.IsUnset() ? TXRptColor() : TXRptCo
 
 // A chart text's value, absent without the text.
 template <typename T, typename Get>
-int32_t Read(const TXGraphContextCompoment* part, T& out, Get get) {
-  if (!part) return kTXValueAbsent;
+int32_t Read(bool present, T& out, Get get) {
+  if (!present) return kTXValueAbsent;
   out = static_cast<T>(get());
   return kTXValueOne;
 }
@@ -37,6 +37,11 @@ void TXGraphPartTarget::ApplyChanges(TXBool refreshNow) {
   if (!m_block) return;
   m_block->ExecuteChanges(refreshNow ? 1 : 0);
   if (TXReportInterface* report = m_block->GetOwnerReport()) report->EndUserAction(1);
+}
+
+TXNumberFormatList* TXGraphPartTarget::GetReportFormats() const {
+  TXReportInterface* report = m_block ? m_block->GetOwnerReport() : nullptr;
+  return report ? report->GetNumberFormatList() : nullptr;
 }
 
 void TXGraphPartTarget::NumberFormatsChanged() {
@@ -304,18 +309,23 @@ int32_t TXGraphLegendTarget::GetDialogKey(TXString& key) {
 
 // ---- chart texts
 
+void TXGraphTextPartTarget::ReadFont(TXFont& font) const { m_part->GetFont(font); }
+void TXGraphTextPartTarget::WriteFont(const TXFont& font) { m_part->SetFont(font); }
+TXRptColor TXGraphTextPartTarget::ReadTextColor() const { return m_part->GetTextColor(); }
+void TXGraphTextPartTarget::WriteTextColor(const TXRptColor& color) { m_part->SetTextColor(color); }
+
 TXFont TXGraphTextPartTarget::Font() const {
   TXFont font(kTXDefaultFontName, kTXDefaultFontSize, 0);
-  if (m_part) m_part->GetFont(font);
+  if (HasText()) ReadFont(font);
   return font;
 }
 
 int32_t TXGraphTextPartTarget::GetTextHAlignment(int32_t& value) {
-  return Read(m_part, value, [&] { return m_part->GetHorizontalAlignment(); });
+  return Read(m_part != nullptr, value, [&] { return m_part->GetHorizontalAlignment(); });
 }
 
 int32_t TXGraphTextPartTarget::GetVAlignment(int32_t& value) {
-  return Read(m_part, value, [&] { return m_part->GetVerticalAlignment(); });
+  return Read(m_part != nullptr, value, [&] { return m_part->GetVerticalAlignment(); });
 }
 
 void TXGraphTextPartTarget::SetHAlignment(int32_t value) {
@@ -327,60 +337,60 @@ void TXGraphTextPartTarget::SetVAlignment(int32_t value) {
 }
 
 int32_t TXGraphTextPartTarget::GetTextFont(TXFont& font) {
-  return Read(m_part, font, [&] { return Font(); });
+  return Read(HasText(), font, [&] { return Font(); });
 }
 
 int32_t TXGraphTextPartTarget::GetTextFontName(TXString& name) {
-  return Read(m_part, name, [&] { return Font().GetName(); });
+  return Read(HasText(), name, [&] { return Font().GetName(); });
 }
 
 int32_t TXGraphTextPartTarget::GetTextFontSize(int16_t& value) {
-  return Read(m_part, value, [&] { return static_cast<int16_t>(Font().GetSize()); });
+  return Read(HasText(), value, [&] { return static_cast<int16_t>(Font().GetSize()); });
 }
 
 int32_t TXGraphTextPartTarget::GetTextFontBold(int32_t& value) {
-  return Read(m_part, value, [&] { return Font().IsBold() ? 1 : 0; });
+  return Read(HasText(), value, [&] { return Font().IsBold() ? 1 : 0; });
 }
 
 int32_t TXGraphTextPartTarget::GetTextFontItalic(int32_t& value) {
-  return Read(m_part, value, [&] { return Font().IsItalic() ? 1 : 0; });
+  return Read(HasText(), value, [&] { return Font().IsItalic() ? 1 : 0; });
 }
 
 int32_t TXGraphTextPartTarget::GetTextFontUnderline(int32_t& value) {
-  return Read(m_part, value, [&] { return Font().IsUnderline() ? 1 : 0; });
+  return Read(HasText(), value, [&] { return Font().IsUnderline() ? 1 : 0; });
 }
 
 int32_t TXGraphTextPartTarget::GetTextFontStrikeOut(int32_t& value) {
-  return Read(m_part, value, [&] { return Font().IsStrikeOut() ? 1 : 0; });
+  return Read(HasText(), value, [&] { return Font().IsStrikeOut() ? 1 : 0; });
 }
 
 int32_t TXGraphTextPartTarget::GetTextColor(TXRptColor& color) {
-  return Read(m_part, color, [&] { return m_part->GetTextColor(); });
+  return Read(HasText(), color, [&] { return ReadTextColor(); });
 }
 
 void TXGraphTextPartTarget::SetTextFont(const TXFont& font) {
-  if (m_part) m_part->SetFont(font);
+  if (HasText()) WriteFont(font);
 }
 
 void TXGraphTextPartTarget::SetTextFontName(const TXString& name) {
-  if (!m_part) return;
+  if (!HasText()) return;
   TXFont font = Font();
   font.SetName(name);
-  m_part->SetFont(font);
+  WriteFont(font);
 }
 
 void TXGraphTextPartTarget::SetTextFontSize(int16_t value) {
-  if (!m_part || value <= 0) return;
+  if (!HasText() || value <= 0) return;
   TXFont font = Font();
   font.SetSize(static_cast<uint16_t>(value));
-  m_part->SetFont(font);
+  WriteFont(font);
 }
 
 void TXGraphTextPartTarget::SetStyleBit(uint8_t bit, int32_t on) {
-  if (!m_part) return;
+  if (!HasText()) return;
   TXFont font = Font();
   font.SetStyle(static_cast<uint8_t>(on ? font.GetStyle() | bit : font.GetStyle() & ~bit));
-  m_part->SetFont(font);
+  WriteFont(font);
 }
 
 void TXGraphTextPartTarget::SetTextFontBold(int32_t value) { SetStyleBit(TXFont::kBold, value); }
@@ -389,7 +399,7 @@ void TXGraphTextPartTarget::SetTextFontUnderline(int32_t value) { SetStyleBit(TX
 void TXGraphTextPartTarget::SetTextFontStrikeOut(int32_t value) { SetStyleBit(TXFont::kStrikeOut, value); }
 
 void TXGraphTextPartTarget::SetTextColor(const TXRptColor& color) {
-  if (m_part) m_part->SetTextColor(color);
+  if (HasText()) WriteTextColor(color);
 }
 
 TXSuccess TXGraphLegendTextTarget::Attach(TXGraphLegendFormat* legend) {
@@ -409,8 +419,7 @@ TXSuccess TXGraphTitleTarget::Attach(TXGraphTitleFormat* title) {
 }
 
 int32_t TXGraphTitleTarget::GetNumberFormat(TXNumberFormatIndex& format, TXNumberFormatList*& formats) {
-  TXReportInterface* report = m_block ? m_block->GetOwnerReport() : nullptr;
-  formats = report ? report->GetNumberFormatList() : nullptr;
+  formats = GetReportFormats();
   if (!m_title) return kTXValueAbsent;
   format = m_title->GetNumberFormat();
   return kTXValueOne;
@@ -432,5 +441,133 @@ void TXGraphTitleTarget::SetTextWrap(TXBool value) {
 
 int32_t TXGraphTitleTarget::GetDialogKey(TXString& key) {
   key = "Graph Title Fmt Dlg";
+  return 1;
+}
+
+// ---- data labels
+
+TXSuccess TXGraphDataLabelTarget::Attach(TXGraphGroup* group) {
+  m_group = group;
+  m_block = group ? group->GetOwner() : nullptr;
+  return TXSuccess::Success();
+}
+
+int32_t TXGraphDataLabelTarget::GetNumberFormat(TXNumberFormatIndex& format, TXNumberFormatList*& formats) {
+  formats = GetReportFormats();
+  return Read(m_group != nullptr, format, [&] { return m_group->GetDataLabelFormat(); });
+}
+
+void TXGraphDataLabelTarget::SetNumberFormat(const TXNumberFormatIndex& format) {
+  if (m_group) m_group->SetDataLabelFormat(format);
+}
+
+int32_t TXGraphDataLabelTarget::GetTextOrientation(int32_t& value) {
+  return Read(m_group != nullptr, value, [&] { return m_group->GetDataLabelOrientation(); });
+}
+
+void TXGraphDataLabelTarget::SetTextOrientation(int32_t value) {
+  if (m_group) m_group->SetDataLabelOrientation(value);
+}
+
+void TXGraphDataLabelTarget::ReadFont(TXFont& font) const { (void)m_group->GetDataLabelFont(font); }
+void TXGraphDataLabelTarget::WriteFont(const TXFont& font) { m_group->SetDataLabelFont(font); }
+TXRptColor TXGraphDataLabelTarget::ReadTextColor() const { return m_group->GetDataLabelFontColor(); }
+void TXGraphDataLabelTarget::WriteTextColor(const TXRptColor& color) { m_group->SetDataLabelFontColor(color); }
+
+int32_t TXGraphDataLabelTarget::GetDialogKey(TXString& key) {
+  key = "Graph DataLabel Dlg";
+  return 1;
+}
+
+// ---- an axis
+
+TXSuccess TXGraphAxisTarget::Attach(TXGraphAxisFormat* axis) {
+  m_axis = axis;
+  m_block = axis ? axis->GetOwner() : nullptr;
+  return TXSuccess::Success();
+}
+
+int32_t TXGraphAxisTarget::HasScalePage() { return m_axis && m_axis->HasValueScale() ? 1 : 0; }
+
+int32_t TXGraphAxisTarget::GetNumberFormat(TXNumberFormatIndex& format, TXNumberFormatList*& formats) {
+  formats = GetReportFormats();
+  return Read(m_axis != nullptr, format, [&] { return m_axis->GetAxisLabelFormat(); });
+}
+
+void TXGraphAxisTarget::SetNumberFormat(const TXNumberFormatIndex& format) {
+  if (m_axis) m_axis->SetAxisLabelFormat(format);
+}
+
+int32_t TXGraphAxisTarget::GetTextOrientation(int32_t& value) {
+  return Read(m_axis != nullptr, value, [&] { return m_axis->GetAxisLabelOrientation(); });
+}
+
+void TXGraphAxisTarget::SetTextOrientation(int32_t value) {
+  if (m_axis) m_axis->SetAxisLabelOrientation(value);
+}
+
+void TXGraphAxisTarget::ReadFont(TXFont& font) const { (void)m_axis->GetAxisLabelFont(font); }
+void TXGraphAxisTarget::WriteFont(const TXFont& font) { m_axis->SetAxisLabelFont(font); }
+TXRptColor TXGraphAxisTarget::ReadTextColor() const { return m_axis->GetAxisLabelFontColor(); }
+void TXGraphAxisTarget::WriteTextColor(const TXRptColor& color) { m_axis->SetAxisLabelFontColor(color); }
+
+// Each scale getter answers the automatic flag and writes the value.
+int32_t TXGraphAxisTarget::GetScaleMinimum(double& value) {
+  if (!m_axis) return 1;
+  value = m_axis->m_dMinimum;
+  return m_axis->m_nMinimumAuto;
+}
+
+int32_t TXGraphAxisTarget::GetScaleMaximum(double& value) {
+  if (!m_axis) return 1;
+  value = m_axis->m_dMaximum;
+  return m_axis->m_nMaximumAuto;
+}
+
+int32_t TXGraphAxisTarget::GetScaleMajorUnit(double& value) {
+  if (!m_axis) return 1;
+  value = m_axis->m_dMajorUnit;
+  return m_axis->m_nMajorUnitAuto;
+}
+
+int32_t TXGraphAxisTarget::GetScaleType() { return m_axis ? m_axis->m_nScaleType : 0; }
+
+void TXGraphAxisTarget::SetScaleMinimum(TXBool automatic, double value) {
+  if (m_axis) m_axis->SetMinimum(automatic ? 1 : 0, value);
+}
+
+void TXGraphAxisTarget::SetScaleMaximum(TXBool automatic, double value) {
+  if (m_axis) m_axis->SetMaximum(automatic ? 1 : 0, value);
+}
+
+void TXGraphAxisTarget::SetScaleMajorUnit(TXBool automatic, double value) {
+  if (m_axis) m_axis->SetMajorUnit(automatic ? 1 : 0, value);
+}
+
+void TXGraphAxisTarget::SetScaleType(int32_t type) {
+  if (m_axis) m_axis->SetScaleType(type);
+}
+
+int32_t TXGraphAxisTarget::GetLine(int32_t& style, TXRptColor& color) {
+  GRABorder line;
+  return ReadLine(m_axis && m_axis->GetLine(line), line, style, color);
+}
+
+void TXGraphAxisTarget::SetLine(int32_t state, int32_t style, const TXRptColor& color) {
+  if (!m_axis) return;
+  GRABorder line;
+  (void)m_axis->GetLine(line);
+  if (WriteLine(state, style, color, line)) m_axis->SetLine(line);
+  else m_axis->SetNoLine();
+}
+
+int32_t TXGraphAxisTarget::GetMajorUnitMode() { return m_axis ? m_axis->m_nMajorUnitMode : 0; }
+
+void TXGraphAxisTarget::SetMajorUnitMode(int32_t mode) {
+  if (m_axis) m_axis->SetMajorUnitMode(mode);
+}
+
+int32_t TXGraphAxisTarget::GetDialogKey(TXString& key) {
+  key = "Graph AxisLabel Dlg";
   return 1;
 }

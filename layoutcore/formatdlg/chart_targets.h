@@ -18,6 +18,7 @@
 
 class GRABorder;
 class GRAInterior;
+class TXGraphAxisFormat;
 class TXGraphBlockFmt;
 class TXGraphContextCompoment;
 class TXGraphGroup;
@@ -35,6 +36,8 @@ class TXGraphPartTarget : public TXFormatTarget {
   void ApplyChanges(TXBool refreshNow) override;
   void NumberFormatsChanged() override;
   TXGraphBlockFmt* GetGraphBlock() const { return m_block; }
+  // The number-format list of the chart's report (null without one).
+  TXNumberFormatList* GetReportFormats() const;
 
   // The presence rules of lines and fills over a part's line or fill
   // (`present`: the part has one).
@@ -165,6 +168,15 @@ class TXGraphTextPartTarget : public TXGraphContextPartTarget {
   void SetTextFontStrikeOut(int32_t value) override;
   void SetTextColor(const TXRptColor& color) override;
 
+ protected:
+  // The text's font and colour; by default its part's context's. Read and
+  // written only when HasText.
+  virtual bool HasText() const { return m_part != nullptr; }
+  virtual void ReadFont(TXFont& font) const;
+  virtual void WriteFont(const TXFont& font);
+  virtual TXRptColor ReadTextColor() const;
+  virtual void WriteTextColor(const TXRptColor& color);
+
  private:
   // The text's font, from the dialogs' default face and size when it has none.
   TXFont Font() const;
@@ -192,4 +204,68 @@ class TXGraphTitleTarget : public TXGraphTextPartTarget {
 
  private:
   TXGraphTitleFormat* m_title = nullptr;
+};
+
+// A group's data labels: number format, orientation (codes 0-3, 4 the
+// default), font and colour; no line or fill, no text alignment.
+class TXGraphDataLabelTarget : public TXGraphTextPartTarget {
+ public:
+  TXSuccess Attach(TXGraphGroup* group);
+  int32_t HasNumberPage() override { return 1; }
+  int32_t HasAreaPage() override { return 0; }
+  int32_t GetNumberFormat(TXNumberFormatIndex& format, TXNumberFormatList*& formats) override;
+  void SetNumberFormat(const TXNumberFormatIndex& format) override;
+  int32_t GetTextOrientation(int32_t& value) override;
+  void SetTextOrientation(int32_t value) override;
+  int32_t GetDialogKey(TXString& key) override;
+
+ protected:
+  bool HasText() const override { return m_group != nullptr; }
+  void ReadFont(TXFont& font) const override;
+  void WriteFont(const TXFont& font) override;
+  TXRptColor ReadTextColor() const override;
+  void WriteTextColor(const TXRptColor& color) override;
+
+ private:
+  TXGraphGroup* m_group = nullptr;
+};
+
+// An axis: its labels (number format, orientation, font, colour), its
+// scale when it has a value scale (limits and major unit with their
+// automatic flags, the scale type, the major unit mode) and its line.
+class TXGraphAxisTarget : public TXGraphTextPartTarget {
+ public:
+  TXSuccess Attach(TXGraphAxisFormat* axis);
+  TXGraphAxisFormat* GetAxis() const { return m_axis; }
+  int32_t HasNumberPage() override { return 1; }
+  int32_t HasAreaPage() override { return 0; }
+  int32_t HasScalePage() override;
+  int32_t HasAxisPage() override { return 1; }
+  int32_t GetNumberFormat(TXNumberFormatIndex& format, TXNumberFormatList*& formats) override;
+  void SetNumberFormat(const TXNumberFormatIndex& format) override;
+  int32_t GetTextOrientation(int32_t& value) override;
+  void SetTextOrientation(int32_t value) override;
+  int32_t GetScaleMinimum(double& value) override;
+  int32_t GetScaleMaximum(double& value) override;
+  int32_t GetScaleMajorUnit(double& value) override;
+  int32_t GetScaleType() override;
+  void SetScaleMinimum(TXBool automatic, double value) override;
+  void SetScaleMaximum(TXBool automatic, double value) override;
+  void SetScaleMajorUnit(TXBool automatic, double value) override;
+  void SetScaleType(int32_t type) override;
+  int32_t GetLine(int32_t& style, TXRptColor& color) override;
+  void SetLine(int32_t state, int32_t style, const TXRptColor& color) override;
+  int32_t GetMajorUnitMode() override;
+  void SetMajorUnitMode(int32_t mode) override;
+  int32_t GetDialogKey(TXString& key) override;
+
+ protected:
+  bool HasText() const override { return m_axis != nullptr; }
+  void ReadFont(TXFont& font) const override;
+  void WriteFont(const TXFont& font) override;
+  TXRptColor ReadTextColor() const override;
+  void WriteTextColor(const TXRptColor& color) override;
+
+ private:
+  TXGraphAxisFormat* m_axis = nullptr;
 };

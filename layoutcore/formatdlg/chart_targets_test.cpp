@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dataforge/dictionary/variable_dictionnary.h"
+#include "layoutcore/charts/chart_image.h"
 #include "layoutcore/charts/context_graphic.h"
 #include "layoutcore/charts/graph_block_fmt.h"
 #include "layoutcore/charts/graph_components.h"
@@ -16,6 +17,7 @@
 #include "layoutcore/formatdlg/graph_edit_target.h"
 #include "layoutcore/interact/structure_node.h"
 #include "layoutcore/model/graph_model.h"
+#include "win32/gdi/surface.h"
 #include "widgetkit/color.h"
 
 namespace {
@@ -34,6 +36,19 @@ class ChartTargetsTest : public ::testing::Test {
     serie = chart->GetGroup(0)->GetSerie(0);
     ASSERT_NE(serie, nullptr);
     ASSERT_TRUE(sales.report->UpdateLayout(nullptr).Succeeded());
+  }
+
+  // The pure red pixels of the chart drawn on a raster; -1 when it cannot be drawn.
+  int RedPixels() {
+    TXString why;
+    std::unique_ptr<TXRasterSurface> image = TXRenderChartImage(sales.report, chart, 96, why);
+    if (!image) return -1;
+    const TXPixelView view = image->Pixels();
+    int count = 0;
+    for (int y = 0; y < view.height; ++y)
+      for (int x = 0; x < view.width; ++x)
+        if (image->GetPixel(x, y) == RGB(255, 0, 0)) ++count;
+    return count;
   }
 
   LoadedSalesReport sales;
@@ -58,6 +73,8 @@ TEST_F(ChartTargetsTest, APiePointTargetBindsThePointAndKeepsItsRedFill) {
   EXPECT_EQ(target.GetDialogKey(key), 1);
   EXPECT_EQ(key, TXString("Graph DataSerie Dlg"));
 
+  const int redBefore = RedPixels();
+  ASSERT_GE(redBefore, 0);
   const TXRptColor red(0xFFFF, 0, 0);
   sales.report->RunUserAction(21069);
   target.BeginApply();
@@ -74,6 +91,9 @@ TEST_F(ChartTargetsTest, APiePointTargetBindsThePointAndKeepsItsRedFill) {
   ASSERT_TRUE(chart->Compute().Succeeded());
   ASSERT_EQ(serie->GetDataPointInterior(2, fill), 1);
   EXPECT_EQ(fill.GetForeColor(), (TXColor{0xFFFF, 0, 0}));
+
+  // And the pie draws that slice red on a raster, where it drew no red before.
+  EXPECT_GT(RedPixels(), redBefore + 50);
 }
 
 // Line, fill and marker presence round trips: none, automatic, custom.
@@ -350,4 +370,93 @@ TEST_F(ChartTargetsTest, AChartTextWithoutAFontStartsFromTheDefaultFace) {
   EXPECT_TRUE(font.IsBold());
   EXPECT_EQ(font.GetName(), TXString(kTXDefaultFontName));
   EXPECT_EQ(font.GetSize(), kTXDefaultFontSize);
+}
+
+// The data labels and an axis: pages and keys, the number format with the
+// report's list, the orientation, and a font chain writing the group's or
+// the axis's own labels; the axis also edits its scale and its line, whose
+// custom colour the chart's colouring keeps.
+TEST_F(ChartTargetsTest, DataLabelAndAxisTargetsEditTheirLabelsScaleAndLine) {
+  TXGraphGroup* group = chart->GetGroup(0);
+  TXGraphAxisFormat* axis = chart->GetAxis(1, 0);
+  ASSERT_NE(axis, nullptr);
+  TXGraphDataLabelTarget labels;
+  ASSERT_TRUE(labels.Attach(group).Succeeded());
+  TXGraphAxisTarget axisTarget;
+  ASSERT_TRUE(axisTarget.Attach(axis).Succeeded());
+  struct Pages {
+    TXGraphTextPartTarget* target;
+    const char* key;
+    int32_t axisPage;
+  };
+  for (const Pages& p : {Pages{&labels, "Graph DataLabel Dlg", 0}, Pages{&axisTarget, "Graph AxisLabel Dlg", 1}}) {
+    EXPECT_EQ(p.target->GetGraphBlock(), chart) << p.key;
+    EXPECT_EQ(p.target->HasNumberPage(), 1) << p.key;
+    EXPECT_EQ(p.target->HasAlignmentPage(), 1) << p.key;
+    EXPECT_EQ(p.target->HasFontPage(), 1) << p.key;
+    EXPECT_EQ(p.target->HasAreaPage(), 0) << p.key;
+    EXPECT_EQ(p.target->HasAxisPage(), p.axisPage) << p.key;
+    TXString key;
+    EXPECT_EQ(p.target->GetDialogKey(key), 1);
+    EXPECT_EQ(key, TXString(p.key));
+
+    sales.report->RunUserAction(21069);
+    p.target->BeginApply();
+    p.target->SetTextFont(TXFont("Courier New", 9, 0));
+    p.target->SetTextFontBold(1);
+    p.target->SetTextFontSize(12);
+    p.target->SetTextColor(TXRptColor(0, 0x8000, 0));
+    p.target->SetTextOrientation(2);
+    p.target->ApplyChanges(TXTrue);
+    sales.report->EndUserAction(0);
+    TXFont font;
+    ASSERT_EQ(p.target->GetTextFont(font), kTXValueOne);
+    EXPECT_EQ(font.GetName(), TXString("Courier New")) << p.key;
+    EXPECT_EQ(font.GetSize(), 12) << p.key;
+    EXPECT_TRUE(font.IsBold()) << p.key;
+    int32_t orientation = -1;
+    EXPECT_EQ(p.target->GetTextOrientation(orientation), kTXValueOne);
+    EXPECT_EQ(orientation, 2) << p.key;
+    TXNumberFormatIndex format;
+    TXNumberFormatList* formats = nullptr;
+    EXPECT_EQ(p.target->GetNumberFormat(format, formats), kTXValueOne);
+    EXPECT_NE(formats, nullptr) << p.key;
+  }
+  TXFont written;
+  ASSERT_EQ(group->GetDataLabelFont(written), 1);
+  EXPECT_EQ(written.GetName(), TXString("Courier New"));
+  EXPECT_EQ(group->GetDataLabelOrientation(), 2);
+  EXPECT_EQ(group->GetDataLabelFontColor(), TXRptColor(0, 0x8000, 0));
+  ASSERT_EQ(axis->GetAxisLabelFont(written), 1);
+  EXPECT_EQ(written.GetSize(), 12);
+  EXPECT_EQ(axis->GetAxisLabelOrientation(), 2);
+
+  // The value axis has a scale page; its setters write value and flag.
+  EXPECT_EQ(axisTarget.HasScalePage(), axis->HasValueScale() ? 1 : 0);
+  axisTarget.SetScaleMaximum(TXFalse, 500.0);
+  axisTarget.SetScaleMajorUnit(TXTrue, 50.0);
+  axisTarget.SetScaleType(1);
+  axisTarget.SetMajorUnitMode(1);
+  double value = 0;
+  EXPECT_EQ(axisTarget.GetScaleMaximum(value), 0);
+  EXPECT_EQ(value, 500.0);
+  EXPECT_EQ(axisTarget.GetScaleMajorUnit(value), 1);
+  EXPECT_EQ(axisTarget.GetScaleType(), 1);
+  EXPECT_EQ(axisTarget.GetMajorUnitMode(), 1);
+
+  // The axis line: none, automatic, custom; a custom colour survives the
+  // chart's colouring, an automatic line takes the default.
+  const TXRptColor blue(0, 0, 0xFFFF);
+  for (const int32_t state : {kTXPresenceNone, kTXPresenceAutomatic, kTXPresenceCustom}) {
+    axisTarget.SetLine(state, 6, blue);
+    int32_t style = 0;
+    TXRptColor color;
+    EXPECT_EQ(axisTarget.GetLine(style, color), state) << "axis line " << state;
+  }
+  ASSERT_TRUE(axis->Compute().Succeeded());
+  int32_t style = 0;
+  TXRptColor color;
+  EXPECT_EQ(axisTarget.GetLine(style, color), kTXPresenceCustom);
+  EXPECT_EQ(color, blue);
+  EXPECT_EQ(style, 6);
 }
