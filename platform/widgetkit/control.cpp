@@ -70,22 +70,38 @@ int TXControl::InsertString(int index, const TXString& text) {
   if (index < 0 || index > GetCount()) index = GetCount();
   m_items.insert(m_items.begin() + index, Item{text});
   if (m_curSel >= index) ++m_curSel;
+  if (m_editingRow >= index) ++m_editingRow;
   return index;
 }
 
 bool TXControl::DeleteString(int index) {
   if (!ValidIndex(index)) return false;
   m_items.erase(m_items.begin() + index);
-  if (m_curSel == index)
-    m_curSel = -1;
-  else if (m_curSel > index)
-    --m_curSel;
+  for (int* row : {&m_curSel, &m_editingRow}) {
+    if (*row == index)
+      *row = -1;
+    else if (*row > index)
+      --*row;
+  }
   return true;
 }
 
 void TXControl::ResetContent() {
   m_items.clear();
   m_curSel = -1;
+  m_editingRow = -1;
+}
+
+bool TXControl::SetItemText(int index, const TXString& text) {
+  if (!ValidIndex(index)) return false;
+  m_items[static_cast<size_t>(index)].text = text;
+  return true;
+}
+
+bool TXControl::EditLabel(int row) {
+  if (!m_labelEdit || !ValidIndex(row)) return false;
+  m_editingRow = row;
+  return true;
 }
 
 TXString TXControl::GetItemText(int index) const { return ValidIndex(index) ? m_items[index].text : TXString(); }

@@ -65,6 +65,11 @@ inline constexpr int kTXIndeterminate = 2;
 
 class TXControl;
 
+// The rename validator of a list view: asked with the list, the row, the
+// notification (TXControl::kRenameEnded when the user ends a rename) and
+// the typed text; 1 takes the text, 0 refuses it.
+using TXLabelValidator = uint16_t (*)(TXControl* list, int row, int notification, const TXString& text);
+
 // What a control that draws itself, or that is linked to another control,
 // adds to the state record (owner_drawn_control.h in widgetkitdraw builds
 // on it). The driver calls it as the user acts, before the owner's
@@ -178,6 +183,23 @@ class TXControl {
   // Per-item check state of check lists and list views.
   bool SetItemCheck(int index, int state);
   int GetItemCheck(int index) const;
+  bool SetItemText(int index, const TXString& text);
+
+  // List views: rows renamed in place. With label edit on, a rename starts
+  // on a row (EditLabel) and ends with a text the validator (null: any)
+  // takes or refuses; a refused text leaves the row's text, and the
+  // validator may put the row back into rename mode. The driver's
+  // RenameItem acts as the user.
+  static constexpr int kRenameEnded = 2;
+  void SetLabelEdit(bool on) { m_labelEdit = on; }
+  bool IsLabelEdit() const { return m_labelEdit; }
+  void SetLabelValidator(TXLabelValidator validator) { m_validator = validator; }
+  TXLabelValidator GetLabelValidator() const { return m_validator; }
+  // False without label edit or for a bad row.
+  bool EditLabel(int row);
+  void EndLabelEdit() { m_editingRow = -1; }
+  // The row in rename mode; -1 when none.
+  int GetEditingRow() const { return m_editingRow; }
 
   // Spin fields (double value) and sliders (whole positions).
   void SetRange(double low, double high);
@@ -217,6 +239,9 @@ class TXControl {
   bool m_modified = false;
   std::vector<Item> m_items;
   int m_curSel = -1;
+  bool m_labelEdit = false;
+  TXLabelValidator m_validator = nullptr;
+  int m_editingRow = -1;
   double m_low = 0;
   double m_high = 100;
   double m_step = 1;

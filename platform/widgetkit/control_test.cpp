@@ -64,7 +64,7 @@ TEST(ControlTest, TypedTextIsFilteredSpinValuesClamped) {
 // Controls worked by the driver inside a running dialog.
 class Recorder : public TXDialog {
  public:
-  Recorder() : TXDialog(nullptr, 4000) {}
+  explicit Recorder(int templateId = 4000) : TXDialog(nullptr, templateId) {}
   BOOL OnNotify(UINT id, UINT code, LPARAM item) override {
     events.push_back({id, code, item});
     return FALSE;
@@ -121,6 +121,56 @@ TEST(ControlTest, DriverFiresTheCodesControlsFire) {
                                         {21, 602, 0},  {21, 603, 1},  {22, 1500, 1},  {23, 205, 0},
                                         {25, 1701, 0}, {25, 1700, 0}, {20, 201, 0},   {20, 202, 0},
                                         {21, 201, 0},  {1, 300, 0}}));
+}
+
+// A validator that refuses "" and "x", and puts a row back into rename
+// mode when it refuses "again".
+uint16_t RefuseSome(TXControl* list, int row, int notification, const TXString& text) {
+  if (notification != TXControl::kRenameEnded) return 1;
+  if (text == "again") (void)list->EditLabel(row);
+  return text.IsEmpty() || text == "x" || text == "again" ? 0 : 1;
+}
+
+TEST(ControlTest, ListViewRowsAreRenamedThroughTheirValidator) {
+  TXWin32::ResetForTests();
+  TXWidgetKit::ResetForTests();
+  TXUserAgent::Get().SetLogSink([](const TXString&) {});
+  TXDialogTemplates::Register(
+      {4001, "", {{30, TXControlKind::ListView}, {31, TXControlKind::ListView}, {32, TXControlKind::List}}});
+  Recorder dlg(4001);
+  std::vector<std::string> texts;
+  std::vector<int> editing;
+  TXUserAgent::Get().ScriptDialog(4001, [&](TXDialogDriver& d) {
+    TXControl* list = d.Find(30);
+    list->AddString("a");
+    list->AddString("b");
+    d.Find(31)->AddString("c");
+    EXPECT_FALSE(d.RenameItem(30, 0, "z"));  // no label edit yet
+    list->SetLabelEdit(true);
+    list->SetLabelValidator(RefuseSome);
+    d.Find(31)->SetLabelEdit(true);  // no validator: anything goes
+    EXPECT_FALSE(d.RenameItem(30, 1, ""));
+    editing.push_back(list->GetEditingRow());
+    EXPECT_FALSE(d.RenameItem(30, 1, "again"));
+    editing.push_back(list->GetEditingRow());
+    EXPECT_TRUE(d.RenameItem(30, 1, "bee"));
+    editing.push_back(list->GetEditingRow());
+    EXPECT_FALSE(d.RenameItem(30, 2, "c"));  // no such row
+    EXPECT_TRUE(d.RenameItem(31, 0, ""));
+    EXPECT_TRUE(d.PressKey(30, 302));
+    EXPECT_TRUE(d.PressKey(32, 264));
+    list->InsertString(0, "first");  // the rows below move, and a rename with them
+    (void)list->EditLabel(1);
+    list->InsertString(0, "zero");
+    editing.push_back(list->GetEditingRow());
+    for (int i = 0; i < list->GetCount(); ++i) texts.push_back(list->GetItemText(i).str());
+    d.PressOK();
+  });
+  EXPECT_EQ(dlg.DoModal(), 1);
+  EXPECT_EQ(texts, (std::vector<std::string>{"zero", "first", "a", "bee"}));
+  EXPECT_EQ(editing, (std::vector<int>{-1, 1, -1, 2}));
+  using E = Recorder::Event;
+  EXPECT_EQ(dlg.events, (std::vector<E>{{30, 1308, 1}, {31, 1308, 0}, {30, 1310, 302}, {32, 1006, 264}, {1, 300, 0}}));
 }
 
 }  // namespace

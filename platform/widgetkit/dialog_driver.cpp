@@ -167,6 +167,29 @@ bool TXDialogDriver::DoubleClick(int id, int index) {
   return true;
 }
 
+bool TXDialogDriver::RenameItem(int id, int index, const TXString& text) {
+  TXDialog* owner = nullptr;
+  TXControl* c = Find(id, &owner);
+  if (!Usable(c) || !c->IsKind(TXControlKind::ListView) || !c->EditLabel(index)) return false;
+  // The rename ends; a validator that refuses may start it again.
+  c->EndLabelEdit();
+  if (TXLabelValidator validator = c->GetLabelValidator();
+      validator && validator(c, index, TXControl::kRenameEnded, text) == 0)
+    return false;
+  (void)c->SetItemText(index, text);
+  owner->Notify(static_cast<UINT>(id), TXNotify::kLabelEditEnded, index);
+  return true;
+}
+
+bool TXDialogDriver::PressKey(int id, int key) {
+  TXDialog* owner = nullptr;
+  TXControl* c = Find(id, &owner);
+  if (!Usable(c) || !(c->IsKind(TXControlKind::ListView) || c->IsKind(TXControlKind::List))) return false;
+  owner->Notify(static_cast<UINT>(id), c->IsKind(TXControlKind::ListView) ? TXNotify::kListViewKey : TXNotify::kListKey,
+                key);
+  return true;
+}
+
 bool TXDialogDriver::CheckItem(int id, int index, int state) {
   TXDialog* owner = nullptr;
   TXControl* c = Find(id, &owner);

@@ -53,6 +53,12 @@ class TXDialogDriver {
   bool Select(int id, int index);
   // Lists 603, list views 1304 (after selecting the item).
   bool DoubleClick(int id, int index);
+  // List views with label edit: the user renames a row. The validator
+  // decides; a taken text becomes the row's and 1308 follows with the row.
+  // False when the control cannot be renamed or the text was refused.
+  bool RenameItem(int id, int index, const TXString& text);
+  // A key pressed in a list view (1310) or a list (1006), the key as item.
+  bool PressKey(int id, int key);
   // Check lists and list views: one item's check state, 1500 with the item.
   bool CheckItem(int id, int index, int state);
   // Spin fields and sliders: the value (clamped), then 205.
