@@ -4,11 +4,17 @@
 #include <string>
 #include <utility>
 
+#include "layoutcore/dialogs/dialog_controls.h"
 #include "layoutcore/dialogs/dialog_data.h"
 #include "textpool/text_pool.h"
 #include "widgetkit/control.h"
 #include "widgetkit/dialog_template.h"
 #include "widgetkit/resource_texts.h"
+
+using txdialogs::BindAll;
+using txdialogs::IsTicked;
+using txdialogs::SetTexts;
+using txdialogs::Tick;
 
 namespace {
 
@@ -79,27 +85,6 @@ void RegisterTemplates() {
 }
 
 [[maybe_unused]] const bool kLoaded = (RegisterTemplates(), true);
-
-// Binds every control; false when one is missing.
-bool BindAll(TXDialog& dialog, std::initializer_list<int> ids) {
-  TXControl* bound = nullptr;
-  for (int id : ids)
-    if (!dialog.BindControl(id, &bound)) return false;
-  return true;
-}
-
-void SetTexts(TXDialog& dialog, std::initializer_list<std::pair<int, UINT>> texts) {
-  for (const auto& [id, text] : texts) (void)dialog.SetControlText(id, TXResourceTexts::Get(text));
-}
-
-bool IsTicked(TXDialog& dialog, int id) {
-  const TXControl* c = dialog.GetControl(id);
-  return c && c->GetCheck() == 1;
-}
-
-void Tick(TXDialog& dialog, int id, bool on) {
-  if (TXControl* c = dialog.GetControl(id)) (void)c->SetCheck(on ? 1 : 0);
-}
 
 }  // namespace
 
