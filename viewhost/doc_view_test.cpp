@@ -203,6 +203,25 @@ TEST_F(DocWindows, TheCanvasPaintsThePagesAndWaitsForARunningJob) {
   TXSetWindowSurface(canvas->GetHwnd(), nullptr);
 }
 
+// The program closing (every document without asking) while a refresh on
+// the worker waits for the canvas's window: the windows go only once the job
+// has ended, and the close ends.
+TEST_F(DocWindows, ClosingTheProgramDuringAJobThatCallsTheCanvasEnds) {
+  DataSheet("Data");
+  auto gate = std::make_shared<vhtest::Gate>();
+  gate->notify = canvas->GetHwnd();
+  ASSERT_NE(doc->GetDataManager()->AddProvider(std::make_unique<vhtest::HeldProvider>(gate)), nullptr);
+  ASSERT_TRUE(doc->RequestCompute(1, nullptr).Succeeded());
+  gate->WaitEntered();
+  {
+    vhtest::HangGuard guard("closing the program during a job");
+    app.reset();
+  }
+  doc = nullptr;
+  EXPECT_TRUE(gate->cancelled);
+  app = std::make_unique<TXAppEngine>("deskapp");
+}
+
 TEST_F(DocWindows, TheCanvasOperationsAskedOnTheWorkerRunOnTheGuiThread) {
   struct Seen {
     DWORD thread = 0;

@@ -107,6 +107,10 @@ _TXUserDocEngine::_TXUserDocEngine(TXAppEngine* appEngine) : TXDocEngine(appEngi
 _TXUserDocEngine::~_TXUserDocEngine() {
   if (m_workerState.GetState() == TXDocWorkerState::kStateNotStarted) WaitForWorker();
   if (m_pWorker) {
+    // First the running job: its end would overwrite the stop state (the
+    // worker would then wait for a next request for ever), and the stop's
+    // signal waits for the job without serving the job's window calls.
+    EndWorkerJob();
     m_workerState.SetState(TXDocWorkerState::kStateStop);
     m_workerState.Signal();
     m_workerState.WaitDone();
@@ -637,6 +641,20 @@ void _TXUserDocEngine::WaitForWorker() {
     } else {
       std::this_thread::yield();  // no sleep: the next pass comes at once
     }
+  }
+}
+
+void _TXUserDocEngine::EndWorkerJob() {
+  if (!m_pWorker) return;
+  int32_t cancelled = TXDocWorkerState::kStateIdle;  // the state whose job was asked to cancel
+  while (!m_workerState.IsIdle()) {
+    // A refresh's or a computation's object may register after the state
+    // changed: asked again until one answers.
+    const int32_t state = m_workerState.GetState();
+    if (state != cancelled && m_workerState.Cancel().Succeeded()) cancelled = state;
+    MSG msg;
+    (void)PeekMessage(&msg, nullptr, 0, 0, PM_QS_SENDMESSAGE);
+    std::this_thread::yield();
   }
 }
 

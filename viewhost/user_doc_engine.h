@@ -27,7 +27,8 @@
 // worker thread, one at a time, unless the application section has the
 // value "NoThreads" (whatever its text) or the thread cannot be made: then
 // every job runs at once on the caller's thread. While a job is queued or
-// running the engine is busy; closing waits for the running pass to end.
+// running the engine is busy; closing cancels the running job and waits for
+// it to end.
 // After a job that found changed data the document's auto-run script (the
 // document's name followed by "_AR", looked for only in the scripts folder)
 // is run through "SCRIPTER".
@@ -144,6 +145,12 @@ class _TXUserDocEngine : public TXDocEngine, public TXUserDocEngine {
   bool HasWorker() const { return m_pWorker != nullptr; }
   TXThread* GetWorker() const { return m_pWorker.get(); }
   TXDocWorkerState& GetWorkerState() { return m_workerState; }
+  // Ends the worker's running job, if any, for a close: asks the job to
+  // cancel (a cancelled refresh keeps the old data) and waits until the
+  // worker is idle, serving meanwhile only the sends other threads make to
+  // this thread's windows, so the wait ends even while the worker waits for
+  // this thread. Queued messages stay queued.
+  void EndWorkerJob();
   // The job: refresh the data when asked, recompute the reports (on the
   // worker, or on the caller's thread without one).
   TXSuccess RunJob();

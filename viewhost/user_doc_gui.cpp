@@ -181,6 +181,9 @@ _TXUserDocGUI::_TXUserDocGUI(_TXUserDocEngine* engine, int value)
 }
 
 _TXUserDocGUI::~_TXUserDocGUI() {
+  // A close without asking can come while a job runs: it must not use the
+  // windows and canvases that go away here.
+  m_pUserEngine->EndWorkerJob();
   if (!m_pUserEngine->GetPath().IsEmpty()) SendScriptEvent(kEventClosed, m_pUserEngine->GetDocumentName(), nullptr);
   m_pollTimer.Stop();
   m_refreshTimer.Stop();

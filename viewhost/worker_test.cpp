@@ -255,6 +255,50 @@ TEST_F(WorkerFixture, TheAutoRunScriptRunsOnlyFromTheScriptsFolder) {
   Close(doc);
 }
 
+// Closing without asking (the program's exit) while a job runs: the engine
+// goes away whether the worker waits in its refresh or in a send to a window
+// of the closing thread; the refresh is cancelled and the stored document
+// keeps its data.
+TEST_F(WorkerFixture, ClosingDuringAJobEndsAndKeepsTheStoredData) {
+  struct Case {
+    const char* name;
+    bool sends;
+  };
+  for (const Case& c : {Case{"held in its refresh", false}, Case{"waiting in a send to this thread", true}}) {
+    SCOPED_TRACE(c.name);
+    TXMemoryStorageFile file;
+    _TXUserDocEngine* doc = NewDoc(file);
+    ASSERT_TRUE(doc->HasWorker());
+    auto gate = AddHeld(doc);
+    gate->Release();
+    ASSERT_TRUE(doc->RequestCompute(1, nullptr).Succeeded());
+    doc->WaitForWorker();
+    ASSERT_TRUE(doc->Save().Succeeded()) << doc->GetLastError().str();
+
+    HWND w = MakeRecordingWindow();
+    {
+      std::lock_guard lock(gate->mu);
+      gate->entered = gate->released = false;
+      gate->value = 2;
+      gate->notify = c.sends ? w : nullptr;
+    }
+    ASSERT_TRUE(doc->RequestCompute(1, nullptr).Succeeded());
+    gate->WaitEntered();
+    {
+      vhtest::HangGuard guard("closing the document during a job");
+      app.reset();
+    }
+    EXPECT_TRUE(gate->cancelled);
+    DestroyWindow(w);
+
+    app = std::make_unique<TXAppEngine>("deskapp");
+    doc = OpenDoc(file);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(FirstValue(doc->GetDataManager()), 1);
+    Close(doc);
+  }
+}
+
 // The same document refreshed on the worker and without threads: the
 // reports show the new data alike.
 TEST_F(ShippedWorkerFixture, ReportsRefreshedOnTheWorkerReadWhatARunWithoutThreadsReads) {

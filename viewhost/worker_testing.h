@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include "fndkit/file_descriptor.h"
 #include "fndkit/file_kinds.h"
@@ -31,6 +35,7 @@ struct Gate {
   std::condition_variable cv;
   bool entered = false;
   bool released = false;
+  bool cancelled = false;
   int value = 1;
   HWND notify = nullptr;
 
@@ -63,6 +68,7 @@ class HeldProvider : public TXDataProvider {
     }
     while (!m_gate->released) {
       if (limits.m_cancel && limits.m_cancel->load()) {
+        m_gate->cancelled = true;
         error = "the refresh was cancelled";
         return TXSuccess::Failure();
       }
@@ -76,6 +82,36 @@ class HeldProvider : public TXDataProvider {
 
  private:
   std::shared_ptr<Gate> m_gate;
+};
+
+// Ends the test program with a message when the step it guards does not end
+// within the limit: a hang would otherwise show only as the runner's time-out.
+class HangGuard {
+ public:
+  explicit HangGuard(const char* what, std::chrono::seconds limit = std::chrono::seconds(120))
+      : m_thread([this, what, limit] {
+          std::unique_lock lock(m_mu);
+          if (!m_cv.wait_for(lock, limit, [&] { return m_done; })) {
+            std::fprintf(stderr, "%s did not end\n", what);
+            std::abort();
+          }
+        }) {}
+  ~HangGuard() {
+    {
+      std::lock_guard lock(m_mu);
+      m_done = true;
+    }
+    m_cv.notify_all();
+    m_thread.join();
+  }
+  HangGuard(const HangGuard&) = delete;
+  HangGuard& operator=(const HangGuard&) = delete;
+
+ private:
+  std::mutex m_mu;
+  std::condition_variable m_cv;
+  bool m_done = false;
+  std::thread m_thread;  // last: it starts once the rest is made
 };
 
 inline double FirstValue(TXGeneralDataManager* data) {

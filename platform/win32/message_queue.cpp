@@ -265,6 +265,10 @@ bool DiscardedByKeyboardHook(const MSG& m) {
 }
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
+  if (removeFlags & PM_QS_SENDMESSAGE) {
+    ServiceSends();
+    return FALSE;
+  }
   if (!msg) return FALSE;
   for (;;) {
     if (!PeekOnce(msg, hwnd, filterMin, filterMax, removeFlags, nullptr, nullptr)) return FALSE;

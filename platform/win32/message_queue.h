@@ -43,7 +43,8 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL InSendMessage();
 
 // Removes (PM_REMOVE) or copies the first matching message; FALSE when none
-// waits. Never blocks.
+// waits. Never blocks. With PM_QS_SENDMESSAGE it only serves the sends other
+// threads made to the caller's windows and answers FALSE.
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
 // Waits for a matching message and removes it: answers 0 for WM_QUIT, -1 for
 // a bad window filter, else 1. With the test clock (timer.h) a wait ends when

@@ -141,6 +141,28 @@ TEST_F(MessageQueueTest, CrossThreadSendIsServedInsideAFilteredPump) {
   EXPECT_EQ(Drain(), (std::vector<UINT>{WM_KEYDOWN}));
 }
 
+// A pump that serves only sends (a thread tearing down while a worker
+// may call its windows): the send is answered, posts and paints stay.
+TEST_F(MessageQueueTest, ASendsOnlyPeekServesTheSendAndRetrievesNothing) {
+  HWND w = MakeRecordingWindow();
+  Drain();
+  ClearRecorded();
+  PostMessage(w, WM_USER + 1, 0, 0);
+  InvalidateRect(w, nullptr, FALSE);
+  std::atomic<bool> done{false};
+  LRESULT answer = 0;
+  std::thread worker([&] {
+    answer = SendMessage(w, WM_USER + 99, 21, 0);
+    done = true;
+  });
+  MSG m{};
+  while (!done) EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE | PM_QS_SENDMESSAGE));
+  worker.join();
+  EXPECT_EQ(answer, 42);
+  EXPECT_EQ(RecordedKinds(w), (std::vector<UINT>{WM_USER + 99}));
+  EXPECT_EQ(Drain(), (std::vector<UINT>{WM_USER + 1, WM_PAINT}));
+}
+
 // The same while the GUI thread blocks in GetMessage for one message only.
 TEST_F(MessageQueueTest, CrossThreadSendIsServedInsideABlockingGetMessage) {
   HWND w = MakeRecordingWindow();

@@ -92,6 +92,8 @@ inline constexpr UINT WM_IDLEACTIVATE = 0x0378;
 inline constexpr UINT PM_NOREMOVE = 0x0000;
 inline constexpr UINT PM_REMOVE = 0x0001;
 inline constexpr UINT PM_NOYIELD = 0x0002;
+// Only the sends of other threads are served; nothing is retrieved.
+inline constexpr UINT PM_QS_SENDMESSAGE = 0x00400000;
 
 // Window styles.
 inline constexpr DWORD WS_OVERLAPPED = 0x00000000;
