@@ -91,11 +91,11 @@ bool RunStep(TXDialogDriver& d, const Step& s) {
     if (index < 0 && !ParseInt(s.argument, index)) return false;
     return d.SelectPage(index);
   }
-  if (s.action == "pick") {
+  if (s.action == "pick" || s.action == "also") {
     TXControl* c = d.Find(s.id);
     int index = c ? c->FindStringExact(-1, s.argument) : -1;
     if (index < 0 && !ParseInt(s.argument, index)) return false;
-    return d.Select(s.id, index);
+    return s.action == "pick" ? d.Select(s.id, index) : d.ToggleSelect(s.id, index);
   }
   return false;
 }
@@ -161,7 +161,7 @@ TXSuccess TXQueueAnswers(const TXString& text, TXString& why) {
     Step step;
     step.line = line;
     step.action = action;
-    if (action == "click" || action == "type" || action == "pick" || action == "check") {
+    if (action == "click" || action == "type" || action == "pick" || action == "also" || action == "check") {
       if (!ParseInt(NextWord(rest), step.id)) {
         why = Fail(line, action + " needs a control id");
         return TXSuccess::Failure();
@@ -172,8 +172,8 @@ TXSuccess TXQueueAnswers(const TXString& text, TXString& why) {
         why = Fail(line, "check needs a state 0, 1 or 2");
         return TXSuccess::Failure();
       }
-      if (action == "pick" && step.argument.empty()) {
-        why = Fail(line, "pick needs an item");
+      if ((action == "pick" || action == "also") && step.argument.empty()) {
+        why = Fail(line, action + " needs an item");
         return TXSuccess::Failure();
       }
     } else if (action == "tab") {

@@ -17,7 +17,8 @@
 //   MessageBox click 6
 //
 // Actions on a dialog or sheet: tab <index or title>, click <id>,
-// type <id> <text>, pick <id> <item text or index>, check <id> <0|1|2>, OK,
+// type <id> <text>, pick <id> <item text or index>, also <id> <item> (adds
+// the item to, or takes it out of, a multiple selection), check <id> <0|1|2>, OK,
 // Cancel, Apply. Consecutive lines for the same dialog answer one run of
 // it; OK or Cancel ends that run, and a later line for the same dialog
 // answers its next run. "ColorChooser pick #rrggbb" (or Cancel) answers the

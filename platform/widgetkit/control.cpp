@@ -117,8 +117,35 @@ intptr_t TXControl::GetItemData(int index) const { return ValidIndex(index) ? m_
 bool TXControl::SetCurSel(int index) {
   if (!HasItems() || (index != -1 && !ValidIndex(index))) return false;
   m_curSel = index;
+  if (m_multiSelect)
+    for (int i = 0; i < GetCount(); ++i) m_items[i].selected = i == index;
   if (m_kind == TXControlKind::Combo) m_text = index >= 0 ? m_items[index].text : TXString();
   return true;
+}
+
+void TXControl::SetMultiSelect(bool on) {
+  m_multiSelect = on && m_kind == TXControlKind::List;
+  for (Item& item : m_items) item.selected = false;
+  if (m_multiSelect && ValidIndex(m_curSel)) m_items[m_curSel].selected = true;
+}
+
+bool TXControl::SetItemSelected(int index, bool on) {
+  if (!m_multiSelect || !ValidIndex(index)) return false;
+  m_items[index].selected = on;
+  m_curSel = index;
+  return true;
+}
+
+bool TXControl::IsItemSelected(int index) const {
+  if (!ValidIndex(index)) return false;
+  return m_multiSelect ? m_items[index].selected : index == m_curSel;
+}
+
+std::vector<int> TXControl::GetSelectedItems() const {
+  std::vector<int> out;
+  for (int i = 0; i < GetCount(); ++i)
+    if (IsItemSelected(i)) out.push_back(i);
+  return out;
 }
 
 int TXControl::FindString(int start, const TXString& prefix) const {

@@ -200,6 +200,16 @@ class TXControl {
   void EndLabelEdit() { m_editingRow = -1; }
   // The row in rename mode; -1 when none.
   int GetEditingRow() const { return m_editingRow; }
+  // Lists with extended multiple selection: any number of items is
+  // selected. SetCurSel selects its item alone (-1 none) and moves the caret
+  // there; GetCurSel answers the caret. Other kinds refuse SetItemSelected.
+  void SetMultiSelect(bool on);
+  bool IsMultiSelect() const { return m_multiSelect; }
+  bool SetItemSelected(int index, bool on);
+  bool IsItemSelected(int index) const;
+  // The selected items' indexes in list order (the caret's alone in a
+  // single-selection list).
+  std::vector<int> GetSelectedItems() const;
 
   // Spin fields (double value) and sliders (whole positions).
   void SetRange(double low, double high);
@@ -215,6 +225,7 @@ class TXControl {
     TXString text;
     intptr_t data = 0;
     int check = 0;
+    bool selected = false;  // multiple-selection lists
   };
   friend class TXControlHook;
   bool ValidIndex(int i) const { return i >= 0 && i < GetCount(); }
@@ -242,6 +253,7 @@ class TXControl {
   bool m_labelEdit = false;
   TXLabelValidator m_validator = nullptr;
   int m_editingRow = -1;
+  bool m_multiSelect = false;
   double m_low = 0;
   double m_high = 100;
   double m_step = 1;

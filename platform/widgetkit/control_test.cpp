@@ -173,4 +173,41 @@ TEST(ControlTest, ListViewRowsAreRenamedThroughTheirValidator) {
   EXPECT_EQ(dlg.events, (std::vector<E>{{30, 1308, 1}, {31, 1308, 0}, {30, 1310, 302}, {32, 1006, 264}, {1, 300, 0}}));
 }
 
+// A list with extended multiple selection: plain clicks select one item,
+// Control-clicks add or take out one, and the selection follows its items
+// through edits. A single-selection list refuses Control-clicks.
+TEST(ControlTest, MultipleSelectionListsAnswerTheirItemsInListOrder) {
+  TXWin32::ResetForTests();
+  TXWidgetKit::ResetForTests();
+  TXUserAgent::Get().SetLogSink([](const TXString&) {});
+  TXDialogTemplates::Register({4002, "", {{30, TXControlKind::List, "", TXControlTemplate::kMultiSelect},
+                                          {31, TXControlKind::List}}});
+  Recorder dlg(4002);
+  std::vector<std::vector<int>> seen;
+  TXUserAgent::Get().ScriptDialog(4002, [&](TXDialogDriver& d) {
+    TXControl* many = d.Find(30);
+    for (const char* t : {"a", "b", "c", "d", "e"}) many->AddString(t), d.Find(31)->AddString(t);
+    d.Select(30, 1);
+    for (int i : {4, 0, 3}) d.ToggleSelect(30, i);
+    seen.push_back(many->GetSelectedItems());  // 0, 1, 3, 4
+    d.ToggleSelect(30, 1);                      // out again
+    many->InsertString(0, "first");
+    many->DeleteString(4);                      // "d"
+    seen.push_back(many->GetSelectedItems());   // "a" and "e" moved
+    EXPECT_EQ(many->GetCurSel(), 2);            // the caret stayed on "b", the last one clicked
+    d.Select(30, 2);
+    seen.push_back(many->GetSelectedItems());
+    EXPECT_FALSE(d.ToggleSelect(31, 2));
+    d.Select(31, 3);
+    seen.push_back(d.Find(31)->GetSelectedItems());
+    EXPECT_FALSE(d.Find(31)->SetItemSelected(1, true));
+    d.PressOK();
+  });
+  EXPECT_EQ(dlg.DoModal(), 1);
+  EXPECT_EQ(seen, (std::vector<std::vector<int>>{{0, 1, 3, 4}, {1, 4}, {2}, {3}}));
+  using E = Recorder::Event;
+  EXPECT_EQ(dlg.events, (std::vector<E>{{30, 602, 1}, {30, 602, 4}, {30, 602, 0}, {30, 602, 3}, {30, 602, 1},
+                                        {30, 602, 2}, {31, 602, 3}, {1, 300, 0}}));
+}
+
 }  // namespace

@@ -109,6 +109,7 @@ bool TXDialog::CreateControls() {
     c->SetGroupStart(ct.flags & TXControlTemplate::kGroupStart);
     c->SetThreeState(ct.flags & TXControlTemplate::kThreeState);
     c->SetPassword(ct.flags & TXControlTemplate::kPassword);
+    c->SetMultiSelect(ct.flags & TXControlTemplate::kMultiSelect);
     c->Show(!(ct.flags & TXControlTemplate::kHidden));
     c->Enable(!(ct.flags & TXControlTemplate::kDisabled));
     if (ct.width > 0 && ct.height > 0) c->SetSize(ct.width, ct.height);

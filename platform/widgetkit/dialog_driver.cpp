@@ -157,6 +157,15 @@ bool TXDialogDriver::Select(int id, int index) {
   return true;
 }
 
+bool TXDialogDriver::ToggleSelect(int id, int index) {
+  TXDialog* owner = nullptr;
+  TXControl* c = Find(id, &owner);
+  if (!Usable(c) || !c->IsMultiSelect() || !c->SetItemSelected(index, !c->IsItemSelected(index))) return false;
+  if (TXControlHook* hook = c->GetHook()) hook->OnUserChange(*c);
+  owner->Notify(static_cast<UINT>(id), TXNotify::kListSelection, index);
+  return true;
+}
+
 bool TXDialogDriver::DoubleClick(int id, int index) {
   TXDialog* owner = nullptr;
   TXControl* c = Find(id, &owner);

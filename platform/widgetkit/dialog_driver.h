@@ -50,7 +50,11 @@ class TXDialogDriver {
   // A check box set straight to a state, then 500.
   bool SetCheck(int id, int state);
   // Combos 700; list boxes and check lists 602; list views and tabs 1302.
+  // In a multiple-selection list the item becomes the only one selected.
   bool Select(int id, int index);
+  // Multiple-selection lists: a click with Control down, which adds the
+  // item to the selection or takes it out; 602.
+  bool ToggleSelect(int id, int index);
   // Lists 603, list views 1304 (after selecting the item).
   bool DoubleClick(int id, int index);
   // List views with label edit: the user renames a row. The validator

@@ -22,6 +22,7 @@ struct TXControlTemplate {
     kHidden = 0x4,
     kDisabled = 0x8,
     kPassword = 0x10,  // an edit field whose text is masked
+    kMultiSelect = 0x20,  // a list with extended multiple selection
   };
   TXControlTemplate() = default;
   TXControlTemplate(int controlId, TXControlKind controlKind, TXString controlText = {}, DWORD controlFlags = 0,
