@@ -111,6 +111,14 @@ class TXTextDropSession : public TXDropSession {
   void GetDefaultSize(const TXDataObject*, SIZE* out) override { *out = SIZE{1600, 300}; }
 };
 
+class TXCellPosition;
+class _TXReport;
+// The report a drop hit lies in, the report an item drag comes from.
+_TXReport* TXDropReportOfHit(const TXCellPosition& hit);
+_TXReport* TXDropSourceReport(const TXDragSession& session);
+// A copied cell gets its own embedded object (a move keeps the one it has).
+void TXGiveOwnObject(TXCellFmt* cell, int effect);
+
 // The cell record of a cell (its variable's name under 'WSTR' too), and the
 // record laid over a cell of another report (0 all, 1 content, 2 format);
 // a record cut short or with bytes left over fails.

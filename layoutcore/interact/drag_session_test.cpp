@@ -21,6 +21,7 @@
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/model/cell_fmt.h"
+#include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/report_fmt.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"
 #include "widgetkit/data_object.h"
@@ -291,6 +292,152 @@ TEST_F(DropTest, TheDragLoopCarriesACellFromOneReportViewIntoAnother) {
   TXDragDrop::ResetForTests();
   view.SetWindow(nullptr);
   otherView.SetWindow(nullptr);
+}
+
+// The cells of the line of a table cell, from the left.
+std::vector<TXCellFmt*> LineOf(TXCellFmt* cell) {
+  std::vector<TXCellFmt*> out;
+  TXReportBlockFmt* block = cell->GetOwnerFormat();
+  TXSectionCapItemFmt* at = nullptr;
+  if (block->GetFirstCellOfLine(cell, at).Failed()) return out;
+  while (auto* c = dynamic_cast<TXCellFmt*>(at)) {
+    out.push_back(c);
+    int crossed = 0;
+    if (block->GetNextCellInLine(at, at, crossed).Failed()) break;
+  }
+  return out;
+}
+
+TEST_F(DropTest, SeveralCellsDragAsAWholeLineOrAsARunDownOneColumnOfAZone) {
+  TXCellFmt* country = TableCell(At(800, 450));
+  ASSERT_NE(country, nullptr);
+  const std::vector<TXCellFmt*> line = LineOf(country);
+  ASSERT_EQ(line.size(), 3u);
+  TXReportBlockFmt* table = country->GetOwnerFormat();
+  // A second line in the body zone, then the layout again.
+  TXReportZoneAltFmt* place = country->m_pZoneAlt;
+  int position = 0, zoneLine = 0;
+  ASSERT_TRUE(place->FindCell(country, position, zoneLine).Succeeded());
+  ASSERT_TRUE(table->InsertLineInZone(place->GetZone(), zoneLine, 1).Succeeded());
+  ASSERT_TRUE(table->Relayout().Succeeded());
+  auto* below = dynamic_cast<TXCellFmt*>(place->GetCell(position, zoneLine + 1));
+  ASSERT_NE(below, nullptr);
+  ASSERT_TRUE(below->SetVariable(vars[2], false).Succeeded());  // an empty line is not shown
+  ASSERT_TRUE(report.UpdateLayout(nullptr).Succeeded());
+  FindPiece();
+  // Ctrl+clicks at the cells' centres, found from the pressed cell's rectangle.
+  TXCellFmt* pressed = TableCell(At(800, 450));
+  ASSERT_TRUE(pressed == country || pressed == below);
+  const RECT r = selection->GetEntryRect(0);
+  TXCellPlace origin;
+  ASSERT_TRUE(table->LocateCell(origin, pressed).Succeeded());
+  const auto select = [&](std::vector<TXCellFmt*> cells) {
+    bool first = true;
+    for (TXCellFmt* c : cells) {
+      TXCellPlace p;
+      ASSERT_TRUE(table->LocateCell(p, c).Succeeded());
+      const POINT centre{r.left + p.xOffset - origin.xOffset + c->GetWidth() / 2,
+                         r.top + p.yOffset - origin.yOffset + c->GetHeight() / 2};
+      // The first a plain click, the others with Ctrl.
+      const DWORD ctrl = first ? 0 : MK_CONTROL;
+      first = false;
+      (void)controller->OnButtonDown(&view, centre, TXKeyState(MK_LBUTTON | ctrl));
+      (void)controller->OnButtonUp(&view, centre, centre, TXKeyState(ctrl));
+    }
+  };
+  const struct {
+    std::vector<TXCellFmt*> cells;
+    bool draggable;
+    int kind;
+  } cases[] = {
+      {{line[1]}, true, 0},
+      {{line[0], line[1], line[2]}, true, 2},
+      {{line[2], line[0], line[1]}, true, 2},  // in the block's order whatever the order of selection
+      {{line[0], line[1]}, false, 0},          // not the whole line
+      {{line[1], below}, false, 0},            // two columns
+  };
+  for (const auto& c : cases) {
+    select(c.cells);
+    ASSERT_EQ(selection->GetCount(), static_cast<int>(c.cells.size()));
+    int kind = -1;
+    EXPECT_EQ(TXItemView::CanDragSelection(*selection, &kind), c.draggable) << c.cells.size();
+    if (c.draggable) EXPECT_EQ(kind, c.kind);
+  }
+}
+
+TEST_F(DropTest, ACellDroppedBesideATableCellMakesANewCellOrLineForIt) {
+  TXCellFmt* country = TableCell(At(800, 450));
+  ASSERT_NE(country, nullptr);
+  TXReportBlockFmt* table = country->GetOwnerFormat();
+  const size_t width = LineOf(country).size();
+  const RECT r = selection->GetEntryRect(0);
+  const POINT right{r.right - 5, (r.top + r.bottom) / 2};
+  DragRevenue();
+  ASSERT_EQ(controller->OnDragOver(&view, nullptr, right, TXDragSession::kCopy), TXDragSession::kCopy);
+  EXPECT_EQ(Get_GblDropTarget()->m_nLastCode, 2);
+  ASSERT_EQ(controller->OnDrop(&view, nullptr, right, TXDragSession::kCopy), TXDragSession::kCopy);
+  const std::vector<TXCellFmt*> line = LineOf(country);
+  ASSERT_EQ(line.size(), width + 1);
+  const auto at = std::find(line.begin(), line.end(), country);
+  ASSERT_NE(at + 1, line.end());
+  EXPECT_EQ((*(at + 1))->GetVariable(), vars[4]) << "the new cell after the target shows the dragged variable";
+  EXPECT_NE(country->GetVariable(), vars[4]) << "the target keeps its own";
+  // Below the cell: a new line of the zone, the new cell under the target.
+  TXReportZoneAltFmt* place = country->m_pZoneAlt;
+  const int lines = place->GetLineCount();
+  ASSERT_TRUE(report.UpdateLayout(nullptr).Succeeded());
+  FindPiece();
+  TXCellFmt* again = TableCell(At(800, 450));
+  ASSERT_EQ(again, country);
+  const RECT s = selection->GetEntryRect(0);
+  const POINT bottom{(s.left + s.right) / 2, s.bottom - 3};
+  delete Get_GblDropTarget();
+  DragRevenue();
+  ASSERT_EQ(controller->OnDragOver(&view, nullptr, bottom, TXDragSession::kCopy), TXDragSession::kCopy);
+  EXPECT_EQ(Get_GblDropTarget()->m_nLastCode, 8);
+  ASSERT_EQ(controller->OnDrop(&view, nullptr, bottom, TXDragSession::kCopy), TXDragSession::kCopy);
+  EXPECT_EQ(place->GetLineCount(), lines + 1);
+  TXSectionCapItemFmt* under = nullptr;
+  ASSERT_TRUE(table->GetCellBelowInAlternative(country, under).Succeeded());
+  auto* made = dynamic_cast<TXCellFmt*>(under);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetVariable(), vars[4]);
+  EXPECT_EQ(made->GetHeight(), revenue->GetHeight()) << "the new line takes the dragged cell's height";
+}
+
+TEST_F(DropTest, FreeDropsMakeANewCellOrMoveTheDraggedCellInItsPlace) {
+  std::vector<TXCellFmt*> before;
+  other.GetFormatRoot()->CollectCells(before, false);
+  // Outside text on an empty place: a new cell of the default size.
+  TXDataObject text;
+  ASSERT_TRUE(text.SetText(kTXTextTag, "=<Units>"));
+  const POINT empty{2600, 300};  // the title band, right of the title
+  (void)otherController->OnDragEnter(&otherView, &text);
+  ASSERT_EQ(otherController->OnDragOver(&otherView, &text, empty, TXDragSession::kCopy), TXDragSession::kCopy);
+  ASSERT_EQ(otherController->OnDrop(&otherView, &text, empty, TXDragSession::kCopy), TXDragSession::kCopy);
+  std::vector<TXCellFmt*> after;
+  other.GetFormatRoot()->CollectCells(after, false);
+  ASSERT_EQ(after.size(), before.size() + 1);
+  TXCellFmt* made = nullptr;
+  for (TXCellFmt* c : after)
+    if (std::find(before.begin(), before.end(), c) == before.end()) made = c;
+  ASSERT_NE(made, nullptr);
+  TXString formula;
+  made->GetFormulaText(formula, 0, 0);
+  EXPECT_NE(formula.str().find("Units"), std::string::npos) << formula.str();
+  EXPECT_EQ(made->GetWidth(), 1600);
+  EXPECT_EQ(made->GetHeight(), 300);
+  // The Revenue title moved inside its own place goes by the mouse's way.
+  ASSERT_TRUE(other.UpdateLayout(nullptr).Succeeded());
+  TXItemDragSession* session = DragRevenue();
+  const TXModelPoint was = revenue->m_position;
+  const POINT grabbed{1200, 400}, dropped{1300, 460};
+  const RECT r = otherController->GetSelection()->GetEntryRect(0);
+  session->m_grabOffset = POINT{grabbed.x - r.left, grabbed.y - r.top};
+  ASSERT_EQ(otherController->OnDragOver(&otherView, nullptr, dropped, TXDragSession::kMove), TXDragSession::kMove);
+  ASSERT_EQ(otherController->OnDrop(&otherView, nullptr, dropped, TXDragSession::kMove), TXDragSession::kMove);
+  EXPECT_EQ(revenue->m_position.x, was.x + 100);
+  EXPECT_EQ(revenue->m_position.y, was.y + 60);
 }
 
 }  // namespace

@@ -31,18 +31,6 @@
 
 namespace {
 
-// The zone of a hit on the root block and the section of its row band.
-TXReportZoneAltFmt* ZoneOfHit(const TXCellPosition& hit, TXReportFmt* root, TXSectionFmt** section) {
-  *section = nullptr;
-  const TXReportPage* page = hit.GetLevel0().m_pZoneCell;
-  TXSectionCapFmt* row = page && page->GetVerticalPos() ? page->GetVerticalPos()->GetBand() : nullptr;
-  TXSectionCapFmt* column = page && page->GetHorizontalPos() ? page->GetHorizontalPos()->GetBand() : nullptr;
-  if (!row || !column || !root || !root->GetZoneList()) return nullptr;
-  *section = row->GetSection();
-  TXReportZoneFmt* zone = root->GetZoneList()->Find(row, column);
-  return zone ? zone->GetActiveAlternative() : nullptr;
-}
-
 // Modes 1-3: the block wizard chooses the variables, the report makes the
 // block. Without the wizard, a cancel, or a block the report cannot make,
 // nothing is inserted and the action is dropped.
@@ -113,7 +101,7 @@ int TXInsertTracker::Apply() {
   TXReportFmt* root = report->GetFormatRoot();
   const TXCellPosition* entry = selection->GetCount() > 0 ? selection->GetEntryHit(0) : nullptr;
   TXSectionFmt* section = nullptr;
-  TXReportZoneAltFmt* zone = entry ? ZoneOfHit(*entry, root, &section) : nullptr;
+  TXReportZoneAltFmt* zone = entry ? TXZoneOfHit(*entry, root, &section) : nullptr;
   if (!section || !zone) {
     (void)TXMessageBox(TXString("Impossible de récupérer la SectionFormat !!"));
     return 0;
@@ -179,6 +167,17 @@ int TXInsertTracker::Apply() {
     }
   }
   return kept ? 1 : 0;
+}
+
+TXReportZoneAltFmt* TXZoneOfHit(const TXCellPosition& hit, TXReportFmt* root, TXSectionFmt** section) {
+  *section = nullptr;
+  const TXReportPage* page = hit.GetLevel0().m_pZoneCell;
+  TXSectionCapFmt* row = page && page->GetVerticalPos() ? page->GetVerticalPos()->GetBand() : nullptr;
+  TXSectionCapFmt* column = page && page->GetHorizontalPos() ? page->GetHorizontalPos()->GetBand() : nullptr;
+  if (!row || !column || !root || !root->GetZoneList()) return nullptr;
+  *section = row->GetSection();
+  TXReportZoneFmt* zone = root->GetZoneList()->Find(row, column);
+  return zone ? zone->GetActiveAlternative() : nullptr;
 }
 
 int TXBlockPickTracker::Apply() {

@@ -31,3 +31,10 @@ class TXBlockPickTracker : public TXBandSelectTracker {
   // With exactly one block entry, posts 32941 with 1; answers whether it did.
   int Apply() override;
 };
+
+class TXReportFmt;
+class TXReportZoneAltFmt;
+class TXSectionFmt;
+// The zone (its active alternative) of a top-level hit on the root block,
+// and the section of its row band; null when the hit is in none.
+TXReportZoneAltFmt* TXZoneOfHit(const TXCellPosition& hit, TXReportFmt* root, TXSectionFmt** section);

@@ -111,14 +111,20 @@ class TXItemView : public TXElementView {
   using TXElementView::OnDragOver;
   using TXElementView::OnDrop;
   static bool IsTableOrCrosstab(const TXBlockFmt* block);
-  // One selected cell can be dragged (kind 0); runs and lines not yet.
+  // One selected cell (kind 0), or several cells of a table or crosstab
+  // that make a whole line (2) or a run down one column of a zone (1).
   static bool CanDragSelection(const TXSelectionController& selection, int* kind);
+  // The first and last selected cells end the line (2) at both sides, or
+  // stand in one column of one zone (1).
+  static bool IsRunValid(const TXSelectionController& selection, int kind);
   static bool IsFreeDrop(const TXDragSession& session, const TXCellPosition& hit);
   // A cell of the block itself, a variable the block's dictionary does not
   // know, or one the dictionary accepts together with the block's.
   static bool CanTakeVariable(TXBlockFmt* block, TXCellFmt* cell);
   // Sets *effect to 0 when refused.
-  static bool CanDropHere(const TXDragSession& session, const TXCellPosition& hit, int* effect);
+  // A block (kind 3) becomes a move and needs an element under the point
+  // less the grab offset.
+  static bool CanDropHere(const TXDragSession& session, const TXCellPosition& hit, int* effect, POINT point);
   // The code of the point in the rectangle that holds it: above or below
   // within min(height / 4, 57) of an edge, right or left within
   // min(width / 3, 57); 0 in none.
@@ -141,8 +147,33 @@ class TXItemView : public TXElementView {
                               _TXReport* sourceReport);
   // A moved cell: emptied at its size in a table or crosstab, else removed.
   static bool ClearMovedCell(TXReportBlockFmt* block, TXCellFmt* cell);
+  // The cell's style from the report's styles for a free cell, or for its
+  // part of a table or crosstab (header, body, footer); emptied with it.
+  static bool StyleNewCell(TXReportBlockFmt* block, TXCellFmt* cell);
+  // One cell onto a cell (beside it with a code: a new line or cell), or
+  // onto a free place (a new cell there; onto itself it only moves).
   static bool DropCells(TXDragSession& session, const TXDataObject* data, const TXCellPosition& target, int effect,
                         int code);
+  // The target rectangles of a drag that is not free: the target cell's;
+  // for a line, the cells to the end of its line; for a column run, the
+  // cells below it in its zone; merged.
+  static std::vector<RECT> GetRunRects(const TXDragSession& session, const TXCellPosition& hit);
+  // The selected line onto the target line (replacing its cells from the
+  // left) or into a new line above or below it.
+  static bool DropLine(TXDragSession& session, const TXCellPosition& target, int effect, int code);
+  // The selected column run onto the target's column from the target down,
+  // or as a new column before or after it.
+  static bool DropColumnRun(TXDragSession& session, const TXCellPosition& target, int effect, int code);
+  // The selected block to the drop point (less the grab offset), into the
+  // section there.
+  static bool DropBlock(TXDragSession& session, const TXCellPosition& target);
+  // The selected run's cells exchanged pairwise with the target's line
+  // (or column) from the target on.
+  static bool SwapRuns(TXDragSession& session, const TXCellPosition& target, bool line);
+  // Two cells exchanged: in one column of one zone they trade places (or
+  // only variables), elsewhere their contents.
+  static bool SwapCells(TXReportBlockFmt* sourceBlock, TXReportBlockFmt* targetBlock, TXCellFmt* a, TXCellFmt* b,
+                        bool variableOnly, _TXReport* sourceReport, _TXReport* targetReport);
   // Fills, or inverts, the intersection of the rectangles when not empty.
   static void RedrawIntersection(CGUIView* surface, const RECT& a, const RECT& b);
   static void ApplyIntersection(CGUIView* surface, const RECT& a, const RECT& b);

@@ -20,19 +20,29 @@
 #include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"
 #include "layoutcore/model/section_cap_item_fmt.h"
+#include "layoutcore/model/report_fmt.h"
+#include "layoutcore/model/report_style_description.h"
+#include "layoutcore/model/value_creator.h"
+#include "layoutcore/interact/break_adjuster.h"
+#include "layoutcore/interact/insert_tracker.h"
 #include "widgetkit/data_object.h"
 #include "widgetkit/draw/gui_view.h"
 
-namespace {
-
-_TXReport* ReportOfHit(const TXCellPosition& hit) {
+_TXReport* TXDropReportOfHit(const TXCellPosition& hit) {
   TXReportController* controller = hit.GetController();
   return controller ? controller->GetReport() : nullptr;
 }
 
-_TXReport* SourceReport(const TXDragSession& session) {
+_TXReport* TXDropSourceReport(const TXDragSession& session) {
   return session.m_pSelection ? session.m_pSelection->GetReport() : nullptr;
 }
+
+void TXGiveOwnObject(TXCellFmt* cell, int effect) {
+  if (effect == TXDragSession::kCopy && cell)
+    if (TXValueCreator* creator = cell->GetValueCreator()) creator->RebindOleItem(cell, false);
+}
+
+namespace {
 
 // The dragged cell of an item drag: the first entry's last-level object.
 TXCellFmt* DraggedCell(const TXDragSession& session) {
@@ -47,16 +57,6 @@ TXReportBlockFmt* BlockOf(TXCellFmt* cell) { return cell ? cell->GetOwnerFormat(
 
 bool TXItemView::IsTableOrCrosstab(const TXBlockFmt* block) {
   return block && (block->GetBlockKind() == TXBlockFmt::kTable || block->GetBlockKind() == TXBlockFmt::kCrosstab);
-}
-
-bool TXItemView::CanDragSelection(const TXSelectionController& selection, int* kind) {
-  // Runs of cells and lines are not dragged yet: one cell only.
-  if (selection.GetCount() != 1 || !dynamic_cast<TXCellFmt*>(selection.GetEntryHit(0)
-                                                                  ? selection.GetEntryHit(0)->GetLastLevelModel()
-                                                                  : nullptr))
-    return false;
-  if (kind) *kind = 0;
-  return true;
 }
 
 bool TXItemView::IsFreeDrop(const TXDragSession& session, const TXCellPosition& hit) {
@@ -87,17 +87,33 @@ bool TXItemView::CanTakeVariable(TXBlockFmt* block, TXCellFmt* cell) {
   return dictionary->AcceptsTogether(context, variable);
 }
 
-bool TXItemView::CanDropHere(const TXDragSession& session, const TXCellPosition& hit, int* effect) {
+bool TXItemView::CanDropHere(const TXDragSession& session, const TXCellPosition& hit, int* effect, POINT point) {
   bool accepted = false;
   auto* target = dynamic_cast<TXCellFmt*>(hit.GetLastLevelModel());
-  if (session.m_nDragKind == 0) {
-    if (session.IsExternalData() || hit.GetDepth() == 0 || !target) {
-      accepted = true;
-    } else if (*effect == TXDragSession::kExchange && SourceReport(session) != ReportOfHit(hit)) {
-      accepted = false;  // an exchange stays inside one report
-    } else {
-      accepted = CanTakeVariable(BlockOf(target), DraggedCell(session));
-    }
+  const bool sameReport = TXDropSourceReport(session) == TXDropReportOfHit(hit);
+  switch (session.m_nDragKind) {
+    case 0:
+      if (session.IsExternalData() || hit.GetDepth() == 0 || !target) {
+        accepted = true;
+      } else if (*effect == TXDragSession::kExchange && !sameReport) {
+        accepted = false;  // an exchange stays inside one report
+      } else {
+        accepted = CanTakeVariable(BlockOf(target), DraggedCell(session));
+      }
+      break;
+    case 1:
+    case 2:
+      accepted = sameReport && IsTableOrCrosstab(BlockOf(target));
+      break;
+    case 3:
+      // A block only moves, to a place of its own report's body.
+      *effect = TXDragSession::kMove;
+      accepted = sameReport &&
+                 TXPositionFinder::ItemAtPoint(hit.GetController(), POINT{point.x - session.m_grabOffset.x,
+                                                                          point.y - session.m_grabOffset.y}) != nullptr;
+      break;
+    default:
+      break;
   }
   if (!accepted) *effect = 0;
   return accepted;
@@ -130,8 +146,7 @@ std::vector<RECT> TXItemView::GetDropRects(const TXDragSession& session, const T
     const_cast<TXDragSession&>(session).SizeFeedbackRects(data, rects);
     return rects;
   }
-  rects.push_back(hit.GetCellRectOnPage());
-  return rects;
+  return GetRunRects(session, hit);
 }
 
 void TXItemView::DrawDropFeedback(TXDragSession& session, CGUIView* surface, const TXCellPosition& hit,
@@ -155,7 +170,7 @@ int TXItemView::OnDragOver(TXDragSession& session, const TXDataObject* data, CGU
                            const TXCellPosition& hit, POINT point, int effect) {
   if (!session.m_pSelection) return 0;
   std::vector<RECT> rects = GetDropRects(session, data, hit, point);
-  const bool accepted = session.AcceptsEffect(effect) && CanDropHere(session, hit, &effect);
+  const bool accepted = session.AcceptsEffect(effect) && CanDropHere(session, hit, &effect, point);
   if (!accepted) {
     EraseDropFeedback(session);
     return 0;
@@ -218,12 +233,64 @@ bool TXItemView::ClearMovedCell(TXReportBlockFmt* block, TXCellFmt* cell) {
   return done;
 }
 
+bool TXItemView::StyleNewCell(TXReportBlockFmt* block, TXCellFmt* cell) {
+  if (!cell) return false;
+  int code = 7;  // a free cell
+  if (IsTableOrCrosstab(block)) {
+    // The style of the cell's part of the grid: header bands, body, footer bands.
+    TXCellPlace place;
+    const int part = block->LocateCell(place, cell).Succeeded() ? place.rowPart : 2;
+    code = part == 1 ? 8 : part == 3 ? 9 : 12;
+  }
+  auto* report = dynamic_cast<_TXReport*>(cell->GetReport());
+  TXReportStyleDescription* styles = report ? report->GetStyleDescription() : nullptr;
+  const TXCellStyle* style = styles ? styles->GetStyle(code, 0) : TXReportStyleDescription::DefaultStyleOf(code);
+  return cell->ClearAs(cell->GetWidth(), cell->GetHeight(), style).Succeeded();
+}
+
+namespace {
+
+// The cell a beside code makes next to the target: a new line above (4)
+// or below (8) across the zones, taking the dragged cell's height, or a
+// cell before (1) or after (2) in the line; without a code the target.
+TXCellFmt* CellForCode(TXCellFmt* target, int code, const TXCellFmt* dragged) {
+  TXReportBlockFmt* block = target->GetOwnerFormat();
+  if (!block || code == 0) return target;
+  TXSectionCapItemFmt* made = nullptr;
+  int crossed = 0;
+  if (code & (4 | 8)) {
+    const bool after = (code & 8) != 0;
+    if (block->InsertNextToCell(target, 1, after ? 1 : 0).Failed()) return nullptr;
+    if ((after ? block->GetNextCell(target, made, crossed) : block->GetPreviousCell(target, made, crossed)).Failed())
+      return nullptr;
+    if (made && dragged && block->SetLineHeight(made, dragged->GetHeight()).Failed()) return nullptr;
+  } else {
+    const bool after = (code & 2) != 0;
+    if (block->InsertNextToCell(target, 0, after ? 1 : 0).Failed()) return nullptr;
+    if ((after ? block->GetNextCellInLine(target, made, crossed)
+               : block->GetPreviousCellInLine(target, made, crossed))
+            .Failed())
+      return nullptr;
+    if (made && dragged && block->IsCrosstabLike()) made->SetWidth(dragged->GetWidth());
+  }
+  return dynamic_cast<TXCellFmt*>(made);
+}
+
+// The drop point in the coordinates of the zone of a top-level hit.
+TXModelPoint PointInZone(const TXCellPosition& hit, POINT point, POINT grab) {
+  const RECT zone = hit.GetLevel0().GetZoneRect();
+  const POINT origin = hit.GetPageOrigin();
+  return TXModelPoint{point.x - grab.x - origin.x - zone.left, point.y - grab.y - origin.y - zone.top};
+}
+
+}  // namespace
+
 bool TXItemView::DropCells(TXDragSession& session, const TXDataObject* data, const TXCellPosition& target,
                            int effect, int code) {
   auto* targetCell = dynamic_cast<TXCellFmt*>(target.GetLastLevelModel());
   TXCellFmt* dragged = DraggedCell(session);
-  _TXReport* targetReport = ReportOfHit(target);
-  _TXReport* sourceReport = session.IsExternalData() ? targetReport : SourceReport(session);
+  _TXReport* targetReport = TXDropReportOfHit(target);
+  _TXReport* sourceReport = session.IsExternalData() ? targetReport : TXDropSourceReport(session);
   if (auto* outside = dynamic_cast<TXDropSession*>(&session)) {
     outside->m_bLink = effect == TXDragSession::kLink ? 1 : 0;
     effect = TXDragSession::kCopy;
@@ -233,38 +300,72 @@ bool TXItemView::DropCells(TXDragSession& session, const TXDataObject* data, con
   const bool variableOnly = session.m_bAltAtDrop != 0;
   if (effect == TXDragSession::kExchange && code == 0) {
     if (!targetCell || !dragged || targetCell == dragged) return false;
-    TXCellFmt held;
-    if (held.Init(targetCell->GetVariableDictionary()).Failed() || !TXCellFmt::CopyTo(*targetCell, held, true)) return false;
-    const SIZE a{targetCell->GetWidth(), targetCell->GetHeight()}, b{dragged->GetWidth(), dragged->GetHeight()};
-    if (!CopyCellContent(targetCell, dragged, variableOnly, targetReport, sourceReport) ||
-        !CopyCellContent(dragged, &held, variableOnly, sourceReport, targetReport))
-      return false;
-    targetCell->SetWidth(a.cx);
-    targetCell->SetHeight(a.cy);
-    dragged->SetWidth(b.cx);
-    dragged->SetHeight(b.cy);
-    for (TXCellFmt* c : {targetCell, dragged})
-      if (TXReportBlockFmt* owner = c->GetOwnerFormat()) TXBlockFmt::PropagateChangeLevel(owner, 6);
+    return SwapCells(dragged->GetOwnerFormat(), targetCell->GetOwnerFormat(), dragged, targetCell, variableOnly,
+                     sourceReport, targetReport);
+  }
+  const bool free = IsFreeDrop(session, target);
+  if (!free && targetCell && (targetCell != dragged || code != 0)) {
+    TXReportBlockFmt* block = targetCell->GetOwnerFormat();
+    TXCellFmt* cell = CellForCode(targetCell, code, dragged);
+    if (!cell || !block) return false;
+    if (dragged) {
+      TXBreakAdjuster adjuster(dragged, cell, effect == TXDragSession::kMove);
+      const int32_t w = cell->GetWidth(), h = cell->GetHeight();
+      const TXModelPoint at = cell->m_position;
+      if (!CopyCellContent(cell, dragged, variableOnly, targetReport, sourceReport)) return false;
+      TXGiveOwnObject(cell, effect);
+      if (!(code & (1 | 2))) {
+        cell->SetWidth(w);
+        cell->SetHeight(h);
+      }
+      cell->m_position = at;
+    }
+    if (IsTableOrCrosstab(block) && block->Relayout().Failed()) return false;
+    block->FitSectionsToCells();
+    TXBlockFmt::PropagateChangeLevel(block, 6);
+    if (dragged && effect == TXDragSession::kMove) (void)ClearMovedCell(dragged->GetOwnerFormat(), dragged);
+    return session.DropOnCell(data, cell, false);
+  }
+  if (!free) return false;
+  const POINT point = session.m_targetPoint;
+  if (dragged && targetCell == dragged && effect == TXDragSession::kMove && target.GetDepth() == 1) {
+    // Moved inside its own place: only its position changes.
+    const TXModelPoint at = PointInZone(target, point, session.m_grabOffset);
+    if (at == dragged->m_position) return true;
+    dragged->SetPosition(at);
+    if (TXReportBlockFmt* block = dragged->GetOwnerFormat()) {
+      block->FitSectionsToCells();
+      TXBlockFmt::PropagateChangeLevel(block, 4);
+    }
     return true;
   }
-  // Drops beside a cell (new lines and cells) and onto free places are
-  // not made yet: only a drop onto a cell.
-  if (code != 0 || !targetCell || IsFreeDrop(session, target)) return false;
-  if (dragged && targetCell != dragged) {
-    const int32_t w = targetCell->GetWidth(), h = targetCell->GetHeight();
-    const TXModelPoint at = targetCell->m_position;
-    if (!CopyCellContent(targetCell, dragged, variableOnly, targetReport, sourceReport)) return false;
-    targetCell->SetWidth(w);
-    targetCell->SetHeight(h);
-    targetCell->m_position = at;
-    if (TXReportBlockFmt* owner = targetCell->GetOwnerFormat()) TXBlockFmt::PropagateChangeLevel(owner, 6);
-    if (effect == TXDragSession::kMove) (void)ClearMovedCell(dragged->GetOwnerFormat(), dragged);
+  // A new cell in the free place under the mouse.
+  TXReportFmt* root = targetReport ? targetReport->GetFormatRoot() : nullptr;
+  TXSectionFmt* section = nullptr;
+  TXReportZoneAltFmt* zone = target.GetDepth() == 1 ? TXZoneOfHit(target, root, &section) : nullptr;
+  if (!zone || !root) return false;
+  auto made = std::make_unique<TXCellFmt>();
+  if (made->Init(root->GetDictionary()).Failed()) return false;
+  made->SetWidth(TXReportBlockFmt::kNewCellWidth);
+  made->SetHeight(TXReportBlockFmt::kNewCellHeight);
+  made->SetPosition(PointInZone(target, point, session.m_grabOffset));
+  TXCellFmt* cell = made.get();
+  if (zone->AddCell(made.release(), -1, -1, 1).Failed()) return false;
+  const bool filled = dragged ? CopyCellContent(cell, dragged, variableOnly, targetReport, sourceReport)
+                              : StyleNewCell(root, cell);
+  if (!filled) {
+    (void)zone->RemoveCellObject(cell, 1, 1);
+    return false;
   }
-  return session.DropOnCell(data, targetCell, false);
+  TXGiveOwnObject(cell, effect);
+  root->FitSectionsToCells();
+  TXBlockFmt::PropagateChangeLevel(root, 6);
+  if (dragged && effect == TXDragSession::kMove) (void)ClearMovedCell(dragged->GetOwnerFormat(), dragged);
+  return session.DropOnCell(data, cell, true);
 }
 
-int TXItemView::OnDrop(TXDragSession& session, const TXDataObject* data, POINT, int effect) {
-  _TXReport* report = ReportOfHit(session.m_targetHit);
+int TXItemView::OnDrop(TXDragSession& session, const TXDataObject* data, POINT point, int effect) {
+  _TXReport* report = TXDropReportOfHit(session.m_targetHit);
   if (!report) {
     EraseDropFeedback(session);
     return 0;
@@ -275,10 +376,17 @@ int TXItemView::OnDrop(TXDragSession& session, const TXDataObject* data, POINT, 
   if (code == TXDragSession::kNoMark || effect == 0) return 0;
   report->RunUserAction(kDropAction);
   bool done = false;
-  if (session.m_nDragKind == 0) done = DropCells(session, data, session.m_targetHit, effect, code);
+  session.m_targetPoint = point;
+  switch (session.m_nDragKind) {
+    case 0: done = DropCells(session, data, session.m_targetHit, effect, code); break;
+    case 1: done = DropColumnRun(session, session.m_targetHit, effect, code); break;
+    case 2: done = DropLine(session, session.m_targetHit, effect, code); break;
+    case 3: done = DropBlock(session, session.m_targetHit); break;
+    default: break;
+  }
   if (done) {
     (void)report->RefreshViews(0);
-    _TXReport* source = SourceReport(session);
+    _TXReport* source = TXDropSourceReport(session);
     if (source && source != report) (void)source->RefreshViews(0);
   }
   report->EndUserAction(done ? 1 : 0);
