@@ -171,6 +171,16 @@ TEST_F(DocWindows, TheViewModeIsTheShowingViewsOutlineFlag) {
   EXPECT_EQ(doc->GetViewMode(nullptr), 0);
 }
 
+// A sheet whose report cannot build its layout (no data yet) stays, with
+// its tab, and the document is modified: the user sees it and can remove it.
+TEST_F(DocWindows, ASheetWhoseReportCannotBeBuiltStaysWithItsTab) {
+  EXPECT_EQ(doc->NewSheetFromData("Sales", nullptr), -1);
+  EXPECT_FALSE(doc->GetLastError().IsEmpty());
+  EXPECT_EQ(doc->GetSheetCount(), 1);
+  EXPECT_EQ(TabTexts(), SheetNames());
+  EXPECT_TRUE(doc->IsModified());
+}
+
 TEST_F(DocWindows, TheCanvasPaintsThePagesAndWaitsForARunningJob) {
   DataSheet("Data");
   ASSERT_NE(canvas->GetCurrentTool(), nullptr);

@@ -424,22 +424,24 @@ int _TXUserDocEngine::NewSheet(const TXString& sourceText, const TXString& displ
 }
 
 // The report's default layout is built from the document's data (the data
-// item's variables are among them); a sheet whose report cannot build one
-// is taken out again, so the caller's failure road leaves nothing behind.
+// item's variables are among them). A sheet whose report cannot build one
+// stays, as after a failed template: the tabs show it and it can be removed.
 int _TXUserDocEngine::NewSheetFromData(const TXString& sourceText, TXDataProvider* dataItem) {
   (void)dataItem;
   if (!m_pSheets) return -1;
   const int index = m_pSheets->AddSheet(sourceText);
   if (index < 0) return -1;
   TXReportInterface* report = m_pSheets->GetAt(index)->GetReport();
-  if (!report || report->BuildDefaultReport(sourceText, nullptr).Failed()) {
-    m_pSheets->RemoveSheet(index);
-    SetLastError("the report could not build a default layout from the data");
-    return -1;
-  }
+  const bool built = report && report->BuildDefaultReport(sourceText, nullptr).Succeeded();
+  return AnswerAddedSheet(index, built, "the report could not build a default layout from the data");
+}
+
+int _TXUserDocEngine::AnswerAddedSheet(int index, bool made, const TXString& why) {
   SetModified(1);
   if (_TXUserDocGUI* gui = GetUserGUI()) gui->NotifySheetAdded(index, 0);
-  return index;
+  if (made) return index;
+  SetLastError(why);
+  return -1;
 }
 
 // The template manager lives for this one application.
@@ -451,19 +453,10 @@ int _TXUserDocEngine::NewSheetFromTemplate(const TXString& sourceText, int32_t t
   if (index < 0) return -1;
   TXReportInterface* report = m_pSheets->GetAt(index)->GetReport();
   auto* manager = static_cast<TXTemplateManagerInterface*>(Obtain(this, kTemplateEngine, TXMsg::kCmdNew));
-  if (!manager) {
-    SetLastError(NotServed(kTemplateEngine, TXMsg::kCmdNew));
-    return -1;
-  }
+  if (!manager) return AnswerAddedSheet(index, false, NotServed(kTemplateEngine, TXMsg::kCmdNew));
   const bool applied = report && manager->ApplyTemplateNumber(templateNumber, report, sourceText).Succeeded();
   Release(this, kTemplateEngine, manager);
-  if (!applied) {
-    SetLastError("the report could be made neither from the template nor from the data");
-    return -1;
-  }
-  SetModified(1);
-  if (_TXUserDocGUI* gui = GetUserGUI()) gui->NotifySheetAdded(index, 0);
-  return index;
+  return AnswerAddedSheet(index, applied, "the report could be made neither from the template nor from the data");
 }
 
 namespace {

@@ -72,17 +72,15 @@ class _TXUserDocEngine : public TXDocEngine, public TXUserDocEngine {
   TXSuccess SaveSubordinates() override;
   // The embedded objects complete their saves.
   void OnSaveCompleted(bool success) override;
-  TXResourceMsg* CreateResourceMsg(const TXBusClient* sender) override;
 
-  // TXUserDocEngine
-  TXDocEngine* GetEngine() override { return this; }
-  TXAlerterManagerInterface* GetAlerterManager() override { return m_pAlerterManager; }
-  TXNumberFmtManagerInterface* GetNumberFmtManager() override { return m_pNumberFmtManager; }
+  // TXUserDocEngine, in its order. The resource message is also the
+  // framework's (TXDocEngine asks for it when it attaches the storage).
+  TXResourceMsg* CreateResourceMsg(const TXBusClient* sender) override;
   _TXRootSummaryInfo* GetSummaryInfo() override;
   TXGeneralDataManager* GetDataManager() override { return m_pDataManager; }
   int NewSheet(const TXString& sourceText, const TXString& displayName) override;
-  int NewSheetFromData(const TXString& sourceText, TXDataProvider* dataItem) override;
   int NewSheetFromTemplate(const TXString& sourceText, int32_t templateNumber, TXDataProvider* unused) override;
+  int NewSheetFromData(const TXString& sourceText, TXDataProvider* dataItem) override;
   int DuplicateSheet(TXReportSheet* sheet, int index) override;
   TXSuccess RemoveSheet(TXReportSheet* sheet) override;
   TXReportSheet* GetSheetByName(const TXString& name) override;
@@ -92,31 +90,37 @@ class _TXUserDocEngine : public TXDocEngine, public TXUserDocEngine {
   int SetActiveSheet(int index) override;
   int GetActiveSheet() override { return m_nActiveSheet; }
   TXStorage* GetOleItemsStorage() override;
-  uint16_t GetRefreshOnOpen() override { return m_nRefreshOnOpen; }
-  void SetRefreshOnOpen(uint16_t option) override;
-  int GetSheetCount() override;
-  void CollectSheetNames(TXListTXString& names) override;
   int32_t GetWorkerStatus() override;
   void WaitForWorker() override;
-  TXSuccess RefreshNow() override;
-  TXSuccess RequestCompute(int refresh, TXReportInterface* report) override;
-  // A refresh job, waited for; failure when the data could not be read.
-  TXSuccess RefreshDocument() override;
   // Every page of the sheets through a report canvas into the print
   // manager's printer (viewhost/sheet_printing.cpp).
   TXSuccess PrintSheets(const std::vector<int>& indexes, int mode, int dialog) override;
+  TXSuccess PrintSheet(int index, int dialog) override { return PrintSheets({index}, 0, dialog); }
   // The pages at screen resolution, shown by the user agent.
   TXSuccess PreviewSheets(const std::vector<int>& indexes, int mode) override;
+  TXSuccess RefreshNow() override;
+  uint16_t GetRefreshOnOpen() override { return m_nRefreshOnOpen; }
+  void SetRefreshOnOpen(uint16_t option) override;
+  TXSuccess RequestCompute(int refresh, TXReportInterface* report) override;
+  // The outline flag of the document view whose controller it is.
+  int GetViewMode(TXReportController* controller) override;
+  TXSuccess SetViewMode(TXReportController* controller, int word) override;
+  int GetSheetCount() override;
+  void CollectSheetNames(TXListTXString& names) override;
   // The HTML frameset of the document (viewhost/html_frameset_export.h).
   TXSuccess ExportHtml(const TXString& target, const TXArrayULong& sheets, int pictures, int border, int colors,
                        int fontColor, int fontAttributes, int grid, int frameset, int download, int last) override;
-
   // One formula against the document's data (viewhost/formula_evaluation.cpp).
   TXSuccess EvaluateFormula(const TXString& formula, TXTypedValue& value, TXString& errorText) override;
   TXSuccess ApplyToReports(TXReportChange* change) override;
   void ApplyWindowPreferences() override;
+  TXDocEngine* GetEngine() override { return this; }
+  TXAlerterManagerInterface* GetAlerterManager() override { return m_pAlerterManager; }
+  TXNumberFmtManagerInterface* GetNumberFmtManager() override { return m_pNumberFmtManager; }
+  // A refresh job, waited for; failure when the data could not be read.
+  TXSuccess RefreshDocument() override;
   // Called by nobody; success.
-  TXSuccess Reserved() { return TXSuccess::Success(); }
+  virtual TXSuccess Reserved() { return TXSuccess::Success(); }
 
   // TXDocEngineInterface (what reports ask of their document)
   TXSuccess RemoveVariablesFromReports(const TXArrayULong& variables) override;
@@ -126,9 +130,6 @@ class _TXUserDocEngine : public TXDocEngine, public TXUserDocEngine {
   // The author, the three date-times and the container file's name.
   bool GetDocumentSummary(TXDocumentSummary& out) override;
   TXString GetDocumentName() override { return TXDocEngine::GetDocumentName(); }
-  // The outline flag of the document view whose controller it is.
-  int GetViewMode(TXReportController* controller) override;
-  TXSuccess SetViewMode(TXReportController* controller, int word) override;
 
   // The document GUI when it is the user document's.
   class _TXUserDocGUI* GetUserGUI();
@@ -161,6 +162,10 @@ class _TXUserDocEngine : public TXDocEngine, public TXUserDocEngine {
   // Tells the document GUI that the worker took a job (its poll timer).
   void OnWorkerJobStarted();
   TXSuccess LoadStorage(bool isNew);
+  // The answer of a new-sheet operation once the sheet is in the list: it
+  // stays whether or not its report was made (the document is modified and
+  // the GUI shows it); -1 with `why` when it was not.
+  int AnswerAddedSheet(int index, bool made, const TXString& why);
   // Failure (with why) when a stored entry the engine reads or writes has the
   // wrong kind.
   TXSuccess CheckEntryKinds();
