@@ -232,6 +232,25 @@ TEST_F(DocWindows, ClosingTheProgramDuringAJobThatCallsTheCanvasEnds) {
   app = std::make_unique<TXAppEngine>("deskapp");
 }
 
+// Between a request and the worker's start the job may begin at any moment:
+// a paint then would race the layout the job rebuilds, so it waits too.
+TEST_F(DocWindows, ARequestedJobDefersPaintingAsARunningOneDoes) {
+  DataSheet("Data");
+  TXDocWorkerState& state = doc->GetWorkerState();
+  for (const int32_t status : {TXDocWorkerState::kStatusRequested, TXDocWorkerState::kStatusRunning}) {
+    SCOPED_TRACE(status);
+    state.SetStatus(status);
+    InvalidateRect(canvas->GetHwnd(), nullptr, FALSE);
+    UpdateWindow(canvas->GetHwnd());
+    EXPECT_TRUE(canvas->IsPaintDeferred());
+    state.SetStatus(TXDocWorkerState::kStatusFinished);
+    vhtest::PumpWindows();
+    InvalidateRect(canvas->GetHwnd(), nullptr, FALSE);
+    UpdateWindow(canvas->GetHwnd());
+    EXPECT_FALSE(canvas->IsPaintDeferred());
+  }
+}
+
 TEST_F(DocWindows, TheCanvasOperationsAskedOnTheWorkerRunOnTheGuiThread) {
   struct Seen {
     DWORD thread = 0;

@@ -31,8 +31,10 @@ std::string TXMakeDrawableText(std::string_view text) {
 
 namespace {
 
-// The worker's statuses during which painting waits.
-bool WorkerRuns(int32_t status) { return status == 3 || status == 4 || status == 5; }
+// The worker's statuses during which painting waits. A requested job (1)
+// counts too: the worker may start it at any moment, and a paint begun
+// then would read the calculation structure the job replaces.
+bool WorkerRuns(int32_t status) { return status == 1 || status == 3 || status == 4 || status == 5; }
 
 }  // namespace
 
