@@ -3,6 +3,8 @@
 
 #include "layoutcore/formatdlg/format_page_resources.h"
 
+#include "layoutcore/formatdlg/page_colors.h"
+
 #include "textpool/text_pool.h"
 #include "widgetkit/dialog_template.h"
 #include "widgetkit/draw/image_list.h"
@@ -158,43 +160,35 @@ constexpr COLORREF kInk = RGB(0, 0, 0);
 constexpr COLORREF kGrey = RGB(128, 128, 128);
 constexpr COLORREF kLight = RGB(224, 224, 224);
 
-void Fill(CGUIView& v, const RECT& r, COLORREF c) {
-  v.SetPattern(2);
-  v.SetColors(c, c);
-  v.FillRect(r);
-}
-
-void Line(CGUIView& v, int x1, int y1, int x2, int y2, COLORREF c, int width = 1) {
-  v.SetLine(c, 0, width);
-  v.DrawLine(POINT{x1, y1}, POINT{x2, y2});
-}
+using txformatdlg::FillSolid;
+using txformatdlg::StrokeLine;
 
 // A small arrow of `size` pointing along (dx, dy) with its tip at (x, y).
 void Arrow(CGUIView& v, int x, int y, int dx, int dy) {
   for (int k = 0; k < 4; ++k) {
     const int bx = x - dx * k, by = y - dy * k;
-    Line(v, bx - dy * k, by - dx * k, bx + dy * k + (dy ? 1 : 0), by + dx * k + (dx ? 1 : 0), kInk);
+    StrokeLine(v, bx - dy * k, by - dx * k, bx + dy * k + (dy ? 1 : 0), by + dx * k + (dx ? 1 : 0), kInk);
   }
 }
 
 // Text lines of a cell block in grey: the preview's background.
 void PaintPreviewBackground(CGUIView& v) {
-  Fill(v, RECT{0, 0, 130, 125}, RGB(255, 255, 255));
+  FillSolid(v, RECT{0, 0, 130, 125}, RGB(255, 255, 255));
   for (int col = 0; col < 2; ++col)
     for (int row = 0; row < 2; ++row) {
       const int x = 20 + col * 45 + 8, y = 20 + row * 42 + 12;
-      for (int k = 0; k < 3; ++k) Fill(v, RECT{x, y + k * 7, x + 28 - k * 6, y + k * 7 + 3}, kLight);
+      for (int k = 0; k < 3; ++k) FillSolid(v, RECT{x, y + k * 7, x + 28 - k * 6, y + k * 7 + 3}, kLight);
     }
   // Corner ticks where the borders meet.
   for (int x : {20, 64, 109})
     for (int y : {20, 60, 103}) {
-      Line(v, x - 4, y, x - 1, y, kGrey);
-      Line(v, x, y - 4, x, y - 1, kGrey);
+      StrokeLine(v, x - 4, y, x - 1, y, kGrey);
+      StrokeLine(v, x, y - 4, x, y - 1, kGrey);
     }
 }
 
 void PaintMarks(CGUIView& v) {
-  Fill(v, RECT{0, 0, 50, 10}, RGB(255, 255, 255));
+  FillSolid(v, RECT{0, 0, 50, 10}, RGB(255, 255, 255));
   Arrow(v, 18, 5, 1, 0);   // 1: right, before a horizontal border's start
   Arrow(v, 21, 5, -1, 0);  // 2: left, after its end
   Arrow(v, 35, 8, 0, 1);   // 3: down, above a vertical border's start
@@ -203,52 +197,52 @@ void PaintMarks(CGUIView& v) {
 
 // A block of four cells with the outline or without borders.
 void PaintPreset(CGUIView& v, bool outline) {
-  Fill(v, RECT{0, 0, 32, 32}, RGB(255, 255, 255));
-  for (int x : {4, 16, 28}) Line(v, x, 4, x, 28, kLight);
-  for (int y : {4, 16, 28}) Line(v, 4, y, 28, y, kLight);
+  FillSolid(v, RECT{0, 0, 32, 32}, RGB(255, 255, 255));
+  for (int x : {4, 16, 28}) StrokeLine(v, x, 4, x, 28, kLight);
+  for (int y : {4, 16, 28}) StrokeLine(v, 4, y, 28, y, kLight);
   if (!outline) return;
-  Line(v, 4, 4, 28, 4, kInk, 2);
-  Line(v, 4, 28, 28, 28, kInk, 2);
-  Line(v, 4, 4, 4, 28, kInk, 2);
-  Line(v, 28, 4, 28, 28, kInk, 2);
+  StrokeLine(v, 4, 4, 28, 4, kInk, 2);
+  StrokeLine(v, 4, 28, 28, 28, kInk, 2);
+  StrokeLine(v, 4, 4, 4, 28, kInk, 2);
+  StrokeLine(v, 28, 4, 28, 28, kInk, 2);
 }
 
 // An item in a section, attached along the axes drawn as arrows.
 void PaintAnchoring(CGUIView& v, bool horizontal, bool vertical) {
-  Fill(v, RECT{0, 0, 60, 60}, RGB(255, 255, 255));
+  FillSolid(v, RECT{0, 0, 60, 60}, RGB(255, 255, 255));
   v.SetLine(kGrey, 0, 1);
   v.FrameRect(RECT{4, 4, 24, 18});
-  Fill(v, RECT{34, 32, 56, 50}, kLight);
+  FillSolid(v, RECT{34, 32, 56, 50}, kLight);
   v.SetLine(kInk, 0, 1);
   v.FrameRect(RECT{34, 32, 56, 50});
   if (horizontal) {
-    Line(v, 24, 11, 33, 11, kInk);
-    Line(v, 33, 11, 33, 31, kInk);
+    StrokeLine(v, 24, 11, 33, 11, kInk);
+    StrokeLine(v, 33, 11, 33, 31, kInk);
   }
   if (vertical) {
-    Line(v, 14, 18, 14, 41, kInk);
-    Line(v, 14, 41, 33, 41, kInk);
+    StrokeLine(v, 14, 18, 14, 41, kInk);
+    StrokeLine(v, 14, 41, 33, 41, kInk);
   }
 }
 
 // "Ab" along a direction: 0 across, 1 down, 2 up, 3 stacked.
 void PaintOrientation(CGUIView& v, int orientation) {
-  Fill(v, RECT{0, 0, 32, 32}, RGB(255, 255, 255));
+  FillSolid(v, RECT{0, 0, 32, 32}, RGB(255, 255, 255));
   switch (orientation) {
     case 0:
-      Line(v, 6, 16, 26, 16, kInk, 2);
+      StrokeLine(v, 6, 16, 26, 16, kInk, 2);
       Arrow(v, 27, 16, 1, 0);
       break;
     case 1:
-      Line(v, 16, 6, 16, 26, kInk, 2);
+      StrokeLine(v, 16, 6, 16, 26, kInk, 2);
       Arrow(v, 16, 27, 0, 1);
       break;
     case 2:
-      Line(v, 16, 26, 16, 6, kInk, 2);
+      StrokeLine(v, 16, 26, 16, 6, kInk, 2);
       Arrow(v, 16, 5, 0, -1);
       break;
     default:
-      for (int k = 0; k < 4; ++k) Fill(v, RECT{13, 4 + k * 7, 19, 9 + k * 7}, kInk);
+      for (int k = 0; k < 4; ++k) FillSolid(v, RECT{13, 4 + k * 7, 19, 9 + k * 7}, kInk);
       break;
   }
 }

@@ -227,12 +227,99 @@ class TXFakeFormatTarget : public TXFormatTarget {
     calls.push_back("SetSectionVariable " + std::to_string(v));
   }
 
+  // ---- Chart pages (presence states 0-2; a setter stores what it wrote).
+  int32_t legendPosition = 4;
+  struct ScaleBound {
+    double value = 0;
+    int32_t automatic = 1;
+  } scaleMinimum, scaleMaximum, scaleMajorUnit;
+  int32_t scaleType = 0;
+  struct Line {
+    int32_t presence = kTXPresenceAutomatic, style = 2;
+    TXRptColor color;
+  } line;
+  struct Area {
+    int32_t presence = kTXPresenceAutomatic, pattern = 0;
+    TXRptColor fore, back;
+  } area;
+  int32_t tickMode = 0;
+  struct Marker {
+    int32_t presence = kTXPresenceAutomatic, shape = 0;
+    TXRptColor color;
+  } marker;
+
+  int32_t GetLegendPosition() override { return legendPosition; }
+  void SetLegendPosition(int32_t v) override {
+    legendPosition = v;
+    calls.push_back("SetLegendPosition " + Text(v));
+  }
+  int32_t GetScaleMinimum(double& v) override { return ReadBound(scaleMinimum, v); }
+  int32_t GetScaleMaximum(double& v) override { return ReadBound(scaleMaximum, v); }
+  int32_t GetScaleMajorUnit(double& v) override { return ReadBound(scaleMajorUnit, v); }
+  int32_t GetScaleType() override { return scaleType; }
+  void SetScaleMinimum(TXBool a, double v) override { WriteBound("SetScaleMinimum", scaleMinimum, a, v); }
+  void SetScaleMaximum(TXBool a, double v) override { WriteBound("SetScaleMaximum", scaleMaximum, a, v); }
+  void SetScaleMajorUnit(TXBool a, double v) override { WriteBound("SetScaleMajorUnit", scaleMajorUnit, a, v); }
+  void SetScaleType(int32_t v) override {
+    scaleType = v;
+    calls.push_back("SetScaleType " + Text(v));
+  }
+  int32_t GetLine(int32_t& style, TXRptColor& color) override {
+    style = line.style;
+    color = line.color;
+    return line.presence;
+  }
+  void SetLine(int32_t state, int32_t style, const TXRptColor& color) override {
+    line = {state, style, color};
+    calls.push_back("SetLine " + Text(state) + " " + Text(style) + " " + Text(color));
+  }
+  int32_t GetArea(int32_t& pattern, TXRptColor& fore, TXRptColor& back) override {
+    pattern = area.pattern;
+    fore = area.fore;
+    back = area.back;
+    return area.presence;
+  }
+  void SetArea(int32_t state, int32_t pattern, const TXRptColor& fore, const TXRptColor& back) override {
+    area = {state, pattern, fore, back};
+    calls.push_back("SetArea " + Text(state) + " " + Text(pattern) + " " + Text(fore) + " " + Text(back));
+  }
+  int32_t GetMajorUnitMode() override { return tickMode; }
+  void SetMajorUnitMode(int32_t v) override {
+    tickMode = v;
+    calls.push_back("SetMajorUnitMode " + Text(v));
+  }
+  int32_t GetMarker(int32_t& shape) override {
+    shape = marker.shape;
+    return marker.presence;
+  }
+  void SetMarker(int32_t state, int32_t shape) override {
+    marker.presence = state;
+    marker.shape = shape;
+    calls.push_back("SetMarker " + Text(state) + " " + Text(shape));
+  }
+  int32_t GetMarkerColor(TXRptColor& c) override {
+    c = marker.color;
+    return kTXValueOne;
+  }
+  void SetMarkerColor(const TXRptColor& c) override {
+    marker.color = c;
+    calls.push_back("SetMarkerColor " + Text(c));
+  }
+
  private:
   static bool ValidSide(int32_t side) { return side >= 1 && side <= 6; }
   template <class T>
   static int32_t Read(const Answer<T>& a, T& out) {
     out = a.value;
     return a.state;
+  }
+  static int32_t ReadBound(const ScaleBound& b, double& v) {
+    v = b.value;
+    return b.automatic;
+  }
+  void WriteBound(const std::string& op, ScaleBound& b, TXBool automatic, double v) {
+    b = {v, automatic};
+    calls.push_back(op + " " + Text(automatic) + " " + TXString::FromDouble(v).str());
   }
   template <class T>
   void Write(const std::string& op, Answer<T>& a, const T& v) {

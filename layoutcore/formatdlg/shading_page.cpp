@@ -2,6 +2,7 @@
 
 #include "layoutcore/formatdlg/format_page_resources.h"
 #include "layoutcore/formatdlg/format_target.h"
+#include "layoutcore/formatdlg/page_colors.h"
 #include "layoutcore/formatdlg/page_controls.h"
 #include "layoutcore/formatdlg/pattern_swatch.h"
 #include "layoutcore/render/draw_colors.h"
@@ -10,6 +11,7 @@
 using txformatdlg::BindAll;
 using txformatdlg::CheckOf;
 using txformatdlg::SetCheckOf;
+using txformatdlg::ToColor;
 
 namespace {
 
@@ -27,17 +29,6 @@ enum : int {
   kBackSwatch = 1001,
   kPreviewId = 1000,
 };
-
-TXRptColor Automatic(bool fore) {
-  TXRptColor c;
-  if (fore)
-    c.SetAutoForeColor();
-  else
-    c.SetAutoBackColor();
-  return c;
-}
-
-TXColor ToColor(const TXRptColor& c) { return TXColor{c.GetRed(), c.GetGreen(), c.GetBlue()}; }
 
 }  // namespace
 
@@ -113,7 +104,7 @@ BOOL TXShadingPage::OnInitDialog() {
   };
   for (Side side : {Side{m_foreColour, true, kForeAutomatic, kForeCustom},
                     Side{m_backColour, false, kBackAutomatic, kBackCustom}}) {
-    side.colour.value = Automatic(side.fore);
+    side.colour.value = txformatdlg::AutomaticColor(side.fore);
     const int32_t state = !target                ? kTXValueAbsent
                           : side.fore            ? target->GetForeColor(side.colour.value)
                                                  : target->GetBackColor(side.colour.value);
@@ -193,7 +184,7 @@ BOOL TXShadingPage::OnNotify(UINT id, UINT code, LPARAM) {
     case kForeAutomatic:
     case kBackAutomatic:
       if (on(cid)) {
-        (cid == kForeAutomatic ? *m_fore : *m_back).SetColor(Automatic(cid == kForeAutomatic));
+        (cid == kForeAutomatic ? *m_fore : *m_back).SetColor(txformatdlg::AutomaticColor(cid == kForeAutomatic));
         ShowColours();
       }
       EnableApply();
@@ -221,7 +212,7 @@ BOOL TXShadingPage::OnNotify(UINT id, UINT code, LPARAM) {
 
 void TXShadingPage::ApplyColour(Colour& stored, TXPatternSwatch& swatch, int automaticId, int customId, bool fore) {
   TXFormatTarget* target = GetTarget();
-  TXRptColor colour = CheckOf(*this, automaticId) == 1 ? Automatic(fore) : swatch.GetColor();
+  TXRptColor colour = CheckOf(*this, automaticId) == 1 ? txformatdlg::AutomaticColor(fore) : swatch.GetColor();
   if (CheckOf(*this, automaticId) == 1 || CheckOf(*this, customId) == 1) {
     if (colour != stored.value || !stored.written) {
       stored.value = colour;
