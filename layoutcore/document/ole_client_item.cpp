@@ -208,6 +208,15 @@ bool IsReportDocumentFile(const TXString& path) {
   return container && container->HasSubStorage("ReportSheets");
 }
 
+}  // namespace
+
+bool TXIsRefusedOleChoice(const COleInsertDialog& dialog) {
+  if (dialog.GetSelectionType() != COleInsertDialog::createNewItem) return IsReportDocumentFile(dialog.GetPathName());
+  return dialog.GetClassName() == kTXUserDocumentOleClass;
+}
+
+namespace {
+
 TXCellFmt* SelectedCell(TXReportController* controller) {
   TXSelectionController* selection = controller->GetSelection();
   std::vector<TXFirst*> objects;
@@ -304,7 +313,7 @@ TXSuccess InsertOleObject(TXReportController* controller, TXCellFmt* cell) {
   COleInsertDialog dialog(2, nullptr);
   if (dialog.DoModal() != IDOK) return TXSuccess::Failure();
   const bool fromFile = dialog.GetSelectionType() != COleInsertDialog::createNewItem;
-  if (fromFile ? IsReportDocumentFile(dialog.GetPathName()) : dialog.GetClassName() == kTXUserDocumentOleClass) {
+  if (TXIsRefusedOleChoice(dialog)) {
     (void)TXMessageBoxById(kRefusedObjectText, 0, MB_OK | MB_ICONERROR);  // only OK to press
     return TXSuccess::Failure();
   }

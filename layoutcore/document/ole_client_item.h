@@ -135,6 +135,12 @@ COleDocument* TXOleDocumentFor(TXReportInterface* report, bool useLoadDocument);
 // cloned.
 CTXOleClientItem* TXCloneOleItem(const CTXOleClientItem& item, COleDocument* document, _TXReport* owner);
 
+class COleInsertDialog;
+// An insert-object choice that is refused: a report document (the user
+// document's class, or a file that is one), which cannot be embedded in a
+// report (message 21141).
+bool TXIsRefusedOleChoice(const COleInsertDialog& dialog);
+
 // The insert-object command of a report view: into `cell`, else the one
 // cell the controller's selection holds, the object the user chooses in the
 // insert-object dialog. A report document (the user document's class, or a

@@ -21,6 +21,7 @@
 #include "layoutcore/interact/block_dialog_service.h"
 #include "layoutcore/interact/block_edit_session.h"
 #include "layoutcore/dialogs/dialog_data.h"
+#include "layoutcore/dialogs/label_dlg.h"
 #include "layoutcore/dialogs/sorts_dlg_data.h"
 #include "layoutcore/interact/block_prompt_dialog.h"
 #include "layoutcore/interact/ranking_dialog.h"
@@ -143,15 +144,7 @@ TXSuccess TXEditCommands::CommitFormulaBar() {
     (void)TXMessageBoxByIdWithText(kTextFormulaRefused, TXTextPool::Get(kTextFormulaRefused));
     return TXSuccess::Failure();
   }
-  Action action(report, kActionFormula);
-  block->NotifyCellChange(cell, 0);
-  const uint32_t old = cell->GetVariable();
-  if (old != made && old && block->ReplaceCellVariable(cell, made).Failed()) return TXSuccess::Failure();
-  if (cell->SetVariable(made, false).Failed()) return TXSuccess::Failure();
-  block->NotifyCellChange(cell, 1);
-  TXBlockFmt::PropagateChangeLevel(block, TXBlockFmt::kLevelContent);
-  action.Keep();
-  return TXSuccess::Success();
+  return ShowVariable(cell, block, made);
 }
 
 // ---- The Format sheet.
@@ -416,9 +409,31 @@ TXSuccess TXEditCommands::QuickSort() {
   return TXSuccess::Success();
 }
 
+// A new variable defined from the cell's, which the cell then shows.
+TXSuccess TXEditCommands::EditLabel() {
+  Refill();
+  TXCellFmt* cell = SingleCell();
+  TXBlockFmt* block = BlockOf(cell);
+  if (!cell || !block || !cell->GetVariable()) return TXSuccess::Failure();
+  TXLabelDlg dialog(block->GetCalcStruct(), block->FindItemOfVariable(cell->GetVariable()));
+  if (dialog.DoModal() != 1 || !dialog.GetNewVariable()) return TXSuccess::Failure();
+  return ShowVariable(cell, block, dialog.GetNewVariable());
+}
+
+TXSuccess TXEditCommands::ShowVariable(TXCellFmt* cell, TXBlockFmt* block, uint32_t variable) {
+  Action action(GetReport(), kActionFormula);
+  block->NotifyCellChange(cell, 0);
+  const uint32_t old = cell->GetVariable();
+  if (old != variable && old && block->ReplaceCellVariable(cell, variable).Failed()) return TXSuccess::Failure();
+  if (cell->SetVariable(variable, false).Failed()) return TXSuccess::Failure();
+  block->NotifyCellChange(cell, 1);
+  TXBlockFmt::PropagateChangeLevel(block, TXBlockFmt::kLevelContent);
+  action.Keep();
+  return TXSuccess::Success();
+}
+
 // The dialogs these commands open are not built here: each fails and
 // changes nothing.
-TXSuccess TXEditCommands::EditLabel() { return TXSuccess::Failure(); }
 TXSuccess TXEditCommands::EditFilter() { return TXSuccess::Failure(); }
 TXSuccess TXEditCommands::EditBreaks() { return TXSuccess::Failure(); }
 TXSuccess TXEditCommands::EditFilterValues() { return TXSuccess::Failure(); }

@@ -97,6 +97,9 @@ class TXEditCommands : public TXFirst {
   TXPtrArrayOf<TXFirst> Items() const;
   TXBlockFmt* BlockOf(const TXCellFmt* cell) const;
   TXSuccess RunPrompt(int mode, uint32_t action);
+  // The cell shows the variable (the block's structure follows), in user
+  // action 21091, kept; level 6 on the block.
+  TXSuccess ShowVariable(TXCellFmt* cell, TXBlockFmt* block, uint32_t variable);
   // The variable dialog on the single cell's variable; the chosen one
   // becomes the cell's, in one user action.
   TXSuccess ShowChosenVariable(uint32_t action, bool clearAlerters);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "dataforge/dictionary/variable_entry.h"
 #include "layoutaid/cell_style.h"
 #include "layoutcore/charts/report_page_map.h"
+#include "layoutcore/dialogs/label_dlg.h"
 #include "layoutcore/formatdlg/cell_format_target.h"
 #include "layoutcore/interact/edit_testing.h"
 #include "layoutcore/interact/item_view.h"
@@ -362,6 +364,52 @@ TEST_F(EditCommandsTest, QuickSortSortsTheColumnAscending) {
                              [](const std::string& a, const std::string& b) { return std::stod(a) < std::stod(b); }));
   ASSERT_TRUE(ClickCell(vars[4], 0));
   EXPECT_EQ(Update(34889).m_bEnabled, 0);  // sorted already
+}
+
+// 35247: a new variable of the clicked cell's, which the cell then shows;
+// a measure taken in its cell's context (Country) computes the same values
+// here. A taken name keeps the dialog open and changes nothing.
+TEST_F(EditCommandsTest, TheLabelDialogPutsANewVariableIntoTheCell) {
+  const std::vector<std::string> before = Revenues();
+  struct Case {
+    const char* what;
+    uint32_t clicked;
+    std::function<void(TXDialogDriver&)> drive;
+    int result;
+    const char* shown;  // the name of the cell's variable afterwards
+  } cases[] = {
+      {"a taken name, then Cancel", vars[4],
+       [](TXDialogDriver& d) {
+         d.SetText(TXLabelDlg::kName, "Country");
+         d.PressOK();
+         d.PressCancel();
+       },
+       0, "Revenue"},
+      {"the measure in its context", vars[4],
+       [](TXDialogDriver& d) {
+         d.SetText(TXLabelDlg::kName, "Net");
+         d.Click(TXLabelDlg::kInContext);
+         d.PressOK();
+       },
+       1, "Net"},
+      {"a dimension", vars[1],
+       [](TXDialogDriver& d) {
+         d.SetText(TXLabelDlg::kName, "Land");
+         d.PressOK();
+       },
+       1, "Land"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(ClickCell(c.clicked, 0)) << c.what;
+    EXPECT_EQ(Update(35247).m_bEnabled, 1) << c.what;
+    TXUserAgent::Get().ScriptDialogClass("TXLabelDlg", c.drive);
+    EXPECT_EQ(ExpectOneStep(c.result == 1, [&] { return controller->OnCommand(35247); }), c.result) << c.what;
+    EXPECT_EQ(data.dictionary.GetEntry(SelectedCell()->GetVariable())->m_name, c.shown) << c.what;
+  }
+  const uint32_t net = data.dictionary.FindByName("Net");
+  ASSERT_NE(net, 0u);
+  EXPECT_NE(data.dictionary.GetEntry(net)->m_formulaText.Find(" In "), TXString::npos);
+  EXPECT_EQ(Revenues(), before);
 }
 
 }  // namespace

@@ -11,7 +11,8 @@
 #include "eventwire/bus.h"
 #include "eventwire/bus_client.h"
 #include "layoutcore/document/report.h"
-#include "layoutcore/formatdlg/cell_format_target.h"
+#include "layoutcore/formatdlg/format_opener.h"
+#include "layoutcore/formatdlg/items_format_target.h"
 #include "layoutcore/interact/item_view.h"
 #include "layoutcore/interact/prompt_dialog.h"
 #include "layoutcore/interact/report_controller.h"
@@ -19,7 +20,9 @@
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/interact/structure_node.h"
 #include "layoutcore/interact/view_item.h"
+#include "layoutcore/dialogs/ole_object_dlg.h"
 #include "layoutcore/dialogs/zoom_dlg.h"
+#include "layoutcore/document/ole_client_item.h"
 #include "layoutcore/model/block_fmt.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/report_fmt.h"
@@ -46,6 +49,9 @@ const TXTextEntry kCommandTexts[] = {
     {20503, "Free-form blocks cannot become crosstabs."},
 };
 [[maybe_unused]] const bool kTextsLoaded = TXTextPool::RegisterTable("layoutcore commands", kCommandTexts);
+
+constexpr uint32_t kActionPageBackground = 34772;
+constexpr uint32_t kActionFormatItems = 21072;
 
 // A handler's answer that sends the command on, as if no table named it.
 constexpr int kPassOn = -1;
@@ -177,8 +183,7 @@ const CommandRow kCommands[] = {
     {{33135}, [](TXReportController& c, uint16_t) { c.CheckFormulaBar(); return 0; }},
     {{34768, 35238, 35239}, [](TXReportController& c, uint16_t id) { return c.OpenFormatSheet(id); }},
     {{34772}, [](TXReportController& c, uint16_t) { return c.PageBackgroundDialog(); }},
-    // Paste special runs its dialog, which is not built: nothing is pasted.
-    {{34807}, [](TXReportController&, uint16_t) { return 0; }},
+    {{34807}, [](TXReportController& c, uint16_t) { (void)c.GetSelection()->PasteSpecial(); return 1; }},  // handled either way
     {{34827}, [](TXReportController& c, uint16_t) { (void)c.SetContinuous(1); return 1; }},  // a failed layout shows at the next paint
     {{34829}, [](TXReportController& c, uint16_t) { (void)c.SetContinuous(0); return 1; }},
     {{34833}, [](TXReportController& c, uint16_t) { c.SetDisplayMode(0); return 1; }},
@@ -379,15 +384,17 @@ bool TXReportController::HasBlockTarget() const {
   return blocks.size() == 1;
 }
 
-// The sheet over selected cells is the cell target's; other selections
-// (blocks, sections, mixed items) wait for the items target and open no
-// sheet. The sheet opens on its first page whatever the command.
-int TXReportController::OpenFormatSheet(uint16_t) {
+// The sheet over the selected items' sections, titled by the command
+// (20531 items, 20532 page header, 20533 page footer). A selection whose
+// sections cannot be found opens no sheet.
+int TXReportController::OpenFormatSheet(uint16_t command) {
   std::vector<TXFirst*> objects;
   if (!m_pSelection || !m_pSelection->CollectSelectedObjects(objects)) return 0;
-  for (TXFirst* o : objects)
-    if (!dynamic_cast<TXCellFmt*>(o)) return 0;
-  return TXFormatSelectedCells(m_pSelection.get()) == 1 ? 1 : 0;
+  TXItemsFormatTarget target;
+  if (target.Attach(objects, m_pSelection.get()).Failed()) return 0;
+  const uint32_t caption = command == 35238 ? 20532 : command == 35239 ? 20533 : 20531;
+  const TXFormatSheetOpening how{&target, caption, m_pReport, kActionFormatItems};
+  return TXRunFormatSheet(how) == 1 ? 1 : 0;
 }
 
 int TXReportController::ZoomDialog() {
@@ -406,9 +413,28 @@ int TXReportController::ZoomDialog() {
   return 1;
 }
 
-// The object dialog comes with the report dialogs; until then the page
-// background stays as it is.
-int TXReportController::PageBackgroundDialog() { return 0; }
+// The report's own object and its placement: a changed object replaces the
+// old one, which goes (with its storage) when nothing else holds it; an
+// undo record of the action keeps its own use.
+int TXReportController::PageBackgroundDialog() {
+  TXReportFmt* root = m_pReport ? m_pReport->GetFormatRoot() : nullptr;
+  if (!root) return 0;
+  CTXOleClientItem* initial = root->GetOleItem();
+  TXOleObjectDlg dialog(m_pReport, initial, root->GetBackgroundCentred());
+  if (dialog.DoModal() != 1) return 0;
+  m_pReport->RunUserAction(kActionPageBackground);
+  root->SetBackgroundCentred(dialog.GetCreationFlag());
+  if (CTXOleClientItem* chosen = dialog.GetClientItem(); chosen != initial) {
+    if (initial) initial->AddUse();  // held across the swap, so that it goes with its storage
+    root->SetOleItem(chosen);
+    if (initial && initial->Release() == 0) initial->DeleteWithStorage(TRUE);
+    if (chosen) chosen->OnChange(COleClientItem::OLE_CHANGED, 0);
+  }
+  RaiseUpdateLevel(2);
+  (void)Refresh();  // a failed refresh keeps its level for the next pass
+  m_pReport->EndUserAction(1);
+  return 1;
+}
 
 int TXReportController::RenameSheet() {
   TXSheetNamePrompt name(m_pReport);

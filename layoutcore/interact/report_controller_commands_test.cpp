@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "layoutcore/dialogs/zoom_dlg.h"
+#include "layoutcore/formatdlg/user_action_undo.h"
 #include "layoutcore/interact/drag_session.h"
 #include "layoutcore/interact/drop_target.h"
 #include "layoutcore/interact/report_controller.h"
@@ -25,6 +26,7 @@
 #include "widgetkit/command_state.h"
 #include "widgetkit/data_object.h"
 #include "widgetkit/dialog_driver.h"
+#include "widgetkit/resource_texts.h"
 #include "widgetkit/user_agent.h"
 #include "win32/gdi/surface.h"
 
@@ -265,22 +267,35 @@ TEST_F(CommandTest, ATableBecomesACrosstab) {
   EXPECT_EQ(controller->GetSelection()->GetCount(), 0);
 }
 
-TEST_F(CommandTest, TheFormatCommandsOpenTheSheetOverSelectedCellsOnly) {
+TEST_F(CommandTest, TheFormatCommandsOpenTheSheetOverTheSectionsOfTheSelectedItems) {
   TXBlockFmt* table = AddTable();
   ASSERT_NE(table, nullptr);
   controller->GetSelection()->Add(table, RECT{0, 0, 100, 100});
   TXUserAgent::Get().ClearLog();
-  EXPECT_EQ(controller->OnCommand(34768), 0);  // a block: no sheet yet
-  EXPECT_TRUE(TXUserAgent::Get().GetLog().empty());
+  EXPECT_EQ(controller->OnCommand(34768), 0);  // a block's sections: the sheet, cancelled by default
+  ASSERT_EQ(TXUserAgent::Get().GetLog().size(), 1u);
+  EXPECT_EQ(TXUserAgent::Get().GetLog()[0].question.kind, TXQuestionKind::PropertySheet);
   controller->GetSelection()->Clear();
+  TXUserAgent::Get().ClearLog();
+  EXPECT_EQ(controller->OnCommand(34768), 0);  // nothing selected: no sheet
+  EXPECT_TRUE(TXUserAgent::Get().GetLog().empty());
   TXCellFmt* cell = Cell(vars[1], 2000, 300);
   ASSERT_TRUE(report.GetFormatRoot()->AddCellToZone(cell, report.GetFormatRoot()->GetRowHead()->GetHeaderBand(),
                                                     report.GetFormatRoot()->GetColumnHead()->GetHeaderBand(), 0)
                   .Succeeded());
   controller->GetSelection()->Add(cell, RECT{0, 0, 100, 100});
-  for (uint16_t id : {34768, 35238, 35239}) {
-    TXUserAgent::Get().ScriptDialogClass("TXFormatSheet", [](TXDialogDriver& d) { d.PressOK(); });
+  // The sheet's title follows the command; it runs in user action 21072.
+  const std::pair<uint16_t, UINT> titles[] = {{34768, 20531}, {35238, 20532}, {35239, 20533}};
+  for (const auto& [id, title] : titles) {
+    TXString caption, action;
+    TXUserAgent::Get().ScriptDialogClass("TXFormatSheet", [&](TXDialogDriver& d) {
+      caption = d.GetDialog().GetCaption();
+      if (report.GetUserAction()) action = report.GetUserAction()->GetName();
+      d.PressOK();
+    });
     EXPECT_EQ(controller->OnCommand(id), 1) << id;
+    EXPECT_EQ(caption, TXResourceTexts::Get(title)) << id;
+    EXPECT_EQ(action, TXResourceTexts::Get(21072)) << id;
     TXUserAgent::Get().ScriptDialogClass("TXFormatSheet", [](TXDialogDriver& d) { d.PressCancel(); });
     EXPECT_EQ(controller->OnCommand(id), 0) << id;
   }
@@ -308,6 +323,38 @@ TEST_F(CommandTest, CopyAndCutOfTheSelectedCell) {
   TXString shown;
   ASSERT_TRUE(report.DescribeFormat(shown).Succeeded());
   EXPECT_EQ(shown.Find("Country"), TXString::npos) << shown.str();  // the cut cell is gone
+}
+
+// Paste special lays what the dialog chose of the copied cell over the
+// selected one; Cancel pastes nothing (the command is handled either way).
+TEST_F(CommandTest, PasteSpecialPastesTheChosenPartOfTheCopiedCell) {
+  TXReportFmt* root = report.GetFormatRoot();
+  TXCellFmt* source = Cell(vars[1], 2000, 300);  // Country
+  TXCellFmt* target = Cell(vars[4], 900, 300);   // Revenue
+  for (TXCellFmt* cell : {source, target})
+    ASSERT_TRUE(root->AddCellToZone(cell, root->GetRowHead()->GetHeaderBand(), root->GetColumnHead()->GetHeaderBand(), 0)
+                    .Succeeded());
+  controller->GetSelection()->Add(source, RECT{0, 0, 100, 100});
+  ASSERT_EQ(controller->OnCommand(40803), 1);
+  controller->GetSelection()->Clear();
+  controller->GetSelection()->Add(target, RECT{0, 0, 100, 100});
+  EXPECT_EQ(Update(34807).m_bEnabled, 1);
+  struct Case {
+    const char* what;
+    std::function<void(TXDialogDriver&)> drive;
+    uint32_t variable;  // the target's afterwards
+  } cases[] = {
+      {"Cancel", [](TXDialogDriver& d) { d.Click(1001); d.PressCancel(); }, vars[4]},
+      {"format only", [](TXDialogDriver& d) { d.Click(1002); d.PressOK(); }, vars[4]},
+      {"contents only", [](TXDialogDriver& d) { d.Click(1001); d.PressOK(); }, vars[1]},
+  };
+  for (const Case& c : cases) {
+    TXUserAgent::Get().ScriptDialog(20552, c.drive);
+    EXPECT_EQ(controller->OnCommand(34807), 1) << c.what;
+    EXPECT_EQ(target->GetVariable(), c.variable) << c.what;
+    EXPECT_EQ(target->GetWidth(), 900) << c.what;
+    EXPECT_EQ(report.GetUserAction(), nullptr) << c.what;
+  }
 }
 
 TEST_F(CommandTest, TheTemplateWizardIsAskedReleasedAndItsOutcomeAnswered) {

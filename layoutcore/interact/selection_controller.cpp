@@ -7,6 +7,7 @@
 #include "dataforge/dictionary/variable_entry.h"
 #include "fndkit/archive.h"
 #include "fndkit/stream.h"
+#include "layoutcore/dialogs/arrange_dlgs.h"
 #include "layoutcore/document/report.h"
 #include "layoutcore/interact/drag_session.h"
 #include "layoutcore/interact/drop_target.h"
@@ -725,6 +726,7 @@ void TXSelectionController::DrawSelectedBlockMarks(CGUIView* surface, const RECT
 namespace {
 constexpr const char* kCellTag = kTXCellRecordTag;
 constexpr const char* kTextTag = kTXTextTag;
+constexpr uint32_t kActionPasteSpecial = 21142;
 }  // namespace
 
 bool TXSelectionController::CopyCells(int cut) {
@@ -767,6 +769,19 @@ bool TXSelectionController::PasteCellFormat(const TXDataObject& data, int type) 
   for (TXFirst* object : objects)
     if (auto* cell = dynamic_cast<TXCellFmt*>(object)) any = TXReadCellRecordInto(data, *cell, type) || any;
   return any;
+}
+
+bool TXSelectionController::PasteSpecial() {
+  TXPasteSpecialDlg dialog;
+  if (dialog.DoModal() != 1) return false;
+  std::vector<uint8_t> bytes;
+  TXDataObject data;
+  if (!TXDataObject::GetFromClipboard(kCellTag, &bytes) || !data.SetData(kCellTag, std::move(bytes))) return false;
+  _TXReport* report = GetReport();
+  if (report) report->RunUserAction(kActionPasteSpecial);
+  const bool pasted = PasteCellFormat(data, dialog.GetChoice());
+  if (report) report->EndUserAction(pasted ? 1 : 0);
+  return pasted;
 }
 
 bool TXSelectionController::PasteData(const TXDataObject& data) {

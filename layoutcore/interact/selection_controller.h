@@ -190,6 +190,11 @@ class TXSelectionController {
   // one user action: a 'RPCB' record, else a 'WSTR' text that becomes
   // the formula of every selected cell. False when nothing was pasted.
   bool PasteData(const TXDataObject& data);
+  // Paste special (command 34807): the paste-special dialog asks what of
+  // the clipboard's 'RPCB' record to lay over the selected cells, pasted in
+  // user action 21142 (kept when a cell changed). False when cancelled or
+  // nothing was pasted.
+  bool PasteSpecial();
   static constexpr uint32_t kCommandPaste = 40805;
 
  private:

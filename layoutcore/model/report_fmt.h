@@ -54,6 +54,14 @@ class TXReportFmt : public TXFFTableBlockFmt {
 
   uint32_t GetOptionWord() const { return m_nOptionWord; }
   void SetOptionWord(uint32_t word) { m_nOptionWord = word; }
+  // How the embedded object is drawn as the page background: centred once
+  // (1) or tiled (0). The flag is bit 0 of the option word, so it is stored
+  // with it: roots written before it existed hold 0 there and stay tiled.
+  static constexpr uint32_t kBackgroundCentred = 0x1;
+  int GetBackgroundCentred() const { return (m_nOptionWord & kBackgroundCentred) ? 1 : 0; }
+  void SetBackgroundCentred(int centred) {
+    m_nOptionWord = centred ? (m_nOptionWord | kBackgroundCentred) : (m_nOptionWord & ~kBackgroundCentred);
+  }
   // The report's own embedded object: setting one counts a use of it and
   // gives back the use of the previous one (deleted when none is left).
   CTXOleClientItem* GetOleItem() const { return m_pOleItem; }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "mfc/ole_insert_dialog.h"
+#include "widgetkit/data_object.h"
+
 IMPLEMENT_DYNAMIC(COleDocument, CDocument)
 IMPLEMENT_SERIAL(COleClientItem, CCmdTarget, 1)
 
@@ -92,6 +95,15 @@ void COleClientItem::Delete(BOOL autoDelete) {
   if (m_pDocument) m_pDocument->RemoveItem(this);
   m_pDocument = nullptr;
   if (autoDelete) delete this;
+}
+
+BOOL COleClientItem::CanPaste() { return TXDataObject::IsOnClipboard(kTXEmbeddedTag) ? TRUE : FALSE; }
+
+BOOL COleClientItem::CreateFromClipboard() {
+  std::vector<uint8_t> bytes;
+  if (!TXDataObject::GetFromClipboard(kTXEmbeddedTag, &bytes) || bytes.empty()) return FALSE;
+  TXFillInertItem(this, std::move(bytes), "Object");
+  return TRUE;
 }
 
 BOOL COleClientItem::DoVerb(LONG verb) {

@@ -18,6 +18,8 @@
 #include "win32/menu.h"
 
 inline constexpr DWORD OLECLOSE_SAVEIFDIRTY = 0;
+// The clipboard tag of an embedded object's bytes.
+inline constexpr const char* kTXEmbeddedTag = "EMBS";
 inline constexpr DWORD OLECLOSE_NOSAVE = 1;
 inline constexpr DWORD OLECLOSE_PROMPTSAVE = 2;
 
@@ -57,6 +59,12 @@ class COleClientItem : public CCmdTarget {
   // Copies native bytes, extent and state from another item into this one
   // (whose document and name stay). FALSE for a null or empty source.
   BOOL CreateCloneFrom(const COleClientItem* source);
+  // The clipboard's embedded object: the native bytes of an inert object
+  // under the tag kTXEmbeddedTag. CanPaste tells whether one is there;
+  // CreateFromClipboard makes this item from it (TXFillInertItem, user type
+  // "Object" unless a picture), FALSE without one.
+  static BOOL CanPaste();
+  BOOL CreateFromClipboard();
   // Back to the empty state; the data stays for a later reload.
   virtual void Release(DWORD closeOption = OLECLOSE_NOSAVE);
   // Release, leave the document and, with autoDelete, delete this item.

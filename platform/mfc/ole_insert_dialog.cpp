@@ -63,6 +63,11 @@ BOOL COleInsertDialog::CreateItem(COleClientItem* item) {
   if (!item || m_selection != insertFromFile) return FALSE;  // no server runs here
   std::vector<uint8_t> bytes;
   if (TXFileDescriptor(m_path).ReadAll(bytes, kMaxFileBytes).Failed()) return FALSE;
+  TXFillInertItem(item, std::move(bytes), TXFileDescriptor(m_path).GetName());
+  return TRUE;
+}
+
+void TXFillInertItem(COleClientItem* item, std::vector<uint8_t> bytes, const TXString& typeName) {
   uint32_t width = 0, height = 0;
   TXString type;
   if (PictureSize(bytes, width, height, type)) {
@@ -70,8 +75,7 @@ BOOL COleInsertDialog::CreateItem(COleClientItem* item) {
     item->SetExtent(SIZE{static_cast<LONG>(width * 2540 / 96), static_cast<LONG>(height * 2540 / 96)});
     item->SetUserType(type);
   } else {
-    item->SetUserType(TXFileDescriptor(m_path).GetName());
+    item->SetUserType(typeName);
   }
   item->SetNativeData(std::move(bytes));
-  return TRUE;
 }

@@ -14,6 +14,7 @@
 // fails.
 
 #include <cstdint>
+#include <vector>
 
 #include "fndkit/tx_string.h"
 #include "win32/win_types.h"
@@ -49,3 +50,8 @@ class COleInsertDialog {
   TXString m_path;
   TXString m_class;
 };
+
+// Fills an inert item with `bytes` as its native data: a BMP or PNG
+// picture also gives its size as the extent (at 96 pixels to the inch) and
+// its kind as the user type; anything else takes `typeName`.
+void TXFillInertItem(COleClientItem* item, std::vector<uint8_t> bytes, const TXString& typeName);

@@ -33,6 +33,10 @@ int TXMessageBoxByIdWithText(UINT textId, const TXString& text, UINT style, HWND
   return AskBox(textId, text, {}, style);
 }
 
+int TXMessageBoxByIdWithCaption(UINT textId, const TXString& text, const TXString& caption, UINT style, HWND) {
+  return AskBox(textId, text, caption, style);
+}
+
 int TXTwoButtonBox(const TXString& text, const TXString& button1, const TXString& button2, int defaultAnswer,
                    UINT textId, const TXString& caption, HWND) {
   TXQuestion q;

@@ -24,6 +24,9 @@ int TXMessageBoxById(UINT textId, UINT captionId = 0, UINT style = MB_OK | MB_IC
 // shown as `text`, recorded under the id.
 int TXMessageBoxByIdWithText(UINT textId, const TXString& text, UINT style = MB_OK | MB_ICONERROR,
                              HWND owner = nullptr);
+// The same with a caption.
+int TXMessageBoxByIdWithCaption(UINT textId, const TXString& text, const TXString& caption,
+                                UINT style = MB_OK | MB_ICONERROR, HWND owner = nullptr);
 // A box with two extra buttons labelled by the texts `button1` and
 // `button2`: answers 1 or 2 for them, 0 when the box is closed otherwise;
 // without a display, `defaultAnswer`. The text id is the question's
