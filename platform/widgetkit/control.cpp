@@ -4,7 +4,11 @@
 
 #include <algorithm>
 
-TXControl::TXControl(int id, TXControlKind kind, TXString text) : m_id(id), m_kind(kind), m_text(std::move(text)) {}
+#include "widgetkit/tree_items.h"
+
+TXControl::TXControl(int id, TXControlKind kind, TXString text) : m_id(id), m_kind(kind), m_text(std::move(text)) {
+  if (kind == TXControlKind::Tree) m_tree = std::make_unique<TXTreeItems>();
+}
 
 TXControl::~TXControl() {
   if (m_hook) m_hook->m_hooked = nullptr;
@@ -124,7 +128,7 @@ bool TXControl::SetCurSel(int index) {
 }
 
 void TXControl::SetMultiSelect(bool on) {
-  m_multiSelect = on && m_kind == TXControlKind::List;
+  m_multiSelect = on && (m_kind == TXControlKind::List || m_kind == TXControlKind::ListView);
   for (Item& item : m_items) item.selected = false;
   if (m_multiSelect && ValidIndex(m_curSel)) m_items[m_curSel].selected = true;
 }
@@ -188,3 +192,12 @@ void TXControl::GetRange(double* low, double* high) const {
 }
 
 void TXControl::SetValue(double value) { m_value = std::clamp(value, m_low, m_high); }
+
+bool TXControl::SetItemImage(int index, int image) {
+  if (!ValidIndex(index)) return false;
+  m_items[static_cast<size_t>(index)].image = image;
+  return true;
+}
+
+int TXControl::GetItemImage(int index) const { return ValidIndex(index) ? m_items[static_cast<size_t>(index)].image : -1; }
+

@@ -10,6 +10,7 @@
 // (or an empty value) on a control of another kind.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "fndkit/tx_string.h"
@@ -51,6 +52,7 @@ inline constexpr UINT kSelectionChanged = 1302;  // list views, tabs and trees
 inline constexpr UINT kRowActivated = 1304;
 inline constexpr UINT kColumnClick = 1306;  // list views: the item is the column
 inline constexpr UINT kLabelEditEnded = 1308;
+inline constexpr UINT kContextRequest = 1309;  // trees: the item is the handle
 inline constexpr UINT kListViewKey = 1310;
 inline constexpr UINT kCheckState = 1500;
 inline constexpr UINT kPictureRelease = 1700;
@@ -64,6 +66,8 @@ inline constexpr int kTXChecked = 1;
 inline constexpr int kTXIndeterminate = 2;
 
 class TXControl;
+class TXControlDragHandler;
+class TXTreeItems;
 
 // The rename validator of a list view: asked with the list, the row, the
 // notification (TXControl::kRenameEnded when the user ends a rename) and
@@ -200,8 +204,8 @@ class TXControl {
   void EndLabelEdit() { m_editingRow = -1; }
   // The row in rename mode; -1 when none.
   int GetEditingRow() const { return m_editingRow; }
-  // Lists with extended multiple selection: any number of items is
-  // selected. SetCurSel selects its item alone (-1 none) and moves the caret
+  // Lists and list views with extended multiple selection: any number of
+  // items is selected. SetCurSel selects its item alone (-1 none) and moves the caret
   // there; GetCurSel answers the caret. Other kinds refuse SetItemSelected.
   void SetMultiSelect(bool on);
   bool IsMultiSelect() const { return m_multiSelect; }
@@ -210,6 +214,22 @@ class TXControl {
   // The selected items' indexes in list order (the caret's alone in a
   // single-selection list).
   std::vector<int> GetSelectedItems() const;
+
+  // ---- Trees and list views (see tree_items.h and control_drag.h).
+  // A tree's items; null for another kind.
+  TXTreeItems* GetTree() const { return m_tree.get(); }
+  // List views: an item's image index.
+  bool SetItemImage(int index, int image);
+  int GetItemImage(int index) const;  // -1 for a bad index
+  // The view style word of a list view or tree, and its image list's id.
+  void SetViewStyle(uint32_t style) { m_viewStyle = style; }
+  uint32_t GetViewStyle() const { return m_viewStyle; }
+  void SetImageList(int bitmapId) { m_imageList = bitmapId; }
+  int GetImageList() const { return m_imageList; }
+  // The drag-and-drop callback of a list view or tree (not owned; null: the
+  // control takes part in no drag).
+  void SetDragHandler(TXControlDragHandler* handler) { m_dragHandler = handler; }
+  TXControlDragHandler* GetDragHandler() const { return m_dragHandler; }
 
   // Spin fields (double value) and sliders (whole positions).
   void SetRange(double low, double high);
@@ -226,6 +246,7 @@ class TXControl {
     intptr_t data = 0;
     int check = 0;
     bool selected = false;  // multiple-selection lists
+    int image = 0;
   };
   friend class TXControlHook;
   bool ValidIndex(int i) const { return i >= 0 && i < GetCount(); }
@@ -258,4 +279,8 @@ class TXControl {
   double m_high = 100;
   double m_step = 1;
   double m_value = 0;
+  std::unique_ptr<TXTreeItems> m_tree;
+  uint32_t m_viewStyle = 0;
+  int m_imageList = 0;
+  TXControlDragHandler* m_dragHandler = nullptr;
 };

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "widgetkit/control.h"
+#include "widgetkit/control_drag.h"
 #include "widgetkit/dialog.h"
 #include "widgetkit/property_sheet.h"
+#include "widgetkit/tree_items.h"
 
 TXControl* TXDialogDriver::Find(int id, TXDialog** owner) {
   if (auto* sheet = dynamic_cast<TXPropertySheet*>(&m_dialog)) {
@@ -146,6 +148,13 @@ bool TXDialogDriver::SetCheck(int id, int state) {
 bool TXDialogDriver::Select(int id, int index) {
   TXDialog* owner = nullptr;
   TXControl* c = Find(id, &owner);
+  if (Usable(c) && c->GetTree()) {
+    const TXTreeItem item = c->GetTree()->ItemAt(index);
+    if (!item) return false;
+    (void)c->GetTree()->Select(item);
+    owner->Notify(static_cast<UINT>(id), TXNotify::kSelectionChanged, item);
+    return true;
+  }
   if (!Usable(c) || !c->HasItems() || index < 0 || !c->SetCurSel(index)) return false;
   if (TXControlHook* hook = c->GetHook()) hook->OnUserChange(*c);
   UINT code = TXNotify::kSelectionChanged;
@@ -162,7 +171,8 @@ bool TXDialogDriver::ToggleSelect(int id, int index) {
   TXControl* c = Find(id, &owner);
   if (!Usable(c) || !c->IsMultiSelect() || !c->SetItemSelected(index, !c->IsItemSelected(index))) return false;
   if (TXControlHook* hook = c->GetHook()) hook->OnUserChange(*c);
-  owner->Notify(static_cast<UINT>(id), TXNotify::kListSelection, index);
+  owner->Notify(static_cast<UINT>(id),
+                c->IsKind(TXControlKind::ListView) ? TXNotify::kSelectionChanged : TXNotify::kListSelection, index);
   return true;
 }
 
@@ -254,3 +264,56 @@ bool TXDialogDriver::SelectPage(int index) {
 bool TXDialogDriver::IsEnded() const { return m_dialog.IsEnded(); }
 
 int TXDialogDriver::GetResult() const { return m_dialog.GetResult(); }
+
+int TXDialogDriver::ItemOf(TXControl& c, int index) {
+  if (TXTreeItems* tree = c.GetTree()) {
+    const TXTreeItem item = tree->ItemAt(index);
+    return item ? item : -1;
+  }
+  return index >= 0 && index < c.GetCount() ? index : -1;
+}
+
+bool TXDialogDriver::Choose(TXControl& c, TXDialog& owner, int index, bool keep) {
+  const int item = ItemOf(c, index);
+  if (item < 0) return false;
+  TXTreeItems* tree = c.GetTree();
+  const bool chosen = tree ? tree->IsChosen(item) : c.IsItemSelected(item);
+  if (keep && chosen) return true;
+  if (tree) (void)tree->Select(item);
+  else (void)c.SetCurSel(item);
+  owner.Notify(static_cast<UINT>(c.GetId()), TXNotify::kSelectionChanged, item);
+  return true;
+}
+
+bool TXDialogDriver::SelectMore(int id, int index) {
+  TXDialog* owner = nullptr;
+  TXControl* c = Find(id, &owner);
+  if (!Usable(c) || !c->GetTree()) return false;
+  const int item = ItemOf(*c, index);
+  if (item < 0) return false;
+  (void)c->GetTree()->SetChosen(item, true);
+  owner->Notify(static_cast<UINT>(id), TXNotify::kSelectionChanged, item);
+  return true;
+}
+
+bool TXDialogDriver::ContextMenu(int id, int index) {
+  TXDialog* owner = nullptr;
+  TXControl* c = Find(id, &owner);
+  if (!Usable(c) || !c->GetTree() || !Choose(*c, *owner, index, false)) return false;
+  owner->Notify(static_cast<UINT>(id), TXNotify::kContextRequest, ItemOf(*c, index));
+  return true;
+}
+
+bool TXDialogDriver::Drag(int fromId, int fromIndex, int toId, int toIndex) {
+  TXDialog* sourceOwner = nullptr;
+  TXDialog* targetOwner = nullptr;
+  TXControl* source = Find(fromId, &sourceOwner);
+  TXControl* target = Find(toId, &targetOwner);
+  if (!Usable(source) || !Usable(target) || !source->GetDragHandler() || !target->GetDragHandler()) return false;
+  if (!Choose(*source, *sourceOwner, fromIndex, true)) return false;
+  TXDataObject data;
+  if (!source->GetDragHandler()->OnBeginDrag(*source, data)) return false;
+  const int item = toIndex < 0 ? -1 : ItemOf(*target, toIndex);
+  if (target->GetDragHandler()->OnDragOver(*target, data, item) == DROPEFFECT_NONE) return false;
+  return target->GetDragHandler()->OnDrop(*target, data, item) != DROPEFFECT_NONE;
+}

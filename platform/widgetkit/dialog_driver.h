@@ -52,8 +52,9 @@ class TXDialogDriver {
   // Combos 700; list boxes and check lists 602; list views and tabs 1302.
   // In a multiple-selection list the item becomes the only one selected.
   bool Select(int id, int index);
-  // Multiple-selection lists: a click with Control down, which adds the
-  // item to the selection or takes it out; 602.
+  // Multiple-selection lists and list views: a click with Control down,
+  // which adds the item to the selection or takes it out; 602 (list views
+  // 1302).
   bool ToggleSelect(int id, int index);
   // Lists 603, list views 1304 (after selecting the item).
   bool DoubleClick(int id, int index);
@@ -65,6 +66,19 @@ class TXDialogDriver {
   bool PressKey(int id, int key);
   // Check lists and list views: one item's check state, 1500 with the item.
   bool CheckItem(int id, int index, int state);
+  // Trees: Select, SelectMore, ContextMenu and Drag take an item's index
+  // in tree order (tree_items.h) and notify with its handle.
+  // Trees: the item joins the chosen ones (Ctrl+click), 1302.
+  bool SelectMore(int id, int index);
+  // Trees: the item is chosen alone (1302 when it was not), then the
+  // context request 1309.
+  bool ContextMenu(int id, int index);
+  // Drags the item of one list view or tree (chosen first, alone, unless it
+  // is chosen already) onto an item of another or the same (-1: onto no
+  // item) through the dialog's drag loop (control_drag.h). True when it
+  // was dropped; false when a control is missing or has no drag handler,
+  // the source refused to begin or the target refused the data.
+  bool Drag(int fromId, int fromIndex, int toId, int toIndex);
   // Spin fields and sliders: the value (clamped), then 205.
   bool SetValue(int id, double value);
   // 202 to the control that had the focus, 201 to this one.
@@ -88,6 +102,11 @@ class TXDialogDriver {
   bool TypeIntoSpin(TXControl& spin, TXDialog& owner, const TXString& text);
   // The usable owner-drawn control with the id and its hook, else null.
   TXControl* OwnerDrawn(int id);
+  // A tree's item handle for a tree-order index, a list's index as it is;
+  // -1 when there is no such item.
+  static int ItemOf(TXControl& c, int index);
+  // Chooses the item alone unless `keep` and it is chosen; 1302 on a change.
+  bool Choose(TXControl& c, TXDialog& owner, int index, bool keep);
   TXDialog& m_dialog;
   int m_focus = 0;
 };
