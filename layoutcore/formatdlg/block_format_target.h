@@ -64,6 +64,7 @@ class TXBlockFormatTarget : public TXFormatTarget {
 
   // The copy's entry that shows the first selected block.
   TXStructureNode* GetViewNode() const { return m_viewNode; }
+  TXStructureNode* GetViewEntry() override { return m_viewNode; }
   void MarkStructureChanged() override { m_structureChanged = true; }
   bool IsStructureChanged() const { return m_structureChanged; }
 

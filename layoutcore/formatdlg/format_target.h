@@ -43,7 +43,7 @@ class TXGraphModel;
 class TXNumberFormatList;
 class TXSelectionController;
 class TXVariableDictionnary;
-class TXViewItem;
+class TXStructureNode;
 
 // Value states.
 inline constexpr int32_t kTXValueOne = 0;
@@ -222,8 +222,9 @@ class TXFormatTarget : public TXFirst {
   // The break variable of a section and its dictionary.
   virtual int32_t GetSectionVariable(TXVariable& variable, TXVariableDictionnary*& dictionary);
   virtual void SetSectionVariable(TXVariable variable);
-  // The entry that shows the block in the report's view tree.
-  virtual TXViewItem* GetViewEntry() { return nullptr; }
+  // The entry of the working copy of the report's structure that shows the
+  // block (the contents page edits it); null without one.
+  virtual TXStructureNode* GetViewEntry() { return nullptr; }
   // Asks for the block structure to be rebuilt.
   virtual void MarkStructureChanged() {}
 

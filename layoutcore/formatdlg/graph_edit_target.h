@@ -33,6 +33,7 @@ class TXGraphEditTarget : public TXFormatTarget {
   TXGraphBlockFmt* GetGraphBlock() const { return m_block; }
   TXGraphBlockFmt* GetTwin() const { return m_twin; }
   TXStructureNode* GetViewNode() const { return m_viewNode; }
+  TXStructureNode* GetViewEntry() override { return m_viewNode; }
   // The kind word (5) and 0.
   int32_t GetCommonBlockKind(long& kind);
 

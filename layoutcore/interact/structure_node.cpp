@@ -321,7 +321,8 @@ TXSuccess TXStructureNode::RemoveLine(int position, int testOnly) {
 int TXStructureNode::GetLevelVariableCount(int level) const {
   TXBlockFmt* b = Block();
   if (TXGraphBlockFmt* chart = AsChart(b)) return static_cast<int>(GroupVariables(*chart, level).size());
-  return b && b->IsCrosstabLike() ? std::max(0, b->GetObjectCount(level)) : 0;
+  // A table's one line is its columns.
+  return b && (b->IsCrosstabLike() || b->IsTableLike()) ? std::max(0, b->GetObjectCount(level)) : 0;
 }
 
 uint32_t TXStructureNode::GetLevelVariable(int level, int i) const {

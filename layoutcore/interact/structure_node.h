@@ -367,6 +367,24 @@ class TXStructureNode : public TXStructureInterface {
   TXSuccess SetAggregates(const TXStructureRef* ref, int position, int levelKind, const TXAggregateFlags& absent,
                           int testOnly);
 
+  // ---- The three sections a block's contents page edits: 0 and 1 the
+  // level axes, 2 the body (the variables of its lines or groups one after
+  // another). Edits go straight into the wrapped block; a section the
+  // block does not have holds nothing and refuses every edit.
+  int GetSectionVariableCount(int section) const;
+  uint32_t GetSectionVariable(int section, int i) const;
+  void GetSectionHiddenVariables(int section, TXArrayULong& out) const;
+  // At the position (-1 or past the end: appended, in the body to the last
+  // line or group).
+  TXSuccess InsertSectionVariable(int section, int position, uint32_t variable);
+  // The variable at `from` ends at `to`; a table's column moves with its
+  // cells, other sections take the variable out and in again.
+  TXSuccess MoveSectionVariable(int section, int from, int to);
+  TXSuccess RemoveSectionVariable(int section, int position);
+  // Puts the variable on the section's hidden list (or takes it off); what
+  // the section shows is left alone.
+  TXSuccess SetSectionVariableHidden(int section, uint32_t variable, bool hidden);
+
  private:
   enum class Mode { kMove = 1, kCopy = 2, kExchange = 4 };
   TXBlockFmt* Block() const;
@@ -378,6 +396,9 @@ class TXStructureNode : public TXStructureInterface {
   int SortAxisOf(const TXStructureRef* ref) const;
   void SetMeasureContext(const TXStructureRef* ref, TXSortDescr& sort) const;
   int IndexOf(const TXStructureInterface* node) const;
+  // The body line or group and the index in it of a body position; false
+  // past the end.
+  bool BodySpot(int position, int& line, int& index) const;
 
   TXFirst* m_pFormat = nullptr;
   int m_bOwnsFormat = 0;
