@@ -170,6 +170,7 @@ BOOL TXBlockContentsPage::OnInitDialog() {
   SetControlText(kCaption, T(chart ? 20703 : 20702));
   (void)m_images.Create(kImageList, kImageWidth);
   SetHelpContext(5680);
+  m_list->SetMultiSelect(true);
   for (TXControl* view : {m_list, m_tree}) {
     view->SetViewStyle(kViewStyle);
     view->SetImageList(kImageList);
@@ -254,7 +255,7 @@ void TXBlockContentsPage::Collect() {
 }
 
 void TXBlockContentsPage::UpdateButtons() {
-  EnableControl(kAdd, m_list->GetChosenItems().size() == 1);
+  EnableControl(kAdd, m_list->GetSelectedItems().size() == 1);
   EnableControl(kRemove, IsVariableItem(m_tree->GetTree()->GetSelection()));
   const std::vector<TXTreeItem> chosen = m_tree->GetTree()->GetChosenItems();
   const bool one = chosen.size() == 1 && IsVariableItem(chosen.front());
@@ -329,7 +330,7 @@ void TXBlockContentsPage::AddChosen() {
   if (!tree.Exists(at)) at = HeaderOf(kBody);
   const int section = SectionOf(at);
   if (section < 0) return;
-  for (int row : m_list->GetChosenItems()) {
+  for (int row : m_list->GetSelectedItems()) {
     const auto v = static_cast<uint32_t>(m_list->GetItemData(row));
     if (!UsableWith(v)) {
       (void)TXMessageBoxById(kTextNotTogether);
