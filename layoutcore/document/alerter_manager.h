@@ -68,6 +68,9 @@ class _TXAlerterManager : public TXAlerterManagerInterface {
   void SetName(const TXString& name) { m_name = name; }
   // The last id given out.
   int32_t GetIdCounter() const { return m_counter; }
+  // One more on the counter, so that reports lay out again after the
+  // alerters changed (the next id skips one).
+  void MarkChanged() { ++m_counter; }
 
   _TXAlerterManager* GetManager() override { return this; }
   // The stream "AlerterManager". Saving answers failure when the archive or

@@ -20,6 +20,8 @@
 #include "layoutcore/formatdlg/format_opener.h"
 #include "layoutcore/interact/block_dialog_service.h"
 #include "layoutcore/interact/block_edit_session.h"
+#include "layoutcore/dialogs/alerter_edit_session.h"
+#include "layoutcore/dialogs/alerters_dlg.h"
 #include "layoutcore/dialogs/dialog_data.h"
 #include "layoutcore/dialogs/label_dlg.h"
 #include "layoutcore/dialogs/sorts_dlg_data.h"
@@ -51,6 +53,7 @@ constexpr uint32_t kActionRemoveFilter = 21075;
 constexpr uint32_t kActionInsertBreak = 21078;
 constexpr uint32_t kActionVariables = 21082;
 constexpr uint32_t kActionQuickSort = 21083;
+constexpr uint32_t kActionAlerters = 21104;
 constexpr uint32_t kTextSortsLost = 21138;
 constexpr uint32_t kTextBlockCaption = 21140;
 constexpr uint32_t kCellsSheetTitle = 20525;
@@ -235,7 +238,24 @@ TXSuccess TXEditCommands::InsertPicture() {
 // Embedded objects are kept as inert data: none is inserted or opened here.
 TXSuccess TXEditCommands::InsertOleObject() { return TXSuccess::Failure(); }
 TXSuccess TXEditCommands::OpenOleObject() { return TXSuccess::Failure(); }
-TXSuccess TXEditCommands::EditAlerters() { return TXSuccess::Failure(); }
+
+// ---- Alerters.
+
+TXSuccess TXEditCommands::EditAlerters() {
+  Refill();
+  std::vector<TXCellFmt*> cells;
+  for (TXFirst* o : m_objects)
+    if (TXCellFmt* cell = AsCell(o)) cells.push_back(cell);
+  _TXReport* report = GetReport();
+  if (!report) return TXSuccess::Failure();
+  Action action(report, kActionAlerters);  // an apply keeps it; what is left is dropped
+  TXAlerterEditSession session;
+  // Without a manager the dialog still opens, with no alerters to offer.
+  (void)session.Begin(cells.empty() ? nullptr : BlockOf(cells[0]), cells, report->GetAlerterManager());
+  TXAlertersDlg dialog(&session);
+  (void)dialog.DoModal();
+  return TXSuccess::From(session.IsApplied() != 0);
+}
 
 // ---- Rankings.
 

@@ -12,8 +12,8 @@
 //   (void)edit.Attach(controller->GetSelection());
 //   if (edit.CommitFormulaBar().Failed()) ...     // the bar's text stays
 //
-// Dialogs that are not built here (the filter, sort, breaks, alerter,
-// label, cell-size and block-option dialogs) make their commands fail
+// Dialogs that are not built here (the filter, sort, breaks, label,
+// cell-size and block-option dialogs) make their commands fail
 // without a change; the action such a command began is dropped. The
 // variable dialogs are the data manager's, answered by the user agent.
 
@@ -64,6 +64,8 @@ class TXEditCommands : public TXFirst {
   TXSuccess InsertCellsDirect(uint32_t command);
   TXSuccess InsertPicture();
   TXSuccess InsertOleObject();
+  // 34918 and 35017: the alerters dialog over the selected cells, in one
+  // user action (kept when the dialog applied); success when it applied.
   TXSuccess EditAlerters();
   // 35252, 35253 and (remove first) 35022: the ranking dialog over the
   // selected block's ranking or the selected cell's variable.

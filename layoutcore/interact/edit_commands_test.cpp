@@ -48,40 +48,6 @@ class EditCommandsTest : public TXEditFixture {
     ASSERT_NE(table, nullptr);
     ASSERT_FALSE(Rows().empty());
   }
-  // Clicks the n-th cell (top to bottom) showing the variable in the
-  // table's first piece; false when there is none.
-  bool ClickCell(uint32_t variable, int n, uint32_t keys = 0) {
-    TXViewItem* piece = nullptr;
-    controller->GetRootItemView()->GetOutlineHelper()->ForEach([&](TXReportPage* zone) {
-      for (int i = 0; i < zone->GetItemCount(); ++i)
-        if (!piece && zone->GetItem(i)->GetItemKind() == 3) piece = zone->GetItem(i);
-    });
-    if (!piece) return false;
-    TXSelectionController* s = controller->GetSelection();
-    std::vector<const TXCellFmt*> seen;
-    for (int y = 20; y < piece->GetHeight(); y += 60)
-      for (int x = 20; x < piece->GetWidth(); x += 150) {
-        const POINT at{200 + piece->GetX() + x, 200 + piece->GetY() + y};
-        TXCellPosition hit;
-        s->Clear();
-        (void)controller->OnButtonDown(&window, at, TXKeyState(MK_LBUTTON));
-        std::vector<TXFirst*> objects;
-        (void)s->CollectSelectedObjects(objects);
-        auto* cell = objects.size() == 1 ? dynamic_cast<const TXCellFmt*>(objects[0]) : nullptr;
-        if (!cell || cell->GetVariable() != variable || std::count(seen.begin(), seen.end(), cell)) continue;
-        if (static_cast<int>(seen.size()) == n) {
-          if (keys) {  // the final click with the keys asked for, after the earlier selection
-            s->Clear();
-            for (const POINT& p : held) (void)controller->OnButtonDown(&window, p, TXKeyState(MK_LBUTTON | MK_CONTROL));
-            (void)controller->OnButtonDown(&window, at, TXKeyState(MK_LBUTTON | keys));
-          }
-          held.push_back(at);
-          return true;
-        }
-        seen.push_back(cell);
-      }
-    return false;
-  }
   TXCommandState Update(uint16_t id, int* answered = nullptr) {
     TXCommandState state(id);
     const int a = controller->OnUpdateCommand(&state);
@@ -102,7 +68,6 @@ class EditCommandsTest : public TXEditFixture {
   TXCellFmt* SelectedCell() { return Selected().empty() ? nullptr : dynamic_cast<TXCellFmt*>(Selected()[0]); }
 
   TXWOBTableBlockFmt* table = nullptr;
-  std::vector<POINT> held;
 };
 
 TEST_F(EditCommandsTest, SelectAllFromACellSelectsEachCellOfItsTableOnce) {

@@ -130,7 +130,7 @@ int16_t TXPropertySheet::DoModal() {
   for (TXPropertyPage* p : m_pages) p->m_created = false;
   if (!OnInitDialog()) {
     EndDialog(kAborted);
-  } else if (!m_pages.empty() && !SetActivePage(0)) {
+  } else if (!m_pages.empty() && m_active < 0 && !SetActivePage(0)) {  // unless OnInitDialog chose a page
     EndDialog(kAborted);
   }
   if (!IsEnded()) AskUserAgent(static_cast<int>(TXQuestionKind::PropertySheet));

@@ -88,7 +88,8 @@ class TXPropertySheet : public TXDialog {
   const TXString& GetKey() const { return m_key; }
 
   // Runs the sheet; answers 1 (OK), 2 (Cancel) or kAborted (the sheet's or
-  // the first page's OnInitDialog answered 0).
+  // the first page's OnInitDialog answered 0). The first page opens, unless
+  // the sheet's OnInitDialog activated another one.
   int16_t DoModal() override;
   // Apply, OK and Cancel answer the default: Cancel.
   int GetDefaultAnswer() const override { return 2; }

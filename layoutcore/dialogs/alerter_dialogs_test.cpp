@@ -1,0 +1,375 @@
+// The alerter dialogs over a table of Country and Revenue whose revenues
+// lie on both sides of 1000: the command that opens them, the row states
+// of the selected cells, names, the condition rows, values and formulas.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dataforge/dictionary/variable_dictionnary.h"
+#include "dataforge/dictionary/variable_entry.h"
+#include "layoutaid/cell_style.h"
+#include "layoutcore/dialogs/alerter_conditions_page.h"
+#include "layoutcore/dialogs/alerter_edit_session.h"
+#include "layoutcore/dialogs/alerter_sheet.h"
+#include "layoutcore/dialogs/alerter_value_dlg.h"
+#include "layoutcore/dialogs/alerters_dlg.h"
+#include "layoutcore/document/alerter.h"
+#include "layoutcore/interact/edit_testing.h"
+#include "layoutcore/model/cell_fmt.h"
+#include "raster_fixture.h"
+#include "utilkit/dword_list.h"
+#include "widgetkit/dialog_driver.h"
+#include "widgetkit/user_agent.h"
+
+namespace {
+
+using Drive = std::function<void(TXDialogDriver&)>;
+using Page = TXAlerterConditionsPage;
+
+// Entries of the operator combos.
+constexpr int kGreater = 5, kNoOperator = 6, kGreaterOrEqual = 4;
+
+class AlerterDialogsTest : public TXEditFixture {
+ protected:
+  AlerterDialogsTest() : TXEditFixture(976000) {}
+  // Revenue per country: France 400, Italy 1000, Norway 1500, Spain 2500,
+  // Sweden 800 (in the table's order).
+  txfixture::Rows SampleRows() override {
+    auto row = [](const char* country, double revenue) {
+      return std::vector<TXTypedValue>{TXTypedValue::FromString("R"), TXTypedValue::FromString(country),
+                                       TXTypedValue::FromString("P"), TXTypedValue::FromString("Q1"),
+                                       TXTypedValue::FromDouble(revenue), TXTypedValue::FromDouble(1)};
+    };
+    return {row("Norway", 1500), row("Sweden", 800), row("Spain", 2000), row("Spain", 500),
+            row("Italy", 1000), row("France", 400)};
+  }
+  void SetUp() override {
+    TXEditFixture::SetUp();
+    table = AddTable({1, 4});
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(Revenues(), (std::vector<std::string>{"400", "1000", "1500", "2500", "800"}));
+    manager = report.GetAlerterManager();
+    ASSERT_NE(manager, nullptr);
+    manager->InitDictionary(&Dict());  // as the document engine gives it the data's
+  }
+  TXVariableDictionnary& Dict() { return *data.Dictionary(); }
+  // The revenue of each country row (the table breaks on Country: each
+  // country has its own header row).
+  std::vector<std::string> Revenues() {
+    std::vector<std::string> out;
+    for (const auto& row : Rows())
+      if (row.size() == 2 && !row[0].empty() && !row[1].empty() && row[1] != "Revenue") out.push_back(row[1]);
+    return out;
+  }
+  TXCellFmt* SelectedCell() {
+    std::vector<TXFirst*> objects;
+    (void)controller->GetSelection()->CollectSelectedObjects(objects);
+    return objects.size() == 1 ? dynamic_cast<TXCellFmt*>(objects[0]) : nullptr;
+  }
+  // An alerter "name" on the variable with one condition "> value".
+  TXAlerter* AddAlerter(const char* name, uint32_t variable, const char* value = "1000") {
+    auto* a = new TXAlerter;
+    EXPECT_TRUE(a->InitDictionary(&Dict()));
+    a->SetName(name);
+    a->SetVariable(variable);
+    auto* item = new TXAlerterItem;
+    EXPECT_TRUE(item->InitDictionary(&Dict()));
+    item->SetOperators(TXAlerterItem::kGreater, value, 0, "");
+    a->GetItems().Add(item);
+    manager->AddAlerter(a);
+    return a;
+  }
+  // Cells that stand alone, with the alerters of the given ids.
+  std::vector<TXCellFmt*> LooseCells(const std::vector<std::vector<uint32_t>>& uses) {
+    std::vector<TXCellFmt*> cells;
+    for (const auto& ids : uses) {
+      loose.emplace_back(Cell(vars[4], 1000, 300));
+      TXDWordList list;
+      for (uint32_t id : ids) list.AddTail(id);
+      loose.back()->SetAlerters(list);
+      cells.push_back(loose.back().get());
+    }
+    return cells;
+  }
+  static std::vector<uint32_t> Ids(const TXCellFmt* c) {
+    TXDWordList list;
+    c->GetAlerterIds(list);
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < list.GetCount(); ++i) ids.push_back(list.GetAt(i));
+    return ids;
+  }
+  // Runs the alerters dialog over a session, driven by `drive`; further
+  // dialogs it opens take the answers queued in `nested`.
+  int RunDialog(TXAlerterEditSession& session, const Drive& drive, const std::vector<Drive>& sheets = {}) {
+    TXUserAgent::Get().ScriptDialog(20554, drive);
+    for (const Drive& s : sheets) TXUserAgent::Get().ScriptDialogClass("TXAlerterSheet", s);
+    TXAlertersDlg dialog(&session);
+    return dialog.DoModal();
+  }
+
+  TXWOBTableBlockFmt* table = nullptr;
+  _TXAlerterManager* manager = nullptr;
+  std::vector<std::unique_ptr<TXCellFmt>> loose;
+};
+
+// Red text: pixels clearly red (anti-aliased edges included).
+bool IsRed(COLORREF c) { return GetRValue(c) > 150 && GetGValue(c) < 110 && GetBValue(c) < 110; }
+
+// The country (counted from 1, in the table's order) of each run of rows
+// holding red: each country's rows start with the table's dark header
+// (navy at x = 100, right of its first heading).
+std::vector<int> RedCountries(const TXRasterSurface& s) {
+  std::vector<int> out;
+  int country = 0;
+  bool inHeader = false, inRed = false;
+  for (int y = 0; y < s.Height(); ++y) {
+    const COLORREF h = s.GetPixel(100, y);
+    const bool header = GetBValue(h) > 100 && GetRValue(h) < 50 && GetGValue(h) < 50;
+    if (header && !inHeader) ++country;
+    inHeader = header;
+    bool red = false;
+    for (int x = 0; x < s.Width() && !red; ++x) red = IsRed(s.GetPixel(x, y));
+    if (red && !inRed) out.push_back(country);
+    inRed = red;
+  }
+  return out;
+}
+
+TEST_F(AlerterDialogsTest, RevenueAboveAThousandInRedOnTheSelectedCells) {
+  // The user clicks a Revenue cell, asks for the alerters, makes a new
+  // one and sets its first condition to "> 1000" in the default red.
+  ASSERT_TRUE(ClickCell(vars[4], 0));
+  TXCellFmt* revenue = SelectedCell();
+  ASSERT_NE(revenue, nullptr);
+  TXUserAgent::Get().ScriptDialog(20554, [](TXDialogDriver& d) {
+    EXPECT_TRUE(d.Click(TXAlertersDlg::kNew));
+    EXPECT_EQ(d.Find(TXAlertersDlg::kList)->GetItemText(0).str(), "Revenue");
+    EXPECT_EQ(d.Find(TXAlertersDlg::kList)->GetItemCheck(0), 1);
+    d.PressOK();
+  });
+  TXUserAgent::Get().ScriptDialogClass("TXAlerterSheet", [](TXDialogDriver& d) {
+    EXPECT_EQ(d.Find(TXAlerterGeneralPage::kName)->GetText().str(), "Revenue");
+    ASSERT_TRUE(d.SelectPage(1));
+    // Default condition of a number: between its first and last value.
+    EXPECT_EQ(d.Find(Page::FirstValue(0))->GetText().str(), "400");
+    EXPECT_EQ(d.Find(Page::SecondValue(0))->GetText().str(), "2000");
+    d.Select(Page::FirstOperator(0), kGreater);
+    d.SetText(Page::FirstValue(0), "1000");
+    d.Select(Page::SecondOperator(0), kNoOperator);
+    EXPECT_FALSE(d.Find(Page::SecondValue(0))->IsEnabled());
+    d.PressOK();
+    EXPECT_TRUE(d.IsEnded());
+  });
+  EXPECT_EQ(ExpectOneStep(true, [&] { return controller->OnCommand(34918); }), 1);
+  ASSERT_EQ(manager->GetAlerterCount(), 1);
+  const TXAlerter* made = manager->GetAt(0);
+  EXPECT_EQ(made->GetName().str(), "Revenue");
+  EXPECT_EQ(Ids(revenue), (std::vector<uint32_t>{static_cast<uint32_t>(made->GetId())}));
+
+  // Painted: the revenues of 1500 and 2500 are red, nothing else is.
+  controller->GetSelection()->Clear();  // no marks over the cells
+  ASSERT_TRUE(report.UpdateLayout(nullptr).Succeeded());
+  TXRasterSurface paper(794, 400, 96);
+  CGUIView view;
+  view.AttachSurface(&paper);
+  ASSERT_TRUE(controller->PrintPage(&view, 1).Succeeded());
+  EXPECT_EQ(RedCountries(paper), (std::vector<int>{3, 4}));  // Norway 1500 and Spain 2500
+}
+
+TEST_F(AlerterDialogsTest, RowStatesAndTheirResynchronisation) {
+  // Alerters A, B, C; three cells: A used by all, B by two, C by none.
+  const auto a = static_cast<uint32_t>(AddAlerter("A", vars[4])->GetId());
+  const auto b = static_cast<uint32_t>(AddAlerter("B", vars[4])->GetId());
+  const auto c = static_cast<uint32_t>(AddAlerter("C", vars[4])->GetId());
+  struct Case {
+    std::vector<int> states;  // what the user leaves in the rows
+    std::vector<std::vector<uint32_t>> after;
+  };
+  const Case cases[] = {
+      // Untouched: every use stays, state 2 included.
+      {{1, 2, 0}, {{a, b}, {a, b}, {a}}},
+      // C for all, A for none; B left as it is.
+      {{0, 2, 1}, {{b, c}, {b, c}, {c}}},
+      // B for all: the cell that lacked it gains it once.
+      {{1, 1, 0}, {{a, b}, {a, b}, {a, b}}},
+      {{0, 0, 0}, {{}, {}, {}}},
+  };
+  for (const Case& k : cases) {
+    const std::vector<TXCellFmt*> cells = LooseCells({{a, b}, {b, a}, {a}});
+    TXAlerterEditSession session;
+    ASSERT_TRUE(session.Begin(table, cells, manager).Succeeded());
+    std::vector<int> states;
+    session.GetRowStates(states);
+    EXPECT_EQ(states, (std::vector<int>{1, 2, 0}));
+    session.SetRowStates(k.states);
+    const int counter = manager->GetIdCounter();
+    ASSERT_TRUE(session.Apply().Succeeded());
+    EXPECT_GT(manager->GetIdCounter(), counter);  // the reports see a change
+    std::vector<std::vector<uint32_t>> after;
+    for (TXCellFmt* cell : cells) {
+      std::vector<uint32_t> ids = Ids(cell);
+      std::sort(ids.begin(), ids.end());
+      after.push_back(ids);
+    }
+    EXPECT_EQ(after, k.after) << k.states[0] << k.states[1] << k.states[2];
+  }
+  // Without a manager the session has nothing to apply.
+  TXAlerterEditSession none;
+  EXPECT_FALSE(none.Begin(table, {}, nullptr).Succeeded());
+  EXPECT_FALSE(none.Apply().Succeeded());
+}
+
+TEST_F(AlerterDialogsTest, OkKeepsTheUseOfCellsInTheIndeterminateState) {
+  // Three cells of which two use A: A's row shows 2; OK without touching
+  // it leaves both uses, and the third cell gains nothing.
+  const auto a = static_cast<uint32_t>(AddAlerter("A", vars[4])->GetId());
+  const std::vector<TXCellFmt*> cells = LooseCells({{a}, {a}, {}});
+  TXAlerterEditSession session;
+  ASSERT_TRUE(session.Begin(table, cells, manager).Succeeded());
+  int shown = -1;
+  EXPECT_EQ(RunDialog(session, [&](TXDialogDriver& d) {
+              shown = d.Find(TXAlertersDlg::kList)->GetItemCheck(0);
+              d.PressOK();
+            }),
+            1);
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(Ids(cells[0]), std::vector<uint32_t>{a});
+  EXPECT_EQ(Ids(cells[1]), std::vector<uint32_t>{a});
+  EXPECT_TRUE(Ids(cells[2]).empty());
+}
+
+TEST_F(AlerterDialogsTest, DefaultNames) {
+  struct Case {
+    bool oneRevenueCell;
+    std::vector<const char*> present;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {false, {}, "Alerter n\xC2\xB0" "0"},
+      {false, {"Alerter n\xC2\xB0" "0", "Alerter n\xC2\xB0" "1"}, "Alerter n\xC2\xB0" "2"},
+      {false, {"Alerter n\xC2\xB0" "1"}, "Alerter n\xC2\xB0" "0"},
+      {true, {}, "Revenue"},
+      {true, {"Revenue"}, "Revenue n\xC2\xB0" "2"},
+      {true, {"Revenue", "Revenue n\xC2\xB0" "2"}, "Revenue n\xC2\xB0" "3"},
+  };
+  for (const Case& k : cases) {
+    manager->Clear();
+    for (const char* name : k.present) AddAlerter(name, vars[4]);
+    TXAlerterEditSession session;
+    ASSERT_TRUE(session.Begin(table, k.oneRevenueCell ? LooseCells({{}}) : LooseCells({{}, {}}), manager).Succeeded());
+    TXAlertersDlg dialog(&session);
+    EXPECT_EQ(dialog.MakeAlerterName().str(), k.expected);
+  }
+}
+
+TEST_F(AlerterDialogsTest, RenamingInTheListRefusesEmptyBlankAndTakenNames) {
+  AddAlerter("A", vars[4]);
+  AddAlerter("B", vars[4]);
+  TXAlerterEditSession session;
+  ASSERT_TRUE(session.Begin(table, LooseCells({{}}), manager).Succeeded());
+  struct Case {
+    const char* typed;
+    bool taken;
+    bool message;
+  };
+  const Case cases[] = {{"", false, false}, {"   ", false, false}, {"B", false, true}, {"A", true, false},
+                        {"Big sales", true, false}};
+  std::vector<bool> taken, renaming;
+  bool applyAfter = false;
+  size_t boxes = 0;
+  EXPECT_EQ(RunDialog(session, [&](TXDialogDriver& d) {
+              for (const Case& k : cases) {
+                const size_t before = TXUserAgent::Get().GetLog().size();
+                taken.push_back(d.RenameItem(TXAlertersDlg::kList, 0, k.typed));
+                renaming.push_back(d.Find(TXAlertersDlg::kList)->GetEditingRow() == 0);
+                boxes += TXUserAgent::Get().GetLog().size() - before;
+              }
+              applyAfter = d.Find(TXAlertersDlg::kApply)->IsEnabled();
+              d.PressCancel();
+            }),
+            2);
+  EXPECT_EQ(taken, (std::vector<bool>{false, false, false, true, true}));
+  // A taken name puts the row back into rename mode after its message.
+  EXPECT_EQ(renaming, (std::vector<bool>{false, false, true, false, false}));
+  EXPECT_EQ(boxes, 1u);
+  EXPECT_TRUE(applyAfter);
+  // Cancel: the report's alerter keeps its name.
+  EXPECT_EQ(manager->GetAt(0)->GetName().str(), "A");
+  EXPECT_EQ(session.GetAlerter(0)->GetName().str(), "Big sales");
+}
+
+TEST_F(AlerterDialogsTest, RemovingAnAlerterMovesTheRowsBelowUpWithTheirStates) {
+  const auto a = static_cast<uint32_t>(AddAlerter("A", vars[4])->GetId());
+  const auto b = static_cast<uint32_t>(AddAlerter("B", vars[4])->GetId());
+  const auto c = static_cast<uint32_t>(AddAlerter("C", vars[4])->GetId());
+  const std::vector<TXCellFmt*> cells = LooseCells({{b}, {c}});
+  TXAlerterEditSession session;
+  ASSERT_TRUE(session.Begin(table, cells, manager).Succeeded());
+  std::vector<std::string> rows;
+  EXPECT_EQ(RunDialog(session, [&](TXDialogDriver& d) {
+              EXPECT_FALSE(d.Find(TXAlertersDlg::kRemove)->IsEnabled());  // no row chosen
+              d.Select(TXAlertersDlg::kList, 0);
+              EXPECT_TRUE(d.PressKey(TXAlertersDlg::kList, TXAlertersDlg::kDeleteKey));  // A goes
+              d.Select(TXAlertersDlg::kList, 0);
+              d.Click(TXAlertersDlg::kRemove);  // B goes
+              TXControl* list = d.Find(TXAlertersDlg::kList);
+              for (int i = 0; i < list->GetCount(); ++i)
+                rows.push_back(list->GetItemText(i).str() + std::to_string(list->GetItemCheck(i)));
+              d.PressOK();
+            }),
+            1);
+  EXPECT_EQ(rows, std::vector<std::string>{"C2"});
+  ASSERT_EQ(manager->GetAlerterCount(), 1);
+  EXPECT_EQ(manager->GetAt(0)->GetName().str(), "C");
+  EXPECT_TRUE(Ids(cells[0]).empty());
+  EXPECT_EQ(Ids(cells[1]), std::vector<uint32_t>{c});
+  (void)a;
+}
+
+TEST_F(AlerterDialogsTest, ConditionRowsMoveUpWhenOneIsCleared) {
+  TXAlerter* a = AddAlerter("A", vars[4], "100");
+  for (const char* v : {"200", "300"}) {
+    auto* item = new TXAlerterItem;
+    ASSERT_TRUE(item->InitDictionary(&Dict()));
+    item->SetOperators(TXAlerterItem::kGreater, v, 0, "");
+    a->GetItems().Add(item);
+  }
+  TXAlerterEditSession session;
+  ASSERT_TRUE(session.Begin(table, LooseCells({{}}), manager).Succeeded());
+  std::vector<std::string> values;
+  std::vector<bool> open;
+  EXPECT_EQ(RunDialog(session,
+                      [](TXDialogDriver& d) {
+                        d.DoubleClick(TXAlertersDlg::kList, 0);  // edit A
+                        d.PressOK();
+                      },
+                      {[&](TXDialogDriver& d) {
+                        // An existing alerter opens on its conditions.
+                        EXPECT_EQ(d.Find(Page::FirstValue(2))->GetText().str(), "300");
+                        EXPECT_FALSE(d.Find(Page::FirstOperator(4))->IsEnabled());
+                        d.Select(Page::FirstOperator(1), kNoOperator);
+                        for (int r = 0; r < 3; ++r) values.push_back(d.Find(Page::FirstValue(r))->GetText().str());
+                        for (int r = 0; r < 4; ++r) open.push_back(d.Find(Page::FirstOperator(r))->IsEnabled());
+                        // A new condition in row 2, then one asked for in row 4 is refused.
+                        EXPECT_TRUE(d.Select(Page::FirstOperator(2), kGreaterOrEqual));
+                        EXPECT_FALSE(d.Select(Page::FirstOperator(4), kGreater));
+                        d.SetText(Page::FirstValue(2), "900");
+                        d.PressOK();
+                      }}),
+            1);
+  EXPECT_EQ(values, (std::vector<std::string>{"100", "300", ""}));
+  EXPECT_EQ(open, (std::vector<bool>{true, true, true, false}));
+  const TXAlerterItemList& items = manager->GetAt(0)->GetItems();
+  ASSERT_EQ(items.GetSize(), 3);
+  EXPECT_EQ(items.GetAt(1)->GetValue1().str(), "300");
+  EXPECT_EQ(items.GetAt(2)->GetOperator1(), TXAlerterItem::kGreaterOrEqual);
+  EXPECT_EQ(items.GetAt(2)->GetValue1().str(), "900");
+  // The new row took row 2's default style: blue text.
+  TXRptColor colour;
+  ASSERT_TRUE(items.GetAt(2)->GetStyle()->GetTextColor(colour));
+  EXPECT_EQ(colour.GetBlue(), 0xFF00);
+  EXPECT_NE(manager->GetAt(0)->GetFormulaText().str().find("(<Revenue> >= 900)"), std::string::npos);
+}
+
+}  // namespace
