@@ -7,14 +7,19 @@
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "dataforge/dictionary/variable_entry.h"
 #include "fndkit/archive.h"
+#include "fndkit/file_kinds.h"
 #include "fndkit/stream.h"
+#include "layoutcore/document/ole_client_item.h"
+#include "layoutcore/document/report.h"
 #include "layoutcore/interact/item_view.h"
 #include "layoutcore/model/block_fmt.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/section_cap_item_fmt.h"
 #include "tx/archive_versions.h"
+#include "mfc/ole_data_object.h"
 #include "widgetkit/data_object.h"
+#include "win32/clipboard.h"
 #include "widgetkit/draw/gui_view.h"
 
 TXDragSession::~TXDragSession() = default;
@@ -100,6 +105,61 @@ bool TXTextDropSession::DropOnCell(const TXDataObject* data, TXCellFmt* cell, bo
     GetDefaultSize(data, &size);
     SetObjectSize(cell, size);
   }
+  return true;
+}
+
+bool TXObjectDropSession::Init(TXSelectionController* selection, CGUIView* surface, const TXDataObject* data) {
+  TXDropSession::Init(selection, surface);
+  m_nDescriptorFormat = RegisterClipboardFormat(kTXObjectDescriptorFormat);
+  COleDataObject offered;
+  offered.Attach(data);
+  if (!data || !COleClientItem::CanCreateFromData(&offered)) return false;
+  std::vector<uint8_t> bytes;
+  if (offered.GetFormatData(RegisterClipboardFormat(kTXFileNameFormat), &bytes)) {
+    // Classified by its name: a report document never goes into a report.
+    std::string path(bytes.begin(), bytes.end());
+    path = path.substr(0, path.find('\0'));
+    const int32_t kind = TXGetFileTypeOfPath(TXString(path));
+    if (kind == 57 || kind == kTXFileTypeDocument) return false;
+  }
+  return true;
+}
+
+void TXObjectDropSession::GetDefaultSize(const TXDataObject* data, SIZE* out) {
+  *out = SIZE{1600, 300};
+  COleDataObject offered;
+  offered.Attach(data);
+  std::vector<uint8_t> bytes;
+  TXObjectDescriptor descriptor;
+  if (!offered.GetFormatData(m_nDescriptorFormat, &bytes) || !TXReadObjectDescriptor(bytes, &descriptor)) return;
+  const auto twips = [](LONG himetric) { return static_cast<LONG>(int64_t{himetric} * 1440 / 2540); };
+  if (descriptor.size.cx) out->cx = twips(descriptor.size.cx);
+  if (descriptor.size.cy) out->cy = twips(descriptor.size.cy);
+}
+
+bool TXObjectDropSession::DropOnCell(const TXDataObject* data, TXCellFmt* cell, bool resize) {
+  auto* report = cell ? dynamic_cast<_TXReport*>(cell->GetReport()) : nullptr;
+  if (!report) return false;
+  COleDataObject offered;
+  if (data) offered.Attach(data);
+  else offered.AttachClipboard();
+  auto item = std::make_unique<CTXOleClientItem>(TXOleDocumentFor(report, false), report);
+  item->SetInserting(true);
+  const bool made = m_bLink ? item->CreateLinkFromData(&offered)
+                            : item->CreateFromData(&offered) || item->CreateStaticFromData(&offered);
+  if (!made) return false;
+  CTXOleClientItem* placed = item.get();
+  if (cell->SetOleObject(item.release()).Failed()) {
+    delete placed;
+    return false;
+  }
+  if (resize) {
+    SIZE size{0, 0};
+    GetDefaultSize(data, &size);
+    SetObjectSize(cell, size);
+  }
+  placed->SetInserting(false);
+  if (TXReportBlockFmt* owner = cell->GetOwnerFormat()) TXBlockFmt::PropagateChangeLevel(owner, 6);
   return true;
 }
 

@@ -2,7 +2,8 @@
 // Drag-and-drop sessions: everything about one drag over report views.
 // A drag that starts in a report view makes a TXItemDragSession (cells, a
 // run of cells, a block); outside text that enters a view makes a
-// TXTextDropSession (embedded objects are not taken from drops yet). One session at a time is registered for the process
+// TXObjectDropSession (an embedded object, or a file to link) or else a
+// TXTextDropSession. One session at a time is registered for the process
 // (drop_target.h), so every report view, of any report, finds it while the
 // mouse passes over it. Sessions of outside data belong to the view they
 // are over (IsOwnedByTarget): it deletes them when the mouse leaves or the
@@ -118,6 +119,24 @@ _TXReport* TXDropReportOfHit(const TXCellPosition& hit);
 _TXReport* TXDropSourceReport(const TXDragSession& session);
 // A copied cell gets its own embedded object (a move keeps the one it has).
 void TXGiveOwnObject(TXCellFmt* cell, int effect);
+
+// An embedded object (or, with the link effect, a file) over a view.
+class TXObjectDropSession : public TXDropSession {
+ public:
+  // Usable when the data carries something the class library makes an
+  // object of; a dropped file that is a report document (file kinds 57 and
+  // 72) is refused without being opened.
+  bool Init(TXSelectionController* selection, CGUIView* surface, const TXDataObject* data);
+  bool AcceptsEffect(int) const override { return true; }
+  // A new object of the report's document from the data (the clipboard's
+  // without data): linked with the link flag, else embedded, else a static
+  // picture; the cell shows it and, with resize, takes its extent.
+  bool DropOnCell(const TXDataObject* data, TXCellFmt* cell, bool resize) override;
+  // The descriptor's size (HIMETRIC) in twips; a zero width 1600, a zero
+  // height 300; 1600 x 300 without a descriptor.
+  void GetDefaultSize(const TXDataObject* data, SIZE* out) override;
+  UINT m_nDescriptorFormat = 0;  // "Object Descriptor"
+};
 
 // The cell record of a cell (its variable's name under 'WSTR' too), and the
 // record laid over a cell of another report (0 all, 1 content, 2 format);

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -20,7 +22,11 @@
 #include "layoutcore/interact/nested_table_testing.h"
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/interact/selection_controller.h"
+#include "layoutcore/document/ole_client_item.h"
 #include "layoutcore/model/cell_fmt.h"
+#include "layoutcore/model/value_creator.h"
+#include "mfc/ole_data_object.h"
+#include "win32/clipboard.h"
 #include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/report_fmt.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"
@@ -107,6 +113,20 @@ class DropTest : public TXNestedTableFixture {
   TXReportController* otherController = nullptr;
 };
 
+// The cell of `after` that `before` lacks (the last one; null for none).
+TXCellFmt* AddedCell(const std::vector<TXCellFmt*>& before, const std::vector<TXCellFmt*>& after) {
+  TXCellFmt* added = nullptr;
+  for (TXCellFmt* c : after)
+    if (std::find(before.begin(), before.end(), c) == before.end()) added = c;
+  return added;
+}
+
+// The object of a cell that shows one; null otherwise.
+CTXOleClientItem* ObjectOf(TXCellFmt* cell) {
+  TXValueCreator* value = cell ? cell->GetValueCreator() : nullptr;
+  return value && value->GetType() == TXValueCreator::kOleObject ? value->GetOleItem() : nullptr;
+}
+
 TEST_F(DropTest, ACellDraggedFromAnotherReportIntoTheTableCopiesItsContent) {
   TXCellFmt* country = TableCell(At(800, 450));
   ASSERT_NE(country, nullptr);
@@ -186,12 +206,19 @@ TEST_F(DropTest, AMovedCellLeavesAnEmptyCellOfItsSizeInATableAndNothingInFreeFor
 TEST_F(DropTest, InsertionsEndInMouseModeZeroAndACancelledPictureLeavesNoCell) {
   TXSelectionController* into = otherController->GetSelection();
   // Mode 4 adds a cell; the picture chooser answers cancel (its default),
-  // there is no block wizard, embedded objects are not inserted: nothing.
+  // there is no block wizard, a cancelled insert-object dialog leaves no
+  // cell; one that names a file leaves a cell holding the file as object.
+  const std::string objectFile =
+      (std::filesystem::temp_directory_path() / ("drop_test_" + std::to_string(getpid()) + ".bin")).string();
+  { std::ofstream(objectFile) << "object"; }
   const struct {
     int mode;
     size_t added;
-  } cases[] = {{4, 1}, {7, 0}, {2, 0}, {5, 0}};
+    std::string insertObject;
+  } cases[] = {{5, 1, "file:" + objectFile}, {4, 1, ""}, {7, 0, ""}, {2, 0, ""}, {5, 0, ""}};
   for (const auto& c : cases) {
+    if (!c.insertObject.empty())
+      TXUserAgent::Get().Script({TXQuestionKind::OutsideDialog, 0, "COleInsertDialog", IDOK, c.insertObject.c_str(), {}});
     (void)otherController->OnButtonDown(&otherView, POINT{50, 50}, TXKeyState(MK_LBUTTON));  // nothing selected
     std::vector<TXCellFmt*> start;
     other.GetFormatRoot()->CollectCells(start, false);
@@ -204,7 +231,13 @@ TEST_F(DropTest, InsertionsEndInMouseModeZeroAndACancelledPictureLeavesNoCell) {
     std::vector<TXCellFmt*> now;
     other.GetFormatRoot()->CollectCells(now, false);
     EXPECT_EQ(now.size(), start.size() + c.added) << "mode " << c.mode;
+    if (c.mode == 5 && c.added) {
+      TXCellFmt* cell = AddedCell(start, now);
+      ASSERT_NE(ObjectOf(cell), nullptr);
+      EXPECT_EQ(ObjectOf(cell)->GetNativeData(), (std::vector<uint8_t>{'o', 'b', 'j', 'e', 'c', 't'}));
+    }
   }
+  std::filesystem::remove(objectFile);
 }
 
 // The shipped configuration serves "DOCWIZ_ADDBLOCK": mode 1 makes a table
@@ -418,9 +451,7 @@ TEST_F(DropTest, FreeDropsMakeANewCellOrMoveTheDraggedCellInItsPlace) {
   std::vector<TXCellFmt*> after;
   other.GetFormatRoot()->CollectCells(after, false);
   ASSERT_EQ(after.size(), before.size() + 1);
-  TXCellFmt* made = nullptr;
-  for (TXCellFmt* c : after)
-    if (std::find(before.begin(), before.end(), c) == before.end()) made = c;
+  TXCellFmt* made = AddedCell(before, after);
   ASSERT_NE(made, nullptr);
   TXString formula;
   made->GetFormulaText(formula, 0, 0);
@@ -438,6 +469,70 @@ TEST_F(DropTest, FreeDropsMakeANewCellOrMoveTheDraggedCellInItsPlace) {
   ASSERT_EQ(otherController->OnDrop(&otherView, nullptr, dropped, TXDragSession::kMove), TXDragSession::kMove);
   EXPECT_EQ(revenue->m_position.x, was.x + 100);
   EXPECT_EQ(revenue->m_position.y, was.y + 60);
+}
+
+
+TEST_F(DropTest, EmbeddedObjectsDropIntoCellsAndReportDocumentsAreRefused) {
+  const auto object = [](std::vector<uint8_t> native, SIZE himetric, const char* file) {
+    TXDataObject data;
+    if (!native.empty()) (void)data.SetFormatData(kTXEmbeddedObjectFormat, native);
+    if (himetric.cx || himetric.cy)
+      (void)data.SetFormatData(kTXObjectDescriptorFormat, TXWriteObjectDescriptor({himetric, TXString("Picture")}));
+    if (file) (void)data.SetFormatData(kTXFileNameFormat, std::vector<uint8_t>(file, file + strlen(file)));
+    return data;
+  };
+  std::vector<TXCellFmt*> before;
+  other.GetFormatRoot()->CollectCells(before, false);
+  // An object on a free place: a new cell of the descriptor's size, a zero
+  // height taken as 300.
+  const TXDataObject embedded = object({1, 2, 3}, SIZE{2540, 0}, nullptr);
+  const POINT empty{2600, 300};
+  (void)otherController->OnDragEnter(&otherView, &embedded);
+  ASSERT_NE(dynamic_cast<TXObjectDropSession*>(Get_GblDropTarget()), nullptr);
+  EXPECT_TRUE(Get_GblDropTarget()->AcceptsEffect(TXDragSession::kLink)) << "objects may link";
+  ASSERT_EQ(otherController->OnDragOver(&otherView, &embedded, empty, TXDragSession::kCopy), TXDragSession::kCopy);
+  ASSERT_EQ(otherController->OnDrop(&otherView, &embedded, empty, TXDragSession::kCopy), TXDragSession::kCopy);
+  std::vector<TXCellFmt*> after;
+  other.GetFormatRoot()->CollectCells(after, false);
+  ASSERT_EQ(after.size(), before.size() + 1);
+  TXCellFmt* made = AddedCell(before, after);
+  ASSERT_NE(ObjectOf(made), nullptr);
+  EXPECT_EQ(ObjectOf(made)->GetNativeData(), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(made->GetWidth(), 1440);
+  EXPECT_EQ(made->GetHeight(), 300);
+  // A file with the link effect (Ctrl+Shift) onto a table cell: a linked
+  // object keeping only the path.
+  TXCellFmt* country = TableCell(At(800, 450));
+  ASSERT_NE(country, nullptr);
+  const RECT r = selection->GetEntryRect(0);
+  const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  const TXDataObject file = object({}, SIZE{0, 0}, "/data/logo.bmp");
+  (void)controller->OnDragEnter(&view, &file);
+  ASSERT_EQ(controller->OnDragOver(&view, &file, centre, TXDragSession::kLink), TXDragSession::kLink);
+  ASSERT_EQ(controller->OnDrop(&view, &file, centre, TXDragSession::kLink), TXDragSession::kLink);
+  ASSERT_NE(ObjectOf(country), nullptr);
+  EXPECT_EQ(ObjectOf(country)->GetLinkPath().str(), "/data/logo.bmp");
+  EXPECT_TRUE(ObjectOf(country)->GetNativeData().empty());
+  // A report document is never taken: no session, no mark, no change.
+  for (const char* refused : {"/data/sales.rep", "/data/SALES.REP"}) {
+    const TXDataObject document = object({}, SIZE{0, 0}, refused);
+    (void)controller->OnDragEnter(&view, &document);
+    EXPECT_EQ(Get_GblDropTarget(), nullptr) << refused;
+    EXPECT_EQ(controller->OnDragOver(&view, &document, centre, TXDragSession::kLink), 0);
+  }
+  EXPECT_EQ(ObjectOf(country)->GetLinkPath().str(), "/data/logo.bmp");
+  // A picture alone becomes a static object; data with nothing to make
+  // one of is no object session.
+  TXDataObject picture;
+  ASSERT_TRUE(picture.SetFormatData(COleDataObject::FormatName(CF_DIB), {9, 9}));
+  TXObjectDropSession session;
+  ASSERT_TRUE(session.Init(selection, &view, &picture));
+  ASSERT_TRUE(session.DropOnCell(&picture, country, false));
+  ASSERT_NE(ObjectOf(country), nullptr);
+  EXPECT_TRUE(ObjectOf(country)->IsStatic());
+  TXDataObject nothing;
+  ASSERT_TRUE(nothing.SetText(kTXTextTag, "text only"));
+  EXPECT_FALSE(TXObjectDropSession().Init(selection, &view, &nothing));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "eventwire/bus.h"
 #include "tx/add_block_wizard.h"
 #include "utilkit/dword_list.h"
+#include "layoutcore/document/ole_client_item.h"
 #include "layoutcore/document/report.h"
 #include "layoutcore/interact/eip_edit.h"
 #include "layoutcore/interact/report_controller.h"
@@ -85,6 +86,14 @@ int InsertBlock(_TXReport* report, int mode, POINT at, TXSectionFmt* section, ui
   return made;
 }
 
+// The new cell, laid out at the point, selected alone.
+bool SelectNewCell(TXSelectionController* selection, POINT corner, TXCellFmt* cell) {
+  TXCellPosition hit;
+  hit.SetController(selection->GetController());
+  const POINT inside{corner.x + 1, corner.y + 1};
+  return hit.LocatePoint(inside, 0) == 1 && selection->SelectObjectInZone(hit, cell) == 1;
+}
+
 }  // namespace
 
 bool TXInsertTracker::Begin(POINT point, const TXKeyState& keys) {
@@ -149,7 +158,12 @@ int TXInsertTracker::Apply() {
       kept = false;
     }
   } else if (mode == 5) {
-    kept = false;  // embedded objects are not inserted from here yet
+    // The new cell alone selected (laid out first, to be found), then the
+    // insert-object dialog for it.
+    selection->Clear();
+    (void)report->UpdateLayout(nullptr);  // not laid out, the cell is not found
+    (void)SelectNewCell(selection, corner, placed);  // not selected, the object still goes into the cell
+    kept = InsertOleObject(selection->GetController(), placed).Succeeded();
   }
   if (!kept) (void)zone->RemoveCellObject(placed, 1, 1);
   if (root) TXBlockFmt::PropagateChangeLevel(root, 6);
@@ -158,13 +172,8 @@ int TXInsertTracker::Apply() {
   if (kept && mode == 4) {
     // The new cell is selected and edited in place.
     selection->Clear();
-    TXCellPosition hit;
-    hit.SetController(selection->GetController());
-    const POINT inside{corner.x + 1, corner.y + 1};
-    if (hit.LocatePoint(inside, 0) == 1 && hit.GetLastLevelModel() == placed) {
-      selection->GetPressedHit() = hit;
-      if (selection->SelectHit()) (void)selection->RunInPlaceEdit(std::make_unique<TXCellEIPEdit>(selection));
-    }
+    if (SelectNewCell(selection, corner, placed))
+      (void)selection->RunInPlaceEdit(std::make_unique<TXCellEIPEdit>(selection));
   }
   return kept ? 1 : 0;
 }

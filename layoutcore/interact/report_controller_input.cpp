@@ -1,5 +1,7 @@
 // The controller's input half: mouse events of its views go to the
 // selection, except while the user types in the formula bar.
+#include <memory>
+
 #include "layoutcore/document/report.h"
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/interact/drag_session.h"
@@ -68,7 +70,14 @@ TXItemView* TXReportController::DropTargetAt(POINT point, TXCellPosition& hit) {
 
 int TXReportController::OnDragEnter(CGUIView* view, const TXDataObject* data) {
   m_pSurface = view;
-  if (Get_GblDropTarget() || !data || !data->HasData(kTXTextTag)) return 0;
+  if (Get_GblDropTarget() || !data) return 0;
+  // An embedded object first, then text; neither: the drag is refused.
+  auto object = std::make_unique<TXObjectDropSession>();
+  if (object->Init(m_pSelection.get(), view, data)) {
+    Set_GblDropTarget(object.release());
+    return 0;
+  }
+  if (!data->HasData(kTXTextTag)) return 0;
   auto* session = new TXTextDropSession();
   session->Init(m_pSelection.get(), view);
   Set_GblDropTarget(session);

@@ -21,6 +21,7 @@
 #include "layoutcore/model/block_fmt.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/report_block_fmt.h"
+#include "layoutcore/model/report_page.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"
 #include "layoutcore/render/border_joints.h"
 #include "layoutcore/render/element_view.h"
@@ -221,6 +222,28 @@ int TXSelectionController::SelectHit() {
   return AddEntry(nullptr);
 }
 
+int TXSelectionController::SelectObjectInZone(const TXCellPosition& hit, TXFirst* object) {
+  if (!object || hit.GetDepth() == 0) return 0;
+  TXCellPosition at = hit;
+  TXCellLocator& level0 = at.GetLevel0();
+  if (at.GetDepth() == 1 && level0.m_pModel != object && level0.m_pZoneCell) {
+    for (int i = level0.m_pZoneCell->GetItemCount() - 1; i >= 0; --i) {
+      TXViewItem* item = level0.m_pZoneCell->GetItem(i);
+      if (!item || item->GetModelObject() != object) continue;
+      level0.m_pHitItem = item;
+      level0.m_pModel = object;
+      level0.m_nItemIndex = i;
+      level0.m_nItemKind = item->GetItemKind();
+      level0.m_hitRect = RECT{item->GetX(), item->GetY(), item->GetX() + item->GetWidth() + 1,
+                              item->GetY() + item->GetHeight() + 1};
+      break;
+    }
+  }
+  if (at.GetLastLevelModel() != object) return 0;
+  m_pressedHit = at;
+  return SelectHit();
+}
+
 int TXSelectionController::SelectSingle(const TXCellPosition& hit) {
   if (m_currentHit.IsNested() || !m_keys.IsCtrl()) Clear();
   UpdateCurrentMarks();  // off
@@ -407,8 +430,13 @@ bool TXSelectionController::StartItemDrag(int kind) {
   TXItemDragSession session;
   session.Init(this);
   session.m_nDragKind = kind;
-  const RECT cell = m_pressedHit.GetCellRectOnPage();
-  session.m_grabOffset = POINT{m_eventPoint.x - cell.left, m_eventPoint.y - cell.top};
+  if (kind == 3) {
+    // A block is held where it was grabbed inside its item.
+    session.m_grabOffset = m_pressedHit.GetLevel0().m_hitOffset;
+  } else {
+    const RECT cell = m_pressedHit.GetCellRectOnPage();
+    session.m_grabOffset = POINT{m_eventPoint.x - cell.left, m_eventPoint.y - cell.top};
+  }
   Set_GblDropTarget(&session);
   TXDataObject data;
   (void)data.SetData(kTXReportItemsTag, {});  // a marker: the session carries the rest
@@ -452,6 +480,12 @@ bool TXSelectionController::StartHandleTracker() {
       auto* owner = dynamic_cast<TXElementView*>(hit->GetOwnerItem());
       if (!owner || IndexOfObject(hit->GetLevel0().m_pModel) < 0) continue;
       owner->HitTestHandles(this, *hit, point, &code, &index);
+      if (code == 15) {
+        // On the frame of the one selected block: it is dragged.
+        _TXReport* report = GetReport();
+        if (m_entries.size() == 1 && !(report && report->GetDrillObject())) (void)StartItemDrag(3);
+        return true;
+      }
       if (code < 6 || code > 9) continue;
       leadingX = index == 0 || index == 1 || index == 4;
       leadingY = index == 0 || index == 2 || index == 6;

@@ -105,6 +105,9 @@ class TXSelectionController {
   int SelectSingle(const TXCellPosition& hit);
   // Selects the pressed hit (the rules of the current hit's owner).
   int SelectHit();
+  // Selects the object at its place in the zone of a top-level hit (the
+  // hit may have located another element over it); 1 when selected.
+  int SelectObjectInZone(const TXCellPosition& hit, TXFirst* object);
   // Binds the tracker to this selection and the event's surface and
   // begins it at the point with the event's keys; a tracker that does not
   // begin is deleted and none is active.
@@ -208,8 +211,9 @@ class TXSelectionController {
   int HandlePress(const TXKeyState& keys);
   int PressItem(const TXKeyState& keys);
   bool StartMarginTracker(CGUIView* surface, POINT point);
-  // Runs the platform drag of the selected cells under a registered item
-  // drag session; false when no drag begins.
+  // Runs the platform drag of the selected cells (kinds 0-2) or of the one
+  // selected block (3) under a registered item drag session; false when no
+  // drag begins.
   bool StartItemDrag(int kind);
   bool StartHandleTracker();
   void StartItemTracker();

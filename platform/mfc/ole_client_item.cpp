@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+
+#include "mfc/ole_data_object.h"
+#include "win32/clipboard.h"
 
 #include "mfc/ole_insert_dialog.h"
 #include "widgetkit/data_object.h"
@@ -79,11 +83,72 @@ void COleClientItem::SetItemRects(const RECT* position, const RECT* clip) {
   if (clip) m_clip = *clip;
 }
 
+namespace {
+
+// The extent and user type of the data's descriptor (an unreadable one
+// leaves both).
+void TakeDescriptor(const COleDataObject& data, SIZE& extent, TXString& userType) {
+  std::vector<uint8_t> bytes;
+  TXObjectDescriptor descriptor;
+  if (data.GetFormatData(RegisterClipboardFormat(kTXObjectDescriptorFormat), &bytes) &&
+      TXReadObjectDescriptor(bytes, &descriptor)) {
+    extent = descriptor.size;
+    if (!descriptor.userType.IsEmpty()) userType = descriptor.userType;
+  }
+}
+
+}  // namespace
+
+BOOL COleClientItem::CanCreateFromData(const COleDataObject* data) {
+  return data && (data->IsDataAvailable(RegisterClipboardFormat(kTXEmbeddedObjectFormat)) ||
+                  data->IsDataAvailable(RegisterClipboardFormat(kTXFileNameFormat)) ||
+                  data->IsDataAvailable(CF_DIB))
+             ? TRUE
+             : FALSE;
+}
+
+BOOL COleClientItem::CreateFromData(const COleDataObject* data) {
+  return data ? CreateFromFormat(*data, RegisterClipboardFormat(kTXEmbeddedObjectFormat), false) : FALSE;
+}
+
+BOOL COleClientItem::CreateLinkFromData(const COleDataObject* data) {
+  std::vector<uint8_t> bytes;
+  if (!data || !data->GetFormatData(RegisterClipboardFormat(kTXFileNameFormat), &bytes)) return FALSE;
+  std::string path(bytes.begin(), bytes.end());
+  path = path.substr(0, path.find('\0'));
+  if (path.empty()) return FALSE;
+  SIZE extent{0, 0};
+  TakeDescriptor(*data, extent, m_strUserType);
+  m_strLinkPath = TXString(path);
+  m_extent = extent;
+  m_bStatic = false;
+  if (m_nItemState == emptyState) m_nItemState = loadedState;
+  return TRUE;
+}
+
+BOOL COleClientItem::CreateStaticFromData(const COleDataObject* data) {
+  return data ? CreateFromFormat(*data, CF_DIB, true) : FALSE;
+}
+
+BOOL COleClientItem::CreateFromFormat(const COleDataObject& data, UINT format, bool isStatic) {
+  std::vector<uint8_t> bytes;
+  if (!data.GetFormatData(format, &bytes) || bytes.empty()) return FALSE;
+  SIZE extent{0, 0};
+  TakeDescriptor(data, extent, m_strUserType);
+  SetNativeData(std::move(bytes));
+  m_extent = extent;
+  m_strLinkPath = TXString();
+  m_bStatic = isStatic;
+  return TRUE;
+}
+
 BOOL COleClientItem::CreateCloneFrom(const COleClientItem* source) {
   if (!source || source == this || source->m_nItemState == emptyState) return FALSE;
   m_native = source->m_native;
   ++m_nNativeVersion;
   m_extent = source->m_extent;
+  m_strLinkPath = source->m_strLinkPath;
+  m_bStatic = source->m_bStatic;
   m_nItemState = loadedState;
   return TRUE;
 }

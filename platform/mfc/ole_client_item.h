@@ -56,6 +56,20 @@ class COleClientItem : public CCmdTarget {
   void SetItemRects(const RECT* position, const RECT* clip);
   RECT GetItemPosition() const { return m_position; }
 
+  // From a dropped or pasted data object (ole_data_object.h): embedded, its
+  // "Embedded Object" bytes with the descriptor's extent and user type;
+  // linked, the "FileName" path only (no bytes are read); static, its
+  // CF_DIB picture, which is then what the item shows. FALSE, the item
+  // unchanged, when the data object lacks what the kind needs.
+  BOOL CreateFromData(const class COleDataObject* data);
+  BOOL CreateLinkFromData(const class COleDataObject* data);
+  BOOL CreateStaticFromData(const class COleDataObject* data);
+  // Whether a data object offers something to make an item of.
+  static BOOL CanCreateFromData(const class COleDataObject* data);
+  // The linked file (empty for an embedded or static item).
+  const TXString& GetLinkPath() const { return m_strLinkPath; }
+  BOOL IsStatic() const { return m_bStatic ? TRUE : FALSE; }
+
   // Copies native bytes, extent and state from another item into this one
   // (whose document and name stay). FALSE for a null or empty source.
   BOOL CreateCloneFrom(const COleClientItem* source);
@@ -99,7 +113,7 @@ class COleClientItem : public CCmdTarget {
   // container adds none here (nothing is activated in place), so the
   // widths of its three groups (0, 2 and 4 of six) are 0.
   virtual void OnInsertMenus(HMENU menuShared, LONG menuWidths[6]);
-  // A linked object becomes a static one; items are never linked, so FALSE.
+  // A linked object becomes a static one; the program freezes no links, so FALSE.
   virtual BOOL FreezeLink() { return FALSE; }
 
  protected:
@@ -112,6 +126,8 @@ class COleClientItem : public CCmdTarget {
   TXString m_strStoredName;
 
  private:
+  // The native bytes under the format (embedded or static).
+  BOOL CreateFromFormat(const class COleDataObject& data, UINT format, bool isStatic);
   std::vector<uint8_t> m_native;
   SIZE m_extent;
   RECT m_position;
@@ -119,4 +135,6 @@ class COleClientItem : public CCmdTarget {
   std::vector<LONG> m_verbs;
   int m_nSavesCompleted = 0;
   uint32_t m_nNativeVersion = 0;
+  TXString m_strLinkPath;
+  bool m_bStatic = false;
 };

@@ -8,6 +8,11 @@ bool TXDataObject::IsValidTag(const TXString& tag) { return tag.GetLength() == 4
 
 bool TXDataObject::SetData(const TXString& tag, Bytes bytes) {
   if (!IsValidTag(tag)) return false;
+  return SetFormatData(tag, std::move(bytes));
+}
+
+bool TXDataObject::SetFormatData(const TXString& tag, Bytes bytes) {
+  if (tag.IsEmpty()) return false;
   for (auto& [t, b] : m_items) {
     if (t == tag) {
       b = std::move(bytes);

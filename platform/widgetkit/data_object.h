@@ -27,6 +27,11 @@ class TXDataObject {
   // Setting a tag again replaces its bytes.
   bool SetData(const TXString& tag, Bytes bytes);
   bool SetText(const TXString& tag, const TXString& text);
+  // Bytes under the name of a registered clipboard format that is no tag
+  // (an embedded object's "Object Descriptor", a dropped file's
+  // "FileName"); read back by that name with HasData and GetData, and put
+  // on the clipboard under that format. False for an empty name.
+  bool SetFormatData(const TXString& format, Bytes bytes);
   bool HasData(const TXString& tag) const;
   // False when the tag is absent.
   bool GetData(const TXString& tag, Bytes* out) const;
