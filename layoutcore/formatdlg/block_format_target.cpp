@@ -8,11 +8,9 @@
 #include "layoutcore/interact/structure_node.h"
 #include "layoutcore/model/block_fmt.h"
 #include "layoutcore/model/report_fmt.h"
-#include "layoutcore/model/report_zone_alt_fmt.h"
 #include "layoutcore/model/wob_base_block_fmt.h"
 #include "dataforge/dictionary/formula_error.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
-#include "layoutaid/border_group.h"
 #include "widgetkit/message_box.h"
 #include "widgetkit/resource_texts.h"
 
@@ -257,57 +255,6 @@ void TXBlockFormatTarget::SetPattern(const int32_t& pattern) {
   WriteEach(m_blocks, static_cast<uint32_t>(pattern), [](TXBlockFmt* b) -> uint32_t& { return b->m_nFillWord; });
 }
 
-int32_t TXBlockFormatTarget::GetBorder(int32_t side, TXBorder& border) {
-  TXBorderSide s;
-  if (!StyleBorderSide(side, s)) return kTXValueAbsent;
-  std::vector<TXBorderGroup*> groups;
-  for (TXBlockFmt* b : m_blocks)
-    if (b->GetBorderGroup()) groups.push_back(b->GetBorderGroup());
-  if (groups.empty()) return kTXValueAbsent;
-  // An absent segment shows as style 1 in the group's default colour.
-  return CompareOver(groups, border, [s](TXBorderGroup* g) {
-    const TXBorder* b = g->GetPtrBorder(s, 0);
-    return b && b->IsDefined() ? *b : TXBorder(TXBorder::kStyleNoLine, g->GetDefaultColor());
-  });
-}
-
-int32_t TXBlockFormatTarget::GetBorderColor(int32_t side, TXRptColor& color) {
-  TXBorder border;
-  const int32_t state = GetBorder(side, border);
-  color = border.GetColor();
-  return state;
-}
-
-int32_t TXBlockFormatTarget::GetBorderStyle(int32_t side, int32_t& style) {
-  TXBorder border(TXBorder::kStyleNoLine, {});
-  const int32_t state = GetBorder(side, border);
-  style = border.GetStyle();
-  return state;
-}
-
-template <class Edit>
-void TXBlockFormatTarget::EditBorder(int32_t side, Edit edit) {
-  TXBorderSide s;
-  if (!StyleBorderSide(side, s)) return;
-  for (TXBlockFmt* b : m_blocks) {
-    TXBorder* border = b->GetBorderGroup() ? b->GetBorderGroup()->CreateIfMissingBorder(s, 0) : nullptr;
-    if (!border) continue;
-    const TXBorder before = *border;
-    edit(*border);
-    if (*border != before) Raise(b, TXBlockFmt::kLevelAppearance);
-  }
-}
-
-void TXBlockFormatTarget::SetBorderColor(int32_t side, const TXRptColor& color) {
-  EditBorder(side, [&](TXBorder& b) { b.SetColor(color); });
-}
-void TXBlockFormatTarget::SetBorderStyle(int32_t side, int32_t style) {
-  EditBorder(side, [&](TXBorder& b) {
-    b.SetStyle(style);
-    b.SetDefined(true);
-  });
-}
-
 // ---- keep flag
 
 int32_t TXBlockFormatTarget::GetKeepFlag(int32_t& value, TXBool) {
@@ -317,91 +264,34 @@ void TXBlockFormatTarget::SetKeepFlag(int32_t value, TXBool) {
   for (TXBlockFmt* b : m_blocks) b->m_nPageFlag = static_cast<uint32_t>(value);
 }
 
-// ---- relative placement
+// ---- row and column options
 
 namespace {
 
-TXSectionCapItemFmt*& Ref(TXBlockFmt* b, bool horizontal) {
-  return horizontal ? b->m_pHorizontalRef : b->m_pVerticalRef;
-}
-int32_t& Offset(TXBlockFmt* b, bool horizontal) {
-  return horizontal ? b->m_nHorizontalOffset : b->m_nVerticalOffset;
-}
+// The option words of row options A-D and column options A-D.
+constexpr int kRowWords[4] = {3, 11, 15, 16};
+constexpr int kColumnWords[4] = {2, 12, 13, 14};
 
-// The other blocks on the first line of the block's zone, in line order.
-std::vector<TXBlockFmt*> FirstLineBlocks(const TXBlockFmt* block) {
-  std::vector<TXBlockFmt*> out;
-  const TXReportZoneAltFmt* zone = block->m_pZoneAlt;
-  if (!zone || zone->GetLineCount() == 0) return out;
-  for (int i = 0; i < zone->GetCellCount(0); ++i) {
-    TXSectionCapItemFmt* item = zone->GetCell(i, 0);
-    auto* other = dynamic_cast<TXBlockFmt*>(item);
-    if (other && other != block && item->m_nKind == TXSectionCapItemFmt::kBlockItem) out.push_back(other);
-  }
-  return out;
+bool IsCrosstab(const TXBlockFmt* b) {
+  return b->GetBlockKind() == TXBlockFmt::kCrosstab || b->GetBlockKind() == TXBlockFmt::kCrosstabAlt;
 }
 
 }  // namespace
 
-int32_t TXBlockFormatTarget::GetAnchor(bool horizontal, TXString& anchor) {
-  anchor.Empty();
-  return CompareOver(m_blocks, anchor, [horizontal](TXBlockFmt* b) {
-    const auto* to = dynamic_cast<const TXBlockFmt*>(Ref(b, horizontal));
-    return to ? to->GetName() : TXString();
-  });
+std::vector<TXBlockFmt*> TXBlockFormatTarget::OptionBlocks(bool columns) const {
+  std::vector<TXBlockFmt*> out;
+  for (TXBlockFmt* b : m_blocks)
+    if (columns ? IsCrosstab(b) : IsTableOrCrosstab(b) || IsCrosstab(b)) out.push_back(b);
+  return out;
 }
 
-int32_t TXBlockFormatTarget::GetPosition(bool horizontal, int32_t& position) {
-  return CompareOver(m_blocks, position, [horizontal](TXBlockFmt* b) {
-    if (Ref(b, horizontal)) return Offset(b, horizontal);
-    return horizontal ? b->m_position.x : b->m_position.y;
-  });
+int32_t TXBlockFormatTarget::GetOption(bool columns, int index, int32_t& value) {
+  return ReadOptionWord(OptionBlocks(columns), (columns ? kColumnWords : kRowWords)[index], value);
 }
 
-void TXBlockFormatTarget::SetAnchor(bool horizontal, const TXString& anchor) {
-  for (TXBlockFmt* b : m_blocks) {
-    TXSectionCapItemFmt* to = nullptr;
-    if (!anchor.IsEmpty())
-      for (TXBlockFmt* other : FirstLineBlocks(b))
-        if (other->GetName() == anchor) {
-          to = other;
-          break;
-        }
-    if (Ref(b, horizontal) == to) continue;
-    Ref(b, horizontal) = to;
-    Raise(b, TXBlockFmt::kLevelGeometry);
-  }
-}
-
-void TXBlockFormatTarget::SetPosition(bool horizontal, int32_t position) {
-  for (TXBlockFmt* b : m_blocks) {
-    const int32_t coordinate = horizontal ? b->m_position.x : b->m_position.y;
-    if (Offset(b, horizontal) == position && coordinate == position) continue;
-    Offset(b, horizontal) = position;
-    if (horizontal) b->SetLeft({position, b->m_position.y});
-    else b->SetTop({b->m_position.x, position});
-    Raise(b, TXBlockFmt::kLevelGeometry);
-  }
-}
-
-int32_t TXBlockFormatTarget::GetHorizontalAnchor(TXString& anchor) { return GetAnchor(true, anchor); }
-int32_t TXBlockFormatTarget::GetVerticalAnchor(TXString& anchor) { return GetAnchor(false, anchor); }
-int32_t TXBlockFormatTarget::GetHorizontalPosition(int32_t& position) { return GetPosition(true, position); }
-int32_t TXBlockFormatTarget::GetVerticalPosition(int32_t& position) { return GetPosition(false, position); }
-void TXBlockFormatTarget::SetHorizontalAnchor(const TXString& anchor) { SetAnchor(true, anchor); }
-void TXBlockFormatTarget::SetVerticalAnchor(const TXString& anchor) { SetAnchor(false, anchor); }
-void TXBlockFormatTarget::SetHorizontalPosition(int32_t position) { SetPosition(true, position); }
-void TXBlockFormatTarget::SetVerticalPosition(int32_t position) { SetPosition(false, position); }
-
-int32_t TXBlockFormatTarget::GetHorizontalAnchorChoices(TXListTXString& choices) {
-  choices.RemoveAll();
-  if (!m_blocks.empty())
-    for (TXBlockFmt* other : FirstLineBlocks(m_blocks.front()))
-      if (!choices.Contains(other->GetName())) choices.AddTail(other->GetName());
-  return kTXValueOne;
-}
-int32_t TXBlockFormatTarget::GetVerticalAnchorChoices(TXListTXString& choices) {
-  return GetHorizontalAnchorChoices(choices);
+void TXBlockFormatTarget::SetOption(bool columns, int index, int32_t value) {
+  WriteOptionWord(OptionBlocks(columns), (columns ? kColumnWords : kRowWords)[index], value,
+                  TXBlockFmt::kLevelLayoutOption);
 }
 
 // ---- calculation variable

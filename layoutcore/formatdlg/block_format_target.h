@@ -16,14 +16,14 @@
 #include <memory>
 #include <vector>
 
-#include "layoutcore/formatdlg/format_target.h"
+#include "layoutcore/formatdlg/block_placement.h"
 
 class TXBlockFmt;
 class TXBorder;
 class TXStructureNode;
 class _TXReport;
 
-class TXBlockFormatTarget : public TXFormatTarget {
+class TXBlockFormatTarget : public TXBlockPlacementTarget {
  public:
   // Question asked after a crosstab option changed, and its title.
   static constexpr uint32_t kTextCrosstabQuestion = 20684;
@@ -75,36 +75,39 @@ class TXBlockFormatTarget : public TXFormatTarget {
   static std::vector<TXBlockFmt*> AllBlocks(TXFirst* root);
   static TXStructureNode* FindViewNode(TXStructureNode* tree, const TXFirst* format);
 
-  // ---- shading and borders (the blocks' own colours, fill word as the
-  // pattern code, border group; a changed value raises level 2)
+  // ---- shading (the blocks' own colours and fill word as the pattern
+  // code; a changed value raises level 2); borders and relative placement
+  // are TXBlockPlacementTarget's
   int32_t GetForeColor(TXRptColor& color) override;
   int32_t GetBackColor(TXRptColor& color) override;
   int32_t GetPattern(int32_t& pattern) override;
   void SetForeColor(const TXRptColor& color) override;
   void SetBackColor(const TXRptColor& color) override;
   void SetPattern(const int32_t& pattern) override;
-  int32_t GetBorderColor(int32_t side, TXRptColor& color) override;
-  int32_t GetBorderStyle(int32_t side, int32_t& style) override;
-  void SetBorderColor(int32_t side, const TXRptColor& color) override;
-  void SetBorderStyle(int32_t side, int32_t style) override;
 
   // ---- keep flag (the page flag word; written without a level)
   int32_t GetKeepFlag(int32_t& value, TXBool which) override;
   void SetKeepFlag(int32_t value, TXBool which) override;
 
-  // ---- relative placement: an anchor is another block on the first line
-  // of the block's zone; a position is the offset from it when attached,
-  // else the coordinate. Changes raise level 4.
-  int32_t GetHorizontalAnchor(TXString& anchor) override;
-  int32_t GetVerticalAnchor(TXString& anchor) override;
-  int32_t GetHorizontalPosition(int32_t& position) override;
-  int32_t GetVerticalPosition(int32_t& position) override;
-  int32_t GetHorizontalAnchorChoices(TXListTXString& choices) override;
-  int32_t GetVerticalAnchorChoices(TXListTXString& choices) override;
-  void SetHorizontalAnchor(const TXString& anchor) override;
-  void SetVerticalAnchor(const TXString& anchor) override;
-  void SetHorizontalPosition(int32_t position) override;
-  void SetVerticalPosition(int32_t position) override;
+  // ---- the row options A-D of tables and crosstabs (option words 3, 11,
+  // 15, 16) and the column options A-D of crosstabs (words 2, 12, 13, 14);
+  // not applicable (2) without such a block; a change raises level 5
+  int32_t GetRowOptionA(int32_t& value) override { return GetOption(false, 0, value); }
+  int32_t GetRowOptionB(int32_t& value) override { return GetOption(false, 1, value); }
+  int32_t GetRowOptionC(int32_t& value) override { return GetOption(false, 2, value); }
+  int32_t GetRowOptionD(int32_t& value) override { return GetOption(false, 3, value); }
+  int32_t GetColumnOptionA(int32_t& value) override { return GetOption(true, 0, value); }
+  int32_t GetColumnOptionB(int32_t& value) override { return GetOption(true, 1, value); }
+  int32_t GetColumnOptionC(int32_t& value) override { return GetOption(true, 2, value); }
+  int32_t GetColumnOptionD(int32_t& value) override { return GetOption(true, 3, value); }
+  void SetRowOptionA(int32_t value) override { SetOption(false, 0, value); }
+  void SetRowOptionB(int32_t value) override { SetOption(false, 1, value); }
+  void SetRowOptionC(int32_t value) override { SetOption(false, 2, value); }
+  void SetRowOptionD(int32_t value) override { SetOption(false, 3, value); }
+  void SetColumnOptionA(int32_t value) override { SetOption(true, 0, value); }
+  void SetColumnOptionB(int32_t value) override { SetOption(true, 1, value); }
+  void SetColumnOptionC(int32_t value) override { SetOption(true, 2, value); }
+  void SetColumnOptionD(int32_t value) override { SetOption(true, 3, value); }
 
   // ---- calculation variable: tables and free-form blocks computed with
   // the level-measure formula (the block's measure option and measure
@@ -120,13 +123,12 @@ class TXBlockFormatTarget : public TXFormatTarget {
   // Step 1 of ApplyChanges: a flagged block holds the level-measure
   // variable, an unflagged one none.
   void SettleCalcVariables();
-  int32_t GetAnchor(bool horizontal, TXString& anchor);
-  int32_t GetPosition(bool horizontal, int32_t& position);
-  void SetAnchor(bool horizontal, const TXString& anchor);
-  void SetPosition(bool horizontal, int32_t position);
-  int32_t GetBorder(int32_t side, TXBorder& border);
-  template <class Edit>
-  void EditBorder(int32_t side, Edit edit);
+  std::vector<TXBlockFmt*> PlacedBlocks() const override { return m_blocks; }
+  // The tables and crosstabs (column options: the crosstabs) among the
+  // bound blocks, and one of their option words.
+  std::vector<TXBlockFmt*> OptionBlocks(bool columns) const;
+  int32_t GetOption(bool columns, int index, int32_t& value);
+  void SetOption(bool columns, int index, int32_t value);
 
   std::vector<TXBlockFmt*> m_blocks;  // the selected ones first, then their twins
   size_t m_selected = 0;

@@ -322,6 +322,27 @@ TEST_F(BlockFormatTargetTest, ATableAndAChartTogetherAreNoSingleBlock) {
   EXPECT_EQ(target.GetBlockNumber(value), kTXValueAbsent);
   TXString name;
   EXPECT_EQ(target.GetBlockName(name), kTXValueMixed);
+
+  // The row options are the table's alone (the chart does not count), the
+  // column options a crosstab's: none here. Setting one writes the table
+  // and its twin, at level 5, and leaves the chart alone.
+  sales.report->GetFormatRoot()->ResetChangeLevel();
+  table->m_optionWords[2] = 1;  // row option A: option word 3
+  EXPECT_EQ(target.GetRowOptionA(value), kTXValueMixed);  // the twin still reads 0
+  target.SetRowOptionA(1);
+  EXPECT_EQ(target.GetRowOptionA(value), kTXValueOne);
+  EXPECT_EQ(value, 1);
+  EXPECT_EQ(table->GetChangeLevel(), TXBlockFmt::kLevelNone);  // already 1 here: only the twin changed
+  target.SetRowOptionB(1);
+  EXPECT_EQ(table->m_optionWords[10], 1u);
+  EXPECT_EQ(table->GetChangeLevel(), TXBlockFmt::kLevelLayoutOption);
+  EXPECT_EQ(chart->m_optionWords[2], 0u);
+  EXPECT_EQ(chart->m_optionWords[10], 0u);
+  for (auto get : {&TXFormatTarget::GetColumnOptionA, &TXFormatTarget::GetColumnOptionB,
+                   &TXFormatTarget::GetColumnOptionC, &TXFormatTarget::GetColumnOptionD})
+    EXPECT_EQ((target.*get)(value), kTXValueAbsent);
+  target.SetColumnOptionA(1);
+  EXPECT_EQ(table->m_optionWords[1], 0u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dataforge/dictionary/variable_dictionnary.h"
+#include "layoutaid/border_group.h"
 #include "layoutcore/charts/chart_image.h"
 #include "layoutcore/charts/context_graphic.h"
 #include "layoutcore/charts/graph_block_fmt.h"
@@ -242,6 +243,60 @@ TEST_F(ChartTargetsTest, WholeChartTargetsBindTheTwinAndAnswerTheirPages) {
   edit.ShowLegend(TXTrue);
   EXPECT_EQ(edit.HasLegend(), 1);
   EXPECT_EQ(edit.GetTwin()->HasLegend(), 1);
+}
+
+// The chart as a block: its borders, anchor and options go into the chart
+// and its twin; the options are its option words 11, 3, 12 and 2 and raise
+// the chart to level 4.
+TEST_F(ChartTargetsTest, TheWholeChartsBordersAnchorsAndOptionsReachChartAndTwin) {
+  TXGraphFormatTarget target;
+  ASSERT_TRUE(target.Attach(chart).Succeeded());
+  TXGraphBlockFmt* twin = target.GetTwin();
+  ASSERT_NE(twin, nullptr);
+  target.SetBorderStyle(kTXSideTop, 6);
+  int32_t style = 0;
+  EXPECT_EQ(target.GetBorderStyle(kTXSideTop, style), kTXValueOne);
+  EXPECT_EQ(style, 6);
+  for (TXGraphBlockFmt* b : {chart, twin}) {
+    const TXBorder* top = b->GetBorderGroup()->GetPtrBorder(kTXBorderTop, 0);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->GetStyle(), 6);
+  }
+  EXPECT_EQ(target.GetBorderStyle(5, style), kTXValueAbsent);  // inner sides do not apply
+
+  sales.report->GetFormatRoot()->ResetChangeLevel();
+  struct Option {
+    int32_t (TXFormatTarget::*get)(int32_t&);
+    void (TXFormatTarget::*set)(int32_t);
+    size_t word;
+  };
+  for (const Option& o : {Option{&TXFormatTarget::GetRowOptionB, &TXFormatTarget::SetRowOptionB, 11},
+                          Option{&TXFormatTarget::GetRowOptionA, &TXFormatTarget::SetRowOptionA, 3},
+                          Option{&TXFormatTarget::GetColumnOptionB, &TXFormatTarget::SetColumnOptionB, 12},
+                          Option{&TXFormatTarget::GetColumnOptionA, &TXFormatTarget::SetColumnOptionA, 2}}) {
+    (target.*o.set)(1);
+    int32_t value = 0;
+    EXPECT_EQ((target.*o.get)(value), kTXValueOne);
+    EXPECT_EQ(value, 1) << o.word;
+    EXPECT_EQ(chart->m_optionWords[o.word - 1], 1u) << o.word;
+    EXPECT_EQ(twin->m_optionWords[o.word - 1], 1u) << o.word;
+  }
+  EXPECT_EQ(chart->GetChangeLevel(), TXBlockFmt::kLevelGeometry);
+
+  // No other block stands on the chart's first line: an anchor name finds
+  // nothing and the chart stays absolute; a position moves both.
+  TXListTXString choices;
+  EXPECT_EQ(target.GetHorizontalAnchorChoices(choices), kTXValueOne);
+  target.SetHorizontalAnchor("Nowhere");
+  TXString anchor = "x";
+  EXPECT_EQ(target.GetHorizontalAnchor(anchor), kTXValueOne);
+  EXPECT_TRUE(anchor.IsEmpty());
+  target.SetVerticalPosition(5000);
+  int32_t y = 0;
+  EXPECT_EQ(target.GetVerticalPosition(y), kTXValueOne);
+  EXPECT_EQ(y, 5000);
+  EXPECT_EQ(chart->m_position.y, 5000);
+  EXPECT_EQ(twin->m_position.y, 5000);
 }
 
 // The data page reads the model once; after a structure change it reads

@@ -75,6 +75,25 @@ void TXGraphEditTarget::ApplyChanges(TXBool refreshNow) {
   m_report->EndUserAction(1);
 }
 
+std::vector<TXBlockFmt*> TXGraphEditTarget::PlacedBlocks() const {
+  std::vector<TXBlockFmt*> out;
+  for (TXGraphBlockFmt* b : {m_block, m_twin})
+    if (b) out.push_back(b);
+  return out;
+}
+
+int32_t TXGraphEditTarget::GetOption(int word, int32_t& value) {
+  if (!m_block) return kTXValueAbsent;
+  return ReadOptionWord({m_block}, word, value);
+}
+
+void TXGraphEditTarget::SetOption(int word, int32_t value) {
+  if (!m_block) return;
+  const int32_t before = static_cast<int32_t>(m_block->m_optionWords[static_cast<size_t>(word - 1)]);
+  WriteOptionWord(PlacedBlocks(), word, value, 0);
+  if (before != value) TXBlockFmt::PropagateChangeLevel(m_block, TXBlockFmt::kLevelGeometry);
+}
+
 // ---- shading, keep flag, name
 
 int32_t TXGraphEditTarget::GetForeColor(TXRptColor& color) {

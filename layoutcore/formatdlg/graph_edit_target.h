@@ -16,13 +16,13 @@
 
 #include <memory>
 
-#include "layoutcore/formatdlg/format_target.h"
+#include "layoutcore/formatdlg/block_placement.h"
 
 class TXGraphBlockFmt;
 class TXStructureNode;
 class _TXReport;
 
-class TXGraphEditTarget : public TXFormatTarget {
+class TXGraphEditTarget : public TXBlockPlacementTarget {
  public:
   TXGraphEditTarget();
   ~TXGraphEditTarget() override;
@@ -62,6 +62,16 @@ class TXGraphEditTarget : public TXFormatTarget {
   int32_t GetBlockName(TXString& name) override;
   void SetBlockName(const TXString& name) override;
   int32_t GetBlockKind() override { return 5; }
+  // The chart's option words 11, 3, 12 and 2 (state 0); written into the
+  // chart and its twin, the chart raised to level 4.
+  int32_t GetRowOptionB(int32_t& value) override { return GetOption(11, value); }
+  int32_t GetRowOptionA(int32_t& value) override { return GetOption(3, value); }
+  int32_t GetColumnOptionB(int32_t& value) override { return GetOption(12, value); }
+  int32_t GetColumnOptionA(int32_t& value) override { return GetOption(2, value); }
+  void SetRowOptionB(int32_t value) override { SetOption(11, value); }
+  void SetRowOptionA(int32_t value) override { SetOption(3, value); }
+  void SetColumnOptionB(int32_t value) override { SetOption(12, value); }
+  void SetColumnOptionA(int32_t value) override { SetOption(2, value); }
 
   int32_t GetGraphType() override;
   void SetGraphType(int32_t type) override;
@@ -112,7 +122,12 @@ class TXGraphEditTarget : public TXFormatTarget {
   template <class F>
   void ForBoth(F f);
 
+  // Borders and placement: the chart and its twin.
+  std::vector<TXBlockFmt*> PlacedBlocks() const override;
+
  private:
+  int32_t GetOption(int word, int32_t& value);
+  void SetOption(int word, int32_t value);
   int32_t AxisVisible(int index, int secondary);
   void ShowAxis(int index, int secondary, TXBool show);
   int32_t WallShown(int index);
