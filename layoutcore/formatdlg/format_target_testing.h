@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "layoutcore/formatdlg/format_target.h"
+#include "layoutcore/model/graph_model.h"
 
 class TXFakeFormatTarget : public TXFormatTarget {
  public:
@@ -306,7 +307,82 @@ class TXFakeFormatTarget : public TXFormatTarget {
     calls.push_back("SetMarkerColor " + Text(c));
   }
 
+  // ---- Chart options and data (a whole chart).
+  int32_t graphType = 0;
+  // Legend, title, walls 0-2, axes 2, 1, 0, the secondary axis.
+  int32_t shown[9] = {};
+  int16_t elevation = 0, rotation = 0, heightPercent = 0, perspective = 0;
+  int32_t orthogonalAxes = 0, autoScaling = 0;
+  // GetGraphModel copies this model into the page's (groups, entries and
+  // percentages); BuildFromModel keeps a copy of what it was given.
+  TXGraphModel* graphModel = nullptr;
+  TXVariableDictionnary* graphDictionary = nullptr;
+
+  int32_t GetGraphType() override { return graphType; }
+  void SetGraphType(int32_t v) override { Store("SetGraphType", graphType, v); }
+  int32_t HasLegend() override { return shown[0]; }
+  void ShowLegend(TXBool v) override { Store("ShowLegend", shown[0], static_cast<int32_t>(v)); }
+  int32_t HasTitle() override { return shown[1]; }
+  void ShowTitle(TXBool v) override { Store("ShowTitle", shown[1], static_cast<int32_t>(v)); }
+  int32_t HasWall0() override { return shown[2]; }
+  void ShowWall0(TXBool v) override { Store("ShowWall0", shown[2], static_cast<int32_t>(v)); }
+  int32_t HasWall1() override { return shown[3]; }
+  void ShowWall1(TXBool v) override { Store("ShowWall1", shown[3], static_cast<int32_t>(v)); }
+  int32_t HasWall2() override { return shown[4]; }
+  void ShowWall2(TXBool v) override { Store("ShowWall2", shown[4], static_cast<int32_t>(v)); }
+  int32_t IsAxis2Visible() override { return shown[5]; }
+  void ShowAxis2(TXBool v) override { Store("ShowAxis2", shown[5], static_cast<int32_t>(v)); }
+  int32_t IsAxis1Visible() override { return shown[6]; }
+  void ShowAxis1(TXBool v) override { Store("ShowAxis1", shown[6], static_cast<int32_t>(v)); }
+  int32_t IsAxis0Visible() override { return shown[7]; }
+  void ShowAxis0(TXBool v) override { Store("ShowAxis0", shown[7], static_cast<int32_t>(v)); }
+  int32_t IsSecondaryAxisVisible() override { return shown[8]; }
+  void ShowSecondaryAxis(TXBool v) override { Store("ShowSecondaryAxis", shown[8], static_cast<int32_t>(v)); }
+  int32_t GetElevation(int16_t& v) override {
+    v = elevation;
+    return 1;
+  }
+  void SetElevation(int16_t v) override { Store("SetElevation", elevation, v); }
+  int32_t GetRotation(int16_t& v) override {
+    v = rotation;
+    return 1;
+  }
+  void SetRotation(int16_t v) override { Store("SetRotation", rotation, v); }
+  int32_t GetHeightPercent(int16_t& v) override {
+    v = heightPercent;
+    return 1;
+  }
+  void SetHeightPercent(int16_t v) override { Store("SetHeightPercent", heightPercent, v); }
+  int32_t GetPerspective(int16_t& v) override {
+    v = perspective;
+    return 1;
+  }
+  void SetPerspective(int16_t v) override { Store("SetPerspective", perspective, v); }
+  int32_t GetOrthogonalAxes(int32_t& v) override {
+    v = orthogonalAxes;
+    return 1;
+  }
+  void SetOrthogonalAxes(int32_t v) override { Store("SetOrthogonalAxes", orthogonalAxes, v); }
+  int32_t GetAutoScaling(int32_t& v) override {
+    v = autoScaling;
+    return 1;
+  }
+  void SetAutoScaling(int32_t v) override { Store("SetAutoScaling", autoScaling, v); }
+  void GetGraphModel(TXGraphModel& model) override;
+  TXSuccess BuildFromModel(TXGraphModel& model, int32_t mode) override;
+  TXSuccess BuildFromModelCopy(TXGraphModel& model) override;
+  TXVariableDictionnary* GetGraphDictionary() override { return graphDictionary; }
+  // What the last BuildFromModel (or BuildFromModelCopy) was given, as
+  // "kind/subtype:name,name;..." per group.
+  std::string built, builtCopy;
+  static std::string Describe(const TXGraphModel& model);
+
  private:
+  template <class T, class V>
+  void Store(const char* op, T& field, V v) {
+    field = static_cast<T>(v);
+    calls.push_back(std::string(op) + " " + std::to_string(v));
+  }
   static bool ValidSide(int32_t side) { return side >= 1 && side <= 6; }
   template <class T>
   static int32_t Read(const Answer<T>& a, T& out) {
@@ -327,3 +403,51 @@ class TXFakeFormatTarget : public TXFormatTarget {
     calls.push_back(op + " " + Text(v));
   }
 };
+
+// A copy of each group of the fake's model into the page's model; later
+// calls leave the page's model as it is, as the chart-edit target does.
+inline void TXFakeFormatTarget::GetGraphModel(TXGraphModel& model) {
+  calls.push_back("GetGraphModel");
+  if (!graphModel || model.GetCount() > 0) return;
+  model.SetFirstPercentage(graphModel->GetFirstPercentage());
+  model.SetSecondPercentage(graphModel->GetSecondPercentage());
+  for (int g = 0; g < graphModel->GetCount(); ++g) {
+    const TXGraphModelGroup* from = graphModel->GetGroup(g);
+    auto* group = new TXGraphModelGroup(nullptr);
+    group->SetKind(from->GetKind());
+    group->SetSubType(from->GetSubType());
+    group->SetAxis(from->GetAxis());
+    group->SetFlagWord(from->GetFlagWord());
+    group->SetThirdOption(from->GetThirdOption());
+    for (int e = 0; e < from->GetCount(); ++e) {
+      auto* entry = new TXGraphModelEntry(nullptr);
+      entry->SetName(from->GetEntry(e)->GetName());
+      entry->SetVariableId(from->GetEntry(e)->GetVariable());
+      group->AddEntry(entry);
+    }
+    model.AddGroup(group);
+  }
+}
+
+inline std::string TXFakeFormatTarget::Describe(const TXGraphModel& model) {
+  std::string out;
+  for (int g = 0; g < model.GetCount(); ++g) {
+    const TXGraphModelGroup* group = model.GetGroup(g);
+    if (g) out += ";";
+    out += std::to_string(group->GetKind()) + "/" + std::to_string(group->GetSubType()) + ":";
+    for (int e = 0; e < group->GetCount(); ++e) out += (e ? "," : "") + group->GetEntry(e)->GetName().str();
+  }
+  return out;
+}
+
+inline TXSuccess TXFakeFormatTarget::BuildFromModel(TXGraphModel& model, int32_t mode) {
+  built = Describe(model);
+  calls.push_back("BuildFromModel " + std::to_string(mode));
+  return TXSuccess::Success();
+}
+
+inline TXSuccess TXFakeFormatTarget::BuildFromModelCopy(TXGraphModel& model) {
+  builtCopy = Describe(model);
+  calls.push_back("BuildFromModelCopy");
+  return TXSuccess::Success();
+}

@@ -87,8 +87,8 @@ class TXGraphEditTarget : public TXBlockPlacementTarget {
   void ShowAxis1(TXBool show) override { ShowAxis(1, 0, show); }
   int32_t IsAxis0Visible() override { return AxisVisible(0, 0); }
   void ShowAxis0(TXBool show) override { ShowAxis(0, 0, show); }
-  int32_t IsSecondaryAxisVisible() override { return AxisVisible(1, 1); }
-  void ShowSecondaryAxis(TXBool show) override { ShowAxis(1, 1, show); }
+  int32_t IsSecondaryAxisVisible() override { return AxisVisible(0, 1); }
+  void ShowSecondaryAxis(TXBool show) override { ShowAxis(0, 1, show); }
   int32_t HasWall0() override { return WallShown(0); }
   void ShowWall0(TXBool show) override { ShowWall(0, show); }
   int32_t HasWall1() override { return WallShown(1); }

@@ -240,6 +240,14 @@ class TXControl {
   void SetValue(double value);
   double GetValue() const { return m_value; }
 
+  // Picture buttons: the bitmap id shown (0: none), and the picture-radio
+  // mode, in which a click presses the button and never releases it (the
+  // dialog releases the others of its set).
+  void SetPictureId(int bitmapId) { m_pictureId = bitmapId; }
+  int GetPictureId() const { return m_pictureId; }
+  void SetPictureRadio(bool on) { m_pictureRadio = on; }
+  bool IsPictureRadio() const { return m_pictureRadio; }
+
  private:
   struct Item {
     TXString text;
@@ -283,4 +291,6 @@ class TXControl {
   uint32_t m_viewStyle = 0;
   int m_imageList = 0;
   TXControlDragHandler* m_dragHandler = nullptr;
+  int m_pictureId = 0;
+  bool m_pictureRadio = false;
 };

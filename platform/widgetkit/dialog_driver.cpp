@@ -126,8 +126,8 @@ bool TXDialogDriver::Click(int id) {
     }
     case TXControlKind::Picture: {
       // A latching button: a click presses a released one (1701) and
-      // releases a pressed one (1700).
-      const bool press = c->GetCheck() == 0;
+      // releases a pressed one (1700); in picture-radio mode it only presses.
+      const bool press = c->GetCheck() == 0 || c->IsPictureRadio();
       c->SetCheck(press ? 1 : 0);
       owner->Notify(uid, press ? TXNotify::kPicturePress : TXNotify::kPictureRelease);
       return true;

@@ -37,7 +37,8 @@ class TXDialogDriver {
   // Buttons 300; check boxes take their next state (three-state boxes cycle
   // 0, 1, 2) then 500; radios check themselves and clear their group, 400;
   // picture buttons latch: a released one is pressed (1701), a pressed one
-  // released (1700); owner-drawn controls take a
+  // released (1700), except in picture-radio mode, where every click
+  // presses (1701); owner-drawn controls take a
   // click at their centre (the control sends what it sends).
   bool Click(int id);
   // Owner-drawn controls: the pointer pressed or moving over a point, leaving
