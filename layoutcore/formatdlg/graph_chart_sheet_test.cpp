@@ -19,6 +19,7 @@
 #include "layoutcore/formatdlg/chart_targets.h"
 #include "layoutcore/formatdlg/format_fixture_testing.h"
 #include "layoutcore/formatdlg/format_opener.h"
+#include "layoutcore/formatdlg/graph_data_page.h"
 #include "layoutcore/formatdlg/graph_edit_target.h"
 #include "layoutcore/formatdlg/graph_options_page.h"
 #include "widgetkit/dialog_driver.h"
@@ -181,6 +182,58 @@ TEST_F(GraphChartSheetTest, TheValueAxisScaleFrom0To80000StepsBy10000) {
             1);
   EXPECT_EQ(chart->GetAxis(0, 0)->m_nMinimumAuto, 1);
   EXPECT_EQ(chart->GetAxis(0, 0)->m_nMaximumAuto, 0);
+}
+
+TEST_F(GraphChartSheetTest, TheDataPageEditsTheSampleChartsSeries) {
+  TXGraphBlockFmt* chart = Chart("Revenue by Product", {"Product", "Revenue"}, 0);
+  ASSERT_NE(chart, nullptr);
+  const int before = chart->GetSerieCount();
+  TXGraphEditTarget target;
+  ASSERT_TRUE(target.Attach(chart).Succeeded());
+  // A series of Country is refused with the variable's name; then one of
+  // Units, kept across a tab change, is committed on OK.
+  EXPECT_EQ(RunSheet(target, 1,
+                     [&](TXDialogDriver& d) {
+                       ASSERT_TRUE(d.Select(TXGraphDataPage::kTree, 0));
+                       TXUserAgent::Get().Script({TXQuestionKind::OutsideDialog, 0, "TXVariableChooser", 1, "Country", {}});
+                       EXPECT_TRUE(d.Click(TXGraphDataPage::kVariable));
+                       TXUserAgent::Get().ClearLog();
+                       EXPECT_TRUE(d.PressOK());
+                       ASSERT_FALSE(d.IsEnded());
+                       bool named = false;
+                       for (const TXAnswerRecord& r : TXUserAgent::Get().GetLog())
+                         named |= r.question.templateId == 20979 && r.question.text.str().find("Country") != std::string::npos;
+                       EXPECT_TRUE(named);
+                       // The Country series goes; one of Units comes.
+                       TXTreeItems& tree = *d.Find(TXGraphDataPage::kTree)->GetTree();
+                       ASSERT_TRUE(d.Select(TXGraphDataPage::kTree, tree.GetCount() - 1));
+                       EXPECT_TRUE(d.Click(TXGraphDataPage::kDelete));
+                       ASSERT_TRUE(d.Select(TXGraphDataPage::kTree, 0));
+                       TXUserAgent::Get().Script({TXQuestionKind::OutsideDialog, 0, "TXVariableChooser", 1, "Units", {}});
+                       EXPECT_TRUE(d.Click(TXGraphDataPage::kVariable));
+                       EXPECT_TRUE(d.SelectPage(0));
+                       EXPECT_TRUE(d.SelectPage(1));
+                       EXPECT_EQ(tree.GetItemText(tree.ItemAt(tree.GetCount() - 1)), TXString("Units"));
+                       d.PressOK();
+                     }),
+            1);
+  EXPECT_EQ(chart->GetSerieCount(), before + 1);
+}
+
+TEST_F(GraphChartSheetTest, ARotationTypedOnThePieDataPageTurnsThePie) {
+  TXGraphBlockFmt* chart = Chart("Revenue by region", {"Region", "Revenue"}, -1);
+  ASSERT_NE(chart, nullptr);
+  ASSERT_EQ(chart->GetType(), 3);
+  TXGraphEditTarget target;
+  ASSERT_TRUE(target.Attach(chart).Succeeded());
+  EXPECT_EQ(RunSheet(target, 1,
+                     [](TXDialogDriver& d) {
+                       EXPECT_TRUE(d.Find(TXGraphDataPage::kRotation)->IsVisible());
+                       EXPECT_TRUE(d.SetValue(TXGraphDataPage::kRotation, 45));
+                       d.PressOK();
+                     }),
+            1);
+  EXPECT_EQ(chart->GetRotation(), 45u);
 }
 
 }  // namespace

@@ -78,6 +78,9 @@ class TXGraphModelGroup : public TXFirst {
   int32_t SetThirdOption(int32_t v) { return m_thirdOption = v; }
   TXGraphGroup* GetOwner() const { return m_owner; }
   TXGraphGroup* SetOwner(TXGraphGroup* owner) { return m_owner = owner; }
+  // The chart data page's tick of the group's tree item (the chart ignores it).
+  int32_t GetTickFlag() const { return m_reserved; }
+  void SetTickFlag(int32_t flag) { m_reserved = flag; }
 
   // Bits 1, 2 and 3 of the flag word; a setter sets its bit for 1 and
   // clears it for any other value.
@@ -101,7 +104,7 @@ class TXGraphModelGroup : public TXFirst {
   int32_t m_flagWord = 0;
   int32_t m_thirdOption = 0;
   TXGraphGroup* m_owner;
-  int32_t m_reserved = 0;  // the data page's word, carried for the chart
+  int32_t m_reserved = 0;  // the data page's tick flag
 };
 
 class TXGraphModel : public TXFirst {

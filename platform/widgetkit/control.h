@@ -52,6 +52,8 @@ inline constexpr UINT kSelectionChanged = 1302;  // list views, tabs and trees
 inline constexpr UINT kRowActivated = 1304;
 inline constexpr UINT kColumnClick = 1306;  // list views: the item is the column
 inline constexpr UINT kLabelEditEnded = 1308;
+inline constexpr UINT kTreeItemTicked = 1305;   // trees: the item is the handle
+inline constexpr UINT kTreeItemCleared = 1306;  // (list views use 1306 for a column click)
 inline constexpr UINT kContextRequest = 1309;  // trees: the item is the handle
 inline constexpr UINT kListViewKey = 1310;
 inline constexpr UINT kCheckState = 1500;
@@ -215,6 +217,10 @@ class TXControl {
   // single-selection list).
   std::vector<int> GetSelectedItems() const;
 
+  // Redrawing suspended while a control is refilled (off) and resumed (on).
+  void SetRedraw(bool on) { m_redraw = on; }
+  bool IsRedrawOn() const { return m_redraw; }
+
   // ---- Trees and list views (see tree_items.h and control_drag.h).
   // A tree's items; null for another kind.
   TXTreeItems* GetTree() const { return m_tree.get(); }
@@ -291,6 +297,7 @@ class TXControl {
   uint32_t m_viewStyle = 0;
   int m_imageList = 0;
   TXControlDragHandler* m_dragHandler = nullptr;
+  bool m_redraw = true;
   int m_pictureId = 0;
   bool m_pictureRadio = false;
 };

@@ -189,6 +189,12 @@ bool TXDialogDriver::DoubleClick(int id, int index) {
 bool TXDialogDriver::RenameItem(int id, int index, const TXString& text) {
   TXDialog* owner = nullptr;
   TXControl* c = Find(id, &owner);
+  if (Usable(c) && c->IsKind(TXControlKind::Tree)) {
+    const int item = ItemOf(*c, index);
+    if (item <= 0 || !c->GetTree()->SetItemText(item, text)) return false;
+    owner->Notify(static_cast<UINT>(id), TXNotify::kLabelEditEnded, item);
+    return true;
+  }
   if (!Usable(c) || !c->IsKind(TXControlKind::ListView) || !c->EditLabel(index)) return false;
   // The rename ends; a validator that refuses may start it again.
   c->EndLabelEdit();
@@ -212,6 +218,12 @@ bool TXDialogDriver::PressKey(int id, int key) {
 bool TXDialogDriver::CheckItem(int id, int index, int state) {
   TXDialog* owner = nullptr;
   TXControl* c = Find(id, &owner);
+  if (Usable(c) && c->IsKind(TXControlKind::Tree)) {
+    const int item = ItemOf(*c, index);
+    if (item <= 0 || (state != 0 && state != 1) || !c->GetTree()->SetItemCheck(item, state == 1)) return false;
+    owner->Notify(static_cast<UINT>(id), state == 1 ? TXNotify::kTreeItemTicked : TXNotify::kTreeItemCleared, item);
+    return true;
+  }
   if (!Usable(c) || !(c->IsKind(TXControlKind::CheckList) || c->IsKind(TXControlKind::ListView))) return false;
   if (!c->SetItemCheck(index, state)) return false;
   owner->Notify(static_cast<UINT>(id), TXNotify::kCheckState, index);

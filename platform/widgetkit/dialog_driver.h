@@ -59,6 +59,8 @@ class TXDialogDriver {
   bool ToggleSelect(int id, int index);
   // Lists 603, list views 1304 (after selecting the item).
   bool DoubleClick(int id, int index);
+  // Trees: the item (by tree-order index) takes the text, then 1308 with
+  // its handle.
   // List views with label edit: the user renames a row. The validator
   // decides; a taken text becomes the row's and 1308 follows with the row.
   // False when the control cannot be renamed or the text was refused.
@@ -66,6 +68,8 @@ class TXDialogDriver {
   // A key pressed in a list view (1310) or a list (1006), the key as item.
   bool PressKey(int id, int key);
   // Check lists and list views: one item's check state, 1500 with the item.
+  // Trees with tick boxes: the item (by tree-order index) ticked (state 1)
+  // or cleared (0), then 1305 or 1306 with its handle.
   bool CheckItem(int id, int index, int state);
   // Trees: Select, SelectMore, ContextMenu and Drag take an item's index
   // in tree order (tree_items.h) and notify with its handle.

@@ -195,3 +195,15 @@ int TXTreeItems::IndexOf(TXTreeItem item) const {
     if (ordered[i]->handle == item) return static_cast<int>(i);
   return -1;
 }
+
+bool TXTreeItems::SetItemCheck(TXTreeItem item, bool ticked) {
+  Item* i = m_checkBoxes ? Find(item) : nullptr;
+  if (!i) return false;
+  i->ticked = ticked;
+  return true;
+}
+
+bool TXTreeItems::GetItemCheck(TXTreeItem item) const {
+  const Item* i = Find(item);
+  return i && i->ticked;
+}

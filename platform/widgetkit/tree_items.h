@@ -67,6 +67,13 @@ class TXTreeItems {
   // The last chosen item still chosen; 0 for none.
   TXTreeItem GetSelection() const;
 
+  // Tick boxes beside the items: with them off no item can be ticked.
+  void SetCheckBoxes(bool on) { m_checkBoxes = on; }
+  bool HasCheckBoxes() const { return m_checkBoxes; }
+  // False without tick boxes or for an unknown item.
+  bool SetItemCheck(TXTreeItem item, bool ticked);
+  bool GetItemCheck(TXTreeItem item) const;
+
   // Tree order: the item at an index, 0 out of range; the index of an
   // item, -1 for an unknown one.
   TXTreeItem ItemAt(int index) const;
@@ -82,6 +89,7 @@ class TXTreeItems {
     uint32_t state = 0;
     bool expanded = false;
     bool chosen = false;
+    bool ticked = false;
   };
   const Item* Find(TXTreeItem item) const;
   Item* Find(TXTreeItem item);
@@ -93,4 +101,5 @@ class TXTreeItems {
   std::vector<Item> m_items;
   TXTreeItem m_next = 1;
   TXTreeItem m_caret = 0;
+  bool m_checkBoxes = false;
 };
