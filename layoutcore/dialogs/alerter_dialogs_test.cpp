@@ -327,6 +327,46 @@ TEST_F(AlerterDialogsTest, RemovingAnAlerterMovesTheRowsBelowUpWithTheirStates) 
   (void)a;
 }
 
+TEST_F(AlerterDialogsTest, NewAndCopyKeepAnAlerterOnlyWhenTheSheetEndsWithOk) {
+  const int32_t sourceId = AddAlerter("A", vars[1])->GetId();  // the report's copy goes on apply
+  struct Case {
+    int button;
+    bool ok;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {TXAlertersDlg::kNew, false, {"A"}},
+      {TXAlertersDlg::kCopy, false, {"A"}},
+      {TXAlertersDlg::kCopy, true, {"A", "Revenue"}},  // named after the single cell's variable
+  };
+  for (const Case& k : cases) {
+    TXAlerterEditSession session;
+    ASSERT_TRUE(session.Begin(table, LooseCells({{}}), manager).Succeeded());
+    std::vector<std::string> rows;
+    EXPECT_EQ(RunDialog(session,
+                        [&](TXDialogDriver& d) {
+                          d.Select(TXAlertersDlg::kList, 0);
+                          d.Click(k.button);
+                          TXControl* list = d.Find(TXAlertersDlg::kList);
+                          for (int i = 0; i < list->GetCount(); ++i) rows.push_back(list->GetItemText(i).str());
+                          d.PressCancel();
+                        },
+                        {[&](TXDialogDriver& d) {
+                          if (k.ok) d.PressOK();
+                          else d.PressCancel();
+                        }}),
+              2);
+    EXPECT_EQ(rows, k.rows) << k.button << k.ok;
+    EXPECT_EQ(session.GetAlerterCount(), static_cast<int>(k.rows.size()));
+    EXPECT_EQ(session.GetCurrentAlerter() != nullptr, k.ok);
+    if (k.ok) {
+      const TXAlerter* copy = session.GetAlerter(1);
+      EXPECT_EQ(copy->GetVariable(), vars[1]);  // the copy keeps its variable
+      EXPECT_NE(copy->GetId(), sourceId);
+    }
+  }
+}
+
 TEST_F(AlerterDialogsTest, ConditionRowsMoveUpWhenOneIsCleared) {
   TXAlerter* a = AddAlerter("A", vars[4], "100");
   for (const char* v : {"200", "300"}) {
@@ -372,4 +412,293 @@ TEST_F(AlerterDialogsTest, ConditionRowsMoveUpWhenOneIsCleared) {
   EXPECT_NE(manager->GetAt(0)->GetFormulaText().str().find("(<Revenue> >= 900)"), std::string::npos);
 }
 
+// The sheet on one alerter of the working copy, as the alerters dialog runs
+// it for an existing alerter (it opens on the conditions).
+class AlerterSheetTest : public AlerterDialogsTest {
+ protected:
+  void SetUp() override {
+    AlerterDialogsTest::SetUp();
+    day = Dict().AddProviderVariable("Day", kTXRoleDimension, kTXDataDate, "DP1");
+    ASSERT_TRUE(session.Begin(table, LooseCells({{}}), manager).Succeeded());
+  }
+  // Runs the sheet on a new alerter of the variable, with no conditions,
+  // named "A" (then "A1", "A2", ... as alerters are added); answers the
+  // result.
+  int RunSheet(uint32_t variable, const Drive& drive) {
+    auto* a = new TXAlerter;
+    EXPECT_TRUE(a->InitDictionary(&Dict()));
+    const int count = session.GetAlerterCount();
+    a->SetName(count ? TXString::Formatted("A%d", count) : TXString("A"));
+    a->SetVariable(variable);
+    session.AddAlerter(a);
+    session.SetCurrentAlerter(a, 1);
+    current = a;
+    TXUserAgent::Get().ScriptDialogClass("TXAlerterSheet", drive);
+    TXAlerterSheet sheet(&session, nullptr, false);
+    return sheet.DoModal();
+  }
+  // The texts of the message boxes asked since `from`.
+  static std::vector<std::string> Boxes(size_t from) {
+    std::vector<std::string> out;
+    const auto log = TXUserAgent::Get().GetLog();
+    for (size_t i = from; i < log.size(); ++i)
+      if (log[i].question.kind == TXQuestionKind::MessageBox) out.push_back(log[i].question.text.str());
+    return out;
+  }
+
+  TXAlerterEditSession session;
+  TXAlerter* current = nullptr;
+  uint32_t day = 0;
+};
+
+constexpr int kEqual = 3;
+
+TEST_F(AlerterSheetTest, TypedValuesAreReadAsTheVariablesTypeAndStayValues) {
+  const std::string notAValue = "Row 1, condition 1:\nThe value does not suit the type of the variable.";
+  struct Case {
+    const char* variable;
+    const char* typed;
+    const char* shown;   // after leaving the field
+    bool stored;         // OK closed the sheet and stored the alerter
+    std::vector<std::string> boxes;
+    const char* inFormula;  // a piece of the built formula
+  };
+  const Case cases[] = {
+      {"Day", "3/2/2026", "2026-02-03", true, {}, "(<Day> = '2026-02-03')"},
+      {"Day", "31/2/2026", "31/2/2026", false, {notAValue, notAValue}, ""},
+      {"Day", "<Day>", "<Day>", true, {}, "(<Day> = <Day>)"},
+      {"Revenue", "10\"+1", "10\"+1", false, {notAValue}, ""},
+      {"Revenue", "<Units>", "<Units>", true, {}, "(<Revenue> = <Units>)"},
+      {"Country", "x\" Or \"1", "x\" Or \"1", true, {}, "(<Country> = \"x\"\" Or \"\"1\")"},
+  };
+  for (const Case& k : cases) {
+    const size_t from = TXUserAgent::Get().GetLog().size();
+    std::string shown;
+    const int result = RunSheet(Dict().FindByName(k.variable), [&](TXDialogDriver& d) {
+      d.Select(Page::FirstOperator(0), kEqual);
+      d.Select(Page::SecondOperator(0), kNoOperator);
+      d.SetText(Page::FirstValue(0), k.typed);
+      d.Focus(Page::FirstValue(0));
+      d.Focus(Page::FirstOperator(0));  // leaves the field
+      shown = d.Find(Page::FirstValue(0))->GetText().str();
+      d.PressOK();
+      if (!d.IsEnded()) d.PressCancel();
+    });
+    EXPECT_EQ(result, k.stored ? 1 : 2) << k.typed;
+    EXPECT_EQ(shown, k.shown) << k.typed;
+    EXPECT_EQ(Boxes(from), k.boxes) << k.typed;
+    if (k.stored) {
+      ASSERT_EQ(current->GetItems().GetSize(), 1);
+      EXPECT_EQ(current->GetItems().GetAt(0)->GetValue1().str(), k.shown);
+      EXPECT_NE(current->GetFormulaText().str().find(k.inFormula), std::string::npos) << current->GetFormulaText().str();
+    } else {
+      EXPECT_EQ(current->GetItems().GetSize(), 0) << k.typed;  // the copy was not stored
+    }
+  }
+}
+
+TEST_F(AlerterSheetTest, NamesThatCannotServeGetAMessageAndChangeNothing) {
+  AddAlerter("Taken", vars[4]);
+  ASSERT_TRUE(session.Begin(table, LooseCells({{}}), manager).Succeeded());
+  struct Case {
+    const char* name;
+    bool okEnabled;
+    std::vector<std::string> boxes;
+  };
+  const Case cases[] = {
+      {"", false, {}},
+      {"  ", true, {"Type a name for the alerter."}},
+      {"Taken", true, {"Another alerter already has this name. Type another name."}},
+  };
+  for (const Case& k : cases) {
+    const size_t from = TXUserAgent::Get().GetLog().size();
+    bool okEnabled = false, ended = true;
+    EXPECT_EQ(RunSheet(vars[4],
+                       [&](TXDialogDriver& d) {
+                         d.Select(Page::FirstOperator(0), kGreater);
+                         d.Select(Page::SecondOperator(0), kNoOperator);
+                         d.SetText(Page::FirstValue(0), "5");
+                         ASSERT_TRUE(d.SelectPage(0));
+                         d.SetText(TXAlerterGeneralPage::kName, k.name);
+                         okEnabled = d.Find(1)->IsEnabled();
+                         d.PressOK();
+                         ended = d.IsEnded();
+                         d.PressCancel();
+                       }),
+              2);
+    EXPECT_EQ(okEnabled, k.okEnabled) << k.name;
+    EXPECT_FALSE(ended) << k.name;
+    EXPECT_EQ(Boxes(from), k.boxes) << k.name;
+    EXPECT_TRUE(current->GetName().str().starts_with("A"));  // not stored
+  }
+}
+
+TEST_F(AlerterSheetTest, TheValueListTakesOnlyAChosenValue) {
+  std::vector<std::string> shown;
+  const Drive pickNothing = [](TXDialogDriver& d) { d.PressOK(); };
+  const Drive pickSecond = [](TXDialogDriver& d) {
+    EXPECT_EQ(d.GetDialog().GetCaption().str(), "Values of Revenue");
+    d.DoubleClick(TXAlerterValueDlg::kList, 1);
+  };
+  EXPECT_EQ(RunSheet(vars[4],
+                     [&](TXDialogDriver& d) {
+                       // A value the list does not hold stays when OK finds no choice.
+                       d.SetText(Page::FirstValue(0), "1234");
+                       for (const Drive& pick : {pickNothing, pickSecond}) {
+                         TXUserAgent::Get().ScriptAnswer(TXQuestionKind::PopupMenu, 21015, Page::kValueMenuId);
+                         TXUserAgent::Get().ScriptDialog(20559, pick);
+                         d.Click(Page::FirstValueMenu(0));
+                         shown.push_back(d.Find(Page::FirstValue(0))->GetText().str());
+                       }
+                       d.PressOK();
+                     }),
+            1);
+  EXPECT_EQ(shown, (std::vector<std::string>{"1234", "500"}));
+  EXPECT_EQ(current->GetItems().GetAt(0)->GetValue1().str(), "500");
+}
+
+TEST_F(AlerterSheetTest, AReplacementFormulaThatDoesNotCompileChangesNothing) {
+  std::vector<std::string> previews;
+  size_t from = 0;
+  EXPECT_EQ(RunSheet(vars[4],
+                     [&](TXDialogDriver& d) {
+                       auto* sheet = dynamic_cast<TXAlerterSheet*>(&d.GetDialog());
+                       ASSERT_NE(sheet, nullptr);
+                       const TXAlerterItem* item = sheet->GetConditionsPage()->Item(0);
+                       ASSERT_NE(item, nullptr);
+                       previews.push_back(TXAlerterPreview::ItemText(*item).str());
+                       from = TXUserAgent::Get().GetLog().size();
+                       for (const char* typed : {"=<Revenue> * * 2", "=<Revenue>*2"}) {
+                         TXUserAgent::Get().ScriptAnswer(TXQuestionKind::PopupMenu, 21019, Page::kStyleMenuId);
+                         TXUserAgent::Get().ScriptDialog(20564, [typed](TXDialogDriver& f) {
+                           f.SetText(TXFormulaTextDlg::kField, typed);
+                           f.PressOK();
+                         });
+                         d.Click(Page::StyleMenu(0));
+                         previews.push_back(TXAlerterPreview::ItemText(*item).str());
+                       }
+                       d.PressOK();
+                     }),
+            1);
+  EXPECT_EQ(previews, (std::vector<std::string>{"Cell value", "Cell value", "=<Revenue>*2"}));
+  EXPECT_EQ(Boxes(from).size(), 1u);  // dataforge's message for the first text
+  EXPECT_NE(current->GetItems().GetAt(0)->GetReplacementFormula(), 0u);
+}
+
+TEST(AlerterPreviewTest, AlignmentCodes) {
+  struct Case {
+    int32_t value;  // 0: not set
+    int horizontal, vertical;
+  };
+  // The same number serves both alignments where it is one (1-3), else
+  // the vertical one is middle.
+  const Case cases[] = {{0, 4, 3},           {kTXHAlignGeneral, 4, 0},      {kTXHAlignLeft, 0, 2},
+                        {kTXHAlignCenter, 2, 1}, {kTXHAlignRight, 1, 2},        {kTXHAlignJustify, 4, 2},
+                        {kTXHAlignCenterAcross, 2, 2}};
+  for (const Case& k : cases) {
+    TXCellStyle style;
+    if (k.value) {
+      style.SetHAlignment(k.value);
+      style.SetVAlignment(k.value <= 3 ? k.value : 2);
+    }
+    EXPECT_EQ(TXAlerterPreview::HorizontalCode(style), k.horizontal) << k.value;
+    EXPECT_EQ(TXAlerterPreview::VerticalCode(style), k.vertical) << k.value;
+  }
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The alerter command on a report of the report engine as the program
+// loads it, over the sample data.
+
+#include "eventwire/bus.h"
+#include "eventwire/bus_client.h"
+#include "layoutcore/document/report_fakes_testing.h"
+#include "modloader/module_loader.h"
+#include "tx/report_msg.h"
+
+namespace {
+
+// The runs of rows of the picture that hold red.
+int RedRuns(const TXRasterSurface& s) {
+  int runs = 0;
+  bool inRed = false;
+  for (int y = 0; y < s.Height(); ++y) {
+    bool red = false;
+    for (int x = 0; x < s.Width() && !red; ++x) red = IsRed(s.GetPixel(x, y));
+    if (red && !inRed) ++runs;
+    inRed = red;
+  }
+  return runs;
+}
+
+}  // namespace
+
+TEST(AlertersThroughTheLoader, TheCommandShowsRevenuesAboveTheThresholdInRed) {
+  TXBus::ResetForTests();
+  TXBusClient owner;
+  {
+    TXModuleLoader loader;
+    ASSERT_TRUE(loader.ParseConfiguration("REPORT layoutcore agent 1\n").Succeeded());
+    ASSERT_TRUE(loader.Start().Succeeded());
+    SampleSalesDocument document;
+    ASSERT_TRUE(document.Ready()) << document.data.GetLastError().str();
+    TXVariableDictionnary* dict = document.data.GetDataManager()->GetDictionary();
+
+    TXReportMsg create(&owner);
+    create.m_nCommand = TXMsg::kCmdNew;
+    ASSERT_TRUE(TXBus::SendMessage(create).Succeeded());
+    auto* report = dynamic_cast<_TXReport*>(create.GetReport());
+    ASSERT_NE(report, nullptr);
+    ASSERT_TRUE(report->InitNew(document.data.GetDataManager(), &document.sheet).Succeeded());
+    TXArrayULong sections, columns;
+    const uint32_t revenue = dict->FindByName("Revenue");
+    columns.Add(dict->FindByName("Country"));
+    columns.Add(revenue);
+    TXWOBTableBlockFmt* table = report->BuildTableBlock(sections, columns, POINT{150, 150}, nullptr, nullptr, nullptr, 1);
+    ASSERT_NE(table, nullptr);
+    TXReportController* controller = nullptr;
+    ASSERT_TRUE(report->CreateController(&controller, 0, 1, 0).Succeeded());
+    CGUIView window;
+    window.SetWindow(reinterpret_cast<HWND>(1));
+    ASSERT_TRUE(controller->AttachView(&window).Succeeded());
+    ASSERT_TRUE(report->UpdateLayout(nullptr).Succeeded());
+
+    // The table's Revenue cell selected, the command run as the menu does.
+    TXCellFmt* cell = table->FindCellOfVariable(revenue);
+    ASSERT_NE(cell, nullptr);
+    controller->GetSelection()->Add(cell, RECT{});
+    TXUserAgent::Get().ScriptDialog(20554, [](TXDialogDriver& d) {
+      d.Click(TXAlertersDlg::kNew);
+      d.PressOK();
+    });
+    TXUserAgent::Get().ScriptDialogClass("TXAlerterSheet", [](TXDialogDriver& d) {
+      d.SelectPage(1);
+      d.Select(Page::FirstOperator(0), kGreater);
+      d.SetText(Page::FirstValue(0), "20000");
+      d.Select(Page::SecondOperator(0), kNoOperator);
+      d.PressOK();
+    });
+    EXPECT_EQ(controller->OnCommand(34918), 1);
+    ASSERT_EQ(document.sheet.alerters.GetAlerterCount(), 1);
+    EXPECT_EQ(cell->GetAlerterCount(), 1);
+
+    // Sums by country: Norway 20800, Sweden 36500, Italy 30500 and France
+    // 36000 are above 20000; Spain 17400 and Portugal 12600 are not.
+    controller->GetSelection()->Clear();
+    ASSERT_TRUE(report->UpdateLayout(nullptr).Succeeded());
+    TXRasterSurface paper(794, 600, 96);
+    CGUIView view;
+    view.AttachSurface(&paper);
+    ASSERT_TRUE(controller->PrintPage(&view, 1).Succeeded());
+    EXPECT_EQ(RedRuns(paper), 4);
+
+    TXReportMsg release(&owner);
+    release.m_nCommand = TXMsg::kCmdRelease;
+    release.SetReport(report);
+    ASSERT_TRUE(TXBus::SendMessage(release).Succeeded());
+  }
+  TXBus::ResetForTests();
+  TXUserAgent::ResetForTests();
+}
