@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "calcweave/aggregate_dlg.h"
 #include "layoutcore/formatdlg/block_format_target.h"
 #include "layoutcore/formatdlg/format_opener.h"
 #include "layoutcore/interact/block_edit_session.h"
@@ -39,17 +40,23 @@ uint32_t TXBlockDialogService::BlockSheetTitle(int32_t kind) {
   }
 }
 
-TXSuccess TXBlockDialogService::CreateBlockOptions(TXBlockOptionsSource** out) {
-  if (out) *out = nullptr;
-  return TXSuccess::Success();
+TXSuccess TXBlockDialogService::CreateBlockOptions(TXAggregateChoice** out) {
+  TXAggregateProxy* proxy = nullptr;
+  const TXSuccess made = Make(&proxy);
+  if (out) *out = proxy;
+  return made;
 }
 
-TXSuccess TXBlockDialogService::DeleteBlockOptions(TXBlockOptionsSource* options) {
+TXSuccess TXBlockDialogService::DeleteBlockOptions(TXAggregateChoice* options) {
   delete options;
   return TXSuccess::Success();
 }
 
-int16_t TXBlockDialogService::RunBlockOptionsDialog(TXBlockOptionsSource*) { return -1; }
+int16_t TXBlockDialogService::RunBlockOptionsDialog(TXAggregateChoice* options) {
+  if (!options) return -1;
+  TXAggregateDlg dialog(options);
+  return dialog.DoModal();
+}
 
 int16_t TXBlockDialogService::RunValueDialog(int axis, void*, void*, void*, int maximum, int* value,
                                              TXStructureNode* node) {

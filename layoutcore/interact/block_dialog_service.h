@@ -13,15 +13,16 @@
 //
 // Each create answers success and puts the object (null when it cannot be
 // made) in its out; each delete answers failure for null, except the first.
-// A run answers the dialog's result, -1 when its dialog is not built.
+// A run answers the dialog's result, -1 when its dialog is not built or has
+// nothing to run over.
 
 #include <cstdint>
 
 #include "fndkit/success.h"
 
+class TXAggregateChoice;
 class TXBlockEditSession;
 class TXBlockFormatTarget;
-class TXBlockOptionsSource;
 class TXRankingEditor;
 class TXStructureNode;
 
@@ -30,10 +31,12 @@ class TXBlockDialogService {
   TXBlockDialogService() = default;
   virtual ~TXBlockDialogService();
 
-  // The calcweave block-option proxy is not built: the out is null.
-  virtual TXSuccess CreateBlockOptions(TXBlockOptionsSource** out);
-  virtual TXSuccess DeleteBlockOptions(TXBlockOptionsSource* options);
-  virtual int16_t RunBlockOptionsDialog(TXBlockOptionsSource* options);
+  // calcweave's block-option proxy (TXAggregateProxy), which the caller
+  // binds to an owner with Init; its aggregates dialog runs over it (or
+  // over any other choice of aggregates).
+  virtual TXSuccess CreateBlockOptions(TXAggregateChoice** out);
+  virtual TXSuccess DeleteBlockOptions(TXAggregateChoice* options);
+  virtual int16_t RunBlockOptionsDialog(TXAggregateChoice* options);
   // The break-level dialog on the node's block: the value within 1 to
   // `maximum`, written back on OK.
   virtual int16_t RunValueDialog(int axis, void* argument2, void* argument3, void* data, int maximum, int* value,

@@ -22,6 +22,7 @@
 #include "layoutcore/interact/block_edit_session.h"
 #include "layoutcore/dialogs/alerter_edit_session.h"
 #include "layoutcore/dialogs/alerters_dlg.h"
+#include "layoutcore/dialogs/block_options_data.h"
 #include "layoutcore/dialogs/dialog_data.h"
 #include "layoutcore/dialogs/label_dlg.h"
 #include "layoutcore/dialogs/sorts_dlg_data.h"
@@ -54,6 +55,7 @@ constexpr uint32_t kActionInsertBreak = 21078;
 constexpr uint32_t kActionVariables = 21082;
 constexpr uint32_t kActionQuickSort = 21083;
 constexpr uint32_t kActionAlerters = 21104;
+constexpr uint32_t kActionBlockOptions = 21067;
 constexpr uint32_t kTextSortsLost = 21138;
 constexpr uint32_t kTextBlockCaption = 21140;
 constexpr uint32_t kCellsSheetTitle = 20525;
@@ -458,4 +460,17 @@ TXSuccess TXEditCommands::EditFilter() { return TXSuccess::Failure(); }
 TXSuccess TXEditCommands::EditBreaks() { return TXSuccess::Failure(); }
 TXSuccess TXEditCommands::EditFilterValues() { return TXSuccess::Failure(); }
 TXSuccess TXEditCommands::EditSorts() { return TXSuccess::Failure(); }
-TXSuccess TXEditCommands::EditBlockOptions() { return TXSuccess::Failure(); }
+// The aggregates of the selected part's variable; the data object's apply
+// keeps the action.
+TXSuccess TXEditCommands::EditBlockOptions() {
+  Refill();
+  TXCellFmt* cell = SingleCell();
+  if (m_nKind != 4 || !cell) return TXSuccess::Failure();
+  TXBlockOptionsData data;
+  if (data.InitFromCell(cell).Failed()) return TXSuccess::Failure();
+  Action action(GetReport(), kActionBlockOptions);
+  // The service holds nothing: the report's own, when it made one, runs the
+  // same dialog.
+  TXBlockDialogService service;
+  return TXSuccess::From(service.RunBlockOptionsDialog(&data) == 1);
+}

@@ -19,6 +19,8 @@
 #include "layoutaid/cell_style.h"
 #include "layoutcore/charts/report_page_map.h"
 #include "layoutcore/dialogs/label_dlg.h"
+#include "layoutcore/interact/block_dialog_service.h"
+#include "calcweave/aggregate_dlg.h"
 #include "layoutcore/formatdlg/cell_format_target.h"
 #include "layoutcore/interact/edit_testing.h"
 #include "layoutcore/interact/item_view.h"
@@ -375,6 +377,35 @@ TEST_F(EditCommandsTest, TheLabelDialogPutsANewVariableIntoTheCell) {
   ASSERT_NE(net, 0u);
   EXPECT_NE(data.dictionary.GetEntry(net)->m_formulaText.Find(" In "), TXString::npos);
   EXPECT_EQ(Revenues(), before);
+}
+
+// 35241: the aggregates dialog over the clicked part's variable, run by
+// the block-option service; what OK set the block shows at the next run.
+TEST_F(EditCommandsTest, TheBlockOptionsDialogSetsTheAggregatesOfThePart) {
+  TXBlockDialogService service;
+  TXAggregateChoice* proxy = nullptr;
+  ASSERT_TRUE(service.CreateBlockOptions(&proxy).Succeeded());
+  EXPECT_NE(dynamic_cast<TXAggregateProxy*>(proxy), nullptr);
+  EXPECT_TRUE(service.DeleteBlockOptions(proxy).Succeeded());
+  EXPECT_EQ(service.RunBlockOptionsDialog(nullptr), -1);
+
+  constexpr int kCount = TXAggregateDlg::kFirstBox + 1;  // available for any variable
+  std::vector<int> countShown;
+  for (bool ok : {false, true, false}) {
+    ASSERT_TRUE(ClickCell(vars[4], 0));
+    EXPECT_EQ(Update(35241).m_bEnabled, 1);
+    TXUserAgent::Get().ScriptDialog(TXAggregateDlg::kTemplateId, [&, ok](TXDialogDriver& d) {
+      countShown.push_back(d.Find(kCount)->GetCheck());
+      if (!ok) {
+        d.PressCancel();
+        return;
+      }
+      d.Click(kCount);
+      d.PressOK();
+    });
+    EXPECT_EQ(ExpectOneStep(ok, [&] { return controller->OnCommand(35241); }), ok ? 1 : 0);
+  }
+  EXPECT_EQ(countShown, (std::vector<int>{0, 0, 1}));
 }
 
 }  // namespace

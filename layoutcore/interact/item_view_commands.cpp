@@ -15,6 +15,7 @@
 #include "dataforge/dictionary/variable_entry.h"
 #include "layoutcore/document/report.h"
 #include "layoutcore/formatdlg/cell_format_target.h"
+#include "layoutcore/dialogs/block_options_data.h"
 #include "layoutcore/interact/edit_commands.h"
 #include "layoutcore/interact/item_view.h"
 #include "layoutcore/interact/report_controller.h"
@@ -371,7 +372,7 @@ int TXBlockLayout::OnUpdateCommand(uint32_t command, void* record) {
     }
     case 35020:
     case 35237:
-    case 35241: return Answer(state, false);  // the block options dialog is not built
+    case 35241: return Answer(state, cell && TXBlockOptionsData().InitFromCell(cell).Succeeded());
     case 35233: return Substitute(state, 34887);
     case 35234: return Substitute(state, cell && block->HasFilterOnVariable(v) ? 34912 : 34888);
     case 35235: return Substitute(state, 35241);
