@@ -623,21 +623,28 @@ bool TXBlockContentsPage::ReconcileSection(int section) {
   if (!node) return false;
   auto& read = m_read[static_cast<size_t>(section)];
   const auto& work = m_work[static_cast<size_t>(section)];
+  // The list as read follows the entry after each edit: an edit the entry
+  // did not make as asked stops the reconciling.
+  const auto reread = [&] {
+    read.clear();
+    for (int i = 0; i < node->GetSectionVariableCount(section); ++i) read.push_back(node->GetSectionVariable(section, i));
+  };
   for (size_t p = 0; p < work.size(); ++p) {
     if (p < read.size() && read[p] == work[p]) continue;
-    const auto elsewhere = std::find(read.begin() + static_cast<std::ptrdiff_t>(std::min(p, read.size())), read.end(), work[p]);
+    const auto elsewhere =
+        std::find(read.begin() + static_cast<std::ptrdiff_t>(std::min(p, read.size())), read.end(), work[p]);
     const int at = static_cast<int>(p);
-    if (elsewhere != read.end()) {
-      if (node->MoveSectionVariable(section, static_cast<int>(elsewhere - read.begin()), at).Failed()) return false;
-      read.erase(elsewhere);
-    } else if (node->InsertSectionVariable(section, at, work[p]).Failed()) {
-      return false;
-    }
-    read.insert(read.begin() + at, work[p]);
+    const TXSuccess done = elsewhere != read.end()
+                               ? node->MoveSectionVariable(section, static_cast<int>(elsewhere - read.begin()), at)
+                               : node->InsertSectionVariable(section, at, work[p]);
+    reread();
+    if (done.Failed() || p >= read.size() || read[p] != work[p]) return false;
   }
   while (read.size() > work.size()) {
-    if (node->RemoveSectionVariable(section, static_cast<int>(read.size()) - 1).Failed()) return false;
-    read.pop_back();
+    const size_t before = read.size();
+    const TXSuccess done = node->RemoveSectionVariable(section, static_cast<int>(before) - 1);
+    reread();
+    if (done.Failed() || read.size() >= before) return false;
   }
   TXArrayULong had;
   node->GetSectionHiddenVariables(section, had);

@@ -432,3 +432,69 @@ TEST_F(StructureNodeTest, BreaksMoveRequestsReachTheReportAndMeasureSortsHaveACo
 }
 
 }  // namespace
+
+namespace {
+
+// The three sections a contents page edits, over a crosstab (Region down,
+// Quarter across, Revenue in the body) and a table (its columns are its
+// body; it has no axes): reading, inserting, moving, removing and the
+// hidden lists.
+TEST_F(StructureNodeTest, TheContentsSectionsEditAxesAndBody) {
+  std::unique_ptr<TXBlockFmt> crosstab = Crosstab();
+  TXStructureNode x;
+  ASSERT_TRUE(x.Build(crosstab.get(), nullptr, 0).Succeeded());
+  const auto section = [](const TXStructureNode& n, int s) {
+    std::vector<uint32_t> out;
+    for (int i = 0; i < n.GetSectionVariableCount(s); ++i) out.push_back(n.GetSectionVariable(s, i));
+    return out;
+  };
+  EXPECT_EQ(section(x, 0), std::vector<uint32_t>{region});
+  EXPECT_EQ(section(x, 1), std::vector<uint32_t>{quarter});
+  EXPECT_EQ(section(x, 2), std::vector<uint32_t>{revenue});
+  ASSERT_TRUE(x.InsertSectionVariable(0, -1, country).Succeeded());
+  EXPECT_EQ(section(x, 0), (std::vector<uint32_t>{region, country}));
+  ASSERT_TRUE(x.MoveSectionVariable(0, 1, 0).Succeeded());
+  EXPECT_EQ(section(x, 0), (std::vector<uint32_t>{country, region}));
+  ASSERT_TRUE(x.MoveSectionVariable(0, 0, 1).Succeeded());
+  EXPECT_EQ(section(x, 0), (std::vector<uint32_t>{region, country}));
+  ASSERT_TRUE(x.InsertSectionVariable(2, 5, units).Succeeded());  // past the end: appended
+  EXPECT_EQ(section(x, 2), (std::vector<uint32_t>{revenue, units}));
+  ASSERT_TRUE(x.MoveSectionVariable(2, 1, 0).Succeeded());
+  EXPECT_EQ(section(x, 2), (std::vector<uint32_t>{units, revenue}));
+  ASSERT_TRUE(x.RemoveSectionVariable(0, 1).Succeeded());
+  EXPECT_EQ(section(x, 0), std::vector<uint32_t>{region});
+  EXPECT_FALSE(x.RemoveSectionVariable(2, 2).Succeeded());
+  EXPECT_FALSE(x.MoveSectionVariable(1, 0, 1).Succeeded());
+  EXPECT_FALSE(x.InsertSectionVariable(3, 0, units).Succeeded());
+
+  // Hidden lists: the body's are the objects', each axis its own.
+  ASSERT_TRUE(x.SetSectionVariableHidden(2, units, true).Succeeded());
+  ASSERT_TRUE(x.SetSectionVariableHidden(1, country, true).Succeeded());
+  TXArrayULong hidden;
+  x.GetSectionHiddenVariables(2, hidden);
+  ASSERT_EQ(hidden.GetSize(), 1);
+  EXPECT_EQ(hidden.GetAt(0), units);
+  x.GetSectionHiddenVariables(0, hidden);
+  EXPECT_EQ(hidden.GetSize(), 0);
+  x.GetSectionHiddenVariables(1, hidden);
+  ASSERT_EQ(hidden.GetSize(), 1);
+  ASSERT_TRUE(x.SetSectionVariableHidden(2, units, false).Succeeded());
+  x.GetSectionHiddenVariables(2, hidden);
+  EXPECT_EQ(hidden.GetSize(), 0);
+  EXPECT_EQ(section(x, 2), (std::vector<uint32_t>{units, revenue}));  // the layout is left alone
+
+  std::unique_ptr<TXBlockFmt> table = Table();
+  TXStructureNode t;
+  ASSERT_TRUE(t.Build(table.get(), nullptr, 0).Succeeded());
+  EXPECT_EQ(section(t, 0), std::vector<uint32_t>{});
+  EXPECT_FALSE(t.InsertSectionVariable(0, 0, quarter).Succeeded());
+  EXPECT_EQ(section(t, 2), (std::vector<uint32_t>{region, country, revenue}));
+  ASSERT_TRUE(t.MoveSectionVariable(2, 0, 2).Succeeded());
+  EXPECT_EQ(section(t, 2), (std::vector<uint32_t>{country, revenue, region}));
+  ASSERT_TRUE(t.InsertSectionVariable(2, 1, units).Succeeded());
+  EXPECT_EQ(section(t, 2), (std::vector<uint32_t>{country, units, revenue, region}));
+  ASSERT_TRUE(t.RemoveSectionVariable(2, 0).Succeeded());
+  EXPECT_EQ(section(t, 2), (std::vector<uint32_t>{units, revenue, region}));
+}
+
+}  // namespace
