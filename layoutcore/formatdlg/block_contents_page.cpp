@@ -603,19 +603,16 @@ void TXBlockContentsPage::ReplaceByTemporaryCopies() {
   TXVariableDictionnary* d = Dictionary();
   if (!node || !d) return;
   const auto& body = m_work[kBody];
-  for (int s : {kFirstAxis, kSecondAxis}) {
-    auto& read = m_read[static_cast<size_t>(s)];
-    for (size_t i = 0; i < read.size(); ++i) {
-      if (std::find(body.begin(), body.end(), read[i]) == body.end()) continue;
-      const TXVariable copy = TXCopyVariableAs(*d, read[i], TemporaryName(*d));
-      TXStructureRef* ref = node->CreateAxisRef(s, static_cast<int>(i));
-      if (copy && ref && node->ReplaceVariable(ref, copy).Succeeded()) {
-        read[i] = copy;
-        m_refill = true;
-      }
-      if (ref) node->DeleteRef(ref);
+  for (int s : {kFirstAxis, kSecondAxis})
+    for (int i = 0; i < node->GetSectionVariableCount(s); ++i) {
+      const uint32_t v = node->GetSectionVariable(s, i);
+      if (std::find(body.begin(), body.end(), v) == body.end()) continue;
+      // Out of the axis and the copy in at its place: a replacement by
+      // variable would reach the body's cell as well.
+      const TXVariable copy = TXCopyVariableAs(*d, v, TemporaryName(*d));
+      if (!copy || node->RemoveSectionVariable(s, i).Failed()) continue;
+      if (node->InsertSectionVariable(s, i, copy).Succeeded()) m_refill = true;
     }
-  }
 }
 
 bool TXBlockContentsPage::ReconcileSection(int section) {
@@ -629,6 +626,8 @@ bool TXBlockContentsPage::ReconcileSection(int section) {
     read.clear();
     for (int i = 0; i < node->GetSectionVariableCount(section); ++i) read.push_back(node->GetSectionVariable(section, i));
   };
+  // An edit of another section may have moved variables out of this one.
+  reread();
   for (size_t p = 0; p < work.size(); ++p) {
     if (p < read.size() && read[p] == work[p]) continue;
     const auto elsewhere =

@@ -18,6 +18,7 @@
 #include "layoutcore/formatdlg/format_fixture_testing.h"
 #include "layoutcore/formatdlg/graph_edit_target.h"
 #include "layoutcore/interact/structure_node.h"
+#include "layoutcore/model/wob_matrix_block_fmt.h"
 #include "layoutcore/model/wob_table_block_fmt.h"
 #include "widgetkit/dialog_driver.h"
 #include "widgetkit/tree_items.h"
@@ -308,6 +309,75 @@ TEST_F(ContentsPageTest, TemporaryCopiesAreNamedOneAfterAnother) {
   EXPECT_EQ(first, TXString("kkzkkzkk"));
   ASSERT_NE(TXCopyVariableAs(*dict, country, first), kTXNoVariable);
   EXPECT_EQ(TXBlockContentsPage::TemporaryName(*dict), TXString("kkzkkzkkq"));
+}
+
+}  // namespace
+
+namespace {
+
+// A crosstab of Revenue by Region down and Quarter across: Country dropped
+// under Region goes down the side after it; the body keeps Revenue.
+TEST_F(ContentsPageTest, ACrosstabTakesAVariableDroppedOnItsFirstAxis) {
+  const uint32_t region = dict->FindByName("Region"), quarter = dict->FindByName("Quarter");
+  ASSERT_TRUE(region && quarter);
+  TXArrayULong rows, columns, body;
+  rows.Add(region);
+  columns.Add(quarter);
+  body.Add(revenue);
+  TXWOBMatrixBlockFmt* crosstab =
+      sales.report->BuildCrosstabBlock(rows, columns, body, POINT{150, 9000}, nullptr, nullptr, nullptr);
+  ASSERT_NE(crosstab, nullptr);
+  TXBlockFormatTarget target;
+  ASSERT_TRUE(target.AttachSelection({crosstab}, sales.controller->GetSelection()).Succeeded());
+  const int blockId = crosstab->GetBlockId();
+  ASSERT_EQ(RunSheet(target,
+                     [&](TXDialogDriver& d, TXFormatSheet& sheet) {
+                       TXBlockContentsPage* page = Page(sheet);
+                       EXPECT_EQ(page->GetWorkingList(TXBlockContentsPage::kFirstAxis), std::vector<uint32_t>{region});
+                       EXPECT_EQ(page->GetWorkingList(TXBlockContentsPage::kSecondAxis),
+                                 std::vector<uint32_t>{quarter});
+                       EXPECT_TRUE(d.Drag(1000, RowOf(d, country), 1003, 1));  // onto Region
+                       d.PressOK();
+                     }),
+            1);
+  TXBlockFmt* now = nullptr;
+  std::vector<TXBlockFmt*> blocks;
+  sales.report->GetFormatRoot()->CollectBlocks(blocks, true);
+  for (TXBlockFmt* b : blocks)
+    if (b->GetBlockId() == blockId) now = b;
+  ASSERT_NE(now, nullptr);
+  ASSERT_EQ(now->GetLevelCount(0), 2);
+  EXPECT_EQ(now->GetLevelVariable(0, 0), region);
+  EXPECT_EQ(now->GetLevelVariable(0, 1), country);
+  EXPECT_EQ(now->GetLevelVariable(1, 0), quarter);
+  EXPECT_EQ(now->GetObjectVariable(0, 0), revenue);
+  EXPECT_TRUE(sales.report->UpdateLayout(nullptr).Succeeded());
+
+  // Without the variable across the top, those down the side go into the
+  // body, in front of Revenue: the variables themselves, their temporary
+  // copies having left the axis.
+  TXBlockFormatTarget again;
+  ASSERT_TRUE(again.AttachSelection({now}, sales.controller->GetSelection()).Succeeded());
+  ASSERT_EQ(RunSheet(again,
+                     [&](TXDialogDriver& d, TXFormatSheet&) {
+                       EXPECT_TRUE(d.Select(1003, 4));  // Quarter, after the headers and the two rows
+                       EXPECT_TRUE(d.Click(1002));
+                       d.PressOK();
+                     }),
+            1);
+  blocks.clear();
+  sales.report->GetFormatRoot()->CollectBlocks(blocks, true);
+  now = nullptr;
+  for (TXBlockFmt* b : blocks)
+    if (b->GetBlockId() == blockId) now = b;
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(now->GetLevelCount(0), 0);
+  EXPECT_EQ(now->GetLevelCount(1), 0);
+  ASSERT_EQ(now->GetObjectCount(0), 3);
+  EXPECT_EQ(now->GetObjectVariable(0, 0), region);
+  EXPECT_EQ(now->GetObjectVariable(0, 1), country);
+  EXPECT_EQ(now->GetObjectVariable(0, 2), revenue);
+  EXPECT_TRUE(sales.report->UpdateLayout(nullptr).Succeeded());
 }
 
 }  // namespace
