@@ -283,12 +283,7 @@ BOOL CGUIUserMainFrame::OnUpdateCommand(CCmdUI* ui) {
 
 void CGUIUserMainFrame::OnUpdateKeyIndicator(CCmdUI* ui) {
   if (!AfxGetApp()) return;  // the status object is the application's
-  int key = VK_CAPITAL;
-  if (ui->m_nID == TXStatusObject::kNumIndicator) key = VK_NUMLOCK;
-  if (ui->m_nID == TXStatusObject::kScrollIndicator) key = VK_SCROLL;
-  const bool on = (GetKeyState(key) & 1) != 0;
-  TXGetApplicationStatusObject().SetIndicatorText(ui->m_nID, on ? TXResourceTexts::Get(ui->m_nID) : TXString());
-  ui->Enable(on ? TRUE : FALSE);
+  ui->Enable(TXGetApplicationStatusObject().UpdateKeyIndicator(ui->m_nID) ? TRUE : FALSE);
 }
 
 BOOL CGUIUserMainFrame::PreTranslateMessage(MSG* msg) {

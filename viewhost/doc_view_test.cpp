@@ -28,6 +28,13 @@
 #include "viewhost/user_doc_gui.h"
 #include "viewhost/user_doc_msgs.h"
 #include "viewhost/user_doc_view.h"
+#include "viewhost/user_mdi_child_wnd.h"
+#include "viewhost/gui_user_view.h"
+#include "viewhost/outline_bar_view.h"
+#include "widgetkit/resource_texts.h"
+#include "widgetkit/status_object.h"
+#include "win32/input_state.h"
+#include "win32/system.h"
 #include "viewhost/windows_testing.h"
 #include "viewhost/worker_testing.h"
 #include "widgetkit/user_agent.h"
@@ -169,6 +176,142 @@ TEST_F(DocWindows, TheViewModeIsTheShowingViewsOutlineFlag) {
   EXPECT_EQ(doc->GetViewMode(shown), 1);
   EXPECT_TRUE(doc->SetViewMode(nullptr, 1).Failed());
   EXPECT_EQ(doc->GetViewMode(nullptr), 0);
+}
+
+// Each sheet keeps its splits and its panes' scroll positions: a new pane
+// starts where its neighbour is scrolled to, switching away and back
+// restores the split, and a split the window has no room for is not made.
+TEST_F(DocWindows, SwitchingSheetsRestoresSplitsAndScrollPositions) {
+  std::string error;
+  ASSERT_TRUE(txsample::FillSampleDocument(doc, error)) << error;
+  ASSERT_EQ(Current(), 0);
+  auto* child = dynamic_cast<CUserMDIChildWnd*>(view->GetFrame());
+  ASSERT_NE(child, nullptr);
+  TXUserSplitterWnd& split = child->GetSplitter();
+  ASSERT_NE(split.GetPaneView(0, 0), nullptr);
+  split.GetPaneView(0, 0)->ScrollToPosition(POINT{50, 20});
+
+  ASSERT_TRUE(split.SplitRow(80));
+  CGUIUserView* lower = split.GetPaneView(1, 0);
+  ASSERT_NE(lower, nullptr);
+  EXPECT_EQ(lower->GetScrollPosition().x, 50) << "the lower pane takes the upper one's horizontal position";
+  ASSERT_EQ(view->GetCanvases().size(), 2u) << "the new pane's canvas joined the view";
+  EXPECT_NE(lower->GetReportCanvas()->GetCurrentTool(), nullptr) << "and shows the sheet";
+  lower->ScrollToPosition(POINT{50, 300});
+
+  view->GetTabs()->ClickTab(1, false);
+  EXPECT_EQ(split.GetRowCount(), 1) << "the second sheet was never split";
+  view->GetTabs()->ClickTab(0, false);
+  ASSERT_EQ(split.GetRowCount(), 2);
+  int height = 0, minimum = 0;
+  split.GetRowInfo(0, height, minimum);
+  EXPECT_EQ(height, 80);
+  EXPECT_EQ(split.GetPaneView(1, 0)->GetScrollPosition().y, 300);
+  EXPECT_EQ(split.GetPaneView(0, 0)->GetScrollPosition().x, 50);
+  EXPECT_EQ(split.GetPaneView(0, 0)->GetScrollPosition().y, 20);
+
+  auto* second = static_cast<_TXReportSheet*>(doc->GetSheetByIndex(1));
+  second->GetViewState().splitterRow = 30000;
+  view->GetTabs()->ClickTab(1, false);
+  EXPECT_EQ(split.GetRowCount(), 1) << "a split taller than the window is not restored";
+}
+
+// The outline bands: a bar beside each pane row and above each pane column
+// while the axis has buttons, between the window's edge and the panes; a
+// new pane column gets its bar; bars go with their buttons.
+TEST_F(DocWindows, OutlineBarsFollowTheButtonsAndThePanes) {
+  ASSERT_GE(doc->NewSheet("", "One"), 0);
+  auto* child = dynamic_cast<CUserMDIChildWnd*>(view->GetFrame());
+  ASSERT_NE(child, nullptr);
+  const uint16_t counts[6] = {1, 0, 0, 2, 0, 0};
+  child->SetOutlineButtons(counts);
+  auto placed = [&](HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    POINT a{r.left, r.top}, b{r.right, r.bottom};
+    ScreenToClient(child->m_hWnd, &a);
+    ScreenToClient(child->m_hWnd, &b);
+    return std::vector<LONG>{a.x, a.y, b.x, b.y};
+  };
+  const std::vector<LONG> panes = placed(child->GetSplitter().m_hWnd);
+  EXPECT_EQ(panes[0], 1 * 11 + 8) << "the row band";
+  EXPECT_EQ(panes[1], 2 * 11 + 8) << "the column band";
+  ASSERT_NE(child->GetOutlineBar(0, 0), nullptr);
+  ASSERT_NE(child->GetOutlineBar(1, 0), nullptr);
+  const std::vector<LONG> pane = placed(child->GetSplitter().GetPane(0, 0)->m_hWnd);
+  EXPECT_EQ(placed(child->GetOutlineBar(0, 0)->m_hWnd), (std::vector<LONG>{0, pane[1], panes[0], pane[3]}));
+  EXPECT_EQ(placed(child->GetOutlineBar(1, 0)->m_hWnd), (std::vector<LONG>{pane[0], 0, pane[2], panes[1]}));
+  EXPECT_EQ(child->GetOutlineBar(1, 1), nullptr);
+
+  ASSERT_TRUE(child->GetSplitter().SplitColumn(60));
+  ASSERT_NE(child->GetOutlineBar(1, 1), nullptr) << "the new column's bar";
+  // A pane of the first row scrolled sideways moves its column's bar.
+  child->GetSplitter().GetPaneView(0, 1)->ScrollToPosition(POINT{40, 0});
+  EXPECT_EQ(child->GetOutlineBar(1, 1)->GetCanvas()->GetView().GetScrollPosition().x, 40);
+  EXPECT_EQ(child->GetOutlineBar(1, 0)->GetCanvas()->GetView().GetScrollPosition().x, 0);
+
+  const uint16_t none[6] = {0, 0, 0, 0, 0, 0};
+  child->SetOutlineButtons(none);
+  EXPECT_EQ(child->GetOutlineBar(0, 0), nullptr);
+  EXPECT_EQ(child->GetOutlineBar(1, 1), nullptr);
+}
+
+// The scroll tip: placed left of the cursor, hidden by a thumb position
+// whose text is empty and at the end of the scroll; the thumb scrolls the
+// first pane.
+TEST_F(DocWindows, TheScrollTipFollowsTheThumb) {
+  ASSERT_GE(doc->NewSheet("", "One"), 0);  // no sections: no tip text
+  auto* child = dynamic_cast<CUserMDIChildWnd*>(view->GetFrame());
+  ASSERT_NE(child, nullptr);
+  TXScrollTipWnd& tip = child->GetScrollTip();
+  TXUserSplitterWnd& split = child->GetSplitter();
+  ASSERT_NE(tip.GetHwnd(), nullptr);
+  EXPECT_FALSE(tip.IsShown());
+
+  tip.ShowAt("Region: North", POINT{500, 300});
+  split.SetTipShown(1);
+  RECT r{};
+  GetWindowRect(tip.GetHwnd(), &r);
+  const int border = GetSystemMetrics(SM_CXBORDER);
+  const int h = tip.GetTextHeight();
+  EXPECT_GT(h, 0);
+  EXPECT_EQ(r.right, 500 - 30 + border);
+  EXPECT_EQ(r.top, 300 - h / 2 - border);
+  EXPECT_EQ(r.bottom - r.top, 2 * (h / 2) + 2 * border + 2);
+  EXPECT_TRUE(tip.IsShown());
+
+  const SIZE steps = canvas->GetView().GetScrollSteps();
+  split.SendMessage(WM_VSCROLL, static_cast<WPARAM>(SB_THUMBTRACK | (3 << 16)), 0);
+  EXPECT_FALSE(tip.IsShown()) << "an empty text hides the tip";
+  EXPECT_EQ(tip.GetText(), "");
+  EXPECT_EQ(split.IsTipShown(), 0);
+  EXPECT_EQ(split.GetPaneView(0, 0)->GetScrollPosition().y, 3 * std::max<LONG>(steps.cy, 1));
+
+  tip.ShowAt("Region: North", POINT{500, 300});
+  split.SetTipShown(1);
+  split.SendMessage(WM_VSCROLL, SB_ENDSCROLL, 0);
+  EXPECT_FALSE(tip.IsShown()) << "the end of the scroll hides it";
+}
+
+// The document window's key indicators show the resource text while the
+// toggle is on.
+TEST_F(DocWindows, TheKeyIndicatorsFollowTheToggles) {
+  auto* child = dynamic_cast<CUserMDIChildWnd*>(view->GetFrame());
+  ASSERT_NE(child, nullptr);
+  struct Case {
+    UINT id;
+    int key;
+  } cases[] = {{59137, VK_CAPITAL}, {59138, VK_NUMLOCK}, {59139, VK_SCROLL}};
+  for (const Case& c : cases) {
+    TXResourceTexts::Set(c.id, "K" + std::to_string(c.id));
+    for (bool on : {true, false}) {
+      TXInputState::SetKeyToggled(c.key, on);
+      CCmdUI ui(c.id);
+      EXPECT_TRUE(child->OnUpdateCommand(&ui));
+      EXPECT_EQ(TXGetApplicationStatusObject().GetIndicatorText(c.id), on ? "K" + std::to_string(c.id) : "") << c.id;
+    }
+  }
+  TXResourceTexts::ResetForTests();
 }
 
 // A sheet whose report cannot build its layout (no data yet) stays, with

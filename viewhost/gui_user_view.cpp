@@ -1,5 +1,7 @@
 #include "viewhost/gui_user_view.h"
 
+#include <algorithm>
+
 #include "mfc/frame_wnd.h"
 #include "tx/report_view_controller.h"
 #include "utilkit/thread.h"
@@ -7,6 +9,7 @@
 #include "viewhost/report_canvas.h"
 #include "viewhost/user_doc_gui.h"
 #include "viewhost/user_doc_view.h"
+#include "viewhost/user_mdi_child_wnd.h"
 #include "widgetkit/command_state.h"
 #include "win32/message_queue.h"
 #include "win32/win_messages.h"
@@ -39,6 +42,47 @@ void CGUIUserView::RequestUpdate() {
     return;
   }
   if (m_hWnd) (void)::SendMessage(m_hWnd, kMsgDeferredUpdate, 0, 0);
+}
+
+POINT CGUIUserView::GetScrollPosition() const {
+  return m_pCanvas ? m_pCanvas->GetView().GetScrollPosition() : POINT{0, 0};
+}
+
+void CGUIUserView::ScrollToPosition(POINT position) {
+  if (!m_pCanvas) return;
+  position.x = std::max<LONG>(position.x, 0);
+  position.y = std::max<LONG>(position.y, 0);
+  const POINT was = m_pCanvas->GetView().GetScrollPosition();
+  if (was.x == position.x && was.y == position.y) return;
+  m_pCanvas->GetView().ScrollTo(position);
+  m_pCanvas->InvalidateBase(nullptr);
+  // The outline bars follow in the canvas's zoom.
+  const int zoom = m_pCanvas->GetView().GetZoom();
+  if (auto* frame = dynamic_cast<CUserMDIChildWnd*>(GetParentFrame()))
+    frame->SyncOutlineScroll(this, SIZE{(position.x - was.x) * zoom / 100, (position.y - was.y) * zoom / 100});
+}
+
+void CGUIUserView::OnScroll(bool vertical, int code, int thumb) {
+  if (!m_pCanvas) return;
+  POINT at = GetScrollPosition();
+  LONG& axis = vertical ? at.y : at.x;
+  const SIZE steps = m_pCanvas->GetView().GetScrollSteps();
+  const int line = std::max<int>(vertical ? steps.cy : steps.cx, 1);
+  RECT client{};
+  GetClientRect(&client);
+  const int page = std::max<int>(vertical ? client.bottom : client.right, 1);
+  switch (code) {
+    case SB_LINEUP: axis -= line; break;
+    case SB_LINEDOWN: axis += line; break;
+    case SB_PAGEUP: axis -= page; break;
+    case SB_PAGEDOWN: axis += page; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: axis = thumb * line; break;
+    case SB_TOP: axis = 0; break;
+    default: return;
+  }
+  ScrollToPosition(at);
+  UpdateWindow();
 }
 
 BOOL CGUIUserView::OnCommand(UINT id) {
@@ -100,6 +144,10 @@ LRESULT CGUIUserView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      OnScroll(msg == WM_VSCROLL, static_cast<int>(wParam & 0xFFFF), static_cast<int>((wParam >> 16) & 0xFFFF));
+      return 0;
     case kMsgRefreshRequest:
       if (m_pCanvas && m_pCanvas->GetCurrentTool() && m_pCanvas->GetCurrentTool()->GetRefreshFlag())
         m_pCanvas->GetCurrentTool()->SetRefreshFlag(1);

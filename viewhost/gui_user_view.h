@@ -8,6 +8,9 @@
 // 5126 (the deferred update, sent from another thread), 5127 and 5128
 // (the canvas's marshalled operations); command 32793 runs the print
 // preview, the class library's print command (57607) posts command 32794.
+// WM_VSCROLL and WM_HSCROLL (from the splitter's bars) scroll the canvas:
+// a line by the view's line step, a page by the window's height (width),
+// the thumb to its position times the line step.
 
 #include "mfc/view.h"
 
@@ -37,6 +40,10 @@ class CGUIUserView : public CView {
   // message 5126, which does that on the GUI thread.
   void RequestUpdate();
   bool IsPreviewEnding() const { return m_bPreviewEnding; }
+  // The canvas's scroll position; scrolling to another one repaints it and
+  // lets the window's outline bars follow.
+  POINT GetScrollPosition() const;
+  void ScrollToPosition(POINT position);
   // Commands go to the canvas (its controller), then to the document view
   // of the window, then on to the document.
   BOOL OnCommand(UINT id) override;
@@ -44,6 +51,8 @@ class CGUIUserView : public CView {
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  void OnScroll(bool vertical, int code, int thumb);
+
   TXReportCanvas* m_pCanvas = nullptr;
   bool m_bPreviewEnding = false;
 };

@@ -29,15 +29,6 @@ std::string TXMakeDrawableText(std::string_view text) {
   return out;
 }
 
-namespace {
-
-// The worker's statuses during which painting waits. A requested job (1)
-// counts too: the worker may start it at any moment, and a paint begun
-// then would read the calculation structure the job replaces.
-bool WorkerRuns(int32_t status) { return status == 1 || status == 3 || status == 4 || status == 5; }
-
-}  // namespace
-
 TXReportCanvas::TXReportCanvas(_TXUserDocGUI* gui) : TXCanvasWindow(0), m_pGUI(gui) { SetMapping(1, 1000, 1000); }
 
 TXReportCanvas::~TXReportCanvas() {
@@ -96,7 +87,7 @@ void TXReportCanvas::SetExtent(SIZE extent) {
 void TXReportCanvas::Paint(const RECT& clip) {
   if (!m_pTool) return;
   _TXUserDocEngine* engine = GetEngine();
-  if (engine && WorkerRuns(engine->GetWorkerStatus())) {
+  if (engine && TXReportCanvas::DefersPainting(engine->GetWorkerStatus())) {
     m_bDeferred = true;
     return;
   }
@@ -215,7 +206,7 @@ int TXReportCanvas::PrintPage(int page) {
   int inSheet = 0;
   const int slot = FindPrintSheet(page, &inSheet);
   if (slot < 0 || !m_printControllers[slot].view) return -1;
-  if (_TXUserDocEngine* engine = GetEngine(); engine && WorkerRuns(engine->GetWorkerStatus()))
+  if (_TXUserDocEngine* engine = GetEngine(); engine && TXReportCanvas::DefersPainting(engine->GetWorkerStatus()))
     return engine->GetWorkerStatus();
   return m_printControllers[slot].view->PrintPage(&GetView(), inSheet).Succeeded() ? 0 : -1;
 }

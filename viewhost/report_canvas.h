@@ -62,6 +62,11 @@ class TXReportCanvas : public TXCanvasWindow {
   TXReportViewController* GetCurrentTool() const { return m_pTool; }
   void SetCurrentTool(TXReportViewController* tool) { m_pTool = tool; }
   bool IsPaintDeferred() const { return m_bDeferred; }
+  // The worker statuses during which painting waits: a job refreshes or
+  // computes (3, 4, 5), or is requested (1: the worker may start it at any
+  // moment, and a paint begun then would read the calculation structure the
+  // job replaces).
+  static bool DefersPainting(int32_t status) { return status == 1 || status == 3 || status == 4 || status == 5; }
 
   // The window the marshalled operations are sent to (the hosting view's;
   // the canvas's own when none is set).

@@ -7,6 +7,7 @@
 #include "tx/report_interface.h"
 #include "tx/report_view_controller.h"
 #include "utilkit/app_mode.h"
+#include "viewhost/gui_user_view.h"
 #include "viewhost/user_mdi_child_wnd.h"
 #include "viewhost/report_canvas.h"
 #include "viewhost/report_sheet.h"
@@ -140,15 +141,18 @@ TXSuccess _TXUserDocView::ShowSheet(int32_t sheetId) {
     canvas->SetToolReport(report);
     canvas->Repaint(nullptr);
   }
+  auto* child = dynamic_cast<CUserMDIChildWnd*>(m_pFrame);
+  if (child) child->AttachOutlinePanes(controller);
   SelectCurrentTab();
   if (HasWindow()) {
     (void)engine->SetActiveSheet(index);
     controller->SetRefreshFlag(1);
   }
   (void)report->UpdateLayout(nullptr);
-  // The pane keeps its scroll position (one pane: no splitter rows or
-  // columns to restore).
-  if (!m_canvases.empty()) m_canvases.front()->GetView().ScrollTo(POINT{state.firstPaneX, state.firstPaneY});
+  if (child)
+    RestoreSplits(child->GetSplitter(), state);
+  else if (!m_canvases.empty())
+    m_canvases.front()->GetView().ScrollTo(POINT{state.firstPaneX, state.firstPaneY});
   (void)SetOutlineButtons(state.viewWord);
   return TXSuccess::Success();
 }
@@ -162,6 +166,7 @@ void _TXUserDocView::DetachController() {
     canvas->SetToolReport(nullptr);
     canvas->Repaint(nullptr);
   }
+  if (auto* child = dynamic_cast<CUserMDIChildWnd*>(m_pFrame)) child->DetachOutlinePanes(m_pViewController);
   SaveViewState();
   TXReportController* controller = m_pController;
   TXReportInterface* report = m_pReport;
@@ -179,13 +184,43 @@ void _TXUserDocView::SaveViewState() {
   state.displayMode = m_pViewController->GetDisplayMode();
   state.zoom = m_pViewController->GetZoom();
   state.viewWord = m_nOutline;
-  state.splitterRow = 0;
-  state.splitterColumn = 0;
-  if (!m_canvases.empty()) {
-    const POINT scroll = m_canvases.front()->GetView().GetScrollPosition();
-    state.firstPaneX = scroll.x;
-    state.firstPaneY = scroll.y;
+  auto* child = dynamic_cast<CUserMDIChildWnd*>(m_pFrame);
+  if (!child) {
+    state.splitterRow = state.splitterColumn = 0;
+    if (!m_canvases.empty()) {
+      const POINT scroll = m_canvases.front()->GetView().GetScrollPosition();
+      state.firstPaneX = scroll.x;
+      state.firstPaneY = scroll.y;
+    }
+    return;
   }
+  TXUserSplitterWnd& split = child->GetSplitter();
+  int current = 0, minimum = 0;
+  split.GetColumnInfo(0, current, minimum);
+  state.splitterColumn = static_cast<uint16_t>(split.GetColumnCount() == 2 ? current : 0);
+  split.GetRowInfo(0, current, minimum);
+  state.splitterRow = static_cast<uint16_t>(split.GetRowCount() == 2 ? current : 0);
+  if (CGUIUserView* first = split.GetPaneView(0, 0)) {
+    state.firstPaneX = first->GetScrollPosition().x;
+    state.firstPaneY = first->GetScrollPosition().y;
+  }
+  if (CGUIUserView* right = split.GetPaneView(0, 1)) state.secondColumnX = right->GetScrollPosition().x;
+  if (CGUIUserView* lower = split.GetPaneView(1, 0)) state.secondRowY = lower->GetScrollPosition().y;
+}
+
+void _TXUserDocView::RestoreSplits(TXUserSplitterWnd& split, const _TXReportSheet::ViewState& state) {
+  int current = 0, minimum = 0;
+  if (split.GetRowCount() > 1) split.DeleteRow(1);
+  split.GetRowInfo(0, current, minimum);
+  if (state.splitterRow && state.splitterRow < current) (void)split.SplitRow(state.splitterRow);
+  if (split.GetColumnCount() > 1) split.DeleteColumn(1);
+  split.GetColumnInfo(0, current, minimum);
+  if (state.splitterColumn && state.splitterColumn < current) (void)split.SplitColumn(state.splitterColumn);
+  const int32_t xs[2] = {state.firstPaneX, state.secondColumnX};
+  const int32_t ys[2] = {state.firstPaneY, state.secondRowY};
+  for (int r = 0; r < split.GetRowCount(); ++r)
+    for (int c = 0; c < split.GetColumnCount(); ++c)
+      if (CGUIUserView* pane = split.GetPaneView(r, c)) pane->ScrollToPosition(POINT{xs[c], ys[r]});
 }
 
 void _TXUserDocView::ShowActiveSheet() {
@@ -258,6 +293,11 @@ void _TXUserDocView::OnOutlineButton(int level, int vertical, int group) {
   if (!m_pViewController || engine->IsBusy()) return;
   (void)m_pViewController->OnOutlineButton(level, vertical, group);  // a level past the last changes nothing
   (void)engine->RequestCompute(0, m_pReport);
+}
+
+TXSuccess _TXUserDocView::GetScrollTip(TXString& text, int32_t position) {
+  if (!m_pViewController) return TXSuccess::Failure();
+  return TXSuccess::From(m_pViewController->GetScrollTipText(text, position, 0));
 }
 
 void _TXUserDocView::OnActivate() {

@@ -21,9 +21,11 @@
 #include "appframe/command.h"
 #include "fndkit/first.h"
 #include "fndkit/success.h"
+#include "viewhost/report_sheet.h"
 #include "widgetkit/tab_window.h"
 
 class CFrameWnd;
+class TXUserSplitterWnd;
 class TXReportCanvas;
 class TXReportController;
 class TXReportInterface;
@@ -98,6 +100,9 @@ class _TXUserDocView : public TXFirst, public TXTabTarget {
   // second) goes to the controller, then a recompute is asked for.
   void OnOutlineButton(int level, int vertical, int group);
   int GetOutlineFlag() const { return m_nOutline; }
+  // The shown sheet's scroll tip for a vertical position (twips); failure
+  // without a sheet shown.
+  TXSuccess GetScrollTip(TXString& text, int32_t position);
 
   // ---- Command target.
   void OnActivate();
@@ -108,6 +113,9 @@ class _TXUserDocView : public TXFirst, public TXTabTarget {
 
  private:
   void DetachController();
+  // The sheet's splits (a split is made again only when it is smaller than
+  // the window's first row or column) and the panes' scroll positions.
+  void RestoreSplits(TXUserSplitterWnd& split, const _TXReportSheet::ViewState& state);
   _TXReportSheet* SheetOfId(int32_t sheetId) const;
   std::vector<int> SelectedSheetIndexes() const;
   void SelectCurrentTab();

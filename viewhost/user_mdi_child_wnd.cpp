@@ -1,10 +1,19 @@
 #include "viewhost/user_mdi_child_wnd.h"
 
+#include <algorithm>
+
 #include "settingsreg/report_user_preferences.h"
+#include "tx/report_view_controller.h"
+#include "viewhost/gui_user_view.h"
+#include "viewhost/outline_bar_view.h"
+#include "viewhost/report_canvas.h"
 #include "viewhost/user_doc_engine.h"
 #include "viewhost/user_doc_gui.h"
 #include "viewhost/user_doc_view.h"
 #include "win32/input_state.h"
+#include "mfc/win_app.h"
+#include "widgetkit/status_object.h"
+#include "win32/system.h"
 #include "win32/win_messages.h"
 
 IMPLEMENT_DYNCREATE(CUserMDIChildWnd, CMDIChildWnd)
@@ -80,6 +89,45 @@ bool TXOutlineButtonStrip::DecodeCommand(UINT id, int* level, int* axis, int* gr
   return false;
 }
 
+BOOL TXUserSplitterWnd::SplitRow(int cyBefore) {
+  if (!CSplitterWnd::SplitRow(cyBefore)) return FALSE;
+  for (int c = 0; c < GetColumnCount(); ++c)
+    if (CGUIUserView* upper = GetPaneView(0, c); upper)
+      if (CGUIUserView* lower = GetPaneView(1, c)) {
+        const POINT at = lower->GetScrollPosition();
+        lower->ScrollToPosition(POINT{upper->GetScrollPosition().x, at.y});
+      }
+  return TRUE;
+}
+
+BOOL TXUserSplitterWnd::SplitColumn(int cxBefore) {
+  if (!CSplitterWnd::SplitColumn(cxBefore)) return FALSE;
+  for (int r = 0; r < GetRowCount(); ++r)
+    if (CGUIUserView* left = GetPaneView(r, 0); left)
+      if (CGUIUserView* right = GetPaneView(r, 1)) {
+        const POINT at = right->GetScrollPosition();
+        right->ScrollToPosition(POINT{at.x, left->GetScrollPosition().y});
+      }
+  return TRUE;
+}
+
+void TXUserSplitterWnd::RecalcLayout() {
+  CSplitterWnd::RecalcLayout();
+  if (auto* frame = dynamic_cast<CUserMDIChildWnd*>(GetParent())) frame->LayoutChildren();
+}
+
+LRESULT TXUserSplitterWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  const LRESULT r = CSplitterWnd::WindowProc(msg, wParam, lParam);
+  if (msg == WM_VSCROLL)
+    if (auto* frame = dynamic_cast<CUserMDIChildWnd*>(GetParent()))
+      frame->OnSplitterVerticalScroll(static_cast<int>(wParam & 0xFFFF), static_cast<int>((wParam >> 16) & 0xFFFF));
+  return r;
+}
+
+CGUIUserView* TXUserSplitterWnd::GetPaneView(int row, int col) const {
+  return dynamic_cast<CGUIUserView*>(GetPane(row, col));
+}
+
 CUserMDIChildWnd::CUserMDIChildWnd() = default;
 
 CUserMDIChildWnd::~CUserMDIChildWnd() {
@@ -88,8 +136,10 @@ CUserMDIChildWnd::~CUserMDIChildWnd() {
 
 BOOL CUserMDIChildWnd::OnCreateClient(CREATESTRUCT* cs, CCreateContext* context) {
   if (!m_tabs.Create(m_hWnd, kTabBarStyle, kTabBarId)) return FALSE;
+  (void)cs;
   m_tabs.SetFrameBar(true);
-  if (!CMDIChildWnd::OnCreateClient(cs, context)) return FALSE;
+  if (!m_splitter.Create(this, 2, 2, SIZE{10, 10}, context, kSplitterStyle, AFX_IDW_PANE_FIRST)) return FALSE;
+  (void)m_tip.Create(m_hWnd);  // without its tip the window still works
   ApplyWindowPreferences();
   return TRUE;
 }
@@ -103,19 +153,50 @@ void CUserMDIChildWnd::ActivateFrame(int showCommand) {
 void CUserMDIChildWnd::RecalcLayout(BOOL notify) {
   (void)notify;
   if (!m_hWnd) return;
-  RECT client{};
-  GetClientRect(&client);
+  RECT area{};
+  GetClientRect(&area);
+  // The tab bar along the bottom, starting after the row outline band.
+  const int rowBand = m_pRowBox ? m_pRowBox->GetExtent() : 0;
   const int tabs = m_tabs.GetHwnd() && m_tabs.IsShown() ? TXTabWindow::kHeight : 0;
   if (m_tabs.GetHwnd())
-    ::MoveWindow(m_tabs.GetHwnd(), client.left, client.bottom - tabs, client.right - client.left, tabs, TRUE);
-  if (CWnd* pane = GetDescendantWindow(AFX_IDW_PANE_FIRST))
-    pane->MoveWindow(RECT{client.left, client.top, client.right, client.bottom - tabs});
+    ::MoveWindow(m_tabs.GetHwnd(), area.left + rowBand, area.bottom - tabs, area.right - area.left - rowBand, tabs,
+                 TRUE);
+  area.bottom -= tabs;
+  // The column band along the top, its box over the vertical scroll bar;
+  // the row band along the left, its box over the horizontal one.
+  const int bar = GetSystemMetrics(SM_CYHSCROLL);
+  const int size = TXOutlineButtonStrip::kButtonSize;
+  if (m_pColumnBox) {
+    const int e = m_pColumnBox->GetExtent();
+    const int right = area.right + (size - bar) / 2 - 2;
+    m_pColumnBox->SetRect(RECT{right - size, area.top, right, area.top + e});
+    area.top += e;
+  }
+  if (m_pRowBox) {
+    const int e = m_pRowBox->GetExtent();
+    const int bottom = area.bottom + (size - bar) / 2 - 2;
+    m_pRowBox->SetRect(RECT{area.left, bottom - size, area.left + e, bottom});
+    area.left += e;
+  }
+  if (m_splitter.m_hWnd) {
+    RECT was{};
+    m_splitter.GetWindowRect(&was);
+    m_splitter.MoveWindow(area);
+    // An unchanged size sends no WM_SIZE: the bands still follow.
+    if (was.right - was.left == area.right - area.left && was.bottom - was.top == area.bottom - area.top)
+      LayoutChildren();
+  }
 }
 
 void CUserMDIChildWnd::ApplyWindowPreferences() {
   TXReportUserPreferences* prefs = InitReportUserPreferences();
   m_tabs.Show(!prefs || prefs->GetWindowReportTabs());
+  DWORD scroll = 0;
+  if (!prefs || prefs->GetWindowVerScrollBar()) scroll |= WS_VSCROLL;
+  if (!prefs || prefs->GetWindowHorScrollBar()) scroll |= WS_HSCROLL;
   ReleaseReportUserPreferences(prefs);
+  m_splitter.SetScrollStyle(scroll);
+  m_splitter.RecalcLayout();
   RecalcLayout();
 }
 
@@ -135,6 +216,146 @@ void CUserMDIChildWnd::SetOutlineButtons(const uint16_t counts[6]) {
   place(m_pRowBox, 0, m_counts);
   place(m_pColumnBox, 1, m_counts + 3);
   RecalcLayout();
+}
+
+void CUserMDIChildWnd::SetDocView(_TXUserDocView* view) {
+  if (view == m_pDocView) return;
+  for (TXOutlineBarView* bar : m_pTopBars)
+    if (bar) bar->DestroyWindow();
+  for (TXOutlineBarView* bar : m_pLeftBars)
+    if (bar) bar->DestroyWindow();
+  m_pDocView = view;
+}
+
+TXOutlineBarView* CUserMDIChildWnd::GetOutlineBar(int kind, int index) const {
+  if (index < 0 || index > 1) return nullptr;
+  return kind ? m_pTopBars[index] : m_pLeftBars[index];
+}
+
+void CUserMDIChildWnd::ForgetOutlineWindow(TXOutlineBarView* bar) {
+  for (TXOutlineBarView*& slot : m_pTopBars)
+    if (slot == bar) slot = nullptr;
+  for (TXOutlineBarView*& slot : m_pLeftBars)
+    if (slot == bar) slot = nullptr;
+}
+
+void CUserMDIChildWnd::AttachOutlinePanes(TXReportViewController* controller) {
+  if (!controller) return;
+  for (int kind = 0; kind < 2; ++kind)
+    for (TXOutlineBarView* bar : kind ? m_pTopBars : m_pLeftBars)
+      if (bar && bar->GetCanvas()) {
+        (void)controller->AttachOutlinePane(&bar->GetCanvas()->GetView(), kind);
+        bar->GetCanvas()->InvalidateBase(nullptr);
+      }
+}
+
+void CUserMDIChildWnd::DetachOutlinePanes(TXReportViewController* controller) {
+  if (!controller) return;
+  for (int kind = 0; kind < 2; ++kind)
+    for (TXOutlineBarView* bar : kind ? m_pTopBars : m_pLeftBars)
+      if (bar && bar->GetCanvas()) {
+        (void)controller->DetachOutlinePane(&bar->GetCanvas()->GetView());
+        bar->GetCanvas()->InvalidateBase(nullptr);
+      }
+}
+
+void CUserMDIChildWnd::LayoutChildren() {
+  if (!m_pDocView || !m_splitter.m_hWnd || !m_hWnd) return;
+  RECT splitter{};
+  m_splitter.GetWindowRect(&splitter);
+  POINT corner{splitter.left, splitter.top};
+  ::ScreenToClient(m_hWnd, &corner);
+  splitter = RECT{corner.x, corner.y, corner.x + (splitter.right - splitter.left),
+                  corner.y + (splitter.bottom - splitter.top)};
+  LayoutBand(0, splitter);
+  LayoutBand(1, splitter);
+}
+
+void CUserMDIChildWnd::LayoutBand(int kind, const RECT& splitter) {
+  TXOutlineBarView** bars = kind ? m_pTopBars : m_pLeftBars;
+  const bool band = (kind ? m_pColumnBox : m_pRowBox) != nullptr;
+  const int lines = kind ? m_splitter.GetColumnCount() : m_splitter.GetRowCount();
+  for (int i = 0; i < 2; ++i) {
+    CGUIUserView* pane = i < lines ? (kind ? m_splitter.GetPaneView(0, i) : m_splitter.GetPaneView(i, 0)) : nullptr;
+    if (!band || !pane) {
+      // No band (no buttons on the axis) or no pane line: no bar.
+      if (bars[i]) bars[i]->DestroyWindow();
+      continue;
+    }
+    RECT paneRect{};
+    pane->GetWindowRect(&paneRect);
+    POINT from{paneRect.left, paneRect.top}, to{paneRect.right, paneRect.bottom};
+    ::ScreenToClient(m_hWnd, &from);
+    ::ScreenToClient(m_hWnd, &to);
+    const RECT place = kind ? RECT{from.x, 0, to.x, splitter.top} : RECT{0, from.y, splitter.left, to.y};
+    if (bars[i]) {
+      bars[i]->MoveWindow(place);
+    } else {
+      auto* bar = new TXOutlineBarView;
+      if (!bar->Create(this, place, m_pDocView->GetDocGUI(), m_pDocView, kind)) continue;  // gone with its window
+      bars[i] = bar;
+      bar->SendMessage(0x0364);  // the class library's initial update
+      if (TXReportViewController* controller = m_pDocView->GetViewController())
+        (void)controller->AttachOutlinePane(&bar->GetCanvas()->GetView(), kind);
+    }
+    // The bar starts where its pane is scrolled to, in the pane's zoom.
+    TXReportCanvas* canvas = pane->GetReportCanvas();
+    const int zoom = canvas ? canvas->GetView().GetZoom() : 100;
+    const POINT at = pane->GetScrollPosition();
+    CGUIView& barView = bars[i]->GetCanvas()->GetView();
+    const POINT was = barView.GetScrollPosition();
+    barView.ScrollTo(kind ? POINT{at.x * zoom / 100, was.y} : POINT{was.x, at.y * zoom / 100});
+  }
+}
+
+void CUserMDIChildWnd::SyncOutlineScroll(CGUIUserView* view, SIZE distance) {
+  int row = 0, col = 0;
+  if (!m_splitter.IsChildPane(view, &row, &col)) return;
+  auto scroll = [](TXOutlineBarView* bar, SIZE by) {
+    if (!bar || !bar->GetCanvas()) return;
+    CGUIView& v = bar->GetCanvas()->GetView();
+    const POINT at = v.GetScrollPosition();
+    v.ScrollTo(POINT{at.x + by.cx, at.y + by.cy});
+    bar->GetCanvas()->InvalidateBase(nullptr);
+  };
+  if (row == 0 && distance.cx) scroll(m_pTopBars[col], SIZE{distance.cx, 0});
+  if (col == 0 && distance.cy) scroll(m_pLeftBars[row], SIZE{0, distance.cy});
+}
+
+void CUserMDIChildWnd::OnSplitterVerticalScroll(int code, int thumb) {
+  if (code == SB_ENDSCROLL) {
+    if (m_splitter.IsTipShown()) m_tip.Hide();
+    m_splitter.SetTipShown(0);
+    return;
+  }
+  if (code != SB_THUMBTRACK || !m_pDocView) return;
+  CGUIUserView* first = m_splitter.GetPaneView(0, 0);
+  TXReportCanvas* canvas = first ? first->GetReportCanvas() : nullptr;
+  if (!canvas) return;
+  // The canvas scales its coordinates (twips at its resolution).
+  const CGUIView& view = canvas->GetView();
+  int32_t position = thumb * view.GetScrollSteps().cy;
+  if (view.IsTwips()) position = position * 1440 / std::max(view.GetResolutionY(), 1);
+  TXString text;
+  if (m_pDocView->GetScrollTip(text, position).Failed() || text.IsEmpty()) {
+    if (m_splitter.IsTipShown()) m_tip.Hide();
+    m_splitter.SetTipShown(0);
+    return;
+  }
+  if (text == m_tip.GetText()) return;
+  m_splitter.SetTipShown(1);
+  POINT cursor{0, 0};
+  (void)GetCursorPos(&cursor);
+  m_tip.ShowAt(text, cursor);
+}
+
+BOOL CUserMDIChildWnd::OnUpdateCommand(CCmdUI* ui) {
+  if (ui && ui->m_nID >= TXStatusObject::kCapsIndicator && ui->m_nID <= TXStatusObject::kScrollIndicator) {
+    if (!AfxGetApp()) return FALSE;  // the status object is the application's
+    ui->Enable(TXGetApplicationStatusObject().UpdateKeyIndicator(ui->m_nID) ? TRUE : FALSE);
+    return TRUE;
+  }
+  return CMDIChildWnd::OnUpdateCommand(ui);
 }
 
 void CUserMDIChildWnd::SendWindowEvent(int code, int32_t first, int32_t second) {
@@ -204,7 +425,7 @@ LRESULT CUserMDIChildWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_DESTROY:
       if (m_pDocView) m_pDocView->OnFrameGone();
-      m_pDocView = nullptr;
+      SetDocView(nullptr);
       break;
     default:
       break;

@@ -1,8 +1,9 @@
 #pragma once
 // CUserMDIChildWnd: the frame of one document window inside the main
 // frame. From the bottom up it holds the sheet tab bar (control 9005) and
-// the pane (the first view, 59648); the outline level buttons of the
-// shown sheet sit in two button strips. It tells the scripting module
+// the splitter (59648) with up to 2 x 2 panes, each a view of the
+// document; the outline level buttons of the shown sheet sit in two button
+// strips. It tells the scripting module
 // when the user moved, resized, minimised, maximised or restored it, and
 // shows the busy cursor while the engine works.
 //
@@ -19,10 +20,37 @@
 #include <vector>
 
 #include "mfc/mdi_frame_wnd.h"
+#include "mfc/splitter_wnd.h"
+#include "viewhost/scroll_tip_wnd.h"
 #include "widgetkit/tab_window.h"
 
 class _TXUserDocView;
+class CGUIUserView;
+class TXOutlineBarView;
+class TXReportViewController;
 class CUserMDIChildWnd;
+
+// The document window's splitter. After a split into two rows each new
+// lower pane takes the horizontal scroll position of the pane above it;
+// after a split into two columns each new right pane the vertical one of
+// the pane to its left.
+class TXUserSplitterWnd : public CSplitterWnd {
+ public:
+  BOOL SplitRow(int cyBefore) override;
+  BOOL SplitColumn(int cxBefore) override;
+  // The frame lays out what follows the panes (the outline bars).
+  void RecalcLayout() override;
+  // After the panes scrolled vertically, the frame's scroll tip follows
+  // the thumb (codes 5 and 8).
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  // The pane's view when it is a document view pane.
+  CGUIUserView* GetPaneView(int row, int col) const;
+  uint16_t IsTipShown() const { return m_bTipShown; }
+  void SetTipShown(uint16_t shown) { m_bTipShown = shown; }
+
+ private:
+  uint16_t m_bTipShown = 0;
+};
 
 // What the window events carry besides the document's name.
 struct TXWindowEventRecord {
@@ -47,6 +75,9 @@ class TXOutlineButtonStrip {
   void SetButtons(int first, int hidden, int second);
   // The thickness of the band: 0 without buttons, else 11 per button + 8.
   int GetExtent() const;
+  // Where the frame placed the strip (frame client coordinates).
+  void SetRect(const RECT& rect) { m_rect = rect; }
+  RECT GetRect() const { return m_rect; }
   // The control ids of the buttons in order (0 for none), and whether one
   // is shown.
   int GetButtonId(int index) const;
@@ -62,6 +93,7 @@ class TXOutlineButtonStrip {
   CUserMDIChildWnd* m_pOwner;
   int m_nKind;
   int m_counts[3] = {0, 0, 0};
+  RECT m_rect{0, 0, 0, 0};
   struct Button {
     int id = 0;
     bool shown = false;
@@ -81,25 +113,57 @@ class CUserMDIChildWnd : public CMDIChildWnd {
   CUserMDIChildWnd();
   ~CUserMDIChildWnd() override;
 
-  // The tab bar, then the class library's client (the view).
+  static constexpr DWORD kSplitterStyle = WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL | SPLS_DYNAMIC_SPLIT;
+
+  // The tab bar, then the splitter with its first pane.
   BOOL OnCreateClient(CREATESTRUCT* cs, CCreateContext* context) override;
   // The first document window opens maximised.
   void ActivateFrame(int showCommand = -1) override;
-  // The tab bar along the bottom (when shown), the pane above it.
+  // The tab bar along the bottom (when shown), the splitter above it.
   void RecalcLayout(BOOL notify = TRUE) override;
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
   TXTabWindow* GetSheetTabBar() { return &m_tabs; }
-  void SetDocView(_TXUserDocView* view) { m_pDocView = view; }
+  TXUserSplitterWnd& GetSplitter() { return m_splitter; }
+  // The outline bars belong to the view: another view (or none) has none.
+  void SetDocView(_TXUserDocView* view);
   _TXUserDocView* GetDocView() const { return m_pDocView; }
-  // The sheet tabs preference shows or hides the tab bar; the frame lays
-  // itself out again.
+  // The scroll-bar preferences give the splitter its scroll bars, the sheet
+  // tabs preference shows or hides the tab bar; the frame lays itself out
+  // again.
   void ApplyWindowPreferences();
 
   // The six outline button counts (row axis first, hidden, second, then
   // the column axis); the strips are made or destroyed as the axes need.
   void SetOutlineButtons(const uint16_t counts[6]);
   TXOutlineButtonStrip* GetButtonStrip(int kind) const { return kind ? m_pColumnBox.get() : m_pRowBox.get(); }
+
+  // Places what follows the splitter's panes: the outline bars beside the
+  // pane rows and above the pane columns (while the axis has buttons).
+  void LayoutChildren();
+  // A pane of the splitter scrolled by `distance`: the outline bar of its
+  // column (pane row 0) follows horizontally, that of its row (pane column
+  // 0) vertically.
+  void SyncOutlineScroll(CGUIUserView* view, SIZE distance);
+  // The outline bars' canvases given to the controller (kind 1 the top
+  // bars, 0 the left ones), or taken from it; each is repainted.
+  void AttachOutlinePanes(TXReportViewController* controller);
+  void DetachOutlinePanes(TXReportViewController* controller);
+  // The bar's window went: its slot is cleared.
+  void ForgetOutlineWindow(TXOutlineBarView* bar);
+  // The bar above pane column `index` (kind 1) or beside pane row `index`
+  // (kind 0); null when none.
+  TXOutlineBarView* GetOutlineBar(int kind, int index) const;
+
+  // The splitter's vertical scroll: while the thumb is dragged (code 5)
+  // the tip shows the shown sheet's text for the position (thumb times the
+  // first pane's line step, in twips); an empty text hides it, as does the
+  // end of the scroll (code 8).
+  void OnSplitterVerticalScroll(int code, int thumb);
+  TXScrollTipWnd& GetScrollTip() { return m_tip; }
+  // The caps, num and scroll lock indicators (59137-59139) of the
+  // application's status object.
+  BOOL OnUpdateCommand(CCmdUI* ui) override;
 
   // 0 none, 1 sizing, 2 moving.
   int GetSystemCommandState() const { return m_nSysCommand; }
@@ -108,7 +172,14 @@ class CUserMDIChildWnd : public CMDIChildWnd {
   void SendWindowEvent(int code, int32_t first, int32_t second);
 
   TXTabWindow m_tabs;
+  TXUserSplitterWnd m_splitter;
+  TXScrollTipWnd m_tip;
   _TXUserDocView* m_pDocView = nullptr;
+  // Places (makes, moves, destroys) the bars of one band.
+  void LayoutBand(int kind, const RECT& splitter);
+
+  TXOutlineBarView* m_pTopBars[2] = {nullptr, nullptr};
+  TXOutlineBarView* m_pLeftBars[2] = {nullptr, nullptr};
   std::unique_ptr<TXOutlineButtonStrip> m_pRowBox;
   std::unique_ptr<TXOutlineButtonStrip> m_pColumnBox;
   uint16_t m_counts[6] = {0, 0, 0, 0, 0, 0};

@@ -73,5 +73,12 @@ class TXReportViewController {
   virtual void GetOutlineLevels(int16_t* reportLevels0, int16_t* itemLevels0, int16_t* blockLevels0,
                                 int16_t* reportLevels1, int16_t* itemLevels1, int16_t* blockLevels1) const = 0;
   virtual TXSuccess OnOutlineButton(int levelIndex, int axis, int kind) = 0;
+  // Mouse input on an outline pane (its own coordinates); 1 when a level
+  // button took it.
+  virtual int OnPaneButtonDown(CGUIView* pane, POINT point) = 0;
+  virtual int OnPaneDrag(CGUIView* pane, POINT point, POINT start, POINT previous) = 0;
+  virtual int OnPaneButtonUp(CGUIView* pane, POINT point, POINT start) = 0;
+  virtual int OnPaneDoubleClick(CGUIView* pane) const = 0;
+  virtual int OnPaneMouseMove(CGUIView* pane, POINT point) const = 0;
   virtual bool GetScrollTipText(TXString& text, int32_t position, int templateRequest) = 0;
 };

@@ -1,5 +1,9 @@
 #include "widgetkit/status_object.h"
 
+#include "widgetkit/resource_texts.h"
+#include "win32/input_state.h"
+#include "win32/win_messages.h"
+
 bool TXStatusObject::SetIndicatorText(UINT indicatorId, const TXString& text) {
   if (indicatorId < kCapsIndicator || indicatorId > kScrollIndicator) return false;
   m_indicators[indicatorId - kCapsIndicator] = text;
@@ -14,4 +18,12 @@ TXString TXStatusObject::GetIndicatorText(UINT indicatorId) const {
 TXStatusObject& TXGetApplicationStatusObject() {
   static TXStatusObject status;
   return status;
+}
+
+bool TXStatusObject::UpdateKeyIndicator(UINT indicatorId) {
+  if (indicatorId < kCapsIndicator || indicatorId > kScrollIndicator) return false;
+  static constexpr int kKeys[] = {VK_CAPITAL, VK_NUMLOCK, VK_SCROLL};
+  const bool on = (GetKeyState(kKeys[indicatorId - kCapsIndicator]) & 1) != 0;
+  (void)SetIndicatorText(indicatorId, on ? TXResourceTexts::Get(indicatorId) : TXString());
+  return on;
 }

@@ -20,6 +20,10 @@ class TXStatusObject {
   // False for an id that is not one of the three indicators.
   bool SetIndicatorText(UINT indicatorId, const TXString& text);
   TXString GetIndicatorText(UINT indicatorId) const;
+  // A frame's update of an indicator: its text is the resource text of its
+  // id while the caps, num or scroll lock toggle is on, else empty. Answers
+  // whether the toggle is on; false for other ids.
+  bool UpdateKeyIndicator(UINT indicatorId);
 
  private:
   TXString m_text;

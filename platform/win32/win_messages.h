@@ -29,6 +29,7 @@ inline constexpr UINT WM_SYSCOLORCHANGE = 0x0015;
 inline constexpr UINT WM_SHOWWINDOW = 0x0018;
 inline constexpr UINT WM_ACTIVATEAPP = 0x001C;
 inline constexpr UINT WM_SETCURSOR = 0x0020;
+inline constexpr UINT WM_WINDOWPOSCHANGING = 0x0046;
 inline constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
 inline constexpr UINT WM_NOTIFY = 0x004E;
 inline constexpr UINT WM_NCCREATE = 0x0081;
@@ -87,6 +88,11 @@ inline constexpr UINT WM_HELPPROMPTADDR = 0x0376;
 // A child asks its parent for a new size (the in-place resize bar).
 inline constexpr UINT WM_SIZECHILD = 0x0369;
 inline constexpr UINT WM_IDLEACTIVATE = 0x0378;
+
+// WM_MOUSEACTIVATE and its answers.
+inline constexpr UINT WM_MOUSEACTIVATE = 0x0021;
+inline constexpr int MA_ACTIVATE = 1;
+inline constexpr int MA_NOACTIVATE = 3;
 
 // PeekMessage options.
 inline constexpr UINT PM_NOREMOVE = 0x0000;
@@ -232,6 +238,7 @@ inline constexpr UINT EM_SETSEL = 0x00B1;
 inline constexpr UINT EM_SCROLLCARET = 0x00B7;
 inline constexpr DWORD ES_AUTOHSCROLL = 0x0080;
 inline constexpr DWORD WS_EX_LEFT = 0x00000000;
+inline constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 inline constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
 inline constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
 
@@ -247,7 +254,14 @@ inline constexpr UINT RDW_UPDATENOW = 0x0100;
 inline constexpr UINT RDW_FRAME = 0x0400;
 
 // Scroll codes.
+inline constexpr int SB_LINEUP = 0;
+inline constexpr int SB_LINEDOWN = 1;
+inline constexpr int SB_PAGEUP = 2;
+inline constexpr int SB_PAGEDOWN = 3;
+inline constexpr int SB_THUMBPOSITION = 4;
 inline constexpr int SB_THUMBTRACK = 5;
+inline constexpr int SB_TOP = 6;
+inline constexpr int SB_BOTTOM = 7;
 inline constexpr int SB_ENDSCROLL = 8;
 
 // Stock cursor ids (LoadCursor with a null instance).

@@ -1,0 +1,203 @@
+#include "mfc/splitter_wnd.h"
+
+#include <algorithm>
+
+#include "mfc/view.h"
+#include "win32/message_queue.h"
+#include "win32/system.h"
+#include "win32/win_messages.h"
+#include "win32/window.h"
+
+IMPLEMENT_DYNAMIC(CSplitterWnd, CWnd)
+
+namespace {
+
+constexpr UINT kInitialUpdate = 0x0364;
+
+}  // namespace
+
+BOOL CSplitterWnd::Create(CWnd* parent, int maxRows, int maxCols, SIZE minPane, CCreateContext* context,
+                          DWORD style, UINT id) {
+  if (!parent || !context || !context->m_pNewViewClass) return FALSE;
+  m_nMaxRows = std::clamp(maxRows, 1, 2);
+  m_nMaxCols = std::clamp(maxCols, 1, 2);
+  m_minPane = SIZE{std::max<LONG>(minPane.cx, 1), std::max<LONG>(minPane.cy, 1)};
+  m_pViewClass = context->m_pNewViewClass;
+  m_pDocument = context->m_pCurrentDoc;
+  m_pTemplate = context->m_pNewDocTemplate;
+  SetScrollStyle(style);
+  RECT client{};
+  parent->GetClientRect(&client);
+  const DWORD windowStyle = (style & ~(WS_HSCROLL | WS_VSCROLL | SPLS_DYNAMIC_SPLIT)) | WS_CHILD;
+  if (!CreateEx(0, nullptr, "", windowStyle, client, parent, id)) return FALSE;
+  m_nRows = m_nCols = 1;
+  if (!MakePane(0, 0)) {
+    DestroyWindow();
+    m_nRows = m_nCols = 0;
+    return FALSE;
+  }
+  RecalcLayout();
+  return TRUE;
+}
+
+CWnd* CSplitterWnd::MakePane(int row, int col) {
+  CObject* o = m_pViewClass ? m_pViewClass->CreateObject() : nullptr;
+  if (!o) return nullptr;
+  if (!o->IsKindOf(RUNTIME_CLASS(CWnd))) {
+    delete o;
+    return nullptr;
+  }
+  auto* view = static_cast<CWnd*>(o);
+  CCreateContext context;
+  context.m_pNewViewClass = m_pViewClass;
+  context.m_pCurrentDoc = m_pDocument;
+  context.m_pNewDocTemplate = m_pTemplate;
+  // A failed creation has let the view go (PostNcDestroy).
+  if (!view->CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 1, 1}, this,
+                      static_cast<UINT>(IdFromRowCol(row, col)), &context))
+    return nullptr;
+  return view;
+}
+
+CWnd* CSplitterWnd::GetPane(int row, int col) const {
+  if (!m_hWnd || row < 0 || col < 0 || row >= m_nRows || col >= m_nCols) return nullptr;
+  return CWnd::FromHandle(::GetDlgItem(m_hWnd, IdFromRowCol(row, col)));
+}
+
+BOOL CSplitterWnd::IsChildPane(const CWnd* wnd, int* row, int* col) const {
+  for (int r = 0; r < m_nRows; ++r)
+    for (int c = 0; c < m_nCols; ++c)
+      if (wnd && GetPane(r, c) == wnd) {
+        if (row) *row = r;
+        if (col) *col = c;
+        return TRUE;
+      }
+  return FALSE;
+}
+
+void CSplitterWnd::GetRowInfo(int row, int& current, int& minimum) const {
+  current = row >= 0 && row < m_nRows ? m_rowSize[row] : 0;
+  minimum = m_minPane.cy;
+}
+
+void CSplitterWnd::SetRowInfo(int row, int ideal, int minimum) {
+  if (row == 0) m_idealRow = std::max(ideal, 0);
+  if (minimum > 0) m_minPane.cy = minimum;
+}
+
+void CSplitterWnd::GetColumnInfo(int col, int& current, int& minimum) const {
+  current = col >= 0 && col < m_nCols ? m_colSize[col] : 0;
+  minimum = m_minPane.cx;
+}
+
+void CSplitterWnd::SetColumnInfo(int col, int ideal, int minimum) {
+  if (col == 0) m_idealCol = std::max(ideal, 0);
+  if (minimum > 0) m_minPane.cx = minimum;
+}
+
+RECT CSplitterWnd::PaneArea() const {
+  RECT area{};
+  if (m_hWnd) GetClientRect(&area);
+  if (m_nScrollStyle & WS_VSCROLL) area.right -= GetSystemMetrics(SM_CXVSCROLL);
+  if (m_nScrollStyle & WS_HSCROLL) area.bottom -= GetSystemMetrics(SM_CYHSCROLL);
+  area.right = std::max(area.right, area.left);
+  area.bottom = std::max(area.bottom, area.top);
+  return area;
+}
+
+BOOL CSplitterWnd::SplitRow(int cyBefore) { return SplitLine(true, cyBefore); }
+BOOL CSplitterWnd::SplitColumn(int cxBefore) { return SplitLine(false, cxBefore); }
+void CSplitterWnd::DeleteRow(int row) { DeleteLine(true, row); }
+void CSplitterWnd::DeleteColumn(int col) { DeleteLine(false, col); }
+
+// The pane at position `along` of line `line` (a row for rows, else a
+// column).
+CWnd* CSplitterWnd::PaneOf(bool rows, int line, int along) const {
+  return rows ? GetPane(line, along) : GetPane(along, line);
+}
+
+BOOL CSplitterWnd::SplitLine(bool rows, int before) {
+  const RECT area = PaneArea();
+  const int room = (rows ? area.bottom - area.top : area.right - area.left) - kSplitterGap;
+  const int minimum = rows ? m_minPane.cy : m_minPane.cx;
+  int& count = rows ? m_nRows : m_nCols;
+  const int others = rows ? m_nCols : m_nRows;
+  if (count != 1 || (rows ? m_nMaxRows : m_nMaxCols) < 2 || before < minimum || room - before < minimum) return FALSE;
+  count = 2;
+  for (int i = 0; i < others; ++i)
+    if (!(rows ? MakePane(1, i) : MakePane(i, 1))) {
+      for (int made = 0; made < i; ++made)
+        if (CWnd* w = PaneOf(rows, 1, made)) w->DestroyWindow();
+      count = 1;
+      RecalcLayout();
+      return FALSE;
+    }
+  (rows ? m_idealRow : m_idealCol) = before;
+  RecalcLayout();
+  for (int i = 0; i < others; ++i)
+    if (CWnd* pane = PaneOf(rows, 1, i)) pane->SendMessage(kInitialUpdate);
+  return TRUE;
+}
+
+void CSplitterWnd::DeleteLine(bool rows, int line) {
+  int& count = rows ? m_nRows : m_nCols;
+  const int others = rows ? m_nCols : m_nRows;
+  if (count != 2 || line < 0 || line > 1) return;
+  for (int i = 0; i < others; ++i)
+    if (CWnd* pane = PaneOf(rows, line, i)) pane->DestroyWindow();
+  if (line == 0)
+    for (int i = 0; i < others; ++i) {
+      const int from = rows ? IdFromRowCol(1, i) : IdFromRowCol(i, 1);
+      if (HWND w = ::GetDlgItem(m_hWnd, from)) ::SetWindowLongPtr(w, GWLP_ID, rows ? IdFromRowCol(0, i) : IdFromRowCol(i, 0));
+    }
+  count = 1;
+  (rows ? m_rowSize : m_colSize)[1] = 0;
+  RecalcLayout();
+}
+
+void CSplitterWnd::RecalcLayout() {
+  if (!m_hWnd) return;
+  const RECT area = PaneArea();
+  // Two sizes along one axis: the first keeps its ideal size as long as the
+  // second keeps its minimum.
+  auto split = [](int total, int count, int ideal, int minimum, int sizes[2]) {
+    if (count < 2) {
+      sizes[0] = total, sizes[1] = 0;
+      return;
+    }
+    const int room = std::max(total - kSplitterGap, 0);
+    sizes[0] = std::clamp(ideal, 0, std::max(room - minimum, 0));
+    sizes[1] = room - sizes[0];
+  };
+  split(area.right - area.left, m_nCols, m_idealCol, m_minPane.cx, m_colSize);
+  split(area.bottom - area.top, m_nRows, m_idealRow, m_minPane.cy, m_rowSize);
+  int y = area.top;
+  for (int r = 0; r < m_nRows; ++r) {
+    int x = area.left;
+    for (int c = 0; c < m_nCols; ++c) {
+      if (CWnd* pane = GetPane(r, c)) pane->MoveWindow(RECT{x, y, x + m_colSize[c], y + m_rowSize[r]});
+      x += m_colSize[c] + kSplitterGap;
+    }
+    y += m_rowSize[r] + kSplitterGap;
+  }
+}
+
+LRESULT CSplitterWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_SIZE: {
+      const LRESULT r = CWnd::WindowProc(msg, wParam, lParam);
+      RecalcLayout();
+      return r;
+    }
+    case WM_VSCROLL:
+    case WM_HSCROLL: {
+      const int line = static_cast<int>(lParam);
+      const bool rows = msg == WM_VSCROLL;
+      for (int i = 0; i < (rows ? m_nCols : m_nRows); ++i)
+        if (CWnd* pane = rows ? GetPane(line, i) : GetPane(i, line)) pane->SendMessage(msg, wParam, 0);
+      return 0;
+    }
+    default:
+      return CWnd::WindowProc(msg, wParam, lParam);
+  }
+}

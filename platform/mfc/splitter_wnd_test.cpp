@@ -1,0 +1,140 @@
+#include "mfc/splitter_wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "mfc/mfc.h"
+#include "win32/win32.h"
+
+namespace {
+
+// Which pane views were told what: initial updates and scroll codes.
+std::vector<HWND> g_updated;
+std::map<HWND, std::vector<int>> g_scrolled;
+
+class CPaneView : public CView {
+  DECLARE_DYNCREATE(CPaneView)
+ public:
+  void OnDraw(CDC*) override {}
+  void OnInitialUpdate() override { g_updated.push_back(m_hWnd); }
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == WM_VSCROLL || msg == WM_HSCROLL) g_scrolled[m_hWnd].push_back(static_cast<int>(wParam & 0xFFFF));
+    return CView::WindowProc(msg, wParam, lParam);
+  }
+};
+IMPLEMENT_DYNCREATE(CPaneView, CView)
+
+class SplitterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TXWin32::ResetForTests();
+    CWnd::ResetForTests();
+    g_updated.clear();
+    g_scrolled.clear();
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPED, RECT{0, 0, 400, 300}, nullptr, 0));
+    context.m_pNewViewClass = RUNTIME_CLASS(CPaneView);
+    ASSERT_TRUE(split.Create(&host, 2, 2, SIZE{10, 10}, &context, WS_CHILD | WS_VISIBLE | WS_VSCROLL));
+  }
+  void TearDown() override {
+    split.DestroyWindow();
+    host.DestroyWindow();
+    TXWin32::ResetForTests();
+  }
+  RECT PaneRect(int row, int col) {
+    RECT r{};
+    CWnd* pane = split.GetPane(row, col);
+    if (!pane) return r;
+    pane->GetWindowRect(&r);
+    RECT origin{};
+    split.GetWindowRect(&origin);
+    return RECT{r.left - origin.left, r.top - origin.top, r.right - origin.left, r.bottom - origin.top};
+  }
+
+  CWnd host;
+  CCreateContext context;
+  CSplitterWnd split;
+};
+
+TEST_F(SplitterTest, PanesAreNumberedByRowAndColumnAndShareTheArea) {
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  ASSERT_EQ(split.GetRowCount(), 1);
+  ASSERT_NE(split.GetPane(0, 0), nullptr);
+  EXPECT_EQ(split.GetPane(0, 0)->GetDlgCtrlID(), 59648);
+  EXPECT_EQ(PaneRect(0, 0).right, 400 - bar) << "the vertical bar's strip stays free";
+  EXPECT_EQ(PaneRect(0, 0).bottom, 300) << "no horizontal bar";
+
+  ASSERT_TRUE(split.SplitRow(100));
+  ASSERT_TRUE(split.SplitColumn(150));
+  struct Pane {
+    int row, col, id;
+    RECT rect;
+  };
+  const int gap = CSplitterWnd::kSplitterGap;
+  const Pane panes[] = {
+      {0, 0, 59648, {0, 0, 150, 100}},
+      {0, 1, 59649, {150 + gap, 0, 400 - bar, 100}},
+      {1, 0, 59664, {0, 100 + gap, 150, 300}},
+      {1, 1, 59665, {150 + gap, 100 + gap, 400 - bar, 300}},
+  };
+  for (const Pane& p : panes) {
+    SCOPED_TRACE(p.id);
+    ASSERT_NE(split.GetPane(p.row, p.col), nullptr);
+    EXPECT_EQ(split.GetPane(p.row, p.col)->GetDlgCtrlID(), p.id);
+    const RECT r = PaneRect(p.row, p.col);
+    EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}),
+              (std::vector<LONG>{p.rect.left, p.rect.top, p.rect.right, p.rect.bottom}));
+  }
+  EXPECT_EQ(g_updated.size(), 3u) << "each new pane had its initial update";
+  int current = 0, minimum = 0;
+  split.GetRowInfo(0, current, minimum);
+  EXPECT_EQ(current, 100);
+  EXPECT_EQ(minimum, 10);
+
+  // Deleting the upper row moves the lower one up under the first ids.
+  HWND lower = split.GetPane(1, 0)->m_hWnd;
+  split.DeleteRow(0);
+  EXPECT_EQ(split.GetRowCount(), 1);
+  ASSERT_NE(split.GetPane(0, 0), nullptr);
+  EXPECT_EQ(split.GetPane(0, 0)->m_hWnd, lower);
+  EXPECT_EQ(PaneRect(0, 0).bottom, 300);
+  EXPECT_EQ(split.GetPane(1, 0), nullptr);
+}
+
+TEST_F(SplitterTest, SplitsThatDoNotFitAreRefused) {
+  struct Case {
+    const char* name;
+    bool rows;
+    int at;
+  };
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  const Case refused[] = {
+      {"an upper row under the minimum", true, 9},
+      {"a lower row under the minimum", true, 300 - CSplitterWnd::kSplitterGap - 9},
+      {"a right column under the minimum", false, 400 - bar - CSplitterWnd::kSplitterGap - 9},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(c.rows ? split.SplitRow(c.at) : split.SplitColumn(c.at));
+  }
+  EXPECT_EQ(split.GetRowCount(), 1);
+  EXPECT_EQ(split.GetColumnCount(), 1);
+  ASSERT_TRUE(split.SplitRow(50));
+  EXPECT_FALSE(split.SplitRow(20)) << "two rows at most";
+}
+
+// A scroll bar's message reaches the panes of its row (column) only.
+TEST_F(SplitterTest, ScrollMessagesGoToThePanesOfTheirRowOrColumn) {
+  ASSERT_TRUE(split.SplitRow(100));
+  ASSERT_TRUE(split.SplitColumn(150));
+  split.SendMessage(WM_VSCROLL, SB_THUMBTRACK, 1);
+  split.SendMessage(WM_HSCROLL, SB_ENDSCROLL, 0);
+  auto codes = [&](int row, int col) { return g_scrolled[split.GetPane(row, col)->m_hWnd]; };
+  EXPECT_EQ(codes(0, 0), (std::vector<int>{SB_ENDSCROLL}));
+  EXPECT_EQ(codes(0, 1), (std::vector<int>{}));
+  EXPECT_EQ(codes(1, 0), (std::vector<int>{SB_THUMBTRACK, SB_ENDSCROLL}));
+  EXPECT_EQ(codes(1, 1), (std::vector<int>{SB_THUMBTRACK}));
+}
+
+}  // namespace
