@@ -31,6 +31,9 @@
 #include "viewhost/user_mdi_child_wnd.h"
 #include "viewhost/gui_user_view.h"
 #include "viewhost/outline_bar_view.h"
+#include "widgetkit/message_box.h"
+#include "widgetkit/dialog_driver.h"
+#include "widgetkit/print_setup_dialog.h"
 #include "widgetkit/resource_texts.h"
 #include "widgetkit/status_object.h"
 #include "win32/input_state.h"
@@ -312,6 +315,76 @@ TEST_F(DocWindows, TheKeyIndicatorsFollowTheToggles) {
     }
   }
   TXResourceTexts::ResetForTests();
+}
+
+// Drill mode from the sheet commands, as the drill-mode preference says: in
+// a copy (which takes the sheet's place and name while the sheet drills
+// under the copy's name), in the sheet itself, or asked, where a cancel
+// leaves the sheet as it was.
+TEST_F(DocWindows, DrillingGoesIntoACopyOrTheSheetAsThePreferenceSays) {
+  using Prefs = TXReportUserPreferences;
+  struct Case {
+    const char* name;
+    uint16_t mode;
+    int answer;  // to box 8526 (-1: none asked)
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"in a copy", Prefs::kDrillInCopy, -1, {"Data", "Data (1)"}},
+      {"in the sheet", Prefs::kDrillInPlace, -1, {"Data"}},
+      {"asked: a copy", Prefs::kDrillAsk, kTXFirstButton, {"Data", "Data (1)"}},
+      {"asked: the sheet", Prefs::kDrillAsk, kTXSecondButton, {"Data"}},
+      {"asked and closed", Prefs::kDrillAsk, 0, {"Data"}},
+  };
+  std::string error;
+  ASSERT_TRUE(txsample::FillSampleDocument(doc, error)) << error;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    while (doc->GetSheetCount() > 0) ASSERT_TRUE(doc->RemoveSheet(doc->GetSheetByIndex(0)).Succeeded());
+    DataSheet("Data");
+    TXReportUserPreferences* prefs = InitReportUserPreferences();
+    ASSERT_NE(prefs, nullptr);
+    ASSERT_TRUE(prefs->SetDrillMode(c.mode).Succeeded());
+    ReleaseReportUserPreferences(prefs);
+    TXCommandStatus status{_TXUserDocView::kCmdDrill};
+    ASSERT_TRUE(view->OnUpdateCommandStatus(status));
+    EXPECT_TRUE(status.enabled);
+    EXPECT_FALSE(status.checked);
+    if (c.answer >= 0) TXUserAgent::Get().ScriptAnswer(TXQuestionKind::MessageBox, c.answer, 8526);
+    const int32_t drilling = view->GetCurrentSheetId();
+    EXPECT_TRUE(view->OnCommand(_TXUserDocView::kCmdDrill));
+    EXPECT_EQ(SheetNames(), c.names);
+    EXPECT_EQ(TabTexts(), SheetNames());
+    EXPECT_EQ(view->GetCurrentSheetId(), drilling) << "the sheet shown is the one that drills";
+    if (c.answer == 0) {
+      auto* sheet = static_cast<_TXReportSheet*>(doc->GetSheetByIndex(0));
+      EXPECT_EQ(sheet->GetViewState().drillMode, 0) << "a cancel leaves the sheet untouched";
+    }
+  }
+}
+
+// Print setup: on OK the sheets of the selected tabs take the paper and
+// orientation chosen, and a compute is asked for; a cancel changes nothing.
+TEST_F(DocWindows, PrintSetupReachesTheSelectedSheetsOnlyOnOk) {
+  std::string error;
+  ASSERT_TRUE(txsample::FillSampleDocument(doc, error)) << error;
+  view->GetTabs()->ClickTab(1, true);  // both tabs selected
+  ASSERT_EQ(view->GetTabs()->GetSelectedCount(), 2);
+  auto paper = [&](int index) {
+    const TXPageSetupRecord* r = doc->GetSheetByIndex(index)->GetReport()->GetPageSetup();
+    return r ? std::vector<int>{r->m_nPaperWidth, r->m_nOrientation} : std::vector<int>{};
+  };
+  const std::vector<int> before = paper(0);
+  for (bool ok : {false, true}) {
+    TXUserAgent::Get().ScriptDialog(TXPrintSetupDialog::kTemplateId, [ok](TXDialogDriver& d) {
+      d.Select(TXPrintSetupDialog::kPaper, 1);  // Letter
+      d.Click(TXPrintSetupDialog::kLandscape);
+      ok ? d.PressOK() : d.PressCancel();
+    });
+    EXPECT_TRUE(view->OnCommand(_TXUserDocView::kCmdPrintSetup));
+    doc->WaitForWorker();
+    for (int index : {0, 1}) EXPECT_EQ(paper(index), ok ? (std::vector<int>{12240, 1}) : before) << ok << index;
+  }
 }
 
 // A sheet whose report cannot build its layout (no data yet) stays, with

@@ -14,7 +14,12 @@
 #include "viewhost/report_sheets_list.h"
 #include "viewhost/user_doc_engine.h"
 #include "viewhost/user_doc_gui.h"
+#include "eventwire/bus.h"
+#include "settingsreg/report_user_preferences.h"
+#include "tx/page_setup_record.h"
+#include "widgetkit/display_switch.h"
 #include "widgetkit/message_box.h"
+#include "widgetkit/print_setup_dialog.h"
 #include "widgetkit/popup_menu.h"
 #include "win32/message_queue.h"
 #include "win32/win_messages.h"
@@ -25,7 +30,6 @@ constexpr int kNoSheetIndex = 0xFFFF;
 
 // The menu of a tab and the texts it shows (strings 21881, 10418, 10212,
 // 21755 10222).
-constexpr uint16_t kCmdDrill = 32941;
 
 }  // namespace
 
@@ -350,6 +354,17 @@ bool _TXUserDocView::RunCommand(uint16_t id) {
       if (index >= 0) (void)ShowSheet(SheetIdAt(index));
       return true;
     }
+    case kCmdPrintSetup:
+      return RunPrintSetup();
+    case kCmdDrill:
+    case kCmdDrillToggle: {
+      _TXReportSheet* sheet = m_nCurrentId >= 0 ? SheetOfId(m_nCurrentId) : nullptr;
+      if (!sheet || !CanDrill()) return false;
+      (void)SetDrill(sheet->GetViewState().drillMode == 0);  // a refused or cancelled drill tells the user itself
+      return true;
+    }
+    case kCmdCopyDrilled:
+      return CopyDrilledSheet();
     case kCmdDuplicateSheet: {
       _TXReportSheet* sheet = m_nCurrentId >= 0 ? SheetOfId(m_nCurrentId) : nullptr;
       if (!sheet) return false;
@@ -361,6 +376,97 @@ bool _TXUserDocView::RunCommand(uint16_t id) {
     default:
       return false;
   }
+}
+
+bool _TXUserDocView::RunPrintSetup() {
+  if (!m_pViewController || !m_pReport) return false;
+  const TXPageSetupRecord* current = m_pReport->GetPageSetup();
+  if (!current) return true;
+  TXPrintSetupValues values{current->m_nPaperWidth, current->m_nPaperHeight, current->m_nOrientation,
+                            {current->m_nMarginLeft, current->m_nMarginTop, current->m_nMarginRight,
+                             current->m_nMarginBottom}};
+  HWND owner = m_pFrame ? m_pFrame->m_hWnd : nullptr;
+  if (TXRunPrintSetup(values, owner) != 1 || !m_pTabs) return true;
+  _TXUserDocEngine* engine = GetEngine();
+  for (int index : SelectedSheetIndexes()) {
+    TXReportSheet* sheet = engine->GetSheetByIndex(index);
+    TXReportInterface* report = sheet ? sheet->GetReport() : nullptr;
+    const TXPageSetupRecord* had = report ? report->GetPageSetup() : nullptr;
+    if (!had) continue;
+    TXPageSetupRecord record = *had;
+    record.m_nPaperWidth = values.paperWidth;
+    record.m_nPaperHeight = values.paperHeight;
+    record.m_nOrientation = values.orientation;
+    record.m_nMarginLeft = values.margins[0];
+    record.m_nMarginTop = values.margins[1];
+    record.m_nMarginRight = values.margins[2];
+    record.m_nMarginBottom = values.margins[3];
+    (void)report->SetPageSetup(record);  // a report that refuses keeps its own
+  }
+  // The recompute runs outside the command's bracket (a busy bracket would
+  // refuse it).
+  engine->EndCommand();
+  (void)engine->RequestCompute(0, nullptr);
+  engine->BeginCommand();
+  return true;
+}
+
+bool _TXUserDocView::CanDrill() const {
+  return TXBus::GetEngineId("DRILLDOWN") != 0 && m_nCurrentId >= 0 && m_pViewController &&
+         m_pViewController->GetDisplayMode() != 2;
+}
+
+TXSuccess _TXUserDocView::SetDrill(bool on) {
+  _TXUserDocEngine* engine = GetEngine();
+  _TXReportSheet* sheet = m_nCurrentId >= 0 ? SheetOfId(m_nCurrentId) : nullptr;
+  if (!sheet) return TXSuccess::Failure();
+  if (on) {
+    TXReportUserPreferences* prefs = InitReportUserPreferences();
+    int mode = prefs ? prefs->GetDrillMode() : TXReportUserPreferences::kDrillAsk;
+    ReleaseReportUserPreferences(prefs);
+    if (mode == TXReportUserPreferences::kDrillAsk) {
+      // The button labels are this box's own (the pool's 1002 and 1004 are
+      // the report's texts).
+      const int answer = TXTwoButtonBox(TXNoteText::Get(kTextDrillWhere), "In a copy", "In this sheet",
+                                        kTXFirstButton, kTextDrillWhere, TXNoteText::Get(kTextDrillTitle));
+      if (answer == kTXFirstButton)
+        mode = TXReportUserPreferences::kDrillInCopy;
+      else if (answer == kTXSecondButton)
+        mode = TXReportUserPreferences::kDrillInPlace;
+      else
+        return TXSuccess::Failure();
+    }
+    if (mode == TXReportUserPreferences::kDrillInCopy) {
+      // The copy comes first and keeps the sheet's name: it stands for the
+      // sheet as it was, while the sheet itself drills.
+      const int index = IndexOfSheet(m_nCurrentId);
+      SaveViewState();
+      const int copied = engine->DuplicateSheet(sheet, index);
+      if (copied < 0) return TXSuccess::Failure();
+      TXReportSheet* copy = engine->GetSheetByIndex(copied);
+      const TXString name = sheet->GetName();
+      sheet->SetName(copy->GetName());
+      copy->SetName(name);
+      m_pGUI->SyncAllTabs();
+    }
+  }
+  return sheet->SetDrillMode(on ? 1 : 0, nullptr, 0);  // the report drills through its own views
+}
+
+bool _TXUserDocView::CopyDrilledSheet() {
+  _TXUserDocEngine* engine = GetEngine();
+  _TXReportSheet* sheet = m_nCurrentId >= 0 ? SheetOfId(m_nCurrentId) : nullptr;
+  if (!sheet || sheet->GetViewState().drillMode == 0) return false;
+  TXRedrawSwitch(0);
+  SaveViewState();
+  const int index = engine->DuplicateSheet(sheet, -1);
+  if (index >= 0) {
+    auto* copy = static_cast<_TXReportSheet*>(engine->GetSheetByIndex(index));
+    // The copy keeps the drilled result as its own report, out of drill mode.
+    if (copy->SetDrillMode(0, nullptr, 1).Failed()) (void)engine->RemoveSheet(copy);
+  }
+  TXRedrawSwitch(1);
+  return true;
 }
 
 bool _TXUserDocView::DeleteSelectedSheets() {
@@ -400,6 +506,21 @@ bool _TXUserDocView::OnUpdateCommandStatus(TXCommandStatus& status) {
     case kCmdDuplicateSheet:
       status.enabled = m_nCurrentId >= 0 && selected == 1;
       return true;
+    case kCmdPrintSetup:
+      status.enabled = m_pViewController != nullptr;
+      return true;
+    case kCmdDrill:
+    case kCmdDrillToggle: {
+      _TXReportSheet* sheet = m_nCurrentId >= 0 ? SheetOfId(m_nCurrentId) : nullptr;
+      status.enabled = CanDrill();
+      status.checked = sheet && sheet->GetViewState().drillMode != 0;
+      return true;
+    }
+    case kCmdCopyDrilled: {
+      _TXReportSheet* sheet = m_nCurrentId >= 0 ? SheetOfId(m_nCurrentId) : nullptr;
+      status.enabled = sheet && sheet->GetViewState().drillMode != 0;
+      return true;
+    }
     default:
       return false;
   }

@@ -46,11 +46,16 @@ class _TXUserDocView : public TXFirst, public TXTabTarget {
   static constexpr uint16_t kCmdInsertSheet = 32896;
   static constexpr uint16_t kCmdDuplicateSheet = 33217;
   static constexpr uint16_t kCmdRenameSheet = 35106;
+  static constexpr uint16_t kCmdDrill = 32941;
+  static constexpr uint16_t kCmdDrillToggle = 35143;
+  static constexpr uint16_t kCmdCopyDrilled = 32948;
   // Scripting events.
   static constexpr int kEventPrinted = 5;
   static constexpr int kEventSheetDeleted = 8;
   // Texts.
   static constexpr uint32_t kTextNoReport = 8546;
+  static constexpr uint32_t kTextDrillWhere = 8526;
+  static constexpr uint32_t kTextDrillTitle = 8527;
 
   _TXUserDocView(_TXUserDocGUI* gui, CFrameWnd* frame);
   // Detaches the controller (the state is saved) and leaves the frame.
@@ -104,6 +109,13 @@ class _TXUserDocView : public TXFirst, public TXTabTarget {
   // without a sheet shown.
   TXSuccess GetScrollTip(TXString& text, int32_t position);
 
+  // Drill mode on or off for the shown sheet. On asks the drill-mode
+  // preference: drill in a copy (the copy takes the sheet's place and name,
+  // the drilling sheet the copy's name), in the sheet itself, or ask
+  // (box 8526: its first button a copy, its second the sheet itself;
+  // closing it cancels). Failure without a sheet or when cancelled.
+  TXSuccess SetDrill(bool on);
+
   // ---- Command target.
   void OnActivate();
   void OnDeactivate();
@@ -121,6 +133,9 @@ class _TXUserDocView : public TXFirst, public TXTabTarget {
   void SelectCurrentTab();
   bool RunCommand(uint16_t id);
   bool DeleteSelectedSheets();
+  bool RunPrintSetup();
+  bool CopyDrilledSheet();
+  bool CanDrill() const;
 
   _TXUserDocGUI* m_pGUI;
   _TXUserDocEngine* m_pEngine;

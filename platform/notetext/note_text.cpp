@@ -9,6 +9,15 @@ const TXTextEntry kMessageTexts[] = {
     // Closing a document while its engine works.
     {8528, "The document \"%s\" is busy. Wait until the current operation ends, then close it again."},
     {8529, "Document busy"},
+    // The sheets of a document window: deleting, drilling, a report that
+    // cannot be made.
+    {8522, "Delete the sheet \"%s\"?"},
+    {8523, "Delete the selected sheets?"},
+    {8524, "Delete sheets"},
+    {8525, "Delete"},
+    {8526, "Drill in a copy of the sheet, or in the sheet itself?"},
+    {8527, "Drill mode"},
+    {8546, "The sheet's report cannot be opened."},
     // The document GUI: properties, Save As and its file types.
     {8530, "Document properties"},
     // The document template: window title, document name, new-file name,
