@@ -386,6 +386,14 @@ TXSuccess TXBlockDescr::CollectFilterVariables(TXDWordSet& out) const {
   return TXSuccess::Success();
 }
 
+bool TXCornerContextCache::IsVariableInCornerContext(TXBlockDescr* block, TXVariable variable, int axis) {
+  const auto key = std::make_tuple(static_cast<const TXBlockDescr*>(block), variable, axis);
+  if (auto it = m_answers.find(key); it != m_answers.end()) return it->second;
+  const bool answer = block->IsVariableInCornerContext(variable, axis);
+  m_answers.emplace(key, answer);
+  return answer;
+}
+
 bool TXBlockDescr::IsVariableInCornerContext(TXVariable variable, int axis) {
   if (!m_pItems || !IsAxis(axis)) return false;
   const int last0 = m_pLevels[0] ? m_pLevels[0]->GetSize() - 1 : -1;

@@ -19,7 +19,9 @@
 // structure deletes its items and, with them, every nested structure.
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "calcweave/block_item.h"
@@ -191,4 +193,17 @@ class TXBlockDescr : public TXCalcObject {
   TXBlockDescr* m_pParent = nullptr;
   void* m_pOwner = nullptr;
   TXBlockDescr* m_pLastClone = nullptr;
+};
+
+// TXBlockDescr::IsVariableInCornerContext answers kept for one computation:
+// an answer depends only on the structures' levels and the dictionary, both
+// fixed until the next computation, and reading values asks it for every
+// cell. Cleared whenever the structures may have been replaced.
+class TXCornerContextCache {
+ public:
+  bool IsVariableInCornerContext(TXBlockDescr* block, TXVariable variable, int axis);
+  void Clear() { m_answers.clear(); }
+
+ private:
+  std::map<std::tuple<const TXBlockDescr*, TXVariable, int>, bool> m_answers;
 };

@@ -209,13 +209,13 @@ TXSuccess TXBlockItem::ResolveAt(TXVariable variable, TXCalcContext& context) co
   return resolved;
 }
 
-bool TXBlockItem::FindVariableAxis(const TXBlockItem* item, int& axis) {
+bool TXBlockItem::FindVariableAxis(const TXBlockItem* item, int& axis, TXCornerContextCache* cache) {
   axis = -1;
   TXVariable v = kTXNoVariable;
   if (!item || !item->m_pBlock || item->GetVariable(v).Failed()) return false;
   const int first = item->m_nLevel0 >= item->m_nLevel1 ? 0 : 1;
   for (int c : {first, 1 - first}) {
-    if (item->m_pBlock->IsVariableInCornerContext(v, c)) {
+    if (cache ? cache->IsVariableInCornerContext(item->m_pBlock, v, c) : item->m_pBlock->IsVariableInCornerContext(v, c)) {
       axis = c;
       return true;
     }

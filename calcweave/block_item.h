@@ -27,6 +27,7 @@
 #include "utilkit/ptr_array.h"
 
 class TXBlockDescr;
+class TXCornerContextCache;
 class TXMetricDescr;
 class TXVariableDescr;
 class TXVariableDictionnary;
@@ -97,7 +98,8 @@ class TXBlockItem : public TXCalcObject {
   TXSuccess ResolveAt(TXVariable variable, TXCalcContext& context) const;
   // The axis whose corner context holds the item's variable (the axis of the
   // item's higher level index first); false and -1 when neither does.
-  static bool FindVariableAxis(const TXBlockItem* item, int& axis);
+  // With a cache, the corner-context answers come from it.
+  static bool FindVariableAxis(const TXBlockItem* item, int& axis, TXCornerContextCache* cache = nullptr);
 
   int32_t m_nKind = kFresh;
   // 1 on the items layoutcore makes for its cells.

@@ -49,6 +49,7 @@ TXReportCalculator::~TXReportCalculator() {
   DeletePlan(m_pCurrentPlan);
   m_pBlockMap.reset();
   m_blockInfos.clear();
+  m_cornerContexts.Clear();
   m_itemMap.clear();
   std::lock_guard lock(g_contextMu);
   for (auto it = Contexts().begin(); it != Contexts().end();)
@@ -93,6 +94,7 @@ TXSuccess TXReportCalculator::Init(TXDataManager* dataManager, TXBlockDescr* roo
       // The records and the item map name the structures of the last
       // computation, which the caller may have replaced.
       m_blockInfos.clear();
+      m_cornerContexts.Clear();
       m_itemMap.clear();
       result = TXSuccess::Success();
     }

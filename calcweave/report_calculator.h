@@ -33,6 +33,7 @@
 #include <map>
 #include <vector>
 
+#include "calcweave/block_descr.h"
 #include "calcweave/block_frame_info.h"
 #include "calcweave/calc_object.h"
 #include "calcweave/calc_plan.h"
@@ -263,6 +264,7 @@ class TXReportCalculator : public TXCalcObject {
   bool m_bMadeConstantFrame = false;
   std::map<const TXBlockItem*, TXTreeNode*> m_itemMap;
   std::map<const TXBlockDescr*, std::unique_ptr<TXBlockFrameInfo>> m_blockInfos;
+  TXCornerContextCache m_cornerContexts;  // cleared with m_blockInfos
 };
 
 // The calculator that last recorded itself on the calling thread; null

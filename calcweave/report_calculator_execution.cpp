@@ -348,7 +348,7 @@ void TXReportCalculator::PlaceItem(TXBlockDescr* block, TXBlockItem* item) {
   if (!blockNode) return;
   if (!e->IsMeasure()) {
     int axis = 0;
-    if (!TXBlockItem::FindVariableAxis(item, axis)) axis = 0;
+    if (!TXBlockItem::FindVariableAxis(item, axis, &m_cornerContexts)) axis = 0;
     if (TXTreeNode* p = FirstProjectionFor(FindAxisSort(blockNode, *block, axis), context.GetDimensions()))
       m_itemMap[item] = p;
     return;
@@ -386,6 +386,7 @@ TXTreeNode* TXReportCalculator::FindItemNode(const TXBlockItem* item) const {
 
 void TXReportCalculator::BuildBlockRecords() {
   m_blockInfos.clear();
+  m_cornerContexts.Clear();
   if (!m_pBlockMap) return;
   for (int i = 0; i < m_pBlockMap->GetCount(); ++i) {
     TXBlockDescr* block = m_pBlockMap->GetBlockAt(i);

@@ -103,7 +103,7 @@ TXSuccess TXReportCalculator::ReadRootValue(TXBlockDescr* root, TXBlockItem* ite
   if (info->m_nEmpty) return GetEmptyBlockValue(variable, value);
   if (!item) return TXSuccess::Failure();
   int axis = -1;
-  const bool found = TXBlockItem::FindVariableAxis(item, axis);
+  const bool found = TXBlockItem::FindVariableAxis(item, axis, &m_cornerContexts);
   if (found || !e->IsMeasure()) {
     if (!found) axis = 0;
     TXFrame* detail = info->m_pDetailFrame[axis];
@@ -161,7 +161,7 @@ TXSuccess TXReportCalculator::GetValueInBlock(TXBlockDescr* block, TXVariable va
     return TXSuccess::Failure();
   }
   int axis = -1;
-  const bool found = TXBlockItem::FindVariableAxis(item, axis);
+  const bool found = TXBlockItem::FindVariableAxis(item, axis, &m_cornerContexts);
   const bool direct = (found || !e->IsMeasure()) &&
                       (item->GetLevelIndex(0) < 1 || item->GetLevelIndex(1) < 1 || !UsesTwoAxes(*block) || axis == 1);
   const int64_t h = GetSectionStart(rootInfo, info, outer0);

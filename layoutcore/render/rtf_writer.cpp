@@ -1,6 +1,7 @@
 #include "layoutcore/render/rtf_writer.h"
 
-#include <cstdio>
+#include <charconv>
+#include <string_view>
 
 #include "layoutaid/alerter_info.h"
 #include "layoutaid/border.h"
@@ -18,10 +19,14 @@
 
 namespace {
 
-std::string Number(const char* format, long long value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, format, value);
-  return buffer;
+// Appends `word`, the decimal value and `after`: a control word with its
+// number, written for every cell without a formatted-text round trip.
+void PutWord(std::string& out, std::string_view word, long long value, std::string_view after = {}) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out += word;
+  out.append(digits, end);
+  out += after;
 }
 
 // The borders in the order the cell definition writes them.
@@ -86,7 +91,7 @@ void TXRtfWriter::EscapeText(std::string_view text, std::string& out) {
       continue;
     }
     const uint32_t cp = TXNextCodePoint(text, i);
-    auto unit = [&out](uint32_t u) { out += Number("\\u%lld?", u > 32767 ? static_cast<long long>(u) - 65536 : u); };
+    auto unit = [&out](uint32_t u) { PutWord(out, "\\u", u > 32767 ? static_cast<long long>(u) - 65536 : u, "?"); };
     if (cp > 0xFFFF) {
       unit(0xD800 + ((cp - 0x10000) >> 10));
       unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
@@ -119,7 +124,7 @@ void TXRtfWriter::WriteFontTable() {
   if (m_fonts.GetNames().empty()) return;
   std::string out = "{\\fonttbl";
   for (size_t n = 0; n < m_fonts.GetNames().size(); ++n) {
-    out += Number("{\\f%lld\\fnil ", static_cast<long long>(n));
+    PutWord(out, "{\\f", static_cast<long long>(n), "\\fnil ");
     EscapeText(m_fonts.GetNames()[n].str(), out);
     out += ";}";
   }
@@ -131,9 +136,9 @@ void TXRtfWriter::WriteColorTable() {
   if (m_colors.GetColors().empty()) return;
   std::string out = "{\\colortbl;";
   for (const TXRptColor& c : m_colors.GetColors()) {
-    out += Number("\\red%lld", c.GetRed() >> 8);
-    out += Number("\\green%lld", c.GetGreen() >> 8);
-    out += Number("\\blue%lld;", c.GetBlue() >> 8);
+    PutWord(out, "\\red", c.GetRed() >> 8);
+    PutWord(out, "\\green", c.GetGreen() >> 8);
+    PutWord(out, "\\blue", c.GetBlue() >> 8, ";");
   }
   out += "}";
   Append(out);
@@ -143,7 +148,9 @@ void TXRtfWriter::EndDocument() { Append("}"); }
 
 void TXRtfWriter::BeginRow(TXCellFmt* first) {
   Append("\\trowd\\trgaph30\\trleft-30");
-  Append(Number("\\trrh%lld", std::max<long long>(first ? first->GetHeight() : 0, 150)));
+  std::string height;
+  PutWord(height, "\\trrh", std::max<long long>(first ? first->GetHeight() : 0, 150));
+  Append(height);
   Append("\\pard\\intbl");
 }
 
@@ -185,13 +192,13 @@ void TXRtfWriter::WriteCell(TXCellFmt* cell, const TXComputedBlock* accessor, in
     if (!Present(b)) continue;
     out += kSideWord[side];
     out += BorderWords(b->GetStyle());
-    out += Number("\\brdrcf%lld", m_colors.ColorPosition(b->GetColor()) + 1);
+    PutWord(out, "\\brdrcf", m_colors.ColorPosition(b->GetColor()) + 1);
   }
   if (style.GetPattern() != 0)
-    out += Number("\\clcbpat%lld",
-                  m_colors.ColorPosition(BlendPattern(style.GetPattern(), style.GetForeColor(), style.GetBackColor())) + 1);
+    PutWord(out, "\\clcbpat",
+            m_colors.ColorPosition(BlendPattern(style.GetPattern(), style.GetForeColor(), style.GetBackColor())) + 1);
   running += std::max<int32_t>(cell->GetWidth(), 150);
-  out += Number("\\cellx%lld", running);
+  PutWord(out, "\\cellx", running);
 
   TXVariableDictionnary* dictionary = GetReport() ? GetReport()->GetVariableDictionary() : nullptr;
   switch (style.GetRealHorizontalAlignment(dictionary, cell->ResolveVariable())) {
@@ -210,9 +217,9 @@ void TXRtfWriter::WriteCell(TXCellFmt* cell, const TXComputedBlock* accessor, in
   int colour = 0;
   if (custom.IsDefined()) colour = m_colors.ColorPosition(custom) + 1;
   else if (!style.GetTextColor().IsAutomatic()) colour = m_colors.ColorPosition(style.GetTextColor()) + 1;
-  out += Number("\\cf%lld ", colour);
-  out += Number("\\f%lld ", m_fonts.FontIndex(font.GetName()));
-  out += Number("\\fs%lld ", 2LL * font.GetSize());
+  PutWord(out, "\\cf", colour, " ");
+  PutWord(out, "\\f", m_fonts.FontIndex(font.GetName()), " ");
+  PutWord(out, "\\fs", 2LL * font.GetSize(), " ");
   EscapeText(text.str(), out);
   out += "\\cell";
   Append(out);

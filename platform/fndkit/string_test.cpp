@@ -1,6 +1,8 @@
 #include "fndkit/tx_string.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "fndkit/process_registry.h"
 #include "fndkit/success.h"
@@ -88,6 +90,22 @@ TEST(ProcessKeyed, ValuesAreKeptPerProcess) {
   EXPECT_EQ(reg.Get(), &a);
   reg.Clear();
   EXPECT_EQ(reg.Get(), nullptr);
+}
+
+// The id is kept between lookups; a forked child must not find its parent's
+// values under it.
+TEST(ProcessKeyed, AForkedChildHasItsOwnId) {
+  TXProcessKeyed<int*> reg;
+  int a = 1;
+  reg.Set(&a);
+  ASSERT_EQ(TXGetProcessId(), getpid());
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(TXGetProcessId() == getpid() && reg.Get() == nullptr ? 0 : 1);
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(reg.Get(), &a);
 }
 
 }  // namespace
