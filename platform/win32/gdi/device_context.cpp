@@ -87,7 +87,12 @@ std::vector<RECT> ClipRects(DeviceContext& dc) {
 }
 
 void Record(DeviceContext& dc, const char* name, std::vector<int32_t> args, std::string text) {
-  if (dc.surface) dc.surface->Record({name, std::move(args), std::move(text)});
+  if (dc.surface && dc.surface->IsRecording()) dc.surface->Record({name, std::move(args), std::move(text)});
+}
+
+void Record(DeviceContext& dc, const char* name, std::initializer_list<int32_t> args, std::string_view text) {
+  if (dc.surface && dc.surface->IsRecording())
+    dc.surface->Record({name, std::vector<int32_t>(args), std::string(text)});
 }
 
 void Done(DeviceContext& dc) {
@@ -243,8 +248,6 @@ void Fill(DeviceContext& dc, const std::vector<std::vector<TXPointF>>& rings, in
   r.FillPolygon(rings, fillMode, BrushPaint(dc, b, dc.st.rop2));
 }
 
-std::vector<int32_t> Args(std::initializer_list<int32_t> a) { return a; }
-
 // Boundary path of a shape's pixels: points are pixel indices; fills use
 // the same path with pixel centres, so a fill never leaks past its outline.
 std::vector<TXPointF> ToCentres(const std::vector<TXPointF>& path) {
@@ -302,7 +305,7 @@ BOOL DrawArcShape(HDC h, ArcKind kind, int l, int t, int r, int b, int xs, int y
   DeviceContext* dc = LookupDC(h);
   if (!dc) return FALSE;
   static const char* kNames[] = {"Arc", "Pie", "Chord"};
-  Record(*dc, kNames[static_cast<int>(kind)], Args({l, t, r, b, xs, ys, xe, ye}));
+  Record(*dc, kNames[static_cast<int>(kind)], {l, t, r, b, xs, ys, xe, ye});
   ShapeScope scope(*dc);
   const RECT box = DeviceBox(*dc, l, t, r, b);
   if (box.right - box.left < 1 || box.bottom - box.top < 1) return TRUE;
@@ -700,7 +703,7 @@ BOOL Polygon(HDC h, const POINT* points, int count) { return PolyPolygon(h, poin
 BOOL Rectangle(HDC h, int l, int t, int r, int b) {
   DeviceContext* dc = LookupDC(h);
   if (!dc) return FALSE;
-  Record(*dc, "Rectangle", Args({l, t, r, b}));
+  Record(*dc, "Rectangle", {l, t, r, b});
   ShapeScope scope(*dc);
   const RECT box = DeviceBox(*dc, l, t, r, b);
   if (box.right <= box.left || box.bottom <= box.top) return TRUE;
@@ -730,7 +733,7 @@ BOOL Rectangle(HDC h, int l, int t, int r, int b) {
 BOOL RoundRect(HDC h, int l, int t, int r, int b, int w, int ht) {
   DeviceContext* dc = LookupDC(h);
   if (!dc) return FALSE;
-  Record(*dc, "RoundRect", Args({l, t, r, b, w, ht}));
+  Record(*dc, "RoundRect", {l, t, r, b, w, ht});
   ShapeScope scope(*dc);
   const RECT box = DeviceBox(*dc, l, t, r, b);
   if (box.right <= box.left || box.bottom <= box.top) return TRUE;
@@ -753,7 +756,7 @@ BOOL RoundRect(HDC h, int l, int t, int r, int b, int w, int ht) {
 BOOL Ellipse(HDC h, int l, int t, int r, int b) {
   DeviceContext* dc = LookupDC(h);
   if (!dc) return FALSE;
-  Record(*dc, "Ellipse", Args({l, t, r, b}));
+  Record(*dc, "Ellipse", {l, t, r, b});
   ShapeScope scope(*dc);
   const RECT box = DeviceBox(*dc, l, t, r, b);
   if (box.right <= box.left || box.bottom <= box.top) return TRUE;
@@ -822,7 +825,7 @@ int FillRect(HDC h, const RECT* r, HBRUSH brush) {
   DeviceContext* dc = LookupDC(h);
   auto* b = As<BrushObject>(brush, OBJ_BRUSH);
   if (!dc || !r || !b) return 0;
-  Record(*dc, "FillRect", Args({r->left, r->top, r->right, r->bottom, static_cast<int32_t>(b->lb.lbColor)}));
+  Record(*dc, "FillRect", {r->left, r->top, r->right, r->bottom, static_cast<int32_t>(b->lb.lbColor)});
   TXPixelView v = TargetView(*dc);
   if (v.Valid() && b->lb.lbStyle != BS_NULL) {
     TXRasteriser ras(v, ClipRects(*dc));
@@ -836,7 +839,7 @@ int FrameRect(HDC h, const RECT* r, HBRUSH brush) {
   DeviceContext* dc = LookupDC(h);
   auto* b = As<BrushObject>(brush, OBJ_BRUSH);
   if (!dc || !r || !b) return 0;
-  Record(*dc, "FrameRect", Args({r->left, r->top, r->right, r->bottom, static_cast<int32_t>(b->lb.lbColor)}));
+  Record(*dc, "FrameRect", {r->left, r->top, r->right, r->bottom, static_cast<int32_t>(b->lb.lbColor)});
   const RECT d = MapRect(dc->st, *r);
   TXPixelView v = TargetView(*dc);
   if (v.Valid() && b->lb.lbStyle != BS_NULL && d.right > d.left && d.bottom > d.top) {
@@ -854,7 +857,7 @@ int FrameRect(HDC h, const RECT* r, HBRUSH brush) {
 BOOL InvertRect(HDC h, const RECT* r) {
   DeviceContext* dc = LookupDC(h);
   if (!dc || !r) return FALSE;
-  Record(*dc, "InvertRect", Args({r->left, r->top, r->right, r->bottom}));
+  Record(*dc, "InvertRect", {r->left, r->top, r->right, r->bottom});
   TXPixelView v = TargetView(*dc);
   if (v.Valid()) {
     TXRasteriser ras(v, ClipRects(*dc));
@@ -867,7 +870,7 @@ BOOL InvertRect(HDC h, const RECT* r) {
 BOOL DrawFocusRect(HDC h, const RECT* r) {
   DeviceContext* dc = LookupDC(h);
   if (!dc || !r) return FALSE;
-  Record(*dc, "DrawFocusRect", Args({r->left, r->top, r->right, r->bottom}));
+  Record(*dc, "DrawFocusRect", {r->left, r->top, r->right, r->bottom});
   const RECT d = MapRect(dc->st, *r);
   TXPixelView v = TargetView(*dc);
   if (v.Valid() && d.right > d.left && d.bottom > d.top) {
@@ -893,7 +896,7 @@ BOOL DrawFocusRect(HDC h, const RECT* r) {
 COLORREF SetPixel(HDC h, int x, int y, COLORREF color) {
   DeviceContext* dc = LookupDC(h);
   if (!dc) return CLR_INVALID;
-  Record(*dc, "SetPixel", Args({x, y, static_cast<int32_t>(color)}));
+  Record(*dc, "SetPixel", {x, y, static_cast<int32_t>(color)});
   TXPixelView v = TargetView(*dc);
   if (!v.Valid()) return color;
   const POINT p = MapPoint(dc->st, {x, y});
@@ -919,7 +922,7 @@ BOOL FillRgn(HDC h, HRGN rgn, HBRUSH brush) {
   auto* b = As<BrushObject>(brush, OBJ_BRUSH);
   if (!dc || !r || !b) return FALSE;
   const RECT box = r->rgn.Box();
-  Record(*dc, "FillRgn", Args({box.left, box.top, box.right, box.bottom, static_cast<int32_t>(b->lb.lbColor)}));
+  Record(*dc, "FillRgn", {box.left, box.top, box.right, box.bottom, static_cast<int32_t>(b->lb.lbColor)});
   TXPixelView v = TargetView(*dc);
   if (v.Valid() && b->lb.lbStyle != BS_NULL) {
     TXRasteriser ras(v, ClipRects(*dc));

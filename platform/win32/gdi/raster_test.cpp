@@ -77,6 +77,36 @@ TEST_F(RasterTest, EachPenStyleDrawsItsDashesAndExcludesTheEndPoint) {
   }
 }
 
+// Solid one-pixel lines, vertical and horizontal, either way: the end point
+// is not drawn, and only the clip region is.
+TEST_F(RasterTest, StraightLinesStopBeforeTheirEndAndKeepToTheClip) {
+  HDC dc = Make(6, 6);
+  MoveToEx(dc, 1, 0, nullptr);
+  LineTo(dc, 1, 5);
+  MoveToEx(dc, 3, 5, nullptr);
+  LineTo(dc, 3, 0);
+  MoveToEx(dc, 5, 1, nullptr);
+  LineTo(dc, 2, 1);
+  EXPECT_EQ(Art(), (std::vector<std::string>{
+                       ".#....",
+                       ".#.###",
+                       ".#.#..",
+                       ".#.#..",
+                       ".#.#..",
+                       "...#..",
+                   }));
+  HRGN clip = CreateRectRgn(0, 2, 6, 4);
+  SelectClipRgn(dc, clip);
+  DeleteObject(clip);
+  Select(CreatePen(PS_SOLID, 1, kRed));
+  MoveToEx(dc, 4, 0, nullptr);
+  LineTo(dc, 4, 6);
+  EXPECT_EQ(Row(1)[4], '#');
+  EXPECT_EQ(Row(2)[4], 'r');
+  EXPECT_EQ(Row(3)[4], 'r');
+  EXPECT_EQ(Row(4)[4], '.');
+}
+
 TEST_F(RasterTest, WidePenIsRoundAndSolidWhateverItsStyle) {
   HDC dc = Make(9, 7);
   Select(CreatePen(PS_DASH, 3, kBlack));

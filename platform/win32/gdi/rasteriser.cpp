@@ -167,6 +167,17 @@ void TXRasteriser::Line(POINT a, POINT b, const TXPaint& paint, const std::vecto
     else if (a.x > b.x) FillSpan(a.y, b.x + 1, a.x + 1, paint);
     return;
   }
+  // Undashed vertical lines: one pixel column per clip rectangle.
+  if (total == 0 && a.x == b.x) {
+    const int y0 = a.y < b.y ? a.y : b.y + 1, y1 = a.y < b.y ? b.y : a.y + 1;
+    if (!m_view.Valid()) return;
+    for (const RECT& c : m_clip) {
+      if (a.x < c.left || a.x >= c.right) continue;
+      for (int y = std::max<int>(y0, c.top), end = std::min<int>(y1, c.bottom); y < end; ++y)
+        PutRun(m_view.Row(y), y, a.x, a.x + 1, paint);
+    }
+    return;
+  }
   int x = a.x, y = a.y;
   const int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
   const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;

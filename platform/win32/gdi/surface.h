@@ -56,6 +56,9 @@ class TXGdiSurface {
   virtual TXPixelView Pixels() { return {}; }
   // Takes one drawing call (recording surfaces keep it).
   virtual void Record(TXGdiCall) {}
+  // Whether Record keeps anything: the calls are not even described for a
+  // surface that does not.
+  virtual bool IsRecording() const { return false; }
   // Whether text metrics come from the fixed table.
   virtual bool FixedMetrics() const { return false; }
 
@@ -68,6 +71,7 @@ class TXRecordingSurface : public TXGdiSurface {
   explicit TXRecordingSurface(int width = 1024, int height = 768, int dpi = 96)
       : TXGdiSurface(width, height, dpi, dpi, DT_RASDISPLAY) {}
   void Record(TXGdiCall call) override { m_calls.push_back(std::move(call)); }
+  bool IsRecording() const override { return true; }
   bool FixedMetrics() const override { return !m_fontEngineMetrics; }
   // Text metrics from FreeType instead of the fixed table.
   void UseFontEngineMetrics(bool on) { m_fontEngineMetrics = on; }

@@ -304,8 +304,7 @@ int DrawText(HDC h, LPCSTR text, int length, RECT* rect, UINT format) {
   std::string_view raw = TextOf(text, length);
   const std::string stripped = (format & DT_NOPREFIX) ? std::string(raw) : StripPrefixes(raw);
   if (!(format & DT_CALCRECT))
-    Record(*dc, "DrawText", {rect->left, rect->top, rect->right, rect->bottom, static_cast<int32_t>(format)},
-           std::string(raw));
+    Record(*dc, "DrawText", {rect->left, rect->top, rect->right, rect->bottom, static_cast<int32_t>(format)}, raw);
   const TXFontInstance* f = DcFont(*dc, nullptr);
   const RECT box = MapRect(dc->st, *rect);
   const std::vector<TextLine> lines = LayOut(f, stripped, format, box.right - box.left);

@@ -3,8 +3,10 @@
 // record, and helpers shared by the drawing files. Not for other libraries.
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "win32/gdi/font_engine.h"
@@ -145,7 +147,9 @@ bool YFlipped(const DcState& s);
 TXPixelView TargetView(DeviceContext& dc);  // invalid for recording surfaces
 std::vector<RECT> ClipRects(DeviceContext& dc);
 RECT Bounds(DeviceContext& dc);
+// A drawing call for a recording surface; nothing is built for others.
 void Record(DeviceContext& dc, const char* name, std::vector<int32_t> args, std::string text = {});
+void Record(DeviceContext& dc, const char* name, std::initializer_list<int32_t> args, std::string_view text = {});
 // Marks the end of drawing on a memory context's bitmap.
 void Done(DeviceContext& dc);
 TXPaint BrushPaint(const DeviceContext& dc, const BrushObject* brush, int rop2);
