@@ -15,6 +15,7 @@
 #include "layoutcore/dialogs/alerter_value_dlg.h"
 #include "layoutcore/dialogs/alerters_dlg.h"
 #include "layoutcore/document/alerter.h"
+#include "layoutcore/formatdlg/format_sheet.h"
 #include "layoutcore/interact/edit_testing.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "raster_fixture.h"
@@ -437,6 +438,11 @@ class AlerterSheetTest : public AlerterDialogsTest {
     TXAlerterSheet sheet(&session, nullptr, false);
     return sheet.DoModal();
   }
+  // The first condition of the alerter copy the driven sheet edits.
+  static const TXAlerterItem* FirstItem(TXDialogDriver& d) {
+    auto* sheet = dynamic_cast<TXAlerterSheet*>(&d.GetDialog());
+    return sheet ? sheet->GetConditionsPage()->Item(0) : nullptr;
+  }
   // The texts of the message boxes asked since `from`.
   static std::vector<std::string> Boxes(size_t from) {
     std::vector<std::string> out;
@@ -562,9 +568,7 @@ TEST_F(AlerterSheetTest, AReplacementFormulaThatDoesNotCompileChangesNothing) {
   size_t from = 0;
   EXPECT_EQ(RunSheet(vars[4],
                      [&](TXDialogDriver& d) {
-                       auto* sheet = dynamic_cast<TXAlerterSheet*>(&d.GetDialog());
-                       ASSERT_NE(sheet, nullptr);
-                       const TXAlerterItem* item = sheet->GetConditionsPage()->Item(0);
+                       const TXAlerterItem* item = FirstItem(d);
                        ASSERT_NE(item, nullptr);
                        previews.push_back(TXAlerterPreview::ItemText(*item).str());
                        from = TXUserAgent::Get().GetLog().size();
@@ -583,6 +587,36 @@ TEST_F(AlerterSheetTest, AReplacementFormulaThatDoesNotCompileChangesNothing) {
   EXPECT_EQ(previews, (std::vector<std::string>{"Cell value", "Cell value", "=<Revenue>*2"}));
   EXPECT_EQ(Boxes(from).size(), 1u);  // dataforge's message for the first text
   EXPECT_NE(current->GetItems().GetAt(0)->GetReplacementFormula(), 0u);
+}
+
+TEST_F(AlerterSheetTest, TheStyleMenuFormatsTheConditionAndGivesBackItsDefault) {
+  std::vector<uint16_t> blues;
+  EXPECT_EQ(RunSheet(vars[4],
+                     [&](TXDialogDriver& d) {
+                       const TXAlerterItem* item = FirstItem(d);
+                       ASSERT_NE(item, nullptr);
+                       auto blue = [&] {
+                         TXRptColor c;
+                         blues.push_back(item->GetStyle()->GetTextColor(c) ? c.GetBlue() : 1);
+                       };
+                       // Format...: the Format sheet over a copy of the condition's style.
+                       TXUserAgent::Get().ScriptAnswer(TXQuestionKind::PopupMenu, 21017, Page::kStyleMenuId);
+                       TXUserAgent::Get().ScriptDialogClass("TXFormatSheet", [](TXDialogDriver& f) {
+                         static_cast<TXFormatSheet&>(f.GetDialog()).GetTarget()->SetTextColor(TXRptColor(0, 0, 0xFFFF));
+                         f.PressOK();
+                       });
+                       d.Click(Page::StyleMenu(0));
+                       blue();
+                       // Default style: the row's red again.
+                       TXUserAgent::Get().ScriptAnswer(TXQuestionKind::PopupMenu, 21021, Page::kStyleMenuId);
+                       d.Click(Page::StyleMenu(0));
+                       blue();
+                       d.PressOK();
+                     }),
+            1);
+  EXPECT_EQ(blues, (std::vector<uint16_t>{0xFFFF, 0}));
+  const TXCellStyle* stored = current->GetItems().GetAt(0)->GetStyle();
+  EXPECT_TRUE(stored->IsEqualForAlerter(*Page::DefaultItemStyle(0)));
 }
 
 TEST(AlerterPreviewTest, AlignmentCodes) {
