@@ -62,6 +62,7 @@ class TXSortsDlgData {
   // A free-form block's or crosstab's section breaks on the variable.
   bool IsSectionVariable(TXVariable variable) const;
   int GetCurrentAxis() const;
+  TXVariable GetCurrentVariable() const { return m_variable; }
   bool HasSecondAxis() const;
   TXVariableDictionnary* GetDictionary() const;
 
@@ -84,6 +85,8 @@ class TXSortsDlgData {
   // An ascending sort on a chosen candidate; null when the ranking question
   // is refused or the variable is sorted already.
   TXSortDescr* AddCandidateSort(int axis, TXVariable variable, const TXCalcContext* context);
+  // What the sort-variable picker chose, in its row order.
+  std::vector<TXSortCandidate>& GetChosenCandidates() { return m_chosen; }
 
  private:
   TXSuccess Bind(TXBlockFmt* block, TXVariable variable);
@@ -98,4 +101,5 @@ class TXSortsDlgData {
   int m_itemIndex = -1;
   TXBlockFmt* m_block = nullptr;
   std::unique_ptr<TXSortDescrList> m_sorts[2];
+  std::vector<TXSortCandidate> m_chosen;
 };

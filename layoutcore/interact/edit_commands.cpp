@@ -25,6 +25,7 @@
 #include "layoutcore/dialogs/block_options_data.h"
 #include "layoutcore/dialogs/dialog_data.h"
 #include "layoutcore/dialogs/label_dlg.h"
+#include "layoutcore/dialogs/sorts_dlg.h"
 #include "layoutcore/dialogs/sorts_dlg_data.h"
 #include "layoutcore/interact/block_prompt_dialog.h"
 #include "layoutcore/interact/ranking_dialog.h"
@@ -56,6 +57,7 @@ constexpr uint32_t kActionVariables = 21082;
 constexpr uint32_t kActionQuickSort = 21083;
 constexpr uint32_t kActionAlerters = 21104;
 constexpr uint32_t kActionBlockOptions = 21067;
+constexpr uint32_t kActionSorts = 21085;
 constexpr uint32_t kTextSortsLost = 21138;
 constexpr uint32_t kTextBlockCaption = 21140;
 constexpr uint32_t kCellsSheetTitle = 20525;
@@ -454,12 +456,30 @@ TXSuccess TXEditCommands::ShowVariable(TXCellFmt* cell, TXBlockFmt* block, uint3
   return TXSuccess::Success();
 }
 
+TXSuccess TXEditCommands::EditSorts() {
+  Refill();
+  // The block selected alone, else the block of the selected cells; a
+  // single cell is the current variable.
+  TXBlockFmt* block = m_objects.size() == 1 ? dynamic_cast<TXBlockFmt*>(m_objects[0]) : nullptr;
+  TXCellFmt* cell = block ? nullptr : SingleCell();
+  if (!block) block = BlockOf(cell ? cell : (m_objects.empty() ? nullptr : AsCell(m_objects[0])));
+  if (!block) return TXSuccess::Failure();
+  const uint32_t variable = cell ? cell->GetVariable() : 0;
+  TXSortsDlgData data;
+  if (data.Init(block, variable, variable ? block->FindItemOfVariable(variable) : -1).Failed())
+    return TXSuccess::Failure();
+  Action action(GetReport(), kActionSorts);  // OK and Apply keep it
+  TXSortsDlg dialog;
+  if (dialog.SetData(&data).Failed()) return TXSuccess::Failure();
+  (void)dialog.DoModal();  // whatever it ended with, what was applied stays
+  return TXSuccess::Success();
+}
+
 // The dialogs these commands open are not built here: each fails and
 // changes nothing.
 TXSuccess TXEditCommands::EditFilter() { return TXSuccess::Failure(); }
 TXSuccess TXEditCommands::EditBreaks() { return TXSuccess::Failure(); }
 TXSuccess TXEditCommands::EditFilterValues() { return TXSuccess::Failure(); }
-TXSuccess TXEditCommands::EditSorts() { return TXSuccess::Failure(); }
 // The aggregates of the selected part's variable; the data object's apply
 // keeps the action.
 TXSuccess TXEditCommands::EditBlockOptions() {

@@ -12,10 +12,10 @@
 //   (void)edit.Attach(controller->GetSelection());
 //   if (edit.CommitFormulaBar().Failed()) ...     // the bar's text stays
 //
-// Dialogs that are not built here (the filter, sort, breaks, label,
-// cell-size and block-option dialogs) make their commands fail
-// without a change; the action such a command began is dropped. The
-// variable dialogs are the data manager's, answered by the user agent.
+// Dialogs that are not built here (the filter, breaks, cell-size and
+// spacing dialogs) make their commands fail without a change; the action
+// such a command began is dropped. The variable dialogs are the data
+// manager's, answered by the user agent.
 
 #include <cstdint>
 #include <vector>
@@ -80,6 +80,9 @@ class TXEditCommands : public TXFirst {
   TXSuccess QuickSort();
   TXSuccess EditBreaks();
   TXSuccess EditFilterValues();
+  // 34914: the sorts dialog over the selected block, or the block of the
+  // selected cells (a single cell's variable is the current one); fails
+  // without a block.
   TXSuccess EditSorts();
   TXSuccess EditVariables();
   // 35014 on a filtered variable: the block's filter on the single cell's

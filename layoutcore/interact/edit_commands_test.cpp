@@ -21,6 +21,7 @@
 #include "layoutcore/dialogs/label_dlg.h"
 #include "layoutcore/interact/block_dialog_service.h"
 #include "calcweave/aggregate_dlg.h"
+#include "layoutcore/dialogs/sorts_dlg.h"
 #include "layoutcore/formatdlg/cell_format_target.h"
 #include "layoutcore/interact/edit_testing.h"
 #include "layoutcore/interact/item_view.h"
@@ -141,6 +142,54 @@ TEST_F(EditCommandsTest, RankingCommands) {
   ASSERT_EQ(table->GetSortList(0)->GetSize(), 1);
   EXPECT_TRUE(table->GetSortList(0)->GetAt(0)->IsRanking());
   EXPECT_EQ(table->GetFilterList()->GetCount(), 0);
+}
+
+TEST_F(EditCommandsTest, TheSortsDialogSortsByRevenueDescendingAndAnApplyOutlivesCancel) {
+  const auto descending = [](const std::vector<std::string>& v) {
+    return std::is_sorted(v.begin(), v.end(), [](const std::string& a, const std::string& b) { return std::stod(a) > std::stod(b); });
+  };
+  ASSERT_FALSE(descending(Revenues()));
+  table->GetSortList(0)->RemoveAll();
+  // Revenue picked, set descending, OK.
+  TXUserAgent::Get().ScriptDialog(TXSortVariablePicker::kTemplateId, [](TXDialogDriver& d) {
+    const int revenue = d.Find(TXSortVariablePicker::kList)->FindString(-1, "Revenue");
+    ASSERT_TRUE(d.Select(TXSortVariablePicker::kList, revenue));
+    d.PressOK();
+  });
+  const auto setDescending = [](TXDialogDriver& d) {
+    ASSERT_TRUE(d.Click(TXSortsPage::kAdd));
+    ASSERT_TRUE(d.Select(TXSortsPage::kList, d.Find(TXSortsPage::kList)->GetCount() - 1));
+    ASSERT_TRUE(d.Click(TXSortsPage::kDescending));
+  };
+  TXUserAgent::Get().ScriptDialogClass("TXSortsDlg", [&](TXDialogDriver& d) {
+    setDescending(d);
+    d.PressOK();
+  });
+  ASSERT_TRUE(ClickCell(vars[4], 0));
+  EXPECT_TRUE(Update(34914).m_bEnabled);
+  EXPECT_EQ(ExpectOneStep(true, [&] { return controller->OnCommand(34914); }), 1);
+  EXPECT_TRUE(descending(Revenues()));
+  EXPECT_EQ(Revenues().size(), 6u);
+  // Undone; then Apply and Cancel: the Apply stays, as one step.
+  ASSERT_TRUE(controller->GetUndoList().Undo());
+  ASSERT_FALSE(descending(Revenues()));
+  TXUserAgent::Get().ScriptDialog(TXSortVariablePicker::kTemplateId, [](TXDialogDriver& d) {
+    ASSERT_TRUE(d.Select(TXSortVariablePicker::kList, d.Find(TXSortVariablePicker::kList)->FindString(-1, "Revenue")));
+    d.PressOK();
+  });
+  TXUserAgent::Get().ScriptDialogClass("TXSortsDlg", [&](TXDialogDriver& d) {
+    setDescending(d);
+    d.PressApply();
+    d.PressCancel();
+  });
+  ASSERT_TRUE(ClickCell(vars[4], 0));
+  EXPECT_EQ(ExpectOneStep(true, [&] { return controller->OnCommand(34914); }), 1);
+  EXPECT_TRUE(descending(Revenues()));
+  // Cancelled untouched: nothing changes, no step.
+  TXUserAgent::Get().ScriptDialogClass("TXSortsDlg", [](TXDialogDriver& d) { d.PressCancel(); });
+  ASSERT_TRUE(ClickCell(vars[4], 0));
+  EXPECT_EQ(ExpectOneStep(false, [&] { return controller->OnCommand(34914); }), 1);
+  EXPECT_EQ(TXUserAgent::Get().PendingScriptCount(), 0u);
 }
 
 TEST_F(EditCommandsTest, BoldOnAMixedSelectionMakesAllBoldAndTheRtfShowsIt) {

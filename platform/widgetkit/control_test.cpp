@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "widgetkit/widgetkit.h"
 #include "win32/win32.h"
 
@@ -48,6 +50,20 @@ TEST(ControlTest, ListsKeepSelectionAndDataAcrossEdits) {
   EXPECT_EQ(empty.FindString(-1, "a"), -1);
   TXControl button(1, TXControlKind::Button);
   EXPECT_EQ(button.AddString("x"), -1);
+}
+
+TEST(ControlTest, ListViewRowsKeepTheirSelectionAndImagesAcrossInserts) {
+  TXControl list(1003, TXControlKind::ListView);
+  for (const char* t : {"a", "b", "c", "d"}) list.AddString(t);
+  list.SetMultiSelect(true);
+  ASSERT_TRUE(list.IsMultiSelect());
+  ASSERT_TRUE(list.SetItemSelected(1, true));
+  ASSERT_TRUE(list.SetItemSelected(3, true));
+  ASSERT_TRUE(list.SetItemImage(3, 6));
+  list.InsertString(0, "first");
+  EXPECT_EQ(list.GetSelectedItems(), (std::vector<int>{2, 4}));
+  EXPECT_EQ(list.GetItemImage(4), 6);
+  EXPECT_FALSE(list.SetItemImage(9, 1));
 }
 
 TEST(ControlTest, TypedTextIsFilteredSpinValuesClamped) {
