@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "calcweave/sort_descr.h"
@@ -11,9 +12,13 @@
 #include "layoutcore/dialogs/block_options_data.h"
 #include "layoutcore/dialogs/sorts_dlg_data.h"
 #include "layoutcore/formatdlg/format_fixture_testing.h"
+#include "layoutcore/interact/edit_commands.h"
+#include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/interact/structure_node.h"
 #include "layoutcore/model/wob_table_block_fmt.h"
+#include "widgetkit/answer_file.h"
 #include "widgetkit/message_box.h"
+#include "widgetkit/undo_record.h"
 #include "widgetkit/user_agent.h"
 
 namespace {
@@ -139,6 +144,36 @@ TEST_F(SortsAndAggregatesTest, ARefusedRankingQuestionLeavesBothWorkingCopies) {
 
 // The aggregates of a table cell: one axis; a sum switched on reads on and
 // is in the block after the apply.
+// The sorts command on the Revenue cell, worked from an answer file as the
+// demo works it: Revenue picked, turned descending, OK.
+TEST_F(SortsAndAggregatesTest, TheSortsCommandFromAnAnswerFileSortsTheTableByRevenueDescending) {
+  TXCellFmt* cell = CellShowing(revenue);
+  ASSERT_NE(cell, nullptr);
+  sales.controller->GetSelection()->Add(cell, RECT{});
+  TXEditCommands edit;
+  ASSERT_TRUE(edit.Attach(sales.controller->GetSelection()).Succeeded());
+  TXString why;
+  ASSERT_TRUE(TXQueueAnswers("TXSortsDlg click 1001\n"
+                             "TXSortsDlg pick 1003 Revenue\n"
+                             "TXSortsDlg click 1005\n"
+                             "TXSortsDlg OK\n"
+                             "20581 pick 1037 Revenue\n"
+                             "20581 OK\n",
+                             why)
+                  .Succeeded())
+      << why.c_str();
+  std::vector<std::string> refused;  // answers the dialogs could not take
+  TXUserAgent::Get().SetLogSink([&](const TXString& line) { refused.push_back(line.str()); });
+  const int before = table->GetSortList(0)->GetSize();
+  ASSERT_TRUE(edit.EditSorts().Succeeded());
+  EXPECT_EQ(refused, std::vector<std::string>{});
+  const TXSortDescrList* sorts = table->GetSortList(0);
+  ASSERT_EQ(sorts->GetSize(), before + 1);
+  EXPECT_EQ(sorts->GetAt(before)->GetVariable(), revenue);
+  EXPECT_EQ(sorts->GetAt(before)->m_nDirection, 1);
+  EXPECT_EQ(sales.controller->GetUndoList().GetUndoCount(), 1);
+}
+
 TEST_F(SortsAndAggregatesTest, ATableMeasuresSumIsSwitchedThroughTheDataObject) {
   TXBlockOptionsData data;
   EXPECT_TRUE(data.InitFromCell(nullptr).Failed());

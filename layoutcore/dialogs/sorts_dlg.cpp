@@ -109,20 +109,12 @@ bool UsableVariable(const TXVariableDictionnary* dict, TXVariable v, int& qualif
   return true;
 }
 
-// A row's text: a measure by its name in the value context, any other
-// variable by its name, or its second name when it has none.
-TXString RowText(const TXVariableDictionnary* dict, TXVariable v, const TXCalcContext& context, int qualification) {
+// A row's text: the variable's name, or its second name when it has none.
+// A measure shows its name alone, whatever context it is sorted in: the
+// same measure in two contexts is offered once.
+TXString RowText(const TXVariableDictionnary* dict, TXVariable v) {
   const TXVariableEntry* e = dict->GetEntry(v);
-  if (qualification != kTXRoleMeasure) return e->m_name.IsEmpty() ? e->m_secondName : e->m_name;
-  if (e->m_name.IsEmpty() || context.IsEmpty()) return e->m_name;
-  TXString text = e->m_name + " In (";
-  bool first = true;
-  for (TXVariable d : context.GetDimensions()) {
-    const TXVariableEntry* dimension = dict->GetEntry(d);
-    text += (first ? "" : ", ") + (dimension ? dimension->m_name : TXString("?"));
-    first = false;
-  }
-  return text + ")";
+  return e->m_name.IsEmpty() ? e->m_secondName : e->m_name;
 }
 
 int Qualification(const TXVariableDictionnary* dict, TXVariable v) {
@@ -196,7 +188,7 @@ void TXSortsPage::FillList(int select) {
 void TXSortsPage::AddRow(TXSortDescr* descr) {
   int qualification = 0;
   if (!descr || !UsableVariable(m_dictionary, descr->GetVariable(), qualification)) return;
-  const TXString text = RowText(m_dictionary, descr->GetVariable(), descr->GetContext(), qualification);
+  const TXString text = RowText(m_dictionary, descr->GetVariable());
   if (text.IsEmpty()) return;
   const int row = m_list->AddString(text);
   (void)m_list->SetItemData(row, reinterpret_cast<intptr_t>(descr));
@@ -405,7 +397,7 @@ void TXSortVariablePicker::AddCandidateRow(const TXVariableDictionnary* dictiona
   const TXSortCandidate& c = m_candidates[m_axis0 ? 0 : 1][static_cast<size_t>(candidate)];
   int qualification = 0;
   if (!UsableVariable(dictionary, c.variable, qualification)) return;
-  const TXString text = RowText(dictionary, c.variable, c.context, qualification);
+  const TXString text = RowText(dictionary, c.variable);
   if (text.IsEmpty()) return;
   // A measure listed under the same text already is not listed again.
   if (qualification == kTXRoleMeasure)

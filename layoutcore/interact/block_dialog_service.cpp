@@ -7,7 +7,7 @@
 #include "layoutcore/formatdlg/format_opener.h"
 #include "layoutcore/interact/block_edit_session.h"
 #include "layoutcore/interact/level_dialog.h"
-#include "layoutcore/interact/ranking_dialog.h"
+#include "layoutcore/dialogs/ranking_dlg.h"
 #include "layoutcore/interact/ranking_editor.h"
 #include "layoutcore/interact/structure_node.h"
 #include "layoutcore/model/block_fmt.h"

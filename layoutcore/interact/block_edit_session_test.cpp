@@ -14,7 +14,7 @@
 #include "dataforge/dictionary/filter_list.h"
 #include "layoutcore/interact/block_dialog_service.h"
 #include "layoutcore/interact/edit_testing.h"
-#include "layoutcore/interact/ranking_dialog.h"
+#include "layoutcore/dialogs/ranking_dlg.h"
 #include "layoutcore/interact/ranking_editor.h"
 #include "widgetkit/dialog_driver.h"
 #include "widgetkit/message_box.h"

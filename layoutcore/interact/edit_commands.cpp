@@ -28,7 +28,7 @@
 #include "layoutcore/dialogs/sorts_dlg.h"
 #include "layoutcore/dialogs/sorts_dlg_data.h"
 #include "layoutcore/interact/block_prompt_dialog.h"
-#include "layoutcore/interact/ranking_dialog.h"
+#include "layoutcore/dialogs/ranking_dlg.h"
 #include "layoutcore/interact/ranking_editor.h"
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/interact/sort_break_list_adapter.h"
@@ -61,6 +61,11 @@ constexpr uint32_t kActionSorts = 21085;
 constexpr uint32_t kTextSortsLost = 21138;
 constexpr uint32_t kTextBlockCaption = 21140;
 constexpr uint32_t kCellsSheetTitle = 20525;
+
+const TXTextEntry kEditingTexts[] = {
+    {TXEditCommands::kTextParseFailed, "The formula cannot be read. Correct the selected part."},
+};
+[[maybe_unused]] const bool kTexts = TXTextPool::RegisterTable("layoutcore editing", kEditingTexts);
 
 TXCellFmt* AsCell(TXFirst* object) { return dynamic_cast<TXCellFmt*>(object); }
 

@@ -25,7 +25,7 @@
 #include "layoutcore/formatdlg/cell_format_target.h"
 #include "layoutcore/interact/edit_testing.h"
 #include "layoutcore/interact/item_view.h"
-#include "layoutcore/interact/ranking_dialog.h"
+#include "layoutcore/dialogs/ranking_dlg.h"
 #include "layoutcore/interact/selection_command_handler.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/render/block_layout.h"

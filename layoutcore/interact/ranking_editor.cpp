@@ -105,12 +105,8 @@ void TXRankingEditor::Apply() {
     if (anEnd) {
       *m_pExisting = *m_pWorking;
     } else if (m_pSortList) {
-      for (int i = 0; i < m_pSortList->GetSize(); ++i)
-        if (auto* r = dynamic_cast<TXRankingDescr*>(m_pSortList->GetAt(i));
-            r && r->m_nRankedVariable == m_pWorking->m_nRankedVariable && r->GetVariable() == m_pWorking->GetVariable()) {
-          m_pSortList->RemoveAt(i);
-          break;
-        }
+      // The ranking edited goes, whichever measure the working copy now has.
+      if (const int i = m_pSortList->IndexOf(m_pExisting); i >= 0) m_pSortList->RemoveAt(i);
       m_pExisting = nullptr;
     }
   } else if (anEnd && m_pSortList) {

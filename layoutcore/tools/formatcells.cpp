@@ -27,11 +27,11 @@
 #include "layoutcore/model/report_zone_fmt.h"
 #include "layoutcore/model/section_fmt.h"
 #include "layoutcore/model/wob_table_block_fmt.h"
+#include "layoutcore/tools/answered_tool.h"
 #include "modloader/module_loader.h"
 #include "modloader/tool_start.h"
 #include "tx/report_sheet_interface.h"
 #include "tx/user_doc_engine_interface.h"
-#include "widgetkit/answer_file.h"
 
 namespace fs = std::filesystem;
 
@@ -71,13 +71,7 @@ int FormatHeader(const fs::path& document) {
   auto* doc = dynamic_cast<TXUserDocEngine*>(opened);
   TXReportSheet* sheet = doc && doc->GetSheetCount() > 0 ? doc->GetSheetByIndex(0) : nullptr;
   auto* report = sheet ? dynamic_cast<_TXReport*>(sheet->GetReport()) : nullptr;
-  TXWOBTableBlockFmt* table = nullptr;
-  if (report && report->GetFormatRoot()) {
-    std::vector<TXBlockFmt*> blocks;
-    report->GetFormatRoot()->CollectBlocks(blocks, true);
-    for (TXBlockFmt* b : blocks)
-      if ((table = dynamic_cast<TXWOBTableBlockFmt*>(b))) break;
-  }
+  TXWOBTableBlockFmt* table = TXFirstTable(report);
   int result = 0;
   TXReportController* controller = nullptr;
   if (!table) {
@@ -107,11 +101,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: formatcells document.rep\n");
     return 2;
   }
-  TXString why;
-  if (TXLoadAnswerFileFromEnvironment(why).Failed()) {
-    std::fprintf(stderr, "formatcells: %s\n", why.c_str());
-    return 2;
-  }
+  if (!TXLoadToolAnswers("formatcells")) return 2;
   TXModuleLoader loader;
   if (!TXStartDocumentTool("formatcells", loader)) return 1;
   const int result = FormatHeader(argv[1]);
