@@ -149,11 +149,19 @@ using namespace txgdi;
 
 namespace {
 
+// Dash patterns of one-pixel pens; shared, since a pen is described for
+// every line drawn.
+const std::vector<int> kSolid;
+const std::vector<int> kDash{18, 6};
+const std::vector<int> kDot{3, 3};
+const std::vector<int> kDashDot{9, 6, 3, 6};
+const std::vector<int> kDashDotDot{9, 3, 3, 3, 3, 3};
+
 // Pen geometry in device pixels.
 struct PenGeometry {
   bool none = true;
   int width = 1;
-  std::vector<int> dashes;
+  const std::vector<int>* dashes = &kSolid;  // pixels on, off, ...
   bool insideFrame = false;
   TXPaint paint;
   TXPaint gap;
@@ -171,14 +179,14 @@ PenGeometry MakePen(const DeviceContext& dc) {
   // Styles apply to one-pixel pens only; wider pens draw solid.
   if (s.width == 1) {
     switch (p->lp.lopnStyle) {
-      case PS_DASH: s.dashes = {18, 6}; break;
-      case PS_DOT: s.dashes = {3, 3}; break;
-      case PS_DASHDOT: s.dashes = {9, 6, 3, 6}; break;
-      case PS_DASHDOTDOT: s.dashes = {9, 3, 3, 3, 3, 3}; break;
+      case PS_DASH: s.dashes = &kDash; break;
+      case PS_DOT: s.dashes = &kDot; break;
+      case PS_DASHDOT: s.dashes = &kDashDot; break;
+      case PS_DASHDOTDOT: s.dashes = &kDashDotDot; break;
       default: break;
     }
   }
-  if (!s.dashes.empty() && dc.st.bkMode == OPAQUE) {
+  if (!s.dashes->empty() && dc.st.bkMode == OPAQUE) {
     s.hasGap = true;
     s.gap = TXPaint::Solid(TXPixelFromColor(dc.st.bk), dc.st.rop2);
   }
@@ -235,8 +243,8 @@ void Stroke(DeviceContext& dc, const std::vector<POINT>& pts, bool closed) {
   }
   int phase = 0;
   const size_t n = pts.size();
-  for (size_t i = 0; i + 1 < n; ++i) r.Line(pts[i], pts[i + 1], pen.paint, pen.dashes, &phase, pen.hasGap ? &pen.gap : nullptr);
-  if (closed && n > 1) r.Line(pts[n - 1], pts[0], pen.paint, pen.dashes, &phase, pen.hasGap ? &pen.gap : nullptr);
+  for (size_t i = 0; i + 1 < n; ++i) r.Line(pts[i], pts[i + 1], pen.paint, *pen.dashes, &phase, pen.hasGap ? &pen.gap : nullptr);
+  if (closed && n > 1) r.Line(pts[n - 1], pts[0], pen.paint, *pen.dashes, &phase, pen.hasGap ? &pen.gap : nullptr);
 }
 
 void Fill(DeviceContext& dc, const std::vector<std::vector<TXPointF>>& rings, int fillMode) {

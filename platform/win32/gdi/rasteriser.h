@@ -87,7 +87,7 @@ struct TXPointF {
 class TXRasteriser {
  public:
   // `clip` rectangles must be disjoint; they are cut to the view's bounds.
-  TXRasteriser(const TXPixelView& view, const std::vector<RECT>& clip);
+  TXRasteriser(const TXPixelView& view, std::vector<RECT> clip);
 
   // Pixels x0 <= x < x1 of row y.
   void FillSpan(int y, int x0, int x1, const TXPaint& paint);
