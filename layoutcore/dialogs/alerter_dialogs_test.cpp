@@ -204,9 +204,12 @@ TEST_F(AlerterDialogsTest, RowStatesAndTheirResynchronisation) {
     session.GetRowStates(states);
     EXPECT_EQ(states, (std::vector<int>{1, 2, 0}));
     session.SetRowStates(k.states);
-    const int counter = manager->GetIdCounter();
-    ASSERT_TRUE(session.Apply().Succeeded());
-    EXPECT_GT(manager->GetIdCounter(), counter);  // the reports see a change
+    // Each apply is a change the reports see, a second one too.
+    for (int apply = 0; apply < 2; ++apply) {
+      const int counter = manager->GetIdCounter();
+      ASSERT_TRUE(session.Apply().Succeeded());
+      EXPECT_GT(manager->GetIdCounter(), counter) << apply;
+    }
     std::vector<std::vector<uint32_t>> after;
     for (TXCellFmt* cell : cells) {
       std::vector<uint32_t> ids = Ids(cell);

@@ -36,8 +36,11 @@ TXSuccess TXAlerterEditSession::Begin(TXBlockFmt* block, const std::vector<TXCel
 TXSuccess TXAlerterEditSession::Apply() {
   if (!m_pManager) return TXSuccess::Failure();
   if (_TXReport* report = GetBlockReport()) report->EndUserAction(1);
+  // The copy carries the working counter over the report's: one more on
+  // the working counter first, so that every apply (a second one too) is a
+  // change the reports see.
+  m_working.MarkChanged();
   if (m_working.CopyTo(*m_pManager).Failed()) return TXSuccess::Failure();
-  m_pManager->MarkChanged();
   for (TXCellFmt* cell : m_cells) cell->SyncAlerters(m_working, m_rowStates);
   if (m_pBlock) TXBlockFmt::PropagateChangeLevel(m_pBlock, 6);
   m_nApplied = 1;

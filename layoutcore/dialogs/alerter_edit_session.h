@@ -41,7 +41,7 @@ class TXAlerterEditSession : public TXFirst {
   // (the session then has no alerters and no row states).
   virtual TXSuccess Begin(TXBlockFmt* block, const std::vector<TXCellFmt*>& cells, _TXAlerterManager* manager);
   // Ends the report's user action keeping it, copies the working manager
-  // into the report's, marks the report's manager changed, resynchronises
+  // into the report's with its counter one higher, resynchronises
   // every cell with the row states and raises the block's change level to
   // 6. Fails without a manager.
   virtual TXSuccess Apply();
