@@ -42,6 +42,7 @@ const TXTextEntry kReportTexts[] = {
     {21141, "A report document cannot be embedded in a report. Choose another object."},
     // The function a variable-name cell shows: =NameOf(<variable>).
     {28483, "NameOf"},
+    {28494, "LevelMeasure"},
 };
 
 [[maybe_unused]] const bool kRegistered = TXTextPool::RegisterTable("layoutcore", kReportTexts);

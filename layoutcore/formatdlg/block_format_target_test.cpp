@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "calcweave/block_descr.h"
+#include "calcweave/block_item.h"
 #include "layoutcore/formatdlg/format_fixture_testing.h"
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/interact/structure_node.h"
@@ -268,7 +270,7 @@ TEST_F(BlockFormatTargetTest, TheCalcVariableFlagGivesAndTakesTheLevelMeasureVar
   ASSERT_TRUE(target.AttachSelection({table}, sales.controller->GetSelection()).Succeeded());
   int32_t flag = -1;
   const int32_t state = target.GetCalcVariableFlag(flag);
-  // The sample table computes a measure: the flag reads on and fixed.
+  // A table whose structure has a level measure reads on and fixed.
   EXPECT_EQ(state, table->HasLevelMeasure(nullptr) ? kTXValueAbsent : kTXValueOne);
   for (TXBlockFmt* b : target.GetBlocks()) b->m_nMeasureOption = 1;
   target.ApplyChanges(TXFalse);
@@ -297,6 +299,48 @@ TEST_F(BlockFormatTargetTest, TheCalcVariableFlagGivesAndTakesTheLevelMeasureVar
 // A table and a chart selected: four bound blocks (each with its twin), so
 // no one-block pages; the kinds differ; the calculation-variable flag and
 // the crosstab option do not apply to the chart; the name is mixed.
+// The sample table shows Revenue, a measure, yet computes with the level
+// measure only once its flag is set: the flag then reads on (and can be
+// cleared again), and the computed structure holds the "= LevelMeasure()"
+// item until the flag is cleared.
+TEST_F(BlockFormatTargetTest, TheLevelMeasureComesWithTheFlagAlone) {
+  ASSERT_TRUE(sales.report->UpdateLayout(nullptr).Succeeded());
+  EXPECT_FALSE(table->HasLevelMeasure(nullptr));
+  const auto computedWith = [&](TXVariable v) {
+    const TXBlockDescr* s = table->GetCalcStruct();
+    TXBlockItemList* items = s ? s->GetItemList() : nullptr;
+    for (int i = 0; items && i < items->GetSize(); ++i) {
+      TXVariable held = 0;
+      if (items->GetAt(i) && items->GetAt(i)->GetVariable(held).Succeeded() && held == v) return true;
+    }
+    return false;
+  };
+  TXBlockFormatTarget target;
+  ASSERT_TRUE(target.AttachSelection({table}, sales.controller->GetSelection()).Succeeded());
+  int32_t flag = -1;
+  EXPECT_EQ(target.GetCalcVariableFlag(flag), kTXValueOne);
+  EXPECT_EQ(flag, 0);
+  sales.report->RunUserAction(21069);
+  target.SetCalcVariableFlag(1);
+  target.ApplyChanges(TXTrue);
+  sales.report->EndUserAction(0);
+  const TXVariable measure = table->GetDictionary()->FindByFormula("= LevelMeasure()");
+  ASSERT_NE(measure, kTXNoVariable);
+  TXWOBTableBlockFmt* now = dynamic_cast<TXWOBTableBlockFmt*>(target.GetBlocks().front());
+  ASSERT_NE(now, nullptr);
+  table = now;
+  EXPECT_EQ(table->GetMeasureVariable(), measure);
+  EXPECT_TRUE(computedWith(measure));
+  EXPECT_EQ(target.GetCalcVariableFlag(flag), kTXValueOne);
+  EXPECT_EQ(flag, 1);
+  sales.report->RunUserAction(21069);
+  target.SetCalcVariableFlag(0);
+  target.ApplyChanges(TXTrue);
+  sales.report->EndUserAction(0);
+  EXPECT_EQ(table->GetMeasureVariable(), 0u);
+  EXPECT_FALSE(computedWith(measure));
+}
+
 TEST_F(BlockFormatTargetTest, ATableAndAChartTogetherAreNoSingleBlock) {
   TXVariableDictionnary* dict = sales.report->GetDataManager()->GetDictionary();
   TXArrayULong variables;

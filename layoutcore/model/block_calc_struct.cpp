@@ -48,7 +48,7 @@ bool TXBlockFmt::HasLevelMeasure(const TXBlockDescr* structure) const {
     if (!items->GetAt(i) || !items->GetAt(i)->GetVariable(v).Succeeded()) continue;
     const TXVariableEntry* e = m_pDictionary->GetEntry(v);
     // A valid measure that the dictionary does not exclude from level measures.
-    if (e && e->m_valid && e->GetType() == 2 && !e->m_excluded) return true;
+    if (e && e->m_valid && e->GetType() == 2 && !m_pDictionary->IsExcludedFromLevelMeasure(v)) return true;
   }
   return false;
 }

@@ -372,6 +372,8 @@ bool TXVariableDictionnary::MayCarryBreak(TXVariable v) const { return Placeable
 bool TXVariableDictionnary::MayBeLevel(TXVariable v) const { return Placeable(GetEntry(v)); }
 bool TXVariableDictionnary::MayStandOnCrosstabAxis(TXVariable v) const { return Placeable(GetEntry(v)); }
 
+bool TXVariableDictionnary::IsExcludedFromLevelMeasure(TXVariable) const { return true; }
+
 bool TXVariableDictionnary::IsMeasure(TXVariable v) const {
   const TXVariableEntry* e = GetEntry(v);
   return e && e->IsMeasure();

@@ -123,6 +123,10 @@ class TXVariableDictionnary : public TXFirst {
   bool MayBeLevel(TXVariable v) const;
   bool MayStandOnCrosstabAxis(TXVariable v) const;
   bool IsMeasure(TXVariable v) const;
+  // The level-measure exclusion test: the measure v is computed without a
+  // block's level measure. Every variable is: a block computes with its
+  // level measure only when its calculation-variable flag asks for it.
+  bool IsExcludedFromLevelMeasure(TXVariable v) const;
   // The two membership tests of cells. A: v is a percentage of the measure
   // n (of any measure for n 0). B: v shows the name of n (of any variable
   // for n 0), as the name formula makes it.
