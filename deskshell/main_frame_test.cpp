@@ -352,6 +352,11 @@ TEST_F(MainFrameTest, TheWindowCommandsWorkTheBarsOfTheMainFrame) {
   EXPECT_FALSE(status.checked);
   EXPECT_TRUE(engine->OnCommand(TXCommand{32877}));
   EXPECT_TRUE(bars->FindBar(8506)->IsVisible());
+  // The script command shows the scripts' tool window, hidden at the start.
+  ASSERT_NE(bars->FindBar(8510), nullptr);
+  EXPECT_FALSE(bars->FindBar(8510)->IsVisible());
+  EXPECT_TRUE(engine->OnCommand(TXCommand{37950}));
+  EXPECT_TRUE(bars->FindBar(8510)->IsVisible());
 
   // Customising: the first bar takes the buttons of resource 8507, tool tips go off.
   TXScriptedAnswer custom;

@@ -11,6 +11,7 @@
 #include "tx/report_interface.h"
 #include "tx/user_doc_engine_interface.h"
 #include "widgetkit/busy_state.h"
+#include "widgetkit/child_object.h"
 #include "widgetkit/draw/gui_view.h"
 #include "widgetkit/dialog_template.h"
 #include "widgetkit/file_dialog.h"
@@ -342,8 +343,11 @@ BOOL TXDisplayPreferencePage::InitPage() {
   // The report shows no alerter or frame switches of its own yet.
   Enable(1042, false);
   Enable(1044, false);
-  // The view mode of the active window's report view is the view's.
-  Enable(1043, false);
+  // The view mode of the active window's report view.
+  TXUserDocEngine* user = ActiveUserDocument();
+  TXReportController* shown = TXChildObject::GetActiveViewObject();
+  Check(1043, user && shown && user->GetViewMode(shown) == 1);
+  Enable(1043, user && shown);
   if (!ActiveDocument()) {
     for (int id : {1005, 1008, 1046, 1042, 1043, 1044, 1045, 1048, 1049, 1051, 1052}) Enable(id, false);
   }
@@ -381,6 +385,9 @@ void TXDisplayPreferencePage::Apply(int how) {
   TXPreferencesHolder& p = *m_pHolder;
   (void)p.SetMeasurementUnits(static_cast<uint16_t>(m_nUnit));
   m_bFormulaBarChanged = Checked(1010) != m_bFormulaBarShown;
+  if (TXUserDocEngine* user = ActiveUserDocument())
+    if (TXReportController* shown = TXChildObject::GetActiveViewObject())
+      (void)user->SetViewMode(shown, Checked(1043) ? 1 : 0);  // a window that no longer shows it refuses
   p.SetWidgetOption(Checked(1009) ? 1 : 0);
   (void)p.SetWindowHorScrollBar(TXToBool(Checked(1012)));
   (void)p.SetWindowVerScrollBar(TXToBool(Checked(1013)));

@@ -3,15 +3,18 @@
 // events sent to a running script.
 #include <array>
 
+#include "deskshell/main_frame.h"
 #include "deskshell/preferences_holder.h"
 #include "deskshell/user_app_engine.h"
 #include "eventwire/bus.h"
 #include "fndkit/file_kinds.h"
+#include "mfc/win_app.h"
 #include "scripter/scripter.h"
 #include "settingsreg/registery_section.h"
 #include "widgetkit/busy_state.h"
 #include "widgetkit/command_table.h"
 #include "widgetkit/file_dialog.h"
+#include "widgetkit/frame/bar_manager.h"
 #include "widgetkit/message_box.h"
 #include "widgetkit/resource_texts.h"
 
@@ -167,9 +170,10 @@ bool TXUserAppEngine::OnScriptCommand(const TXCommand& command) {
   switch (id) {
     case kCmdScriptWindow:
       if (TXScriptingObject* script = GetScriptingObject(client)) {
-        // The tool window titled text 8510 belongs to the main frame's bar
-        // manager, which comes with the frame's part of the program.
-        (void)kScriptWindowTitle;
+        // The tool window titled text 8510 is a bar of the main frame's bar
+        // manager (none headless without a main frame).
+        if (auto* frame = dynamic_cast<CGUIUserMainFrame*>(AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr))
+          if (TXBarManager* bars = frame->GetBarManager()) (void)bars->ShowBar(kScriptWindowTitle, true);
         TXSuccess done;
         script->RunAction37950(done);
         (void)done;

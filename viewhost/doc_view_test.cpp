@@ -32,6 +32,7 @@
 #include "viewhost/gui_user_view.h"
 #include "viewhost/outline_bar_view.h"
 #include "widgetkit/message_box.h"
+#include "widgetkit/child_object.h"
 #include "widgetkit/dialog_driver.h"
 #include "widgetkit/print_setup_dialog.h"
 #include "widgetkit/resource_texts.h"
@@ -385,6 +386,28 @@ TEST_F(DocWindows, PrintSetupReachesTheSelectedSheetsOnlyOnOk) {
     doc->WaitForWorker();
     for (int index : {0, 1}) EXPECT_EQ(paper(index), ok ? (std::vector<int>{12240, 1}) : before) << ok << index;
   }
+}
+
+// The active window offers the controller of its shown sheet as widgetkit's
+// child object (the Options sheet sets the view mode through it); it
+// follows the shown sheet and goes with the activation.
+TEST_F(DocWindows, TheActiveWindowOffersItsShownController) {
+  std::string error;
+  ASSERT_TRUE(txsample::FillSampleDocument(doc, error)) << error;
+  auto* child = dynamic_cast<CUserMDIChildWnd*>(view->GetFrame());
+  ASSERT_NE(child, nullptr);
+  CGUIUserView* pane = child->GetSplitter().GetPaneView(0, 0);
+  child->SetActiveView(nullptr, TRUE);
+  EXPECT_EQ(TXChildObject::GetActiveViewObject(), nullptr);
+  child->SetActiveView(pane, TRUE);
+  ASSERT_NE(view->GetController(), nullptr);
+  EXPECT_EQ(TXChildObject::GetActiveViewObject(), view->GetController());
+  EXPECT_TRUE(doc->SetViewMode(TXChildObject::GetActiveViewObject(), 1).Succeeded());
+  EXPECT_EQ(doc->GetViewMode(view->GetController()), 1);
+  view->GetTabs()->ClickTab(1, false);
+  EXPECT_EQ(TXChildObject::GetActiveViewObject(), view->GetController()) << "the new sheet's controller";
+  child->SetActiveView(nullptr, TRUE);
+  EXPECT_EQ(TXChildObject::GetActiveViewObject(), nullptr);
 }
 
 // A sheet whose report cannot build its layout (no data yet) stays, with

@@ -30,6 +30,16 @@ void CGUIUserView::OnInitialUpdate() {
   if (_TXUserDocView* view = gui->ViewForFrame(GetParentFrame())) view->RegisterCanvas(m_pCanvas);
 }
 
+void CGUIUserView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) {
+  CView::OnActivateView(activate, activateView, deactiveView);
+  _TXUserDocView* view = m_pCanvas ? m_pCanvas->GetDocView() : nullptr;
+  if (!view) return;
+  if (activate)
+    view->OnActivate();
+  else
+    view->OnDeactivate();
+}
+
 void CGUIUserView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) {
   if (m_bPreviewEnding) return;
   CView::OnUpdate(sender, hint, hintObject);

@@ -32,6 +32,10 @@ class CGUIUserView : public CView {
   HWND GetCanvas() const;
   TXReportCanvas* GetReportCanvas() const { return m_pCanvas; }
   void OnInitialUpdate() override;
+  // The window's document view is activated with its pane (or
+  // deactivated): it then offers its shown controller as the active
+  // window's report view object.
+  void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
   // Suppressed while a preview ends.
   void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
   // The update a layout asks for: on the GUI thread (or inside a message

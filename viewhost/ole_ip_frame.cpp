@@ -4,29 +4,14 @@
 #include "win32/input_state.h"
 #include "win32/message_queue.h"
 
-IMPLEMENT_DYNAMIC(TXInPlaceTabBar, CControlBar)
 IMPLEMENT_DYNAMIC(CTXUserOleResizeBar, COleResizeBar)
 IMPLEMENT_DYNCREATE(CTXUserOleIPFrameWnd, COleIPFrameWnd)
 
 namespace {
-// The low style bits of the tab bar (its tab window's kind).
+// The low style bits of the tab bar (its tab window's kind) and its id.
 constexpr DWORD kTabBarStyleBits = 0x11;
+constexpr UINT kTabBarId = 9005;
 }  // namespace
-
-LRESULT TXInPlaceTabBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_SIZEPARENT && IsVisible()) {
-    // Along the bottom of what the other bars left.
-    auto* layout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
-    RECT& r = layout->rect;
-    const RECT place{r.left, r.bottom - kHeight, r.right, r.bottom};
-    r.bottom -= kHeight;
-    if (layout->hDWP)
-      layout->hDWP = ::DeferWindowPos(layout->hDWP, m_hWnd, nullptr, place.left, place.top, place.right - place.left,
-                                      kHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-    return 0;
-  }
-  return CControlBar::WindowProc(msg, wParam, lParam);
-}
 
 LRESULT CTXUserOleResizeBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_LBUTTONDOWN) {
@@ -57,7 +42,7 @@ void CTXUserOleResizeBar::OnLButtonDown(UINT, POINT point) {
   const BOOL tracked = m_tracker.Track(this, point, FALSE, container);
   RECT rect = m_tracker.m_rect;
   m_tracker.m_rect = before;
-  rect.bottom += m_pFrame->GetTabBar().m_hWnd ? m_pFrame->GetTabBar().GetHeight() : 0;
+  rect.bottom += m_pFrame->GetTabBarHeight();
   ::ClipCursor(nullptr);
   if (!tracked) return;
   HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
@@ -81,10 +66,8 @@ int CTXUserOleIPFrameWnd::OnCreate(CREATESTRUCT* cs) {
 }
 
 BOOL CTXUserOleIPFrameWnd::OnCreateClient(CREATESTRUCT* cs, CCreateContext* context) {
-  if (!m_tabBar.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE | kTabBarStyleBits,
-                         RECT{0, 0, 0, TXInPlaceTabBar::kHeight}, this, TXInPlaceTabBar::kId))
-    return FALSE;
-  AddControlBar(&m_tabBar);  // a bar of this frame
+  if (!m_tabs.Create(m_hWnd, WS_CHILD | WS_VISIBLE | kTabBarStyleBits, kTabBarId)) return FALSE;
+  m_tabs.SetFrameBar(true);
   const BOOL made = COleIPFrameWnd::OnCreateClient(cs, context);
   if (made) UpdateTabBar();
   return made;
@@ -92,7 +75,10 @@ BOOL CTXUserOleIPFrameWnd::OnCreateClient(CREATESTRUCT* cs, CCreateContext* cont
 
 void CTXUserOleIPFrameWnd::UpdateTabBar() {
   TXReportUserPreferences prefs;
-  if (m_tabBar.m_hWnd) m_tabBar.ShowWindow(prefs.GetWindowReportTabs() ? SW_SHOWNA : SW_HIDE);
+  if (m_tabs.GetHwnd()) {
+    m_tabs.Show(prefs.GetWindowReportTabs() != 0);
+    RecalcLayout();
+  }
   if (!GetActiveDocument()) return;
   CWnd* pane = GetDescendantWindow(static_cast<int>(kPaneId));
   HWND container = ::GetParent(m_hWnd);
@@ -104,8 +90,23 @@ void CTXUserOleIPFrameWnd::UpdateTabBar() {
   ::ClientToScreen(pane->m_hWnd, &br);
   ::ScreenToClient(container, &tl);
   ::ScreenToClient(container, &br);
-  RECT asked{tl.x, tl.y, br.x, br.y + (m_tabBar.m_hWnd ? m_tabBar.GetHeight() : 0)};
+  RECT asked{tl.x, tl.y, br.x, br.y + GetTabBarHeight()};
   RequestPositionChange(asked);
+}
+
+void CTXUserOleIPFrameWnd::RecalcLayout(BOOL notify) {
+  COleIPFrameWnd::RecalcLayout(notify);
+  if (!m_hWnd || !m_tabs.GetHwnd() || !m_tabs.IsShown()) return;
+  CWnd* pane = GetDescendantWindow(static_cast<int>(kPaneId));
+  if (!pane) return;
+  RECT r{};
+  pane->GetWindowRect(&r);
+  POINT tl{r.left, r.top}, br{r.right, r.bottom};
+  ::ScreenToClient(m_hWnd, &tl);
+  ::ScreenToClient(m_hWnd, &br);
+  const int h = TXTabWindow::kHeight;
+  ::MoveWindow(m_tabs.GetHwnd(), tl.x, br.y - h, br.x - tl.x, h, TRUE);
+  pane->MoveWindow(RECT{tl.x, tl.y, br.x, br.y - h});
 }
 
 SIZE CTXUserOleIPFrameWnd::GetFrameSize() const {

@@ -2,8 +2,9 @@
 // The frame of a document active in place inside a container, and its
 // resize bar.
 //
-// CTXUserOleIPFrameWnd holds the sheet tab bar (control 9005) as the MDI
-// child does, a drop-target registration and a CTXUserOleResizeBar. Its
+// CTXUserOleIPFrameWnd holds the sheet tab bar (control 9005, the tab
+// window the document view binds, as in the MDI child), a drop-target
+// registration and a CTXUserOleResizeBar. Its
 // pane keeps its size with the tab bar below it: UpdateTabBar shows or hides
 // the tab bar by the user preference and asks the container for the pane's
 // rectangle lowered by the tab bar's height. Dragging the resize bar asks
@@ -13,19 +14,9 @@
 
 #include "mfc/ole_frame.h"
 #include "mfc/ole_server.h"
+#include "widgetkit/tab_window.h"
 
 class CTXUserOleIPFrameWnd;
-
-// The tab bar's place below the pane; the tab windows are the document
-// view's.
-class TXInPlaceTabBar : public CControlBar {
-  DECLARE_DYNAMIC(TXInPlaceTabBar)
- public:
-  static constexpr UINT kId = 9005;
-  static constexpr int kHeight = 20;
-  int GetHeight() const { return kHeight; }
-  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
-};
 
 class CTXUserOleResizeBar : public COleResizeBar {
   DECLARE_DYNAMIC(CTXUserOleResizeBar)
@@ -53,13 +44,18 @@ class CTXUserOleIPFrameWnd : public COleIPFrameWnd {
   void UpdateTabBar();
   // The width and height of the frame's position rectangle.
   SIZE GetFrameSize() const;
+  // The bars, then the tab bar along the bottom of what they left (when
+  // shown) and the pane above it.
+  void RecalcLayout(BOOL notify = TRUE) override;
 
-  TXInPlaceTabBar& GetTabBar() { return m_tabBar; }
+  TXTabWindow* GetSheetTabBar() { return &m_tabs; }
+  // The height the tab bar takes below the pane (0 before it exists).
+  int GetTabBarHeight() const { return m_tabs.GetHwnd() ? TXTabWindow::kHeight : 0; }
   CTXUserOleResizeBar& GetResizeBar() { return m_resizeBar; }
   COleDropTarget& GetDropTarget() { return m_dropTarget; }
 
  private:
   COleDropTarget m_dropTarget;
-  TXInPlaceTabBar m_tabBar;
+  TXTabWindow m_tabs;
   CTXUserOleResizeBar m_resizeBar;
 };

@@ -75,14 +75,14 @@ TEST_F(InPlaceFrameTest, TheTabPreferenceShowsOrHidesTheBarAndAsksForThePaneLowe
     ASSERT_TRUE(prefs.SetWindowReportTabs(TXToBool(tabs)).Succeeded());
     const int asked = frame->GetPositionRequestCount();
     frame->UpdateTabBar();
-    EXPECT_EQ(frame->GetTabBar().IsVisible() != FALSE, tabs);
+    EXPECT_EQ(frame->GetSheetTabBar()->IsShown(), tabs);
     EXPECT_EQ(frame->GetPositionRequestCount(), asked + 1);
     RECT pane{};
     ::GetWindowRect(view->m_hWnd, &pane);
     const RECT r = frame->GetLastPositionRequest();
     EXPECT_EQ(r.left, pane.left - 100);  // in the container's client coordinates
     EXPECT_EQ(r.top, pane.top - 100);
-    EXPECT_EQ(r.bottom - r.top, pane.bottom - pane.top + TXInPlaceTabBar::kHeight);
+    EXPECT_EQ(r.bottom - r.top, pane.bottom - pane.top + TXTabWindow::kHeight);
   }
 }
 
@@ -109,7 +109,7 @@ TEST_F(InPlaceFrameTest, AResizeDragAsksTheOwnerAndACancelledOneAsksNothing) {
   ::GetWindowRect(frame->m_hWnd, &frameRect);
   // 40 right and 40 down, the tab bar's height below, in the frame's client coordinates.
   EXPECT_EQ(asked.right, barRect.left - frameRect.left + 140);
-  EXPECT_EQ(asked.bottom, barRect.top - frameRect.top + 50 + TXInPlaceTabBar::kHeight);
+  EXPECT_EQ(asked.bottom, barRect.top - frameRect.top + 50 + TXTabWindow::kHeight);
 }
 
 TEST_F(InPlaceFrameTest, TheCursorStaysInTheContainerWhileTheBarIsDragged) {
@@ -125,7 +125,7 @@ TEST_F(InPlaceFrameTest, TheCursorStaysInTheContainerWhileTheBarIsDragged) {
   ::GetWindowRect(frame->m_hWnd, &frameRect);
   // The container's client area ends at 600 x 400 (screen 700, 500).
   EXPECT_LE(asked.right + frameRect.left, 700);
-  EXPECT_LE(asked.bottom - TXInPlaceTabBar::kHeight + frameRect.top, 500);
+  EXPECT_LE(asked.bottom - TXTabWindow::kHeight + frameRect.top, 500);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "tx/report_view_controller.h"
 #include "utilkit/app_mode.h"
 #include "viewhost/gui_user_view.h"
+#include "viewhost/ole_ip_frame.h"
 #include "viewhost/user_mdi_child_wnd.h"
 #include "viewhost/report_canvas.h"
 #include "viewhost/report_sheet.h"
@@ -17,6 +18,7 @@
 #include "eventwire/bus.h"
 #include "settingsreg/report_user_preferences.h"
 #include "tx/page_setup_record.h"
+#include "widgetkit/child_object.h"
 #include "widgetkit/display_switch.h"
 #include "widgetkit/message_box.h"
 #include "widgetkit/print_setup_dialog.h"
@@ -38,8 +40,10 @@ _TXUserDocView::_TXUserDocView(_TXUserDocGUI* gui, CFrameWnd* frame)
   if (auto* child = dynamic_cast<CUserMDIChildWnd*>(frame)) {
     child->SetDocView(this);
     m_pTabs = child->GetSheetTabBar();
-    if (m_pTabs) m_pTabs->SetTarget(this);
+  } else if (auto* inPlace = dynamic_cast<CTXUserOleIPFrameWnd*>(frame)) {
+    m_pTabs = inPlace->GetSheetTabBar();  // the same tabs while the document is active in place
   }
+  if (m_pTabs) m_pTabs->SetTarget(this);
 }
 
 _TXUserDocView::~_TXUserDocView() {
@@ -138,6 +142,7 @@ TXSuccess _TXUserDocView::ShowSheet(int32_t sheetId) {
   m_pController = made;
   m_pViewController = controller;
   m_pReport = report;
+  if (m_bActive) TXChildObject::SetActiveViewObject(made);
   controller->SetZoom(static_cast<uint16_t>(state.zoom > 0 ? state.zoom : 100));
   for (TXReportCanvas* canvas : m_canvases) {
     (void)controller->AttachView(&canvas->GetView());
@@ -174,6 +179,7 @@ void _TXUserDocView::DetachController() {
   SaveViewState();
   TXReportController* controller = m_pController;
   TXReportInterface* report = m_pReport;
+  TXChildObject::Forget(controller);
   m_pController = nullptr;
   m_pViewController = nullptr;
   m_pReport = nullptr;
@@ -305,12 +311,16 @@ TXSuccess _TXUserDocView::GetScrollTip(TXString& text, int32_t position) {
 }
 
 void _TXUserDocView::OnActivate() {
+  m_bActive = true;
+  TXChildObject::SetActiveViewObject(m_pController);
   if (!m_pViewController) return;
   m_pViewController->SetRefreshFlag(1);
   (void)GetEngine()->SetActiveSheet(IndexOfSheet(m_nCurrentId));
 }
 
 void _TXUserDocView::OnDeactivate() {
+  m_bActive = false;
+  TXChildObject::Forget(m_pController);
   if (m_pViewController) m_pViewController->SetRefreshFlag(0);
   (void)GetEngine()->SetActiveSheet(-1);
 }

@@ -147,5 +147,8 @@ class _TXUserDocView : public TXFirst, public TXTabTarget {
   TXReportInterface* m_pReport = nullptr;
   int m_nOutline = 0;
   bool m_bShowing = false;
+  // Between OnActivate and OnDeactivate: the shown controller is the
+  // active window's report view object (widgetkit's child object).
+  bool m_bActive = false;
   std::vector<TXReportCanvas*> m_canvases;
 };
