@@ -260,6 +260,51 @@ TEST_F(DocWindows, OutlineBarsFollowTheButtonsAndThePanes) {
   EXPECT_EQ(child->GetOutlineBar(1, 1), nullptr);
 }
 
+// The level buttons are windows of their strip: the hidden group's button
+// is hidden, a click reaches the document window as the button's command.
+TEST_F(DocWindows, LevelButtonsAreWindowsWhoseClickIsTheirCommand) {
+  auto* child = dynamic_cast<CUserMDIChildWnd*>(view->GetFrame());
+  ASSERT_NE(child, nullptr);
+  const uint16_t counts[6] = {0, 0, 0, 2, 1, 3};
+  child->SetOutlineButtons(counts);
+  TXOutlineButtonStrip* strip = child->GetButtonStrip(1);
+  ASSERT_NE(strip, nullptr);
+  ASSERT_NE(strip->m_hWnd, nullptr);
+  const RECT band = strip->GetRect();
+  EXPECT_EQ(band.bottom - band.top, 74);
+  for (int i = 0; i < 6; ++i) {
+    HWND button = strip->GetButtonWindow(i);
+    ASSERT_NE(button, nullptr) << i;
+    EXPECT_EQ(GetDlgCtrlID(button), strip->GetButtonId(i));
+    EXPECT_EQ((GetWindowLongPtr(button, GWL_STYLE) & WS_VISIBLE) != 0, i != 2) << i;
+    RECT r{};
+    GetWindowRect(button, &r);
+    RECT s{};
+    GetWindowRect(strip->m_hWnd, &s);
+    EXPECT_EQ(r.top - s.top, i * 11 + 2) << "downwards in the column strip";
+  }
+  EXPECT_EQ(strip->GetButtonWindow(6), nullptr);
+  // A click: the button's command reaches the document window.
+  static HWND frameWnd = nullptr;
+  static std::vector<WPARAM> commands;
+  frameWnd = child->m_hWnd;
+  commands.clear();
+  HHOOK hook = SetWindowsHookEx(
+      WH_CALLWNDPROC,
+      [](int code, WPARAM w, LPARAM l) -> LRESULT {
+        const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(l);
+        if (cwp->hwnd == frameWnd && cwp->message == WM_COMMAND) commands.push_back(cwp->wParam);
+        return CallNextHookEx(nullptr, code, w, l);
+      },
+      nullptr, GetCurrentThreadId());
+  SendMessage(strip->GetButtonWindow(3), WM_LBUTTONUP, 0, 0);
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(commands, (std::vector<WPARAM>{3600}));
+  const uint16_t none[6] = {0, 0, 0, 0, 0, 0};
+  child->SetOutlineButtons(none);
+  EXPECT_EQ(child->GetButtonStrip(1), nullptr);
+}
+
 // The scroll tip: placed left of the cursor, hidden by a thumb position
 // whose text is empty and at the end of the scroll; the thumb scrolls the
 // first pane.

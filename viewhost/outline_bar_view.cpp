@@ -74,6 +74,14 @@ int TXOutlineBarCanvas::OnDoubleClick(POINT, const TXKeyState&) {
   return tool ? tool->OnPaneDoubleClick(&GetView()) : 0;
 }
 
+void TXEraseWithButtonFace(HWND hwnd, HDC dc) {
+  RECT client{};
+  ::GetClientRect(hwnd, &client);
+  HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+  (void)FillRect(dc, &client, face);
+  (void)DeleteObject(face);
+}
+
 TXOutlineBarView::~TXOutlineBarView() { delete m_pCanvas; }
 
 bool TXOutlineBarView::Create(CWnd* frame, const RECT& rect, _TXUserDocGUI* gui, _TXUserDocView* view, int kind) {
@@ -91,14 +99,9 @@ bool TXOutlineBarView::Create(CWnd* frame, const RECT& rect, _TXUserDocGUI* gui,
 
 LRESULT TXOutlineBarView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_ERASEBKGND: {
-      RECT client{};
-      GetClientRect(&client);
-      HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-      (void)FillRect(reinterpret_cast<HDC>(wParam), &client, face);
-      (void)DeleteObject(face);
+    case WM_ERASEBKGND:
+      TXEraseWithButtonFace(m_hWnd, reinterpret_cast<HDC>(wParam));
       return TRUE;
-    }
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
     case WM_WINDOWPOSCHANGING:

@@ -19,6 +19,10 @@
 class _TXUserDocGUI;
 class _TXUserDocView;
 
+// The background of the outline bands' windows (bars and button strips):
+// the system's button face over the whole client area.
+void TXEraseWithButtonFace(HWND hwnd, HDC dc);
+
 class TXOutlineBarCanvas : public TXCanvasWindow {
  public:
   TXOutlineBarCanvas(_TXUserDocGUI* gui, _TXUserDocView* view, int kind);

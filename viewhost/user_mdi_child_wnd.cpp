@@ -1,6 +1,7 @@
 #include "viewhost/user_mdi_child_wnd.h"
 
 #include <algorithm>
+#include <string>
 
 #include "settingsreg/report_user_preferences.h"
 #include "tx/report_view_controller.h"
@@ -13,6 +14,8 @@
 #include "win32/input_state.h"
 #include "mfc/win_app.h"
 #include "widgetkit/status_object.h"
+#include "win32/gdi/gdi.h"
+#include "win32/gdi/paint.h"
 #include "win32/system.h"
 #include "win32/win_messages.h"
 
@@ -24,11 +27,135 @@ constexpr int kRowBase = 3000;
 constexpr int kColumnBase = 3500;
 constexpr int kSecondGroup = 100;
 
+// The button bitmap: 11 columns of 11 x 11 cells (level 1 to 10 and the
+// second group's first button), the normal row above the pressed one, drawn
+// in code in the system's button colours.
+HBITMAP ButtonBitmap() {
+  static HBITMAP bitmap = nullptr;
+  if (bitmap) return bitmap;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  bitmap = CreateCompatibleBitmap(screen, 11 * 11, 22);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+  HBRUSH shadow = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
+  (void)SetBkMode(dc, TRANSPARENT);
+  for (int row = 0; row < 2; ++row)
+    for (int col = 0; col < 11; ++col) {
+      RECT cell{col * 11, row * 11, col * 11 + 11, row * 11 + 11};
+      (void)FillRect(dc, &cell, row ? shadow : face);
+      (void)FrameRect(dc, &cell, shadow);
+      const std::string mark = col == 10 ? "+" : std::to_string(col + 1 == 10 ? 0 : col + 1);
+      (void)TextOut(dc, cell.left + 3, cell.top, mark.c_str(), static_cast<int>(mark.size()));
+    }
+  (void)DeleteObject(face);
+  (void)DeleteObject(shadow);
+  (void)SelectObject(dc, old);
+  (void)DeleteDC(dc);
+  return bitmap;
+}
+
+// A button: draws its cell; a release of the left button is its click.
+LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* strip = dynamic_cast<TXOutlineButtonStrip*>(CWnd::FromHandle(::GetParent(hwnd)));
+  switch (msg) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps{};
+      HDC dc = BeginPaint(hwnd, &ps);
+      const int index = static_cast<int>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+      const int column = strip ? strip->GetButtonColumn(index) : -1;
+      if (column >= 0) {
+        HDC cells = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(cells, ButtonBitmap());
+        (void)BitBlt(dc, 0, 0, 11, 11, cells, column * 11, 0, SRCCOPY);
+        (void)SelectObject(cells, old);
+        (void)DeleteDC(cells);
+      }
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_LBUTTONUP:
+      if (strip) (void)strip->SendMessage(WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(hwnd)), 0);
+      return 0;
+    default:
+      return DefWindowProc(hwnd, msg, wParam, lParam);
+  }
+}
+
+constexpr const char* kButtonClass = "TXOutlineButton";
+
 }  // namespace
 
 TXOutlineButtonStrip::TXOutlineButtonStrip(CUserMDIChildWnd* owner, int kind) : m_pOwner(owner), m_nKind(kind) {}
 
-TXOutlineButtonStrip::~TXOutlineButtonStrip() = default;
+TXOutlineButtonStrip::~TXOutlineButtonStrip() {
+  if (m_hWnd) DestroyWindow();  // the buttons go with it
+}
+
+bool TXOutlineButtonStrip::Create(HWND parent) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = &ButtonProc;
+  wc.lpszClassName = kButtonClass;
+  (void)RegisterClass(&wc);  // a class made before answers 0 and stays
+  if (!CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, m_rect.left, m_rect.top, m_rect.right - m_rect.left,
+                m_rect.bottom - m_rect.top, parent, 0))
+    return false;
+  SyncButtonWindows();
+  return true;
+}
+
+void TXOutlineButtonStrip::SetRect(const RECT& rect) {
+  m_rect = rect;
+  if (m_hWnd) MoveWindow(rect);
+}
+
+HWND TXOutlineButtonStrip::GetButtonWindow(int index) const {
+  return index >= 0 && index < kMaxButtons ? m_buttons[index].window : nullptr;
+}
+
+void TXOutlineButtonStrip::SyncButtonWindows() {
+  if (!m_hWnd) return;
+  for (int i = 0; i < kMaxButtons; ++i) {
+    Button& b = m_buttons[i];
+    if (!b.id) {
+      if (b.window) ::DestroyWindow(b.window);
+      b.window = nullptr;
+      continue;
+    }
+    const int along = i * kButtonSize + 2;
+    if (!b.window) {
+      b.window = CreateWindowEx(0, kButtonClass, "", WS_CHILD, m_nKind ? 0 : along, m_nKind ? along : 0, kButtonSize,
+                                kButtonSize, m_hWnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(b.id)), nullptr,
+                                nullptr);
+      if (!b.window) continue;
+      SetWindowLongPtr(b.window, GWLP_USERDATA, i);
+    }
+    ::SetWindowLongPtr(b.window, GWLP_ID, b.id);
+    ::ShowWindow(b.window, b.shown ? SW_SHOWNA : SW_HIDE);
+    ::InvalidateRect(b.window, nullptr, FALSE);
+  }
+}
+
+LRESULT TXOutlineButtonStrip::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_ERASEBKGND:
+      TXEraseWithButtonFace(m_hWnd, reinterpret_cast<HDC>(wParam));
+      return TRUE;
+    case WM_COMMAND: {
+      // A button's click goes to the owner frame (its strips' commands).
+      HWND owner = m_pOwner && m_pOwner->m_hWnd ? m_pOwner->m_hWnd : ::GetParent(m_hWnd);
+      if (owner) (void)::SendMessage(owner, WM_COMMAND, wParam, lParam);
+      return 0;
+    }
+    case WM_DESTROY:
+      for (Button& b : m_buttons) b.window = nullptr;  // children go with the strip
+      break;
+    default:
+      break;
+  }
+  return CWnd::WindowProc(msg, wParam, lParam);
+}
 
 void TXOutlineButtonStrip::SetButtons(int first, int hidden, int second) {
   const int base = m_nKind ? kColumnBase : kRowBase;
@@ -51,6 +178,7 @@ void TXOutlineButtonStrip::SetButtons(int first, int hidden, int second) {
     }
   }
   m_counts[0] = first, m_counts[1] = hidden, m_counts[2] = second;
+  SyncButtonWindows();
 }
 
 int TXOutlineButtonStrip::GetExtent() const {
@@ -210,7 +338,10 @@ void CUserMDIChildWnd::SetOutlineButtons(const uint16_t counts[6]) {
       box.reset();
       return;
     }
-    if (!box) box = std::make_unique<TXOutlineButtonStrip>(this, kind);
+    if (!box) {
+      box = std::make_unique<TXOutlineButtonStrip>(this, kind);
+      if (m_hWnd) (void)box->Create(m_hWnd);  // without its window the strip still counts
+    }
     box->SetButtons(c[0], c[1], c[2]);
   };
   place(m_pRowBox, 0, m_counts);

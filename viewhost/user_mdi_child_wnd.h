@@ -62,21 +62,31 @@ struct TXWindowEventRecord {
 // A strip of outline level buttons: kind 0 for the row axis (beside the
 // panes), 1 for the column axis (above them). Buttons of the first group
 // are numbered from 0, those of the second group from 0 too, plus 100;
-// the control id adds 3000 (rows) or 3500 (columns).
-class TXOutlineButtonStrip {
+// the control id adds 3000 (rows) or 3500 (columns). Once the strip has
+// its window (Create), each button is an 11 x 11 child window at i * 11 + 2
+// along it (downwards in the column strip, rightwards in the row strip)
+// drawing its cell of the button bitmap; a click sends the button's id to
+// the owner frame as a command.
+class TXOutlineButtonStrip : public CWnd {
  public:
   static constexpr int kButtonSize = 11;
   static constexpr int kMaxButtons = 16;
   TXOutlineButtonStrip(CUserMDIChildWnd* owner, int kind);
-  ~TXOutlineButtonStrip();
+  ~TXOutlineButtonStrip() override;
+  // The strip's window, a child of `parent` (the owner frame's window).
+  bool Create(HWND parent);
+  // The button window of the index; null without one.
+  HWND GetButtonWindow(int index) const;
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   int GetKind() const { return m_nKind; }
   // Buttons 0..first-1 shown, the hidden group hidden, the second group
   // shown; buttons past them destroyed.
   void SetButtons(int first, int hidden, int second);
   // The thickness of the band: 0 without buttons, else 11 per button + 8.
   int GetExtent() const;
-  // Where the frame placed the strip (frame client coordinates).
-  void SetRect(const RECT& rect) { m_rect = rect; }
+  // Where the frame placed the strip (frame client coordinates); its
+  // window moves there.
+  void SetRect(const RECT& rect);
   RECT GetRect() const { return m_rect; }
   // The control ids of the buttons in order (0 for none), and whether one
   // is shown.
@@ -97,7 +107,10 @@ class TXOutlineButtonStrip {
   struct Button {
     int id = 0;
     bool shown = false;
+    HWND window = nullptr;
   };
+  // Makes, shows, hides or destroys the button windows as the slots say.
+  void SyncButtonWindows();
   Button m_buttons[kMaxButtons];
 };
 
