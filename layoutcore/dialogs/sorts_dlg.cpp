@@ -167,6 +167,8 @@ BOOL TXSortsPage::OnInitDialog() {
     if (TXControl* c = nullptr; !BindControl(id, &c)) return FALSE;
   if (!BindControl(kList, &m_list) || !m_picture.Attach(this, kPicture)) return FALSE;
   m_picture.SetPicture(TXLoadPicture(kPagePicture));
+  (void)m_images.Create(kImages, kImageWidth);  // registered with the templates
+  m_list->SetImageList(kImages);
   FillList(-1);
   if (m_data->GetCurrentAxis() == GetAxis()) SelectCurrentVariable();
   UpdateButtons();
@@ -377,6 +379,8 @@ TXSortVariablePicker::~TXSortVariablePicker() = default;
 BOOL TXSortVariablePicker::OnInitDialog() {
   TXControl* text = nullptr;
   if (!BindControl(kText, &text) || !BindControl(kList, &m_list)) return FALSE;
+  (void)m_images.Create(kImages, kImageWidth);  // registered with the templates
+  m_list->SetImageList(kImages);
   SetCaption(TXTextPool::Get(kTextPickerTitle));
   FillList();
   return TRUE;

@@ -21,6 +21,7 @@
 
 #include "fndkit/success.h"
 #include "layoutcore/dialogs/sorts_dlg_data.h"
+#include "widgetkit/draw/image_list.h"
 #include "widgetkit/draw/picture_control.h"
 #include "widgetkit/property_sheet.h"
 
@@ -70,6 +71,7 @@ class TXSortsPage : public TXPropertyPage {
   TXSortsDlgData* m_data;
   TXVariableDictionnary* m_dictionary;
   TXControl* m_list = nullptr;
+  TXImageList m_images;
   TXPictureControl m_picture;
   int m_candidatesLeft = 0;
 };
@@ -119,6 +121,7 @@ class TXSortVariablePicker : public TXDialog {
   bool m_axis0;
   TXSortsDlgData* m_data;
   std::vector<TXSortCandidate> m_candidates[2];
+  TXImageList m_images;
   TXControl* m_list = nullptr;
   int m_candidatesLeft = 0;
 };

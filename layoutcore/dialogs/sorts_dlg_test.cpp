@@ -176,6 +176,7 @@ TEST_F(SortsDialogTest, ThePickerOffersWhatIsNotSortedAndAddsTheChosenAscending)
     EXPECT_EQ(list->GetSelectedItems(), std::vector<int>{0});
     const int revenue = list->FindString(-1, "Revenue");
     ASSERT_GE(revenue, 0);
+    EXPECT_EQ(list->GetImageList(), 3999);
     EXPECT_EQ(list->GetItemImage(revenue), 6);  // a measure
     EXPECT_EQ(list->GetItemImage(1 - revenue), 4);  // a dimension
     d.DoubleClick(TXSortVariablePicker::kList, revenue);  // chooses, as OK does
