@@ -266,16 +266,18 @@ TEST_F(GraphChartPagesTest, TheTreeIsEditedAndDraggedOnItsModel) {
   EXPECT_EQ(target.built, "1/0:Revenue,Units;1/0:Units");
 }
 
-TEST_F(GraphChartPagesTest, TheRotationTypedOnThePieIsWrittenByTheTypePage) {
+TEST_F(GraphChartPagesTest, TheRotationTypedOnThePieIsWrittenByTheTypePageOnce) {
   target.graphType = 3;
   AddGroup(4, {revenue});
   EXPECT_EQ(Run(TXFormatPageKind::ChartData,
                 [&](TXDialogDriver& d) {
                   ASSERT_TRUE(d.SelectPage(DataTab()));
                   EXPECT_TRUE(d.SetValue(Data::kRotation, 45));
-                  d.PressOK();
+                  EXPECT_TRUE(d.PressApply());
+                  d.PressOK();  // a second time: nothing new to write
                 }),
-            (Calls{"BeginApply", "SetRotation 45", "BuildFromModel 1", "ApplyChanges 0"}));
+            (Calls{"BeginApply", "SetRotation 45", "BuildFromModel 1", "ApplyChanges 1", "BeginApply",
+                   "ApplyChanges 0"}));
 }
 
 TEST_F(GraphChartPagesTest, TheDataLabelsDialogAppliesTheSheetWhenConfirmed) {

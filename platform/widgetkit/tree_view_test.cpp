@@ -165,4 +165,53 @@ TEST(ControlDragTest, TheDriverDragsFromAListOntoATreeItem) {
                                                 {1003, 1309, made}}));
 }
 
+// Tree tick boxes and renames as the driver works them, and picture
+// buttons in radio mode, which stay pressed.
+class TickDialog : public TXDialog {
+ public:
+  TickDialog() : TXDialog(nullptr, kTemplate + 1) {}
+  BOOL OnInitDialog() override {
+    if (!BindControl(1003, &tree)) return FALSE;
+    header = tree->GetTree()->InsertItem("Body", 0, 0, kTXTreeRoot, kTXTreeLast);
+    return TRUE;
+  }
+  BOOL OnNotify(UINT id, UINT code, LPARAM item) override {
+    if (id == 1) return FALSE;
+    notified.push_back({static_cast<int>(id), static_cast<int>(code), static_cast<int>(item)});
+    return TRUE;
+  }
+  TXControl* tree = nullptr;
+  TXTreeItem header = 0;
+  std::vector<DragDialog::Note> notified;
+};
+
+TEST(ControlDragTest, TheDriverTicksAndRenamesTreeItemsAndPressesPictureRadios) {
+  TXDialogTemplates::Register({kTemplate + 1, "Ticks", {{1, TXControlKind::Button, "OK"},
+                                                        {1003, TXControlKind::Tree, ""},
+                                                        {1004, TXControlKind::Picture, ""}}});
+  TickDialog dialog;
+  TXUserAgent::Get().ScriptDialog(kTemplate + 1, [&](TXDialogDriver& d) {
+    TXTreeItems& tree = *dialog.tree->GetTree();
+    EXPECT_FALSE(d.CheckItem(1003, 0, 1));  // no tick boxes yet
+    tree.SetCheckBoxes(true);
+    EXPECT_TRUE(d.CheckItem(1003, 0, 1));
+    EXPECT_TRUE(tree.GetItemCheck(dialog.header));
+    EXPECT_TRUE(d.CheckItem(1003, 0, 0));
+    EXPECT_FALSE(tree.GetItemCheck(dialog.header));
+    EXPECT_FALSE(d.CheckItem(1003, 4, 1));  // no such item
+    EXPECT_TRUE(d.RenameItem(1003, 0, "Rows"));
+    EXPECT_EQ(tree.GetItemText(dialog.header), TXString("Rows"));
+    d.Find(1004)->SetPictureRadio(true);
+    EXPECT_TRUE(d.Click(1004));
+    EXPECT_TRUE(d.Click(1004));
+    EXPECT_EQ(d.Find(1004)->GetCheck(), 1);
+    d.PressOK();
+  });
+  ASSERT_EQ(dialog.DoModal(), 1);
+  const TXTreeItem h = dialog.header;
+  using Note = DragDialog::Note;
+  EXPECT_EQ(dialog.notified, (std::vector<Note>{{1003, 1305, h}, {1003, 1306, h}, {1003, 1308, h},
+                                                {1004, 1701, 0}, {1004, 1701, 0}}));
+}
+
 }  // namespace
