@@ -181,4 +181,26 @@ TEST_F(SampleJob, TheFirstPageOfEverySheetIsWrittenAsAPicture) {
   }
 }
 
+// The mouse edits run on the job's document through the modules, as the
+// program loads them: each is made, and the first page shows them.
+TEST_F(SampleJob, MouseEditsOfTheFirstSheetChangeItsFirstPage) {
+  const fs::path out = dir / "out";
+  ASSERT_EQ(std::system((std::string(TX_SAMPLEJOB) + " '" + samples.string() + "' '" + out.string() + "' >/dev/null 2>&1").c_str()), 0);
+  const std::string listed = (out / "mouseedits.txt").string();
+  EXPECT_EQ(std::system(("TX_DATA_ROOT='" + samples.string() + "' " + TX_MOUSEEDITS + " '" + Document().string() + "' '" +
+                         out.string() + "' >'" + listed + "' 2>&1").c_str()),
+            0);
+  std::ifstream lines(listed);
+  const std::string text((std::istreambuf_iterator<char>(lines)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.find("FAILED"), std::string::npos) << text;
+  EXPECT_NE(text.find("the bottom margin line dragged 200 down"), std::string::npos) << text;
+  const auto bytes = [](const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string before = bytes(out / "mouse-before.png"), after = bytes(out / "mouse-after.png");
+  ASSERT_GT(before.size(), 1000u);
+  EXPECT_NE(before, after) << "the edits show on the page";
+}
+
 }  // namespace

@@ -35,6 +35,8 @@ const TXTextEntry kReportTexts[] = {
     {21138, "Sorts and filters on %s will be lost. Go ahead?"},
     {21139, "The ranking on %s will be lost. Go ahead?"},
     {21140, "Block"},
+    // The label of a selected section: its break variables follow.
+    {21062, "Section:"},
     // User actions.
     {21099, "Replace structure"},
     {21100, "Apply structure"},

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@
 #include "widgetkit/drag_drop.h"
 #include "modloader/module_loader.h"
 #include "widgetkit/user_agent.h"
+#include "win32/gdi/paint.h"
 #include "win32/window.h"
 
 namespace {
@@ -327,24 +329,10 @@ TEST_F(DropTest, TheDragLoopCarriesACellFromOneReportViewIntoAnother) {
   otherView.SetWindow(nullptr);
 }
 
-// The cells of the line of a table cell, from the left.
-std::vector<TXCellFmt*> LineOf(TXCellFmt* cell) {
-  std::vector<TXCellFmt*> out;
-  TXReportBlockFmt* block = cell->GetOwnerFormat();
-  TXSectionCapItemFmt* at = nullptr;
-  if (block->GetFirstCellOfLine(cell, at).Failed()) return out;
-  while (auto* c = dynamic_cast<TXCellFmt*>(at)) {
-    out.push_back(c);
-    int crossed = 0;
-    if (block->GetNextCellInLine(at, at, crossed).Failed()) break;
-  }
-  return out;
-}
-
 TEST_F(DropTest, SeveralCellsDragAsAWholeLineOrAsARunDownOneColumnOfAZone) {
   TXCellFmt* country = TableCell(At(800, 450));
   ASSERT_NE(country, nullptr);
-  const std::vector<TXCellFmt*> line = LineOf(country);
+  const std::vector<TXCellFmt*> line = TXItemView::CellsOfLine(country);
   ASSERT_EQ(line.size(), 3u);
   TXReportBlockFmt* table = country->GetOwnerFormat();
   // A second line in the body zone, then the layout again.
@@ -402,14 +390,14 @@ TEST_F(DropTest, ACellDroppedBesideATableCellMakesANewCellOrLineForIt) {
   TXCellFmt* country = TableCell(At(800, 450));
   ASSERT_NE(country, nullptr);
   TXReportBlockFmt* table = country->GetOwnerFormat();
-  const size_t width = LineOf(country).size();
+  const size_t width = TXItemView::CellsOfLine(country).size();
   const RECT r = selection->GetEntryRect(0);
   const POINT right{r.right - 5, (r.top + r.bottom) / 2};
   DragRevenue();
   ASSERT_EQ(controller->OnDragOver(&view, nullptr, right, TXDragSession::kCopy), TXDragSession::kCopy);
   EXPECT_EQ(Get_GblDropTarget()->m_nLastCode, 2);
   ASSERT_EQ(controller->OnDrop(&view, nullptr, right, TXDragSession::kCopy), TXDragSession::kCopy);
-  const std::vector<TXCellFmt*> line = LineOf(country);
+  const std::vector<TXCellFmt*> line = TXItemView::CellsOfLine(country);
   ASSERT_EQ(line.size(), width + 1);
   const auto at = std::find(line.begin(), line.end(), country);
   ASSERT_NE(at + 1, line.end());
@@ -533,6 +521,107 @@ TEST_F(DropTest, EmbeddedObjectsDropIntoCellsAndReportDocumentsAreRefused) {
   TXDataObject nothing;
   ASSERT_TRUE(nothing.SetText(kTXTextTag, "text only"));
   EXPECT_FALSE(TXObjectDropSession().Init(selection, &view, &nothing));
+}
+
+TEST_F(DropTest, TwoCellsExchangedTradeTheirVariables) {
+  TXCellFmt* country = TableCell(At(800, 450));
+  ASSERT_NE(country, nullptr);
+  const std::vector<TXCellFmt*> line = TXItemView::CellsOfLine(country);
+  ASSERT_EQ(line.size(), 3u);
+  const uint32_t a = line[0]->GetVariable(), c = line[2]->GetVariable();
+  ASSERT_NE(a, c);
+  TXCellPlace origin, far;
+  TXReportBlockFmt* table = country->GetOwnerFormat();
+  ASSERT_TRUE(table->LocateCell(origin, country).Succeeded());
+  ASSERT_TRUE(table->LocateCell(far, line[2]).Succeeded());
+  const RECT r = selection->GetEntryRect(0);
+  const POINT onto{r.left + far.xOffset - origin.xOffset + line[2]->GetWidth() / 2, (r.top + r.bottom) / 2};
+  ASSERT_EQ(TableCell(At(800, 450)), line[0]);
+  auto* session = new TXItemDragSession();
+  session->Init(selection);
+  Set_GblDropTarget(session);
+  ASSERT_EQ(controller->OnDragOver(&view, nullptr, onto, TXDragSession::kExchange), TXDragSession::kExchange);
+  ASSERT_EQ(controller->OnDrop(&view, nullptr, onto, TXDragSession::kExchange), TXDragSession::kExchange);
+  EXPECT_EQ(line[0]->GetVariable(), c);
+  EXPECT_EQ(line[2]->GetVariable(), a);
+}
+
+TEST_F(DropTest, ABlockDroppedOnItsOwnPlaceMovesByTheMousesWay) {
+  TXSetAltKeyReaderForTests([] { return true; });
+  const POINT grab = At(800, 450);
+  (void)controller->OnButtonDown(&view, grab, TXKeyState(MK_LBUTTON));
+  (void)controller->OnButtonUp(&view, grab, grab, TXKeyState());
+  TXSetAltKeyReaderForTests(nullptr);
+  ASSERT_EQ(selection->GetCount(), 1);
+  ASSERT_EQ(selection->GetEntryKind(0), 2);
+  auto* table = dynamic_cast<TXBlockFmt*>(selection->GetEntryHit(0)->GetLevel0().m_pModel);
+  ASSERT_NE(table, nullptr);
+  const TXModelPoint was = table->m_position;
+  auto* session = new TXItemDragSession();
+  session->Init(selection);
+  session->m_nDragKind = 3;
+  session->m_grabOffset = selection->GetEntryHit(0)->GetLevel0().m_hitOffset;
+  Set_GblDropTarget(session);
+  const POINT to{grab.x + 300, grab.y + 150};
+  EXPECT_EQ(controller->OnDragOver(&view, nullptr, to, TXDragSession::kCopy), TXDragSession::kMove) << "a block only moves";
+  EXPECT_EQ(controller->OnDrop(&view, nullptr, to, TXDragSession::kMove), TXDragSession::kMove);
+  EXPECT_EQ(table->m_position.x, was.x + 300);
+  EXPECT_EQ(table->m_position.y, was.y + 150);
+  // Another report's view refuses the block.
+  EXPECT_EQ(otherController->OnDragOver(&otherView, nullptr, POINT{2600, 300}, TXDragSession::kMove), 0);
+}
+
+// A selected area of a section band shows the section's label; hiding it
+// repaints the label's box and leaves every pixel as it was.
+std::function<void()> g_repaint;
+
+std::vector<COLORREF> PixelsOf(const TXRasterSurface& raster) {
+  std::vector<COLORREF> out;
+  for (int y = 0; y < raster.Height(); ++y)
+    for (int x = 0; x < raster.Width(); ++x) out.push_back(raster.GetPixel(x, y));
+  return out;
+}
+
+TEST_F(DropTest, ASelectedSectionShowsItsLabelAndHidingLeavesEveryPixel) {
+  WNDCLASS wc;
+  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m != WM_PAINT) return DefWindowProc(h, m, w, l);
+    PAINTSTRUCT ps;
+    (void)BeginPaint(h, &ps);
+    if (g_repaint) g_repaint();
+    EndPaint(h, &ps);
+    return 0;
+  };
+  wc.lpszClassName = "LabelCanvas";
+  RegisterClass(&wc);
+  HWND window = CreateWindowEx(0, "LabelCanvas", "", WS_VISIBLE, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
+  otherView.SetWindow(window);
+  g_repaint = [&] { (void)otherController->Draw(&otherView, RECT{0, 0, 4500, 4500}); };
+  g_repaint();
+  const std::vector<COLORREF> before = PixelsOf(*otherRaster);
+  // Right of the Region cell, in the Region section's band (600 to 900).
+  TXSelectionController* into = otherController->GetSelection();
+  const POINT area{2500, 700};
+  (void)otherController->OnButtonDown(&otherView, area, TXKeyState(MK_LBUTTON));
+  (void)otherController->OnButtonUp(&otherView, area, area, TXKeyState());
+  ASSERT_EQ(into->GetCount(), 1);
+  ASSERT_EQ(into->GetEntryHit(0)->GetLastLevelModel(), nullptr) << "an area";
+  // The label's text, 200 twips right of the area's corner, on its line.
+  const TXCellPosition& hit = into->GetCurrentHit();
+  const RECT zone = hit.GetLevel0().m_zoneRect;
+  const POINT corner{zone.left + hit.GetPageOrigin().x, zone.top + hit.GetPageOrigin().y};
+  int dark = 0;
+  for (int x = (corner.x + 200) / 15; x < (corner.x + 200) / 15 + 60; ++x)
+    for (int y = corner.y / 15 - 8; y <= corner.y / 15 + 8; ++y)
+      if (otherRaster->GetPixel(x, y) != before[static_cast<size_t>(y * otherRaster->Width() + x)]) ++dark;
+  EXPECT_GT(dark, 20) << "the label is shown";
+  // A click on the desk: the marks and the label go.
+  (void)otherController->OnButtonDown(&otherView, POINT{50, 50}, TXKeyState(MK_LBUTTON));
+  EXPECT_EQ(into->GetCount(), 0);
+  EXPECT_EQ(PixelsOf(*otherRaster), before);
+  g_repaint = nullptr;
+  otherView.SetWindow(nullptr);
+  DestroyWindow(window);
 }
 
 }  // namespace

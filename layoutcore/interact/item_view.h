@@ -117,6 +117,9 @@ class TXItemView : public TXElementView {
   // The first and last selected cells end the line (2) at both sides, or
   // stand in one column of one zone (1).
   static bool IsRunValid(const TXSelectionController& selection, int kind);
+  // The cells of a table cell's line across its zones, from the left;
+  // empty for a cell outside a block's grid.
+  static std::vector<TXCellFmt*> CellsOfLine(TXCellFmt* cell);
   static bool IsFreeDrop(const TXDragSession& session, const TXCellPosition& hit);
   // A cell of the block itself, a variable the block's dictionary does not
   // know, or one the dictionary accepts together with the block's.

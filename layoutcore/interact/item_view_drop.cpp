@@ -8,6 +8,7 @@
 
 #include "dataforge/dictionary/calc_context.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
+#include "dataforge/dictionary/variable_entry.h"
 #include "utilkit/dword_list.h"
 #include "layoutcore/document/report.h"
 #include "layoutcore/interact/drag_session.h"
@@ -73,7 +74,15 @@ bool TXItemView::CanTakeVariable(TXBlockFmt* block, TXCellFmt* cell) {
   if (cell->GetOwnerFormat() == target) return true;
   uint32_t variable = 0;
   TXVariableDictionnary* dictionary = target->GetDictionary();
-  if (!cell->TryGetVariable(variable) || !dictionary || !dictionary->GetEntry(variable)) return true;
+  if (!cell->TryGetVariable(variable) || !dictionary) return true;
+  // A cell of another report names its variable in its own dictionary: the
+  // block knows it by that name, if at all.
+  TXVariableDictionnary* own = cell->GetVariableDictionary();
+  if (own && own != dictionary) {
+    const TXVariableEntry* entry = own->GetEntry(variable);
+    variable = entry ? dictionary->FindByName(entry->m_name.str()) : kTXNoVariable;
+  }
+  if (variable == kTXNoVariable || !dictionary->GetEntry(variable)) return true;
   // A measure goes with any block.
   if (dictionary->GetEntry(variable)->GetType() == kTXRoleMeasure) return true;
   // Together with every variable the block shows.
@@ -141,8 +150,11 @@ std::vector<RECT> TXItemView::GetDropRects(const TXDragSession& session, const T
   if (IsFreeDrop(session, hit)) {
     // The dragged element at the mouse: its size, its grab point there.
     const POINT at{point.x - session.m_grabOffset.x, point.y - session.m_grabOffset.y};
-    const TXCellFmt* dragged = DraggedCell(session);
-    rects.push_back(RECT{at.x, at.y, at.x + (dragged ? dragged->GetWidth() : 1), at.y + (dragged ? dragged->GetHeight() : 1)});
+    // The dragged entry's size (a cell's or a block's).
+    const RECT entry = session.IsExternalData() || !session.m_pSelection || session.m_pSelection->GetCount() == 0
+                           ? RECT{0, 0, 1, 1}
+                           : session.m_pSelection->GetEntryRect(0);
+    rects.push_back(RECT{at.x, at.y, at.x + entry.right - entry.left, at.y + entry.bottom - entry.top});
     const_cast<TXDragSession&>(session).SizeFeedbackRects(data, rects);
     return rects;
   }

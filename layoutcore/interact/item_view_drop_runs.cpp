@@ -96,6 +96,13 @@ bool Realign(TXReportBlockFmt* block) {
 
 }  // namespace
 
+std::vector<TXCellFmt*> TXItemView::CellsOfLine(TXCellFmt* cell) {
+  TXReportBlockFmt* block = cell ? cell->GetOwnerFormat() : nullptr;
+  TXSectionCapItemFmt* first = nullptr;
+  if (!block || block->GetFirstCellOfLine(cell, first).Failed()) return {};
+  return CellsFrom(dynamic_cast<TXCellFmt*>(first), true);
+}
+
 bool TXItemView::CanDragSelection(const TXSelectionController& selection, int* kind) {
   const int count = selection.GetCount();
   if (count == 0) return false;
@@ -233,10 +240,9 @@ bool TXItemView::DropLine(TXDragSession& session, const TXCellPosition& target, 
   if (!targetCell || !block || run.empty() || block->LocateCell(onto, targetCell).Failed()) return false;
   const bool beside = (code & (4 | 8)) != 0;
   if (!beside && onto.blockLine == run.front().place.blockLine && block == run.front().place.block) return false;
-  TXSectionCapItemFmt* lineStart = nullptr;
-  if (block->GetFirstCellOfLine(targetCell, lineStart).Failed() || !lineStart) return false;
   // The cells of the target line from the left, before anything changes.
-  const std::vector<TXCellFmt*> replaced = CellsFrom(dynamic_cast<TXCellFmt*>(lineStart), true);
+  const std::vector<TXCellFmt*> replaced = CellsOfLine(targetCell);
+  if (replaced.empty()) return false;
   TXReportZoneFmt* zone = onto.zone;
   const int newLine = (code & 8) ? onto.zoneLine + 1 : onto.zoneLine;
   if (beside) {

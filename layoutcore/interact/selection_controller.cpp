@@ -22,10 +22,15 @@
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/report_page.h"
+#include "layoutcore/model/report_page_fmt.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"
+#include "layoutcore/model/section_fmt.h"
+#include "layoutcore/model/section_cap_fmt.h"
 #include "layoutcore/render/border_joints.h"
 #include "layoutcore/render/element_view.h"
 #include "tx/archive_versions.h"
+#include "utilkit/dword_list.h"
+#include "widgetkit/resource_texts.h"
 #include "widgetkit/data_object.h"
 #include "widgetkit/drag_drop.h"
 #include "widgetkit/draw/gui_view.h"
@@ -186,6 +191,14 @@ void TXSelectionController::EndTracker() {
 // current element's owner, Ctrl toggles an entry already selected; another
 // owner merges the current hit up to the common header.
 int TXSelectionController::SelectHit() {
+  // The current marks go while the current hit changes, and come back.
+  UpdateCurrentMarks();
+  const int result = ChangeCurrentHit();
+  UpdateCurrentMarks();
+  return result;
+}
+
+int TXSelectionController::ChangeCurrentHit() {
   if (m_currentHit.GetDepth() == 0) {
     if (!AddEntry(nullptr)) return 0;
     m_currentHit = m_pressedHit;
@@ -195,7 +208,6 @@ int TXSelectionController::SelectHit() {
   if (m_keys.IsCtrl() && existing >= 0 && m_pressedHit.GetLastLevelModel()) {
     RemoveEntry(existing);
     if (m_entries.empty()) {
-      UpdateCurrentMarks();
       m_currentHit.Reset();
       m_currentHit.SetController(m_pController);
     } else {
@@ -689,8 +701,21 @@ bool TXSelectionController::ShouldDrawMarks(const TXCellPosition& hit) const {
   return !m_bSelecting && !(report && report->GetDrillObject()) && !hit.GetLastLevelModel();
 }
 
+namespace {
+
+// The rectangle a top-level hit marks: its element's, or for an area (no
+// element) the crossing of its row and column bands; on the view.
+RECT MainRect(const TXCellPosition& hit) {
+  if (hit.IsNested() || hit.GetLastLevelModel()) return hit.GetCellRectOnPage();
+  const RECT zone = hit.GetLevel0().m_zoneRect;
+  const POINT origin = hit.GetPageOrigin();
+  return RECT{zone.left + origin.x, zone.top + origin.y, zone.right + origin.x, zone.bottom + origin.y};
+}
+
+}  // namespace
+
 void TXSelectionController::DrawMarks(CGUIView* surface, const TXCellPosition& hit) const {
-  const RECT r = hit.GetCellRectOnPage();
+  const RECT r = MainRect(hit);
   if (r.right <= r.left || r.bottom <= r.top) return;
   if (hit.IsNested()) {
     // The handle frame of the block, without its squares; drawn by
@@ -711,13 +736,78 @@ void TXSelectionController::DrawMarks(CGUIView* surface, const TXCellPosition& h
   surface->SetRasterMode(previous);
 }
 
+namespace {
+// " Section: " before the section's break variables.
+constexpr UINT kSectionLabelText = 21062;
+}  // namespace
+
 void TXSelectionController::UpdateCurrentMarks() {
   if (!m_pController || !ShouldDrawMarks(m_currentHit)) return;
+  // Showing and hiding draw the same inverted marks; the label knows which.
+  m_bCurrentMarksShown = !m_bCurrentMarksShown;
   for (CGUIView* view : m_pController->GetViews()) {
     if (!view->BeginDrawing()) continue;
     DrawMarks(view, m_currentHit);
+    if (!m_currentHit.IsNested()) DrawSectionLabel(view, m_currentHit, m_bCurrentMarksShown);
     view->EndDrawing();
   }
+}
+
+// The label of a section area of a free-form block: " Section: " and the
+// section's break variables by name, 200 twips right of the area's corner,
+// on a line across the view at the corner's height. The line is inverted
+// (hiding draws it again); the text is taken away by repainting its box
+// while no marks are drawn.
+void TXSelectionController::DrawSectionLabel(CGUIView* surface, const TXCellPosition& hit, bool show) {
+  _TXReport* report = GetReport();
+  TXVariableDictionnary* dictionary = report ? report->GetVariableDictionary() : nullptr;
+  const TXReportPage* slice = hit.GetLevel0().m_pZoneCell;
+  TXSectionCapFmt* band = slice && slice->GetVerticalPos() ? slice->GetVerticalPos()->GetBand() : nullptr;
+  TXSectionFmt* section = band ? band->GetSection() : nullptr;
+  TXViewItem* current = hit.GetCurrentItem() ? hit.GetCurrentItem() : hit.GetBoundView();
+  const auto* block = current ? dynamic_cast<const TXBlockFmt*>(current->GetModelObject()) : nullptr;
+  if (!surface || !dictionary || !section || !block || (block->GetBlockKind() != 3 && block->GetBlockKind() != 4))
+    return;
+  TXDWordArray breaks;
+  section->CollectBreakVars(breaks);
+  std::string text = " " + TXResourceTexts::Get(kSectionLabelText).str() + " ";
+  int named = 0;
+  for (int i = 0; i < breaks.GetCount(); ++i)
+    if (const TXVariableEntry* entry = dictionary->GetEntry(breaks.GetAt(i))) {
+      text += entry->m_name.str() + " ";
+      ++named;
+    }
+  if (named == 0) return;  // a section without a named break has nothing to say
+  surface->Save();
+  surface->SetFont("Times New Roman", 8, false, true);
+  int metrics[3] = {0, 0, 0};
+  surface->GetFontMetrics(metrics);
+  const int height = metrics[0] + metrics[1] + metrics[2];
+  const RECT area = MainRect(hit);
+  const POINT corner{area.left, area.top};
+  RECT box{corner.x + 200, corner.y - height / 2, corner.x + 200 + surface->GetTextWidth(text),
+           corner.y - height / 2 + height};
+  const RECT text_box = box;
+  box = RECT{box.left - metrics[1], box.top - metrics[1], box.right + metrics[1], box.bottom + metrics[1]};
+  const RECT visible = surface->GetVisibleRect();
+  const RECT part{std::max(box.left, visible.left), std::max(box.top, visible.top), std::min(box.right, visible.right),
+                  std::min(box.bottom, visible.bottom)};
+  if (part.right > part.left && part.bottom > part.top) {
+    const int previous = surface->SetRasterMode(4);
+    surface->InvertRect(RECT{visible.left, corner.y, visible.right, corner.y + std::max(1, surface->PixelsY(1))});
+    surface->SetRasterMode(previous);
+    if (show) {
+      surface->SetTextColor(RGB(0, 0, 0));
+      surface->DrawText(text, text_box, TXTextBox::kLeft, TXTextBox::kMiddle, false);
+    } else {
+      // Repainted at once while selecting, so that the repaint draws no marks.
+      const int selecting = m_bSelecting;
+      m_bSelecting = 1;
+      surface->InvalidateNow(part);
+      m_bSelecting = selecting;
+    }
+  }
+  (void)surface->Restore();  // the font and colours of before
 }
 
 // An entry's frame on every view: the cell's own rectangle marked by the
@@ -743,7 +833,9 @@ void TXSelectionController::NotifyEntryMarks(const Entry& entry) {
 }
 
 void TXSelectionController::DrawCurrentMarks(CGUIView* surface, const RECT&) {
-  if (surface && ShouldDrawMarks(m_currentHit)) DrawMarks(surface, m_currentHit);
+  if (!surface || !ShouldDrawMarks(m_currentHit)) return;
+  DrawMarks(surface, m_currentHit);
+  if (m_bCurrentMarksShown && !m_currentHit.IsNested()) DrawSectionLabel(surface, m_currentHit, true);
 }
 
 void TXSelectionController::DrawSelectedBlockMarks(CGUIView* surface, const RECT&) {

@@ -208,6 +208,8 @@ class TXSelectionController {
     RECT rect{0, 0, 0, 0};
   };
   TXElementView* GetCommandView() const;
+  // SelectHit's change of the entries and the current hit, without marks.
+  int ChangeCurrentHit();
   int HandlePress(const TXKeyState& keys);
   int PressItem(const TXKeyState& keys);
   bool StartMarginTracker(CGUIView* surface, POINT point);
@@ -225,6 +227,7 @@ class TXSelectionController {
   void UpdateCurrentMarks();
   bool ShouldDrawMarks(const TXCellPosition& hit) const;
   void DrawMarks(CGUIView* surface, const TXCellPosition& hit) const;
+  void DrawSectionLabel(CGUIView* surface, const TXCellPosition& hit, bool show);
   static TXFirst* EntryObject(const Entry& e);
   void Changed() { ++m_nChanges; }
 
@@ -245,4 +248,5 @@ class TXSelectionController {
   POINT m_lastPress{0, 0};
   POINT m_lastRightPress{0, 0};
   int m_bBusy = 0;
+  bool m_bCurrentMarksShown = false;
 };
