@@ -94,6 +94,33 @@ class DropTest : public TXNestedTableFixture {
     const TXCellPosition* hit = selection->GetCount() == 1 ? selection->GetEntryHit(0) : nullptr;
     return hit ? dynamic_cast<TXCellFmt*>(hit->GetLastLevelModel()) : nullptr;
   }
+  // The centre of the first place (scanning the view by rows) that shows
+  // the cell; (-1, -1) when none does.
+  POINT CentreOf(const TXCellFmt* cell) {
+    for (int y = 0; y < m_nPixels * 15; y += 30)
+      for (int x = 0; x < m_nPixels * 15; x += 30) {
+        TXCellPosition hit;
+        hit.SetController(controller);
+        if (hit.LocatePoint(POINT{x, y}, 0) == 1 && hit.GetLastLevelModel() == cell) {
+          const RECT r = hit.GetCellRectOnPage();
+          return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        }
+      }
+    return POINT{-1, -1};
+  }
+  // The cells selected by clicks at their centres, the first a plain click,
+  // the others with Ctrl.
+  void SelectCells(const std::vector<TXCellFmt*>& cells) {
+    bool first = true;
+    for (TXCellFmt* c : cells) {
+      const POINT centre = CentreOf(c);
+      ASSERT_GE(centre.x, 0) << "a cell on the view";
+      const DWORD ctrl = first ? 0 : MK_CONTROL;
+      first = false;
+      (void)controller->OnButtonDown(&view, centre, TXKeyState(MK_LBUTTON | ctrl));
+      (void)controller->OnButtonUp(&view, centre, centre, TXKeyState(ctrl));
+    }
+  }
   // An item drag of the other report's Revenue title, registered.
   TXItemDragSession* DragRevenue() {
     TXSelectionController* from = otherController->GetSelection();
@@ -329,43 +356,17 @@ TEST_F(DropTest, TheDragLoopCarriesACellFromOneReportViewIntoAnother) {
   otherView.SetWindow(nullptr);
 }
 
-TEST_F(DropTest, SeveralCellsDragAsAWholeLineOrAsARunDownOneColumnOfAZone) {
+TEST_F(DropTest, SeveralCellsDragOnlyAsAWholeLine) {
   TXCellFmt* country = TableCell(At(800, 450));
   ASSERT_NE(country, nullptr);
   const std::vector<TXCellFmt*> line = TXItemView::CellsOfLine(country);
   ASSERT_EQ(line.size(), 3u);
-  TXReportBlockFmt* table = country->GetOwnerFormat();
-  // A second line in the body zone, then the layout again.
-  TXReportZoneAltFmt* place = country->m_pZoneAlt;
-  int position = 0, zoneLine = 0;
-  ASSERT_TRUE(place->FindCell(country, position, zoneLine).Succeeded());
-  ASSERT_TRUE(table->InsertLineInZone(place->GetZone(), zoneLine, 1).Succeeded());
-  ASSERT_TRUE(table->Relayout().Succeeded());
-  auto* below = dynamic_cast<TXCellFmt*>(place->GetCell(position, zoneLine + 1));
-  ASSERT_NE(below, nullptr);
-  ASSERT_TRUE(below->SetVariable(vars[2], false).Succeeded());  // an empty line is not shown
-  ASSERT_TRUE(report.UpdateLayout(nullptr).Succeeded());
-  FindPiece();
-  // Ctrl+clicks at the cells' centres, found from the pressed cell's rectangle.
-  TXCellFmt* pressed = TableCell(At(800, 450));
-  ASSERT_TRUE(pressed == country || pressed == below);
-  const RECT r = selection->GetEntryRect(0);
-  TXCellPlace origin;
-  ASSERT_TRUE(table->LocateCell(origin, pressed).Succeeded());
-  const auto select = [&](std::vector<TXCellFmt*> cells) {
-    bool first = true;
-    for (TXCellFmt* c : cells) {
-      TXCellPlace p;
-      ASSERT_TRUE(table->LocateCell(p, c).Succeeded());
-      const POINT centre{r.left + p.xOffset - origin.xOffset + c->GetWidth() / 2,
-                         r.top + p.yOffset - origin.yOffset + c->GetHeight() / 2};
-      // The first a plain click, the others with Ctrl.
-      const DWORD ctrl = first ? 0 : MK_CONTROL;
-      first = false;
-      (void)controller->OnButtonDown(&view, centre, TXKeyState(MK_LBUTTON | ctrl));
-      (void)controller->OnButtonUp(&view, centre, centre, TXKeyState(ctrl));
-    }
-  };
+  // The caption over the line's first cell, in the zone above.
+  TXSectionCapItemFmt* above = nullptr;
+  int crossed = 0;
+  ASSERT_TRUE(country->GetOwnerFormat()->GetPreviousCell(line[0], above, crossed).Succeeded());
+  auto* caption = dynamic_cast<TXCellFmt*>(above);
+  ASSERT_NE(caption, nullptr);
   const struct {
     std::vector<TXCellFmt*> cells;
     bool draggable;
@@ -375,14 +376,16 @@ TEST_F(DropTest, SeveralCellsDragAsAWholeLineOrAsARunDownOneColumnOfAZone) {
       {{line[0], line[1], line[2]}, true, 2},
       {{line[2], line[0], line[1]}, true, 2},  // in the block's order whatever the order of selection
       {{line[0], line[1]}, false, 0},          // not the whole line
-      {{line[1], below}, false, 0},            // two columns
+      {{caption, line[0]}, false, 0},          // a column of two zones
   };
   for (const auto& c : cases) {
-    select(c.cells);
+    SelectCells(c.cells);
     ASSERT_EQ(selection->GetCount(), static_cast<int>(c.cells.size()));
     int kind = -1;
     EXPECT_EQ(TXItemView::CanDragSelection(*selection, &kind), c.draggable) << c.cells.size();
-    if (c.draggable) EXPECT_EQ(kind, c.kind);
+    if (c.draggable) {
+      EXPECT_EQ(kind, c.kind);
+    }
   }
 }
 
@@ -622,6 +625,45 @@ TEST_F(DropTest, ASelectedSectionShowsItsLabelAndHidingLeavesEveryPixel) {
   g_repaint = nullptr;
   otherView.SetWindow(nullptr);
   DestroyWindow(window);
+}
+
+TEST_F(DropTest, AWholeLineDroppedBelowALineIsCopiedIntoANewLine) {
+  TXCellFmt* country = TableCell(At(800, 450));
+  ASSERT_NE(country, nullptr);
+  const RECT r = selection->GetEntryRect(0);
+  const std::vector<TXCellFmt*> line = TXItemView::CellsOfLine(country);
+  ASSERT_EQ(line.size(), 3u);
+  TXReportZoneAltFmt* place = country->m_pZoneAlt;
+  const int lines = place->GetLineCount();
+  SelectCells(line);
+  int kind = -1;
+  ASSERT_TRUE(TXItemView::CanDragSelection(*selection, &kind));
+  ASSERT_EQ(kind, 2);
+  auto* session = new TXItemDragSession();
+  session->Init(selection);
+  session->m_nDragKind = kind;
+  Set_GblDropTarget(session);
+  // Under the line's middle cell, near its bottom: below.
+  TXCellPlace origin, middle;
+  TXReportBlockFmt* table = country->GetOwnerFormat();
+  ASSERT_TRUE(table->LocateCell(origin, country).Succeeded());
+  ASSERT_TRUE(table->LocateCell(middle, line[1]).Succeeded());
+  const POINT bottom{r.left + middle.xOffset - origin.xOffset + line[1]->GetWidth() / 2, r.bottom - 3};
+  ASSERT_EQ(controller->OnDragOver(&view, nullptr, bottom, TXDragSession::kCopy), TXDragSession::kCopy);
+  EXPECT_EQ(session->m_nLastCode, 8);
+  ASSERT_EQ(controller->OnDrop(&view, nullptr, bottom, TXDragSession::kCopy), TXDragSession::kCopy);
+  ASSERT_EQ(place->GetLineCount(), lines + 1);
+  int position = 0, at = 0;
+  ASSERT_TRUE(place->FindCell(country, position, at).Succeeded());
+  ASSERT_EQ(place->GetCellCount(at + 1), 3);
+  for (int i = 0; i < 3; ++i) {
+    auto* copy = dynamic_cast<TXCellFmt*>(place->GetCell(i, at + 1));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, line[static_cast<size_t>(i)]) << "a clone";
+    EXPECT_EQ(copy->GetVariable(), line[static_cast<size_t>(i)]->GetVariable()) << i;
+  }
+  // Lines go only into tables and crosstabs: the other report refuses.
+  EXPECT_EQ(otherController->OnDragOver(&otherView, nullptr, POINT{1200, 400}, TXDragSession::kCopy), 0);
 }
 
 }  // namespace
