@@ -47,6 +47,7 @@ class TXBlockItem;
 class TXColumn;
 class TXCondition;
 class TXDrillFilter;
+class TXFilterEntry;
 class TXTreeNode;
 class TXTypedValue;
 class TXComputeProgress;
@@ -154,6 +155,12 @@ class TXReportCalculator : public TXCalcObject {
   // afterwards. Both variables need dictionary entries. Failure without
   // condition or when any step fails; the list is then left unchanged.
   TXSuccess FillConditionValues(TXBlockDescr* block, TXCondition* condition);
+  // Evaluates a filter record that holds a condition: its value list
+  // becomes the distinct values of its variable (ascending) over the rows
+  // of the variable's data for the block where the condition holds.
+  // Failure, the list unchanged, without a condition or when the condition
+  // cannot be compiled or evaluated.
+  TXSuccess EvaluateFilterRecord(TXBlockDescr* block, TXFilterEntry* record);
   // The distinct values of a variable (ascending) in a temporary frame
   // that the next request replaces: `count` rows of `column`.
   TXSuccess GetListOfValues(TXBlockDescr* block, TXVariable variable, int32_t& count, TXColumn*& column,

@@ -17,6 +17,7 @@
 #include "calcweave/formula_script.h"
 #include "dataforge/dictionary/calc_context.h"
 #include "dataforge/dictionary/condition.h"
+#include "dataforge/dictionary/filter_list.h"
 #include "dataforge/dictionary/variable_entry.h"
 #include "dataforge/column.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
@@ -580,6 +581,35 @@ TXSuccess TXReportCalculator::FillConditionValues(TXBlockDescr* block, TXConditi
   if (!column) return TXSuccess::Failure();
   condition->RemoveAllValues();
   for (const TXTypedValue& v : values) condition->AddValue(v);
+  return TXSuccess::Success();
+}
+
+TXSuccess TXReportCalculator::EvaluateFilterRecord(TXBlockDescr* block, TXFilterEntry* record) {
+  TXSetVariableContext(this);
+  if (!record || !record->HasCondition() || !m_pDictionary || !m_pStore) return TXSuccess::Failure();
+  const TXVariable variable = record->GetVariable();
+  if (!m_pDictionary->GetEntry(variable)) return TXSuccess::Failure();
+  const TXString source = SourceNameFor(block, variable, false);
+  if (source.IsEmpty() || !m_pStore->FindFrame(source)) return TXSuccess::Failure();
+  if (!m_pConstantFrame && !TakeConstantFrame()) return TXSuccess::Failure();
+  const TXBlockFrameInfo* info = block ? GetBlockInfo(block) : nullptr;
+  const int32_t joined = info ? info->m_nJoined : 0;
+  TXString condition;
+  if (TXMakeConditionScript(m_pDictionary, record->GetCondition(), source, m_pConstantFrame, condition, joined)
+          .Failed())
+    return TXSuccess::Failure();
+  const TXString column = m_pDictionary->GetColumnName(variable, joined);
+  TXFrame* projection = txscripts::SelectComplex(m_pStore, source, column, condition);
+  TXColumn* values = projection ? projection->FindColumn(column) : nullptr;
+  if (!values) return TXSuccess::Failure();
+  std::vector<TXTypedValue> passing;
+  for (int64_t r = 0; r < projection->GetRowCount(); ++r) {
+    TXTypedValue v;
+    if (values->GetValue(r, v).Failed()) return TXSuccess::Failure();
+    passing.push_back(v);
+  }
+  record->RemoveAllValues();
+  for (const TXTypedValue& v : passing) record->AddValue(v);
   return TXSuccess::Success();
 }
 

@@ -6,7 +6,8 @@
 #include "layoutcore/formatdlg/block_format_target.h"
 #include "layoutcore/formatdlg/format_opener.h"
 #include "layoutcore/interact/block_edit_session.h"
-#include "layoutcore/interact/level_dialog.h"
+#include "layoutcore/dialogs/break_dlgs.h"
+#include "layoutcore/dialogs/filter_dlgs.h"
 #include "layoutcore/dialogs/ranking_dlg.h"
 #include "layoutcore/interact/ranking_editor.h"
 #include "layoutcore/interact/structure_node.h"
@@ -72,7 +73,11 @@ int16_t TXBlockDialogService::RunValueDialog(int axis, void*, void*, void*, int 
 
 TXSuccess TXBlockDialogService::CreateEditSession(TXBlockEditSession** out) { return Make(out); }
 TXSuccess TXBlockDialogService::DeleteEditSession(TXBlockEditSession* session) { return Free(session); }
-int16_t TXBlockDialogService::RunFilterDialog(TXBlockEditSession*) { return -1; }
+int16_t TXBlockDialogService::RunFilterDialog(TXBlockEditSession* session) {
+  if (!session) return -1;
+  TXVariableValuesDlg dialog(session);
+  return dialog.DoModal();
+}
 TXSuccess TXBlockDialogService::CreateRankingEditor(TXRankingEditor** out) { return Make(out); }
 TXSuccess TXBlockDialogService::DeleteRankingEditor(TXRankingEditor* editor) { return Free(editor); }
 

@@ -26,6 +26,8 @@
 #include "layoutcore/dialogs/dialog_data.h"
 #include "layoutcore/dialogs/label_dlg.h"
 #include "layoutcore/dialogs/sorts_dlg.h"
+#include "layoutcore/dialogs/break_sheet.h"
+#include "layoutcore/dialogs/filter_dlgs.h"
 #include "layoutcore/dialogs/sorts_dlg_data.h"
 #include "layoutcore/interact/block_prompt_dialog.h"
 #include "layoutcore/dialogs/ranking_dlg.h"
@@ -58,6 +60,9 @@ constexpr uint32_t kActionQuickSort = 21083;
 constexpr uint32_t kActionAlerters = 21104;
 constexpr uint32_t kActionBlockOptions = 21067;
 constexpr uint32_t kActionSorts = 21085;
+constexpr uint32_t kActionBreaks = 21066;
+constexpr uint32_t kActionFilterValues = 21073;
+constexpr uint32_t kActionFilters = 21074;
 constexpr uint32_t kTextSortsLost = 21138;
 constexpr uint32_t kTextBlockCaption = 21140;
 constexpr uint32_t kCellsSheetTitle = 20525;
@@ -480,11 +485,46 @@ TXSuccess TXEditCommands::EditSorts() {
   return TXSuccess::Success();
 }
 
-// The dialogs these commands open are not built here: each fails and
-// changes nothing.
-TXSuccess TXEditCommands::EditFilter() { return TXSuccess::Failure(); }
-TXSuccess TXEditCommands::EditBreaks() { return TXSuccess::Failure(); }
-TXSuccess TXEditCommands::EditFilterValues() { return TXSuccess::Failure(); }
+TXSuccess TXEditCommands::EditFilter() {
+  Refill();
+  TXCellFmt* cell = SingleCell();
+  TXBlockFmt* block = BlockOf(cell);
+  if (!cell || !block || !cell->GetVariable()) return TXSuccess::Failure();
+  Action action(GetReport(), kActionFilterValues);
+  TXBlockEditSession session;
+  if (session.Init(block, cell->GetVariable()).Failed()) return TXSuccess::Failure();
+  TXVariableValuesDlg dialog(&session);
+  return TXSuccess::From(dialog.DoModal() == 1);  // the session's apply keeps the action
+}
+
+TXSuccess TXEditCommands::EditBreaks() {
+  Refill();
+  Action action(GetReport(), kActionBreaks);
+  TXSortBreakListAdapter adapter;
+  if (adapter.InitFromSelection(m_objects, m_pSelection).Failed()) return TXSuccess::Failure();
+  TXDialog20799 sheet;
+  if (sheet.SetData(&adapter).Failed()) return TXSuccess::Failure();
+  return TXSuccess::From(sheet.DoModal() == 1);  // the commits keep their own actions
+}
+
+TXSuccess TXEditCommands::EditFilterValues() {
+  Refill();
+  // The selected block, else the block of the selected part (and its variable).
+  TXBlockFmt* block = m_objects.size() == 1 ? dynamic_cast<TXBlockFmt*>(m_objects[0]) : nullptr;
+  uint32_t variable = 0;
+  if (!block && !m_objects.empty())
+    if (TXCellFmt* cell = AsCell(m_objects[0])) {
+      block = BlockOf(cell);
+      variable = cell->GetVariable();
+    }
+  if (!block) return TXSuccess::Failure();
+  Action action(GetReport(), kActionFilters);
+  TXBlockEditSession session;
+  if (session.Init(block, variable).Failed()) return TXSuccess::Failure();
+  TXFiltersDlg dialog(&session, block->GetDictionary());
+  return TXSuccess::From(dialog.DoModal() == 1);  // the session's apply keeps the action
+}
+
 // The aggregates of the selected part's variable; the data object's apply
 // keeps the action.
 TXSuccess TXEditCommands::EditBlockOptions() {

@@ -14,7 +14,7 @@
 #include "layoutcore/charts/sub_view.h"
 #include "layoutcore/document/report.h"
 #include "layoutcore/interact/item_view.h"
-#include "layoutcore/interact/level_dialog.h"
+#include "layoutcore/dialogs/break_dlgs.h"
 #include "layoutcore/interact/outline_node.h"
 #include "layoutcore/interact/page_grid.h"
 #include "layoutcore/interact/report_controller.h"
@@ -330,7 +330,8 @@ TXSuccess TXReportController::OnOutlineButton(int levelIndex, int axis, int kind
       int level = levelIndex;
       bool apply = false;
       if (copy && m_nDisplayMode == 2) {
-        TXDialog20522 dialog(m_hWindow, axis, copy.get(), block);
+        TXDialog20522 dialog(m_hWindow, axis == 0 ? 1 : 0, copy.get(), block);  // its flag: 1 the rows
+        dialog.SetReport(m_pReport);
         dialog.SetValue(levelIndex);
         const int last = list->GetSize() - 1;
         if (levelIndex == 0) dialog.SetRange(0, 0);

@@ -14,8 +14,9 @@
 #include "calcweave/break_descr.h"
 #include "calcweave/break_descr_list.h"
 #include "layoutcore/charts/sub_view.h"
+#include "layoutcore/document/loaded_report_testing.h"
 #include "layoutcore/interact/item_view.h"
-#include "layoutcore/interact/level_dialog.h"
+#include "layoutcore/dialogs/break_dlgs.h"
 #include "layoutcore/interact/page_image.h"
 #include "layoutcore/interact/outline_node.h"
 #include "layoutcore/interact/report_controller.h"
@@ -443,14 +444,8 @@ TEST_F(ManyRegionsTest, TheTipTemplateIsSizedOnTheFirst500Sections) {
 // The program's road: a report of the REPORT engine that the module loader
 // started folds a region from a pane button of its controller.
 TEST_F(OutlinePaneTest, AReportOfTheLoadedEngineFoldsFromItsPane) {
-  TXBusClient owner;
-  TXModuleLoader loader;
-  ASSERT_TRUE(loader.ParseConfiguration("REPORT layoutcore agent 1\n").Succeeded());
-  ASSERT_TRUE(loader.Start().Succeeded());
-  TXReportMsg create(&owner);
-  create.m_nCommand = TXMsg::kCmdNew;
-  ASSERT_TRUE(TXBus::SendMessage(create).Succeeded());
-  TXReportInterface* loaded = create.GetReport();
+  TXLoadedReport engine;
+  TXReportInterface* loaded = engine.Get();
   ASSERT_NE(loaded, nullptr);
   ASSERT_TRUE(loaded->InitNew(data.DataManager(), &sheet).Succeeded());
   ASSERT_NE(BuildRegionsAndLines(Cell(vars[4], 3000, 400), Cell(vars[0], 3000, 300), Cell(vars[1], 3000, 300),
@@ -476,11 +471,6 @@ TEST_F(OutlinePaneTest, AReportOfTheLoadedEngineFoldsFromItsPane) {
   EXPECT_EQ(rows, (std::vector<int>{4, 0, 4}));
   // The pane follows the shorter report: 400 + 3 x 300 + 8 x 300.
   EXPECT_EQ(pane.GetScrollSize(), (SIZE{TXReportController::kPaneThickness, 3700}));
-
-  TXReportMsg release(&owner);
-  release.m_nCommand = TXMsg::kCmdRelease;
-  release.SetReport(loaded);
-  ASSERT_TRUE(TXBus::SendMessage(release).Succeeded());
 }
 
 }  // namespace

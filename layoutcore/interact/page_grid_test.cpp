@@ -2,6 +2,8 @@
 // unprintable offsets): rectangles computed by hand.
 #include <gtest/gtest.h>
 
+#include "layoutcore/document/loaded_report_testing.h"
+
 #include "layoutcore/model/page_cap_fmt.h"
 #include "layoutcore/model/report_page_fmt.h"
 #include "layoutcore/interact/page_grid.h"
@@ -169,15 +171,9 @@ TEST(PageGrid, GrowsOnDemandAndRefusesHugeSizes) {
 TEST(PageGridThroughTheLoader, AReportOfTheReportEngineGetsItsPagesAndCaptionLabel) {
   TXBus::ResetForTests();
   TXGdiResetForTests();
-  TXBusClient owner;
   {
-    TXModuleLoader loader;
-    ASSERT_TRUE(loader.ParseConfiguration("REPORT layoutcore agent 1\n").Succeeded());
-    ASSERT_TRUE(loader.Start().Succeeded());
-    TXReportMsg create(&owner);
-    create.m_nCommand = TXMsg::kCmdNew;
-    ASSERT_TRUE(TXBus::SendMessage(create).Succeeded());
-    TXReportInterface* report = create.GetReport();
+    TXLoadedReport engine;
+    TXReportInterface* report = engine.Get();
     ASSERT_TRUE(report);
     ASSERT_TRUE(report->InitNew(nullptr, nullptr).Succeeded());
     ASSERT_TRUE(report->EnsurePageCaptions().Succeeded());
@@ -205,11 +201,6 @@ TEST(PageGridThroughTheLoader, AReportOfTheReportEngineGetsItsPagesAndCaptionLab
     const RECT ink = TXInkBounds(raster);
     EXPECT_LT(ink.top, 50);
     EXPECT_GT(ink.bottom, 50);
-
-    TXReportMsg release(&owner);
-    release.m_nCommand = TXMsg::kCmdRelease;
-    release.SetReport(report);
-    ASSERT_TRUE(TXBus::SendMessage(release).Succeeded());
   }
   TXBus::ResetForTests();
   TXGdiResetForTests();

@@ -14,6 +14,7 @@
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/report_fmt.h"
+#include "layoutcore/model/section_fmt.h"
 #include "layoutcore/render/element_view.h"
 
 namespace {
@@ -162,9 +163,9 @@ bool TXSortBreakListAdapter::ContainsVariable(int list, uint32_t variable) const
   return List(list) && List(list)->FindVariable(variable) >= 0;
 }
 
-TXSuccess TXSortBreakListAdapter::ChooseVariable(uint32_t& out, int list, int excluded) const {
+std::vector<uint32_t> TXSortBreakListAdapter::GetUnusedVariables(int list, int excluded) const {
   const TXVariableDictionnary* dict = m_pWorkingBlock ? m_pWorkingBlock->GetDictionary() : nullptr;
-  if (!dict) return TXSuccess::Failure();
+  if (!dict) return {};
   std::vector<uint32_t> used;
   for (int l : {0, 1})
     for (int i = 1; i < GetItemCount(l); ++i) {
@@ -174,14 +175,44 @@ TXSuccess TXSortBreakListAdapter::ChooseVariable(uint32_t& out, int list, int ex
   if (IsCrosstab()) {
     // The variables on the crosstab's axis `list`: those of that axis's breaks.
     for (int i = 0; i < GetItemCount(list); ++i)
-      for (int j = 0; j < GetItemVariableCount(list, i); ++j) used.push_back(GetItemVariable(list, i, j));
+      if (i != excluded)
+        for (int j = 0; j < GetItemVariableCount(list, i); ++j) used.push_back(GetItemVariable(list, i, j));
   }
   std::vector<uint32_t> offered;
   for (uint32_t v : dict->GetVariables())
     if (const TXVariableEntry* e = dict->GetEntry(v); e && e->m_usable && std::find(used.begin(), used.end(), v) == used.end())
       offered.push_back(v);
-  out = TXChooseVariable(*dict, offered);
+  return offered;
+}
+
+TXSuccess TXSortBreakListAdapter::ChooseVariable(uint32_t& out, int list, int excluded) const {
+  const TXVariableDictionnary* dict = m_pWorkingBlock ? m_pWorkingBlock->GetDictionary() : nullptr;
+  if (!dict) return TXSuccess::Failure();
+  out = TXChooseVariable(*dict, GetUnusedVariables(list, excluded));
   return TXSuccess::From(out != 0);
+}
+
+std::vector<uint32_t> TXSortBreakListAdapter::GetCandidateVariables(int list, int index) const {
+  const TXVariableDictionnary* dict = m_pWorkingBlock ? m_pWorkingBlock->GetDictionary() : nullptr;
+  std::vector<uint32_t> out;
+  for (uint32_t v : GetUnusedVariables(list, index))
+    if (dict && dict->MayCarryBreak(v)) out.push_back(v);
+  return out;
+}
+
+TXCondition* TXSortBreakListAdapter::GetValueFilter(int list, int index) const {
+  if (!m_pWorkingBlock || index < 0) return nullptr;
+  TXSectionFmt* section =
+      TXSectionFmt::GetNth(list ? m_pWorkingBlock->GetRowHead() : m_pWorkingBlock->GetColumnHead(), index);
+  return section ? &section->GetDataCondition() : nullptr;
+}
+
+TXReportCalculator* TXSortBreakListAdapter::GetCalculator() const {
+  return m_pReport ? m_pReport->GetCalculator() : nullptr;
+}
+
+TXBlockDescr* TXSortBreakListAdapter::GetCalcKey() const {
+  return m_pWorkingBlock ? m_pWorkingBlock->GetCalcStruct() : nullptr;
 }
 
 int TXSortBreakListAdapter::GetEntryValueCount(int list, int index, int j) const {

@@ -27,9 +27,12 @@
 #include "fndkit/tx_string.h"
 
 class TXAxisEntry;
+class TXBlockDescr;
 class TXBlockFmt;
 class TXBreakDescriptor;
 class TXBreakDescrList;
+class TXCondition;
+class TXReportCalculator;
 class TXReportBlockFmt;
 class TXSelectionController;
 class TXStructureNode;
@@ -65,6 +68,18 @@ class TXSortBreakListAdapter : public TXFirst {
   // excluded item of `list`) and, in a crosstab, none on the block's axis
   // `list`; failure when cancelled.
   virtual TXSuccess ChooseVariable(uint32_t& out, int list, int excluded) const;
+  // The variables that chooser offers, in dictionary order.
+  std::vector<uint32_t> GetUnusedVariables(int list, int excluded) const;
+  // The candidates of a break at `index` of `list`: the unused variables
+  // that may carry a break (those of the break itself stay candidates).
+  std::vector<uint32_t> GetCandidateVariables(int list, int index) const;
+  // The value filter of break `index`: the data condition of the section
+  // at that position of the list's section chain; null when none.
+  TXCondition* GetValueFilter(int list, int index) const;
+  // The report's calculator and the calculation structure under which the
+  // block's values are listed (null when the block was not computed).
+  TXReportCalculator* GetCalculator() const;
+  TXBlockDescr* GetCalcKey() const;
   virtual int GetEntryValueCount(int list, int index, int j) const;
   virtual const TXTypedValue* GetEntryValue(int list, int index, int j, int i) const;
   // The names of the break variables of the level (rows: the axis-0 list).

@@ -7,7 +7,8 @@
 //
 //   TX_ANSWERS=samples/sort-revenue.answers editcommand out/sample.rep Revenue 34914
 //
-// Commands: 34914 the sorts dialog.
+// Commands: 34910 the breaks sheet, 34912 the filters dialog, 34914 the
+// sorts dialog.
 //
 // Exit codes: 0 done and saved, 1 the document could not be opened, the
 // command failed or the document could not be saved, 2 bad arguments or a
@@ -40,6 +41,8 @@ struct Command {
   TXSuccess (TXEditCommands::*run)();
 };
 constexpr Command kCommands[] = {
+    {34910, &TXEditCommands::EditBreaks},
+    {34912, &TXEditCommands::EditFilterValues},
     {34914, &TXEditCommands::EditSorts},
 };
 
@@ -102,7 +105,7 @@ int main(int argc, char** argv) {
     for (const Command& c : kCommands)
       if (std::to_string(c.id) == argv[3]) command = &c;
   if (!command) {
-    std::fprintf(stderr, "usage: editcommand document.rep variable command (34914)\n");
+    std::fprintf(stderr, "usage: editcommand document.rep variable command (34910, 34912, 34914)\n");
     return 2;
   }
   if (!TXLoadToolAnswers("editcommand")) return 2;

@@ -13,6 +13,7 @@
 #include "widgetkit/dialog.h"
 #include "widgetkit/dialog_driver.h"
 #include "widgetkit/property_sheet.h"
+#include "widgetkit/tree_items.h"
 #include "widgetkit/user_agent.h"
 
 namespace {
@@ -79,23 +80,41 @@ int FindTab(TXDialogDriver& d, const std::string& title) {
   return -1;
 }
 
+// The item of the control with the text, else the one the text numbers; -1.
+int ItemIndex(TXDialogDriver& d, int id, const std::string& item) {
+  TXControl* c = d.Find(id);
+  int index = c ? c->FindStringExact(-1, TXString(item)) : -1;
+  if (const TXTreeItems* tree = c ? c->GetTree() : nullptr)  // a tree's items in tree order
+    for (int i = 0; i < tree->GetCount() && index < 0; ++i)
+      if (tree->GetItemText(tree->ItemAt(i)) == TXString(item)) index = i;
+  if (index < 0 && !ParseInt(item, index)) return -1;
+  return index;
+}
+
 bool RunStep(TXDialogDriver& d, const Step& s) {
   if (s.action == "ok") return d.PressOK();
   if (s.action == "cancel") return d.PressCancel();
   if (s.action == "apply") return d.PressApply();
   if (s.action == "click") return d.Click(s.id);
   if (s.action == "type") return d.SetText(s.id, s.argument);
-  if (s.action == "check") return d.SetCheck(s.id, std::stoi(s.argument));
+  if (s.action == "check") {
+    // "<state> <item>" ticks one item of a list; "<state>" alone sets a box.
+    std::string item = s.argument;
+    const int state = std::stoi(NextWord(item));
+    if (item.empty()) return d.SetCheck(s.id, state);
+    return d.CheckItem(s.id, ItemIndex(d, s.id, item), state);
+  }
   if (s.action == "tab") {
     int index = FindTab(d, s.argument);
     if (index < 0 && !ParseInt(s.argument, index)) return false;
     return d.SelectPage(index);
   }
   if (s.action == "pick" || s.action == "also") {
-    TXControl* c = d.Find(s.id);
-    int index = c ? c->FindStringExact(-1, s.argument) : -1;
-    if (index < 0 && !ParseInt(s.argument, index)) return false;
-    return s.action == "pick" ? d.Select(s.id, index) : d.ToggleSelect(s.id, index);
+    const int index = ItemIndex(d, s.id, s.argument);
+    if (index < 0) return false;
+    if (s.action == "pick") return d.Select(s.id, index);
+    const TXControl* c = d.Find(s.id);
+    return c && c->GetTree() ? d.SelectMore(s.id, index) : d.ToggleSelect(s.id, index);
   }
   return false;
 }
@@ -168,7 +187,9 @@ TXSuccess TXQueueAnswers(const TXString& text, TXString& why) {
       }
       step.argument = action == "type" ? rest : TrimRight(rest);
       int state = 0;
-      if (action == "check" && (!ParseInt(step.argument, state) || state < 0 || state > 2)) {
+      std::string stateWord = step.argument;
+      stateWord = NextWord(stateWord);
+      if (action == "check" && (!ParseInt(stateWord, state) || state < 0 || state > 2)) {
         why = Fail(line, "check needs a state 0, 1 or 2");
         return TXSuccess::Failure();
       }

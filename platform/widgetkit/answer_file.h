@@ -18,8 +18,10 @@
 //
 // Actions on a dialog or sheet: tab <index or title>, click <id>,
 // type <id> <text>, pick <id> <item text or index>, also <id> <item> (adds
-// the item to, or takes it out of, a multiple selection), check <id> <0|1|2>, OK,
-// Cancel, Apply. Consecutive lines for the same dialog answer one run of
+// the item to, or takes it out of, a multiple selection; in a tree it joins
+// the chosen items), check <id> <0|1|2>
+// (a box) or check <id> <0|1> <item text or index> (one item of a check
+// list), OK, Cancel, Apply. Consecutive lines for the same dialog answer one run of
 // it; OK or Cancel ends that run, and a later line for the same dialog
 // answers its next run. "ColorChooser pick #rrggbb" (or Cancel) answers the
 // colour chooser; "MessageBox OK", "Cancel" or "click <button>" a message

@@ -170,4 +170,47 @@ TEST_F(AnswerFileTest, TheFileComesFromTheEnvironment) {
   std::filesystem::remove(file);
 }
 
+// A check list whose ticks fire 602, its own selection code, as the filter
+// dialogs' value lists do.
+class TickDialog : public TXDialog {
+ public:
+  static constexpr int kTemplateId = 990202;
+  TickDialog() : TXDialog(nullptr, kTemplateId) {}
+  BOOL OnInitDialog() override {
+    TXControl* list = GetControl(1005);
+    for (const char* text : {"France", "Spain", "7"}) list->AddString(text);
+    list->SetSelectionCode(602);
+    return TRUE;
+  }
+  BOOL OnNotify(UINT id, UINT code, LPARAM item) override {
+    if (id == 1005) notified.push_back(std::to_string(code) + ":" + std::to_string(item));
+    return FALSE;
+  }
+  void OnDestroy() override {
+    for (int i = 0; i < GetControl(1005)->GetCount(); ++i) ticks += std::to_string(GetControl(1005)->GetItemCheck(i));
+  }
+  std::string ticks;
+  std::vector<std::string> notified;
+};
+
+TEST_F(AnswerFileTest, CheckListItemsAreTickedByTextOrIndex) {
+  TXDialogTemplates::Register({TickDialog::kTemplateId, "Ticks", {{1005, TXControlKind::CheckList}}});
+  TXString why;
+  ASSERT_TRUE(TXQueueAnswers("TickDialog check 1005 1 Spain\n"
+                             "TickDialog check 1005 1 0\n"  // no item named 0: the first item
+                             "TickDialog check 1005 1 7\n"  // an item named like a number is taken by name
+                             "TickDialog check 1005 0 Spain\n"
+                             "TickDialog check 1005 1 Nowhere\n"  // reported, the run goes on
+                             "TickDialog OK\n",
+                             why)
+                  .Succeeded())
+      << why.str();
+  TickDialog d;
+  EXPECT_EQ(d.DoModal(), 1);
+  EXPECT_EQ(d.ticks, "101");
+  EXPECT_EQ(d.notified, (std::vector<std::string>{"602:1", "602:0", "602:2", "602:1"}));
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0], "answer file line 5: check could not be done in the dialog");
+}
+
 }  // namespace

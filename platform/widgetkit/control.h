@@ -186,7 +186,9 @@ class TXControl {
   // without case; -1 when none.
   int FindString(int start, const TXString& prefix) const;
   int FindStringExact(int start, const TXString& text) const;
-  // Per-item check state of check lists and list views.
+  // Per-item check state of check lists and list views. A check
+  // list whose items can be ticked many at once serves as a list of many
+  // choices: the ticked items are the chosen ones.
   bool SetItemCheck(int index, int state);
   int GetItemCheck(int index) const;
   bool SetItemText(int index, const TXString& text);
@@ -216,6 +218,10 @@ class TXControl {
   // The selected items' indexes in list order (the caret's alone in a
   // single-selection list).
   std::vector<int> GetSelectedItems() const;
+  // The code the user's change of the choice fires (0: the kind's own, see
+  // dialog_driver.h), for a control whose dialog listens for another one.
+  void SetSelectionCode(UINT code) { m_selectionCode = code; }
+  UINT GetSelectionCode() const { return m_selectionCode; }
 
   // Redrawing suspended while a control is refilled (off) and resumed (on).
   void SetRedraw(bool on) { m_redraw = on; }
@@ -289,6 +295,7 @@ class TXControl {
   TXLabelValidator m_validator = nullptr;
   int m_editingRow = -1;
   bool m_multiSelect = false;
+  UINT m_selectionCode = 0;
   double m_low = 0;
   double m_high = 100;
   double m_step = 1;

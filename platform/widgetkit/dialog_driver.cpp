@@ -162,6 +162,7 @@ bool TXDialogDriver::Select(int id, int index) {
     code = TXNotify::kComboSelection;
   else if (c->IsKind(TXControlKind::List) || c->IsKind(TXControlKind::CheckList))
     code = TXNotify::kListSelection;
+  if (c->GetSelectionCode() && !c->IsKind(TXControlKind::CheckList)) code = c->GetSelectionCode();
   owner->Notify(static_cast<UINT>(id), code, index);
   return true;
 }
@@ -179,6 +180,12 @@ bool TXDialogDriver::ToggleSelect(int id, int index) {
 bool TXDialogDriver::DoubleClick(int id, int index) {
   TXDialog* owner = nullptr;
   TXControl* c = Find(id, &owner);
+  if (Usable(c) && c->GetTree()) {
+    // The item is chosen alone first, as the first click of the two does.
+    if (!Choose(*c, *owner, index, true)) return false;
+    owner->Notify(static_cast<UINT>(id), TXNotify::kRowActivated, ItemOf(*c, index));
+    return true;
+  }
   if (!Usable(c) || !(c->IsKind(TXControlKind::List) || c->IsKind(TXControlKind::ListView))) return false;
   if (!c->SetCurSel(index) || index < 0) return false;
   UINT code = c->IsKind(TXControlKind::List) ? TXNotify::kListDoubleClick : TXNotify::kRowActivated;
@@ -226,7 +233,7 @@ bool TXDialogDriver::CheckItem(int id, int index, int state) {
   }
   if (!Usable(c) || !(c->IsKind(TXControlKind::CheckList) || c->IsKind(TXControlKind::ListView))) return false;
   if (!c->SetItemCheck(index, state)) return false;
-  owner->Notify(static_cast<UINT>(id), TXNotify::kCheckState, index);
+  owner->Notify(static_cast<UINT>(id), c->GetSelectionCode() ? c->GetSelectionCode() : TXNotify::kCheckState, index);
   return true;
 }
 

@@ -50,14 +50,17 @@ class TXDialogDriver {
   bool PointerClick(int id, int x, int y);
   // A check box set straight to a state, then 500.
   bool SetCheck(int id, int state);
-  // Combos 700; list boxes and check lists 602; list views and tabs 1302.
-  // In a multiple-selection list the item becomes the only one selected.
+  // Combos 700; list boxes and check lists 602; list views, trees and tabs
+  // 1302; a control's own selection code instead, when it has one (a check
+  // list's goes with its ticks). In a multiple-selection list the item
+  // becomes the only one selected.
   bool Select(int id, int index);
   // Multiple-selection lists and list views: a click with Control down,
   // which adds the item to the selection or takes it out; 602 (list views
   // 1302).
   bool ToggleSelect(int id, int index);
-  // Lists 603, list views 1304 (after selecting the item).
+  // Lists 603, list views 1304 (after selecting the item); trees 1304
+  // with the item's handle, after choosing it alone.
   bool DoubleClick(int id, int index);
   // Trees: the item (by tree-order index) takes the text, then 1308 with
   // its handle.
@@ -67,7 +70,8 @@ class TXDialogDriver {
   bool RenameItem(int id, int index, const TXString& text);
   // A key pressed in a list view (1310) or a list (1006), the key as item.
   bool PressKey(int id, int key);
-  // Check lists and list views: one item's check state, 1500 with the item.
+  // Check lists and list views: one item's check state, then 1500 (or the
+  // control's own selection code) with the item.
   // Trees with tick boxes: the item (by tree-order index) ticked (state 1)
   // or cleared (0), then 1305 or 1306 with its handle.
   bool CheckItem(int id, int index, int state);
