@@ -23,6 +23,8 @@
 #include "layoutcore/dialogs/alerter_edit_session.h"
 #include "layoutcore/dialogs/alerters_dlg.h"
 #include "layoutcore/dialogs/block_options_data.h"
+#include "layoutcore/dialogs/arrange_dlgs.h"
+#include "layoutcore/dialogs/cell_size_dlg.h"
 #include "layoutcore/dialogs/dialog_data.h"
 #include "layoutcore/dialogs/label_dlg.h"
 #include "layoutcore/dialogs/sorts_dlg.h"
@@ -31,6 +33,9 @@
 #include "layoutcore/dialogs/sorts_dlg_data.h"
 #include "layoutcore/interact/block_prompt_dialog.h"
 #include "layoutcore/dialogs/ranking_dlg.h"
+#include "layoutcore/interact/item_view.h"
+#include "layoutcore/interact/outline_node.h"
+#include "layoutcore/interact/report_controller.h"
 #include "layoutcore/interact/ranking_editor.h"
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/interact/sort_break_list_adapter.h"
@@ -38,6 +43,9 @@
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/report_fmt.h"
+#include "layoutcore/model/section_fmt.h"
+#include "layoutcore/render/cell_position.h"
+#include "layoutcore/render/element_view.h"
 #include "textpool/text_pool.h"
 #include "widgetkit/bar_controls.h"
 #include "widgetkit/file_dialog.h"
@@ -63,6 +71,9 @@ constexpr uint32_t kActionSorts = 21085;
 constexpr uint32_t kActionBreaks = 21066;
 constexpr uint32_t kActionFilterValues = 21073;
 constexpr uint32_t kActionFilters = 21074;
+constexpr uint32_t kActionDelete = 21094;
+constexpr uint32_t kActionCellSize = 21068;
+constexpr uint32_t kActionAlign = 21064;
 constexpr uint32_t kTextSortsLost = 21138;
 constexpr uint32_t kTextBlockCaption = 21140;
 constexpr uint32_t kCellsSheetTitle = 20525;
@@ -183,10 +194,34 @@ TXSuccess TXEditCommands::FormatCells() {
   return TXSuccess::From(TXRunFormatSheet(how) == 1);
 }
 
-// The cell-size, label and paste-special dialogs are not built here.
-TXSuccess TXEditCommands::RunDialog20529() { return TXSuccess::Failure(); }
-TXSuccess TXEditCommands::RunDialog20842() { return TXSuccess::Failure(); }
-TXSuccess TXEditCommands::RunDialog20527() { return TXSuccess::Failure(); }
+// ---- The spacing, cell-size and align dialogs. The data objects' apply
+// keeps the action; spacing runs in none.
+
+TXSuccess TXEditCommands::RunDialog20529() {
+  Refill();
+  TXDialogData20529 data;
+  if (data.Fill(Items(), m_pSelection).Failed()) return TXSuccess::Failure();
+  TXDialog20529 dialog(&data);
+  return TXSuccess::From(dialog.DoModal() == 1);
+}
+
+TXSuccess TXEditCommands::RunDialog20842() {
+  Refill();
+  TXDialogData20842 data;
+  if (data.Fill(Items(), m_pSelection).Failed()) return TXSuccess::Failure();
+  Action action(GetReport(), kActionCellSize);
+  TXDialog20842 dialog(&data);
+  return TXSuccess::From(dialog.DoModal() == 1);
+}
+
+TXSuccess TXEditCommands::RunDialog20527() {
+  Refill();
+  TXDialogData20527 data;
+  if (data.Fill(Items(), m_pSelection).Failed()) return TXSuccess::Failure();
+  Action action(GetReport(), kActionAlign);
+  TXAlignDlg dialog(&data);
+  return TXSuccess::From(dialog.DoModal() == 1);
+}
 
 // ---- Insertion.
 
@@ -538,4 +573,63 @@ TXSuccess TXEditCommands::EditBlockOptions() {
   // same dialog.
   TXBlockDialogService service;
   return TXSuccess::From(service.RunBlockOptionsDialog(&data) == 1);
+}
+
+// ---- Deleting and the popup.
+
+TXSectionFmt* TXAreaSection(const TXBlockFmt* block, const TXCellPosition* hit, int& position) {
+  position = 0;
+  const TXOutlineNode* node = hit ? hit->GetLevel0().m_pRowNode : nullptr;
+  const TXSectionFmt* wanted = node ? node->GetOwnerSection() : nullptr;
+  const auto* grid = dynamic_cast<const TXReportBlockFmt*>(block);
+  if (!wanted || !grid) return nullptr;
+  for (TXSectionFmt* s = grid->GetRowSections(); s; s = s->GetNext(), ++position)
+    if (s == wanted) return s;
+  return nullptr;
+}
+
+bool TXRemoveAreaSectionBreak(TXBlockFmt* block, const TXCellPosition* hit) {
+  int position = 0;
+  TXSectionFmt* section = TXAreaSection(block, hit, position);
+  if (!section || position == 0 || section->GetGenerators().GetSize() == 0) return false;
+  const TXAxisEntry level(0, -1, position - 1, section->GetGenerators().GetAt(0));
+  return block->RemoveEntry(&level, 1).Succeeded();
+}
+
+TXSuccess TXEditCommands::DeleteSelection() {
+  Refill();
+  _TXReport* report = GetReport();
+  if (!report || !m_pSelection || m_pSelection->GetCount() == 0) return TXSuccess::Success();
+  Action action(report, kActionDelete);
+  std::vector<TXBlockFmt*> changed;
+  if (m_nKind == 1) {
+    // The area's block is the one of the view its hit was located in.
+    const TXCellPosition* hit = m_pSelection->GetEntryHit(0);
+    TXElementView* view = hit ? hit->GetLevel0().m_pView : nullptr;
+    TXBlockFmt* block = view ? view->GetBlockFormat() : nullptr;
+    if (TXRemoveAreaSectionBreak(block, hit)) changed.push_back(block);
+  } else if (m_nKind == 3) {
+    for (TXFirst* o : m_objects) {
+      TXCellFmt* cell = AsCell(o);
+      TXBlockFmt* block = BlockOf(cell);
+      if (!block) continue;
+      TXPtrArrayOf<TXCellFmt> one;
+      one.Add(cell);
+      if (block->RemoveCells(one).Succeeded()) changed.push_back(block);
+    }
+  }
+  if (changed.empty()) return TXSuccess::Success();
+  for (TXBlockFmt* block : changed) TXBlockFmt::PropagateChangeLevel(block, TXBlockFmt::kLevelContent);
+  action.Keep();
+  (void)report->RefreshViews(0);  // a failed pass keeps the level for the next one
+  return TXSuccess::Success();
+}
+
+TXSuccess TXEditCommands::ShowPopup() {
+  TXReportController* controller = m_pSelection ? m_pSelection->GetController() : nullptr;
+  if (!controller) return TXSuccess::Success();
+  auto* view = dynamic_cast<TXElementView*>(m_pSelection->GetCurrentHitItem());
+  if (!view) view = controller->GetRootItemView();
+  if (view) (void)view->ShowContextMenu(m_popup);  // a menu closed without a choice runs nothing
+  return TXSuccess::Success();
 }

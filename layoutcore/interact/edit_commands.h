@@ -23,11 +23,23 @@
 #include "fndkit/first.h"
 #include "fndkit/success.h"
 #include "utilkit/ptr_array.h"
+#include "win32/win_types.h"
 
 class TXBlockFmt;
 class TXCellFmt;
+class TXCellPosition;
+class TXSectionFmt;
 class TXSelectionController;
 class _TXReport;
+
+// The row section of `block` an area entry (its hit path) lies in, and its
+// position in the block's row chain (0 for the head); null when the area
+// lies in none of the block's sections.
+TXSectionFmt* TXAreaSection(const TXBlockFmt* block, const TXCellPosition* hit, int& position);
+// The first break variable of the area's section leaves the block with the
+// section's level; false (nothing changed) for an area in the head, in a
+// section without a break, or when the block refuses.
+bool TXRemoveAreaSectionBreak(TXBlockFmt* block, const TXCellPosition* hit);
 
 class TXEditCommands : public TXFirst {
  public:
@@ -91,6 +103,19 @@ class TXEditCommands : public TXFirst {
   TXSuccess EditBlockOptions();
   TXSuccess EditCellVariable();
 
+  // ---- Operations no command of the system calls.
+  // By the selection kind: an area's section loses its first break
+  // variable (its level goes, its content moving to the section above); the
+  // selected cells leave their blocks; anything else is left. What changed
+  // is laid out again, in one user action (21094). Always success.
+  TXSuccess DeleteSelection();
+  // The context menu of the selection's current view (the controller's
+  // root view without one) at the popup position, in the view's
+  // coordinates; the chosen command is run. Success.
+  TXSuccess ShowPopup();
+  void SetPopupPosition(POINT at) { m_popup = at; }
+  POINT GetPopupPosition() const { return m_popup; }
+
   const std::vector<TXFirst*>& GetSelectedObjects() const { return m_objects; }
 
  private:
@@ -113,4 +138,5 @@ class TXEditCommands : public TXFirst {
   int m_nKind = 0;
   std::vector<TXFirst*> m_objects;
   int m_nPromptMode = 0;
+  POINT m_popup{0, 0};
 };

@@ -18,6 +18,8 @@
 #include "dataforge/dictionary/variable_entry.h"
 #include "layoutaid/cell_style.h"
 #include "layoutcore/charts/report_page_map.h"
+#include "layoutcore/dialogs/arrange_dlgs.h"
+#include "layoutcore/dialogs/cell_size_dlg.h"
 #include "layoutcore/dialogs/label_dlg.h"
 #include "layoutcore/interact/block_dialog_service.h"
 #include "calcweave/aggregate_dlg.h"
@@ -35,9 +37,11 @@
 #include "layoutcore/render/rtf_writer.h"
 #include "widgetkit/bar_controls.h"
 #include "widgetkit/command_state.h"
+#include "widgetkit/data_object.h"
 #include "widgetkit/dialog_driver.h"
 #include "widgetkit/message_box.h"
 #include "widgetkit/user_agent.h"
+#include "win32/clipboard.h"
 #include "win32/gdi/surface.h"
 
 namespace {
@@ -455,6 +459,140 @@ TEST_F(EditCommandsTest, TheBlockOptionsDialogSetsTheAggregatesOfThePart) {
     EXPECT_EQ(ExpectOneStep(ok, [&] { return controller->OnCommand(35241); }), ok ? 1 : 0);
   }
   EXPECT_EQ(countShown, (std::vector<int>{0, 0, 1}));
+}
+
+// 34887 asks for measure cells the block computes in one context and that
+// stand for no entry of its axes (a total under a level); 35013 and the
+// menu's 35233 follow the same check.
+TEST_F(EditCommandsTest, TheBreakCommandsFollowTheCalculationCheckOfTheCells) {
+  TXBarControl* bar = TXBarControls::Install(33096);
+  ASSERT_TRUE(ClickCell(0, 0));  // an empty cell of the first Country footer
+  bar->SetText("=Sum(<Revenue>)");
+  ASSERT_EQ(controller->OnCommand(33097), 1);
+  const uint32_t total = SelectedCell()->GetVariable();
+  ASSERT_NE(total, 0u);
+  struct Case {
+    const char* what;
+    uint32_t clicked;
+    int insertBreak;             // 34887 enabled
+    int calculation, checked;    // 35013
+    uint32_t menuEntry;          // 35233 stands for; 0: disabled
+  } cases[] = {
+      {"a total", total, 1, 1, 0, 34887},
+      {"a measure of the body", vars[4], 0, 1, 1, 34910},
+      {"a level", vars[1], 0, 0, 0, 34910},
+  };
+  for (const Case& c : cases) {
+    (void)Rows();
+    ASSERT_TRUE(ClickCell(c.clicked, 0)) << c.what;
+    EXPECT_EQ(Update(34887).m_bEnabled, c.insertBreak) << c.what;
+    const TXCommandState calculation = Update(35013);
+    EXPECT_EQ(calculation.m_bEnabled, c.calculation) << c.what;
+    EXPECT_EQ(calculation.m_nChecked, c.checked) << c.what;
+    const TXCommandState entry = Update(35233);
+    EXPECT_EQ(entry.m_bEnabled ? entry.GetEffectiveId() : 0u, c.menuEntry) << c.what;
+  }
+  TXBarControls::Remove(33096);
+}
+
+// 34813 on an area of a root sectioned by Region: the section's break goes
+// (its level with it), in one step; an area of the head has none to lose.
+TEST_F(EditCommandsTest, DeletingAnAreaRemovesTheBreakOfItsSection) {
+  TXReportFmt* root = report.GetFormatRoot();
+  const TXAxisEntry byRegion(-1, -1, -1, vars[0]);
+  ASSERT_TRUE(root->AddLevel(0, -1, &byRegion).Succeeded());
+  controller->SetDisplayMode(2);  // the structure, where sections can be clicked
+  (void)Rows();
+  ASSERT_EQ(TXSectionFmt::CountChain(root->GetRowSections()), 2);
+  // The hit of a point in no cell, in the section at `wanted` (0 the head).
+  const auto areaOf = [&](int wanted, TXCellPosition& hit) {
+    for (int y = 0; y < 30000; y += 50) {
+      hit.Reset();
+      hit.SetController(controller);
+      int position = -1;
+      if (hit.LocatePoint(POINT{300, y}, 0) == 1 && hit.GetDepth() == 1 && !hit.GetLastLevelModel() && TXAreaSection(root, &hit, position) && position == wanted) return true;
+    }
+    return false;
+  };
+  TXCellPosition head, region;
+  ASSERT_TRUE(areaOf(0, head));
+  ASSERT_TRUE(areaOf(1, region));
+  TXSelectionController* s = controller->GetSelection();
+  s->Clear();
+  EXPECT_EQ(Update(34813).m_bEnabled, 0);  // nothing selected
+  (void)s->SelectSingle(head);
+  ASSERT_EQ(Selected(), (std::vector<TXFirst*>{nullptr}));
+  EXPECT_EQ(Update(34813).m_bEnabled, 0);  // the head has no break to lose
+  EXPECT_EQ(ExpectOneStep(false, [&] { return controller->OnCommand(34813); }), 0);
+  s->Clear();
+  (void)s->SelectSingle(region);
+  ASSERT_EQ(Selected(), (std::vector<TXFirst*>{nullptr}));
+  EXPECT_EQ(Update(34813).m_bEnabled, 1);
+  EXPECT_EQ(ExpectOneStep(true, [&] { return controller->OnCommand(34813); }), 1);
+  EXPECT_EQ(TXSectionFmt::CountChain(root->GetRowSections()), 1);
+
+  // The edit commands' own delete of an area does the same.
+  ASSERT_TRUE(root->AddLevel(0, -1, &byRegion).Succeeded());
+  (void)Rows();
+  ASSERT_TRUE(areaOf(1, region));
+  s->Clear();
+  (void)s->SelectSingle(region);
+  TXEditCommands& edit = *controller->GetRootItemView()->GetCommandHandler()->GetEditCommands();
+  edit.SetSelectionKind(1);
+  EXPECT_EQ(ExpectOneStep(true, [&] { return edit.DeleteSelection().Succeeded() ? 1 : 0; }), 1);
+  EXPECT_EQ(TXSectionFmt::CountChain(root->GetRowSections()), 1);
+}
+
+// 34907, 34984 and 34849: the cell-size, align and spacing dialogs over the
+// selection; the first two in one user action, spacing in none; Cancel
+// changes nothing.
+TEST_F(EditCommandsTest, TheCellSizeAlignAndSpacingCommandsRunTheirDialogs) {
+  ASSERT_TRUE(ClickCell(vars[4], 0));
+  TXCellFmt* cell = SelectedCell();
+  ASSERT_NE(cell, nullptr);
+  TXUserAgent::Get().ScriptDialogClass("TXDialog20842", [](TXDialogDriver& d) { d.PressCancel(); });
+  EXPECT_EQ(ExpectOneStep(false, [&] { return controller->OnCommand(34907); }), 1);
+  TXUserAgent::Get().ScriptDialogClass("TXDialog20842", [](TXDialogDriver& d) {
+    d.SetText(TXCellSizePage::NumberField(false), "10");
+    d.PressOK();
+  });
+  EXPECT_EQ(ExpectOneStep(true, [&] { return controller->OnCommand(34907); }), 1);
+  EXPECT_EQ(cell->GetWidth(), 567);  // 10 mm
+
+  ASSERT_TRUE(ClickCell(vars[1], 0));
+  ASSERT_TRUE(ClickCell(vars[4], 0, MK_CONTROL));
+  ASSERT_EQ(Selected().size(), 2u);
+  bool aligned = false;
+  TXUserAgent::Get().ScriptDialog(TXAlignDlg::kTemplateId, [&](TXDialogDriver& d) {
+    aligned = d.Click(TXAlignDlg::kLeft) && d.PressOK();
+  });
+  EXPECT_EQ(controller->OnCommand(34984), 1);
+  EXPECT_TRUE(aligned);
+  EXPECT_EQ(report.GetUserAction(), nullptr);
+
+  bool spaced = false;
+  TXUserAgent::Get().ScriptDialog(TXDialog20529::kTemplateId, [&](TXDialogDriver& d) { spaced = d.PressOK(); });
+  EXPECT_EQ(ExpectOneStep(false, [&] { return controller->OnCommand(34849); }), 1);
+  EXPECT_TRUE(spaced);
+}
+
+// The popup of the edit commands is the current view's context menu at the
+// kept position; the chosen entry runs (copy puts the cell on the clipboard).
+TEST_F(EditCommandsTest, ThePopupShowsTheCurrentViewsMenuAndRunsTheChoice) {
+  ASSERT_TRUE(ClickCell(vars[4], 0));
+  TXEditCommands& edit = *controller->GetRootItemView()->GetCommandHandler()->GetEditCommands();
+  edit.SetPopupPosition(POINT{400, 300});
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  (void)EmptyClipboard();
+  (void)CloseClipboard();
+  ASSERT_FALSE(TXDataObject::IsOnClipboard("RPCB"));
+  TXUserAgent::Get().ClearLog();
+  TXUserAgent::Get().ScriptAnswer(TXQuestionKind::PopupMenu, 40803);
+  EXPECT_TRUE(edit.ShowPopup().Succeeded());
+  const auto log = TXUserAgent::Get().GetLog();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front().question.kind, TXQuestionKind::PopupMenu);
+  EXPECT_TRUE(TXDataObject::IsOnClipboard("RPCB"));
 }
 
 }  // namespace

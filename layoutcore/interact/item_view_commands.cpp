@@ -57,6 +57,14 @@ int SortDirection(TXBlockFmt& block, int item) {
   return item >= 0 && block.GetItemSortOrder(item, order, -1) && order != 2 ? order : -1;
 }
 
+// The selected cells (other objects left out).
+std::vector<TXCellFmt*> Cells(const std::vector<TXFirst*>& objects) {
+  std::vector<TXCellFmt*> cells;
+  for (TXFirst* o : objects)
+    if (TXCellFmt* c = AsCell(o)) cells.push_back(c);
+  return cells;
+}
+
 bool AllCells(const std::vector<TXFirst*>& objects) {
   return !objects.empty() && std::all_of(objects.begin(), objects.end(), [](TXFirst* o) { return AsCell(o); });
 }
@@ -335,6 +343,7 @@ int TXBlockLayout::OnUpdateCommand(uint32_t command, void* record) {
   const int item = cell ? block->FindItemOfVariable(v) : -1;
   int order = 2;
   const bool sorted = cell && block->GetSortOrder(v, order, -1, nullptr);
+  const auto* grid = dynamic_cast<const TXReportBlockFmt*>(block);
   switch (command) {
     case 20501: return Substitute(state, 20502);
     case 20503: return Substitute(state, 20505);
@@ -352,7 +361,13 @@ int TXBlockLayout::OnUpdateCommand(uint32_t command, void* record) {
     case 34907:
     case 35011:
     case 35012: return Answer(state, current && !objects.empty());
-    case 34887: return Answer(state, false);  // the calculation check of the cells is not built
+    case 34887: return Answer(state, current && grid && h->HasApplicableRange(grid));
+    case 35013: {
+      bool conflict = false;
+      if (!current || !grid || !grid->CheckCellsForCalculation(Cells(objects), conflict)) return Answer(state, false);
+      if (grid->CellsHaveAxisEntry(Cells(objects))) return Answer(state, true, 1);
+      return Answer(state, !conflict);
+    }
     case 34888: return Answer(state, current && cell && block->IsVariableKind5or6(v) && !block->HasFilterOnVariable(v));
     case 34889: return Answer(state, current && cell && block->IsVariableKind5to7(v) && !sorted);
     case 34900:
@@ -373,7 +388,13 @@ int TXBlockLayout::OnUpdateCommand(uint32_t command, void* record) {
     case 35020:
     case 35237:
     case 35241: return Answer(state, cell && TXBlockOptionsData().InitFromCell(cell).Succeeded());
-    case 35233: return Substitute(state, 34887);
+    case 35233: {
+      bool conflict = false;
+      if (grid && grid->CellsHaveAxisEntry(Cells(objects))) return Substitute(state, 34910);
+      if (grid && grid->CheckCellsForCalculation(Cells(objects), conflict) && !conflict)
+        return Substitute(state, 34887);
+      return Answer(state, false);
+    }
     case 35234: return Substitute(state, cell && block->HasFilterOnVariable(v) ? 34912 : 34888);
     case 35235: return Substitute(state, 35241);
     case 35236: return Substitute(state, cell && sorted ? 34914 : 34889);
@@ -467,9 +488,9 @@ int TXFFTableLayoutBase::DeleteSelection() {
   return removed ? 1 : 0;
 }
 
-// An area's section break: the section of an area entry is not known to
-// its hit path, so nothing is removed (and nothing counts as removed).
-bool TXFFTableLayoutBase::RemoveSectionBreak(const TXCellPosition*) { return false; }
+bool TXFFTableLayoutBase::RemoveSectionBreak(const TXCellPosition* hit) {
+  return TXRemoveAreaSectionBreak(GetBlockFormat(), hit);
+}
 
 int TXFFTableLayoutBase::OnUpdateCommand(uint32_t command, void* record) {
   if (TXItemView::OnUpdateCommand(command, record)) return 1;
@@ -485,7 +506,11 @@ int TXFFTableLayoutBase::OnUpdateCommand(uint32_t command, void* record) {
   switch (command) {
     case 20501:
     case 20503: return Answer(state, false);
-    case 34813: return Answer(state, firstIsObject);
+    case 34813: {
+      if (firstIsObject || objects.empty()) return Answer(state, firstIsObject);
+      int position = 0;
+      return Answer(state, TXAreaSection(block, selection->GetEntryHit(0), position) && position > 0);
+    }
     case 34902:
     case 35029:
       if (entries != 1) return 0;

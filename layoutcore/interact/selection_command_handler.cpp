@@ -116,6 +116,17 @@ bool TXSelectionCommandHandler::CanApplyToKind1Items() const {
   return cell && report && report->GetAlerterManager();  // the manager keeps no enabled flag of its own
 }
 
+bool TXSelectionCommandHandler::HasApplicableRange(const TXReportBlockFmt* block) const {
+  std::vector<TXCellFmt*> cells;
+  for (TXFirst* o : m_objects) {
+    auto* cell = dynamic_cast<TXCellFmt*>(o);
+    if (!cell) return false;
+    cells.push_back(cell);
+  }
+  bool conflict = false;
+  return block && block->CheckCellsForCalculation(cells, conflict) && !conflict && !block->CellsHaveAxisEntry(cells);
+}
+
 bool TXSelectionCommandHandler::IsSingleCell() const { return m_objects.size() == 1 && PlainCell(m_objects[0]); }
 
 bool TXSelectionCommandHandler::IsSingleFilledCell() const { return IsSingleCell() && !AsCell(m_objects[0])->IsEmpty(); }

@@ -24,6 +24,7 @@
 class TXCellFormatTarget;
 class TXCommandState;
 class TXEditCommands;
+class TXReportBlockFmt;
 class TXReportController;
 class TXSelectionController;
 class _TXReport;
@@ -60,6 +61,10 @@ class TXSelectionCommandHandler : public TXFirst {
   bool IsSingleKind7() const;
   bool IsSingleOrEmptyKind1() const;
   bool CanApplyToKind1Items() const;
+  // The selected objects are cells the hit block (`block`) takes a
+  // calculation over, in one calculation context, and none stands for an
+  // entry of its axes.
+  bool HasApplicableRange(const TXReportBlockFmt* block) const;
   bool IsSingleFilledCell() const;
   bool IsSingleCell() const;
   bool IsSingleEditableVariableCell() const;

@@ -3,10 +3,13 @@
 // and turning cells into breaks or taking them out of theirs.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "calcweave/break_descr.h"
+#include "calcweave/block_item.h"
 #include "calcweave/break_descr_list.h"
+#include "dataforge/dictionary/calc_context.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/report_block_fmt.h"
@@ -149,4 +152,27 @@ TXSuccess TXReportBlockFmt::RemoveCellsFromBreaks(const std::vector<TXCellFmt*>&
   if (removed == 0) return TXSuccess::Failure();
   PropagateChangeLevel(this, kLevelContent);
   return TXSuccess::Success();
+}
+
+bool TXReportBlockFmt::CheckCellsForCalculation(const std::vector<TXCellFmt*>& cells, bool& conflict) const {
+  conflict = false;
+  const TXVariableDictionnary* dict = GetDictionary();
+  if (cells.empty() || !dict) return false;
+  std::optional<TXCalcContext> first;
+  for (const TXCellFmt* cell : cells) {
+    if (!cell || cell->IsEmpty() || cell->GetOwnerFormat() != this || !dict->IsMeasure(cell->GetVariable()))
+      return false;
+    const TXBlockItem* item = FindStructureItemOfCell(cell);
+    TXCalcContext context;
+    if (!item || item->Resolve(context).Failed()) return false;
+    if (!first) first = context;
+    else if (!(context == *first)) conflict = true;
+  }
+  return true;
+}
+
+bool TXReportBlockFmt::CellsHaveAxisEntry(const std::vector<TXCellFmt*>& cells) const {
+  for (const TXCellFmt* cell : cells)
+    if (std::unique_ptr<TXAxisEntry>(GetEntryOfCell(cell))) return true;
+  return false;
 }

@@ -521,6 +521,14 @@ class TXReportBlockFmt : public TXBlockFmt {
   // Each cell's variable leaves its break (a break of one variable goes
   // whole); failure when none was removed or a cell has no entry.
   TXSuccess RemoveCellsFromBreaks(const std::vector<TXCellFmt*>& cells);
+  // Whether the cells can take a calculation together: there is at least
+  // one, and each is a non-empty cell of this block showing a measure of
+  // its structure. `conflict` tells that their measures are computed in
+  // different calculation contexts.
+  bool CheckCellsForCalculation(const std::vector<TXCellFmt*>& cells, bool& conflict) const;
+  // Whether any of the cells stands for an entry (a level or an object) of
+  // the block's axes.
+  bool CellsHaveAxisEntry(const std::vector<TXCellFmt*>& cells) const;
 
   TXSuccess SerializeIn(TXArchiveIn& ar) override;
   TXSuccess SerializeOut(TXArchiveOut& ar) override;
