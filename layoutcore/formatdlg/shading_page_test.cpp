@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "layoutcore/formatdlg/format_pages_testing.h"
+#include "layoutcore/formatdlg/page_colors.h"
 #include "layoutcore/formatdlg/pattern_swatch.h"
 #include "widgetkit/color_chooser.h"
 #include "widgetkit/draw/owner_drawn_control.h"
@@ -15,14 +16,7 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-TXRptColor Auto(bool fore) {
-  TXRptColor c;
-  if (fore)
-    c.SetAutoForeColor();
-  else
-    c.SetAutoBackColor();
-  return c;
-}
+using txformatdlg::AutomaticColor;
 
 class ShadingPageTest : public TXFormatPageTest {
  protected:
@@ -30,8 +24,8 @@ class ShadingPageTest : public TXFormatPageTest {
   static void Init(TXFakeFormatTarget& t) {
     t.pages.shading = 1;
     t.pattern = {0, kTXValueOne};
-    t.foreColor = {Auto(true), kTXValueOne};
-    t.backColor = {Auto(false), kTXValueOne};
+    t.foreColor = {AutomaticColor(true), kTXValueOne};
+    t.backColor = {AutomaticColor(false), kTXValueOne};
   }
   // The four colour radios 1005, 1006, 1008, 1009 and the two pattern radios.
   static std::vector<int> Radios(TXDialogDriver& d) {
@@ -111,9 +105,9 @@ TEST_F(ShadingPageTest, OkWritesThePatternAndColoursThatChanged) {
        },
        {"SetForeColor 65280,0,0"}},
       {"the automatic back colour again", patterned, [](TXDialogDriver& d) { d.Click(1008); },
-       {"SetBackColor " + TXFakeFormatTarget::Text(Auto(false))}},
+       {"SetBackColor " + TXFakeFormatTarget::Text(AutomaticColor(false))}},
       {"automatic over a mixed fore colour", [](TXFakeFormatTarget& t) { t.foreColor.state = kTXValueMixed; },
-       [](TXDialogDriver& d) { d.Click(1005); }, {"SetForeColor " + TXFakeFormatTarget::Text(Auto(true))}},
+       [](TXDialogDriver& d) { d.Click(1005); }, {"SetForeColor " + TXFakeFormatTarget::Text(AutomaticColor(true))}},
   };
   for (const Case& c : cases) {
     TXFakeFormatTarget target;

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 #include <memory>
 
@@ -27,36 +26,13 @@
 
 namespace {
 
-// Steps run from inside the editor's loop: each posted step runs when the
-// loop dispatches it, so a test acts on the editor while it edits.
-std::deque<std::function<void()>> g_steps;
-
-LRESULT ScriptProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_APP + 1 && !g_steps.empty()) {
-    std::function<void()> step = std::move(g_steps.front());
-    g_steps.pop_front();
-    step();
-    return 0;
-  }
-  return DefWindowProc(h, m, w, l);
+// A plain window class for the windows outside the editor.
+void RegisterOutsideClass() {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "EditorScript";
+  RegisterClass(&wc);
 }
-
-// The window whose posted steps run from the editor's loop.
-struct TXEditScript {
-  HWND window = nullptr;
-  void Make() {
-    g_steps.clear();
-    WNDCLASS wc;
-    wc.lpfnWndProc = ScriptProc;
-    wc.lpszClassName = "EditorScript";
-    RegisterClass(&wc);
-    window = CreateWindowEx(0, "EditorScript", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  }
-  void Then(std::function<void()> step) const {
-    g_steps.push_back(std::move(step));
-    PostMessage(window, WM_APP + 1, 0, 0);
-  }
-};
 
 HWND EditorWindow() { return TXEIPEdit::GetHookedEditor() ? TXEIPEdit::GetHookedEditor()->m_hWnd : nullptr; }
 
@@ -88,7 +64,7 @@ class EditorTest : public ::testing::Test {
     TXWin32::ResetForTests();
     TXWinClock::UseTestClock(true);
     FixedEdit::commits = 0;
-    script.Make();
+    RegisterOutsideClass();
     other = CreateWindowEx(0, "EditorScript", "", 0, 500, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(canvas.CreateEx(0, nullptr, "", WS_VISIBLE, 0, 0, 400, 300, nullptr, 0));
     view.SetWindow(canvas.m_hWnd);
@@ -102,7 +78,7 @@ class EditorTest : public ::testing::Test {
     TXWin32::ResetForTests();
   }
   // A step for the editor's loop.
-  void Then(std::function<void()> step) { script.Then(std::move(step)); }
+  void Then(std::function<void()> step) { TXInputDriver::Then(std::move(step)); }
   // Runs an editor (deleted here when it never made its window).
   int Run(TXEIPEdit* editor) {
     bool made = false;
@@ -112,7 +88,6 @@ class EditorTest : public ::testing::Test {
     return result;
   }
 
-  TXEditScript script;
   HWND other = nullptr;
   CWnd canvas;
   CGUIView view;
@@ -211,13 +186,14 @@ TEST_F(EditorTest, ClicksAndActivationElsewhereCloseTheEditWithoutApplying) {
 }
 
 TEST_F(EditorTest, NothingIsShownWhenTheHookOrTheTextIsMissing) {
+  const int windows = TXWindowCount();  // the fixture's own
   txwin32::SetHookInstallFailsForTests(WH_GETMESSAGE);
   EXPECT_EQ(Run(new FixedEdit(nullptr)), 0);
   txwin32::SetHookInstallFailsForTests(0);
-  EXPECT_EQ(TXWindowCount(), 3);
+  EXPECT_EQ(TXWindowCount(), windows);
   TXEIPEdit* nothing = new TXEIPEdit(nullptr);  // no text to edit
   EXPECT_EQ(Run(nothing), 0);
-  EXPECT_EQ(TXWindowCount(), 3);
+  EXPECT_EQ(TXWindowCount(), windows);
 }
 
 TEST_F(EditorTest, TheEndOfTheApplicationEndsTheEditAndReachesTheOuterLoop) {
@@ -238,7 +214,7 @@ class CellEditTest : public TXSampleReportFixture {
     TXSampleReportFixture::SetUp();
     TXWin32::ResetForTests();
     TXWinClock::UseTestClock(true);
-    script.Make();
+    RegisterOutsideClass();
     ASSERT_TRUE(canvas.CreateEx(0, nullptr, "", WS_VISIBLE, 0, 0, 400, 300, nullptr, 0));
     UsePage(4000, 2000);
     title = Cell(vars[4], 2000, 400);
@@ -259,7 +235,7 @@ class CellEditTest : public TXSampleReportFixture {
     TXWin32::ResetForTests();
     TXSampleReportFixture::TearDown();
   }
-  void Then(std::function<void()> step) { script.Then(std::move(step)); }
+  void Then(std::function<void()> step) { TXInputDriver::Then(std::move(step)); }
   int Posted(uint32_t command) {
     int n = 0;
     for (const TXPostRecord& r : TXPostLog::Get())
@@ -267,7 +243,6 @@ class CellEditTest : public TXSampleReportFixture {
     return n;
   }
 
-  TXEditScript script;
   CWnd canvas;
   TXCellFmt* title = nullptr;
   std::unique_ptr<TXRasterSurface> raster;

@@ -16,7 +16,6 @@
 // saved. Exit codes: 0 every edit made, 1 an edit failed or the document
 // could not be opened or printed, 2 bad arguments.
 #include <cstdio>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -56,22 +55,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Steps run from inside the in-place editor's loop, as a user types while
-// it edits.
-std::deque<std::function<void()>> g_steps;
-
-LRESULT StepProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_APP + 1 && !g_steps.empty()) {
-    std::function<void()> step = std::move(g_steps.front());
-    g_steps.pop_front();
-    step();
-    return 0;
-  }
-  return DefWindowProc(h, m, w, l);
-}
-
 int g_failures = 0;
-HWND g_stepWindow = nullptr;
 
 void Report(bool done, const std::string& what) {
   std::printf("mouseedits: %s: %s\n", what.c_str(), done ? "done" : "FAILED");
@@ -227,13 +211,12 @@ void Edit(_TXReport* report, _TXReport* second) {
   TXBarControl* bar = TXBarControls::Install(kTXFormulaBarControl);
   TXPostLog::Clear();
   table.Click(POINT{r.left + 20, y});
-  g_steps.push_back([] {
+  TXInputDriver::Then([] {
     HWND editor = TXEIPEdit::GetHookedEditor() ? TXEIPEdit::GetHookedEditor()->m_hWnd : nullptr;
     if (!editor) return;
     TXInputDriver::Type(editor, "=Sum(Revenue)");
     TXInputDriver::Key(editor, VK_RETURN);
   });
-  PostMessage(g_stepWindow, WM_APP + 1, 0, 0);
   (void)table.controller->OnDoubleClick(&table.view, POINT{r.left + 20, y}, TXKeyState(MK_LBUTTON));
   int posted = 0;
   for (const TXPostRecord& record : TXPostLog::Get())
@@ -241,7 +224,6 @@ void Edit(_TXReport* report, _TXReport* second) {
   Report(bar && bar->GetText().str() == "=Sum(Revenue)" && posted == 1,
          "a double click, \"=Sum(Revenue)\" and Enter: the formula bar holds \"" +
              (bar ? bar->GetText().str() : std::string()) + "\", 33097 posted " + std::to_string(posted) + " time(s)");
-  g_steps.clear();
   // The second sheet's first cell dragged onto the table's second cell.
   POINT title{0, 0};
   TXCellFmt* source =
@@ -296,11 +278,6 @@ int Run(const fs::path& document, const fs::path& out) {
     if (opened) (void)app.CloseDocument(opened, why);
     return 1;
   }
-  WNDCLASS wc;
-  wc.lpfnWndProc = StepProc;
-  wc.lpszClassName = "MouseEditsSteps";
-  RegisterClass(&wc);
-  g_stepWindow = CreateWindowEx(0, "MouseEditsSteps", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   if (!WritePage(report, out / "mouse-before.png")) ++g_failures;
   Edit(report, second);
   if (!WritePage(report, out / "mouse-after.png")) ++g_failures;

@@ -1,6 +1,7 @@
 #include "win32/input_driver.h"
 
 #include <deque>
+#include <functional>
 #include <mutex>
 
 #include "win32/hook.h"
@@ -93,6 +94,21 @@ void MoveCursor(HWND window, POINT client) {
 
 UINT Buttons() { return (D().left ? MK_LBUTTON : 0) | (D().right ? MK_RBUTTON : 0); }
 
+// Steps of Then, run by the driver's own window as it dispatches them.
+constexpr UINT kRunStep = WM_APP + 1;
+std::deque<std::function<void()>> g_steps;
+HWND g_stepWindow = nullptr;
+
+LRESULT StepProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == kRunStep && !g_steps.empty()) {
+    std::function<void()> step = std::move(g_steps.front());
+    g_steps.pop_front();
+    step();
+    return 0;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
 }  // namespace
 
 void TXInputDriver::Press(HWND window, POINT client, UINT flags) {
@@ -154,7 +170,21 @@ void TXInputDriver::Type(HWND window, std::string_view text) {
   }
 }
 
+void TXInputDriver::Then(std::function<void()> step) {
+  if (!g_stepWindow || !IsWindow(g_stepWindow)) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = StepProc;
+    wc.lpszClassName = "TXInputDriverSteps";
+    (void)RegisterClass(&wc);  // already registered after the first window
+    g_stepWindow = CreateWindowEx(0, "TXInputDriverSteps", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  }
+  g_steps.push_back(std::move(step));
+  PostMessage(g_stepWindow, kRunStep, 0, 0);
+}
+
 void TXInputDriver::Reset() {
+  g_steps.clear();
+  g_stepWindow = nullptr;  // a reset of the window state takes it away
   std::lock_guard lk(D().mu);
   D().events.clear();
   if (D().hook) (void)UnhookWindowsHookEx(D().hook);

@@ -19,6 +19,7 @@
 // the calling thread (hook.h), installed again with every event, so it
 // sees events before any hook installed earlier.
 
+#include <functional>
 #include <string_view>
 
 #include "win32/win_types.h"
@@ -36,6 +37,10 @@ class TXInputDriver {
   static void Key(HWND window, int virtualKey, UINT modifiers = 0);
   // WM_CHAR for each character of the UTF-8 text (code points).
   static void Type(HWND window, std::string_view text);
-  // Drops the events not yet handed out and removes the hook.
+  // Runs `step` when the thread's pump next dispatches it (from a window of
+  // the driver's own), so a caller acts from inside a loop that runs while
+  // it waits, such as an in-place editor's: steps run in the order given.
+  static void Then(std::function<void()> step);
+  // Drops the events and steps not yet handed out and removes the hook.
   static void Reset();
 };
