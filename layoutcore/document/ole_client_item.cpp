@@ -230,8 +230,9 @@ void FitCellToObject(TXCellFmt* cell, const CTXOleClientItem& item) {
   TXReportBlockFmt* block = cell ? cell->GetOwnerFormat() : nullptr;
   SIZE extent{};
   if (!block || block->GetBlockKind() != 3 || !item.GetExtent(&extent)) return;
-  const auto width = static_cast<int32_t>(int64_t{extent.cx} * 1440 / 2540);
-  const auto height = static_cast<int32_t>(int64_t{extent.cy} * 1440 / 2540);
+  // A side the object does not know keeps the cell's.
+  const auto width = extent.cx ? static_cast<int32_t>(int64_t{extent.cx} * 1440 / 2540) : cell->m_nWidth;
+  const auto height = extent.cy ? static_cast<int32_t>(int64_t{extent.cy} * 1440 / 2540) : cell->m_nHeight;
   if (width == cell->m_nWidth && height == cell->m_nHeight) return;
   cell->SetWidth(width);
   cell->SetHeight(height);
@@ -261,11 +262,15 @@ void CTXOleClientItem::OnChange(OLE_NOTIFICATION notification, DWORD param) {
   COleClientItem::OnChange(notification, param);
   if (notification != OLE_CHANGED && notification != OLE_CHANGED_STATE && notification != OLE_CHANGED_ASPECT) return;
   if (!m_pOwner) return;
+  if (notification == OLE_CHANGED) OnChangePosition();
   TXCellFmt* cell = m_pOwner->FindOleObjectCell(this);
-  if (notification == OLE_CHANGED) FitCellToObject(cell, *this);
   if (TXReportBlockFmt* block = cell ? cell->GetOwnerFormat() : nullptr) TXBlockFmt::PropagateChangeLevel(block, 2);
   else m_pOwner->PropagateChangeLevel(2);
   if (!m_bInserting) (void)m_pOwner->UpdateLayout(nullptr);  // the next refresh lays it out when this one cannot
+}
+
+void CTXOleClientItem::OnChangePosition() {
+  if (m_pOwner) FitCellToObject(m_pOwner->FindOleObjectCell(this), *this);
 }
 
 void CTXOleClientItem::OnGetItemPosition(RECT& position) {

@@ -60,6 +60,11 @@ class CTXOleClientItem : public COleClientItem {
   bool IsInserting() const { return m_bInserting; }
   void SetInserting(bool on) { m_bInserting = on; }
 
+  // The item's cell in a free-form block takes the object's extent as its
+  // size (change level 4 when it changed); an item without a cell, one in
+  // another kind of block or without an extent changes nothing.
+  void OnChangePosition();
+
   // Called when the cell holding the item is resized: nothing to adapt in
   // an item that is never shown in place.
   void OnCellResized() {}

@@ -157,6 +157,7 @@ bool TXObjectDropSession::DropOnCell(const TXDataObject* data, TXCellFmt* cell, 
     SIZE size{0, 0};
     GetDefaultSize(data, &size);
     SetObjectSize(cell, size);
+    placed->OnChangePosition();
   }
   placed->SetInserting(false);
   if (TXReportBlockFmt* owner = cell->GetOwnerFormat()) TXBlockFmt::PropagateChangeLevel(owner, 6);

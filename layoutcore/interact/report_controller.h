@@ -40,6 +40,8 @@ class TXDataObject;
 class TXPageCell;
 class TXPageGrid;
 class TXSelectionController;
+class TXReportFmt;
+class TXReportPageFmt;
 class TXUndoList;
 class TXUserActionUndo;
 class TXVariableDictionnary;
@@ -165,6 +167,8 @@ class TXReportController : public TXFirst, public TXReportViewController {
   void DrawPageBackground(const RECT& clip, CGUIView* surface, const RECT& pageBounds, int gap, int row, int column,
                           bool firstColumn, bool lastColumn, bool firstRow, bool lastRow);
   TXSuccess DrawPageContent(CGUIView* surface, const RECT& clip, int row, int column);
+  void DrawBackgroundObject(CGUIView* surface, const RECT& clip, const RECT& body, const TXReportFmt& root,
+                            const TXReportPageFmt& pageFmt);
   // The report grid, its step doubled until lines lie 5 pixels apart; none
   // for a spacing of 0.
   void DrawGrid(CGUIView* surface);

@@ -428,7 +428,10 @@ int TXReportController::PageBackgroundDialog() {
     if (initial) initial->AddUse();  // held across the swap, so that it goes with its storage
     root->SetOleItem(chosen);
     if (initial && initial->Release() == 0) initial->DeleteWithStorage(TRUE);
-    if (chosen) chosen->OnChange(COleClientItem::OLE_CHANGED, 0);
+    if (chosen) {
+      chosen->OnChange(COleClientItem::OLE_CHANGED, 0);
+      chosen->OnChangePosition();
+    }
   }
   RaiseUpdateLevel(2);
   (void)Refresh();  // a failed refresh keeps its level for the next pass

@@ -210,19 +210,9 @@ TXSuccess TXReportController::PaintPage(CGUIView* surface, const RECT& clip, TXP
   (void)cell;
   TXReportFmt* root = m_pReport ? m_pReport->GetFormatRoot() : nullptr;
   const TXReportPageFmt* pageFmt = m_pPageGrid->GetPageFormat();
-  // The page background: the format's embedded object, centred in the
-  // printable area.
   if (root && root->GetOleItem() && pageFmt && Meets(clip, body)) {
-    SIZE himetric{0, 0};
-    if (root->GetOleItem()->GetExtent(&himetric)) {
-      const int w = static_cast<int>(himetric.cx * 0.5669), h = static_cast<int>(himetric.cy * 0.5669);
-      const int areaW = pageFmt->GetPageWidth() - pageFmt->GetMargin(0) - pageFmt->GetMargin(1);
-      const int areaH = pageFmt->GetPageHeight() - pageFmt->GetMargin(2) - pageFmt->GetMargin(3);
-      const RECT r{body.left + (areaW - w) / 2, body.top + (areaH - h) / 2, body.left + (areaW - w) / 2 + w,
-                   body.top + (areaH - h) / 2 + h};
-      PartClip part(surface, body, deviceFlag);
-      surface->DrawEmbeddedObject(root->GetOleItem()->GetNativeData(), root->GetOleItem()->GetUserType().str(), r);
-    }
+    PartClip part(surface, body, deviceFlag);
+    DrawBackgroundObject(surface, TXIntersect(clip, body), body, *root, *pageFmt);
   }
   POINT gap{0, 0};
   if (!atOrigin) m_pPageGrid->GetGapOffset(row, column, &gap);
@@ -259,6 +249,33 @@ TXSuccess TXReportController::PaintPage(CGUIView* surface, const RECT& clip, TXP
     if (r.Failed()) return r;
   }
   return caption(m_pFooterView.get(), TXPageGrid::kAreaFooter);
+}
+
+// The format's page-background object over the page's printable area,
+// from the body's top-left: centred once (a larger object at a negative
+// offset, clipped), else tiled in steps of its size. Only the tiles that
+// meet the clip are drawn; an object without an extent draws nothing.
+void TXReportController::DrawBackgroundObject(CGUIView* surface, const RECT& clip, const RECT& body,
+                                              const TXReportFmt& root, const TXReportPageFmt& pageFmt) {
+  CTXOleClientItem* object = root.GetOleItem();
+  SIZE himetric{0, 0};
+  if (!object || !object->GetExtent(&himetric)) return;
+  const int w = static_cast<int>(himetric.cx * 0.5669), h = static_cast<int>(himetric.cy * 0.5669);
+  if (w <= 0 || h <= 0) return;
+  const int areaW = pageFmt.GetPageWidth() - pageFmt.GetMargin(TXReportPageFmt::kLeft) -
+                    pageFmt.GetMargin(TXReportPageFmt::kRight);
+  const int areaH = pageFmt.GetPageHeight() - pageFmt.GetMargin(TXReportPageFmt::kTop) -
+                    pageFmt.GetMargin(TXReportPageFmt::kBottom);
+  auto draw = [&](int x, int y) {
+    const RECT r{x, y, x + w, y + h};
+    if (Meets(r, clip)) surface->DrawEmbeddedObject(object->GetNativeData(), object->GetUserType().str(), r);
+  };
+  if (root.GetBackgroundCentred()) {
+    draw(body.left + (areaW - w) / 2, body.top + (areaH - h) / 2);
+    return;
+  }
+  for (int y = 0; y < areaH; y += h)
+    for (int x = 0; x < areaW; x += w) draw(body.left + x, body.top + y);
 }
 
 void TXReportController::DrawGrid(CGUIView* surface) {

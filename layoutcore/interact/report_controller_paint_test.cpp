@@ -9,6 +9,7 @@
 #include "fndkit/process_registry.h"
 #include "layoutaid/cell_style.h"
 #include "layoutcore/document/number_format_context.h"
+#include "layoutcore/document/ole_client_item.h"
 #include "layoutcore/document/report.h"
 #include "layoutcore/document/report_fakes_testing.h"
 #include "layoutcore/interact/page_grid.h"
@@ -90,6 +91,47 @@ TEST_F(PagePaintTest, TheViewShowsPagesOnTheDesk) {
   EXPECT_EQ(screen.GetPixel(250, 60), RGB(255, 255, 255));          // inside page 1, right of the text
   EXPECT_EQ(screen.GetPixel(267 + 14, 100), RGB(0, 0, 0));           // the shadow right of page 1
   EXPECT_EQ(screen.GetPixel(100, 134 + 13 + 7), RGB(0xC0, 0xC0, 0xC0));  // between pages 1 and 2
+}
+
+// The page-background object: a green picture of 1000 x 500 twips over
+// the printable area right of a 1440-twip left margin, centred once or
+// tiled from the body's corner; without an extent it is not drawn (and the
+// tiling ends).
+TEST_F(PagePaintTest, ThePageBackgroundIsCentredOrTiledOverThePrintableArea) {
+  TXRasterSurface green(2, 2);
+  green.Clear(RGB(20, 160, 60));
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(TXEncodePng(green.Pixels(), png));
+  TXReportPageFmt* page = report.GetFormatRoot()->GetPageFormat();
+  page->SetMargin(TXReportPageFmt::kLeft, 1440);
+  ASSERT_TRUE(report.UpdateLayout(nullptr).Succeeded());
+  struct Case {
+    int centred;
+    SIZE himetric;
+    std::vector<POINT> green, white;  // pixels at 96 dpi: 15 twips each
+  };
+  const SIZE picture{1764, 882};  // 1000 x 500 twips
+  const Case cases[] = {
+      // Centred in 2560 x 2000: x 780-1780, y 750-1250 right of the margin.
+      {1, picture, {{(1440 + 1700) / 15, 1200 / 15}}, {{(1440 + 2100) / 15, 1900 / 15}, {(1440 + 700) / 15, 600 / 15}}},
+      // Tiled: the third column of tiles is cut at the body's right edge.
+      {0, picture, {{(1440 + 2100) / 15, 1900 / 15}, {(1440 + 1700) / 15, 1200 / 15}}, {{50, 1900 / 15}}},
+      {0, SIZE{0, 882}, {}, {{(1440 + 2100) / 15, 1900 / 15}, {(1440 + 1700) / 15, 1200 / 15}}},
+  };
+  for (const Case& c : cases) {
+    auto* object = new CTXOleClientItem(nullptr, &report);
+    object->SetNativeData(png);
+    object->SetExtent(c.himetric);
+    report.GetFormatRoot()->SetOleItem(object);
+    report.GetFormatRoot()->SetBackgroundCentred(c.centred);
+    TXRasterSurface paper(267, 134, 96);
+    CGUIView view;
+    view.AttachSurface(&paper);
+    ASSERT_TRUE(controller->PrintPage(&view, 1).Succeeded());
+    for (POINT p : c.green) EXPECT_EQ(paper.GetPixel(p.x, p.y), RGB(20, 160, 60)) << c.centred << " " << p.x;
+    for (POINT p : c.white) EXPECT_EQ(paper.GetPixel(p.x, p.y), RGB(255, 255, 255)) << c.centred << " " << p.x;
+  }
+  report.GetFormatRoot()->ReleaseOleItem();
 }
 
 TEST(PageImageNameTest, OtherCharactersBecomeUnderscores) {
