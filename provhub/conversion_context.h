@@ -131,6 +131,14 @@ std::string Read31Date(const std::string& text, const std::string& pattern);
 TXString Build31Condition(const TXString& name, int16_t op1, const TXString& v1, int16_t connective, int16_t op2,
                           const TXString& v2, int16_t kind);
 
+class _TXNumberFmtManager;
+// Adds a number format whose text is written with the separators of a 3.1
+// file: `separators` holds the thousands separator, the decimal separator,
+// the currency symbol and three date and time separators (ours keep none of
+// those). The index in the manager, or -1.
+int32_t Add31NumberFormat(_TXNumberFmtManager& formats, int32_t kind, const std::string& separators,
+                          const std::string& format);
+
 // The passes and the building of the block from what was read.
 void Run31Passes(TX31ConversionContext& ctx);
 // At the end field: the passes when they have not run, then the alerters.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,11 @@
 #include "layoutcore/charts/context_graphic.h"
 #include "layoutcore/charts/graph_block_fmt.h"
 #include "layoutcore/charts/graph_serie.h"
+#include "layoutcore/document/number_fmt_manager.h"
+#include "layoutcore/document/number_format.h"
+#include "layoutaid/cell_style.h"
+#include "layoutcore/model/cell_fmt.h"
+#include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/report_fmt.h"
 #include "layoutcore/model/report_zone_fmt.h"
 #include "modloader/module_loader.h"
@@ -166,7 +172,25 @@ TEST_F(ConversionTest, TheSampleSetBecomesADocument) {
   std::ifstream xt(crosstab, std::ios::binary);
   std::stringstream rows;
   rows << xt.rdbuf();
-  EXPECT_NE(rows.str().find("North\t1200\t800\t3000"), std::string::npos) << rows.str();
+  EXPECT_NE(rows.str().find("North\t1,200.00\t800.00\t3,000.00"), std::string::npos) << rows.str();
+  // Its cells show the file's own format, written with a blank thousands
+  // and a comma decimal separator; the document also has the percent format.
+  TXReportInterface* crosstabReport = doc->GetSheetByIndex(2)->GetReport();
+  _TXNumberFmtManager* formats = crosstabReport->GetReportSheet()->GetNumberFmtManager();
+  TXReportZoneFmt* xtZone = crosstabReport->GetFormatRoot()->GetBodyZone();
+  auto* xtBlock = xtZone ? dynamic_cast<TXReportBlockFmt*>(xtZone->GetCell(0, 0, 0, 0)) : nullptr;
+  ASSERT_NE(xtBlock, nullptr);
+  auto* money = dynamic_cast<TXCellFmt*>(xtBlock->GetBodyZone()->GetCell(0, 0, 0, 0));
+  ASSERT_NE(money, nullptr);
+  const TXNumberFormatIndex moneyIndex = money->GetCellStyle()->GetNumberFormat();
+  ASSERT_FALSE(moneyIndex.IsBuiltin());
+  int colour = 0;
+  ASSERT_NE(formats->GetAt(moneyIndex.GetIndex()), nullptr);
+  EXPECT_EQ(formats->GetAt(moneyIndex.GetIndex())->FormatDouble(1234.5, colour), "1,234.50");
+  bool percent = false;
+  for (int i = 0; i < formats->GetCount(); ++i)
+    if (formats->GetAt(i) && formats->GetAt(i)->FormatDouble(0.125, colour) == "12.50 %") percent = true;
+  EXPECT_TRUE(percent);
   TXString why;
   EXPECT_TRUE(app->CloseDocument(made, why).Succeeded());
   TXDocEngine* opened = app->OpenDocument(saved, why);
@@ -257,6 +281,90 @@ TEST_F(ConversionTest, VariablesFileValuesByKind) {
     }
     EXPECT_EQ(doc->GetDataManager()->FindProvider("SALES")->GetAnswers(),
               std::vector<TXString>(c.answers.begin(), c.answers.end()));
+    TXString why;
+    EXPECT_TRUE(app->CloseDocument(made, why).Succeeded());
+  }
+}
+
+// Chart files: the kind picks the graph type; each series gets a group of
+// its own typed by its bar shape, its colour, and with formulas the
+// aggregate of its variable; the value scale and the label font reach the
+// axes.
+TEST_F(ConversionTest, ChartFilesSetTheirSeriesScalesAndFonts) {
+  auto chartOf = [&](TXDocEngine* made) -> TXGraphBlockFmt* {
+    auto* doc = dynamic_cast<TXUserDocEngine*>(made);
+    for (int i = 0; doc && i < doc->GetSheetCount(); ++i)
+      if (doc->GetSheetByIndex(i)->GetName() == "Chart 1") {
+        TXReportZoneFmt* zone = doc->GetSheetByIndex(i)->GetReport()->GetFormatRoot()->GetBodyZone();
+        return zone ? dynamic_cast<TXGraphBlockFmt*>(zone->GetCell(0, 0, 0, 0)) : nullptr;
+      }
+    return nullptr;
+  };
+  tx31w::Chart bars;
+  bars.kind = 1;
+  bars.valueVariable = "Product";
+  bars.series = {{"Revenue", "Takings", 1, 12, 1}, {"Units", "", 3, 14, 1}};
+  bars.valueScale = true;
+  bars.valueMin = 0, bars.valueMax = 5000, bars.valueUnit = 1000;
+  bars.axisFont = "Courier New";
+  bars.axisHeight = -16;
+  bars.axisItalic = true;
+  tx31w::Chart sums = bars;
+  sums.formulas = true;
+  sums.valueScale = false;
+  sums.series = {{"Revenue", "", 1, 1, 2}, {"Units", "", 1, 1, 1}};
+  const struct {
+    const char* what;
+    tx31w::Chart chart;
+    int type;
+    std::vector<int> groupTypes;
+    std::vector<std::pair<std::string, std::string>> variables;  // name and formula ("" plain)
+  } cases[] = {
+      {"bars of two shapes", bars, 0, {2, 1}, {{"Revenue", ""}, {"Units", ""}}},
+      {"aggregates of formulas", sums, 0, {2, 2}, {{"Count_Revenue", "=Count(<Revenue>)"}, {"Sum_Units", "=Sum(<Units>)"}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<tx31w::NamedFile> files = tx31w::SalesSet();
+    for (auto& f : files)
+      if (f.name == "SALES.G01") f.bytes = tx31w::ChartFile(c.chart);
+    Write(files);
+    TXDocEngine* made = Convert("SALES.REQ");
+    ASSERT_NE(made, nullptr) << c.what << ::testing::PrintToString(BoxIds());
+    TXGraphBlockFmt* chart = chartOf(made);
+    ASSERT_NE(chart, nullptr) << c.what;
+    EXPECT_EQ(chart->GetType(), c.type) << c.what;
+    ASSERT_EQ(chart->GetGroupCount(), static_cast<int>(c.groupTypes.size())) << c.what;
+    TXVariableDictionnary* dict = dynamic_cast<TXUserDocEngine*>(made)->GetSheetByIndex(0)->GetReport()->GetVariableDictionary();
+    for (int g = 0; g < chart->GetGroupCount(); ++g) {
+      TXGraphGroup* group = chart->GetGroup(g);
+      EXPECT_EQ(group->GetType(), c.groupTypes[static_cast<size_t>(g)]) << c.what << " group " << g;
+      EXPECT_EQ(group->GetGapWidth(), 5) << c.what;
+      ASSERT_EQ(group->GetSerieCount(), 1) << c.what;
+      const TXVariable v = group->GetSerie(0)->GetVariable();
+      const auto& [name, formula] = c.variables[static_cast<size_t>(g)];
+      EXPECT_EQ(v, dict->FindByName(name)) << c.what << " " << name;
+      if (!formula.empty() && v) EXPECT_EQ(dict->GetEntry(v)->m_formulaText, formula) << c.what;
+    }
+    TXGraphAxisFormat* values = chart->GetAxis(0, 0);
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(values->m_nMaximumAuto, c.chart.valueScale ? 0 : 1) << c.what;
+    if (c.chart.valueScale) {
+      EXPECT_EQ(values->m_dMaximum, 5000);
+      EXPECT_EQ(values->m_dMajorUnit, 1000);
+    }
+    for (int axis : {0, 2}) {
+      TXFont font;
+      ASSERT_TRUE(chart->GetAxis(axis, 0)->GetAxisLabelFont(font)) << c.what;
+      EXPECT_EQ(font.GetName(), "Courier New") << c.what;
+      EXPECT_EQ(font.GetSize(), 12) << c.what;  // 16 pixels of a 96-dpi screen
+      EXPECT_EQ(font.GetStyle() & 2, 2) << c.what;
+    }
+    if (c.chart.series[0].name == "Takings") {
+      EXPECT_EQ(chart->GetSerie(0)->GetExplicitName(), "Takings");
+      GRAInterior fill;
+      ASSERT_TRUE(chart->GetGroup(0)->GetSerie(0)->GetDataPointInterior(0, fill));
+      EXPECT_EQ(fill.GetForeColor().red, 0xFF00);  // colour 12
+    }
     TXString why;
     EXPECT_TRUE(app->CloseDocument(made, why).Succeeded());
   }
@@ -369,6 +477,9 @@ TEST_F(ConversionTest, DamagedSetsFailWithTheirMessage) {
   tx31w::Chart bigChart;
   std::string big = tx31w::ChartFile(bigChart);
   big.resize(14000, '\0');
+  tx31w::Chart noNumber;
+  noNumber.valueScale = true;
+  noNumber.valueMax = std::nan("");
   const struct {
     const char* what;
     std::vector<tx31w::NamedFile> files;
@@ -398,6 +509,7 @@ TEST_F(ConversionTest, DamagedSetsFailWithTheirMessage) {
        19701},
       {"unknown code page", replaced(sales, "SALES.E01", report([](tx31w::Report& r) { r.codePage = "437"; })), 19701},
       {"a 14000-byte chart file", replaced(sales, "SALES.G01", big), 19701},
+      {"a chart scale that is no number", replaced(sales, "SALES.G01", tx31w::ChartFile(noNumber)), 19701},
       {"no report file", without(without(without(sales, "SALES.E"), "SALES.M"), "SALES.G"), 19709},
       {"no personal data", without(sales, "SALES.ASC"), 19708},
   };

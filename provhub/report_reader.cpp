@@ -19,11 +19,13 @@
 #include "provhub/migration_texts.h"
 #include "textpool/text_pool.h"
 #include "utilkit/date_time.h"
+#include "utilkit/number_formatter.h"
 #include "tx/report_interface.h"
 #include "tx/report_sheet_interface.h"
 #include "v3reader/read_string.h"
 #include "widgetkit/progress_window.h"
 #include "layoutcore/document/number_fmt_manager.h"
+#include "layoutcore/document/number_format.h"
 
 namespace {
 
@@ -363,10 +365,16 @@ class RecordReader {
     return true;
   }
 
-  void MakePercentFormat() {
+  _TXNumberFmtManager* Formats() const {
     TXReportSheetInterface* sheet = c.m_report ? c.m_report->GetReportSheet() : nullptr;
-    _TXNumberFmtManager* formats = sheet ? sheet->GetNumberFmtManager() : nullptr;
-    if (formats) c.m_percentFormat = formats->AddFormatString(3, "0.00 %");
+    return sheet ? sheet->GetNumberFmtManager() : nullptr;
+  }
+
+  void MakePercentFormat() {
+    // A percent kind, as the built-in format it stands for: kind 3 would
+    // show a ratio of 0.125 as "0.13 %".
+    if (_TXNumberFmtManager* formats = Formats())
+      c.m_percentFormat = Add31NumberFormat(*formats, TXNumberFormat::kPercent, " ,F///", "0,00 %");
   }
 
   // Record "T": "kind,name,six separators,format" entries, one a line.
@@ -376,8 +384,7 @@ class RecordReader {
     if (!TXNextField(r, tag) || tag == '!') return false;
     if (!Text(text)) return false;
     if (!TXNextField(r, tag) || tag != '!') return false;
-    TXReportSheetInterface* sheet = c.m_report ? c.m_report->GetReportSheet() : nullptr;
-    _TXNumberFmtManager* formats = sheet ? sheet->GetNumberFmtManager() : nullptr;
+    _TXNumberFmtManager* formats = Formats();
     const std::string& s = text.str();
     size_t from = 0;
     while (from < s.size() && c.m_documentFormats.size() < 10000) {
@@ -391,9 +398,9 @@ class RecordReader {
       if (b != std::string::npos && entry.size() >= b + 8) {
         bool okKind = false;
         const int32_t kind = static_cast<int32_t>(TXString(entry.substr(0, a)).ToLong(&okKind));
-        const std::string format = entry.substr(b + 1 + 6);  // after the six separators
         const int32_t mapped = okKind ? Map31NumberFormatKind(kind) : -1;
-        if (mapped >= 0 && formats) index = formats->AddFormatString(mapped, format);
+        if (mapped >= 0 && formats)
+          index = Add31NumberFormat(*formats, mapped, entry.substr(b + 1, 6), entry.substr(b + 7));
       }
       c.m_documentFormats.push_back(index);
     }
@@ -561,6 +568,24 @@ std::string Read31Date(const std::string& text, const std::string& pattern) {
   char time[16];
   std::snprintf(time, sizeof time, " %02d:%02d:%02d", hour, minute, second);
   return out.str() + time;
+}
+
+int32_t Add31NumberFormat(_TXNumberFmtManager& formats, int32_t kind, const std::string& separators,
+                          const std::string& format) {
+  // The format text is written with the file's separators: it is read with
+  // them in effect, and the process's own come back whatever happens.
+  struct Kept {
+    TXFormatSettings settings = TXFormattingService::GetSettings();
+    ~Kept() { TXFormattingService::SetSettings(settings); }
+  } kept;
+  TXFormatSettings file = kept.settings;
+  if (separators.size() >= 3) {
+    file.thousandsSeparator = separators[0];
+    file.decimalSeparator = separators[1];
+    file.currencySymbol = TXString(std::string(1, separators[2]));
+  }
+  TXFormattingService::SetSettings(file);
+  return formats.AddFormatString(kind, TXString(format));
 }
 
 TXString Build31Condition(const TXString& name, int16_t op1, const TXString& v1, int16_t connective,

@@ -85,9 +85,11 @@ void Put(std::string& image, size_t offset, T value) {
   if (offset + sizeof(T) <= image.size()) std::memcpy(&image[offset], &value, sizeof(T));
 }
 
-void PutFont(std::string& image, size_t offset, const std::string& face, int16_t height, bool bold) {
+void PutFont(std::string& image, size_t offset, const std::string& face, int16_t height, bool bold,
+             bool italic = false) {
   Put<int16_t>(image, offset, height);
   Put<int16_t>(image, offset + 8, bold ? 700 : 400);
+  Put<uint8_t>(image, offset + 10, italic ? 1 : 0);
   PutText(image, offset + 18, face, 32);
 }
 
@@ -204,7 +206,11 @@ std::string ChartFile(const Chart& c) {
   Put<double>(image, kValueMin, c.valueMin);
   Put<double>(image, kValueMax, c.valueMax);
   Put<double>(image, kValueUnit, c.valueUnit);
-  Put<int32_t>(image, kValueScale, c.valueScale ? 1 : 0);
+  Put<int16_t>(image, kValueScale, c.valueScale ? 1 : 0);
+  Put<double>(image, kCategoryMin, c.categoryMin);
+  Put<double>(image, kCategoryMax, c.categoryMax);
+  Put<double>(image, kCategoryUnit, c.categoryUnit);
+  Put<int32_t>(image, kCategoryScale, c.categoryScale ? 1 : 0);
   Put<int16_t>(image, kFormulas, c.formulas ? 1 : 0);
   Put<int16_t>(image, kSeriesCount,
                static_cast<int16_t>(c.seriesCount >= 0 ? c.seriesCount : static_cast<int32_t>(c.series.size())));
@@ -222,7 +228,7 @@ std::string ChartFile(const Chart& c) {
   PutText(image, l.title3, c.title[2], l.titleFont - l.title3);
   PutFont(image, l.titleFont, c.titleFont, c.titleHeight, true);
   PutFont(image, l.legendFont, c.legendFont, -10, false);
-  PutFont(image, l.axisFont, c.axisFont, -8, false);
+  PutFont(image, l.axisFont, c.axisFont, c.axisHeight, false, c.axisItalic);
   return image;
 }
 
@@ -335,9 +341,11 @@ std::vector<NamedFile> SalesSet() {
   // A name in the old macro form: the conversion knows it as Region.
   crosstab.variables = {Plain("{Dim:Region}"), Plain("Product"), Plain("Revenue"),
                         Computed("Margin", "Revenue - Units")};
-  crosstab.zones = {{Value(2, 288, 3)}};
+  crosstab.zones = {{Value(2, 288, 0)}};
+  crosstab.zones[0][0].documentFormat = true;  // the file's own "Money"
   crosstab.usages = {Use("Region", 10), Use("Product", 11)};
-  crosstab.numberFormats = {"3,Money, .;:/ ,#,##0.00"};
+  // A number format written with a blank thousands and a comma decimal separator.
+  crosstab.numberFormats = {"1,Money, ,F///# ##0,00"};
   files.push_back({"SALES.M02", ReportFile(crosstab)});
 
   Chart chart;

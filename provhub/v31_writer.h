@@ -154,6 +154,10 @@ struct Chart {
   int16_t titleHeight = -16;
   std::string legendFont = "Arial";
   std::string axisFont = "Arial";
+  int16_t axisHeight = -8;
+  bool axisItalic = false;
+  bool categoryScale = false;
+  double categoryMin = 0, categoryMax = 0, categoryUnit = 0;
 };
 
 // The zero-filled image of the layout's size.
