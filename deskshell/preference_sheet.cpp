@@ -334,15 +334,14 @@ BOOL TXDisplayPreferencePage::InitPage() {
   }
   TXReportInterface* report = m_bDocumentAtPrepare ? m_pReport : nullptr;
   if (report) {
+    Check(1042, report->GetOptionWord() == 1);     // the alerter switch
+    Check(1044, report->GetDisplayFlag3() == 1);   // the item-frames switch
     Check(1008, report->GetSnapToGrid() == 1);
     Check(1005, report->GetGridShown() == 1);
     if (TXAnalysisLink* link = report->GetAnalysisObject()) Check(1046, link->IsQueryActive() == 1);
     m_spacing[0] = report->GetGridWidth();
     m_spacing[1] = report->GetGridHeight();
   }
-  // The report shows no alerter or frame switches of its own yet.
-  Enable(1042, false);
-  Enable(1044, false);
   // The view mode of the active window's report view.
   TXUserDocEngine* user = ActiveUserDocument();
   TXReportController* shown = TXChildObject::GetActiveViewObject();
@@ -399,12 +398,14 @@ void TXDisplayPreferencePage::Apply(int how) {
   m_b34845Changed = Checked(1045) != m_b34845;
   TXReportInterface* report = m_pReport;
   if (!report) return;
+  report->SetOptionWord(Checked(1042) ? 1 : 0);
+  report->SetDisplayFlag3(Checked(1044) ? 1 : 0);
   report->SetSnapToGrid(Checked(1008) ? 1 : 0);
+  if (TXAnalysisLink* link = report->GetAnalysisObject(); link && Checked(1046) != (link->IsQueryActive() == 1))
+    Checked(1046) ? link->Activate() : link->Deactivate();
   report->SetGridShown(Checked(1005) ? 1 : 0);
   report->SetGridWidth(m_spacing[0]);
   report->SetGridHeight(m_spacing[1]);
-  if (TXAnalysisLink* link = report->GetAnalysisObject(); link && Checked(1046) != (link->IsQueryActive() == 1))
-    Checked(1046) ? link->Activate() : link->Deactivate();
 }
 
 int TXDisplayPreferencePage::FinishStep() {

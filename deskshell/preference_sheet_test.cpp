@@ -235,18 +235,36 @@ TEST_F(PasswordTest, TheDisplayPageWritesTheActiveReportsGrid) {
   ASSERT_TRUE(prefs->SetMeasurementUnits(1).Succeeded());
   double shown = 0;
   bool spacingOff = false;
+  bool alerters = false, frames = true;
   RunOptions([&](TXDialogDriver& d) {
     d.SelectPage(kDisplay);
     shown = d.Find(1051)->GetValue();
     spacingOff = !d.Find(1051)->IsEnabled();  // neither snap nor grid: no spacing
+    alerters = d.Find(1042)->IsEnabled() && d.Find(1042)->GetCheck() == 1;
+    frames = d.Find(1044)->GetCheck() == 1;
     d.Click(1008);
     d.SetValue(1051, 10);  // millimetres
+    d.Click(1042);
+    d.Click(1044);
     d.PressOK();
   });
   EXPECT_EQ(shown, 25);
   EXPECT_TRUE(spacingOff);
+  EXPECT_TRUE(alerters) << "a new report applies its alerters";
+  EXPECT_FALSE(frames) << "and hides its item frames";
   EXPECT_EQ(report->GetSnapToGrid(), 1);
   EXPECT_EQ(report->GetGridWidth(), 567);
+  EXPECT_EQ(report->GetOptionWord(), 0);
+  EXPECT_EQ(report->GetDisplayFlag3(), 1);
+  // Cancel leaves the report as it is.
+  RunOptions([&](TXDialogDriver& d) {
+    d.SelectPage(kDisplay);
+    d.Click(1042);
+    d.Click(1044);
+    d.PressCancel();
+  });
+  EXPECT_EQ(report->GetOptionWord(), 0);
+  EXPECT_EQ(report->GetDisplayFlag3(), 1);
 }
 
 TEST_F(OptionsTest, TheWizardRadiosGiveTheStoredTypes) {

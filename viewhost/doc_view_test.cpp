@@ -43,6 +43,7 @@
 #include "viewhost/worker_testing.h"
 #include "widgetkit/user_agent.h"
 #include "win32/gdi/paint.h"
+#include "win32/icon.h"
 #include "win32/gdi/surface.h"
 #include "win32/message_queue.h"
 #include "win32/window.h"
@@ -772,6 +773,38 @@ TEST_F(WindowEvents, TheDocumentWindowOpensMaximisedAndReportsRealMovesOnly) {
   SendMessage(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   EXPECT_EQ(events, (std::vector<std::string>{"16:1,300,200", "17:1,40,30", "18:1,1,0"}));
   EXPECT_EQ(child->GetSystemCommandState(), 0);
+}
+
+// The document window's own class: the document icon, the arrow; what its
+// children leave uncovered is erased in the button face. The tabs carry
+// the sheet and drilled-sheet pictures.
+TEST_F(WindowEvents, TheDocumentWindowHasItsIconBackgroundAndTabPictures) {
+  auto* child = dynamic_cast<CUserMDIChildWnd*>(view->GetFrame());
+  ASSERT_NE(child, nullptr);
+  char name[64] = {};
+  ASSERT_GT(GetClassName(child->m_hWnd, name, sizeof name), 0);
+  EXPECT_STREQ(name, CUserMDIChildWnd::kClassName);
+  WNDCLASS wc{};
+  ASSERT_TRUE(GetClassInfo(nullptr, name, &wc));
+  TXIconSource icon;
+  ASSERT_TRUE(TXGetIconSource(wc.hIcon, &icon));
+  EXPECT_EQ(icon.resourceId, CUserMDIChildWnd::kIconId);
+  EXPECT_EQ(wc.style, 0u);
+
+  TXRasterSurface surface(64, 64, 96);
+  HDC dc = TXCreateSurfaceDC(&surface);
+  ASSERT_TRUE(SetWindowPos(child->m_hWnd, nullptr, 0, 0, 50, 40, SWP_NOMOVE | SWP_NOZORDER));
+  EXPECT_TRUE(SendMessage(child->m_hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0));
+  EXPECT_EQ(surface.GetPixel(10, 10), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(surface.GetPixel(49, 39), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(surface.GetPixel(55, 45), RGB(255, 255, 255)) << "only the client area";
+  (void)DeleteDC(dc);
+
+  const TXImageList& images = view->GetTabImages();
+  EXPECT_EQ(view->GetTabs()->GetImageList(), &images);
+  EXPECT_EQ(images.GetImageCount(), 2);
+  EXPECT_EQ(images.GetImageWidth(), 16);
+  EXPECT_EQ(images.GetImageHeight(), 16);
 }
 
 TEST_F(WindowEvents, TheSheetTabsFollowTheWindowPreference) {

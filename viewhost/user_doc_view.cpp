@@ -24,11 +24,36 @@
 #include "widgetkit/print_setup_dialog.h"
 #include "widgetkit/popup_menu.h"
 #include "win32/message_queue.h"
+#include "win32/system.h"
 #include "win32/win_messages.h"
 
 namespace {
 
 constexpr int kNoSheetIndex = 0xFFFF;
+
+void Fill(CGUIView& v, const RECT& r, int sysColor) {
+  const COLORREF c = GetSysColor(sysColor);
+  v.SetPattern(2);
+  v.SetColors(c, c);
+  v.FillRect(r);
+}
+
+// The tabs' pictures in the system's colours: a page with a folded corner;
+// the drilled sheet's page carries a downward arrow.
+void PaintTabImages(CGUIView& v) {
+  Fill(v, RECT{0, 0, 32, 16}, COLOR_BTNFACE);
+  for (int image = 0; image < 2; ++image) {
+    const int x = image * 16;
+    Fill(v, RECT{x + 3, 2, x + 13, 14}, COLOR_WINDOW);
+    v.SetLine(GetSysColor(COLOR_WINDOWTEXT), 0, 0);
+    v.FrameRect(RECT{x + 3, 2, x + 13, 14});
+    v.DrawLine(POINT{x + 9, 2}, POINT{x + 12, 5});
+    if (image == 1) {
+      Fill(v, RECT{x + 7, 5, x + 9, 10}, COLOR_HIGHLIGHT);
+      for (int k = 0; k < 3; ++k) Fill(v, RECT{x + 5 + k, 10 + k, x + 11 - k, 11 + k}, COLOR_HIGHLIGHT);
+    }
+  }
+}
 
 // The menu of a tab and the texts it shows (strings 21881, 10418, 10212,
 // 21755 10222).
@@ -43,7 +68,12 @@ _TXUserDocView::_TXUserDocView(_TXUserDocGUI* gui, CFrameWnd* frame)
   } else if (auto* inPlace = dynamic_cast<CTXUserOleIPFrameWnd*>(frame)) {
     m_pTabs = inPlace->GetSheetTabBar();  // the same tabs while the document is active in place
   }
-  if (m_pTabs) m_pTabs->SetTarget(this);
+  TXBitmapResources::Register(kTabImagesId, 32, 16, PaintTabImages);  // the colours of the moment
+  (void)m_tabImages.Create(kTabImagesId, 16);  // without pictures the tabs still work
+  if (m_pTabs) {
+    m_pTabs->SetTarget(this);
+    m_pTabs->SetImageList(&m_tabImages);
+  }
 }
 
 _TXUserDocView::~_TXUserDocView() {
@@ -54,7 +84,10 @@ _TXUserDocView::~_TXUserDocView() {
   }
   m_canvases.clear();
   if (auto* child = dynamic_cast<CUserMDIChildWnd*>(m_pFrame)) child->SetDocView(nullptr);
-  if (m_pTabs) m_pTabs->SetTarget(nullptr);
+  if (m_pTabs) {
+    m_pTabs->SetTarget(nullptr);
+    if (m_pTabs->GetImageList() == &m_tabImages) m_pTabs->SetImageList(nullptr);
+  }
 }
 
 

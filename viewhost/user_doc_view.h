@@ -22,6 +22,7 @@
 #include "fndkit/first.h"
 #include "fndkit/success.h"
 #include "viewhost/report_sheet.h"
+#include "widgetkit/draw/image_list.h"
 #include "widgetkit/tab_window.h"
 
 class CFrameWnd;
@@ -67,6 +68,10 @@ class _TXUserDocView : public TXFirst, public TXTabTarget {
   _TXUserDocEngine* GetEngine() const { return m_pEngine; }
   CFrameWnd* GetFrame() const { return m_pFrame; }
   TXTabWindow* GetTabs() const { return m_pTabs; }
+  // The tabs' pictures (bitmap 8701, 16 pixels each): 0 a sheet, 1 a
+  // sheet in drill mode.
+  static constexpr uint16_t kTabImagesId = 8701;
+  const TXImageList& GetTabImages() const { return m_tabImages; }
   // The frame's window went: the view goes on without one.
   void OnFrameGone();
   bool HasWindow() const { return m_pFrame != nullptr; }
@@ -141,6 +146,7 @@ class _TXUserDocView : public TXFirst, public TXTabTarget {
   _TXUserDocEngine* m_pEngine;
   CFrameWnd* m_pFrame;
   TXTabWindow* m_pTabs = nullptr;
+  TXImageList m_tabImages;
   int32_t m_nCurrentId = -1;
   TXReportController* m_pController = nullptr;
   TXReportViewController* m_pViewController = nullptr;

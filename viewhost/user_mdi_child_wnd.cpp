@@ -15,6 +15,7 @@
 #include "mfc/win_app.h"
 #include "widgetkit/status_object.h"
 #include "win32/gdi/gdi.h"
+#include "win32/icon.h"
 #include "win32/gdi/paint.h"
 #include "win32/system.h"
 #include "win32/win_messages.h"
@@ -262,6 +263,21 @@ CUserMDIChildWnd::~CUserMDIChildWnd() {
   if (m_pDocView) m_pDocView->OnFrameGone();
 }
 
+BOOL CUserMDIChildWnd::PreCreateWindow(CREATESTRUCT& cs) {
+  WNDCLASS wc;
+  if (!GetClassInfo(nullptr, kClassName, &wc)) {
+    wc = WNDCLASS{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.hCursor = LoadCursor(nullptr, MAKEINTRESOURCE(IDC_ARROW));
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
+    wc.hIcon = LoadIcon(nullptr, MAKEINTRESOURCE(kIconId));
+    wc.lpszClassName = kClassName;
+    if (!RegisterClass(&wc)) return FALSE;
+  }
+  cs.lpszClass = kClassName;
+  return CMDIChildWnd::PreCreateWindow(cs);
+}
+
 BOOL CUserMDIChildWnd::OnCreateClient(CREATESTRUCT* cs, CCreateContext* context) {
   if (!m_tabs.Create(m_hWnd, kTabBarStyle, kTabBarId)) return FALSE;
   (void)cs;
@@ -501,6 +517,10 @@ void CUserMDIChildWnd::SendWindowEvent(int code, int32_t first, int32_t second) 
 
 LRESULT CUserMDIChildWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
+    case WM_ERASEBKGND:
+      // What the panes and bars leave uncovered looks like the bars.
+      TXEraseWithButtonFace(m_hWnd, reinterpret_cast<HDC>(wParam));
+      return TRUE;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
         case SC_SIZE:

@@ -128,6 +128,12 @@ class CUserMDIChildWnd : public CMDIChildWnd {
 
   static constexpr DWORD kSplitterStyle = WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL | SPLS_DYNAMIC_SPLIT;
 
+  // The window class of document windows (registered once per process):
+  // no class style, the arrow cursor, the window background and the
+  // document icon 8503.
+  static constexpr const char* kClassName = "TXUserMDIChildWnd";
+  static constexpr UINT kIconId = 8503;
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   // The tab bar, then the splitter with its first pane.
   BOOL OnCreateClient(CREATESTRUCT* cs, CCreateContext* context) override;
   // The first document window opens maximised.

@@ -154,7 +154,7 @@ class TXReportInterface : public TXBusSideObject {
   virtual void SetGridHeight(int32_t value) = 0;     // 56
   virtual void SetGridShown(int value) = 0;          // 57
   virtual int GetGridShown() = 0;                    // 58
-  virtual void SetDisplayFlag3(int value) = 0;       // 59
+  virtual void SetDisplayFlag3(int value) = 0;       // 59: item frames shown (0 in a new report)
   virtual int GetDisplayFlag3() = 0;                 // 60
   // 61, 62: of the first controller whose active mark is set; -1 when none.
   virtual int GetActiveControllerWord() = 0;
@@ -165,7 +165,8 @@ class TXReportInterface : public TXBusSideObject {
   // 65, 66: the document-building mode.
   virtual void SetDocumentBuildingMode(int mode) = 0;
   virtual int GetDocumentBuildingMode() = 0;
-  // 67, 68: the option word (the setter raises change level 2).
+  // 67, 68: the option word, the alerter switch: 1 (a new report's) lets
+  // cells apply their alerters, 0 not (the setter raises change level 2).
   virtual int GetOptionWord() = 0;
   virtual void SetOptionWord(int value) = 0;
   // 69: stores the modified flag.
