@@ -72,26 +72,71 @@ TXFrame* RecreateFrame(TXLocalResultStore* store, const TXString& name) {
 
 // ---- Row links.
 
-TXColumn* GetIndexColumn(TXFrame* frame) { return frame ? frame->FindColumn(txnames::kIndex) : nullptr; }
+TXColumn* TXColumnLookup::Remember(TXFrame* frame, Entry entry) {
+  if (!entry.column) return nullptr;
+  // A few columns are read at a time; a full table is dropped rather than searched long.
+  constexpr size_t kMostEntries = 64;
+  if (m_entries.size() >= kMostEntries) m_entries.clear();
+  entry.frame = frame;
+  entry.version = frame->GetVersion();
+  m_entries.push_back(std::move(entry));
+  return m_entries.back().column;
+}
 
-int64_t GetProjectorRow(TXFrame* frame, const TXString& projectionName, int64_t row) {
+TXColumn* TXColumnLookup::Find(const TXVariableDictionnary* dict, TXFrame* frame, TXVariable v, int32_t joined) {
+  if (!dict || !frame) return nullptr;
+  const uint64_t version = frame->GetVersion();
+  for (const Entry& e : m_entries)
+    if (e.frame == frame && e.version == version && e.link == kVariable && e.variable == v && e.joined == joined)
+      return e.column;
+  TXColumn* column = nullptr;
+  (void)GetVariableColumn(dict, frame, v, joined, column);
+  return Remember(frame, {nullptr, 0, kVariable, v, joined, {}, column});
+}
+
+TXColumn* TXColumnLookup::FindLink(TXFrame* frame, Link link, std::string_view key) {
+  if (!frame) return nullptr;
+  const uint64_t version = frame->GetVersion();
+  for (const Entry& e : m_entries)
+    if (e.frame == frame && e.version == version && e.link == link && e.key == key) return e.column;
   TXString name;
-  (void)TXMakeProjectorName(projectionName, name);
-  TXColumn* c = frame ? frame->FindColumn(name) : nullptr;
+  if (link == kIndex) name = txnames::kIndex;
+  else if (link == kProjector) (void)TXMakeProjectorName(TXString(key), name);
+  else if (link == kReverse) name = txnames::ReverseIndexColumn(TXString(key));
+  else return nullptr;
+  return Remember(frame, {nullptr, 0, link, 0, 0, std::string(key), frame->FindColumn(name)});
+}
+
+TXColumn* GetIndexColumn(TXFrame* frame, TXColumnLookup* lookup) {
+  if (lookup) return lookup->FindLink(frame, TXColumnLookup::kIndex, {});
+  return frame ? frame->FindColumn(txnames::kIndex) : nullptr;
+}
+
+int64_t GetProjectorRow(TXFrame* frame, const TXString& projectionName, int64_t row, TXColumnLookup* lookup) {
+  TXColumn* c = nullptr;
+  if (lookup) {
+    c = lookup->FindLink(frame, TXColumnLookup::kProjector, projectionName.str());
+  } else if (frame) {
+    TXString name;
+    (void)TXMakeProjectorName(projectionName, name);
+    c = frame->FindColumn(name);
+  }
   return c ? c->GetInteger(row) : -1;
 }
 
-TXColumn* GetReverseColumn(TXFrame* frame, const TXFrame* derived) {
-  return frame && derived ? frame->FindColumn(txnames::ReverseIndexColumn(derived->GetName())) : nullptr;
+TXColumn* GetReverseColumn(TXFrame* frame, const TXFrame* derived, TXColumnLookup* lookup) {
+  if (!frame || !derived) return nullptr;
+  if (lookup) return lookup->FindLink(frame, TXColumnLookup::kReverse, derived->GetName().str());
+  return frame->FindColumn(txnames::ReverseIndexColumn(derived->GetName()));
 }
 
-int64_t GetReverseRow(TXFrame* frame, const TXFrame* derived, int64_t row) {
-  TXColumn* c = GetReverseColumn(frame, derived);
+int64_t GetReverseRow(TXFrame* frame, const TXFrame* derived, int64_t row, TXColumnLookup* lookup) {
+  TXColumn* c = GetReverseColumn(frame, derived, lookup);
   return c ? c->GetInteger(row) : -1;
 }
 
-int64_t GetSourceRow(TXFrame* frame, int64_t row) {
-  TXColumn* c = GetIndexColumn(frame);
+int64_t GetSourceRow(TXFrame* frame, int64_t row, TXColumnLookup* lookup) {
+  TXColumn* c = GetIndexColumn(frame, lookup);
   return c ? c->GetInteger(row) : -1;
 }
 
@@ -104,13 +149,16 @@ TXSuccess GetVariableColumn(const TXVariableDictionnary* dict, TXFrame* frame, T
 }
 
 TXSuccess GetValueAtRow(const TXVariableDictionnary* dict, TXFrame* frame, TXVariable v, int64_t row,
-                        TXTypedValue& out, int32_t joined, bool checkRange, bool tolerant) {
+                        TXTypedValue& out, int32_t joined, bool checkRange, bool tolerant,
+                        TXColumnLookup* lookup) {
   if (!dict || (frame && checkRange && row >= frame->GetRowCount())) {
     if (!tolerant) out = TXTypedValue::FromError(kTXErrorNoValue);
     return TXSuccess::Failure();
   }
   TXColumn* col = nullptr;
-  if (!frame || !GetVariableColumn(dict, frame, v, joined, col).Succeeded()) {
+  if (lookup) col = lookup->Find(dict, frame, v, joined);
+  else if (frame) (void)GetVariableColumn(dict, frame, v, joined, col);
+  if (!col) {
     out = TXTypedValue::FromError(tolerant ? kTXErrorNotCovered : kTXErrorNoValue);
     return tolerant ? TXSuccess::Success() : TXSuccess::Failure();
   }

@@ -10,6 +10,9 @@
 //   txframes::GetValueAtRow(dict, detail, city, row, v, /*joined=*/0, true, true);
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "cubestore/typed_value.h"
 #include "dataforge/dictionary/variable.h"
@@ -23,6 +26,33 @@ class TXLocalResultStore;
 class TXVariableDictionnary;
 
 namespace txframes {
+
+// Remembers which column of a frame holds a variable or a row link, so that
+// reading many rows does not look the column up by name for each one. An
+// entry holds while its frame's version stands (a new or changed frame never
+// matches); a missing column is looked up again next time.
+class TXColumnLookup {
+ public:
+  TXColumn* Find(const TXVariableDictionnary* dict, TXFrame* frame, TXVariable v, int32_t joined);
+  // The row links: kIndex (no key), kProjector (the projected frame's name),
+  // kReverse (the derived frame's name).
+  enum Link : char { kVariable = 'V', kIndex = 'I', kProjector = 'P', kReverse = 'R' };
+  TXColumn* FindLink(TXFrame* frame, Link link, std::string_view key);
+  void Clear() { m_entries.clear(); }
+
+ private:
+  struct Entry {
+    TXFrame* frame;
+    uint64_t version;
+    Link link;
+    TXVariable variable;
+    int32_t joined;
+    std::string key;
+    TXColumn* column;
+  };
+  TXColumn* Remember(TXFrame* frame, Entry entry);
+  std::vector<Entry> m_entries;
+};
 
 // ---- Store operations.
 // Finds or creates the frame's script column `column`, sets its text and
@@ -43,15 +73,16 @@ void ResetFrame(TXLocalResultStore* store, TXFrame* frame);
 TXFrame* RecreateFrame(TXLocalResultStore* store, const TXString& name);
 
 // ---- Row links.
+// Each finds its column through `lookup` when one is given.
 // The frame's "Index" column, or null.
-TXColumn* GetIndexColumn(TXFrame* frame);
+TXColumn* GetIndexColumn(TXFrame* frame, TXColumnLookup* lookup = nullptr);
 // Row r of F's column "P_" + N; -1 when absent.
-int64_t GetProjectorRow(TXFrame* frame, const TXString& projectionName, int64_t row);
+int64_t GetProjectorRow(TXFrame* frame, const TXString& projectionName, int64_t row, TXColumnLookup* lookup = nullptr);
 // Row r of F's column "ReverseIndex" + G's name; -1 when absent.
-int64_t GetReverseRow(TXFrame* frame, const TXFrame* derived, int64_t row);
-TXColumn* GetReverseColumn(TXFrame* frame, const TXFrame* derived);
+int64_t GetReverseRow(TXFrame* frame, const TXFrame* derived, int64_t row, TXColumnLookup* lookup = nullptr);
+TXColumn* GetReverseColumn(TXFrame* frame, const TXFrame* derived, TXColumnLookup* lookup = nullptr);
 // Row r of the frame's "Index" column; -1 when absent.
-int64_t GetSourceRow(TXFrame* frame, int64_t row);
+int64_t GetSourceRow(TXFrame* frame, int64_t row, TXColumnLookup* lookup = nullptr);
 
 // ---- Variables in frames.
 // The frame's column for the variable under the joined flag.
@@ -59,8 +90,10 @@ TXSuccess GetVariableColumn(const TXVariableDictionnary* dict, TXFrame* frame, T
                             TXColumn*& out);
 // The variable's value at a row. Missing frame or column: special value 16
 // and success when tolerant, else 18 and failure. No dictionary, or a row
-// past the end with `checkRange`: failure (18 unless tolerant).
+// past the end with `checkRange`: failure (18 unless tolerant). The column
+// is found through `lookup` when one is given.
 TXSuccess GetValueAtRow(const TXVariableDictionnary* dict, TXFrame* frame, TXVariable v, int64_t row,
-                        TXTypedValue& out, int32_t joined, bool checkRange, bool tolerant);
+                        TXTypedValue& out, int32_t joined, bool checkRange, bool tolerant,
+                        TXColumnLookup* lookup = nullptr);
 
 }  // namespace txframes

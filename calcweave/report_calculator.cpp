@@ -1,5 +1,6 @@
 #include "calcweave/report_calculator.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -21,6 +22,7 @@ namespace {
 // The variable context is kept per thread: a worker computing one document
 // and the GUI painting another each read back their own calculator.
 std::mutex g_contextMu;
+std::atomic<uint64_t> g_contextErasures{0};  // changed under g_contextMu
 std::map<std::thread::id, TXReportCalculator*>& Contexts() {
   static auto* contexts = new std::map<std::thread::id, TXReportCalculator*>;
   return *contexts;
@@ -35,8 +37,15 @@ TXReportCalculator* TXGetVariableContext() {
 }
 
 void TXSetVariableContext(TXReportCalculator* calculator) {
+  // Every value read records its calculator: skip the shared map while
+  // this thread's record stands (no calculator was deleted since).
+  thread_local TXReportCalculator* recorded = nullptr;
+  thread_local uint64_t recordedAt = 0;
+  if (recorded == calculator && recordedAt == g_contextErasures.load()) return;
   std::lock_guard lock(g_contextMu);
   Contexts()[std::this_thread::get_id()] = calculator;
+  recorded = calculator;
+  recordedAt = g_contextErasures.load();
 }
 
 TXReportCalculator::TXReportCalculator() = default;
@@ -50,10 +59,12 @@ TXReportCalculator::~TXReportCalculator() {
   m_pBlockMap.reset();
   m_blockInfos.clear();
   m_cornerContexts.Clear();
+  m_columns.Clear();
   m_itemMap.clear();
   std::lock_guard lock(g_contextMu);
   for (auto it = Contexts().begin(); it != Contexts().end();)
     it = it->second == this ? Contexts().erase(it) : std::next(it);
+  ++g_contextErasures;
 }
 
 TXFrame* TXReportCalculator::TakeConstantFrame() {
@@ -95,6 +106,7 @@ TXSuccess TXReportCalculator::Init(TXDataManager* dataManager, TXBlockDescr* roo
       // computation, which the caller may have replaced.
       m_blockInfos.clear();
       m_cornerContexts.Clear();
+      m_columns.Clear();
       m_itemMap.clear();
       result = TXSuccess::Success();
     }

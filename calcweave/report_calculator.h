@@ -37,6 +37,7 @@
 #include "calcweave/block_frame_info.h"
 #include "calcweave/calc_object.h"
 #include "calcweave/calc_plan.h"
+#include "calcweave/frame_access.h"
 #include "calcweave/plan_block_map.h"
 #include "dataforge/dictionary/variable.h"
 #include "fndkit/tx_string.h"
@@ -272,6 +273,7 @@ class TXReportCalculator : public TXCalcObject {
   std::map<const TXBlockItem*, TXTreeNode*> m_itemMap;
   std::map<const TXBlockDescr*, std::unique_ptr<TXBlockFrameInfo>> m_blockInfos;
   TXCornerContextCache m_cornerContexts;  // cleared with m_blockInfos
+  mutable txframes::TXColumnLookup m_columns;  // likewise
 };
 
 // The calculator that last recorded itself on the calling thread; null

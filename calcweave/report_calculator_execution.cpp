@@ -387,6 +387,7 @@ TXTreeNode* TXReportCalculator::FindItemNode(const TXBlockItem* item) const {
 void TXReportCalculator::BuildBlockRecords() {
   m_blockInfos.clear();
   m_cornerContexts.Clear();
+  m_columns.Clear();
   if (!m_pBlockMap) return;
   for (int i = 0; i < m_pBlockMap->GetCount(); ++i) {
     TXBlockDescr* block = m_pBlockMap->GetBlockAt(i);

@@ -58,7 +58,7 @@ TXFrame* MakeScriptFrame(TXLocalResultStore* store, const TXString& name, const 
 // ---- Single values.
 
 TXSuccess TXReportCalculator::ReadConstant(TXVariable variable, TXTypedValue& value) {
-  return txframes::GetValueAtRow(m_pDictionary, m_pConstantFrame, variable, 0, value, 0, false, true);
+  return txframes::GetValueAtRow(m_pDictionary, m_pConstantFrame, variable, 0, value, 0, false, true, &m_columns);
 }
 
 bool TXReportCalculator::ValueOutsideBlocks(const TXVariableEntry& e, TXVariable variable, TXTypedValue& value,
@@ -110,7 +110,7 @@ TXSuccess TXReportCalculator::ReadRootValue(TXBlockDescr* root, TXBlockItem* ite
     TXFrame* detail = info->m_pDetailFrame[axis];
     if (!detail) return TXSuccess::Failure();
     return txframes::GetValueAtRow(m_pDictionary, detail, variable, axis == 0 ? p0 : p1, value, info->m_nJoined,
-                                    true, true);
+                                    true, true, &m_columns);
   }
   // A measure at the crossing of the axes.
   // An axis without variables has the one row of the whole block.
@@ -122,12 +122,13 @@ TXSuccess TXReportCalculator::ReadRootValue(TXBlockDescr* root, TXBlockItem* ite
   if (!s) return TXSuccess::Failure();
   TXFrame* sortFrame = FrameOfNode(s);
   if (sortFrame != info->m_pSortFrame[0] && info->m_pSortFrame[0]) {
-    r = txframes::GetSourceRow(info->m_pSortFrame[0], r);
-    if (info->m_pBlockFrame) r = txframes::GetReverseRow(info->m_pBlockFrame, sortFrame, r);
+    r = txframes::GetSourceRow(info->m_pSortFrame[0], r, &m_columns);
+    if (info->m_pBlockFrame) r = txframes::GetReverseRow(info->m_pBlockFrame, sortFrame, r, &m_columns);
   }
   const TXCalcNode* n = TXCalcPlan::NodeOf(node);
-  const int64_t row = txframes::GetProjectorRow(sortFrame, n->m_strFrameName, r);
-  return txframes::GetValueAtRow(m_pDictionary, n->m_pFrame, variable, row, value, n->m_nJoined, true, false);
+  const int64_t row = txframes::GetProjectorRow(sortFrame, n->m_strFrameName, r, &m_columns);
+  return txframes::GetValueAtRow(m_pDictionary, n->m_pFrame, variable, row, value, n->m_nJoined, true, false,
+                                  &m_columns);
 }
 
 TXSuccess TXReportCalculator::GetValueInBlock(TXBlockDescr* block, TXVariable variable, int32_t outer0,
@@ -136,8 +137,6 @@ TXSuccess TXReportCalculator::GetValueInBlock(TXBlockDescr* block, TXVariable va
   TXSetVariableContext(this);
   if (!block) return TXSuccess::Failure();
   if (!block->GetParent()) return GetValue(variable, outer0, outer1, value, itemPosition);
-  TXString number;
-  (void)block->GetNumberText(number);
   const TXBlockFrameInfo* info = GetBlockInfo(block);
   const TXBlockFrameInfo* rootInfo = GetBlockInfo(m_pRoot);
   if (!info || !rootInfo) {
@@ -174,28 +173,31 @@ TXSuccess TXReportCalculator::GetValueInBlock(TXBlockDescr* block, TXVariable va
     if (!detail) return TXSuccess::Failure();
     int64_t row = axis == 0 ? inner0 : inner1;
     if (info->m_nNestingLevel[0] != 0)
-      row += txframes::GetProjectorRow(info->m_pSortFrame[axis], detail->GetName(), h);
-    ok = txframes::GetValueAtRow(m_pDictionary, detail, variable, row, value, info->m_nJoined, true, true);
+      row += txframes::GetProjectorRow(info->m_pSortFrame[axis], detail->GetName(), h, &m_columns);
+    ok = txframes::GetValueAtRow(m_pDictionary, detail, variable, row, value, info->m_nJoined, true, true, &m_columns);
   } else {
     int64_t r = 0, f0 = 0, e0 = 0, f1 = 0, e1 = 0;
+    TXString number;
+    (void)block->GetNumberText(number);
     if (!info->m_nAxisWithoutVariables[0] && info->m_pSortFrame[0])
       r = GetSectionBounds(0, h, *info, inner0, *item, number, f0, e0);
     if (UsesTwoAxes(*block) && item->GetLevelIndex(0) <= 0 && item->GetLevelIndex(1) <= 0) {
-      if (!info->m_nAxisWithoutVariables[0]) r = txframes::GetSourceRow(info->m_pSortFrame[0], h);
+      if (!info->m_nAxisWithoutVariables[0]) r = txframes::GetSourceRow(info->m_pSortFrame[0], h, &m_columns);
     } else if (UsesTwoAxes(*block) && info->m_pSortFrame[1]) {
       if (!info->m_nAxisWithoutVariables[1]) {
         const int64_t r1 = GetSectionBounds(1, h, *info, inner1, *item, number, f1, e1);
         if (info->m_nAxisWithoutVariables[0]) r = r1;
       }
       if (!info->m_nAxisWithoutVariables[0] && !info->m_nAxisWithoutVariables[1]) {
-        TXColumn* index1 = txframes::GetIndexColumn(info->m_pSortFrame[1]);
-        TXColumn* rev =
-            info->m_pBlockFrame ? txframes::GetReverseColumn(info->m_pBlockFrame, info->m_pSortFrame[0]) : nullptr;
+        TXColumn* index1 = txframes::GetIndexColumn(info->m_pSortFrame[1], &m_columns);
+        TXColumn* rev = info->m_pBlockFrame
+                            ? txframes::GetReverseColumn(info->m_pBlockFrame, info->m_pSortFrame[0], &m_columns)
+                            : nullptr;
         bool hit = false;
         for (int64_t i = f1; index1 && rev && i < e1 && !hit; ++i) {
           const int64_t t = rev->GetInteger(index1->GetInteger(i));
           if (t >= f0 && t < e0) {
-            r = txframes::GetSourceRow(info->m_pSortFrame[0], t);
+            r = txframes::GetSourceRow(info->m_pSortFrame[0], t, &m_columns);
             hit = true;
           }
         }
@@ -213,10 +215,11 @@ TXSuccess TXReportCalculator::GetValueInBlock(TXBlockDescr* block, TXVariable va
       value = TXTypedValue::FromError(kTXErrorNoValue);
       return TXSuccess::Failure();
     }
-    if (info->m_pBlockFrame) r = txframes::GetReverseRow(info->m_pBlockFrame, FrameOfNode(s), r);
+    if (info->m_pBlockFrame) r = txframes::GetReverseRow(info->m_pBlockFrame, FrameOfNode(s), r, &m_columns);
     const TXCalcNode* n = TXCalcPlan::NodeOf(node);
-    const int64_t row = txframes::GetProjectorRow(FrameOfNode(s), n->m_strFrameName, r);
-    ok = txframes::GetValueAtRow(m_pDictionary, n->m_pFrame, variable, row, value, n->m_nJoined, true, false);
+    const int64_t row = txframes::GetProjectorRow(FrameOfNode(s), n->m_strFrameName, r, &m_columns);
+    ok = txframes::GetValueAtRow(m_pDictionary, n->m_pFrame, variable, row, value, n->m_nJoined, true, false,
+                                 &m_columns);
   }
   if (!ok.Succeeded()) value = TXTypedValue::FromError(kTXErrorNoValue);
   return ok;
@@ -258,12 +261,12 @@ int64_t TXReportCalculator::GetSectionBounds(int axis, int64_t sortRow, const TX
   first = 0;
   end = sort ? sort->GetRowCount() : 0;
   if (!sort || !detail) return 0;
-  const int64_t d = txframes::GetProjectorRow(sort, detail->GetName(), sortRow);
+  const int64_t d = txframes::GetProjectorRow(sort, detail->GetName(), sortRow, &m_columns);
   int64_t result = 0;
   if (TXColumn* mins = info.m_pInitialMin[axis]) {
     first = mins->GetInteger(d + offset);
     end = d + offset + 1 < detail->GetRowCount() ? mins->GetInteger(d + offset + 1) : sort->GetRowCount();
-    result = txframes::GetSourceRow(sort, first);
+    result = txframes::GetSourceRow(sort, first, &m_columns);
   }
   const int level = item.GetLevelIndex(axis);
   const int count = static_cast<int>(info.m_levelFrames[axis].size());
@@ -275,11 +278,11 @@ int64_t TXReportCalculator::GetSectionBounds(int axis, int64_t sortRow, const TX
       TXString name;
       (void)TXMakeInitialGetMinName(m_strNumber, blockNumber, static_cast<uint32_t>(axis), name);
       if (TXColumn* c = l->FindColumn(name)) {
-        const int64_t from = txframes::GetProjectorRow(sort, l->GetName(), first);
-        const int64_t to = txframes::GetProjectorRow(sort, l->GetName(), end);
+        const int64_t from = txframes::GetProjectorRow(sort, l->GetName(), first, &m_columns);
+        const int64_t to = txframes::GetProjectorRow(sort, l->GetName(), end, &m_columns);
         first = c->GetInteger(from);
         end = to >= 0 ? c->GetInteger(to) : sort->GetRowCount();
-        result = txframes::GetSourceRow(sort, first);
+        result = txframes::GetSourceRow(sort, first, &m_columns);
       } else {
         TXCalcTrace("ERROR : no initial column for break");
       }

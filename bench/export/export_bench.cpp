@@ -13,6 +13,7 @@
 // one sheet with a table block, computed and laid out for a view that is
 // never shown.
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -96,6 +97,19 @@ class CaptureWriter : public TXReportWriter {
 // values (taken once from a reference output), and the values written
 // between them with snprintf and one fwrite per fragment.
 struct Peer {
+  // The next place of a value that stands alone: not the end of a longer
+  // word or number (an RTF cell edge "\cellx8000" holds the value 8000).
+  static size_t Find(const std::string& text, const std::string& value, size_t from) {
+    auto word = [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0; };
+    for (size_t at = text.find(value, from); at != std::string::npos; at = text.find(value, at + 1)) {
+      const size_t end = at + value.size();
+      if ((at == 0 || !word(text[at - 1]) || !word(value.front())) &&
+          (end == text.size() || !word(text[end]) || !word(value.back())))
+        return at;
+    }
+    return std::string::npos;
+  }
+
   std::string head, link, tail;
   std::vector<std::string> between;  // between the values of one row
 
@@ -106,7 +120,7 @@ struct Peer {
     size_t at = 0, rowEnd = 0;
     for (size_t r = 0; r < rows.size(); ++r) {
       for (size_t c = 0; c < rows[r].size(); ++c) {
-        const size_t found = reference.find(rows[r][c], at);
+        const size_t found = Find(reference, rows[r][c], at);
         if (found == std::string::npos) return false;
         const std::string gap = reference.substr(at, found - at);
         if (r == 0 && c == 0) head = gap;

@@ -111,6 +111,7 @@ int TXSortedItemList::CompareItemOrigins(const TXViewItem* a, const TXViewItem* 
 
 struct TXReportWriter::TableEntries {
   const TXBlockLayout* view = nullptr;
+  const TXReportBlockFmt* block = nullptr;
   std::vector<TXHeaderPathEntry> rows, columns;
 };
 
@@ -118,6 +119,7 @@ TXReportWriter::TableEntries& TXReportWriter::EntriesOf(TXBlockLayout* view) {
   if (!m_pEntries) m_pEntries = std::make_unique<TableEntries>();
   if (m_pEntries->view != view) {
     m_pEntries->view = view;
+    m_pEntries->block = dynamic_cast<const TXReportBlockFmt*>(view->GetBlockFormat());
     m_pEntries->rows = view->GetRowEntries();
     m_pEntries->columns = view->GetColumnEntries();
   }
@@ -277,9 +279,10 @@ void TXReportWriter::WriteItem(TXViewItem* item, int& empty, TXReportPage* page)
 }
 
 TXReportZoneFmt* TXReportWriter::ZoneAt(TXBlockLayout* view, int rowIndex, int columnIndex) {
-  const TXReportBlockFmt* block = dynamic_cast<const TXReportBlockFmt*>(view->GetBlockFormat());
-  const std::vector<TXHeaderPathEntry>& rows = EntriesOf(view).rows;
-  const std::vector<TXHeaderPathEntry>& columns = EntriesOf(view).columns;
+  const TableEntries& entries = EntriesOf(view);
+  const TXReportBlockFmt* block = entries.block;
+  const std::vector<TXHeaderPathEntry>& rows = entries.rows;
+  const std::vector<TXHeaderPathEntry>& columns = entries.columns;
   if (!block || rowIndex < 0 || columnIndex < 0 || rowIndex >= static_cast<int>(rows.size()) ||
       columnIndex >= static_cast<int>(columns.size()))
     return nullptr;

@@ -100,6 +100,7 @@ TXSuccess TXFrame::RemoveColumn(TXColumn* column) {
   for (auto v = m_views.begin(); v != m_views.end(); ++v) {
     if (v->second.get() == column) {
       m_views.erase(v);
+      Touch();
       return TXSuccess::Success();
     }
   }

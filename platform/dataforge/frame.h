@@ -109,6 +109,9 @@ class TXFrame {
   TXLocalResultStore* GetStore() const { return m_store; }
 
   int64_t GetRowCount() const { return m_rows; }
+  // Changes with every change of the frame's rows or columns (never back to
+  // an earlier value, in any frame of the process).
+  uint64_t GetVersion() const { return m_version; }
   // Truncates or extends every column (new rows empty). Fails above the row
   // cap. The count holds until the frame is computed again.
   TXSuccess SetRowCount(int64_t rows);

@@ -5,7 +5,10 @@
 
 namespace {
 std::atomic<int64_t> g_nextStoreId{1};
+std::atomic<uint64_t> g_clock{0};
 }  // namespace
+
+uint64_t TXLocalResultStore::Tick() { return ++g_clock; }
 
 TXLocalResultStore::TXLocalResultStore() : m_id(g_nextStoreId++) {}
 

@@ -69,11 +69,12 @@ class TXLocalResultStore {
   // Frames whose script is SORT(frame, frame/column, ...).
   TXFrame* FindSortUsingReverse(const TXFrame* frame, const std::string& column) const;
 
-  // A stamp for every change of a frame's rows or columns.
-  uint64_t Tick() { return ++m_clock; }
+  // A stamp for every change of a frame's rows or columns, unique in the
+  // process: a frame made again at the address of a deleted one, in any
+  // store, never carries a stamp that was seen before.
+  static uint64_t Tick();
 
   int64_t m_id;
-  uint64_t m_clock = 0;
   std::vector<std::unique_ptr<TXFrame>> m_frames;
   std::unordered_map<std::string, TXFrame*> m_byName;
   int64_t m_creations = 0;
