@@ -163,6 +163,9 @@ class TXControl {
   // A masked field shows no text; its text is never written to a log.
   void SetPassword(bool on) { m_password = on; }
   bool IsPassword() const { return m_password; }
+  // A multi-line field takes Enter as a new line instead of the default button.
+  void SetMultiLine(bool on) { m_multiLine = on; }
+  bool IsMultiLine() const { return m_multiLine; }
   // What typing `typed` leaves in the field.
   TXString FilterTyped(const TXString& typed) const;
   void SetSel(int start, int end);
@@ -286,6 +289,7 @@ class TXControl {
   int m_limit = 0;
   TXString m_allowed;
   bool m_password = false;
+  bool m_multiLine = false;
   int m_selStart = 0;
   int m_selEnd = 0;
   bool m_modified = false;

@@ -109,6 +109,7 @@ bool TXDialog::CreateControls() {
     c->SetGroupStart(ct.flags & TXControlTemplate::kGroupStart);
     c->SetThreeState(ct.flags & TXControlTemplate::kThreeState);
     c->SetPassword(ct.flags & TXControlTemplate::kPassword);
+    c->SetMultiLine(ct.flags & TXControlTemplate::kMultiLine);
     c->SetMultiSelect(ct.flags & TXControlTemplate::kMultiSelect);
     c->Show(!(ct.flags & TXControlTemplate::kHidden));
     c->Enable(!(ct.flags & TXControlTemplate::kDisabled));

@@ -23,6 +23,7 @@ struct TXControlTemplate {
     kDisabled = 0x8,
     kPassword = 0x10,  // an edit field whose text is masked
     kMultiSelect = 0x20,  // a list with extended multiple selection
+    kMultiLine = 0x40,    // an edit field of several lines
   };
   TXControlTemplate() = default;
   TXControlTemplate(int controlId, TXControlKind controlKind, TXString controlText = {}, DWORD controlFlags = 0,
@@ -40,6 +41,14 @@ struct TXControlTemplate {
   // Client size in pixels; 0 keeps the control's default.
   int width = 0;
   int height = 0;
+  // Where the control stands when the dialog is shown, in dialog units
+  // (x, y, width, height); an empty place lets the shown dialog lay the
+  // control out in template order (show/dialog_layout.h).
+  RECT place{};
+  TXControlTemplate& At(int x, int y, int cx, int cy) {
+    place = RECT{x, y, x + cx, y + cy};
+    return *this;
+  }
 };
 
 struct TXDialogTemplate {

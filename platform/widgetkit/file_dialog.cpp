@@ -9,6 +9,7 @@ int TXFileDialog::DoModal() {
   q.templateId = m_id;
   q.className = m_open ? "open" : "save";
   q.caption = m_title;
+  q.fileDialog = this;
   // The text lists what the chooser offers: folder, name, then the entries.
   q.text = m_folder + "|" + m_fileName;
   for (const Entry& e : m_entries) q.text += ("|" + e.label + " (" + e.type + ")").str();

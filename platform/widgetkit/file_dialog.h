@@ -32,6 +32,10 @@ class TXFileDialog {
   void SetInitialType(int32_t fileType) { m_initialType = fileType; }
   void SetFolder(const TXString& folder) { m_folder = folder; }
   void SetFileName(const TXString& name) { m_fileName = name; }
+  const TXString& GetFolder() const { return m_folder; }
+  const TXString& GetFileName() const { return m_fileName; }
+  const TXString& GetTitle() const { return m_title; }
+  int32_t GetInitialType() const { return m_initialType; }
 
   // IDOK (the chosen path in GetPathName) or IDCANCEL. An OK answer without
   // a path counts as cancel.

@@ -6,8 +6,9 @@
 
 namespace {
 
-int AskBox(UINT textId, const TXString& text, const TXString& caption, UINT style) {
+int AskBox(UINT textId, const TXString& text, const TXString& caption, UINT style, HWND owner) {
   TXQuestion q;
+  q.owner = owner;
   q.kind = TXQuestionKind::MessageBox;
   q.templateId = static_cast<int>(textId);
   q.text = text;
@@ -20,26 +21,27 @@ int AskBox(UINT textId, const TXString& text, const TXString& caption, UINT styl
 
 }  // namespace
 
-int TXMessageBox(const TXString& text, const TXString& caption, UINT style, HWND) {
-  return AskBox(0, text, caption, style);
+int TXMessageBox(const TXString& text, const TXString& caption, UINT style, HWND owner) {
+  return AskBox(0, text, caption, style, owner);
 }
 
-int TXMessageBoxById(UINT textId, UINT captionId, UINT style, HWND) {
+int TXMessageBoxById(UINT textId, UINT captionId, UINT style, HWND owner) {
   return AskBox(textId, TXResourceTexts::Get(textId), captionId ? TXResourceTexts::Get(captionId) : TXString(),
-                style);
+                style, owner);
 }
 
-int TXMessageBoxByIdWithText(UINT textId, const TXString& text, UINT style, HWND) {
-  return AskBox(textId, text, {}, style);
+int TXMessageBoxByIdWithText(UINT textId, const TXString& text, UINT style, HWND owner) {
+  return AskBox(textId, text, {}, style, owner);
 }
 
-int TXMessageBoxByIdWithCaption(UINT textId, const TXString& text, const TXString& caption, UINT style, HWND) {
-  return AskBox(textId, text, caption, style);
+int TXMessageBoxByIdWithCaption(UINT textId, const TXString& text, const TXString& caption, UINT style, HWND owner) {
+  return AskBox(textId, text, caption, style, owner);
 }
 
 int TXTwoButtonBox(const TXString& text, const TXString& button1, const TXString& button2, int defaultAnswer,
-                   UINT textId, const TXString& caption, HWND) {
+                   UINT textId, const TXString& caption, HWND owner) {
   TXQuestion q;
+  q.owner = owner;
   q.kind = TXQuestionKind::MessageBox;
   q.templateId = static_cast<int>(textId);
   // The buttons' labels go with the text, so a front end can show them.
@@ -51,8 +53,9 @@ int TXTwoButtonBox(const TXString& text, const TXString& button1, const TXString
   return TXUserAgent::Get().Ask(q);
 }
 
-int TXQuestionBox(const TXString& text, const TXString& caption, int defaultAnswer, UINT textId, HWND) {
+int TXQuestionBox(const TXString& text, const TXString& caption, int defaultAnswer, UINT textId, HWND owner) {
   TXQuestion q;
+  q.owner = owner;
   q.kind = TXQuestionKind::MessageBox;
   q.templateId = static_cast<int>(textId);
   q.text = text;

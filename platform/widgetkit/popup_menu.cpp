@@ -19,9 +19,12 @@ bool TXPopupMenu::IsChecked(UINT commandId) const {
   return false;
 }
 
-int TXPopupMenu::Track(HWND, POINT) {
+int TXPopupMenu::Track(HWND owner, POINT at) {
   TXQuestion q;
   q.kind = TXQuestionKind::PopupMenu;
+  q.owner = owner;
+  q.at = at;
+  q.menu = this;
   q.templateId = m_menuId;
   q.defaultAnswer = 0;
   q.choices.push_back(0);

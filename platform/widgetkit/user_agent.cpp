@@ -9,8 +9,9 @@
 
 namespace {
 
-int AgentMessageBox(HWND, LPCSTR text, LPCSTR caption, UINT type) {
+int AgentMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   TXQuestion q;
+  q.owner = owner;
   q.kind = TXQuestionKind::MessageBox;
   q.text = text;
   q.caption = caption;

@@ -9,7 +9,8 @@
 //    answer may be a driver function that works the live dialog through its
 //    controls (dialog_driver.h); it runs when the modal run starts, so answers
 //    for nested modals are simply queued after it.
-//  - front end: a display front end installed with SetFrontEnd (none yet).
+//  - front end: a display front end installed with SetFrontEnd (widgetkit's
+//    show/display_front_end.h shows the question in windows).
 //  - default: with neither, the question takes its default answer and one
 //    line describing it goes to the log sink (standard error unless set).
 // Every question is recorded in the call log with its answer and how it was
@@ -32,6 +33,8 @@
 #include "win32/win_types.h"
 
 class TXDialogDriver;
+class TXFileDialog;
+class TXPopupMenu;
 
 enum class TXQuestionKind {
   MessageBox,     // also question boxes
@@ -54,6 +57,13 @@ struct TXQuestion {
   UINT style = 0;       // message-box style bits
   int defaultAnswer = 0;
   std::vector<int> choices;  // the answers that are possible (empty: any)
+  // What a display front end needs to show the question: the window that
+  // asked, where a popup menu opens (screen), the menu itself and the file
+  // chooser (not owned; null for other kinds).
+  HWND owner = nullptr;
+  POINT at{};
+  const TXPopupMenu* menu = nullptr;
+  const TXFileDialog* fileDialog = nullptr;
 };
 
 enum class TXAnswerSource { Scripted, FrontEnd, Default };

@@ -25,7 +25,11 @@ struct SystemTable {
               {COLOR_BTNSHADOW, RGB(128, 128, 128)}, {COLOR_GRAYTEXT, RGB(128, 128, 128)},
               {COLOR_BTNTEXT, RGB(0, 0, 0)},         {COLOR_BTNHIGHLIGHT, RGB(255, 255, 255)},
               {COLOR_APPWORKSPACE, RGB(128, 128, 128)}, {COLOR_3DLIGHT, RGB(223, 223, 223)},
-              {COLOR_INFOTEXT, RGB(0, 0, 0)},        {COLOR_INFOBK, RGB(255, 255, 225)}};
+              {COLOR_INFOTEXT, RGB(0, 0, 0)},        {COLOR_INFOBK, RGB(255, 255, 225)},
+              {COLOR_ACTIVECAPTION, RGB(0, 0, 128)}, {COLOR_INACTIVECAPTION, RGB(128, 128, 128)},
+              {COLOR_MENU, RGB(192, 192, 192)},      {COLOR_MENUTEXT, RGB(0, 0, 0)},
+              {COLOR_CAPTIONTEXT, RGB(255, 255, 255)}, {COLOR_INACTIVECAPTIONTEXT, RGB(192, 192, 192)},
+              {COLOR_3DDKSHADOW, RGB(0, 0, 0)}};
   }
 };
 

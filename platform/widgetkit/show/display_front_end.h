@@ -1,0 +1,21 @@
+#pragma once
+// The user agent's display front end: a question that no script answers is
+// shown in windows and answered by the user. Dialogs and property sheets
+// are shown as they run (dialog_window.h), message boxes as a box of their
+// own (message_box_window.h), popup menus as a shown menu (menu_window.h)
+// and file choosers as a plain dialog over the file system
+// (file_chooser.h). Colour choosers and the dialogs of other components,
+// which have no shown form, take their default answer.
+//
+//   TXDisplayFrontEnd frontEnd;                     // a display is there
+//   TXUserAgent::Get().SetFrontEnd(&frontEnd);
+//
+// Without a front end set (no display, tests, batch runs) the user agent
+// answers as before.
+
+#include "widgetkit/user_agent.h"
+
+class TXDisplayFrontEnd : public TXUserAgentFrontEnd {
+ public:
+  int Ask(const TXQuestion& question, TXDialogDriver* live, TXString* textAnswer) override;
+};

@@ -1,0 +1,415 @@
+// The shown dialogs, boxes and menus, driven headless: each shown window
+// gets a raster surface from the show hook, input arrives as window
+// messages (the input driver), and what the user sees is checked by pixels.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "widgetkit/show/classic_style.h"
+#include "widgetkit/show/dialog_window.h"
+#include "widgetkit/show/display_front_end.h"
+#include "widgetkit/show/menu_window.h"
+#include "widgetkit/show/popup_list.h"
+#include "widgetkit/show/shown_windows.h"
+#include "widgetkit/widgetkit.h"
+#include "win32/gdi/gdi.h"
+#include "win32/gdi/paint.h"
+#include "win32/input_driver.h"
+#include "win32/win32.h"
+
+namespace {
+
+constexpr int kTemplate = 31001;
+constexpr int kName = 1000, kBold = 1001, kSmall = 1002, kLarge = 1003, kSizes = 1004, kStyles = 1005,
+              kNotes = 1006;
+
+void RegisterTemplate() {
+  TXDialogTemplate t{kTemplate, "Font", {}};
+  t.controls = {{1100, TXControlKind::Static, "&Name:"},      {kName, TXControlKind::Edit, ""},
+                {kBold, TXControlKind::Check, "&Bold"},      {1101, TXControlKind::Group, "Size"},
+                {kSmall, TXControlKind::Radio, "&Small", TXControlTemplate::kGroupStart},
+                {kLarge, TXControlKind::Radio, "&Large"},    {kSizes, TXControlKind::List, ""},
+                {kStyles, TXControlKind::Combo, ""},         {kNotes, TXControlKind::Edit, "", TXControlTemplate::kMultiLine},
+                {1, TXControlKind::Button, "OK"},            {2, TXControlKind::Button, "Cancel"}};
+  TXDialogTemplates::Register(t);
+}
+
+struct Notice {
+  UINT id, code;
+  LPARAM item;
+  bool operator==(const Notice&) const = default;
+};
+
+class FontDialog : public TXDialog {
+ public:
+  FontDialog() : TXDialog(nullptr, kTemplate) {}
+  BOOL OnInitDialog() override {
+    TXControl* sizes = GetControl(kSizes);
+    for (const char* s : {"8", "10", "12", "14"}) sizes->AddString(s);
+    TXControl* styles = GetControl(kStyles);
+    for (const char* s : {"Plain", "Italic", "Oblique"}) styles->AddString(s);
+    (void)styles->SetCurSel(0);
+    GetControl(kSmall)->SetCheck(1);
+    return TRUE;
+  }
+  BOOL OnNotify(UINT id, UINT code, LPARAM item) override {
+    notices.push_back({id, code, item});
+    return FALSE;
+  }
+  void OnDestroy() override {
+    name = GetControl(kName)->GetText();
+    notes = GetControl(kNotes)->GetText();
+    bold = GetControl(kBold)->GetCheck();
+    large = GetControl(kLarge)->GetCheck();
+    size = GetControl(kSizes)->GetCurSel();
+    style = GetControl(kStyles)->GetCurSel();
+  }
+  std::vector<Notice> notices;
+  TXString name, notes;
+  int bold = -1, large = -1, size = -2, style = -2;
+};
+
+class ShowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TXWin32::ResetForTests();
+    TXWidgetKit::ResetForTests();
+    TXShownWindows::ResetForTests();
+    TXGdiResetForTests();
+    RegisterTemplate();
+    TXShownWindows::SetStopWhenIdle(true);
+    TXUserAgent::Get().SetLogSink([](const TXString&) {});
+    TXShownWindows::SetShowHook([this](HWND w) {
+      RECT r{};
+      GetWindowRect(w, &r);
+      auto& s = surfaces[w];
+      s = std::make_unique<TXRasterSurface>(r.right - r.left, r.bottom - r.top);
+      TXSetWindowSurface(w, s.get());
+      ++shown;
+      if (onShow) onShow(w);
+    });
+  }
+  void TearDown() override {
+    for (auto& [w, s] : surfaces) TXSetWindowSurface(w, nullptr);
+    TXShownWindows::ResetForTests();
+    TXWidgetKit::ResetForTests();
+    TXWin32::ResetForTests();
+  }
+  void UseDisplay() { TXUserAgent::Get().SetFrontEnd(&frontEnd); }
+
+  // The centre of a shown dialog's control, in its window's pixels.
+  static POINT CentreOf(HWND w, int id) {
+    RECT r{};
+    EXPECT_TRUE(TXDialogWindow::FromWindow(w)->GetControlRect(id, &r)) << id;
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  static void ClickAt(HWND w, POINT p) {
+    TXInputDriver::Press(w, p);
+    TXInputDriver::Release(w, p);
+  }
+  // Paints the window now and keeps a copy of what it shows.
+  void Snapshot(HWND w, TXRasterSurface* into) {
+    UpdateWindow(w);
+    const TXPixelView v = surfaces[w]->Pixels();
+    for (int y = 0; y < v.height; ++y)
+      for (int x = 0; x < v.width; ++x) SetPixelOf(into, x, y, v.Row(y)[x]);
+  }
+  static void SetPixelOf(TXRasterSurface* s, int x, int y, uint32_t px) {
+    TXPixelView v = s->Pixels();
+    if (x < v.width && y < v.height) v.Row(y)[x] = px;
+  }
+
+  TXDisplayFrontEnd frontEnd;
+  std::map<HWND, std::unique_ptr<TXRasterSurface>> surfaces;
+  std::function<void(HWND)> onShow;
+  int shown = 0;
+};
+
+COLORREF PixelIn(TXRasterSurface& s, POINT p) { return s.GetPixel(p.x, p.y); }
+
+// Counts the pixels of a colour inside a rectangle.
+int CountColour(TXRasterSurface& s, const RECT& r, COLORREF c) {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) n += s.GetPixel(x, y) == c;
+  return n;
+}
+
+TEST_F(ShowTest, WithoutADisplayNothingIsShown) {
+  FontDialog d;
+  EXPECT_EQ(d.DoModal(), 2);
+  TXPopupMenu menu(7);
+  menu.AppendItem(10, "&Open");
+  EXPECT_EQ(menu.Track(nullptr, POINT{0, 0}), 0);
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(TXUserAgent::Get().GetLog().back().source, TXAnswerSource::Default);
+}
+
+// Mouse and keys on the shown dialog fire what the scripted driver fires for
+// the same acts, in the same order, and leave the same state.
+TEST_F(ShowTest, ShownInputWorksTheDialogAsTheDriverDoes) {
+  FontDialog scripted;
+  // A click takes the focus first, as a real click does.
+  TXUserAgent::Get().ScriptDialog(kTemplate, [](TXDialogDriver& d) {
+    d.Focus(kName);
+    d.SetText(kName, "A");
+    d.SetText(kName, "Ar");
+    d.Focus(kBold);
+    d.Click(kBold);
+    d.Focus(kLarge);
+    d.Click(kLarge);
+    d.Focus(kSizes);
+    d.Select(kSizes, 2);
+    d.Focus(kStyles);
+    d.Select(kStyles, 1);
+    d.PressOK();
+  });
+  ASSERT_EQ(scripted.DoModal(), 1);
+
+  UseDisplay();
+  FontDialog real;
+  onShow = [](HWND w) {
+    if (!TXDialogWindow::FromWindow(w)) {  // the combo's drop-down list
+      TXInputDriver::Key(w, VK_DOWN);
+      TXInputDriver::Key(w, VK_RETURN);
+      TXInputDriver::Key(GetWindow(w, GW_OWNER), VK_RETURN);  // then the default button: OK
+      return;
+    }
+    TXInputDriver::Type(w, "Ar");  // the first field has the focus
+    ClickAt(w, CentreOf(w, kBold));
+    ClickAt(w, CentreOf(w, kLarge));
+    TXInputDriver::Then([w] {
+      // The third row of the list, found where the window paints it.
+      RECT l{};
+      TXDialogWindow::FromWindow(w)->GetControlRect(kSizes, &l);
+      HDC dc = GetDC(nullptr);
+      int h = 0;
+      {
+        TXDialogFontScope font(dc);
+        h = TXClassicStyle::RowHeight(dc);
+      }
+      ReleaseDC(nullptr, dc);
+      ClickAt(w, POINT{l.left + 10, l.top + 2 + 2 * h + h / 2});
+      ClickAt(w, CentreOf(w, kStyles));
+    });
+  };
+  ASSERT_EQ(real.DoModal(), 1);
+  EXPECT_EQ(shown, 2);  // the dialog and the drop-down list
+  EXPECT_EQ(real.notices, scripted.notices);
+  EXPECT_EQ(real.name, "Ar");
+  EXPECT_EQ(real.bold, 1);
+  EXPECT_EQ(real.large, 1);
+  EXPECT_EQ(real.size, 2);
+  EXPECT_EQ(real.style, 1);
+  EXPECT_EQ(TXUserAgent::Get().GetLog().back().source, TXAnswerSource::FrontEnd);
+}
+
+TEST_F(ShowTest, KeysMoveTheFocusAndEndTheDialog) {
+  UseDisplay();
+  struct Case {
+    const char* name;
+    std::function<void(HWND)> keys;
+    int result;
+  };
+  const std::vector<Case> cases = {
+      {"Escape cancels", [](HWND w) { TXInputDriver::Key(w, VK_ESCAPE); }, 2},
+      {"Enter in a field presses OK", [](HWND w) { TXInputDriver::Key(w, VK_RETURN); }, 1},
+      {"Shift+Tab from the first control reaches Cancel, Enter presses it",
+       [](HWND w) {
+         TXInputDriver::Key(w, VK_TAB, MK_SHIFT);
+         TXInputDriver::Key(w, VK_RETURN);
+       },
+       2},
+      {"the window manager's close is Cancel", [](HWND w) { PostMessage(w, WM_CLOSE, 0, 0); }, 2},
+      {"Alt+letter presses the box with that mnemonic, Enter OK",
+       [](HWND w) {
+         PostMessage(w, WM_SYSKEYDOWN, 'B', 0);
+         TXInputDriver::Key(w, VK_RETURN);
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    FontDialog d;
+    onShow = c.keys;
+    EXPECT_EQ(d.DoModal(), c.result) << c.name;
+  }
+  // Tab from the name field goes to the check box: focus out, then in.
+  FontDialog d;
+  onShow = [](HWND w) {
+    TXInputDriver::Key(w, VK_TAB);
+    TXInputDriver::Key(w, VK_SPACE);
+    TXInputDriver::Key(w, VK_ESCAPE);
+  };
+  d.DoModal();
+  const std::vector<Notice> expected = {{kName, TXNotify::kFocusIn, 0}, {kName, TXNotify::kFocusOut, 0},
+                                        {kBold, TXNotify::kFocusIn, 0}, {kBold, TXNotify::kCheck, 0},
+                                        {2, TXNotify::kButton, 0}};
+  EXPECT_EQ(d.notices, expected);
+}
+
+TEST_F(ShowTest, EditFieldsTakeKeysAndTheClipboard) {
+  UseDisplay();
+  FontDialog d;
+  onShow = [](HWND w) {
+    TXInputDriver::Type(w, "Helo");
+    TXInputDriver::Key(w, VK_LEFT);
+    TXInputDriver::Type(w, "l");       // "Hello"
+    TXInputDriver::Key(w, VK_END);
+    TXInputDriver::Key(w, VK_LEFT, MK_SHIFT);
+    TXInputDriver::Key(w, VK_LEFT, MK_SHIFT);
+    TXInputDriver::Key(w, 'C', MK_CONTROL);  // copies "lo"
+    TXInputDriver::Key(w, VK_BACK);          // "Hel"
+    ClickAt(w, CentreOf(w, kNotes));
+    TXInputDriver::Type(w, "a");
+    TXInputDriver::Key(w, VK_RETURN);        // a new line in a multi-line field
+    TXInputDriver::Key(w, 'V', MK_CONTROL);
+    TXInputDriver::Key(w, VK_ESCAPE);
+  };
+  d.DoModal();
+  EXPECT_EQ(d.name, "Hel");
+  EXPECT_EQ(d.notes, "a\nlo");
+}
+
+TEST_F(ShowTest, TheDialogIsPaintedInTheSystemColours) {
+  TXWin32System::SetSysColor(COLOR_BTNFACE, RGB(200, 180, 160));
+  UseDisplay();
+  FontDialog d;
+  std::unique_ptr<TXRasterSurface> beforeShot, afterShot;
+  RECT box{}, field{}, list{};
+  onShow = [&](HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    beforeShot = std::make_unique<TXRasterSurface>(r.right - r.left, r.bottom - r.top);
+    afterShot = std::make_unique<TXRasterSurface>(r.right - r.left, r.bottom - r.top);
+    TXDialogWindow* shownDialog = TXDialogWindow::FromWindow(w);
+    shownDialog->GetControlRect(kBold, &box);
+    shownDialog->GetControlRect(kName, &field);
+    shownDialog->GetControlRect(kSizes, &list);
+    TXInputDriver::Then([&, w] { Snapshot(w, beforeShot.get()); });
+    ClickAt(w, CentreOf(w, kBold));
+    TXInputDriver::Then([&, w] { Snapshot(w, afterShot.get()); });
+    TXInputDriver::Key(w, VK_ESCAPE);
+  };
+  d.DoModal();
+  ASSERT_TRUE(beforeShot && afterShot);
+  TXRasterSurface& before = *beforeShot;
+  TXRasterSurface& after = *afterShot;
+  const std::string png = (std::filesystem::temp_directory_path() / "tx_shown_dialog.png").string();
+  ASSERT_TRUE(after.WritePng(png));
+  EXPECT_GT(std::filesystem::file_size(png), 100u);
+  std::filesystem::remove(png);
+  // The face in the colour set above, the caption in the active caption's.
+  EXPECT_EQ(PixelIn(before, POINT{field.right + 2, field.bottom + 1}), RGB(200, 180, 160));
+  EXPECT_EQ(PixelIn(before, POINT{40, 8}), GetSysColor(COLOR_ACTIVECAPTION));
+  // Fields and lists are window-coloured inside their sunken edges.
+  EXPECT_EQ(PixelIn(before, POINT{field.right - 5, (field.top + field.bottom) / 2}), GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(PixelIn(before, POINT{list.right - 5, list.bottom - 5}), GetSysColor(COLOR_WINDOW));
+  // The click ticked the box: the tick appears in it, and only there.
+  RECT tick = TXClassicStyle::CheckBox(box);
+  tick = RECT{tick.left + 2, tick.top + 2, tick.right - 2, tick.bottom - 2};  // inside its edge
+  EXPECT_EQ(CountColour(before, tick, GetSysColor(COLOR_WINDOWTEXT)), 0);
+  EXPECT_GT(CountColour(after, tick, GetSysColor(COLOR_WINDOWTEXT)), 10);
+}
+
+TEST_F(ShowTest, MessageBoxesAreShownAndAnswered) {
+  UseDisplay();
+  struct Case {
+    const char* name;
+    UINT style;
+    std::function<void(HWND)> keys;
+    int answer;
+  };
+  const std::vector<Case> cases = {
+      {"Enter takes the default button", MB_YESNO | MB_DEFBUTTON2, [](HWND w) { TXInputDriver::Key(w, VK_RETURN); },
+       IDNO},
+      {"Tab then Enter presses the next button", MB_YESNOCANCEL,
+       [](HWND w) {
+         TXInputDriver::Key(w, VK_TAB);
+         TXInputDriver::Key(w, VK_RETURN);
+       },
+       IDNO},
+      {"Escape cancels", MB_OKCANCEL, [](HWND w) { TXInputDriver::Key(w, VK_ESCAPE); }, IDCANCEL},
+      {"Escape closes a box of one button", MB_OK, [](HWND w) { TXInputDriver::Key(w, VK_ESCAPE); }, IDOK},
+      {"a Yes/No box cannot be closed: nothing answers, the default holds", MB_YESNO,
+       [](HWND w) { TXInputDriver::Key(w, VK_ESCAPE); }, IDYES},
+      {"a mnemonic letter presses its button", MB_ABORTRETRYIGNORE, [](HWND w) { TXInputDriver::Type(w, "i"); },
+       IDIGNORE},
+      {"a click on a button", MB_YESNO,
+       [](HWND w) {
+         RECT r{};
+         ASSERT_TRUE(TXDialogWindow::FromWindow(w)->GetControlRect(IDNO, &r));
+         ClickAt(w, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+       },
+       IDNO},
+  };
+  for (const Case& c : cases) {
+    onShow = c.keys;
+    EXPECT_EQ(TXMessageBox("The document has changed. Save it?", "Report", c.style), c.answer) << c.name;
+  }
+  // A two-button box shows its labels and answers 1, 2, or 0 when closed.
+  onShow = [](HWND w) { TXInputDriver::Key(w, VK_TAB), TXInputDriver::Key(w, VK_RETURN); };
+  EXPECT_EQ(TXTwoButtonBox("Replace the block?", "&Replace", "&Keep", 1), 2);
+  onShow = [](HWND w) { TXInputDriver::Key(w, VK_ESCAPE); };
+  EXPECT_EQ(TXTwoButtonBox("Replace the block?", "&Replace", "&Keep", 1), 0);
+  // The box is a window of its own, gone when answered.
+  EXPECT_EQ(TXWindowCount(), 0);
+}
+
+TEST_F(ShowTest, APopupMenuIsChosenByKeysAndPointer) {
+  UseDisplay();
+  TXPopupMenu menu(8503);
+  menu.AppendItem(38932, "&Refresh\tCtrl+R");
+  menu.AppendSeparator();
+  menu.AppendItem(38933, "&Print", TXPopupMenu::kDisabled);
+  menu.AppendItem(38934, "&Close", TXPopupMenu::kChecked);
+  struct Case {
+    const char* name;
+    std::function<void(HWND)> input;
+    int chosen;
+  };
+  const std::vector<Case> cases = {
+      {"Down twice passes the separator and the disabled item",
+       [](HWND w) {
+         TXInputDriver::Key(w, VK_DOWN);
+         TXInputDriver::Key(w, VK_DOWN);
+         TXInputDriver::Key(w, VK_RETURN);
+       },
+       38934},
+      {"Up from nothing wraps to the last", [](HWND w) {
+         TXInputDriver::Key(w, VK_UP);
+         TXInputDriver::Key(w, VK_RETURN);
+       }, 38934},
+      {"a mnemonic chooses", [](HWND w) { TXInputDriver::Type(w, "r"); }, 38932},
+      {"a disabled item's mnemonic does nothing", [](HWND w) {
+         TXInputDriver::Type(w, "p");
+         TXInputDriver::Key(w, VK_ESCAPE);
+       }, 0},
+      {"Escape dismisses", [](HWND w) { TXInputDriver::Key(w, VK_ESCAPE); }, 0},
+      {"a release on an item chooses it",
+       [](HWND w) {
+         RECT r{};
+         ASSERT_TRUE(TXPopupList::Active()->GetRowRect(0, &r));
+         TXInputDriver::Move(w, POINT{r.left + 5, r.top + 3});
+         TXInputDriver::Release(w, POINT{r.left + 5, r.top + 3});
+       },
+       38932},
+      {"a press outside dismisses", [](HWND w) { TXInputDriver::Press(w, POINT{-5, -5}); }, 0},
+  };
+  for (const Case& c : cases) {
+    onShow = c.input;
+    EXPECT_EQ(menu.Track(nullptr, POINT{100, 100}), c.chosen) << c.name;
+  }
+  const std::vector<ACCEL> accels = TXMenuAccelerators(menu);
+  ASSERT_EQ(accels.size(), 1u);
+  EXPECT_EQ(accels[0].key, 'R');
+  EXPECT_EQ(accels[0].fVirt, FVIRTKEY | FCONTROL);
+  EXPECT_EQ(accels[0].cmd, 38932);
+}
+
+}  // namespace
