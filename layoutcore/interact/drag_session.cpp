@@ -16,6 +16,7 @@
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/section_cap_item_fmt.h"
+#include "layoutcore/model/value_creator.h"
 #include "tx/archive_versions.h"
 #include "mfc/ole_data_object.h"
 #include "widgetkit/data_object.h"
@@ -137,17 +138,56 @@ void TXObjectDropSession::GetDefaultSize(const TXDataObject* data, SIZE* out) {
   if (descriptor.size.cy) out->cy = twips(descriptor.size.cy);
 }
 
+namespace {
+
+enum class TXItemKind { kEmbeddedOrStatic, kLinked, kAny };
+
+// A new object of the report's document made from the data, marked as
+// being created; null when the data holds nothing of the kind.
+std::unique_ptr<CTXOleClientItem> MakeOleItem(_TXReport* report, const COleDataObject& offered, TXItemKind kind) {
+  if (!report) return nullptr;
+  auto item = std::make_unique<CTXOleClientItem>(TXOleDocumentFor(report, false), report);
+  item->SetInserting(true);
+  const bool embedded = kind != TXItemKind::kLinked &&
+                        (item->CreateFromData(&offered) || item->CreateStaticFromData(&offered));
+  const bool made = embedded || (kind != TXItemKind::kEmbeddedOrStatic && item->CreateLinkFromData(&offered));
+  if (!made) return nullptr;
+  return item;
+}
+
+const CTXOleClientItem* OleItemOf(const TXCellFmt& cell) {
+  const TXValueCreator* value = cell.GetValueCreator();
+  return value && value->GetType() == TXValueCreator::kOleObject ? value->GetOleItem() : nullptr;
+}
+
+// An object as the class library offers one: a static picture's bytes as
+// CF_DIB, an embedded object's bytes with its descriptor, a linked one's
+// file; false when it holds none of them.
+bool WriteOleItem(const COleClientItem& item, TXDataObject& data) {
+  bool any = false;
+  if (!item.GetNativeData().empty()) {
+    const TXString format = item.IsStatic() ? COleDataObject::FormatName(CF_DIB) : TXString(kTXEmbeddedObjectFormat);
+    any = data.SetFormatData(format, item.GetNativeData());
+  }
+  if (!item.GetLinkPath().IsEmpty()) {
+    const std::string& path = item.GetLinkPath().str();
+    any = data.SetFormatData(kTXFileNameFormat, std::vector<uint8_t>(path.begin(), path.end())) || any;
+  }
+  SIZE extent{0, 0};
+  (void)item.GetExtent(&extent);  // unknown: a zero size, which the reader takes as the default
+  return any && data.SetFormatData(kTXObjectDescriptorFormat, TXWriteObjectDescriptor({extent, item.GetUserType()}));
+}
+
+}  // namespace
+
 bool TXObjectDropSession::DropOnCell(const TXDataObject* data, TXCellFmt* cell, bool resize) {
   auto* report = cell ? dynamic_cast<_TXReport*>(cell->GetReport()) : nullptr;
-  if (!report) return false;
   COleDataObject offered;
   if (data) offered.Attach(data);
   else offered.AttachClipboard();
-  auto item = std::make_unique<CTXOleClientItem>(TXOleDocumentFor(report, false), report);
-  item->SetInserting(true);
-  const bool made = m_bLink ? item->CreateLinkFromData(&offered)
-                            : item->CreateFromData(&offered) || item->CreateStaticFromData(&offered);
-  if (!made) return false;
+  std::unique_ptr<CTXOleClientItem> item =
+      MakeOleItem(report, offered, m_bLink ? TXItemKind::kLinked : TXItemKind::kEmbeddedOrStatic);
+  if (!item) return false;
   CTXOleClientItem* placed = item.get();
   if (cell->SetOleObject(item.release()).Failed()) {
     delete placed;
@@ -175,6 +215,9 @@ bool TXWriteCellRecord(const TXCellFmt& cell, TXDataObject& data) {
     if (const TXVariableEntry* entry = cell.GetVariableDictionary()->GetEntry(variable)) name = entry->m_name;
   if (!name.IsEmpty()) (void)data.SetText(kTXTextTag, name);
   const uint16_t kind = static_cast<uint16_t>(cell.GetContentKind());
+  // An object cell's object goes first, as the class library offers it.
+  if (kind == TXCellFmt::kContentOle)
+    if (const CTXOleClientItem* item = OleItemOf(cell); !item || !WriteOleItem(*item, data)) return false;
   if (!name.IsEmpty() || kind == TXCellFmt::kContentOle) (void)clone->ClearContent();
   TXMemoryOutputStream out;
   {
@@ -204,6 +247,14 @@ bool TXReadCellRecordInto(const TXDataObject& data, TXCellFmt& target, int type)
   }
   uint32_t variable = 0;
   if (!name.IsEmpty() && dict) variable = dict->FindByName(name.str());
+  // An object cell's content is its object, made before anything changes.
+  std::unique_ptr<CTXOleClientItem> object;
+  if (kind == TXCellFmt::kContentOle && type != 2) {
+    COleDataObject offered;
+    offered.Attach(&data);
+    object = MakeOleItem(dynamic_cast<_TXReport*>(target.GetReport()), offered, TXItemKind::kAny);
+    if (!object) return false;
+  }
   const int32_t w = target.GetWidth(), h = target.GetHeight();
   const TXModelPoint at = target.m_position;
   // The format first: copying it brings the held cell's content flags,
@@ -213,6 +264,16 @@ bool TXReadCellRecordInto(const TXDataObject& data, TXCellFmt& target, int type)
   target.m_nWidth = w;
   target.m_nHeight = h;
   target.m_position = at;
+  bool done = true;
+  if (object) {
+    CTXOleClientItem* placed = object.get();
+    if (target.SetOleObject(object.release()).Failed()) {
+      delete placed;
+      done = false;
+    } else {
+      placed->SetInserting(false);
+    }
+  }
   if (TXReportBlockFmt* owner = target.GetOwnerFormat()) TXBlockFmt::PropagateChangeLevel(owner, 6);
-  return true;
+  return done;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "dataforge/dictionary/formula_normalize.h"
@@ -28,6 +29,7 @@
 #include "layoutcore/model/report_fmt.h"
 #include "layoutcore/model/report_page_fmt.h"
 #include "layoutcore/model/section_fmt.h"
+#include "mfc/ole_data_object.h"
 #include "textpool/text_pool.h"
 #include "tx/drill_interfaces.h"
 #include "tx/report_sheet_interface.h"
@@ -38,6 +40,7 @@
 #include "widgetkit/draw/gui_view.h"
 #include "widgetkit/data_object.h"
 #include "widgetkit/message_box.h"
+#include "win32/clipboard.h"
 
 namespace {
 
@@ -143,6 +146,21 @@ std::unique_ptr<TXDataObject> ClipboardData() {
     TXDataObject::Bytes bytes;
     if (TXDataObject::GetFromClipboard(tag, &bytes)) (void)data->SetData(tag, std::move(bytes));
   }
+  // An object as the class library offers one; a picture under CF_DIB
+  // itself or under the name a data object of ours gave it.
+  COleDataObject clipboard;
+  clipboard.AttachClipboard();
+  const TXString dib = COleDataObject::FormatName(CF_DIB);
+  const std::pair<UINT, TXString> formats[] = {
+      {RegisterClipboardFormat(kTXEmbeddedObjectFormat), kTXEmbeddedObjectFormat},
+      {RegisterClipboardFormat(kTXObjectDescriptorFormat), kTXObjectDescriptorFormat},
+      {RegisterClipboardFormat(kTXFileNameFormat), kTXFileNameFormat},
+      {CF_DIB, dib},
+      {RegisterClipboardFormat(dib.c_str()), dib}};
+  for (const auto& [format, name] : formats) {
+    TXDataObject::Bytes bytes;
+    if (!data->HasData(name) && clipboard.GetFormatData(format, &bytes)) (void)data->SetFormatData(name, std::move(bytes));
+  }
   if (data->IsEmpty()) return nullptr;
   return data;
 }
@@ -167,7 +185,12 @@ bool CanPaste(const TXReportController& c, uint16_t id) {
   for (TXFirst* o : objects)
     if (!dynamic_cast<TXCellFmt*>(o)) return false;
   if (TXDataObject::IsOnClipboard("RPCB")) return true;
-  return id == 40805 && TXDataObject::IsOnClipboard("WSTR");
+  if (id != 40805) return false;
+  if (TXDataObject::IsOnClipboard("WSTR")) return true;
+  const std::unique_ptr<TXDataObject> data = ClipboardData();
+  COleDataObject offered;
+  offered.Attach(data.get());
+  return data && COleClientItem::CanCreateFromData(&offered);
 }
 
 bool OneSelectedCell(const TXReportController& c) {

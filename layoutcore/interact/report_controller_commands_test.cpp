@@ -4,20 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "layoutcore/dialogs/zoom_dlg.h"
+#include "layoutcore/document/ole_client_item.h"
 #include "layoutcore/formatdlg/user_action_undo.h"
 #include "layoutcore/interact/drag_session.h"
 #include "layoutcore/interact/drop_target.h"
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/interact/selection_controller.h"
+#include "layoutcore/interact/structure_node.h"
 #include "layoutcore/model/block_fmt.h"
 #include "layoutcore/model/cell_fmt.h"
+#include "layoutcore/model/ff_table_block_fmt.h"
 #include "layoutcore/model/report_fmt.h"
 #include "layoutcore/model/section_cap_fmt.h"
 #include "layoutcore/model/section_fmt.h"
+#include "layoutcore/model/value_creator.h"
 #include "layoutcore/model/wob_table_block_fmt.h"
 #include "layoutcore/render/sample_report_testing.h"
 #include "tx/report_view_engines.h"
@@ -28,6 +33,7 @@
 #include "widgetkit/dialog_driver.h"
 #include "widgetkit/resource_texts.h"
 #include "widgetkit/user_agent.h"
+#include "mfc/ole_data_object.h"
 #include "win32/gdi/surface.h"
 
 namespace {
@@ -323,6 +329,99 @@ TEST_F(CommandTest, CopyAndCutOfTheSelectedCell) {
   TXString shown;
   ASSERT_TRUE(report.DescribeFormat(shown).Succeeded());
   EXPECT_EQ(shown.Find("Country"), TXString::npos) << shown.str();  // the cut cell is gone
+}
+
+// A cut cell leaves its block: a table closes the gap, and a block left
+// without cells leaves the report.
+TEST_F(CommandTest, ACutCellLeavesItsBlockAndAnEmptiedBlockGoesToo) {
+  auto* table = dynamic_cast<TXWOBTableBlockFmt*>(AddTable());
+  ASSERT_NE(table, nullptr);
+  TXReportFmt* root = report.GetFormatRoot();
+  auto* block = new TXFFTableBlockFmt();
+  ASSERT_TRUE(block->InitStructure(&report).Succeeded());
+  ASSERT_TRUE(root->AddCellToZone(block, root->GetRowHead()->GetHeaderBand(), root->GetColumnHead()->GetHeaderBand(), 0)
+                  .Succeeded());
+  TXCellFmt* alone = Cell(vars[2], 1000, 300);
+  ASSERT_TRUE(block->AddCellToZone(alone, block->GetRowHead()->GetHeaderBand(), block->GetColumnHead()->GetHeaderBand(), 0)
+                  .Succeeded());
+  const auto bodyCell = [&](uint32_t variable) -> TXCellFmt* {
+    std::vector<TXCellFmt*> cells;
+    table->CollectCells(cells, false);
+    for (TXCellFmt* c : cells)
+      if (c->GetVariable() == variable && c->GetContentKind() == TXCellFmt::kContentVariable) return c;
+    return nullptr;
+  };
+  TXCellFmt* country = bodyCell(vars[1]);
+  TXCellFmt* revenue = bodyCell(vars[4]);
+  ASSERT_NE(country, nullptr);
+  ASSERT_NE(revenue, nullptr);
+  const int32_t revenueAt = revenue->m_position.x;
+  controller->GetSelection()->Add(country, RECT{0, 0, 100, 100});
+  EXPECT_EQ(controller->OnCommand(40801), 1);
+  EXPECT_EQ(bodyCell(vars[1]), nullptr);
+  EXPECT_LT(revenue->m_position.x, revenueAt);  // moved up into the gap
+  controller->GetSelection()->Add(alone, RECT{0, 0, 100, 100});
+  EXPECT_EQ(controller->OnCommand(40801), 1);
+  std::unique_ptr<TXStructureNode> tree(report.CreateStructureNode(root));
+  ASSERT_NE(tree, nullptr);
+  ASSERT_EQ(tree->GetChildCount(), 1);  // the table alone
+  EXPECT_EQ(tree->GetChild(0)->GetFormat(), table);
+  EXPECT_EQ(report.GetUserAction(), nullptr);
+}
+
+// An embedded object pastes into the selected cell as a new object of the
+// report, whether it was copied from an object cell or put on the
+// clipboard by another program.
+TEST_F(CommandTest, AnEmbeddedObjectPastesIntoTheSelectedCell) {
+  TXReportFmt* root = report.GetFormatRoot();
+  TXCellFmt* source = Cell(vars[1], 2000, 300);
+  TXCellFmt* target = Cell(vars[4], 900, 300);
+  for (TXCellFmt* cell : {source, target})
+    ASSERT_TRUE(root->AddCellToZone(cell, root->GetRowHead()->GetHeaderBand(), root->GetColumnHead()->GetHeaderBand(), 0)
+                    .Succeeded());
+  auto* object = new CTXOleClientItem(nullptr, &report);
+  object->SetNativeData({1, 2, 3});
+  object->SetExtent(SIZE{2540, 1270});
+  object->SetUserType("Picture");
+  ASSERT_TRUE(source->SetOleObject(object).Succeeded());
+  const auto objectOf = [](TXCellFmt* cell) -> CTXOleClientItem* {
+    TXValueCreator* value = cell->GetValueCreator();
+    return value && value->GetType() == TXValueCreator::kOleObject ? value->GetOleItem() : nullptr;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> copy;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"copied from a cell",
+       [&] {
+         controller->GetSelection()->Add(source, RECT{0, 0, 100, 100});
+         ASSERT_EQ(controller->OnCommand(40803), 1);
+       },
+       {1, 2, 3}},
+      {"from another program",
+       [&] {
+         TXDataObject outside;
+         ASSERT_TRUE(outside.SetFormatData(kTXEmbeddedObjectFormat, {7, 8}));
+         ASSERT_TRUE(outside.SetFormatData(kTXObjectDescriptorFormat, TXWriteObjectDescriptor({SIZE{0, 0}, "Sound"})));
+         ASSERT_TRUE(outside.SetClipboard(nullptr));
+       },
+       {7, 8}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(target->ClearContent().Succeeded());
+    c.copy();
+    controller->GetSelection()->Clear();
+    controller->GetSelection()->Add(target, RECT{0, 0, 100, 100});
+    EXPECT_EQ(Update(40805).m_bEnabled, 1) << c.what;
+    EXPECT_EQ(controller->OnCommand(40805), 1) << c.what;
+    ASSERT_NE(objectOf(target), nullptr) << c.what;
+    EXPECT_NE(objectOf(target), object) << c.what;
+    EXPECT_EQ(objectOf(target)->GetNativeData(), c.bytes) << c.what;
+    EXPECT_EQ(target->GetWidth(), 900) << c.what;
+    EXPECT_EQ(report.GetUserAction(), nullptr) << c.what;
+  }
+  EXPECT_EQ(objectOf(source), object);
 }
 
 // Paste special lays what the dialog chose of the copied cell over the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "dataforge/dictionary/variable_entry.h"
@@ -18,10 +19,12 @@
 #include "layoutcore/interact/picture_editor.h"
 #include "layoutcore/model/value_creator.h"
 #include "layoutcore/interact/report_controller.h"
+#include "layoutcore/interact/structure_node.h"
 #include "layoutcore/model/block_fmt.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/report_page.h"
+#include "layoutcore/model/report_fmt.h"
 #include "layoutcore/model/report_page_fmt.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"
 #include "layoutcore/model/section_fmt.h"
@@ -866,14 +869,48 @@ bool TXSelectionController::CopyCells(int cut) {
   bool done = CopyCellToData(data) && data.SetClipboard(nullptr);
   if (done && cut) {
     TXReportZoneAltFmt* place = cell->m_pZoneAlt;
-    TXBlockFmt* owner = cell->GetOwnerFormat();
+    TXReportBlockFmt* owner = cell->GetOwnerFormat();
     Clear();
+    if (owner) (void)owner->RemoveCell(cell);  // the block forgets a variable shown nowhere else; never fails
     done = place && place->RemoveCellObject(cell, 1, 1).Succeeded();
-    if (done && owner) TXBlockFmt::PropagateChangeLevel(owner, TXBlockFmt::kLevelContent);
+    if (done && owner) {
+      // A block left empty goes from the block holding it; a grid that
+      // stays closes the gap.
+      if (!owner->IsEmpty() || !RemoveNestedBlock(report, owner)) {
+        if (TXItemView::IsTableOrCrosstab(owner)) (void)owner->Relayout();  // a failed alignment shows at the next layout
+        TXBlockFmt::PropagateChangeLevel(owner, TXBlockFmt::kLevelContent);
+      }
+    }
   }
   if (cut && report) report->EndUserAction(done ? 1 : 0);
   if (done && cut && report) (void)report->UpdateLayout(nullptr);  // a failed layout shows at the next paint
   return done;
+}
+
+namespace {
+
+// The node of `block` leaves its parent's node in the tree under `node`;
+// the parent block is raised to change level 6.
+bool RemoveChildOf(TXStructureNode* node, const TXBlockFmt* block) {
+  for (int i = 0; node && i < node->GetChildCount(); ++i) {
+    TXStructureNode* child = node->GetChild(i);
+    if (child && child->GetFormat() == block) {
+      if (node->RemoveChild(i, 0).Failed()) return false;
+      if (auto* parent = dynamic_cast<TXBlockFmt*>(node->GetFormat()))
+        TXBlockFmt::PropagateChangeLevel(parent, TXBlockFmt::kLevelContent);
+      return true;
+    }
+    if (RemoveChildOf(child, block)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool TXSelectionController::RemoveNestedBlock(_TXReport* report, TXBlockFmt* block) {
+  if (!report || !block) return false;
+  std::unique_ptr<TXStructureNode> tree(report->CreateStructureNode(report->GetFormatRoot()));
+  return tree && RemoveChildOf(tree.get(), block);
 }
 
 bool TXSelectionController::CopyCellToData(TXDataObject& data) const {
@@ -914,6 +951,14 @@ bool TXSelectionController::PasteData(const TXDataObject& data) {
   _TXReport* report = GetReport();
   if (report) report->RunUserAction(kCommandPaste);
   bool pasted = data.HasData(kCellTag) && PasteCellFormat(data, 0);
+  // Then an object, into every selected cell as a drop would put it.
+  if (!pasted) {
+    TXObjectDropSession objects;
+    std::vector<TXFirst*> selected;
+    if (objects.Init(this, m_pSurface, &data) && CollectSelectedObjects(selected))
+      for (TXFirst* object : selected)
+        if (auto* cell = dynamic_cast<TXCellFmt*>(object)) pasted = objects.DropOnCell(&data, cell, false) || pasted;
+  }
   std::vector<uint8_t> bytes;
   if (!pasted && data.GetData(kTextTag, &bytes)) {
     // The text ends at its terminator.

@@ -29,6 +29,7 @@
 #include "win32/win_types.h"
 
 class CGUIView;
+class TXBlockFmt;
 class TXDataObject;
 class TXEIPEdit;
 class TXElementView;
@@ -183,14 +184,20 @@ class TXSelectionController {
   bool CopyCellToData(TXDataObject& data) const;
   // Copy (cut 0) or cut (1) of the first selected cell to the clipboard;
   // a cut then removes the cell from its block, in user action 40801
-  // (kept when the cell went). False when no cell is selected or the
-  // clipboard did not take it (nothing is removed then).
+  // (kept when the cell went): a block left empty then leaves the block
+  // holding it, a table or crosstab left with cells re-aligns them. False
+  // when no cell is selected or the clipboard did not take it (nothing is
+  // removed then).
   bool CopyCells(int cut);
+  // A nested block leaves the block that holds it (which is raised to
+  // change level 6); false for the report's own block or one not found.
+  static bool RemoveNestedBlock(_TXReport* report, TXBlockFmt* block);
   // Lays a 'RPCB' record over every selected cell (0 all, 1 content, 2
   // format); false when the record does not read or nothing is selected.
   bool PasteCellFormat(const TXDataObject& data, int type);
   // Paste of outside data (command 40805, drops without a session), in
-  // one user action: a 'RPCB' record, else a 'WSTR' text that becomes
+  // one user action: a 'RPCB' record, else an embedded, static or linked
+  // object put into every selected cell, else a 'WSTR' text that becomes
   // the formula of every selected cell. False when nothing was pasted.
   bool PasteData(const TXDataObject& data);
   // Paste special (command 34807): the paste-special dialog asks what of
