@@ -20,6 +20,7 @@
 #include "layoutcore/interact/view_item.h"
 #include "layoutcore/model/axis_entry.h"
 #include "layoutcore/model/block_fmt.h"
+#include "layoutcore/model/ff_table_block_fmt.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/report_fmt.h"
 #include "layoutcore/model/report_page.h"
@@ -237,8 +238,15 @@ TXSuccess TXReportController::SetupDrill(TXVariableDictionnary* dictionary) {
       corner.y = std::min(corner.y, p.position.y);
     }
   targetBlock->SetPosition(corner);
-  // 6. Free cells inside the sections go.
+  // 5. A block in the innermost section's header goes to the body's left
+  // edge, below the cells of its zone.
   auto* format = dynamic_cast<TXReportFmt*>(tree->GetFormat());
+  TXCellPlace place;
+  if (format && format->LocateCell(place, targetBlock).Succeeded() && place.rowPart == 2) {
+    const TXSectionCapItemFmt* bottom = TXFFTableBlockFmt::FindBottomCell(place.zone);
+    targetBlock->SetPosition(TXModelPoint{0, bottom ? bottom->m_position.y + bottom->GetHeight() : 0});
+  }
+  // 6. Free cells inside the sections go.
   RemoveInnerSectionCells(format);
   // 7. The first break variable of every section that has one.
   std::vector<uint32_t> breaks;

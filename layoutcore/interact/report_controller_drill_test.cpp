@@ -135,14 +135,18 @@ TEST_F(DrillTest, DrillingTheTableLeavesItAloneWithItsBreakAndSumsOnItsMeasures)
   EXPECT_EQ(report.EndDrill(), 0);
 }
 
-// A report sectioned by Region whose section holds the table (Country,
-// Revenue): drilling keeps the sections and the one block.
+// A report sectioned by Region whose section holds a title and the table
+// (Country, Revenue): drilling keeps the sections and the one block, which
+// goes to the body's left edge.
 TEST_F(DrillTest, TheReportsSectionsStayAroundTheDrilledBlock) {
   TXReportFmt* root = report.GetFormatRoot();
   auto* region = new TXSectionFmt();
   ASSERT_TRUE(region->Init(root, 1, root->GetZoneList(), 1, 0).Succeeded());
   ASSERT_TRUE(region->GetGenerators().Add(vars[0]).Succeeded());
   ASSERT_TRUE(root->GetRowHead()->InsertAfter(region).Succeeded());
+  TXCellFmt* title = Cell(vars[0], 2000, 350);
+  title->SetPosition(TXModelPoint{600, 40});
+  ASSERT_TRUE(root->AddCellToZone(title, region->GetHeaderBand(), root->GetColumnHead()->GetHeaderBand(), 0).Succeeded());
   TXArrayULong none, columns;
   for (int i : {1, 4}) columns.Add(vars[i]);
   TXWOBTableBlockFmt* table = report.BuildTableBlock(none, columns, POINT{150, 450}, nullptr, region->GetHeaderBand(),
@@ -160,6 +164,7 @@ TEST_F(DrillTest, TheReportsSectionsStayAroundTheDrilledBlock) {
   report.GetFormatRoot()->CollectBlocks(all, true);
   ASSERT_EQ(all.size(), 1u);
   EXPECT_EQ(all[0]->GetBlockKind(), TXBlockFmt::kTable);
+  EXPECT_EQ(all[0]->m_position.x, 0);  // was 150
 }
 
 // A click into the table of the first Region section (its header shows
