@@ -12,6 +12,7 @@
 #include "layoutcore/formatdlg/format_fixture_testing.h"
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/interact/structure_node.h"
+#include "dataforge/dictionary/formula_error.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "layoutaid/border_group.h"
 #include "layoutcore/charts/graph_block_fmt.h"
@@ -339,6 +340,33 @@ TEST_F(BlockFormatTargetTest, TheLevelMeasureComesWithTheFlagAlone) {
   sales.report->EndUserAction(0);
   EXPECT_EQ(table->GetMeasureVariable(), 0u);
   EXPECT_FALSE(computedWith(measure));
+}
+
+// A column whose formula reads the level measure brings it into the block
+// by itself: the computed structure holds "= LevelMeasure()" and the flag
+// reads on, not to be changed.
+TEST_F(BlockFormatTargetTest, AFormulaReadingTheLevelMeasureHoldsTheFlagOn) {
+  TXVariableDictionnary* dict = table->GetDictionary();
+  TXFormulaError err;
+  const TXVariable share = dict->CreateFormulaVariable("=<Revenue> / LevelMeasure()", "Share", err);
+  ASSERT_NE(share, kTXNoVariable);
+  ASSERT_TRUE(table->InsertColumn(-1, share).Succeeded());
+  ASSERT_TRUE(sales.report->UpdateLayout(nullptr).Succeeded());
+  EXPECT_TRUE(table->HasLevelMeasure(nullptr));
+  const TXVariable level = dict->FindByFormula("= LevelMeasure()");
+  ASSERT_NE(level, kTXNoVariable);
+  bool held = false;
+  TXBlockItemList* items = table->GetCalcStruct() ? table->GetCalcStruct()->GetItemList() : nullptr;
+  for (int i = 0; items && i < items->GetSize(); ++i) {
+    TXVariable v = 0;
+    held = held || (items->GetAt(i) && items->GetAt(i)->GetVariable(v).Succeeded() && v == level);
+  }
+  EXPECT_TRUE(held);
+  TXBlockFormatTarget target;
+  ASSERT_TRUE(target.AttachSelection({table}, sales.controller->GetSelection()).Succeeded());
+  int32_t flag = -1;
+  EXPECT_EQ(target.GetCalcVariableFlag(flag), kTXValueAbsent);
+  EXPECT_EQ(flag, 1);
 }
 
 TEST_F(BlockFormatTargetTest, ATableAndAChartTogetherAreNoSingleBlock) {

@@ -13,6 +13,7 @@
 #include "dataforge/dictionary/variable_entry.h"
 #include "layoutaid/cell_style.h"
 #include "layoutcore/document/number_format_context.h"
+#include "layoutcore/document/ole_client_item.h"
 #include "layoutcore/document/process_registries.h"
 #include "layoutcore/document/report.h"
 #include "layoutcore/formatdlg/block_format_target.h"
@@ -284,9 +285,25 @@ TXSuccess TXEditCommands::InsertPicture() {
   return TXSuccess::Success();
 }
 
-// Embedded objects are kept as inert data: none is inserted or opened here.
-TXSuccess TXEditCommands::InsertOleObject() { return TXSuccess::Failure(); }
-TXSuccess TXEditCommands::OpenOleObject() { return TXSuccess::Failure(); }
+// The object the user chooses goes into the one selected cell, as one step
+// kept only when an object went in.
+TXSuccess TXEditCommands::InsertOleObject() {
+  Refill();
+  TXReportController* controller = m_pSelection ? m_pSelection->GetController() : nullptr;
+  if ((m_nKind != 3 && m_nKind != 4) || !controller) return TXSuccess::Failure();
+  Action action(GetReport(), kActionPicture);
+  if (::InsertOleObject(controller, nullptr).Failed()) return TXSuccess::Failure();
+  action.Keep();
+  return TXSuccess::Success();
+}
+
+// The selected cell's object runs its primary verb (objects here are inert
+// and answer that they did not run).
+TXSuccess TXEditCommands::OpenOleObject() {
+  TXReportController* controller = m_pSelection ? m_pSelection->GetController() : nullptr;
+  if (!controller) return TXSuccess::Failure();
+  return ActivateOleObject(controller);
+}
 
 // ---- Alerters.
 

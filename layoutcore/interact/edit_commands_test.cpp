@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -22,6 +24,7 @@
 #include "layoutcore/dialogs/cell_size_dlg.h"
 #include "layoutcore/dialogs/label_dlg.h"
 #include "layoutcore/interact/block_dialog_service.h"
+#include "layoutcore/dialogs/block_options_data.h"
 #include "calcweave/aggregate_dlg.h"
 #include "layoutcore/dialogs/sorts_dlg.h"
 #include "layoutcore/formatdlg/cell_format_target.h"
@@ -30,6 +33,7 @@
 #include "layoutcore/dialogs/ranking_dlg.h"
 #include "layoutcore/interact/selection_command_handler.h"
 #include "layoutcore/model/cell_fmt.h"
+#include "layoutcore/model/value_creator.h"
 #include "layoutcore/render/block_layout.h"
 #include "layoutcore/model/report_page.h"
 #include "layoutcore/model/report_zone_fmt.h"
@@ -493,6 +497,116 @@ TEST_F(EditCommandsTest, TheBreakCommandsFollowTheCalculationCheckOfTheCells) {
     EXPECT_EQ(entry.m_bEnabled ? entry.GetEffectiveId() : 0u, c.menuEntry) << c.what;
   }
   TXBarControls::Remove(33096);
+}
+
+// 35013 on a selection where some cells stand for entries: the others get
+// theirs (the total becomes a column of the table), one step; on cells
+// that all stand for entries already nothing is added and no step is left.
+TEST_F(EditCommandsTest, TheCalculationCommandGivesEntriesToTheCellsWithoutOne) {
+  TXBarControl* bar = TXBarControls::Install(33096);
+  ASSERT_TRUE(ClickCell(0, 0));  // an empty cell of the first Country footer
+  bar->SetText("=Sum(<Revenue>)");
+  ASSERT_EQ(controller->OnCommand(33097), 1);
+  const uint32_t total = SelectedCell()->GetVariable();
+  TXBarControls::Remove(33096);
+  const auto columns = [&] {
+    std::vector<uint32_t> out;
+    table->CollectColumns(out);
+    return out;
+  };
+  ASSERT_EQ(columns(), (std::vector<uint32_t>{vars[1], vars[4]}));
+  (void)Rows();
+  ASSERT_TRUE(ClickCell(vars[4], 0));
+  EXPECT_EQ(ExpectOneStep(false, [&] { return controller->OnCommand(35013); }), 0);
+  EXPECT_EQ(columns(), (std::vector<uint32_t>{vars[1], vars[4]}));
+  ASSERT_TRUE(ClickCell(total, 0));
+  ASSERT_TRUE(ClickCell(vars[4], 0, MK_CONTROL));
+  ASSERT_EQ(Selected().size(), 2u);
+  const TXCommandState state = Update(35013);
+  EXPECT_EQ(state.m_bEnabled, 1);
+  EXPECT_EQ(state.m_nChecked, 1);
+  EXPECT_EQ(ExpectOneStep(true, [&] { return controller->OnCommand(35013); }), 1);
+  EXPECT_EQ(columns(), (std::vector<uint32_t>{vars[1], vars[4], total}));
+  const int id = table->GetBlockId();
+  ASSERT_TRUE(controller->GetUndoList().Undo());
+  std::vector<TXBlockFmt*> blocks;
+  report.GetFormatRoot()->CollectBlocks(blocks, true);
+  table = nullptr;
+  for (TXBlockFmt* b : blocks)
+    if (b->GetBlockId() == id) table = dynamic_cast<TXWOBTableBlockFmt*>(b);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(columns(), (std::vector<uint32_t>{vars[1], vars[4]}));
+}
+
+// The menu's aggregate entry stands for the command that edits the part's
+// aggregates once it shows some, else for the one that adds them.
+TEST_F(EditCommandsTest, TheAggregateEntryFollowsThePartsAggregates) {
+  ASSERT_TRUE(ClickCell(vars[4], 0));
+  TXCommandState before = Update(35235);
+  EXPECT_EQ(before.GetEffectiveId(), 35237u);
+  EXPECT_EQ(before.m_bEnabled, 1);
+  TXBlockOptionsData options;
+  ASSERT_TRUE(options.InitFromCell(SelectedCell()).Succeeded());
+  ASSERT_TRUE(options.SetSum(1).Succeeded());
+  (void)Rows();
+  ASSERT_TRUE(ClickCell(vars[4], 0));
+  EXPECT_EQ(Update(35235).GetEffectiveId(), 35241u);
+}
+
+// The edit commands' own delete by the selection kind: the selected cells
+// (kind 3) leave the table in one step; a kind it does not delete leaves
+// everything and no step, and still answers success.
+TEST_F(EditCommandsTest, TheEditCommandsDeleteSelectedCells) {
+  TXEditCommands& edit = *controller->GetRootItemView()->GetCommandHandler()->GetEditCommands();
+  const struct {
+    int kind;
+    bool removed;
+  } cases[] = {{5, false}, {2, false}, {3, true}};
+  for (const auto& c : cases) {
+    (void)Rows();
+    ASSERT_TRUE(ClickCell(vars[4], 0)) << c.kind;
+    TXCellFmt* cell = SelectedCell();
+    ASSERT_NE(cell, nullptr);
+    controller->GetSelection()->Clear();
+    controller->GetSelection()->Add(cell, RECT{0, 0, 10, 10});
+    edit.SetSelectionKind(c.kind);
+    EXPECT_EQ(ExpectOneStep(c.removed, [&] { return edit.DeleteSelection().Succeeded() ? 1 : 0; }), 1) << c.kind;
+    EXPECT_EQ(Revenues().empty(), c.removed) << c.kind;
+  }
+}
+
+// 34902 puts the object chosen in the insert-object dialog into the
+// clicked cell as one step (Cancel: none); 57872 is then enabled for that
+// cell, and the object, inert here, does not run.
+TEST_F(EditCommandsTest, AnObjectGoesIntoTheClickedCellAndOpensFromIt) {
+  const std::string file = ::testing::TempDir() + "edit-commands-object.txt";
+  {
+    std::ofstream out(file);
+    out << "notes";
+  }
+  ASSERT_TRUE(ClickCell(vars[4], 0));
+  TXCellFmt* cell = SelectedCell();
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(Update(34902).m_bEnabled, 1);
+  for (int answer : {IDCANCEL, IDOK}) {
+    TXUserAgent::Get().Script({TXQuestionKind::OutsideDialog, 0, "COleInsertDialog", answer, ("file:" + file).c_str(), {}});
+    EXPECT_EQ(ExpectOneStep(answer == IDOK, [&] { return controller->OnCommand(34902); }), 1) << answer;
+  }
+  ASSERT_NE(cell->GetValueCreator(), nullptr);
+  EXPECT_NE(cell->GetValueCreator()->GetOleItem(), nullptr);
+  // The table's view, asked with the object's cell selected alone.
+  (void)Rows();
+  ASSERT_TRUE(ClickCell(vars[1], 0));
+  auto* view = dynamic_cast<TXElementView*>(controller->GetSelection()->GetCurrentHitItem());
+  ASSERT_NE(view, nullptr);
+  controller->GetSelection()->Clear();
+  controller->GetSelection()->Add(cell, RECT{0, 0, 10, 10});
+  TXCommandState open(57872);
+  EXPECT_EQ(view->OnUpdateCommand(57872, &open), 1);
+  EXPECT_EQ(open.m_bEnabled, 1);
+  TXEditCommands& edit = *controller->GetRootItemView()->GetCommandHandler()->GetEditCommands();
+  EXPECT_TRUE(edit.OpenOleObject().Failed());
+  std::remove(file.c_str());
 }
 
 // 34813 on an area of a root sectioned by Region: the section's break goes

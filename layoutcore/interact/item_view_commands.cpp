@@ -34,11 +34,13 @@
 #include "widgetkit/popup_menu.h"
 
 namespace {
-constexpr uint32_t kContentOle = 7;
+// A cell holding an embedded object (its value creator's kind 7).
+constexpr uint32_t kContentOle = TXCellFmt::kContentOle;
 constexpr uint32_t kFormulaBar = 33096;
 constexpr uint32_t kActionSort = 21088;
 constexpr uint32_t kActionClear = 21098;
 constexpr uint32_t kActionDelete = 21094;
+constexpr uint32_t kActionAxisEntries = 21093;
 constexpr uint32_t kSeparator = 0;
 
 TXCellFmt* AsCell(TXFirst* object) { return dynamic_cast<TXCellFmt*>(object); }
@@ -280,7 +282,17 @@ int TXBlockLayout::OnCommand(uint32_t command) {
     case 34813: return DeleteSelection();
     case 34887: return ok(edit.InsertBreak());
     case 34910: return ok(edit.EditBreaks());
-    case 35013: return ok(edit.InsertBreak());
+    case 35013: {
+      // Cells that stand for entries already: the others among them get
+      // entries too; else the break of the calculation.
+      const std::vector<TXCellFmt*> cells = Cells(h->GetSelectedObjects());
+      auto* grid = dynamic_cast<TXReportBlockFmt*>(block);
+      if (!grid || !grid->CellsHaveAxisEntry(cells)) return ok(edit.InsertBreak());
+      BeginUserAction(kActionAxisEntries);
+      const bool added = grid->AddAxisEntriesForCells(cells).Succeeded();
+      EndUserAction(added ? 1 : 0);
+      return added ? 1 : 0;
+    }
     case 35020:
     case 35237:
     case 35241: return ok(edit.EditBlockOptions());
@@ -396,7 +408,18 @@ int TXBlockLayout::OnUpdateCommand(uint32_t command, void* record) {
       return Answer(state, false);
     }
     case 35234: return Substitute(state, cell && block->HasFilterOnVariable(v) ? 34912 : 34888);
-    case 35235: return Substitute(state, 35241);
+    case 35235: {
+      // The entry edits the part's aggregates when it shows some, else it
+      // adds them; a part without options leaves it disabled.
+      TXBlockOptionsData options;
+      TXAggregateStates states{};
+      if (!cell || options.InitFromCell(cell).Failed() || options.GetStates(0, states).Failed()) {
+        state->SetSubstitute(35237);
+        return Answer(state, false);
+      }
+      const bool shown = std::any_of(states.begin(), states.end(), [](int32_t s) { return s != TXAggregateChoice::kOff; });
+      return Substitute(state, shown ? 35241 : 35237);
+    }
     case 35236: return Substitute(state, cell && sorted ? 34914 : 34889);
     case 35255: return Substitute(state, HasSorts(*block) ? 35253 : 35252);
     case 40811: return Answer(state, current && !GetRootOwner()->GetReport()->GetDrillObject());

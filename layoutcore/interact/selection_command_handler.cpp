@@ -24,7 +24,8 @@ constexpr uint32_t kActionAlignment = 21090;
 constexpr uint32_t kActionBorders = 21065;
 constexpr int kDefaultLineStyle = 10;
 constexpr int kNoLine = 1;
-constexpr uint32_t kContentOle = 7;
+// A cell holding an embedded object (its value creator's kind 7).
+constexpr uint32_t kContentOle = TXCellFmt::kContentOle;
 
 // Alignment commands and their codes.
 constexpr struct {

@@ -176,3 +176,17 @@ bool TXReportBlockFmt::CellsHaveAxisEntry(const std::vector<TXCellFmt*>& cells) 
     if (std::unique_ptr<TXAxisEntry>(GetEntryOfCell(cell))) return true;
   return false;
 }
+
+TXSuccess TXReportBlockFmt::AddAxisEntriesForCells(const std::vector<TXCellFmt*>& cells) {
+  int added = 0;
+  for (const TXCellFmt* cell : cells) {
+    const uint32_t variable = cell && !cell->IsEmpty() && cell->GetOwnerFormat() == this ? cell->GetVariable() : 0;
+    // A variable met twice is placed once: the second cell finds its entry.
+    if (!variable || GetObjectAxisCount() <= 0 || std::unique_ptr<TXAxisEntry>(GetEntryOfCell(cell))) continue;
+    const TXAxisEntry entry(-1, -1, -1, variable);
+    if (InsertObject(0, -1, &entry).Succeeded()) ++added;
+  }
+  if (added == 0) return TXSuccess::Failure();
+  PropagateChangeLevel(this, kLevelContent);
+  return TXSuccess::Success();
+}

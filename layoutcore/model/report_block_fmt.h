@@ -529,6 +529,11 @@ class TXReportBlockFmt : public TXBlockFmt {
   // Whether any of the cells stands for an entry (a level or an object) of
   // the block's axes.
   bool CellsHaveAxisEntry(const std::vector<TXCellFmt*>& cells) const;
+  // Each of the cells (non-empty, of this block) whose variable stands for
+  // no entry yet is placed as an object of the first object axis, at its
+  // end: a table's new column, a crosstab's body variable. Failure when
+  // none was placed.
+  TXSuccess AddAxisEntriesForCells(const std::vector<TXCellFmt*>& cells);
 
   TXSuccess SerializeIn(TXArchiveIn& ar) override;
   TXSuccess SerializeOut(TXArchiveOut& ar) override;

@@ -329,4 +329,24 @@ TEST_F(DictionaryTest, TemporaryVariablesAreOneAtATimeAndLeaveNoTrace) {
   EXPECT_EQ(err.m_message, "unknown variable");
 }
 
+
+// Only a formula that reads the level measure within a larger formula, or
+// through the formulas it uses, needs a block's level measure; the level
+// measure itself and plain measures do not.
+TEST_F(DictionaryTest, TheLevelMeasureIsNeededOnlyByTheFormulasThatReadIt) {
+  TXFormulaError err;
+  const TXVariable level = dict.CreateFormulaVariable("= LevelMeasure()", "", err);
+  const TXVariable share = dict.CreateFormulaVariable("=<Revenue> / LevelMeasure()", "Share", err);
+  const TXVariable named = dict.CreateFormulaVariable("= LevelMeasure()", "Level", err);
+  const TXVariable twice = dict.CreateFormulaVariable("=<Level> * 2", "Twice", err);
+  const TXVariable further = dict.CreateFormulaVariable("=<Twice> + <Revenue>", "Further", err);
+  const TXVariable plain = dict.CreateFormulaVariable("=<Revenue> * 2", "Double", err);
+  const struct {
+    TXVariable v;
+    bool excluded;
+  } cases[] = {{revenue, true}, {country, true}, {level, true},  {named, true}, {plain, true},
+               {share, false},  {twice, false},  {further, false}, {0, true}};
+  for (const auto& c : cases) EXPECT_EQ(dict.IsExcludedFromLevelMeasure(c.v), c.excluded) << c.v;
+}
+
 }  // namespace

@@ -56,6 +56,7 @@ TXSuccess TXCompileFormula(const TXVariableDictionnary& dict, std::string_view t
     return TXSuccess::Failure();
   }
   out.m_tree = std::move(code.m_tree);
+  if (code.m_levelMeasure) out.m_levelMeasure = ast->type == FormulaAst::kLevelMeasure ? 1 : 2;
   out.m_dataType = TXDataTypeOfKind(code.m_kind);
   out.m_role = (code.m_aggregates || code.m_usesMeasure || code.m_levelMeasure) ? kTXRoleMeasure : kTXRoleDimension;
   bool readsData = code.m_levelMeasure;

@@ -49,6 +49,9 @@ struct TXFormulaInfo {
   int32_t m_aggCode = kTXAggSum;
   // True when the formula calls a function variable (re-evaluated at each read).
   bool m_volatile = false;
+  // How the formula reads its block's level measure: not (0), as the whole
+  // formula (1, the level measure itself) or within a larger formula (2).
+  int32_t m_levelMeasure = 0;
 };
 
 TXSuccess TXCompileFormula(const TXVariableDictionnary& dict, std::string_view text, TXFormulaInfo& out,

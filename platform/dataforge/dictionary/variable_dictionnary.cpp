@@ -115,6 +115,7 @@ TXSuccess TXVariableDictionnary::CompileInto(TXVariableEntry& e, std::string_vie
   e.m_aggMeasure = info.m_aggMeasure;
   e.m_aggSource = info.m_aggMeasure;
   e.m_aggCode = info.m_kind == kTXKindAggregate ? info.m_aggCode : kTXAggSum;
+  e.m_levelMeasure = info.m_levelMeasure;
   e.m_providerFlag = false;
   e.m_valid = true;
   e.m_ownTest = !e.m_dependsOn.empty();
@@ -372,7 +373,24 @@ bool TXVariableDictionnary::MayCarryBreak(TXVariable v) const { return Placeable
 bool TXVariableDictionnary::MayBeLevel(TXVariable v) const { return Placeable(GetEntry(v)); }
 bool TXVariableDictionnary::MayStandOnCrosstabAxis(TXVariable v) const { return Placeable(GetEntry(v)); }
 
-bool TXVariableDictionnary::IsExcludedFromLevelMeasure(TXVariable) const { return true; }
+bool TXVariableDictionnary::IsExcludedFromLevelMeasure(TXVariable v) const {
+  const TXVariableEntry* e = GetEntry(v);
+  if (!e) return true;
+  if (e->m_levelMeasure == 2) return false;
+  // Through the formulas it uses, the level measure itself included; each
+  // variable looked at once, so a cycle ends.
+  std::vector<TXVariable> todo(e->m_dependsOn.begin(), e->m_dependsOn.end());
+  std::set<TXVariable> seen{v};
+  while (!todo.empty()) {
+    const TXVariable d = todo.back();
+    todo.pop_back();
+    const TXVariableEntry* de = seen.insert(d).second ? GetEntry(d) : nullptr;
+    if (!de) continue;
+    if (de->m_levelMeasure != 0) return false;
+    todo.insert(todo.end(), de->m_dependsOn.begin(), de->m_dependsOn.end());
+  }
+  return true;
+}
 
 bool TXVariableDictionnary::IsMeasure(TXVariable v) const {
   const TXVariableEntry* e = GetEntry(v);

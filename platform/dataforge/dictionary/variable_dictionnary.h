@@ -123,9 +123,12 @@ class TXVariableDictionnary : public TXFirst {
   bool MayBeLevel(TXVariable v) const;
   bool MayStandOnCrosstabAxis(TXVariable v) const;
   bool IsMeasure(TXVariable v) const;
-  // The level-measure exclusion test: the measure v is computed without a
-  // block's level measure. Every variable is: a block computes with its
-  // level measure only when its calculation-variable flag asks for it.
+  // The level-measure exclusion test: v is computed without a block's
+  // level measure. Only a formula that reads the level measure within a
+  // larger formula, or uses (through its formulas) one that reads it, is
+  // not: the block must then compute its level measure. The level measure
+  // itself is excluded, so that the block's own calculation variable never
+  // holds itself in place.
   bool IsExcludedFromLevelMeasure(TXVariable v) const;
   // The two membership tests of cells. A: v is a percentage of the measure
   // n (of any measure for n 0). B: v shows the name of n (of any variable

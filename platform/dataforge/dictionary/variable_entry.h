@@ -84,6 +84,8 @@ class TXVariableEntry {
   bool m_hidden = false;
   bool m_filterable = true;
   int32_t m_dependencyLevel = 0;
+  // The formula's use of the level measure (TXFormulaInfo::m_levelMeasure).
+  int32_t m_levelMeasure = 0;
 
   // Descriptor fields of a default report: dimension id, sort index and
   // direction (0 ascending, 1 descending), source-object key.
