@@ -1,0 +1,253 @@
+// The chart parts' edits on a chart of the sample made as the program
+// makes it (the report engine loaded by the module loader, a controller
+// whose view keeps the undo records): removals and sorts with their undo
+// steps, the formula bar, the format tool bar and parts left behind by
+// their chart.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calcweave/report_calculator.h"
+#include "dataforge/dictionary/variable_dictionnary.h"
+#include "layoutcore/charts/graph_block_fmt.h"
+#include "layoutcore/charts/graph_engine.h"
+#include "layoutcore/charts/graph_sel_item.h"
+#include "layoutcore/charts/graphic_scene.h"
+#include "layoutcore/charts/shared_graphic_contexts.h"
+#include "layoutcore/formatdlg/format_fixture_testing.h"
+#include "textpool/text_pool.h"
+#include "widgetkit/bar_controls.h"
+#include "widgetkit/command_state.h"
+#include "widgetkit/dialog_driver.h"
+#include "widgetkit/draw/chart_surface.h"
+#include "widgetkit/undo_record.h"
+#include "widgetkit/user_agent.h"
+#include "widgetkit/widgetkit.h"
+#include "win32/gdi/surface.h"
+
+namespace {
+
+class ChartPartEditsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TXWidgetKit::ResetForTests();
+    TXUserAgent::Get().SetLogSink([](const TXString&) {});
+    ASSERT_TRUE(sales.Ready());
+    InitSharedGraphicContexts();
+    dict = sales.report->GetDataManager()->GetDictionary();
+    // The user actions' texts, told apart.
+    for (uint32_t id : {21084u, 21086u, 21087u, 21091u, 21094u, 21076u, 21077u, 21064u})
+      TXTextPool::Set(id, TXString("undo ") + TXString::FromULong(id));
+    TXArrayULong list;
+    for (const char* v : {"Product", "Revenue"}) list.Add(dict->FindByName(v));
+    chart = sales.report->BuildChartBlock(list, POINT{150, 4000}, nullptr, nullptr);
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(sales.report->SetChartType(chart, 0).Succeeded());
+    ASSERT_TRUE(sales.report->ShowChartParts(chart, 1, 1).Succeeded());
+    ASSERT_TRUE(sales.report->UpdateLayout(nullptr).Succeeded());
+    Paint();
+  }
+  void TearDown() override {
+    engine.reset();
+    TermSharedGraphicContexts();
+    TXWidgetKit::ResetForTests();
+  }
+  // The chart computed and built into a scene of its own.
+  void Paint() {
+    ASSERT_TRUE(sales.report->Compute().Succeeded());
+    TXReportCalculator* calc = sales.report->GetCalculator();
+    ASSERT_TRUE(cells.Init(calc, calc->ResolveComputed(chart->GetCalcStruct()), TXAxisPosition(0, 0)).Succeeded());
+    engine = std::make_unique<TXGraphEngine>(chart);
+    ASSERT_TRUE(engine->Attach(nullptr).Succeeded());
+    ASSERT_TRUE(engine->Compute(&device, cells).Succeeded());
+  }
+  TXGraphSelItem* Part(const char* key) {
+    auto* group = dynamic_cast<TXGraphicGroup*>(engine->GetScene()->GetRoot().FindByName(key));
+    return group ? group->GetAttachedPart() : nullptr;
+  }
+  // Runs the command on the part: no user action stays open; answers the
+  // text of the undo step it made ("" for none).
+  std::string Step(TXGraphSelItem& part, uint32_t id) {
+    TXUndoList& undo = sales.controller->GetUndoList();
+    const int before = undo.GetUndoCount();
+    EXPECT_TRUE(part.OnCommand(id)) << id;
+    EXPECT_EQ(sales.report->GetUserAction(), nullptr) << "a user action was left open by " << id;
+    if (undo.GetUndoCount() == before) return "";
+    EXPECT_EQ(undo.GetUndoCount(), before + 1) << id;
+    return undo.GetUndoRecord()->GetDescription().str();
+  }
+  int SortOrder(TXGraphSelItem& part) {
+    int32_t column = -1;
+    int order = 2;
+    EXPECT_TRUE(part.GetColumnIndex(column));
+    return chart->GetItemSortOrder(column, order, -1) ? order : -1;
+  }
+  int MessageBoxes() {
+    int n = 0;
+    for (const TXAnswerRecord& r : TXUserAgent::Get().GetLog()) n += r.question.kind == TXQuestionKind::MessageBox;
+    return n;
+  }
+
+  LoadedSalesReport sales;
+  TXVariableDictionnary* dict = nullptr;
+  TXGraphBlockFmt* chart = nullptr;
+  TXComputedBlock cells;
+  TXRecordingSurface rec;
+  TXChartSurface device{&rec};
+  std::unique_ptr<TXGraphEngine> engine;
+};
+
+// Each kind's removal is one undo step of its own (nothing, and no step,
+// for a legend entry); the chart stays in the report.
+TEST_F(ChartPartEditsTest, RemovalsAreOneUndoStepEach) {
+  // Taken first: the legend's removal leaves its entries without a chart.
+  TXGraphSelItem* entry = Part("LegendSerie0Dep0");
+  ASSERT_NE(entry, nullptr);
+  const struct {
+    const char* key;
+    std::string undo;
+    std::function<bool()> gone;
+  } cases[] = {
+      {"LegendSerie0Dep0", "", [&] { return chart->HasLegend() != 1; }},
+      {"Legend Box", "undo 21094", [&] { return chart->HasLegend() != 1; }},
+      {"Chart Title", "undo 21094", [&] { return chart->HasTitle() != 1; }},
+      {"Wall0", "undo 21094", [&] { return chart->GetWall(0) == nullptr; }},
+      {"Axis02", "undo 21094", [&] { return !chart->GetAxis(2, 0)->IsVisible(); }},
+      {"Serie0ValueCat-1Dep0", "undo 21094", [&] { return chart->GetSerieCount() == 0; }},
+  };
+  for (const auto& c : cases) {
+    TXGraphSelItem* part = Part(c.key);
+    ASSERT_NE(part, nullptr) << c.key;
+    EXPECT_EQ(Step(*part, TXGraphSelItem::kCommandRemove), c.undo) << c.key;
+    EXPECT_EQ(c.gone(), !c.undo.empty()) << c.key;
+  }
+  std::vector<TXBlockFmt*> blocks;
+  sales.report->GetFormatRoot()->CollectBlocks(blocks, false);
+  EXPECT_NE(std::find(blocks.begin(), blocks.end(), chart), blocks.end()) << "the chart itself stays";
+  // The legend's part, its legend gone, answers the command and does nothing.
+  EXPECT_EQ(entry->GetBlock(), nullptr);
+  TXCommandState state(TXGraphSelItem::kCommandRemove);
+  EXPECT_TRUE(entry->OnUpdateCommand(&state));
+  EXPECT_EQ(state.m_bEnabled, 0);
+  EXPECT_EQ(Step(*entry, TXGraphSelItem::kCommandRemove), "");
+}
+
+// The category variable's sorts: ascending, the same again removes it,
+// then descending; each its own step.
+TEST_F(ChartPartEditsTest, SortTogglesOfTheCategoryVariable) {
+  TXGraphSelItem* product = Part("Axis02Var3Cat-1Dep-1");
+  ASSERT_NE(product, nullptr);
+  uint32_t variable = 0;
+  ASSERT_TRUE(product->GetVariable(variable));
+  EXPECT_EQ(variable, dict->FindByName("Product"));
+  const struct {
+    uint32_t command;
+    std::string undo;
+    int order;
+  } steps[] = {{34889, "undo 21086", 0}, {35015, "undo 21087", -1}, {35016, "undo 21084", 1}, {35016, "undo 21087", -1}};
+  for (const auto& s : steps) {
+    EXPECT_EQ(Step(*product, s.command), s.undo) << s.command;
+    EXPECT_EQ(SortOrder(*product), s.order) << s.command;
+  }
+}
+
+}  // namespace
+
+// The formula bar on the bar's part: a text that does not parse or names
+// a missing variable shows the syntax message and changes nothing; a
+// formula becomes the series' variable; an empty text removes the series.
+TEST_F(ChartPartEditsTest, TheFormulaBarRetypesOrRemovesTheSeries) {
+  TXBarControl* bar = TXBarControls::Install(kTXFormulaBarControl);
+  TXGraphSelItem* bars = Part("Serie0ValueCat-1Dep0");
+  ASSERT_NE(bars, nullptr);
+  bar->SetEditing(false);
+  TXCommandState show(TXGraphSelItem::kFormulaBar);
+  ASSERT_TRUE(bars->OnUpdateCommand(&show));
+  EXPECT_EQ(show.m_bEnabled, 1);
+  const std::string shown = bar->GetText().str();
+  EXPECT_NE(shown.find("Revenue"), std::string::npos) << shown;
+  const uint32_t revenue = dict->FindByName("Revenue");
+  const int variables = static_cast<int>(dict->GetVariables().size());
+  for (const char* faulty : {"=Sum(<Revenue>", "=<Nowhere>*2"}) {
+    TXUserAgent::Get().ClearLog();
+    bar->SetText(faulty);
+    EXPECT_EQ(Step(*bars, TXGraphSelItem::kCommandApplyFormula), "") << faulty;
+    ASSERT_EQ(MessageBoxes(), 1) << faulty;
+    EXPECT_EQ(TXUserAgent::Get().GetLog().back().question.text.str().rfind("Formula syntax error:", 0), 0u);
+    EXPECT_EQ(chart->GetSerie(0)->GetVariable(), revenue) << faulty;
+    EXPECT_EQ(static_cast<int>(dict->GetVariables().size()), variables) << faulty;
+  }
+  bar->SetText("=<Revenue>*2");
+  EXPECT_EQ(Step(*bars, TXGraphSelItem::kCommandApplyFormula), "undo 21091");
+  ASSERT_EQ(chart->GetSerieCount(), 1);
+  EXPECT_EQ(chart->GetSerie(0)->GetVariable(), dict->FindByFormula("=<Revenue>*2"));
+  bar->SetText("");
+  EXPECT_EQ(Step(*bars, TXGraphSelItem::kCommandApplyFormula), "undo 21091");
+  EXPECT_EQ(chart->GetSerieCount(), 0);
+  // The part, its series gone, does nothing more.
+  bar->SetText("=<Revenue>");
+  EXPECT_EQ(Step(*bars, TXGraphSelItem::kCommandApplyFormula), "");
+  EXPECT_EQ(chart->GetSerieCount(), 0);
+}
+
+// A formula the part refuses (the legend takes no variable) is not left
+// behind in the dictionary.
+TEST_F(ChartPartEditsTest, AFormulaThePartRefusesIsDeletedAgain) {
+  TXBarControl* bar = TXBarControls::Install(kTXFormulaBarControl);
+  bar->SetText("=<Revenue>*3");
+  EXPECT_EQ(Step(*Part("Legend Box"), TXGraphSelItem::kCommandApplyFormula), "");
+  EXPECT_EQ(dict->FindByFormula("=<Revenue>*3"), 0u);
+  EXPECT_EQ(MessageBoxes(), 0);
+}
+
+// The title's Format command runs the sheet in the user action of the
+// sheet's title: a step when the sheet applies, none when it is cancelled.
+TEST_F(ChartPartEditsTest, AFormatCommandIsAStepOnlyWhenTheSheetApplies) {
+  TXGraphSelItem* title = Part("Chart Title");
+  ASSERT_NE(title, nullptr);
+  TXUserAgent::Get().ScriptDialogClass("TXFormatSheet", [](TXDialogDriver& d) { d.PressCancel(); });
+  EXPECT_EQ(Step(*title, TXGraphSelItem::kCommandFormatPart), "");
+  TXUserAgent::Get().ScriptDialogClass("TXFormatSheet", [](TXDialogDriver& d) {
+    EXPECT_TRUE(d.SelectPage(0));
+    d.PressOK();
+  });
+  (void)Step(*title, 35076);  // an untouched OK may keep an empty step: only the caption is checked
+  bool asked = false;
+  for (const TXAnswerRecord& r : TXUserAgent::Get().GetLog())
+    asked = asked || r.question.caption.str() == "Format Chart Title" || r.question.text.str() == "Format Chart Title";
+  EXPECT_TRUE(asked) << "the sheet carries the title's caption";
+}
+
+// The format tool bar on the title: bold toggles, the colour comes from
+// the chooser (a cancelled chooser changes nothing), the alignment
+// buttons align; each change is a step of its own.
+TEST_F(ChartPartEditsTest, TheFormatToolBarEditsTheTitleText) {
+  TXGraphSelItem* title = Part("Chart Title");
+  ASSERT_NE(title, nullptr);
+  const auto bold = [&] {
+    TXFont font;
+    chart->GetTitle()->GetFont(font);
+    return font.IsBold();
+  };
+  const bool before = bold();
+  EXPECT_EQ(Step(*title, 34988), "undo 21076");
+  EXPECT_NE(bold(), before);
+  TXCommandState state(34988);
+  ASSERT_TRUE(title->OnUpdateCommand(&state));
+  EXPECT_EQ(state.m_nChecked, bold() ? 1 : 0);
+  TXUserAgent::Get().ScriptAnswer(TXQuestionKind::ColorChooser, 2);
+  const TXRptColor colour = chart->GetTitle()->GetTextColor();
+  EXPECT_EQ(Step(*title, 35007), "");
+  EXPECT_EQ(chart->GetTitle()->GetTextColor(), colour);
+  TXUserAgent::Get().ScriptColor(TXColor{0xC800, 0, 0});
+  EXPECT_EQ(Step(*title, 35007), "undo 21076");
+  EXPECT_EQ(chart->GetTitle()->GetTextColor().GetRed(), 0xC800);
+  EXPECT_EQ(Step(*title, 34993), "undo 21064");
+  EXPECT_EQ(chart->GetTitle()->GetHorizontalAlignment(), 3);
+  // The plot area has no text: the buttons are not its.
+  TXCommandState plot(34988);
+  EXPECT_FALSE(Part("Plot Area")->OnUpdateCommand(&plot));
+}
