@@ -26,6 +26,13 @@ std::vector<std::string_view> Characters(std::string_view text) {
 
 constexpr UINT kFormat = DT_NOPREFIX | DT_NOCLIP;
 
+// Whether logical y grows upwards on the device.
+bool YFlipped(HDC dc) {
+  SIZE window{}, viewport{};
+  if (!GetWindowExtEx(dc, &window) || !GetViewportExtEx(dc, &viewport)) return true;
+  return ((window.cy < 0) != (viewport.cy < 0)) != ((window.cx < 0) != (viewport.cx < 0));
+}
+
 }  // namespace
 
 int TXTextBox::Width(HDC dc, std::string_view text) {
@@ -41,9 +48,15 @@ int TXTextBox::WrappedHeight(HDC dc, std::string_view text, int width) {
 
 void TXTextBox::Draw(HDC dc, std::string_view text, const RECT& rect, HAlign h, VAlign v, bool wrap) {
   const UINT wrapFlag = wrap ? DT_WORDBREAK : 0;
-  RECT measure{rect.left, rect.top, rect.right, rect.top};
-  const int height =
-      DrawText(dc, text.data(), static_cast<int>(text.size()), &measure, kFormat | wrapFlag | DT_CALCRECT);
+  // Unclipped text starts at its box's top: the box's height only places a
+  // text aligned to the middle or the bottom, or the top of a box whose y
+  // runs upwards. A top-aligned text is not measured (a cell's text is drawn
+  // for every cell painted).
+  int height = 0;
+  if (v != kTop || YFlipped(dc)) {
+    RECT measure{rect.left, rect.top, rect.right, rect.top};
+    height = DrawText(dc, text.data(), static_cast<int>(text.size()), &measure, kFormat | wrapFlag | DT_CALCRECT);
+  }
   int top = rect.top;
   if (v == kBottom)
     top = rect.bottom - height;

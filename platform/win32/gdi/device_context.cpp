@@ -75,10 +75,10 @@ RECT Bounds(DeviceContext& dc) {
   return {0, 0, dc.bitmap->width, dc.bitmap->height};
 }
 
-std::vector<RECT> ClipRects(DeviceContext& dc) {
+TXClipList ClipRects(DeviceContext& dc) {
   const RECT b = Bounds(dc);
   if (!dc.st.hasClip) return {b};
-  std::vector<RECT> out;
+  TXClipList out;
   for (const RECT& r : dc.st.clip.Rects()) {
     RECT c{std::max(r.left, b.left), std::max(r.top, b.top), std::min(r.right, b.right), std::min(r.bottom, b.bottom)};
     if (c.right > c.left && c.bottom > c.top) out.push_back(c);
@@ -231,21 +231,22 @@ class ShapeScope {
   std::vector<uint32_t> m_mask;
 };
 
-void Stroke(DeviceContext& dc, const std::vector<POINT>& pts, bool closed) {
+void Stroke(DeviceContext& dc, const POINT* pts, size_t n, bool closed) {
   PenGeometry pen = MakePen(dc);
-  if (pen.none || pts.empty()) return;
+  if (pen.none || n == 0) return;
   TXPixelView v = TargetView(dc);
   if (!v.Valid()) return;
   TXRasteriser r(v, ClipRects(dc));
   if (pen.width > 1) {
-    r.WidePolyline(pts, closed, pen.width, pen.paint);
+    r.WidePolyline(std::vector<POINT>(pts, pts + n), closed, pen.width, pen.paint);
     return;
   }
   int phase = 0;
-  const size_t n = pts.size();
   for (size_t i = 0; i + 1 < n; ++i) r.Line(pts[i], pts[i + 1], pen.paint, *pen.dashes, &phase, pen.hasGap ? &pen.gap : nullptr);
   if (closed && n > 1) r.Line(pts[n - 1], pts[0], pen.paint, *pen.dashes, &phase, pen.hasGap ? &pen.gap : nullptr);
 }
+
+void Stroke(DeviceContext& dc, const std::vector<POINT>& pts, bool closed) { Stroke(dc, pts.data(), pts.size(), closed); }
 
 void Fill(DeviceContext& dc, const std::vector<std::vector<TXPointF>>& rings, int fillMode) {
   const BrushObject* b = dc.st.brush;
@@ -582,7 +583,15 @@ int IntersectClipRect(HDC h, int l, int t, int r, int b) {
   DeviceContext* dc = LookupDC(h);
   if (!dc) return ERROR;
   Record(*dc, "IntersectClipRect", {l, t, r, b});
-  dc->st.clip = TXRegion::Combine(CurrentClip(*dc), TXRegion::FromRect(MapRect(dc->st, {l, t, r, b})), RGN_AND);
+  const RECT cut = MapRect(dc->st, {l, t, r, b});
+  if (!dc->st.hasClip || dc->st.clip.Rects().size() == 1) {
+    // One rectangle with another: their overlap (drawing code clips every text box).
+    const RECT a = dc->st.hasClip ? dc->st.clip.Rects()[0] : Bounds(*dc);
+    dc->st.clip = TXRegion::FromRect({std::max(a.left, cut.left), std::max(a.top, cut.top),
+                                      std::min(a.right, cut.right), std::min(a.bottom, cut.bottom)});
+  } else {
+    dc->st.clip = TXRegion::Combine(dc->st.clip, TXRegion::FromRect(cut), RGN_AND);
+  }
   dc->st.hasClip = true;
   return dc->st.clip.Kind();
 }
@@ -655,7 +664,8 @@ BOOL LineTo(HDC h, int x, int y) {
   DeviceContext* dc = LookupDC(h);
   if (!dc) return FALSE;
   Record(*dc, "LineTo", {x, y});
-  Stroke(*dc, {MapPoint(dc->st, dc->st.cur), MapPoint(dc->st, {x, y})}, false);
+  const POINT segment[2] = {MapPoint(dc->st, dc->st.cur), MapPoint(dc->st, {x, y})};
+  Stroke(*dc, segment, 2, false);
   dc->st.cur = {x, y};
   Done(*dc);
   return TRUE;

@@ -39,15 +39,15 @@ bool Inside(POINT p, const RECT& r) { return p.x >= r.left && p.x < r.right && p
 
 }  // namespace
 
-TXRasteriser::TXRasteriser(const TXPixelView& view, std::vector<RECT> clip) : m_view(view) {
+TXRasteriser::TXRasteriser(const TXPixelView& view, TXClipList clip) : m_view(view) {
   // Cut to the view in place: a rasteriser is made for every drawing call.
   size_t kept = 0;
   for (const RECT& r : clip) {
     RECT c{std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min<LONG>(r.right, view.width),
            std::min<LONG>(r.bottom, view.height)};
-    if (c.right > c.left && c.bottom > c.top) clip[kept++] = c;
+    if (c.right > c.left && c.bottom > c.top) clip.begin()[kept++] = c;
   }
-  clip.resize(kept);
+  clip.shrink(kept);
   m_clip = std::move(clip);
 }
 

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "win32/win_types.h"
@@ -84,10 +85,53 @@ struct TXPointF {
   double y = 0;
 };
 
+// Rectangles held in place up to a few, on the heap beyond: a drawing
+// call's clip is mostly one rectangle, and a rasteriser is made per call.
+class TXClipList {
+ public:
+  TXClipList() = default;
+  TXClipList(std::initializer_list<RECT> rects) {  // NOLINT: a list of rectangles reads as one
+    for (const RECT& r : rects) push_back(r);
+  }
+  TXClipList(const std::vector<RECT>& rects) {  // NOLINT
+    for (const RECT& r : rects) push_back(r);
+  }
+
+  void push_back(const RECT& r) {
+    if (m_heap.empty() && m_size < kInPlace) {
+      m_inPlace[m_size++] = r;
+      return;
+    }
+    if (m_heap.empty()) m_heap.assign(m_inPlace, m_inPlace + m_size);
+    m_heap.push_back(r);
+    ++m_size;
+  }
+  // Keeps the first n (n <= size()).
+  void shrink(size_t n) {
+    if (n >= m_size) return;
+    m_size = n;
+    if (!m_heap.empty()) m_heap.resize(n);
+  }
+  size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  RECT* begin() { return data(); }
+  RECT* end() { return data() + m_size; }
+  const RECT* begin() const { return data(); }
+  const RECT* end() const { return data() + m_size; }
+
+ private:
+  static constexpr size_t kInPlace = 4;
+  RECT* data() { return m_heap.empty() ? m_inPlace : m_heap.data(); }
+  const RECT* data() const { return m_heap.empty() ? m_inPlace : m_heap.data(); }
+  RECT m_inPlace[kInPlace] = {};
+  std::vector<RECT> m_heap;
+  size_t m_size = 0;
+};
+
 class TXRasteriser {
  public:
   // `clip` rectangles must be disjoint; they are cut to the view's bounds.
-  TXRasteriser(const TXPixelView& view, std::vector<RECT> clip);
+  TXRasteriser(const TXPixelView& view, TXClipList clip);
 
   // Pixels x0 <= x < x1 of row y.
   void FillSpan(int y, int x0, int x1, const TXPaint& paint);
@@ -114,5 +158,5 @@ class TXRasteriser {
   void PutRun(uint32_t* row, int y, int x0, int x1, const TXPaint& paint);
 
   TXPixelView m_view;
-  std::vector<RECT> m_clip;
+  TXClipList m_clip;
 };

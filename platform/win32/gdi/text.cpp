@@ -125,17 +125,17 @@ BOOL TextOutImpl(DeviceContext& dc, int x, int y, UINT options, const RECT* rect
   if (update) dc.st.cur.x += LengthToLogicalX(dc.st, width) * (dc.st.vpExt.cx / std::max<LONG>(1, std::abs(dc.st.vpExt.cx)));
   TXPixelView v = TargetView(dc);
   if (!v.Valid()) return TRUE;
-  std::vector<RECT> clip = ClipRects(dc);
+  TXClipList clip = ClipRects(dc);
   if (rect && (options & ETO_CLIPPED)) {
     const RECT r = MapRect(dc.st, *rect);
-    std::vector<RECT> next;
+    TXClipList next;
     for (const RECT& c : clip) {
       RECT i{std::max(c.left, r.left), std::max(c.top, r.top), std::min(c.right, r.right), std::min(c.bottom, r.bottom)};
       if (i.right > i.left && i.bottom > i.top) next.push_back(i);
     }
     clip = std::move(next);
   }
-  TXRasteriser ras(v, clip);
+  TXRasteriser ras(v, std::move(clip));
   if (rect && (options & ETO_OPAQUE)) ras.FillRect(MapRect(dc.st, *rect), TXPaint::Solid(TXPixelFromColor(dc.st.bk), R2_COPYPEN));
   const TXFontMetrics& m = f->Metrics();
   int u0 = 0, v0 = m.ascent;  // reference point -> baseline start, in frame units
@@ -321,9 +321,9 @@ int DrawText(HDC h, LPCSTR text, int length, RECT* rect, UINT format) {
   }
   TXPixelView v = TargetView(*dc);
   if (v.Valid()) {
-    std::vector<RECT> clip = ClipRects(*dc);
+    TXClipList clip = ClipRects(*dc);
     if (!(format & DT_NOCLIP)) {
-      std::vector<RECT> next;
+      TXClipList next;
       for (const RECT& c : clip) {
         RECT i{std::max(c.left, box.left), std::max(c.top, box.top), std::min(c.right, box.right),
                std::min(c.bottom, box.bottom)};
@@ -331,7 +331,7 @@ int DrawText(HDC h, LPCSTR text, int length, RECT* rect, UINT format) {
       }
       clip = std::move(next);
     }
-    TXRasteriser ras(v, clip);
+    TXRasteriser ras(v, std::move(clip));
     int y = box.top;
     if (format & DT_SINGLELINE) {
       if (format & DT_VCENTER) y = box.top + (box.bottom - box.top - lineHeight) / 2;

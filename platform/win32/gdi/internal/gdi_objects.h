@@ -145,7 +145,7 @@ bool YFlipped(const DcState& s);
 
 // ---- Drawing support.
 TXPixelView TargetView(DeviceContext& dc);  // invalid for recording surfaces
-std::vector<RECT> ClipRects(DeviceContext& dc);
+TXClipList ClipRects(DeviceContext& dc);
 RECT Bounds(DeviceContext& dc);
 // A drawing call for a recording surface; nothing is built for others.
 void Record(DeviceContext& dc, const char* name, std::vector<int32_t> args, std::string text = {});
