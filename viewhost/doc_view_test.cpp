@@ -11,6 +11,7 @@
 
 #include "calcweave/report_calculator.h"
 #include "mfc/mdi_frame_wnd.h"
+#include "mfc/preview_view.h"
 #include "mfc/win_app.h"
 #include "sample_document.h"
 #include "scripter/scripter.h"
@@ -34,6 +35,7 @@
 #include "widgetkit/message_box.h"
 #include "widgetkit/child_object.h"
 #include "widgetkit/dialog_driver.h"
+#include "widgetkit/print_manager.h"
 #include "widgetkit/print_setup_dialog.h"
 #include "widgetkit/resource_texts.h"
 #include "widgetkit/status_object.h"
@@ -410,6 +412,47 @@ TEST_F(DocWindows, DrillingGoesIntoACopyOrTheSheetAsThePreferenceSays) {
   }
 }
 
+// A sheet drilling in place is copied out of drill mode with its drilled
+// result (offered only while it drills); a report whose drill is pending
+// drills again when a window shows it. The tabs show which sheet drills.
+TEST_F(DocWindows, DrilledSheetsAreCopiedWithTheirResultAndPendingDrillsComeBack) {
+  std::string error;
+  ASSERT_TRUE(txsample::FillSampleDocument(doc, error)) << error;
+  while (doc->GetSheetCount() > 0) ASSERT_TRUE(doc->RemoveSheet(doc->GetSheetByIndex(0)).Succeeded());
+  DataSheet("Data");
+  TXReportUserPreferences* prefs = InitReportUserPreferences();
+  ASSERT_NE(prefs, nullptr);
+  ASSERT_TRUE(prefs->SetDrillMode(TXReportUserPreferences::kDrillInPlace).Succeeded());
+  ReleaseReportUserPreferences(prefs);
+  auto sheet = [&](int i) { return static_cast<_TXReportSheet*>(doc->GetSheetByIndex(i)); };
+  auto copyOffered = [&] {
+    TXCommandStatus status{_TXUserDocView::kCmdCopyDrilled};
+    EXPECT_TRUE(view->OnUpdateCommandStatus(status));
+    return status.enabled;
+  };
+  EXPECT_FALSE(copyOffered());
+  ASSERT_TRUE(view->OnCommand(_TXUserDocView::kCmdDrill));
+  ASSERT_EQ(sheet(0)->GetViewState().drillMode, 1);
+  EXPECT_EQ(view->GetTabs()->GetItemImage(0), 1);
+  EXPECT_TRUE(copyOffered());
+
+  EXPECT_TRUE(view->OnCommand(_TXUserDocView::kCmdCopyDrilled));
+  EXPECT_EQ(SheetNames(), (std::vector<std::string>{"Data", "Data (1)"}));
+  EXPECT_EQ(TabTexts(), SheetNames());
+  ASSERT_EQ(doc->GetSheetCount(), 2);
+  EXPECT_EQ(sheet(1)->GetViewState().drillMode, 0) << "the copy keeps the result, out of drill mode";
+  EXPECT_EQ(sheet(1)->GetReport()->GetDrillObject(), nullptr);
+  EXPECT_EQ(sheet(0)->GetViewState().drillMode, 1) << "the sheet itself still drills";
+  EXPECT_NE(sheet(0)->GetReport()->GetDrillObject(), nullptr);
+  EXPECT_EQ(view->GetTabs()->GetItemImage(1), 0);
+
+  sheet(1)->GetReport()->SetPendingDrill(1);
+  ASSERT_TRUE(view->ShowSheet(view->SheetIdAt(1)).Succeeded());
+  EXPECT_EQ(sheet(1)->GetViewState().drillMode, 1);
+  EXPECT_EQ(sheet(1)->GetReport()->GetPendingDrill(), 0);
+  EXPECT_EQ(view->GetTabs()->GetItemImage(1), 1);
+}
+
 // Print setup: on OK the sheets of the selected tabs take the paper and
 // orientation chosen, and a compute is asked for; a cancel changes nothing.
 TEST_F(DocWindows, PrintSetupReachesTheSelectedSheetsOnlyOnOk) {
@@ -666,6 +709,60 @@ TEST_F(DocWindows, PrintedPagesAreTheReportsPagesOnTheirOwnPaper) {
     }
   }
   EXPECT_FALSE(fs::exists(printer / TXPrintPageFileName(page + 1).str()));
+}
+
+// The preview shows the job's pages in a window over the document window,
+// drawn at screen resolution by the print hooks, while the user looks at
+// them; paging stays within the job, and closing it (here from inside, as a
+// user's click would) leaves no window, print controller or printed page.
+TEST_F(DocWindows, ThePreviewShowsTheJobsPagesUntilItIsClosed) {
+  const int index = DataSheet("Data");
+  TXReportInterface* report = doc->GetSheetByIndex(index)->GetReport();
+  const int controllers = report->GetControllerCount();
+  const size_t jobs = TXDocPrintManager::GetJobLog().size();
+  struct FrontEnd : TXUserAgentFrontEnd {
+    HWND frame = nullptr;
+    UINT pages = 0;
+    std::vector<UINT> seen;
+    COLORREF corner = 0, paper = 0;
+    bool closed = false;
+    int Ask(const TXQuestion& question, TXDialogDriver*, TXString*) override {
+      CPreviewView* preview = nullptr;
+      for (HWND h = GetWindow(frame, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+        if (auto* p = dynamic_cast<CPreviewView*>(CWnd::FromHandle(h))) preview = p;
+      if (!preview || question.caption != "Print preview") return 1;
+      HWND window = preview->m_hWnd;
+      pages = preview->GetPageCount();
+      (void)SendMessage(window, WM_COMMAND, AFX_ID_PREVIEW_PREV, 0);
+      seen.push_back(preview->GetCurrentPage());
+      for (UINT i = 0; i <= pages; ++i) (void)SendMessage(window, WM_COMMAND, AFX_ID_PREVIEW_NEXT, 0);
+      seen.push_back(preview->GetCurrentPage());
+      TXRasterSurface screen(400, 300, 96);
+      (void)MoveWindow(window, 0, 0, 400, 300, FALSE);
+      TXSetWindowSurface(window, &screen);
+      InvalidateRect(window, nullptr, TRUE);
+      UpdateWindow(window);
+      TXSetWindowSurface(window, nullptr);
+      corner = screen.GetPixel(2, 2);
+      paper = screen.GetPixel(112, 20);  // inside the page's top margin
+      (void)SendMessage(window, WM_COMMAND, AFX_ID_PREVIEW_CLOSE, 0);
+      closed = !IsWindow(window);
+      return 1;
+    }
+  } front;
+  front.frame = view->GetFrame()->m_hWnd;
+  TXUserAgent::Get().SetFrontEnd(&front);
+  EXPECT_TRUE(doc->PreviewSheets({index}, 0).Succeeded()) << doc->GetLastError().str();
+  TXUserAgent::Get().SetFrontEnd(nullptr);
+  ASSERT_GT(front.pages, 0u);
+  EXPECT_EQ(front.seen, (std::vector<UINT>{1, front.pages}));
+  EXPECT_EQ(front.corner, GetSysColor(COLOR_APPWORKSPACE));
+  EXPECT_EQ(front.paper, RGB(255, 255, 255));
+  EXPECT_TRUE(front.closed);
+  for (HWND h = GetWindow(view->GetFrame()->m_hWnd, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+    EXPECT_EQ(dynamic_cast<CPreviewView*>(CWnd::FromHandle(h)), nullptr) << "no preview is left";
+  EXPECT_EQ(report->GetControllerCount(), controllers);
+  EXPECT_EQ(TXDocPrintManager::GetJobLog().size(), jobs) << "a preview prints nothing";
 }
 
 TEST_F(DocWindows, AJobsPagesCountOnFromSheetToSheet) {

@@ -3,6 +3,11 @@
 #include <algorithm>
 
 #include "mfc/frame_wnd.h"
+#include "mfc/preview_view.h"
+#include "tx/page_setup_record.h"
+#include "tx/report_interface.h"
+#include "tx/report_sheet_interface.h"
+#include "viewhost/user_doc_engine.h"
 #include "tx/report_view_controller.h"
 #include "utilkit/thread.h"
 #include "viewhost/gui_user_doc.h"
@@ -19,6 +24,67 @@ IMPLEMENT_DYNCREATE(CGUIUserView, CView)
 CGUIUserView::CGUIUserView() = default;
 
 CGUIUserView::~CGUIUserView() { delete m_pCanvas; }
+
+bool CGUIUserView::CreateWindowless(_TXUserDocGUI* gui) {
+  if (m_hWnd || m_pCanvas) return false;
+  m_pCanvas = new TXReportCanvas(gui);
+  return true;
+}
+
+TXDeviceMode CGUIUserView::DeviceModeOf(const TXPageSetupRecord& setup) {
+  return TXDeviceMode{setup.m_nPaperWidth, setup.m_nPaperHeight, setup.m_nOrientation, 0};
+}
+
+void CGUIUserView::AttachPrinterPage(CDC* dc) {
+  if (m_pCanvas && dc && dc->GetPage()) (void)m_pCanvas->GetView().AttachSurface(dc->GetPage());
+}
+
+void CGUIUserView::OnBeginPrinting(CDC* dc, CPrintInfo* info) {
+  if (!m_pCanvas || !info) return;
+  AttachPrinterPage(dc);
+  const int pages = m_pCanvas->GetPrintPageCount();
+  // No page ends the job before its first.
+  info->SetMaxPage(pages > 0 ? static_cast<UINT>(pages) : 0);
+}
+
+void CGUIUserView::OnPrepareDC(CDC* dc, CPrintInfo* info) {
+  if (m_pCanvas && dc && info && dc->IsPrinting()) {
+    const int page = static_cast<int>(info->m_nCurPage);
+    int inSheet = 0;
+    const int slot = m_pCanvas->FindPrintSheet(page, &inSheet);
+    _TXUserDocEngine* engine = m_pCanvas->GetEngine();
+    if (slot >= 0 && inSheet == 1 && engine && (page > 1 || info->m_bPreview)) {
+      TXReportSheet* sheet = engine->GetSheetByIndex(m_pCanvas->GetPrintSheets()[static_cast<size_t>(slot)]);
+      TXReportInterface* report = sheet ? sheet->GetReport() : nullptr;
+      if (const TXPageSetupRecord* setup = report ? report->GetPageSetup() : nullptr) {
+        const TXDeviceMode mode = DeviceModeOf(*setup);
+        m_pCanvas->GetView().DetachDC();  // its context is over the page that goes
+        (void)dc->ResetDC(&mode);         // an empty paper keeps the one before
+      }
+    }
+    AttachPrinterPage(dc);
+  }
+  CView::OnPrepareDC(dc, info);
+}
+
+void CGUIUserView::OnPrint(CDC* dc, CPrintInfo* info) {
+  if (!info) return;
+  AttachPrinterPage(dc);
+  if (!m_pCanvas || !dc || !dc->GetPage() || m_pCanvas->PrintPage(static_cast<int>(info->m_nCurPage)) != 0)
+    info->m_bContinuePrinting = FALSE;
+}
+
+void CGUIUserView::OnEndPrinting(CDC* dc, CPrintInfo* info) {
+  (void)dc, (void)info;
+  if (m_pCanvas) m_pCanvas->GetView().DetachDC();
+}
+
+void CGUIUserView::OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT point, CPreviewView* preview) {
+  m_bPreviewEnding = true;
+  CView::OnEndPrintPreview(dc, info, point, preview);
+  m_bPreviewEnding = false;
+  if (m_pCanvas) m_pCanvas->ReleasePrintControllers();
+}
 
 HWND CGUIUserView::GetCanvas() const { return m_pCanvas ? m_pCanvas->GetHwnd() : nullptr; }
 

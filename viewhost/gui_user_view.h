@@ -15,6 +15,7 @@
 #include "mfc/view.h"
 
 class TXReportCanvas;
+class _TXUserDocGUI;
 
 class CGUIUserView : public CView {
   DECLARE_DYNCREATE(CGUIUserView)
@@ -27,6 +28,9 @@ class CGUIUserView : public CView {
 
   CGUIUserView();
   ~CGUIUserView() override;
+  // A view without a window that prints a document that has none: its
+  // canvas is made here, without a window either.
+  bool CreateWindowless(_TXUserDocGUI* gui);
   void OnDraw(CDC* dc) override { (void)dc; }
   // The canvas's window.
   HWND GetCanvas() const;
@@ -54,7 +58,27 @@ class CGUIUserView : public CView {
   BOOL OnUpdateCommand(CCmdUI* ui) override;
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
+  // ---- Printing: the canvas carries the job (TXReportCanvas print job).
+  // The page count, once the canvas is laid out on the printer's page.
+  void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+  // Before the first page of each report of the job (but the job's very
+  // first, whose paper the printer has already), the printer DC takes that
+  // report's paper.
+  void OnPrepareDC(CDC* dc, CPrintInfo* info) override;
+  // The canvas prints the page on the DC's page; a page that cannot be
+  // printed stops the job.
+  void OnPrint(CDC* dc, CPrintInfo* info) override;
+  void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+  // The end of a preview: no update runs while the preview window goes,
+  // then the print controllers go.
+  void OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT point, CPreviewView* preview) override;
+  // The printer's paper for a report's page setup.
+  static TXDeviceMode DeviceModeOf(const struct TXPageSetupRecord& setup);
+
  private:
+  // The canvas draws on the DC's current page.
+  void AttachPrinterPage(CDC* dc);
+
   void OnScroll(bool vertical, int code, int thumb);
 
   TXReportCanvas* m_pCanvas = nullptr;

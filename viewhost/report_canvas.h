@@ -37,8 +37,6 @@ class _TXUserDocEngine;
 class _TXUserDocGUI;
 class _TXUserDocView;
 
-// The file of job page `page` in the printer's folder: "page-0001.png".
-TXString TXPrintPageFileName(int page);
 
 // A tab becomes a blank; a carriage return alone becomes a line feed; a
 // carriage return beside a line feed is dropped.

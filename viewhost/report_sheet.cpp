@@ -9,6 +9,8 @@
 #include "tx/report_msg.h"
 #include "tx/user_doc_engine_interface.h"
 #include "viewhost/sheet_report_storage.h"
+#include "viewhost/user_doc_engine.h"
+#include "viewhost/user_doc_gui.h"
 #include "widgetkit/page_setup.h"
 
 TX_IMPLEMENT_DYNCREATE(_TXReportSheet, TXFirst)
@@ -130,9 +132,14 @@ TXSuccess _TXReportSheet::SetDrillMode(int mode, TXFirst* /*controller*/, int ke
   TXSuccess r = TXSuccess::Failure();
   if (mode != 0)
     r = m_pReport->StartDrill();
-  else if (!keepResult)
+  else if (keepResult)
+    r = TXSuccess::From(m_pReport->EndDrill() == 1);
+  else
     r = m_pReport->ExitDrill(1);
-  if (r.Succeeded()) m_view.drillMode = mode;
+  if (r.Failed()) return r;
+  m_view.drillMode = mode;
+  if (auto* engine = dynamic_cast<_TXUserDocEngine*>(m_pEngine))
+    if (_TXUserDocGUI* gui = engine->GetUserGUI()) gui->SyncAllTabs();
   return r;
 }
 

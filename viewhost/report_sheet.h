@@ -79,11 +79,11 @@ class _TXReportSheet : public TXFirst, public TXReportSheet {
   // Adopts a report made elsewhere (the one held before is handed back);
   // drill mode follows whether it has a drill object.
   void SetReport(TXReportInterface* report);
-  // Drill mode on (the report starts its drill through its views) or off
-  // (the report leaves it, `keepResult` 0). Failure without a report;
-  // success at once when the mode is already the current one. Ending a
-  // drill that keeps its result comes with the views' drill commands and
-  // answers failure until then. `controller` is the view's controller.
+  // Drill mode on (the report starts its drill through its views) or off:
+  // with `keepResult` the drilled result stays in the report, without it
+  // the report goes back to what it was. Failure without a report; success
+  // at once when the mode is already the current one. The document's tabs
+  // follow a change. `controller` is the view's controller.
   TXSuccess SetDrillMode(int mode, TXFirst* controller, int keepResult);
   // The sheet's sub-storage, opened (or made) on first need.
   TXStorage* OpenStorage();

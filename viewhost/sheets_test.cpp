@@ -212,12 +212,18 @@ TEST_F(DocumentFixture, AdoptedReportsBringTheirDrillModeAndDrillEndsThroughTheR
   EXPECT_EQ(sheet->GetReport(), adopted);
   EXPECT_EQ(sheet->GetViewState().drillMode, 1);
   EXPECT_TRUE(sheet->SetDrillMode(1, nullptr, 0).Succeeded());  // already on
-  EXPECT_TRUE(sheet->SetDrillMode(0, nullptr, 1).Failed());     // keeping the result is not built
-  EXPECT_EQ(sheet->GetViewState().drillMode, 1);
-  EXPECT_TRUE(sheet->SetDrillMode(0, nullptr, 0).Succeeded());
-  EXPECT_EQ(sheet->GetViewState().drillMode, 0);
-  EXPECT_EQ(adopted->GetDrillObject(), nullptr);
-  EXPECT_EQ(released.size(), 1u);
+  // Out of drill mode keeping the drilled result, then (drilling again)
+  // going back to the report as it was: the drill object goes either way.
+  for (int keep : {1, 0}) {
+    SCOPED_TRACE(keep);
+    adopted->SetDrillObject(&drill);
+    sheet->GetViewState().drillMode = 1;
+    EXPECT_TRUE(sheet->SetDrillMode(0, nullptr, keep).Succeeded());
+    EXPECT_EQ(sheet->GetViewState().drillMode, 0);
+    EXPECT_EQ(adopted->GetDrillObject(), nullptr);
+  }
+  EXPECT_EQ(released.size(), 2u);
+  EXPECT_TRUE(sheet->SetDrillMode(0, nullptr, 1).Succeeded()) << "already off";
   Close(doc);
 }
 

@@ -190,6 +190,11 @@ TXSuccess _TXUserDocView::ShowSheet(int32_t sheetId) {
     (void)engine->SetActiveSheet(index);
     controller->SetRefreshFlag(1);
   }
+  if (report->GetPendingDrill() == 1) {
+    // The report drills through its views; a refusal leaves the sheet as it is.
+    (void)sheet->SetDrillMode(1, nullptr, 0);
+    report->SetPendingDrill(0);
+  }
   (void)report->UpdateLayout(nullptr);
   if (child)
     RestoreSplits(child->GetSplitter(), state);

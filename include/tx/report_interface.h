@@ -287,4 +287,11 @@ class TXReportInterface : public TXBusSideObject {
     (void)controller;
     return nullptr;
   }
+  // 1 when the report's drill mode is to come back the next time a window
+  // shows it; the window drills again and sets it back to 0.
+  virtual int GetPendingDrill() { return 0; }
+  virtual void SetPendingDrill(int value) { (void)value; }
+  // Leaves drill mode keeping the drilled result in the report: 1 when the
+  // report was in drill mode, else 0.
+  virtual int EndDrill() { return 0; }
 };

@@ -126,6 +126,7 @@ int _TXReport::InitFields() {
   m_nDisplayFlag3 = 0;
   m_pDrillObject = nullptr;
   m_nHasDrill = 0;
+  m_nPendingDrill = 0;
   m_nDocBuildingMode = 0;
   m_nDisplayFlag4 = 1;
   return kDefaultGridSize;

@@ -182,7 +182,7 @@ class _TXReport : public TXReportInterface {
   // Leaves drill mode keeping the drilled result: the format's filter
   // entries become value lists, then the drill filters go; 1 when the
   // report was in drill mode (interact/report_controller_drill.cpp).
-  int EndDrill();
+  int EndDrill() override;
   // Clears the drill filters of the first axis's breaks on a working copy
   // and applies it.
   TXSuccess ClearDrillFilters();
@@ -202,6 +202,8 @@ class _TXReport : public TXReportInterface {
   int GetTemplateFlags() const { return m_nTemplateFlags; }
   void SetTemplateFlags(int v) { m_nTemplateFlags = v; }
   int GetHasDrill() const { return m_nHasDrill; }
+  int GetPendingDrill() override { return m_nPendingDrill; }
+  void SetPendingDrill(int value) override { m_nPendingDrill = value; }
   int GetLaidOutDataVersion() const { return m_nLaidOutDataVersion; }
   int GetAlerterVersion() const { return m_nAlerterVersion; }
   TXCellStyleDict* GetStyleDictionary() const { return m_pStyleDict.get(); }
@@ -261,6 +263,7 @@ class _TXReport : public TXReportInterface {
   int m_nDisplayFlag3 = 0;
   TXDrillObject* m_pDrillObject = nullptr;
   int m_nHasDrill = 0;
+  int32_t m_nPendingDrill = 0;
   int m_nDocBuildingMode = 0;
   int m_nDisplayFlag4 = 1;
   std::unique_ptr<TXFirst> m_pLayoutDevice;

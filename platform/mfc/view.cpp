@@ -1,6 +1,12 @@
 #include "mfc/view.h"
 
+#include <cstdio>
+
 #include "mfc/frame_wnd.h"
+#include "mfc/preview_view.h"
+#include "widgetkit/print_manager.h"
+#include "widgetkit/user_agent.h"
+#include "win32/gdi/surface.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
@@ -42,4 +48,94 @@ LRESULT CView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
       return CWnd::WindowProc(msg, wParam, lParam);
   }
+}
+
+TXString TXPrintPageFileName(int page) {
+  char name[32];
+  std::snprintf(name, sizeof name, "page-%04d.png", page);
+  return TXString(name);
+}
+
+BOOL CView::DoPreparePrinting(CPrintInfo* info) {
+  if (!info) return FALSE;
+  if (info->m_bPreview) return TRUE;
+  if (!info->m_pPrinter) {
+    info->m_strError = "there is no printer";
+    return FALSE;
+  }
+  if (!info->m_pPrinter->StartJob(!info->m_bDirect, info->m_strTitle)) {
+    info->m_strError = "the job was not printed";
+    return FALSE;
+  }
+  info->m_bStarted = TRUE;
+  return TRUE;
+}
+
+void CView::OnPrepareDC(CDC*, CPrintInfo* info) {
+  if (info && info->GetMaxPage() == CPrintInfo::kUnknownPages && info->m_nCurPage > 1)
+    info->m_bContinuePrinting = FALSE;
+}
+
+BOOL CView::DoFilePrint(CPrintInfo* info) {
+  if (!info || info->m_bPreview || !OnPreparePrinting(info)) return FALSE;
+  CDC dc;
+  if (!dc.CreatePrinterDC(info->m_mode, TXDocPrintManager::GetResolution())) {
+    info->m_strError = "the printer has no paper";
+    return FALSE;
+  }
+  OnBeginPrinting(&dc, info);
+  BOOL ok = TRUE;
+  for (info->m_nCurPage = info->GetMinPage(); info->m_nCurPage <= info->GetMaxPage(); ++info->m_nCurPage) {
+    info->m_bContinuePrinting = TRUE;
+    OnPrepareDC(&dc, info);
+    if (!info->m_bContinuePrinting) break;
+    dc.StartPage();
+    info->m_rectDraw = RECT{0, 0, dc.GetPage()->Width(), dc.GetPage()->Height()};
+    OnPrint(&dc, info);
+    if (!info->m_bContinuePrinting) {
+      info->m_strError = TXString::Formatted("page %u could not be printed", info->m_nCurPage);
+      ok = FALSE;
+      break;
+    }
+    const TXString file = info->m_pPrinter->GetFolder() + "/" + TXPrintPageFileName(static_cast<int>(info->m_nCurPage));
+    if (!dc.GetPage()->WritePng(file.str())) {
+      info->m_strError = TXString::Formatted("page %u could not be written", info->m_nCurPage);
+      ok = FALSE;
+      break;
+    }
+    ++info->m_nPagesPrinted;
+  }
+  OnEndPrinting(&dc, info);
+  return ok;
+}
+
+BOOL CView::DoPrintPreview(CPrintInfo* info) {
+  if (!info) return FALSE;
+  info->m_bPreview = TRUE;
+  if (!OnPreparePrinting(info)) return FALSE;
+  CFrameWnd* frame = GetParentFrame();
+  auto* preview = new CPreviewView(this, info);  // deletes itself with its window
+  if (!preview->Create(frame ? frame->m_hWnd : nullptr)) {
+    OnEndPrinting(nullptr, info);
+    return FALSE;
+  }
+  HWND window = preview->m_hWnd;
+  OnBeginPrinting(preview->GetPreviewDC(), info);
+  preview->UpdateWindow();
+  // The user looks at the pages; without a display the user agent logs the
+  // preview and closes it.
+  TXQuestion question;
+  question.kind = TXQuestionKind::MessageBox;
+  question.text =
+      TXString::Formatted("Print preview of %s: %u pages", info->m_strTitle.c_str(), preview->GetPageCount());
+  question.caption = "Print preview";
+  (void)TXUserAgent::Get().Ask(question);
+  // A close command during the question may have ended it already.
+  if (::IsWindow(window)) preview->Close();
+  return TRUE;
+}
+
+void CView::OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT, CPreviewView* preview) {
+  OnEndPrinting(dc, info);
+  if (preview) (void)preview->DestroyWindow();
 }

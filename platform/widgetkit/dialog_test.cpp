@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "widgetkit/print_setup_dialog.h"
 #include "widgetkit/widgetkit.h"
 #include "win32/win32.h"
 
@@ -161,6 +162,31 @@ TEST_F(DialogTest, OwnerIsDisabledDuringTheRunAndNestedBoxesAreAnswered) {
   EXPECT_EQ(boxAnswer, IDNO);
   EXPECT_TRUE(IsWindowEnabled(frame));
   EXPECT_EQ(TXWindowCount(), 1);
+}
+
+// The margins show in whole millimetres; only a margin the user changed
+// takes the twips of what was typed, the others keep theirs exactly.
+TEST_F(DialogTest, PrintSetupMarginsKeepTheirTwipsUnlessChanged) {
+  const struct {
+    int32_t margin;
+    int typed;  // millimetres; -1 left as shown
+    int shown;
+    int32_t stored;
+  } cases[] = {{1000, -1, 18, 1000}, {1134, -1, 20, 1134}, {1000, 25, 18, 1417}, {0, 10, 0, 567}, {1440, 0, 25, 0}};
+  for (const auto& c : cases) {
+    TXPrintSetupValues values;
+    values.margins[2] = c.margin;
+    double shown = -1;
+    TXUserAgent::Get().ScriptDialog(TXPrintSetupDialog::kTemplateId, [&](TXDialogDriver& d) {
+      shown = d.Find(TXPrintSetupDialog::kFirstMargin + 2)->GetValue();
+      if (c.typed >= 0) d.SetValue(TXPrintSetupDialog::kFirstMargin + 2, c.typed);
+      d.PressOK();
+    });
+    EXPECT_EQ(TXRunPrintSetup(values), 1);
+    EXPECT_EQ(shown, c.shown) << c.margin;
+    EXPECT_EQ(values.margins[2], c.stored) << c.margin << " " << c.typed;
+    EXPECT_EQ(values.margins[0], 1134) << "the untouched margins";
+  }
 }
 
 }  // namespace

@@ -70,8 +70,12 @@ BOOL TXPrintSetupDialog::OnCommand(WPARAM command) {
   }
   const TXControl* landscape = GetControl(kLandscape);
   chosen.orientation = landscape && landscape->GetCheck() ? 1 : 0;
+  // A margin the user left as shown keeps its twips: the whole millimetres
+  // shown are not the value.
   for (int i = 0; i < 4; ++i)
-    if (const TXControl* margin = GetControl(kFirstMargin + i)) chosen.margins[i] = ToTwips(margin->GetValue());
+    if (const TXControl* margin = GetControl(kFirstMargin + i);
+        margin && margin->GetValue() != ToMillimetres(m_values.margins[i]))
+      chosen.margins[i] = ToTwips(margin->GetValue());
   m_values = chosen;
   EndDialog(1);
   return TRUE;
