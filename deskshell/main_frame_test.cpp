@@ -3,6 +3,7 @@
 // its tool tip.
 #include <gtest/gtest.h>
 
+#include "appframe/doc_engine.h"
 #include "deskshell/formula_bar.h"
 #include "deskshell/main_frame.h"
 #include "deskshell/shell_testing.h"
@@ -116,6 +117,27 @@ TEST_F(MainFrameTest, ADamagedStateIsIgnoredAndAMissingManagerLeavesNoBars) {
   EXPECT_EQ(frame->GetBarManager(), nullptr);
   EXPECT_EQ(frame->GetControlBar(59392), nullptr);
   EXPECT_NE(frame->GetFormulaBar(), nullptr);
+}
+
+// Closing the main window, as the user closes the program, lists the
+// documents it closes as the last open ones, so that the next start can
+// reopen them.
+TEST_F(MainFrameTest, ClosingTheWindowListsTheDocumentsItCloses) {
+  StartModules();
+  CGUIUserMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  TXAppEngine* engine = app->GetAppEngine();
+  const TXString path = (dir / "open.rep").string();
+  TXString why;
+  TXDocEngine* doc = engine->NewDocument(path, why);
+  ASSERT_NE(doc, nullptr) << why.str();
+  ASSERT_TRUE(doc->Save().Succeeded());
+  (void)SendMessage(frame->m_hWnd, WM_CLOSE, 0, 0);
+  (void)app->ExitInstance();
+  std::vector<TXFileDescriptor> last;
+  ASSERT_TRUE(TXPrfUser_GetLastOpenDocFileDescList(last).Succeeded());
+  ASSERT_EQ(last.size(), 1u);
+  EXPECT_EQ(last[0].GetFullPath(), path);
 }
 
 TEST(MainFrameTrim, ASecondRowMarkInARowCutsTheList) {

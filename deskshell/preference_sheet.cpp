@@ -7,6 +7,7 @@
 #include "deskshell/user_app_engine.h"
 #include "eventwire/bus.h"
 #include "mfc/win_app.h"
+#include "settingsreg/report_user_preferences.h"
 #include "tx/drill_interfaces.h"
 #include "tx/report_interface.h"
 #include "tx/user_doc_engine_interface.h"
@@ -115,8 +116,14 @@ BOOL TXGeneralPreferencePage::InitPage() {
     C(1016)->SetText(editor->GetFullPath());
   }
   C(1016)->Enable(false);
-  C(1020)->AddString(Text(9014));  // one language until translations exist
-  C(1020)->SetCurSel(0);
+  TXReportUserPreferences* prefs = InitReportUserPreferences();
+  const TXString current = prefs ? prefs->GetLanguage() : TXString();
+  ReleaseReportUserPreferences(prefs);
+  const std::vector<TXString> languages = TXReportUserPreferences::GetPresentLanguageList();
+  for (size_t i = 0; i < languages.size(); ++i) {
+    (void)C(1020)->AddString(languages[i]);
+    if (languages[i] == current) (void)C(1020)->SetCurSel(static_cast<int>(i));
+  }
   Check(1000, CGUIView::m_bOldPrintFont);
   if (Checked(1009)) {
     Check(1017, false);
@@ -179,8 +186,14 @@ void TXGeneralPreferencePage::Apply(int how) {
   (void)p.SetMRUListNumber(number);
   (void)p.SetPictureEditor(m_pEditor);
   CGUIView::m_bOldPrintFont = Checked(1000);
-  // One language until translations exist: the choice never differs from
-  // the current one, so no language is set and no restart is asked for.
+  const int chosen = C(1020)->GetCurSel();
+  const std::vector<TXString> languages = TXReportUserPreferences::GetPresentLanguageList();
+  TXReportUserPreferences* prefs = InitReportUserPreferences();
+  if (prefs && chosen >= 0 && chosen < static_cast<int>(languages.size()) &&
+      languages[static_cast<size_t>(chosen)] != prefs->GetLanguage() &&
+      prefs->SetLanguageAs(languages[static_cast<size_t>(chosen)]).Succeeded())
+    (void)TXMessageBoxById(9003, 0, MB_OK | MB_ICONINFORMATION);  // the texts change at the next start
+  ReleaseReportUserPreferences(prefs);
 }
 
 // ---- Save.

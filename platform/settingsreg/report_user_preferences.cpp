@@ -80,6 +80,22 @@ TXString TXReportUserPreferences::GetDefaultTemplateName() const { return GetTex
 TXSuccess TXReportUserPreferences::SetDefaultTemplateName(const TXString& v) {
   return SetText("DefaultTemplateName", v);
 }
+std::vector<TXString> TXReportUserPreferences::GetPresentLanguageList() { return {TXString("English")}; }
+
+TXString TXReportUserPreferences::GetLanguage() const {
+  const TXString stored = GetText("Language");
+  const std::vector<TXString> present = GetPresentLanguageList();
+  for (const TXString& language : present)
+    if (language == stored) return language;
+  return present.front();
+}
+
+TXSuccess TXReportUserPreferences::SetLanguageAs(const TXString& language) {
+  for (const TXString& present : GetPresentLanguageList())
+    if (present == language) return SetText("Language", language);
+  return TXSuccess::Failure();
+}
+
 TXString TXReportUserPreferences::GetDefaultDomain() const { return GetText("DefaultDomain"); }
 TXSuccess TXReportUserPreferences::SetDefaultDomain(const TXString& v) { return SetText("DefaultDomain", v); }
 TXFileDescriptor TXReportUserPreferences::GetPictureEditor() const {

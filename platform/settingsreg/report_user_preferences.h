@@ -94,6 +94,15 @@ class TXReportUserPreferences {
   TXString GetScriptToolTip(int n) const;
   TXSuccess SetScriptToolTip(int n, const TXString& value);
 
+  // The languages whose texts the program has ("English" only, until
+  // translations exist), and the one it shows: the stored one, or the
+  // first when none (or one that is not present) is stored. Setting a
+  // language that is not present is refused; the new one is used from the
+  // next start.
+  static std::vector<TXString> GetPresentLanguageList();
+  TXString GetLanguage() const;
+  TXSuccess SetLanguageAs(const TXString& language);
+
   // The section the preferences live in.
   static TXRegisterySection GetSection(TXBool create = TXFalse);
 

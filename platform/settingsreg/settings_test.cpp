@@ -379,6 +379,10 @@ TEST_F(SettingsTest, ReportUserPreferencesDefaultsAndRoundTrip) {
   EXPECT_TRUE(p->SetWindowVerScrollBar(TXFalse).Succeeded());
   EXPECT_TRUE(p->SetDrillMode(TXReportUserPreferences::kDrillInPlace).Succeeded());
   EXPECT_TRUE(p->SetDrillMode(3).Failed());
+  EXPECT_EQ(p->GetLanguage(), "English");
+  EXPECT_TRUE(p->SetLanguageAs("English").Succeeded());
+  EXPECT_TRUE(p->SetLanguageAs("Klingon").Failed()) << "only a language the program has";
+  EXPECT_EQ(p->GetLanguage(), "English");
   ReleaseReportUserPreferences(p);
   Reread();
   p = InitReportUserPreferences();
@@ -390,6 +394,9 @@ TEST_F(SettingsTest, ReportUserPreferencesDefaultsAndRoundTrip) {
   EXPECT_EQ(p->GetMeasurementUnits(), 0);  // sixteenths of an inch
   EXPECT_TRUE(TXReportUserPreferences::GetSection().SetLongValue("DrillMode", 9).Succeeded());  // out of range reads as the default
   EXPECT_EQ(p->GetDrillMode(), TXReportUserPreferences::kDrillAsk);
+  EXPECT_EQ(p->GetLanguage(), "English");
+  EXPECT_TRUE(TXReportUserPreferences::GetSection().SetStringValue("Language", "Klingon").Succeeded());
+  EXPECT_EQ(p->GetLanguage(), "English") << "a language the program lacks reads as the first";
   ReleaseReportUserPreferences(p);
 }
 
