@@ -84,8 +84,9 @@ void TXDirectoriesPreferencePage::Apply(int how) {
 }
 
 int TXDirectoriesPreferencePage::Finish(TXUserBusClient* client) {
-  // The session has no domain manager whose directories could follow.
-  (void)client;
+  // The domains follow the moved folders.
+  if (m_bChanged && client)
+    if (TXDomainManager* domains = client->GetSession().GetDomainManager()) (void)domains->OnDirectoryChange(client);
   return 1;
 }
 
@@ -101,6 +102,10 @@ bool Lacks(int right) { return TXCheckUserRight(static_cast<uint32_t>(right)) !=
 
 TXNewDocumentPreferencePage::TXNewDocumentPreferencePage(TXUserBusClient* client)
     : TXPreferencePage(1015, 4108), m_pClient(client) {}
+
+TXNewDocumentPreferencePage::~TXNewDocumentPreferencePage() {
+  if (m_pDomains) m_pDomains->Detach(m_pClient);
+}
 
 void TXNewDocumentPreferencePage::ApplyRights() {
   auto off = [this](int id) {
@@ -152,8 +157,18 @@ BOOL TXNewDocumentPreferencePage::InitPage() {
   std::sort(names.begin(), names.end());
   for (const std::string& n : names) C(1011)->AddString(n);
   C(1011)->SetCurSel(C(1011)->FindStringExact(-1, p.GetDefaultTemplateName()));
-  // The session has no domain manager: the domain list stays empty.
-  (void)m_pClient;
+  // The session's domains, each by its long name (else its short one), the
+  // stored default domain selected when the manager has it.
+  if (m_pDomains) m_pDomains->Detach(m_pClient);
+  m_pDomains = m_pClient ? m_pClient->GetSession().GetDomainManager() : nullptr;
+  if (m_pDomains) {
+    m_pDomains->Attach(m_pClient);
+    m_pDomains->EnsureRead();
+    for (int i = 0; i < m_pDomains->GetDomainCount(); ++i) (void)C(1026)->AddString(m_pDomains->GetDisplayName(i));
+    TXString reference;
+    p.GetDefaultDomain(reference);
+    (void)C(1026)->SetCurSel(m_pDomains->FindDomain(reference));
+  }
   for (int id : kTemplateRadios) Enable(id, true);
   if (!p.GetUseWizard()) {
     for (int id : {1025, 1024, 1018, 1519, 1011, 1023, 1019, 1027, 1020, 1021, 1022, 1026, 1016}) Enable(id, false);
@@ -197,6 +212,9 @@ void TXNewDocumentPreferencePage::Apply(int how) {
     }
   (void)p.SetDataAccessType(access);
   (void)p.SetDefaultTemplateName(C(1011)->GetCurSel() >= 0 ? C(1011)->GetItemText(C(1011)->GetCurSel()) : C(1011)->GetText());
+  const int domain = C(1026)->GetCurSel();
+  if (m_pDomains && domain >= 0 && domain < m_pDomains->GetDomainCount())
+    (void)p.SetDefaultDomain(m_pDomains->GetShortName(domain));
 }
 
 // ---- Scripts.

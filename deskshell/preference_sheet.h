@@ -152,9 +152,13 @@ class TXDirectoriesPreferencePage : public TXPreferencePage {
   bool m_bChanged = false;
 };
 
+class TXDomainManager;
+
 class TXNewDocumentPreferencePage : public TXPreferencePage {
  public:
   explicit TXNewDocumentPreferencePage(TXUserBusClient* client);
+  // The domain manager it attached is detached.
+  ~TXNewDocumentPreferencePage() override;
   BOOL InitPage() override;
   void Apply(int how) override;
   void Event(UINT id, UINT code) override;
@@ -163,6 +167,7 @@ class TXNewDocumentPreferencePage : public TXPreferencePage {
   void EnableForWizard();
   void ApplyRights();
   TXUserBusClient* m_pClient;
+  TXDomainManager* m_pDomains = nullptr;
 };
 
 class TXScriptsPreferencePage : public TXPreferencePage {

@@ -1,6 +1,9 @@
 // The Options sheet run as command 32961 runs it, driven by the user agent.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "appframe/doc_engine.h"
 #include "deskshell/preference_sheet.h"
 #include "deskshell/preferences_holder.h"
@@ -292,6 +295,40 @@ TEST_F(OptionsTest, TheWizardRadiosGiveTheStoredTypes) {
   }
 }
 
+// The new-document page lists the session's domains (a nameless one by its
+// id) with the stored default selected, and OK stores the one chosen.
+TEST_F(OptionsTest, TheNewDocumentPageOffersTheDomainsAndStoresTheDefault) {
+  ASSERT_TRUE(prefs->SetUseWizard(TXTrue).Succeeded());
+  const std::filesystem::path folder = dir / "domains";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "sales.domain") << "Sales figures\n";
+  std::ofstream(folder / "hr.domain") << "\n";
+  TXDomainManager* domains = engine->GetSession().GetDomainManager();
+  ASSERT_NE(domains, nullptr);
+  domains->SetFolder(TXString(folder.string()));
+  ASSERT_TRUE(prefs->SetDefaultDomain("sales").Succeeded());
+  std::vector<std::string> listed;
+  int selected = -2;
+  bool attached = false;
+  RunOptions([&](TXDialogDriver& d) {
+    d.SelectPage(kNewDocument);
+    TXControl* list = d.Find(1026);
+    for (int i = 0; i < list->GetCount(); ++i) listed.push_back(list->GetItemText(i).str());
+    selected = list->GetCurSel();
+    attached = domains->IsAttached(engine->GetBusClient());
+    d.Click(1027);
+    d.Select(1026, 0);
+    d.PressOK();
+  });
+  EXPECT_EQ(listed, (std::vector<std::string>{"hr", "Sales figures"}));
+  EXPECT_EQ(selected, 1);
+  EXPECT_TRUE(attached);
+  EXPECT_FALSE(domains->IsAttached(engine->GetBusClient())) << "detached with the page";
+  TXString stored;
+  prefs->GetDefaultDomain(stored);
+  EXPECT_EQ(stored, "hr");
+}
+
 TEST_F(OptionsTest, AnUncheckedScriptKeepsItsLocationAndToolTip) {
   TXFileDescriptor where("/scripts/four.bas");
   ASSERT_TRUE(prefs->SetScript4(TXTrue).Succeeded());
@@ -334,6 +371,7 @@ TEST_F(OptionsTest, CancelPutsTheDirectoriesBack) {
     EXPECT_EQ(TXGetDirectoryOfKind(26), before[2]);
     EXPECT_EQ(TXGetDirectoryOfKind(31), before[3]);
   }
+  EXPECT_EQ(engine->GetSession().GetDomainManager()->GetDirectoryChangeCount(), 2) << "the domains follow each change";
   // The folder kept at OK is the next start's: it comes back from the profile.
   TXSetDirectoryOfKind(30, "");
   TXLoadUserDirectories();

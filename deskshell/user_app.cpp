@@ -181,8 +181,14 @@ void TXRunStartActions(TXUserAppEngine* engine, int flag) {
 }
 
 void TXImportDomains(TXUserAppEngine* engine) {
-  // The session has no domain manager here, so there is nothing to import.
-  if (!engine->GetSession().GetDomainManager()) return;
+  TXDomainManager* domains = engine->GetSession().GetDomainManager();
+  if (!domains) return;
+  // Domains are the files of the domains folder, read here; none is ever
+  // offered by a server for import, so there is nothing to fetch.
+  TXBusClient* client = engine->GetBusClient();
+  domains->Attach(client);
+  domains->EnsureRead();
+  domains->Detach(client);
 }
 
 void TXReopenLastDocuments(TXUserAppEngine* engine) {

@@ -26,7 +26,7 @@
 #include <cstdint>
 #include <map>
 
-#include "aidkit/domain_catalogue.h"
+#include "aidkit/domain_manager.h"
 #include "fndkit/first.h"
 #include "fndkit/success.h"
 #include "fndkit/tx_string.h"
@@ -57,8 +57,8 @@ class TXSession {
   TXUserObject& GetUser() { return m_user; }
   const TXUserObject& GetUser() const { return m_user; }
   const TXString& GetUserName() const { return m_user.GetName(); }
-  TXDomainCatalogue& GetDomainCatalogue() { return m_domains; }
-  const TXDomainCatalogue& GetDomainCatalogue() const { return m_domains; }
+  TXDomainCatalogue& GetDomainCatalogue() { return m_domains.GetCatalogue(); }
+  const TXDomainCatalogue& GetDomainCatalogue() const { return m_domains.GetCatalogue(); }
 
   // 1 held, 2 or 3 not held (a stored value of another kind reads 3).
   int GetRight(uint32_t right) const;
@@ -73,8 +73,8 @@ class TXSession {
   // The session's mode word (0: a local session).
   int32_t GetMode() const { return m_nMode; }
   void SetMode(int32_t mode) { m_nMode = mode; }
-  // The semantic-domain manager; none here.
-  TXFirst* GetDomainManager() const { return nullptr; }
+  // The semantic-domain manager (over the catalogue above).
+  TXDomainManager* GetDomainManager() { return &m_domains; }
   // The session's action for the change-of-login command (33205): nothing
   // to change in a local session, so it is only counted.
   void RunLoginAction(TXSuccess& result, TXBusClient* client) {
@@ -89,7 +89,7 @@ class TXSession {
   int32_t m_nMode = 0;
   int m_nLoginActions = 0;
   TXUserObject m_user;
-  TXDomainCatalogue m_domains;
+  TXDomainManager m_domains;
   std::map<uint32_t, int> m_rights;
 };
 
