@@ -12,7 +12,9 @@
 #include "tx/report_sheet_interface.h"
 #include "viewhost/html_frameset_export.h"
 #include "viewhost/user_doc_engine.h"
+#include "widgetkit/dialog_driver.h"
 #include "widgetkit/message_box.h"
+#include "widgetkit/print_manager.h"
 #include "widgetkit/user_agent.h"
 
 namespace fs = std::filesystem;
@@ -191,7 +193,7 @@ TEST_F(FramesetTest, PrintingWritesEveryPageIntoThePrinter) {
   // unmodified.
   const TXString never = doc->GetSummaryInfo()->GetLastPrintedText();
   ASSERT_FALSE(doc->IsModified());
-  TXUserAgent::Get().ScriptAnswer(TXQuestionKind::MessageBox, kTXStay);
+  TXUserAgent::Get().ScriptDialog(TXPrintDialog::kTemplateId, [](TXDialogDriver& d) { d.PressCancel(); });
   EXPECT_TRUE(doc->PrintSheet(0, 1).Failed());
   EXPECT_FALSE(fs::exists(dir / "printer"));
   EXPECT_EQ(doc->GetSummaryInfo()->GetLastPrintedText(), never);
@@ -201,6 +203,23 @@ TEST_F(FramesetTest, PrintingWritesEveryPageIntoThePrinter) {
   // One job: its pages in job order (the second sheet's first).
   EXPECT_EQ(Tree(dir / "printer"), (std::set<std::string>{"page-0001.png", "page-0002.png"}));
   EXPECT_FALSE(doc->GetSummaryInfo()->GetLastPrintedText().IsEmpty());
+  // The print dialog chooses the folder and the pages; a backward range is
+  // refused and the dialog stays until it is corrected.
+  const fs::path chosen = dir / "chosen";
+  bool refused = false;
+  TXUserAgent::Get().ScriptDialog(TXPrintDialog::kTemplateId, [&](TXDialogDriver& d) {
+    d.SetText(TXPrintDialog::kFolder, TXString(chosen.string()));
+    d.Click(TXPrintDialog::kPageRange);
+    d.SetValue(TXPrintDialog::kFromPage, 2);
+    d.SetValue(TXPrintDialog::kToPage, 1);
+    d.PressOK();
+    refused = !d.IsEnded();
+    d.SetValue(TXPrintDialog::kToPage, 2);
+    d.PressOK();
+  });
+  ASSERT_TRUE(doc->PrintSheets({1, 0}, 0, 1).Succeeded()) << doc->GetLastError().str();
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(Tree(chosen), (std::set<std::string>{"page-0002.png"}));
 }
 
 // The eleven characters, and names of nothing but dots.

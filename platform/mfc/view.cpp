@@ -1,5 +1,6 @@
 #include "mfc/view.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "mfc/frame_wnd.h"
@@ -85,7 +86,10 @@ BOOL CView::DoFilePrint(CPrintInfo* info) {
   }
   OnBeginPrinting(&dc, info);
   BOOL ok = TRUE;
-  for (info->m_nCurPage = info->GetMinPage(); info->m_nCurPage <= info->GetMaxPage(); ++info->m_nCurPage) {
+  // The pages the user chose, within the job's.
+  const UINT from = std::max<UINT>(info->GetMinPage(), static_cast<UINT>(info->m_pPrinter->GetFromPage()));
+  const UINT to = std::min<UINT>(info->GetMaxPage(), static_cast<UINT>(info->m_pPrinter->GetToPage()));
+  for (info->m_nCurPage = from; info->m_nCurPage <= to; ++info->m_nCurPage) {
     info->m_bContinuePrinting = TRUE;
     OnPrepareDC(&dc, info);
     if (!info->m_bContinuePrinting) break;

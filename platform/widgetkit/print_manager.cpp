@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "fndkit/file_descriptor.h"
+#include "widgetkit/dialog_template.h"
 #include "widgetkit/message_box.h"
 
 namespace {
@@ -25,7 +26,57 @@ void Record(const TXString& line) {
   Log().lines.push_back(line);
 }
 
+void RegisterPrintTemplate() {
+  static const bool registered = [] {
+    TXDialogTemplates::Register({TXPrintDialog::kTemplateId, "Print",
+                                 {{1, TXControlKind::Button, "OK"},
+                                  {2, TXControlKind::Button, "Cancel"},
+                                  {TXPrintDialog::kFolder, TXControlKind::Edit, ""},
+                                  {TXPrintDialog::kAllPages, TXControlKind::Radio, "All", TXControlTemplate::kGroupStart},
+                                  {TXPrintDialog::kPageRange, TXControlKind::Radio, "Pages"},
+                                  {TXPrintDialog::kFromPage, TXControlKind::Spin, ""},
+                                  {TXPrintDialog::kToPage, TXControlKind::Spin, ""}}});
+    return true;
+  }();
+  (void)registered;
+}
+
 }  // namespace
+
+TXPrintDialog::TXPrintDialog(TXPrintJobChoice& choice, HWND owner)
+    : TXDialog(nullptr, kTemplateId, 0, owner), m_choice(choice) {
+  RegisterPrintTemplate();
+}
+
+BOOL TXPrintDialog::OnInitDialog() {
+  TXControl* folder = nullptr;
+  if (!BindControl(kFolder, &folder)) return FALSE;
+  folder->SetText(m_choice.folder);
+  for (int id : {kAllPages, kPageRange})
+    if (TXControl* radio = GetControl(id)) (void)radio->SetCheck((id == kAllPages) == m_choice.allPages);
+  for (int id : {kFromPage, kToPage}) {
+    TXControl* page = GetControl(id);
+    if (!page) return FALSE;
+    page->SetRange(1, 9999);
+    page->SetValue(id == kFromPage ? m_choice.fromPage : m_choice.toPage);
+  }
+  return TRUE;
+}
+
+BOOL TXPrintDialog::OnCommand(WPARAM command) {
+  if ((command & 0xFFFF) != 1) return FALSE;
+  TXPrintJobChoice chosen = m_choice;
+  chosen.folder = GetControl(kFolder)->GetText();
+  const TXControl* range = GetControl(kPageRange);
+  chosen.allPages = !(range && range->GetCheck());
+  chosen.fromPage = static_cast<int>(GetControl(kFromPage)->GetValue());
+  chosen.toPage = static_cast<int>(GetControl(kToPage)->GetValue());
+  if (chosen.folder.IsEmpty() || (!chosen.allPages && (chosen.fromPage < 1 || chosen.toPage < chosen.fromPage)))
+    return TRUE;  // nothing to print into, or no page: the user corrects it
+  m_choice = chosen;
+  EndDialog(1);
+  return TRUE;
+}
 
 TXString TXDocPrintManager::GetPrinterFolder() {
   if (const char* env = std::getenv("TX_PRINTER_DIR"); env && *env) return TXString(env);
@@ -42,11 +93,18 @@ int TXDocPrintManager::GetResolution() {
 }
 
 bool TXDocPrintManager::StartJob(bool showDialog, const TXString& title) {
-  if (showDialog && TXQuestionBox("Print " + title + "?", "Print", kTXGoAhead) != kTXGoAhead) {
-    Record("cancelled " + title);
-    return false;
+  TXPrintJobChoice choice;
+  choice.folder = GetPrinterFolder();
+  if (showDialog) {
+    TXPrintDialog dialog(choice);
+    if (dialog.DoModal() != 1) {
+      Record("cancelled " + title);
+      return false;
+    }
   }
-  m_strFolder = GetPrinterFolder();
+  m_nFromPage = choice.allPages ? 1 : choice.fromPage;
+  m_nToPage = choice.allPages ? 0xFFFF : choice.toPage;
+  m_strFolder = choice.folder;
   std::error_code ec;
   std::filesystem::create_directories(m_strFolder.str(), ec);
   if (!std::filesystem::is_directory(m_strFolder.str(), ec)) {
