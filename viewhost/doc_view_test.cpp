@@ -300,7 +300,24 @@ TEST_F(DocWindows, LevelButtonsAreWindowsWhoseClickIsTheirCommand) {
         return CallNextHookEx(nullptr, code, w, l);
       },
       nullptr, GetCurrentThreadId());
-  SendMessage(strip->GetButtonWindow(3), WM_LBUTTONUP, 0, 0);
+  // Held, the button shows its pressed cell of bitmap 8702, in the system's
+  // colours; released, the normal one again, and its command goes.
+  HWND held = strip->GetButtonWindow(3);
+  TXRasterSurface face(11, 11, 96);
+  TXSetWindowSurface(held, &face);
+  auto paintedFace = [&] {
+    InvalidateRect(held, nullptr, FALSE);
+    UpdateWindow(held);
+    return face.GetPixel(9, 1);
+  };
+  EXPECT_EQ(paintedFace(), GetSysColor(COLOR_BTNFACE));
+  SendMessage(held, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  EXPECT_TRUE(strip->IsButtonPressed(3));
+  EXPECT_EQ(paintedFace(), GetSysColor(COLOR_BTNSHADOW));
+  SendMessage(held, WM_LBUTTONUP, 0, 0);
+  EXPECT_FALSE(strip->IsButtonPressed(3));
+  EXPECT_EQ(paintedFace(), GetSysColor(COLOR_BTNFACE));
+  TXSetWindowSurface(held, nullptr);
   UnhookWindowsHookEx(hook);
   EXPECT_EQ(commands, (std::vector<WPARAM>{3600}));
   const uint16_t none[6] = {0, 0, 0, 0, 0, 0};

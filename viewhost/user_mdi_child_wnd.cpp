@@ -15,6 +15,7 @@
 #include "mfc/win_app.h"
 #include "widgetkit/status_object.h"
 #include "win32/gdi/gdi.h"
+#include "widgetkit/draw/image_list.h"
 #include "win32/icon.h"
 #include "win32/gdi/paint.h"
 #include "win32/system.h"
@@ -28,33 +29,33 @@ constexpr int kRowBase = 3000;
 constexpr int kColumnBase = 3500;
 constexpr int kSecondGroup = 100;
 
-// The button bitmap: 11 columns of 11 x 11 cells (level 1 to 10 and the
-// second group's first button), the normal row above the pressed one, drawn
-// in code in the system's button colours.
-HBITMAP ButtonBitmap() {
-  static HBITMAP bitmap = nullptr;
-  if (bitmap) return bitmap;
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  bitmap = CreateCompatibleBitmap(screen, 11 * 11, 22);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-  HBRUSH shadow = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
-  (void)SetBkMode(dc, TRANSPARENT);
+// The button bitmap 8702: 11 columns of 11 x 11 cells (levels 1 to 9, 0
+// for the tenth, and the mark of a second group's first button), the
+// normal row above the pressed one, in the system's button colours of the
+// moment it is loaded.
+void PaintButtonCells(CGUIView& v) {
+  auto fill = [&](const RECT& r, int sysColor) {
+    const COLORREF c = GetSysColor(sysColor);
+    v.SetPattern(2);
+    v.SetColors(c, c);
+    v.FillRect(r);
+  };
   for (int row = 0; row < 2; ++row)
     for (int col = 0; col < 11; ++col) {
-      RECT cell{col * 11, row * 11, col * 11 + 11, row * 11 + 11};
-      (void)FillRect(dc, &cell, row ? shadow : face);
-      (void)FrameRect(dc, &cell, shadow);
-      const std::string mark = col == 10 ? "+" : std::to_string(col + 1 == 10 ? 0 : col + 1);
-      (void)TextOut(dc, cell.left + 3, cell.top, mark.c_str(), static_cast<int>(mark.size()));
+      const RECT cell{col * 11, row * 11, col * 11 + 11, row * 11 + 11};
+      fill(cell, row ? COLOR_BTNSHADOW : COLOR_BTNFACE);
+      v.SetLine(GetSysColor(COLOR_BTNTEXT), 0, 0);
+      v.FrameRect(cell);
+      const int x = cell.left + 5, y = cell.top + 3;
+      if (col == 10) {  // a plus
+        v.DrawLine(POINT{x - 2, y + 2}, POINT{x + 3, y + 2});
+        v.DrawLine(POINT{x, y}, POINT{x, y + 5});
+      } else {  // a bar per level, up to five, taller for the higher ones
+        const int level = col + 1 == 10 ? 0 : col + 1;
+        for (int k = 0; k < std::min(level, 5); ++k)
+          v.DrawLine(POINT{cell.left + 2 + k, y + 5 - k}, POINT{cell.left + 2 + k, y + 6});
+      }
     }
-  (void)DeleteObject(face);
-  (void)DeleteObject(shadow);
-  (void)SelectObject(dc, old);
-  (void)DeleteDC(dc);
-  return bitmap;
 }
 
 // A button: draws its cell; a release of the left button is its click.
@@ -66,18 +67,28 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       HDC dc = BeginPaint(hwnd, &ps);
       const int index = static_cast<int>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
       const int column = strip ? strip->GetButtonColumn(index) : -1;
-      if (column >= 0) {
+      HBITMAP bitmap = strip && strip->GetOwnerFrame() ? strip->GetOwnerFrame()->GetButtonBitmap() : nullptr;
+      if (column >= 0 && bitmap) {
         HDC cells = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(cells, ButtonBitmap());
-        (void)BitBlt(dc, 0, 0, 11, 11, cells, column * 11, 0, SRCCOPY);
+        HGDIOBJ old = SelectObject(cells, bitmap);
+        (void)BitBlt(dc, 0, 0, 11, 11, cells, column * 11, strip->IsButtonPressed(index) ? 11 : 0, SRCCOPY);
         (void)SelectObject(cells, old);
         (void)DeleteDC(cells);
       }
       EndPaint(hwnd, &ps);
       return 0;
     }
+    case WM_LBUTTONDOWN:
+      // Pressed while the button is held.
+      if (strip) strip->SetButtonPressed(static_cast<int>(GetWindowLongPtr(hwnd, GWLP_USERDATA)), true);
+      (void)SetCapture(hwnd);
+      return 0;
     case WM_LBUTTONUP:
-      if (strip) (void)strip->SendMessage(WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(hwnd)), 0);
+      if (GetCapture() == hwnd) (void)ReleaseCapture();
+      if (strip) {
+        strip->SetButtonPressed(static_cast<int>(GetWindowLongPtr(hwnd, GWLP_USERDATA)), false);
+        (void)strip->SendMessage(WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(hwnd)), 0);
+      }
       return 0;
     default:
       return DefWindowProc(hwnd, msg, wParam, lParam);
@@ -109,6 +120,16 @@ bool TXOutlineButtonStrip::Create(HWND parent) {
 void TXOutlineButtonStrip::SetRect(const RECT& rect) {
   m_rect = rect;
   if (m_hWnd) MoveWindow(rect);
+}
+
+bool TXOutlineButtonStrip::IsButtonPressed(int index) const {
+  return index >= 0 && index < kMaxButtons && m_buttons[index].pressed;
+}
+
+void TXOutlineButtonStrip::SetButtonPressed(int index, bool pressed) {
+  if (index < 0 || index >= kMaxButtons || m_buttons[index].pressed == pressed) return;
+  m_buttons[index].pressed = pressed;
+  if (m_buttons[index].window) ::InvalidateRect(m_buttons[index].window, nullptr, FALSE);
 }
 
 HWND TXOutlineButtonStrip::GetButtonWindow(int index) const {
@@ -261,6 +282,15 @@ CUserMDIChildWnd::CUserMDIChildWnd() = default;
 
 CUserMDIChildWnd::~CUserMDIChildWnd() {
   if (m_pDocView) m_pDocView->OnFrameGone();
+  if (m_hButtonBitmap) (void)DeleteObject(m_hButtonBitmap);
+}
+
+HBITMAP CUserMDIChildWnd::GetButtonBitmap() {
+  if (!m_hButtonBitmap) {
+    TXBitmapResources::Register(kButtonBitmapId, 11 * 11, 22, PaintButtonCells);  // in today's colours
+    m_hButtonBitmap = TXBitmapResources::Load(kButtonBitmapId);
+  }
+  return m_hButtonBitmap;
 }
 
 BOOL CUserMDIChildWnd::PreCreateWindow(CREATESTRUCT& cs) {

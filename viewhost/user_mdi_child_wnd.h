@@ -77,6 +77,10 @@ class TXOutlineButtonStrip : public CWnd {
   bool Create(HWND parent);
   // The button window of the index; null without one.
   HWND GetButtonWindow(int index) const;
+  CUserMDIChildWnd* GetOwnerFrame() const { return m_pOwner; }
+  // A button shows its pressed cell while the left button holds it.
+  bool IsButtonPressed(int index) const;
+  void SetButtonPressed(int index, bool pressed);
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   int GetKind() const { return m_nKind; }
   // Buttons 0..first-1 shown, the hidden group hidden, the second group
@@ -107,6 +111,7 @@ class TXOutlineButtonStrip : public CWnd {
   struct Button {
     int id = 0;
     bool shown = false;
+    bool pressed = false;
     HWND window = nullptr;
   };
   // Makes, shows, hides or destroys the button windows as the slots say.
@@ -186,6 +191,10 @@ class CUserMDIChildWnd : public CMDIChildWnd {
 
   // 0 none, 1 sizing, 2 moving.
   int GetSystemCommandState() const { return m_nSysCommand; }
+  // The level buttons' bitmap (8702) in the system's colours, loaded on
+  // the first button drawing and kept while the window lives.
+  static constexpr uint16_t kButtonBitmapId = 8702;
+  HBITMAP GetButtonBitmap();
 
  private:
   void SendWindowEvent(int code, int32_t first, int32_t second);
@@ -204,4 +213,5 @@ class CUserMDIChildWnd : public CMDIChildWnd {
   uint16_t m_counts[6] = {0, 0, 0, 0, 0, 0};
   int m_nSysCommand = 0;
   int32_t m_seen[2] = {0, 0};
+  HBITMAP m_hButtonBitmap = nullptr;
 };

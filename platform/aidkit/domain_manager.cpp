@@ -14,8 +14,9 @@ int TXDomainManager::Reload() {
   std::vector<TXDomainCatalogue::Entry> entries;
   for (int i = 0; i < read.GetCount(); ++i) entries.push_back(read.GetAt(i));
   // The folder's order is the file system's: the list goes by id.
-  std::sort(entries.begin(), entries.end(),
-            [](const TXDomainCatalogue::Entry& a, const TXDomainCatalogue::Entry& b) { return a.id.str() < b.id.str(); });
+  std::sort(entries.begin(), entries.end(), [](const TXDomainCatalogue::Entry& a, const TXDomainCatalogue::Entry& b) {
+    return a.id.str() < b.id.str();
+  });
   m_catalogue.Clear();
   for (const auto& e : entries) (void)m_catalogue.Add(e.id, e.name);
   m_bRead = true;
