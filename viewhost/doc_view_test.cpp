@@ -174,6 +174,38 @@ TEST_F(DocWindows, ASheetIsShownOnlyWhenItsReportCanBeHad) {
   EXPECT_EQ(doc->GetActiveSheet(), -1);
 }
 
+// A sheet shown from inside a switch (a notification the switch causes)
+// is refused and changes nothing: the switch ends on its own sheet.
+TEST_F(DocWindows, AShowSheetNestedInASwitchIsRefused) {
+  std::string error;
+  ASSERT_TRUE(txsample::FillSampleDocument(doc, error)) << error;
+  ASSERT_GE(doc->GetSheetCount(), 2);
+  ASSERT_TRUE(view->ShowSheet(view->SheetIdAt(0)).Succeeded());
+  static _TXUserDocView* shown = nullptr;
+  static int32_t other = -1;
+  static std::vector<bool> nested;
+  shown = view;
+  other = view->SheetIdAt(0);
+  nested.clear();
+  // The second sheet was split: the switch makes a pane, whose update is a
+  // message the hook sees.
+  static_cast<_TXReportSheet*>(doc->GetSheetByIndex(1))->GetViewState().splitterRow = 80;
+  HHOOK hook = SetWindowsHookEx(
+      WH_CALLWNDPROC,
+      [](int code, WPARAM w, LPARAM l) -> LRESULT {
+        if (nested.empty()) nested.push_back(shown->ShowSheet(other).Succeeded());
+        return CallNextHookEx(nullptr, code, w, l);
+      },
+      nullptr, GetCurrentThreadId());
+  const bool outer = view->ShowSheet(view->SheetIdAt(1)).Succeeded();
+  UnhookWindowsHookEx(hook);
+  EXPECT_TRUE(outer);
+  ASSERT_EQ(nested.size(), 1u) << "the switch sent no message";
+  EXPECT_FALSE(nested[0]);
+  EXPECT_EQ(Current(), 1);
+  EXPECT_EQ(view->GetTabs()->GetCurSel(), 1);
+}
+
 TEST_F(DocWindows, TheViewModeIsTheShowingViewsOutlineFlag) {
   ASSERT_GE(doc->NewSheet("", "One"), 0);
   TXReportController* shown = view->GetController();
