@@ -39,7 +39,8 @@ struct ProgramRun {
   std::string log;
 };
 
-// Settings in `config`; `env` adds variables for the program.
+// Settings in `config`; `env` adds variables for the program. The program
+// runs headless unless `env` names a DISPLAY.
 inline ProgramRun Program(const std::filesystem::path& config, const std::vector<std::string>& args,
                           const std::filesystem::path& cwd = {}, const char* libraryPath = nullptr,
                           const std::vector<std::pair<std::string, std::string>>& env = {}) {
@@ -48,6 +49,7 @@ inline ProgramRun Program(const std::filesystem::path& config, const std::vector
   if (pid == 0) {
     setenv("TX_CONFIG_HOME", config.c_str(), 1);
     if (libraryPath) setenv("LD_LIBRARY_PATH", libraryPath, 1);
+    unsetenv("DISPLAY");  // headless unless the test gives a display
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
     int fd = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

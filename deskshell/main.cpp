@@ -3,7 +3,10 @@
 // application (CGUIUserApp): start-up, the start actions, a document named
 // on the command line, then the message loop. Without a display front end
 // the loop ends as soon as it is idle, and the program closes what is open
-// and ends.
+// and ends. With a display (DISPLAY set) and neither "-batch" nor "-script",
+// the windows show on it (platform/x11) and the loop waits for the user
+// until the main window is closed; a display that cannot be opened is told
+// and the run goes on headless.
 //
 //   deskshell [document]
 //   deskshell -script <script file>       # runs the script after start-up
@@ -18,15 +21,28 @@
 // standard error.
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "deskshell/launch.h"
 #include "deskshell/user_app.h"
 #include "modloader/module_loader.h"
+#include "utilkit/launch_record.h"
 #include "widgetkit/answer_file.h"
+#include "x11/x11_front_end.h"
 
 namespace {
 CGUIUserApp theApp;
+
+// A launch run ("-batch", "-script") is unattended: it never shows windows.
+bool WantsDisplay(const std::vector<TXString>& args) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) return false;
+  for (const TXString& a : args)
+    if (TXFindLaunchOption(a)) return false;
+  return true;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,7 +71,16 @@ int main(int argc, char** argv) {
                  loader.IsServed(line.engine.str()) ? "served" : "not served");
   }
   TXSetSuiteComponentSource([&loader](const TXString& name) { return loader.HasComponent(name.str()); });
+  std::unique_ptr<TXX11FrontEnd> display;
+  if (WantsDisplay(args)) {
+    display = TXX11FrontEnd::Open(nullptr, &why);
+    if (display)
+      display->Install();
+    else
+      std::fprintf(stderr, "deskshell: %s: running without a display\n", why.c_str());
+  }
   int code = AfxWinMain(argc, argv);
+  display.reset();  // the windows are gone: back to headless before the modules go
   TXSetSuiteComponentSource(nullptr);
   loader.Stop();
   if (TXStatusReport::HasLaunchCode()) {

@@ -5,6 +5,7 @@
 #include "appframe/app_engine.h"
 #include "eventwire/bus.h"
 #include "fndkit/file_descriptor.h"
+#include "win32/front_end.h"
 #include "win32/message_queue.h"
 
 namespace {
@@ -130,6 +131,9 @@ BOOL TXApplication::StartUp() {
   if (!CreateAppGUI(&gui) || !gui) return FALSE;
   m_gui.reset(gui);
   (void)ProbeAnalysisModule();  // its answer only tells whether the module was asked
+  // On a display the main window shows, filling the screen, before the
+  // file opens in it; headless it stays an object nobody sees.
+  if (TXGetDisplayFrontEnd() && m_pMainWnd) m_pMainWnd->ShowWindow(SW_SHOWMAXIMIZED);
   OpenCommandLineFile();
   m_engine->StartAutomaticSave();
   return TRUE;
@@ -143,9 +147,21 @@ void TXApplication::OpenCommandLineFile() {
 
 int TXApplication::Run() {
   MSG msg;
+  bool idled = false;
   for (;;) {
     if (TXBus::DeliverPosted() > 0) continue;
-    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) break;  // idle: nothing will come
+    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (!TXGetDisplayFrontEnd()) break;  // idle: nothing will come
+      // On a display the user is still to come. Idle work once per idle
+      // spell; bus posts do not wake the queue, so look again soon.
+      if (!idled)
+        for (LONG count = 0; OnIdle(count); ++count) {
+        }
+      idled = true;
+      (void)TXWaitMessage(100);
+      continue;
+    }
+    idled = false;
     if (msg.message == WM_QUIT) {
       m_nExitCode = static_cast<int>(msg.wParam);
       break;

@@ -13,9 +13,11 @@
 // actions). RunLaunchRequest is the program's to call, never the
 // framework's. Any step answering 0 fails start-up (exit code 1).
 //
-// Run is the message loop. Without a display front end it ends as soon as it
-// goes idle: no posted message, no posted bus message (a due timer is
-// served, but a timer alone keeps nothing alive). ExitInstance then runs the
+// Run is the message loop. Without a display front end (win32/front_end.h)
+// it ends as soon as it goes idle: no posted message, no posted bus message
+// (a due timer is served, but a timer alone keeps nothing alive). With one
+// it runs OnIdle when it goes idle and waits for the user until WM_QUIT
+// (the main window's destruction posts it). ExitInstance then runs the
 // engine's Shutdown (and with it the close step) and releases the engine
 // before the modules it talked to go away.
 //

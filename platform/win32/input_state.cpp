@@ -1,5 +1,6 @@
 #include "win32/input_state.h"
 
+#include "win32/front_end.h"
 #include "win32/system.h"
 
 #include <algorithm>
@@ -83,9 +84,13 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR id) {
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-  std::lock_guard lk(Table().mu);
-  HCURSOR old = Table().cursor;
-  Table().cursor = cursor;
+  HCURSOR old;
+  {
+    std::lock_guard lk(Table().mu);
+    old = Table().cursor;
+    Table().cursor = cursor;
+  }
+  if (old != cursor) txwin32::NotifyCursor(cursor);
   return old;
 }
 

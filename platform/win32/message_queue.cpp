@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "win32/front_end.h"
 #include "win32/hook.h"
 #include "win32/input_state.h"
 #include "win32/timer.h"
@@ -53,6 +54,7 @@ void WakeAll() {
     ++q->version;
     q->cv.notify_all();
   }
+  NotifyWake();
 }
 
 }  // namespace txwin32
@@ -62,6 +64,12 @@ using namespace txwin32;
 namespace {
 
 thread_local int t_inSend = 0;
+
+// The front end, when it serves the calling thread.
+TXDisplayFrontEnd* DisplayOfThisThread() {
+  TXDisplayFrontEnd* f = TXGetDisplayFrontEnd();
+  return f && f->Thread() == GetCurrentThreadId() ? f : nullptr;
+}
 
 bool InRange(UINT msg, UINT lo, UINT hi) { return (lo == 0 && hi == 0) || (msg >= lo && msg <= hi); }
 
@@ -105,6 +113,7 @@ bool ServiceSends() {
 // One retrieval attempt; `version` receives the queue version seen, so that
 // a waiting GetMessage misses no wake-up.
 bool PeekOnce(MSG* out, HWND hwnd, UINT lo, UINT hi, UINT flags, uint64_t* version, bool* badFilter) {
+  if (TXDisplayFrontEnd* f = DisplayOfThisThread()) f->Poll();
   ServiceSends();
   std::lock_guard lk(S().mu);
   Queue& q = QueueOf(GetCurrentThreadId());
@@ -155,6 +164,28 @@ std::chrono::milliseconds NextTimerWait() {
   return std::chrono::milliseconds(best);
 }
 
+// Waits, for at most `limit` (and never past the next due timer), until the
+// calling thread's queue changes from version `seen`; a front end serving
+// the thread does the waiting, so display events end it as well.
+void WaitForChange(uint64_t seen, std::chrono::milliseconds limit) {
+  std::unique_lock lk(S().mu);
+  Queue& q = QueueOf(GetCurrentThreadId());
+  auto changed = [&] { return q.version != seen || !q.sends.empty(); };
+  if (changed()) return;
+  if (TXDisplayFrontEnd* f = DisplayOfThisThread()) {
+    auto wait = std::min(limit, NextTimerWait());
+    lk.unlock();
+    f->Wait(static_cast<DWORD>(wait.count()));
+    return;
+  }
+  if (S().testClock && limit == std::chrono::milliseconds::max())
+    q.cv.wait(lk, changed);
+  else if (S().testClock)
+    q.cv.wait_for(lk, limit, changed);
+  else
+    q.cv.wait_for(lk, std::min(limit, NextTimerWait()), changed);
+}
+
 MSG MakeMsg(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   MSG m{hwnd, msg, wParam, lParam, NowLocked(), {}};
   return m;
@@ -184,6 +215,7 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   q.posted.push_back(m);
   ++q.version;
   q.cv.notify_all();
+  NotifyWake();
   return TRUE;
 }
 
@@ -195,6 +227,7 @@ BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
   it->second->posted.push_back(MakeMsg(nullptr, msg, wParam, lParam));
   ++it->second->version;
   it->second->cv.notify_all();
+  NotifyWake();
   return TRUE;
 }
 
@@ -224,6 +257,7 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       target.sends.push_back(p);
       ++target.version;
       target.cv.notify_all();
+      NotifyWake();
     }
   }
   if (owner == self) {
@@ -290,17 +324,42 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
       return msg->message == WM_QUIT ? 0 : 1;
     }
     if (bad) return -1;
-    std::unique_lock lk(S().mu);
-    Queue& q = QueueOf(GetCurrentThreadId());
-    auto changed = [&] { return q.version != seen || !q.sends.empty(); };
-    if (S().testClock)
-      q.cv.wait(lk, changed);
-    else
-      q.cv.wait_for(lk, NextTimerWait(), changed);
+    WaitForChange(seen, std::chrono::milliseconds::max());
   }
 }
 
-BOOL TranslateMessage(const MSG* msg) { return (msg && msg->message == WM_KEYDOWN) ? TRUE : FALSE; }
+BOOL TXWaitMessage(DWORD ms) {
+  uint64_t seen = 0;
+  {
+    std::lock_guard lk(S().mu);
+    seen = QueueOf(GetCurrentThreadId()).version;
+  }
+  MSG m;
+  if (PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE)) return TRUE;
+  WaitForChange(seen, std::chrono::milliseconds(ms));
+  return PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+  if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+  std::u32string chars;
+  if (TXDisplayFrontEnd* f = DisplayOfThisThread(); f && f->CharactersFor(*msg, &chars)) {
+    // The characters come next, before the key's release already queued.
+    const UINT kind = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    std::lock_guard lk(S().mu);
+    if (Window* w = Find(msg->hwnd)) {
+      Queue& q = QueueOf(w->thread);
+      auto at = q.posted.begin();
+      for (char32_t c : chars) {
+        MSG m = MakeMsg(msg->hwnd, kind, static_cast<WPARAM>(c), msg->lParam);
+        m.pt = msg->pt;
+        at = std::next(q.posted.insert(at, m));
+      }
+      ++q.version;
+    }
+  }
+  return msg->message == WM_KEYDOWN ? TRUE : FALSE;
+}
 
 LRESULT DispatchMessage(const MSG* msg) {
   if (!msg) return 0;

@@ -50,8 +50,10 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
 // a bad window filter, else 1. With the test clock (timer.h) a wait ends when
 // a message arrives or the clock is advanced.
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
-// Headless: no character messages are made; answers whether the message was
-// a key-down.
+// Headless: no character messages are made. A key-down that came from a
+// display front end (front_end.h) makes the characters its keyboard layout
+// gives (WM_CHAR, WM_SYSCHAR for WM_SYSKEYDOWN), retrieved next, before
+// anything already queued. Answers whether the message was a key-down.
 BOOL TranslateMessage(const MSG* msg);
 // Calls the target's window procedure (or the timer procedure a WM_TIMER
 // carries) and answers its result. A dispatched WM_PAINT validates the

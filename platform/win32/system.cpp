@@ -12,8 +12,10 @@ struct SystemTable {
   std::mutex mu;
   std::map<int, int> metrics;
   std::map<int, COLORREF> colors;
+  UINT doubleClickMs = 500;
   SystemTable() { Defaults(); }
   void Defaults() {
+    doubleClickMs = 500;
     metrics = {{SM_CXSCREEN, 1024}, {SM_CYSCREEN, 768}, {SM_CXVSCROLL, 16}, {SM_CYHSCROLL, 16},
                {SM_CYCAPTION, 18},  {SM_CXBORDER, 1},   {SM_CYBORDER, 1},   {SM_CXICON, 32},
                {SM_CYICON, 32},     {SM_CXCURSOR, 32},  {SM_CYCURSOR, 32},  {SM_CYMENU, 18},
@@ -71,6 +73,17 @@ BOOL GetVersionEx(OSVERSIONINFO* info) {
 }
 
 UINT GetACP() { return 65001; }
+
+UINT GetDoubleClickTime() {
+  std::lock_guard lk(Table().mu);
+  return Table().doubleClickMs;
+}
+
+BOOL SetDoubleClickTime(UINT ms) {
+  std::lock_guard lk(Table().mu);
+  Table().doubleClickMs = ms ? ms : 500;
+  return TRUE;
+}
 
 void TXWin32System::SetMetric(int index, int value) {
   std::lock_guard lk(Table().mu);

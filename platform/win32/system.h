@@ -75,6 +75,10 @@ struct OSVERSIONINFO {
 BOOL GetVersionEx(OSVERSIONINFO* info);
 // 65001: texts are UTF-8 throughout.
 UINT GetACP();
+// The longest time between the presses of a double click (500 ms unless
+// set; 0 sets the default).
+UINT GetDoubleClickTime();
+BOOL SetDoubleClickTime(UINT ms);
 
 class TXWin32System {
  public:

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "win32/front_end.h"
 #include "win32/system.h"
 #include "win32/win_state.h"
 
@@ -45,6 +46,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
   Queue& q = QueueOf(thread);
   ++q.version;
   q.cv.notify_all();
+  NotifyWake();
   return id;
 }
 

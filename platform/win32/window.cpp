@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "win32/front_end.h"
 #include "win32/hook.h"
 #include "win32/message_queue.h"
 #include "win32/system.h"
@@ -164,6 +165,7 @@ BOOL Place(HWND hwnd, int x, int y, int cx, int cy, UINT flags) {
   if (sized)
     Call(hwnd, WM_SIZE, SIZE_RESTORED,
          static_cast<LPARAM>(MAKELONG(static_cast<WORD>(newW), static_cast<WORD>(newH))));
+  if ((moved || sized) && IsWindow(hwnd)) NotifyPlaced(hwnd);
   if (show) ShowWindow(hwnd, SW_SHOWNA);
   if (hide) ShowWindow(hwnd, SW_HIDE);
   return TRUE;
@@ -296,6 +298,7 @@ BOOL DestroyWindow(HWND hwnd) {
   Call(hwnd, WM_DESTROY, 0, 0);
   for (HWND d : dependants) DestroyWindow(d);
   Call(hwnd, WM_NCDESTROY, 0, 0);
+  NotifyDestroyed(hwnd);
   std::lock_guard lk(S().mu);
   State& s = S();
   auto it = s.windows.find(ToKey(hwnd));
@@ -638,6 +641,8 @@ BOOL ShowWindow(HWND hwnd, int command) {
   if (sizeChanged || sizeKind != SIZE_RESTORED)
     Call(hwnd, WM_SIZE, sizeKind, static_cast<LPARAM>(MAKELONG(static_cast<WORD>(width), static_cast<WORD>(height))));
   if (nowVisible && !wasVisible) InvalidateRect(hwnd, nullptr, TRUE);
+  if (sizeChanged && IsWindow(hwnd)) NotifyPlaced(hwnd);
+  if (wasVisible != nowVisible && IsWindow(hwnd)) NotifyShown(hwnd, nowVisible);
   return wasVisible ? TRUE : FALSE;
 }
 
@@ -687,7 +692,9 @@ BOOL IsWindowEnabled(HWND hwnd) {
 
 BOOL SetWindowText(HWND hwnd, LPCSTR text) {
   if (!IsWindow(hwnd)) return FALSE;
-  return static_cast<BOOL>(SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)));
+  BOOL done = static_cast<BOOL>(SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)));
+  if (done) NotifyText(hwnd);
+  return done;
 }
 
 int GetWindowText(HWND hwnd, LPSTR buffer, int size) {
@@ -747,6 +754,7 @@ HWND SetCapture(HWND hwnd) {
     S().capture = hwnd;
   }
   if (old && old != hwnd) Call(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+  if (old != hwnd) NotifyCapture(hwnd);
   return old;
 }
 
@@ -762,7 +770,10 @@ BOOL ReleaseCapture() {
     old = S().capture;
     S().capture = nullptr;
   }
-  if (old) Call(old, WM_CAPTURECHANGED, 0, 0);
+  if (old) {
+    Call(old, WM_CAPTURECHANGED, 0, 0);
+    NotifyCapture(nullptr);
+  }
   return TRUE;
 }
 
@@ -789,6 +800,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL) {
   Queue& q = QueueOf(w->thread);
   ++q.version;
   q.cv.notify_all();
+  NotifyWake();
   return TRUE;
 }
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "win32/gdi/window_store.h"
 #include "win32/window.h"
 
 namespace {
@@ -30,10 +31,16 @@ TXGdiSurface* TXGetWindowSurface(HWND hwnd) {
 HDC GetDC(HWND hwnd) {
   if (hwnd && !IsWindow(hwnd)) return nullptr;
   TXGdiSurface* surface = hwnd ? TXGetWindowSurface(hwnd) : nullptr;
+  if (!surface && hwnd) surface = TXWindowStore::SurfaceOf(hwnd);
   return TXCreateSurfaceDC(surface ? surface : TXGdiScreenSurface());
 }
 
-int ReleaseDC(HWND, HDC dc) { return dc && DeleteDC(dc) ? 1 : 0; }
+int ReleaseDC(HWND hwnd, HDC dc) {
+  if (!dc || !DeleteDC(dc)) return 0;
+  RECT client;
+  if (hwnd && TXWindowStore::Enabled() && GetClientRect(hwnd, &client)) TXWindowStore::MarkDrawn(hwnd, client);
+  return 1;
+}
 
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   if (!ps || !IsWindow(hwnd)) return nullptr;
@@ -49,5 +56,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
 
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
   if (!ps || !ps->hdc) return FALSE;
-  return ReleaseDC(hwnd, ps->hdc) ? TRUE : FALSE;
+  if (!DeleteDC(ps->hdc)) return FALSE;
+  TXWindowStore::MarkDrawn(hwnd, ps->rcPaint);
+  return TRUE;
 }

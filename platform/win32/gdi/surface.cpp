@@ -41,6 +41,20 @@ COLORREF TXRasterSurface::GetPixel(int x, int y) const {
   return TXColorFromPixel(m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)]);
 }
 
+void TXRasterSurface::Resize(int width, int height) {
+  width = std::max(1, width);
+  height = std::max(1, height);
+  if (width == m_width && height == m_height) return;
+  std::vector<uint32_t> next(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFFFFFFu);
+  const int w = std::min(width, m_width), h = std::min(height, m_height);
+  for (int y = 0; y < h; ++y)
+    std::copy_n(m_pixels.begin() + static_cast<ptrdiff_t>(y) * m_width, w,
+                next.begin() + static_cast<ptrdiff_t>(y) * width);
+  m_pixels.swap(next);
+  m_width = width;
+  m_height = height;
+}
+
 void TXRasterSurface::Clear(COLORREF color) { std::fill(m_pixels.begin(), m_pixels.end(), TXPixelFromColor(color)); }
 
 bool TXRasterSurface::WritePng(const std::string& path) const {

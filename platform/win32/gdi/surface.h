@@ -94,6 +94,9 @@ class TXRasterSurface : public TXGdiSurface {
   // The colour of one pixel; CLR_INVALID outside the surface.
   COLORREF GetPixel(int x, int y) const;
   void Clear(COLORREF color);
+  // Changes the size in place (device contexts over the surface stay
+  // valid): the pixels both sizes share are kept, new ones are white.
+  void Resize(int width, int height);
   // Writes the pixels as an 8-bit RGB PNG; false (and nothing left behind)
   // when the file cannot be written.
   bool WritePng(const std::string& path) const;

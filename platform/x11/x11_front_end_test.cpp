@@ -1,0 +1,325 @@
+// The front end on a private X server: windows shown and composed, input
+// turned into the layer's messages, and the loop serving both.
+#include "x11/x11_front_end.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "win32/gdi/gdi.h"
+#include "win32/gdi/paint.h"
+#include "win32/gdi/window_store.h"
+#include "win32/input_state.h"
+#include "win32/message_queue.h"
+#include "win32/timer.h"
+#include "win32/win32.h"
+#include "x11/xvfb.h"
+
+#include <X11/Xlib.h>
+
+namespace {
+
+struct Seen {
+  HWND hwnd;
+  UINT msg;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+std::vector<Seen> g_seen;
+
+// Windows paint themselves in the colour kept in their user data.
+LRESULT PaintingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  g_seen.push_back({h, m, w, l});
+  if (m == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    HBRUSH b = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtr(h, GWLP_USERDATA)));
+    RECT all;
+    GetClientRect(h, &all);
+    FillRect(dc, &all, b);
+    DeleteObject(b);
+    EndPaint(h, &ps);
+    return 0;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+class X11FrontEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TXWin32::ResetForTests();
+    std::string why;
+    if (!m_server.Start(640, 480, &why)) GTEST_SKIP() << "no X server for the display tests: " << why;
+    TXString fail;
+    m_display = TXX11FrontEnd::Open(m_server.Display().c_str(), &fail);
+    ASSERT_TRUE(m_display) << fail.c_str();
+    m_display->Install();
+    WNDCLASS wc;
+    wc.lpfnWndProc = PaintingProc;
+    wc.lpszClassName = "Painted";
+    wc.style = CS_DBLCLKS;
+    RegisterClass(&wc);
+    g_seen.clear();
+  }
+  void TearDown() override {
+    m_display.reset();
+    TXWindowStore::ResetForTests();
+    TXWin32::ResetForTests();
+  }
+
+  HWND Make(HWND parent, COLORREF colour, RECT r, DWORD style = 0, const char* title = "Painted") {
+    HWND h = CreateWindowEx(0, "Painted", title, style | (parent ? WS_CHILD : 0), r.left, r.top, r.right - r.left,
+                            r.bottom - r.top, parent, nullptr, nullptr, nullptr);
+    SetWindowLongPtr(h, GWLP_USERDATA, static_cast<LONG_PTR>(colour));
+    return h;
+  }
+
+  // Pumps the way a program's loop does until `done` holds (or 5 s pass).
+  bool PumpUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end) {
+      MSG m;
+      while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+      }
+      m_display->Present();
+      if (done()) return true;
+      (void)TXWaitMessage(20);
+    }
+    return done();
+  }
+
+  // What the screen shows of the window's X window, once it shows `at`
+  // in `colour` (drawing reaches the server asynchronously).
+  bool Shows(HWND top, POINT at, COLORREF colour) {
+    return PumpUntil([&] {
+      TXRasterSurface shot(1, 1);
+      return TXXScreenshot(m_server.Display(), m_display->XWindowOf(top), &shot) &&
+             shot.GetPixel(at.x, at.y) == colour;
+    });
+  }
+
+  void Xdotool(const std::string& args) {
+    const std::string command = "DISPLAY=" + m_server.Display() + " xdotool " + args + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+
+  std::vector<UINT> Kinds(HWND h, UINT lo, UINT hi) const {
+    std::vector<UINT> out;
+    for (const Seen& s : g_seen)
+      if (s.hwnd == h && s.msg >= lo && s.msg <= hi) out.push_back(s.msg);
+    return out;
+  }
+
+  const Seen* Last(HWND h, UINT msg) const {
+    for (auto it = g_seen.rbegin(); it != g_seen.rend(); ++it)
+      if (it->hwnd == h && it->msg == msg) return &*it;
+    return nullptr;
+  }
+
+  TXXvfb m_server;
+  std::unique_ptr<TXX11FrontEnd> m_display;
+};
+
+TEST_F(X11FrontEndTest, ShowsTheComposedTreeAndFollowsItsChanges) {
+  const COLORREF kFrame = RGB(200, 0, 0), kChild = RGB(0, 0, 200), kInner = RGB(0, 160, 0);
+  HWND top = Make(nullptr, kFrame, {20, 30, 320, 230});
+  HWND child = Make(top, kChild, {50, 40, 150, 140}, WS_VISIBLE);
+  HWND inner = Make(child, kInner, {80, 80, 200, 200}, WS_VISIBLE);  // sticks out of its parent
+  ShowWindow(top, SW_SHOW);
+  ASSERT_NE(m_display->XWindowOf(top), 0u);
+  EXPECT_EQ(m_display->XWindowOf(child), 0u) << "children are composed, not X windows";
+  ASSERT_TRUE(Shows(top, {10, 10}, kFrame));
+  EXPECT_TRUE(Shows(top, {60, 50}, kChild));
+  EXPECT_TRUE(Shows(top, {135, 125}, kInner));
+  EXPECT_TRUE(Shows(top, {160, 130}, kFrame)) << "a child is clipped to its parent";
+
+  auto windows = TXXListWindows(m_server.Display());
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_EQ(windows[0].name, "Painted");
+  EXPECT_EQ(windows[0].width, 300);
+  EXPECT_FALSE(windows[0].overrideRedirect);
+
+  ShowWindow(child, SW_HIDE);
+  EXPECT_TRUE(Shows(top, {60, 50}, kFrame)) << "what a hidden child covered shows again";
+  ShowWindow(child, SW_SHOW);
+  MoveWindow(child, 150, 100, 100, 60, FALSE);
+  EXPECT_TRUE(Shows(top, {60, 50}, kFrame));
+  EXPECT_TRUE(Shows(top, {160, 110}, kChild));
+
+  SetWindowText(top, "Renamed");
+  MoveWindow(top, 10, 10, 400, 300, TRUE);
+  EXPECT_TRUE(Shows(top, {390, 290}, kFrame)) << "the grown part is painted";
+  EXPECT_TRUE(PumpUntil([&] {
+    auto w = TXXListWindows(m_server.Display());
+    return w.size() == 1 && w[0].name == "Renamed" && w[0].width == 400 && w[0].height == 300;
+  }));
+
+  DestroyWindow(top);
+  EXPECT_EQ(m_display->XWindowCount(), 0);
+  EXPECT_TRUE(PumpUntil([&] { return TXXListWindows(m_server.Display()).empty(); }));
+  (void)inner;
+}
+
+TEST_F(X11FrontEndTest, PresentsOnlyWhatWasDrawn) {
+  HWND top = Make(nullptr, RGB(255, 255, 0), {0, 0, 200, 100});
+  ShowWindow(top, SW_SHOW);
+  ASSERT_TRUE(Shows(top, {5, 5}, RGB(255, 255, 0)));
+  RECT area;
+  EXPECT_FALSE(TXWindowStore::TakeDrawn(top, &area)) << "everything drawn was presented";
+  RECT part{10, 20, 30, 40};
+  InvalidateRect(top, &part, FALSE);
+  MSG m;
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  ASSERT_TRUE(TXWindowStore::TakeDrawn(top, &area));
+  EXPECT_EQ(area.left, 10);
+  EXPECT_EQ(area.top, 20);
+  EXPECT_EQ(area.right, 30);
+  EXPECT_EQ(area.bottom, 40);
+}
+
+TEST_F(X11FrontEndTest, PopupsWithoutCaptionArePlacedByTheProgram) {
+  HWND owner = Make(nullptr, RGB(0, 0, 0), {0, 0, 300, 200}, WS_VISIBLE | WS_OVERLAPPEDWINDOW);
+  HWND menu = Make(nullptr, RGB(255, 255, 255), {40, 50, 140, 150}, WS_POPUP);
+  SetWindowLongPtr(menu, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+  ShowWindow(menu, SW_SHOWNA);
+  ASSERT_TRUE(PumpUntil([&] { return TXXListWindows(m_server.Display()).size() == 2; }));
+  auto windows = TXXListWindows(m_server.Display());
+  EXPECT_FALSE(windows[0].overrideRedirect);
+  EXPECT_TRUE(windows[1].overrideRedirect);
+  EXPECT_EQ(windows[1].x, 40);
+  EXPECT_EQ(windows[1].y, 50);
+  DestroyWindow(owner);  // takes its owned popup along
+  EXPECT_EQ(m_display->XWindowCount(), 0);
+}
+
+TEST_F(X11FrontEndTest, MouseEventsReachTheWindowUnderThePointerOrTheCapture) {
+  HWND top = Make(nullptr, RGB(255, 255, 255), {0, 0, 300, 200});
+  HWND child = Make(top, RGB(0, 0, 255), {100, 50, 200, 150}, WS_VISIBLE);
+  ShowWindow(top, SW_SHOW);
+  ASSERT_TRUE(Shows(top, {110, 60}, RGB(0, 0, 255)));
+  const std::string xid = std::to_string(m_display->XWindowOf(top));
+
+  Xdotool("mousemove --window " + xid + " 130 70 click 1");
+  ASSERT_TRUE(PumpUntil([&] { return Last(child, WM_LBUTTONUP) != nullptr; }));
+  const Seen* down = Last(child, WM_LBUTTONDOWN);
+  ASSERT_TRUE(down);
+  EXPECT_EQ(LOWORD(down->lParam), 30);
+  EXPECT_EQ(HIWORD(down->lParam), 20);
+  EXPECT_TRUE(down->wParam & MK_LBUTTON);
+  EXPECT_FALSE(Last(child, WM_LBUTTONUP)->wParam & MK_LBUTTON);
+  EXPECT_TRUE(Last(child, WM_SETCURSOR) != nullptr);
+  POINT at;
+  GetCursorPos(&at);
+  EXPECT_EQ(at.x, 130);
+  EXPECT_EQ(at.y, 70);
+
+  // Past the double-click time the next click is a single one again.
+  std::this_thread::sleep_for(std::chrono::milliseconds(GetDoubleClickTime() + 100));
+  g_seen.clear();
+  Xdotool("click --repeat 2 --delay 50 1");
+  ASSERT_TRUE(PumpUntil([&] { return Kinds(child, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK).size() == 4; }));
+  EXPECT_EQ(Kinds(child, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK),
+            (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
+
+  // With the capture set, the top window's own part goes to the child too.
+  SetCapture(child);
+  g_seen.clear();
+  Xdotool("mousemove --window " + xid + " 20 10 click 3");
+  ASSERT_TRUE(PumpUntil([&] { return Last(child, WM_RBUTTONUP) != nullptr; }));
+  EXPECT_EQ(static_cast<short>(LOWORD(Last(child, WM_RBUTTONDOWN)->lParam)), -80);
+  EXPECT_TRUE(Kinds(top, WM_MOUSEFIRST, WM_MOUSELAST).empty());
+  ReleaseCapture();
+
+  // A disabled window gets no clicks.
+  EnableWindow(child, FALSE);
+  g_seen.clear();
+  Xdotool("mousemove --window " + xid + " 130 70 click 1 mousemove --window " + xid + " 10 10 click 1");
+  ASSERT_TRUE(PumpUntil([&] { return Last(top, WM_LBUTTONUP) != nullptr; }));
+  EXPECT_TRUE(Kinds(child, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK).empty());
+}
+
+TEST_F(X11FrontEndTest, KeysBecomeKeyMessagesAndCharactersOfTheLayout) {
+  HWND top = Make(nullptr, RGB(255, 255, 255), {0, 0, 200, 100});
+  ShowWindow(top, SW_SHOW);
+  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == top; })) << "the shown window takes the focus";
+  EXPECT_EQ(GetActiveWindow(), top);
+  ASSERT_TRUE(Last(top, WM_ACTIVATE));
+  EXPECT_EQ(LOWORD(Last(top, WM_ACTIVATE)->wParam), WA_ACTIVE);
+
+  g_seen.clear();
+  Xdotool("type --delay 30 'aB1'");
+  Xdotool("key Return shift+Left ctrl+c");
+  ASSERT_TRUE(PumpUntil([&] { return Kinds(top, WM_CHAR, WM_CHAR).size() == 5; }));
+  std::u32string typed;
+  for (const Seen& s : g_seen)
+    if (s.hwnd == top && s.msg == WM_CHAR) typed.push_back(static_cast<char32_t>(s.wParam));
+  EXPECT_EQ(typed, U"aB1\r\x03");
+  std::vector<WPARAM> downs;
+  for (const Seen& s : g_seen)
+    if (s.hwnd == top && s.msg == WM_KEYDOWN) downs.push_back(s.wParam);
+  EXPECT_EQ(downs, (std::vector<WPARAM>{'A', VK_SHIFT, 'B', '1', VK_RETURN, VK_SHIFT, VK_LEFT, VK_CONTROL, 'C'}));
+  // Each character comes right after its key-down.
+  for (size_t i = 1; i < g_seen.size(); ++i)
+    if (g_seen[i].msg == WM_CHAR) {
+      EXPECT_EQ(g_seen[i - 1].msg, WM_KEYDOWN);
+    }
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0) << "released keys are up";
+
+  Xdotool("keydown shift");
+  ASSERT_TRUE(PumpUntil([&] { return GetKeyState(VK_SHIFT) < 0; }));
+  Xdotool("keyup shift");
+  ASSERT_TRUE(PumpUntil([&] { return GetKeyState(VK_SHIFT) >= 0; }));
+}
+
+TEST_F(X11FrontEndTest, TheWindowManagersCloseRequestPostsClose) {
+  HWND top = Make(nullptr, RGB(255, 255, 255), {0, 0, 200, 100});
+  ShowWindow(top, SW_SHOW);
+  ASSERT_TRUE(Shows(top, {5, 5}, RGB(255, 255, 255)));
+  Display* other = XOpenDisplay(m_server.Display().c_str());
+  ASSERT_TRUE(other);
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = m_display->XWindowOf(top);
+  ev.xclient.message_type = XInternAtom(other, "WM_PROTOCOLS", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = static_cast<long>(XInternAtom(other, "WM_DELETE_WINDOW", False));
+  XSendEvent(other, ev.xclient.window, False, 0, &ev);
+  XCloseDisplay(other);
+  // DefWindowProc destroys a window on WM_CLOSE.
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(top); }));
+  EXPECT_TRUE(Last(top, WM_CLOSE));
+  EXPECT_EQ(m_display->XWindowCount(), 0);
+}
+
+TEST_F(X11FrontEndTest, TimersAndPostsFromOtherThreadsRunWhileTheLoopWaits) {
+  HWND top = Make(nullptr, RGB(255, 255, 255), {0, 0, 100, 100});
+  ShowWindow(top, SW_SHOW);
+  SetTimer(top, 7, 30, nullptr);
+  std::thread poster([top] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    PostMessage(top, WM_USER + 5, 0, 0);
+  });
+  int timers = 0;
+  bool posted = false;
+  const auto start = std::chrono::steady_clock::now();
+  MSG m;
+  while ((timers < 3 || !posted) && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+    ASSERT_GT(GetMessage(&m, nullptr, 0, 0), 0);
+    if (m.message == WM_TIMER) ++timers;
+    if (m.message == WM_USER + 5) posted = true;
+    DispatchMessage(&m);
+  }
+  poster.join();
+  EXPECT_GE(timers, 3);
+  EXPECT_TRUE(posted);
+  KillTimer(top, 7);
+}
+
+}  // namespace
