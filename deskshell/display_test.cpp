@@ -1,0 +1,285 @@
+// The program on a display: deskshell started on a private Xvfb with the
+// sample document, looked at through screenshots (XGetImage) and driven by
+// xdotool and the window manager's requests.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "job_testing.h"
+#include "win32/gdi/gdi.h"
+#include "win32/gdi/png_file.h"
+#include "win32/gdi/surface.h"
+#include "x11/xvfb.h"
+
+#include <X11/Xlib.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Pixels of a picture, top row first.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFFu; }
+};
+
+std::optional<Picture> ReadPng(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  HBITMAP b = TXReadPng(bytes.data(), bytes.size());
+  if (!b) return std::nullopt;
+  Picture p;
+  const bool ok = TXGetBitmapPixels(b, &p.pixels, &p.width, &p.height);
+  DeleteObject(b);
+  if (!ok) return std::nullopt;
+  return p;
+}
+
+Picture FromSurface(TXRasterSurface& s) {
+  Picture p;
+  p.width = s.Width();
+  p.height = s.Height();
+  const TXPixelView v = s.Pixels();
+  for (int y = 0; y < p.height; ++y) p.pixels.insert(p.pixels.end(), v.Row(y), v.Row(y) + p.width);
+  return p;
+}
+
+// The bounding box of what is not white.
+RECT Content(const Picture& p) {
+  RECT r{p.width, p.height, 0, 0};
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      if (p.At(x, y) != 0xFFFFFFu) {
+        r.left = std::min<LONG>(r.left, x);
+        r.top = std::min<LONG>(r.top, y);
+        r.right = std::max<LONG>(r.right, x + 1);
+        r.bottom = std::max<LONG>(r.bottom, y + 1);
+      }
+  return r;
+}
+
+bool SameBlock(const Picture& a, int ax, int ay, const Picture& b, int bx, int by, int w, int h) {
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (a.At(ax + x, ay + y) != b.At(bx + x, by + y)) return false;
+  return true;
+}
+
+// The share of the block's pixels of `a` that `b` has at their place or
+// one pixel beside it. The view maps the page from its own origin, so an
+// edge or a glyph whose position in twips falls between pixels may land a
+// pixel off the printed one; a wrong picture, colour or scale, or a part not
+// presented, loses far more than a few in a thousand.
+double NearShare(const Picture& a, int ax, int ay, const Picture& b, int bx, int by, int w, int h) {
+  long near = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t want = a.At(ax + x, ay + y);
+      bool found = false;
+      for (int dy = -1; dy <= 1 && !found; ++dy)
+        for (int dx = -1; dx <= 1 && !found; ++dx) {
+          const int sx = bx + x + dx, sy = by + y + dy;
+          found = sx >= 0 && sy >= 0 && sx < b.width && sy < b.height && b.At(sx, sy) == want;
+        }
+      near += found;
+    }
+  return w > 0 && h > 0 ? static_cast<double>(near) / (static_cast<double>(w) * h) : 0.0;
+}
+
+// Where the page's content lies in the screenshot: the screenshot offset
+// of the page's content corner, when the whole content box is there.
+std::optional<POINT> FindPage(const Picture& page, const RECT& content, const Picture& shot) {
+  const int w = content.right - content.left, h = content.bottom - content.top;
+  if (w <= 0 || h <= 0 || w > shot.width || h > shot.height) return std::nullopt;
+  for (int y = 0; y + h <= shot.height; ++y)
+    for (int x = 0; x + w <= shot.width; ++x)
+      if (NearShare(page, content.left, content.top, shot, x, y, std::min(w, 24), std::min(h, 12)) > 0.97 &&
+          NearShare(page, content.left, content.top, shot, x, y, w, h) > 0.995)
+        return POINT{x, y};
+  return std::nullopt;
+}
+
+// Keeps a screenshot for a failure's reader; answers where.
+std::string Saved(const Picture& p, const std::string& what) {
+  const std::string path = (fs::temp_directory_path() / ("tx_display_" + what + ".png")).string();
+  TXPixelView v{reinterpret_cast<uint8_t*>(const_cast<uint32_t*>(p.pixels.data())), p.width * 4, p.width, p.height};
+  return TXWritePng(v, path) ? "the screen is in " + path + "\n" : std::string();
+}
+
+class ProgramOnDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!m_server.Start(1024, 768, &why)) GTEST_SKIP() << "no X server for the display tests: " << why;
+    char tmpl[] = "/tmp/tx_display_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    m_dir = tmpl;
+    const char* top = std::getenv("TX_TEST_SOURCE_DIR");
+    ASSERT_NE(top, nullptr);
+    fs::create_directories(m_dir / "samples");
+    fs::create_directories(m_dir / "out");
+    fs::create_directories(m_dir / "config");
+    fs::copy(fs::path(top) / "samples", m_dir / "samples", fs::copy_options::recursive);
+    ASSERT_EQ(WaitForExit(StartSampleJob(m_dir / "samples", m_dir / "out")), 0);
+  }
+  void TearDown() override {
+    if (m_pid > 0) {
+      kill(m_pid, SIGKILL);
+      WaitForExit(m_pid);
+    }
+    m_server.Stop();
+    std::error_code ec;
+    if (!m_dir.empty()) fs::remove_all(m_dir, ec);
+  }
+
+  fs::path Document() const { return m_dir / "out" / "sample.rep"; }
+
+  void Start() {
+    m_pid = fork();
+    if (m_pid == 0) {
+      setenv("TX_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+      setenv("TX_DATA_ROOT", (m_dir / "samples").c_str(), 1);
+      setenv("DISPLAY", m_server.Display().c_str(), 1);
+      int fd = open((m_dir / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(fd, 2);
+      freopen("/dev/null", "w", stdout);
+      execl(TX_DESKSHELL, TX_DESKSHELL, Document().c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+
+  // The exit code once the program ended by itself (within `seconds`), -1000 when it did not.
+  int Ended(int seconds) {
+    for (int i = 0; i < seconds * 20; ++i) {
+      int status = 0;
+      if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1000;
+  }
+
+  std::string Log() const {
+    std::ifstream in(m_dir / "stderr.txt");
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+
+  std::optional<TXXWindowInfo> MainWindow() const {
+    for (const TXXWindowInfo& w : TXXListWindows(m_server.Display()))
+      if (w.mapped && w.name.find("sample.rep") != std::string::npos) return w;
+    return std::nullopt;
+  }
+
+  Picture Shot(unsigned long window) const {
+    TXRasterSurface s(1, 1);
+    EXPECT_TRUE(TXXScreenshot(m_server.Display(), window, &s));
+    return FromSurface(s);
+  }
+
+  // Polls (up to 30 s: the program starts under the sanitizers) until `ok`.
+  static bool Eventually(const std::function<bool()>& ok) {
+    for (int i = 0; i < 300; ++i) {
+      if (ok()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+  void Xdotool(const std::string& args) const {
+    const std::string command = "DISPLAY=" + m_server.Display() + " xdotool " + args + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+
+  // What the window manager sends when the user closes the window.
+  void RequestClose(unsigned long window) const {
+    Display* d = XOpenDisplay(m_server.Display().c_str());
+    ASSERT_TRUE(d);
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = window;
+    ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    XSendEvent(d, window, False, 0, &ev);
+    XCloseDisplay(d);
+  }
+
+  TXXvfb m_server;
+  fs::path m_dir;
+  pid_t m_pid = -1;
+};
+
+TEST_F(ProgramOnDisplay, ShowsTheFirstPageAsPrintedSelectsRelayoutsAndCloses) {
+  ASSERT_EQ(std::system(("TX_DATA_ROOT='" + (m_dir / "samples").string() + "' " + TX_PAGEPNG + " '" +
+                         Document().string() + "' '" + (m_dir / "out").string() + "' >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  const std::optional<Picture> page = ReadPng(m_dir / "out" / "Sales-page1.png");
+  ASSERT_TRUE(page);
+  const RECT content = Content(*page);
+  ASSERT_LT(content.left, content.right) << "the page has content";
+
+  Start();
+  std::optional<TXXWindowInfo> main;
+  ASSERT_TRUE(Eventually([&] { return (main = MainWindow()).has_value(); })) << Log();
+  EXPECT_EQ(main->width, 1024) << "the main window fills the screen";
+  // The report view shows the page exactly as printing draws it.
+  std::optional<POINT> at;
+  Picture shot;
+  ASSERT_TRUE(Eventually([&] {
+    shot = Shot(main->id);
+    return (at = FindPage(*page, content, shot)).has_value();
+  })) << Saved(shot, "page") << Log();
+
+  // A click on a cell selects it: its marks appear about it and nowhere far.
+  const POINT cell{at->x + 40, at->y + 30};  // inside the first body row
+  Xdotool("mousemove --window " + std::to_string(main->id) + " " + std::to_string(cell.x) + " " +
+          std::to_string(cell.y) + " click 1");
+  Picture selected;
+  ASSERT_TRUE(Eventually([&] {
+    selected = Shot(main->id);
+    return !SameBlock(selected, cell.x - 38, cell.y - 14, shot, cell.x - 38, cell.y - 14, 100, 28);
+  })) << "no selection marks appeared";
+  const int farX = at->x + (content.right - content.left) - 20, farY = at->y + (content.bottom - content.top) - 10;
+  EXPECT_TRUE(SameBlock(selected, farX, farY, shot, farX, farY, 10, 5)) << "a cell far away stays as it was";
+
+  // Shrinking the window and growing it again lays the frame out anew:
+  // the view grows back and paints the page again.
+  Xdotool("windowsize " + std::to_string(main->id) + " 300 200");
+  ASSERT_TRUE(Eventually([&] {
+    auto w = MainWindow();
+    return w && w->width == 300 && w->height == 200;
+  }));
+  Xdotool("windowsize " + std::to_string(main->id) + " 1024 768");
+  ASSERT_TRUE(Eventually([&] {
+    auto w = MainWindow();
+    if (!w || w->width != 1024) return false;
+    Picture again = Shot(w->id);
+    return NearShare(*page, content.left + (farX - at->x), content.top + (farY - at->y), again, farX, farY, 10, 5) > 0.9;
+  })) << "the page is painted again where the window grew";
+
+  // The window manager's close: an unmodified document closes without a
+  // question, the program ends and leaves no window behind.
+  RequestClose(main->id);
+  EXPECT_EQ(Ended(30), 0) << Log();
+  EXPECT_TRUE(TXXListWindows(m_server.Display()).empty());
+}
+
+}  // namespace
