@@ -43,7 +43,13 @@ bool ReadDomain(const fs::path& file, TX31Domain& out) {
     if (parts[0] == "connection" && parts.size() == 2) d.connection = parts[1];
     else if (parts[0] == "from" && parts.size() == 2) d.from = parts[1];
     else if (parts[0] == "object" && parts.size() == 4 && !parts[1].empty() && !parts[3].empty())
-      d.objects.push_back({parts[1], parts[2] == "measure", parts[3]});
+      d.objects.push_back({parts[1], parts[2] == "measure", parts[3], TXString(), {}});
+    else if (parts[0] == "lov" && parts.size() == 6)
+      for (TX31Domain::Object& o : d.objects)
+        if (o.name == parts[1]) {
+          o.lovFile = parts[2];
+          o.lovValues = {parts[3], parts[4], parts[5]};
+        }
   }
   out = std::move(d);
   return true;
@@ -70,6 +76,11 @@ bool Find31Domain(const TXString& name, TX31Domain& out) {
     }
   }
   return false;
+}
+
+bool Is31PlainFileName(const TXString& name) {
+  const std::string& s = name.str();
+  return !s.empty() && s != "." && s != ".." && s.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
 TXSuccess Create31Query(const TX31Domain& domain, const TX31Request& request, TX31DomainQuery& out) {

@@ -8,6 +8,9 @@
 //   from<TAB>sales s                        the FROM clause
 //   object<TAB>Region<TAB>dimension<TAB>s.region
 //   object<TAB>Revenue<TAB>measure<TAB>SUM(s.revenue)
+//   lov<TAB>Region<TAB>REGIONS<TAB>a<TAB>b<TAB>c  a list of values of an object:
+//                                           its 3.1 file name and three values
+//                                           of the list engine's own
 //
 //   TX31Domain domain;
 //   if (Find31Domain("Sales", domain)) {
@@ -31,6 +34,10 @@ struct TX31Domain {
     TXString name;
     bool measure = false;
     TXString expression;
+    // The object's list of values: its 3.1 file name ("" none) and the
+    // three values the list engine keeps.
+    TXString lovFile;
+    std::vector<TXString> lovValues;
   };
   TXString id;
   TXString name;
@@ -49,6 +56,10 @@ struct TX31DomainQuery {
   std::vector<TXString> prompts;
   std::vector<TXString> answers;
 };
+
+// True for a name that stays inside a folder: not empty, no "/", "\" or
+// NUL, not "." or "..".
+bool Is31PlainFileName(const TXString& name);
 
 // Failure when the request names an object the domain lacks, or has none.
 TXSuccess Create31Query(const TX31Domain& domain, const TX31Request& request, TX31DomainQuery& out);

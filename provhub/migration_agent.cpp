@@ -12,6 +12,7 @@
 
 #include "appframe/app_engine.h"
 #include "appframe/doc_engine.h"
+#include "eventwire/bus.h"
 #include "fndkit/file_descriptor.h"
 #include "fndkit/file_kinds.h"
 #include "gdm/general_data_manager.h"
@@ -26,6 +27,7 @@
 #include "provhub/migration_texts.h"
 #include "provhub/report_reader.h"
 #include "textpool/text_pool.h"
+#include "tx/list_of_values.h"
 #include "tx/report_interface.h"
 #include "tx/report_sheet_interface.h"
 #include "tx/user_doc_engine_interface.h"
@@ -254,11 +256,78 @@ TXSuccess TX31MigrationAgent::Convert(const TXFileDescriptor& file, bool silent,
   return ConvertReportFiles(directory, document, status, shared, *doc, providerName, errors);
 }
 
+namespace {
+
+// One list of values through the "LOV" engine: made, set up, filled from
+// the query and released; the fill's own answer is not kept.
+TXSuccess ConvertList(const TXBusClient* sender, void* context, int32_t index, const TX31Domain::Object& object,
+                      const TX31Domain& domain, const TX31DomainQuery& query, const TXString& personal) {
+  const TXSuccess failed = tx31::Make31Error(tx31::kMsgNoListOfValues);
+  TXLovMessage make(sender);
+  make.SetCreate();
+  if (TXBus::SendMessage(make).Failed() || !make.m_pLov) return failed;
+  TXListOfValuesInterface* lov = make.m_pLov;
+  const bool setUp = lov->SetUp(context, index, object.lovFile, object.name, object.lovValues, domain.name).Succeeded();
+  if (setUp) (void)lov->Convert(query.sql, query.answers, personal);  // a list left empty is the engine's to report
+  TXLovMessage release(sender);
+  release.SetRelease(lov);
+  const bool released = TXBus::SendMessage(release).Succeeded();
+  return setUp && released ? TXSuccess::Success() : failed;
+}
+
+// The query of an object's list: its 3.1 query file read as a request on
+// the domain; false when the file does not read or names what the domain
+// lacks.
+bool ListQuery(const TX31Domain& domain, const TXString& queryFile, TX31DomainQuery& out) {
+  TX31Request request;
+  bool dropPersonal = false;
+  return TXConvert31Request(queryFile, request, dropPersonal).Succeeded() &&
+         Create31Query(domain, request, out).Succeeded();
+}
+
+}  // namespace
+
+TXSuccess TX31MigrationAgent::Convert31ListsOfValues(void* domain, const TXString& directory) {
+  const auto* d = static_cast<const TX31Domain*>(domain);
+  if (!d) return tx31::Make31Error(tx31::kMsgDomainNotOpened);
+  for (const TX31Domain::Object& o : d->objects) {
+    // The names become file names of the folder: only plain ones.
+    if (o.lovFile.IsEmpty() || !Is31PlainFileName(o.lovFile) || !Is31PlainFileName(o.name)) continue;
+    const TXString queryFile = Find31File(directory, o.lovFile + ".REQ");
+    TX31DomainQuery query;
+    if (queryFile.IsEmpty() || !ListQuery(*d, queryFile, query)) continue;
+    const TXString personal = Find31File(directory, o.lovFile + ".ASC");
+    if (TXSuccess r = ConvertList(m_pSender, nullptr, -1, o, *d, query, personal); r.Failed()) return r;
+  }
+  return TXSuccess::Success();
+}
+
+TXSuccess TX31MigrationAgent::Convert31ListOfValues(const TXString& domain, void* context, TX31LovQueryFinder find) {
+  TX31Domain d;
+  if (!find || !Find31Domain(domain, d)) return tx31::Make31Error(tx31::kMsgDomainNotOpened);
+  for (size_t i = 0; i < d.objects.size(); ++i) {
+    const TX31Domain::Object& o = d.objects[i];
+    if (o.lovFile.IsEmpty() || !Is31PlainFileName(o.lovFile) || !Is31PlainFileName(o.name)) continue;
+    TXString directory;
+    const TXString queryFile = find(context, o.lovFile, directory);
+    TX31DomainQuery query;
+    if (queryFile.IsEmpty() || !ListQuery(d, queryFile, query)) continue;
+    // The first list made ends the walk; one that fails is skipped.
+    if (ConvertList(m_pSender, context, static_cast<int32_t>(i), o, d, query, TXString()).Succeeded()) break;
+  }
+  return TXSuccess::Success();
+}
+
 TXSuccess TX31MigrationAgent::ConvertDomainQuery(const TX31Domain& domain, const TXFileDescriptor& query,
                                                  const TXString& personal, const TXString& sqlText, bool silent,
                                                  TXProgressWindow& status, TXUserDocEngine& doc,
                                                  std::vector<uint16_t>& shared, TXString& providerName,
                                                  Errors& errors) {
+  // The lists of values of the domain's objects first.
+  const TXString folder = query.GetDirectory().IsEmpty() ? TXString(".") : query.GetDirectory();
+  if (TXSuccess lists = Convert31ListsOfValues(const_cast<TX31Domain*>(&domain), folder);
+      lists.Failed())
+    return lists;
   status.SetMessage(TXTextPool::Get(tx31::kMsgStatusQuery));
   TX31Request request;
   bool dropPersonal = false;

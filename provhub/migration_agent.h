@@ -34,6 +34,14 @@ class TX31MigrationAgent : public TX31MigrationInterface {
   int Read31ReportFile(const TXString& directory, const TXString& name, int32_t fileType,
                        TXReportInterface* report) override;
 
+  // The lists of values of the domain's objects (domain: a TX31Domain):
+  // each object's 3.1 query file of the folder made into its list by the
+  // "LOV" engine. An object whose names are no plain file names, or whose
+  // query file is missing or does not read, is skipped; failure (19698)
+  // without a domain, and (19734) when the engine makes or takes no list.
+  TXSuccess Convert31ListsOfValues(void* domain, const TXString& directory) override;
+  TXSuccess Convert31ListOfValues(const TXString& domain, void* context, TX31LovQueryFinder find) override;
+
   // The path of the conversion log.
   static TXString GetLogPath();
   static bool IsConverting();

@@ -77,6 +77,7 @@ const TXTextEntry kTexts[] = {
     {19731, "Crosstab"},
     {19732, "Chart"},
     {19733, "Another version 3.1 document is being converted; try again when it is done."},
+    {19734, "The lists of values of the universe could not be converted."},
     // Current vocabulary (Min, Max, In, Body and Report are the chart library's).
     {28369, "Count"}, {28370, "Sum"}, {28372, "Average"},
     {28375, "Upper"}, {28376, "Lower"}, {28377, "Trim"}, {28378, "Length"}, {28379, "Left"}, {28380, "Right"},

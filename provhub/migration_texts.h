@@ -60,6 +60,8 @@ enum : uint16_t {
   kMsgChartName = 19732,
   // Another conversion is running in this process.
   kMsgBusy = 19733,
+  // The list-of-values engine made or took no list.
+  kMsgNoListOfValues = 19734,
 };
 
 // A failure carrying the message id (upper 16 bits) and state 0.

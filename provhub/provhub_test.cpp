@@ -39,6 +39,7 @@
 #include "provhub/migration_texts.h"
 #include "provhub/report_reader.h"
 #include "provhub/v31_writer.h"
+#include "tx/list_of_values.h"
 #include "tx/report_interface.h"
 #include "tx/report_sheet_interface.h"
 #include "tx/user_doc_engine_interface.h"
@@ -100,6 +101,26 @@ struct ConversionTest : ::testing::Test {
     release.SetResult(agent);
     EXPECT_TRUE(TXBus::SendMessage(release).Succeeded());
     return doc;
+  }
+
+  // An SQLite database of sales and the domain "Sales" over it, with the
+  // domain file's `extra` lines.
+  void MakeSalesDomain(const std::string& extra) {
+    const std::string db = sandbox.Root() + "/sales.db";
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "CREATE TABLE sales(region TEXT, product TEXT, revenue REAL);"
+                           "INSERT INTO sales VALUES('North','Chairs',1200),('North','Lamps',800),"
+                           "('South','Chairs',900),('Say \"hi\"','Lamps',5);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    ASSERT_TRUE(TXCfg_GetRootSection().GetSubSection("Connections", TXTrue).SetStringValue("SalesDb", "sales.db").Succeeded());
+    fs::create_directories(sandbox.Root() + "/domains");
+    sandbox.Write("domains/sales.domain",
+                  "Sales\nconnection\tSalesDb\nfrom\tsales s\nobject\tRegion\tdimension\ts.region\n"
+                  "object\tProduct\tdimension\ts.product\nobject\tRevenue\tmeasure\tSUM(s.revenue)\n" + extra);
   }
 
   std::vector<int> BoxIds() const {
@@ -383,21 +404,7 @@ TEST_F(ConversionTest, ReportFilesAreFoundByNameAndSorted) {
 // SQLite connection; the prompt takes the variables file's answer as a
 // bound parameter, so a quote in it stays a value.
 TEST_F(ConversionTest, DomainQueriesBindTheirPromptAnswers) {
-  const std::string db = sandbox.Root() + "/sales.db";
-  sqlite3* raw = nullptr;
-  ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(raw,
-                         "CREATE TABLE sales(region TEXT, product TEXT, revenue REAL);"
-                         "INSERT INTO sales VALUES('North','Chairs',1200),('North','Lamps',800),"
-                         "('South','Chairs',900),('Say \"hi\"','Lamps',5);",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(raw);
-  ASSERT_TRUE(TXCfg_GetRootSection().GetSubSection("Connections", TXTrue).SetStringValue("SalesDb", "sales.db").Succeeded());
-  fs::create_directories(sandbox.Root() + "/domains");
-  sandbox.Write("domains/sales.domain",
-                "Sales\nconnection\tSalesDb\nfrom\tsales s\nobject\tRegion\tdimension\ts.region\n"
-                "object\tProduct\tdimension\ts.product\nobject\tRevenue\tmeasure\tSUM(s.revenue)\n");
+  MakeSalesDomain("");
   for (const auto& [answer, rows] : {std::pair{"'North'", 2u}, std::pair{"'Say \"hi\"'", 1u}, std::pair{"'x\" OR 1=1 --'", 0u}}) {
     std::vector<tx31w::NamedFile> files = tx31w::SalesSet();
     for (auto& f : files) {
@@ -421,6 +428,110 @@ TEST_F(ConversionTest, DomainQueriesBindTheirPromptAnswers) {
     TXString why;
     EXPECT_TRUE(app->CloseDocument(made, why).Succeeded());
   }
+}
+
+// A recording "LOV" engine: each instance writes what it is asked into the
+// log; `refuse` makes set-ups fail.
+struct LovRecorder {
+  struct List : TXListOfValuesInterface {
+    LovRecorder* owner = nullptr;
+    TXSuccess SetUp(void* context, int32_t index, const TXString& file, const TXString& object,
+                    const std::vector<TXString>& values, const TXString& domain) override {
+      std::string line = "set-up " + std::to_string(context != nullptr) + " " + std::to_string(index) + " " +
+                         file.str() + " " + object.str() + " " + domain.str();
+      for (const TXString& v : values) line += " " + v.str();
+      owner->log.push_back(line);
+      return TXSuccess::From(!owner->refuse);
+    }
+    TXSuccess Convert(const TXString& sql, const std::vector<TXString>& parameters,
+                      const TXString& personal) override {
+      owner->log.push_back("convert " + sql.str() + " (" + std::to_string(parameters.size()) + ") " +
+                           TXFileDescriptor(personal).GetName().str());
+      return TXSuccess::Success();
+    }
+  };
+  void Serve() {
+    TXBus::RegisterHandler("LOV", [this](TXMsg& msg) {
+      auto* lov = dynamic_cast<TXLovMessage*>(&msg);
+      if (!lov) return TXSuccess::Failure();
+      if (msg.m_nCommand == TXMsg::kCmdNew) {
+        auto* made = new List;
+        made->owner = this;
+        lov->m_pLov = made;
+        return TXSuccess::Success();
+      }
+      if (msg.m_nCommand != TXMsg::kCmdRelease || !lov->m_pLov) return TXSuccess::Failure();
+      delete lov->m_pLov;
+      log.push_back("release");
+      return TXSuccess::Success();
+    });
+  }
+  std::vector<std::string> log;
+  bool refuse = false;
+};
+
+// The domain's objects with lists of values: each list's query file becomes
+// a list through the "LOV" engine before the document's query; a name that
+// is no plain file name and a missing query file are skipped; without an
+// engine, or when it refuses a list, the conversion fails.
+TEST_F(ConversionTest, ListsOfValuesGoThroughTheLovEngine) {
+  MakeSalesDomain("lov\tRegion\t../../x\tr1\tr2\tr3\nlov\tProduct\tPRODUCTS\tp1\tp2\tp3\n"
+                  "lov\tRevenue\tMISSING\tv1\tv2\tv3\n");
+  std::vector<tx31w::NamedFile> files = tx31w::SalesSet();
+  for (auto& f : files)
+    if (f.name == "SALES.REQ") f.bytes = tx31w::DomainQueryFile("Sales", {"Region", "Product", "Revenue"}, {}, {});
+  std::erase_if(files, [](const tx31w::NamedFile& f) { return f.name == "SALES.ASC"; });
+  files.push_back({"PRODUCTS.REQ", tx31w::DomainQueryFile("Sales", {"Product"}, {}, {})});
+  files.push_back({"PRODUCTS.ASC", "Lamps\r\n"});
+  files.push_back({"x.REQ", tx31w::DomainQueryFile("Sales", {"Region"}, {}, {})});
+  const std::string list = "convert SELECT s.product AS \"Product\" FROM sales s (0) PRODUCTS.ASC";
+  const struct {
+    const char* what;
+    bool served, refuse;
+    std::vector<std::string> log;
+    bool converted;
+  } cases[] = {
+      {"an engine", true, false, {"set-up 0 -1 PRODUCTS Product Sales p1 p2 p3", list, "release"}, true},
+      {"an engine that refuses", true, true, {"set-up 0 -1 PRODUCTS Product Sales p1 p2 p3", "release"}, false},
+      {"no engine", false, false, {}, false},
+  };
+  for (const auto& c : cases) {
+    Write(files);
+    LovRecorder lov;
+    lov.refuse = c.refuse;
+    TXBus::RemoveEngine("LOV");
+    if (c.served) lov.Serve();
+    TXUserAgent::Get().ClearLog();
+    TXDocEngine* made = Convert("SALES.REQ");
+    EXPECT_EQ(made != nullptr, c.converted) << c.what << ::testing::PrintToString(BoxIds());
+    EXPECT_EQ(lov.log, c.log) << c.what;
+    const std::vector<int> boxes = BoxIds();
+    EXPECT_EQ(std::find(boxes.begin(), boxes.end(), 19734) != boxes.end(), !c.converted) << c.what;
+    TXString why;
+    if (made) EXPECT_TRUE(app->CloseDocument(made, why).Succeeded());
+  }
+  // One object's list, its query file found by the caller: the first that
+  // converts ends the walk.
+  LovRecorder lov;
+  TXBus::RemoveEngine("LOV");
+  lov.Serve();
+  TX31MigrationAgent agent(app->GetBusClient());
+  struct Finder {
+    std::string folder;
+    std::vector<std::string> asked;
+  } finder{folder, {}};
+  auto find = [](void* context, const TXString& file, TXString& directory) {
+    auto* f = static_cast<Finder*>(context);
+    f->asked.push_back(file.str());
+    directory = f->folder;
+    return file == "PRODUCTS" ? TXString(f->folder + "/PRODUCTS.REQ") : TXString();
+  };
+  ASSERT_TRUE(agent.Convert31ListOfValues("Sales", &finder, find).Succeeded());
+  EXPECT_EQ(finder.asked, (std::vector<std::string>{"PRODUCTS"}));  // never "../../x"
+  EXPECT_EQ(lov.log, (std::vector<std::string>{"set-up 1 1 PRODUCTS Product Sales p1 p2 p3",
+                                               "convert SELECT s.product AS \"Product\" FROM sales s (0) ", "release"}));
+  EXPECT_EQ(tx31::ErrorIdOf(agent.Convert31ListOfValues("Nowhere", &finder, find)), 19698);
+  EXPECT_EQ(tx31::ErrorIdOf(agent.Convert31ListsOfValues(nullptr, folder)), 19698);
 }
 
 // The checked-in sample is what the writer writes.

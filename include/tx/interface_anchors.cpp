@@ -9,6 +9,7 @@
 #include "tx/default_report_template.h"
 #include "tx/doc_worker_state.h"
 #include "tx/drill_interfaces.h"
+#include "tx/list_of_values.h"
 #include "tx/msg.h"
 #include "tx/report_interface.h"
 #include "tx/report_sheet_interface.h"
@@ -43,6 +44,8 @@ TXSummaryInfoInterface::~TXSummaryInfoInterface() = default;
 TXDocExchange::~TXDocExchange() = default;
 _TXBatchClient::~_TXBatchClient() = default;
 TX31MigrationInterface::~TX31MigrationInterface() = default;
+TXListOfValuesInterface::~TXListOfValuesInterface() = default;
+TXLovMessage::~TXLovMessage() = default;
 TXNewFileWizard::~TXNewFileWizard() = default;
 TXNewFileWizardMsg::~TXNewFileWizardMsg() = default;
 TXAnalysisLink::~TXAnalysisLink() = default;

@@ -84,6 +84,15 @@ class TX31MigrationInterface {
     (void)domain, (void)directory;
     return TXSuccess::Failure();
   }
+  // The list of values of the first object of the domain named `domain`
+  // whose query file `find` gives (context, the list's file name, out the
+  // file's folder -> the query file, "" for none); failure when the domain
+  // cannot be opened.
+  using TX31LovQueryFinder = TXString (*)(void* context, const TXString& file, TXString& directory);
+  virtual TXSuccess Convert31ListOfValues(const TXString& domain, void* context, TX31LovQueryFinder find) {
+    (void)domain, (void)context, (void)find;
+    return TXSuccess::Failure();
+  }
 };
 
 // The new-document wizard: asked when command 1 arrives; its answer is 1
