@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "calcweave/break_descr.h"
+#include "calcweave/break_descr_list.h"
 #include "calcweave/sort_descr_list.h"
 #include "dataforge/dictionary/filter_list.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
@@ -277,6 +279,34 @@ TXCellFmt* CellAt(TXReportZoneFmt* zone, int position) {
   return dynamic_cast<TXCellFmt*>(zone->GetCell(0, 0, position, 0));
 }
 
+// The file's cells of a level's header or footer, line by line from the
+// top of the zone (after its own lines are removed, with `replace`), each
+// at the sum of the widths before it; a value cell without a variable that
+// names a break shows that break's variable.
+void PlaceLevelCells(TXReportZoneFmt& zone, const std::deque<TX31Cell>& cells, TXVariableDictionnary* dict,
+                     const std::vector<uint32_t>& breakVariables, bool replace) {
+  if (replace) zone.RemoveAllLines(0, 0);
+  int line = -1;
+  int32_t x = 0;
+  for (const TX31Cell& c : cells) {
+    while (line < c.line) {
+      if (zone.AddLine(0, 0, line + 1).Failed()) return;
+      ++line;
+      x = 0;
+    }
+    auto cell = std::make_unique<TXCellFmt>();
+    if (cell->Init(dict).Failed()) continue;
+    Style(*cell, c, dict, true);
+    const size_t named = static_cast<size_t>(c.breakIndex) - 1;
+    if (c.kind == 1 && !cell->GetVariable() && c.breakIndex > 0 && named < breakVariables.size())
+      (void)cell->SetVariable(breakVariables[named], false);  // a cell left empty shows nothing
+    cell->SetPosition({x, 0});
+    x += cell->m_nWidth;
+    if (zone.AddCell(cell.get(), -1, line, 0).Succeeded()) (void)cell.release();  // the zone owns it
+  }
+  if (zone.GetLineCount(0, 0) == 0) (void)zone.AddLine(0, 0, -1);  // a band keeps one line
+}
+
 // The last zone read holds the body line; the first, when there are two or
 // more, the column headers.
 void BuildTable(TX31ConversionContext& ctx, TXWOBTableBlockFmt& table, TXVariableDictionnary* dict) {
@@ -304,25 +334,40 @@ void BuildTable(TX31ConversionContext& ctx, TXWOBTableBlockFmt& table, TXVariabl
     if (u.breakLevel > 0) breaks.push_back(&u);
   std::stable_sort(breaks.begin(), breaks.end(), [](auto* a, auto* b) { return a->breakLevel < b->breakLevel; });
   int index = 1;
+  std::vector<uint32_t> breakVariables;  // of the levels made so far
   for (const TX31Usage* u : breaks) {
     const uint32_t v = VariableNamed(u->name, dict);
     if (!v) continue;
     TXAxisEntry entry(-1, -1, 0, v);
     if (table.AddBreak(index, &entry).Failed()) continue;
-    // The level's footer cells go into the cells the break made for its columns.
+    breakVariables.push_back(v);
     const auto level = static_cast<size_t>(u->breakLevel);
+    const TX31BreakLevel* file = level < ctx.m_breaks.size() ? &ctx.m_breaks[level] : nullptr;
+    TXBreakDescrList* list = table.GetBreakList(0);
+    TXBreakDescriptor* brk = list ? list->GetAt(index) : nullptr;
+    if (brk && file) brk->m_nFlags = (brk->m_nFlags & ~file->given) | (file->flags & file->given);
+    // The level's header and footer as the file gives them. The header
+    // also holds the column titles the break brought down: the file's
+    // lines go above them. A footer is the file's cells, or none when it
+    // has neither cells nor lines asked for it.
     TXSectionFmt* section = TXSectionFmt::GetNth(table.GetRowHead(), index);
-    TXSectionFmt* columns = table.GetColumnHead();
-    if (section && columns && level < ctx.m_breakFooters.size() && section->GetFooterBand()) {
-      TXReportZoneFmt* zone = table.GetZoneList()->Find(section->GetFooterBand(), columns->GetHeaderBand());
-      int position = 0;
-      for (const TX31Cell& cell : ctx.m_breakFooters[level]) {
-        if (cell.line != 0) continue;
-        if (TXCellFmt* made = CellAt(zone, position++)) Style(*made, cell, dict, true);
+    for (const bool header : {true, false}) {
+      const std::vector<std::deque<TX31Cell>>& cells = header ? ctx.m_breakHeaders : ctx.m_breakFooters;
+      const std::deque<TX31Cell> none;
+      const std::deque<TX31Cell>& own = level < cells.size() ? cells[level] : none;
+      const int16_t lines = file ? (header ? file->headerLines : file->footerLines) : 0;
+      if (!section) break;
+      if (!header && own.empty() && lines <= 0) {
+        section->SetFooterCaption(nullptr);
+        if (brk) brk->m_nFlags &= ~TXBreakDescriptor::kFooterBand;
+        continue;
       }
+      TXReportZoneFmt* zone = header ? table.GetLevelHeaderZone(index, 0) : table.GetLevelFooterZone(index, 0);
+      if (zone && !own.empty()) PlaceLevelCells(*zone, own, dict, breakVariables, !header);
     }
     ++index;
   }
+  (void)table.Relayout();  // the levels' own lines take their heights
 }
 
 void BuildCrosstab(TX31ConversionContext& ctx, TXWOBMatrixBlockFmt& xt, TXVariableDictionnary* dict) {

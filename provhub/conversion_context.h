@@ -64,6 +64,19 @@ struct TX31Usage {
   TXString condition;  // the filter's formula text ("" none)
 };
 
+// What a file says of the break of one level: its definition record
+// ("=") and its section record's display flags.
+struct TX31BreakLevel {
+  // The flag bits the file sets among kDisplayBits, and those it gives.
+  static constexpr uint32_t kDisplayBits = (1u << 2) | (1u << 3) | (1u << 5) | (1u << 6);
+  uint32_t flags = 0;
+  uint32_t given = 0;
+  // Lines of the level's header and footer asked by its definition (-1:
+  // no definition).
+  int16_t headerLines = -1;
+  int16_t footerLines = -1;
+};
+
 struct TX31AlerterRead {
   int32_t variable = -1;
   TXString name;
@@ -90,6 +103,9 @@ class TX31ConversionContext {
   // Header and footer cells of the break sections, by level (from 1).
   std::vector<std::deque<TX31Cell>> m_breakHeaders;
   std::vector<std::deque<TX31Cell>> m_breakFooters;
+  // By level (from 1).
+  std::vector<TX31BreakLevel> m_breaks;
+  int32_t m_breakDefinitions = 0;
   std::deque<TX31Cell> m_pageHeader;
   std::deque<TX31Cell> m_pageFooter;
   std::deque<TX31Cell> m_templates;

@@ -33,6 +33,10 @@
 #include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/report_fmt.h"
 #include "layoutcore/model/report_zone_fmt.h"
+#include "layoutcore/model/section_fmt.h"
+#include "layoutcore/model/wob_table_block_fmt.h"
+#include "calcweave/break_descr.h"
+#include "calcweave/break_descr_list.h"
 #include "modloader/module_loader.h"
 #include "settingsreg/registery_section.h"
 #include "provhub/migration_agent.h"
@@ -151,8 +155,12 @@ TEST_F(ConversionTest, TheSampleSetBecomesADocument) {
   ASSERT_TRUE(table->DescribeFormat(tree).Succeeded());
   // Columns with their header texts, the break on Region, both sorts, the
   // page captions with the total.
-  for (const char* part : {"line 0 cell (0,0 2880x360) =\"Region\"", "line 0 cell (5760,0 2880x360) <Revenue>",
-                           "level 1 <Region> header footer", "sorts 1:<Region>+ 1:<Product>-",
+  // the break's header line naming the region above the column titles, its footer's cells
+  for (const char* part : {"line 0 cell (0,0 5760x360) <Region>\n        line 1 cell (0,360 2880x360) =\"Region\"",
+                           "line 0 cell (5760,0 2880x360) <Revenue>", "level 1 <Region> header footer",
+                           "zone f1/h0, 1 lines\n        line 0 cell (0,0 2880x360) <Region>\n"
+                           "        line 0 cell (2880,0 2880x360) =\"Total\"",
+                           "sorts 1:<Region>+ 1:<Product>-",
                            "=\"Sales by region\"", "<Total>"})
     EXPECT_NE(tree.Find(part), -1) << part << " in\n" << tree.str();
   TXVariableDictionnary* dict = table->GetVariableDictionary();
@@ -302,6 +310,56 @@ TEST_F(ConversionTest, VariablesFileValuesByKind) {
     }
     EXPECT_EQ(doc->GetDataManager()->FindProvider("SALES")->GetAnswers(),
               std::vector<TXString>(c.answers.begin(), c.answers.end()));
+    TXString why;
+    EXPECT_TRUE(app->CloseDocument(made, why).Succeeded());
+  }
+}
+
+// A break's definition sets its level's flags and says whether its footer
+// stays when the file gives it no cells.
+TEST_F(ConversionTest, BreakDefinitionsSetTheLevelsFlagsAndFooters) {
+  using Definition = tx31w::Report::BreakDefinition;
+  const struct {
+    const char* what;
+    std::vector<Definition> definitions;
+    bool footerCells;
+    bool footer, pageBreak;
+  } cases[] = {
+      {"footer cells", {{true, false, 0, 1}}, true, true, false},
+      {"a page break and no footer", {{true, true, 0, 0}}, false, false, true},
+      {"footer lines without cells", {{true, false, 0, 1}}, false, true, false},
+      {"no definition", {}, false, false, false},
+  };
+  for (const auto& c : cases) {
+    tx31w::Report r;
+    r.variables = {{"Region"}, {"Revenue"}};
+    tx31w::Cell region, revenue;
+    region.variable = 0;
+    revenue.variable = 1;
+    r.zones = {{}, {region, revenue}};
+    if (c.footerCells) r.breakFooters = {{region, revenue}};
+    r.breakDefinitions = c.definitions;
+    tx31w::Usage byRegion;
+    byRegion.name = "Region";
+    byRegion.breakLevel = 1;
+    r.usages = {byRegion};
+    std::vector<tx31w::NamedFile> files = tx31w::SalesSet();
+    for (auto& f : files)
+      if (f.name == "SALES.E01") f.bytes = tx31w::ReportFile(r);
+    Write(files);
+    TXDocEngine* made = Convert("SALES.REQ");
+    ASSERT_NE(made, nullptr) << c.what << ::testing::PrintToString(BoxIds());
+    TXReportZoneFmt* zone = dynamic_cast<TXUserDocEngine*>(made)->GetSheetByIndex(0)->GetReport()->GetFormatRoot()->GetBodyZone();
+    auto* table = dynamic_cast<TXWOBTableBlockFmt*>(zone->GetCell(0, 0, 0, 0));
+    ASSERT_NE(table, nullptr) << c.what;
+    TXSectionFmt* level = TXSectionFmt::GetNth(table->GetRowHead(), 1);
+    ASSERT_NE(level, nullptr) << c.what;
+    EXPECT_EQ(level->GetFooterBand() != nullptr, c.footer) << c.what;
+    const TXBreakDescriptor* brk = table->GetBreakList(0)->GetAt(1);
+    ASSERT_NE(brk, nullptr) << c.what;
+    EXPECT_EQ((brk->m_nFlags >> 5) & 1, c.pageBreak ? 1u : 0u) << c.what;
+    EXPECT_EQ((brk->m_nFlags & TXBreakDescriptor::kFooterBand) != 0, c.footer) << c.what;
+    if (!c.definitions.empty()) EXPECT_NE(brk->m_nFlags & (1u << 3), 0u) << c.what;
     TXString why;
     EXPECT_TRUE(app->CloseDocument(made, why).Succeeded());
   }

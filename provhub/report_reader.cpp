@@ -365,6 +365,47 @@ class RecordReader {
     return true;
   }
 
+  TX31BreakLevel& BreakLevel(size_t level) {
+    if (c.m_breaks.size() <= level) c.m_breaks.resize(level + 1);
+    return c.m_breaks[level];
+  }
+
+  // A break definition ("="), for the next level: all display flags but
+  // bit 2 cleared, then those its fields give, and the lines its header and
+  // footer take.
+  bool BreakDefinition() {
+    if (c.m_breakDefinitions >= 9) return Skip();  // a table has at most nine breaks
+    TX31BreakLevel& level = BreakLevel(static_cast<size_t>(++c.m_breakDefinitions));
+    uint32_t flags = 1u << 2;
+    int16_t header = 0, footer = 0;
+    const bool ok = Walk(
+        [&](char tag) {
+          int32_t on = 0;
+          switch (tag) {
+            case '0':
+            case '4':
+            case '5':
+            case '6': {
+              if (!Long(on)) return false;
+              const uint32_t bit = tag == '0' ? 1u << 3 : tag == '4' ? 1u << 2 : tag == '5' ? 1u << 5 : 1u << 6;
+              const bool sets = tag == '0' || tag == '5';
+              if (on) flags = sets ? flags | bit : flags & ~bit;
+              return true;
+            }
+            case '2': return Short(header) && header >= 0 && header <= 100;
+            case '3': return Short(footer) && footer >= 0 && footer <= 100;
+            default: return true;
+          }
+        },
+        [](char) { return 0; });
+    if (!ok) return false;
+    level.flags = flags;
+    level.given = TX31BreakLevel::kDisplayBits;
+    level.headerLines = header;
+    level.footerLines = footer;
+    return true;
+  }
+
   _TXNumberFmtManager* Formats() const {
     TXReportSheetInterface* sheet = c.m_report ? c.m_report->GetReportSheet() : nullptr;
     return sheet ? sheet->GetNumberFmtManager() : nullptr;
@@ -659,11 +700,27 @@ int Read31Report(TXReadString& reader, TXReportInterface* report, TXProgressWind
       case '2': ok = rr.Zone(&ctx.m_pageHeader, true); break;
       case '3': ok = rr.Zone(&ctx.m_pageFooter, true); break;
       case '5': {
-        // A break section: its header (" 4") and footer (" 5") cells.
+        // A break section: its display flags, its header (" 4") and footer
+        // (" 5") cells.
         const size_t level = static_cast<size_t>(ctx.m_breakLevel) + 1;
         if (ctx.m_breakHeaders.size() <= level) ctx.m_breakHeaders.resize(level + 1);
         if (ctx.m_breakFooters.size() <= level) ctx.m_breakFooters.resize(level + 1);
-        ok = rr.Walk([](char) { return true; },
+        TX31BreakLevel& flags = rr.BreakLevel(level);
+        ok = rr.Walk(
+            [&](char field) {
+              static constexpr struct {
+                char field;
+                uint32_t bit;
+              } kBits[] = {{'0', 1u << 3}, {'1', 1u << 5}, {'3', 1u << 6}, {'4', 1u << 2}};
+              for (const auto& b : kBits)
+                if (b.field == field) {
+                  int32_t on = 0;
+                  if (!TXReadLong(reader, on)) return false;
+                  flags.flags = on ? flags.flags | b.bit : flags.flags & ~b.bit;
+                  flags.given |= b.bit;
+                }
+              return true;
+            },
                      [&](char nested) {
                        if (nested != '4' && nested != '5') return 0;
                        return rr.Zone(nested == '4' ? &ctx.m_breakHeaders[level] : &ctx.m_breakFooters[level], false)
@@ -674,6 +731,7 @@ int Read31Report(TXReadString& reader, TXReportInterface* report, TXProgressWind
         break;
       }
       case '7': ok = rr.Variable(); break;
+      case '=': ok = rr.BreakDefinition(); break;
       case 'G': ok = rr.Usage(); break;
       case 'O': ok = rr.Zone(nullptr, false); break;
       case 'Q':

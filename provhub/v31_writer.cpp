@@ -151,6 +151,9 @@ std::string ReportFile(const Report& r) {
     if (!v.placeholders.empty()) w.Field('>', v.placeholders);
     w.Close();
   }
+  for (const Report::BreakDefinition& b : r.breakDefinitions)
+    w.Open('=').Long('0', b.calculated ? 1 : 0).Long('5', b.pageBreak ? 1 : 0).Long('2', b.headerLines).Long(
+        '3', b.footerLines).Close();
   if (!r.numberFormats.empty()) {
     std::string text;
     for (const std::string& f : r.numberFormats) text += f + "\n";
@@ -159,6 +162,7 @@ std::string ReportFile(const Report& r) {
   for (size_t i = 0; i < r.zones.size(); ++i) {
     if (i > 0) {
       w.Open('5');
+      if (i - 1 < r.breakHeaders.size()) WriteZone(w, '4', r.breakHeaders[i - 1]);
       if (i - 1 < r.breakFooters.size()) WriteZone(w, '5', r.breakFooters[i - 1]);
       w.Close();
     }
@@ -323,7 +327,13 @@ std::vector<NamedFile> SalesSet() {
                  {Value(0, 288), Value(1, 288), Value(2, 288, 3), Value(5, 288, 3)}};
   Cell subtotal = Value(6, 288, 3);
   subtotal.bold = true;
+  // Each region's rows under a line that names it, and its total after them.
+  Cell region = Value(-1, 576);
+  region.breakIndex = 1;
+  region.bold = true;
+  table.breakHeaders = {{region}};
   table.breakFooters = {{Value(0, 288), Formula("=\"Total\"", 288), subtotal}};
+  table.breakDefinitions = {{true, false, 1, 1}};
   table.pageHeader = {Formula("=\"Sales by region\"", 576)};
   table.pageFooter = {Formula("=\"Total\"", 288), Formula("Total", 288)};
   Usage positive = Use("Revenue", 0);

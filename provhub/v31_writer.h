@@ -118,8 +118,18 @@ struct Report {
   // Zones of the body, one per break level (a break section record
   // between two).
   std::vector<std::vector<Cell>> zones;
-  // Footer cells of the break section before zone i + 1.
+  // Header and footer cells of the break section before zone i + 1.
+  std::vector<std::vector<Cell>> breakHeaders;
   std::vector<std::vector<Cell>> breakFooters;
+  // Break definitions, one per level from 1: field "0" (bit 3) and the
+  // lines of the level's header and footer.
+  struct BreakDefinition {
+    bool calculated = true;
+    bool pageBreak = false;  // field "5" (bit 5)
+    int16_t headerLines = 0;
+    int16_t footerLines = 0;
+  };
+  std::vector<BreakDefinition> breakDefinitions;
   std::vector<Cell> pageHeader;
   std::vector<Cell> pageFooter;
   std::vector<Usage> usages;
