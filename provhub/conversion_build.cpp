@@ -438,14 +438,14 @@ void AddAlerters(TX31ConversionContext& ctx, TXReportBlockFmt& block) {
     static constexpr const char* kOps[] = {"<", "<=", "=", "<>", ">", ">="};
     const TXString formula = "=If (<" + record->name.str() + "> " + kOps[a.op - 1] + " " +
                              TXString::FromDouble(value).str() + ") Then (0) Else (99)";
-    uint16_t back[3] = {0xFF00, 0xFF00, 0xC000};
-    if (a.templateIndex >= 0 && static_cast<size_t>(a.templateIndex) < ctx.m_templates.size()) {
-      const TXRptColor& c = ctx.m_templates[static_cast<size_t>(a.templateIndex)].style.GetTextColor();
-      back[0] = c.GetRed(), back[1] = c.GetGreen(), back[2] = c.GetBlue();
-    }
+    const uint16_t back[3] = {0xFF00, 0xFF00, 0xC000};
     const int position = manager->AddConditionAlerter(a.name, v, a.op, TXString::FromDouble(value), formula, back);
-    const TXAlerter* made = position >= 0 ? manager->GetAt(position) : nullptr;
+    TXAlerter* made = position >= 0 ? manager->GetAt(position) : nullptr;
     if (!made) continue;
+    // The item takes the style of its template: what the template defines.
+    TXAlerterItem* item = made->GetItems().GetSize() > 0 ? made->GetItems().GetAt(0) : nullptr;
+    if (item && a.templateIndex >= 0 && static_cast<size_t>(a.templateIndex) < ctx.m_templates.size())
+      item->SetStyle(&ctx.m_templates[static_cast<size_t>(a.templateIndex)].style);
     TXDWordList ids;
     ids.AddTail(static_cast<uint32_t>(made->GetId()));
     for (TXReportZoneFmt* zone : {block.GetBodyZone()})

@@ -147,6 +147,14 @@ std::string Read31Date(const std::string& text, const std::string& pattern);
 TXString Build31Condition(const TXString& name, int16_t op1, const TXString& v1, int16_t connective, int16_t op2,
                           const TXString& v2, int16_t kind);
 
+// The attributes a template of the style table defines, one character a
+// position ('1' defined): 0-2 the font's name, size and weight, 3-10 the
+// presence and 11-18 the colour of the borders (outer top, left, bottom,
+// right, inner top, bottom, left, right), 21-26 underline, strike-out, text,
+// fore and back colours and pattern, 28-30 the alignments and the number
+// format. A side defined without a line takes the line away.
+void Apply31DefinedAttributes(TXCellStyle& style, const std::string& flags);
+
 class _TXNumberFmtManager;
 // Adds a number format whose text is written with the separators of a 3.1
 // file: `separators` holds the thousands separator, the decimal separator,

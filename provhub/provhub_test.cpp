@@ -32,6 +32,8 @@
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/report_fmt.h"
+#include "layoutcore/document/alerter.h"
+#include "layoutcore/document/alerter_manager.h"
 #include "layoutcore/model/report_zone_fmt.h"
 #include "layoutcore/model/section_fmt.h"
 #include "layoutcore/model/wob_table_block_fmt.h"
@@ -360,6 +362,59 @@ TEST_F(ConversionTest, BreakDefinitionsSetTheLevelsFlagsAndFooters) {
     EXPECT_EQ((brk->m_nFlags >> 5) & 1, c.pageBreak ? 1u : 0u) << c.what;
     EXPECT_EQ((brk->m_nFlags & TXBreakDescriptor::kFooterBand) != 0, c.footer) << c.what;
     if (!c.definitions.empty()) EXPECT_NE(brk->m_nFlags & (1u << 3), 0u) << c.what;
+    TXString why;
+    EXPECT_TRUE(app->CloseDocument(made, why).Succeeded());
+  }
+}
+
+// An alerter takes the style of its template, defining only what the
+// template's flags mark: a side marked without a line takes the line away.
+TEST_F(ConversionTest, AlertersTakeWhatTheirTemplatesDefine) {
+  std::string textColourOnly(31, '0');
+  textColourOnly[23] = '1';
+  std::string topWithoutLine(31, '0');
+  topWithoutLine[3] = '1';
+  const struct {
+    const char* what;
+    std::string flags;
+    int border;  // the template's outer border style (0 none)
+    bool textColour, fontName, top;
+  } cases[] = {
+      {"everything", std::string(31, '1'), 1, true, true, true},
+      {"the text colour only", textColourOnly, 1, true, false, false},
+      {"a top side without a line", topWithoutLine, 0, false, false, true},
+  };
+  for (const auto& c : cases) {
+    tx31w::Report r;
+    r.variables = {{"Revenue"}};
+    tx31w::Cell revenue;
+    revenue.variable = 0;
+    r.zones = {{revenue}};
+    tx31w::Cell templ = revenue;
+    templ.textColour = true;
+    templ.rgb[0] = 0xFF00;
+    templ.border = c.border;
+    r.templates = {templ};
+    r.templateFlags = c.flags;
+    r.alerters = {{0, "Revenue", "Big sale", 5, "2000", 0}};
+    std::vector<tx31w::NamedFile> files = tx31w::SalesSet();
+    for (auto& f : files)
+      if (f.name == "SALES.E01") f.bytes = tx31w::ReportFile(r);
+    Write(files);
+    TXDocEngine* made = Convert("SALES.REQ");
+    ASSERT_NE(made, nullptr) << c.what << ::testing::PrintToString(BoxIds());
+    _TXAlerterManager* alerters = dynamic_cast<TXUserDocEngine*>(made)->GetSheetByIndex(0)->GetReport()->GetReportSheet()->GetAlerterManager();
+    TXAlerter* alerter = alerters ? alerters->FindByName("Big sale") : nullptr;
+    ASSERT_NE(alerter, nullptr) << c.what;
+    ASSERT_EQ(alerter->GetItems().GetSize(), 1) << c.what;
+    const TXCellStyle* style = alerter->GetItems().GetAt(0)->GetStyle();
+    ASSERT_NE(style, nullptr) << c.what;
+    EXPECT_EQ(style->IsDefined(kTXAttrTextColor), c.textColour) << c.what;
+    if (c.textColour) EXPECT_EQ(style->GetTextColor().GetRed(), 0xFF00) << c.what;
+    EXPECT_EQ(style->IsDefined(kTXAttrFontName), c.fontName) << c.what;
+    const TXBorder* top = style->GetBorderGroup()->GetPtrBorder(kTXBorderTop, 0);
+    EXPECT_EQ(top && top->IsDefined(), c.top) << c.what;
+    if (c.top && c.border == 0) EXPECT_EQ(top->GetStyle(), 0) << c.what;
     TXString why;
     EXPECT_TRUE(app->CloseDocument(made, why).Succeeded());
   }

@@ -6,6 +6,7 @@
 #include "provhub/report_reader.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 
 #include "dataforge/dictionary/formula_text.h"
@@ -504,21 +505,30 @@ class RecordReader {
                 });
   }
 
+  // The style table: templates by number, each a cell and the text of the
+  // attributes its style defines.
   bool StyleTable() {
     int32_t count = 0;
     return Walk([&](char tag) { return tag != '0' || (Long(count) && count >= 0 && count <= 1'000'000); },
                 [&](char kind) {
                   if (kind != '1') return 0;
                   TX31Cell templ;
-                  bool has = false;
-                  const bool ok = Walk([](char) { return true; },
-                                       [&](char k) {
-                                         if (k != '8') return 0;
-                                         has = true;
-                                         return Cell(templ) ? 1 : -1;
-                                       });
+                  TXString defined;
+                  bool flags = false;
+                  const bool ok = Walk(
+                      [&](char tag) {
+                        if (tag != '2') return true;
+                        flags = true;
+                        return Text(defined);
+                      },
+                      [&](char k) {
+                        if (k != '8') return 0;
+                        return Cell(templ) ? 1 : -1;
+                      });
                   if (!ok || c.m_templates.size() >= kMaxCells) return -1;
-                  if (has) c.m_templates.push_back(std::move(templ));
+                  if (flags) Apply31DefinedAttributes(templ.style, defined.str());
+                  // Kept in order even when empty: alerters name templates by number.
+                  c.m_templates.push_back(std::move(templ));
                   return 1;
                 });
   }
@@ -609,6 +619,37 @@ std::string Read31Date(const std::string& text, const std::string& pattern) {
   char time[16];
   std::snprintf(time, sizeof time, " %02d:%02d:%02d", hour, minute, second);
   return out.str() + time;
+}
+
+void Apply31DefinedAttributes(TXCellStyle& style, const std::string& flags) {
+  auto defined = [&](size_t position) { return position < flags.size() && flags[position] == '1'; };
+  static constexpr struct {
+    size_t position;
+    TXStyleAttribute attribute;
+  } kAttributes[] = {{0, kTXAttrFontName},    {1, kTXAttrFontSize},   {2, kTXAttrFont},
+                     {21, kTXAttrUnderline},  {22, kTXAttrStrikeOut}, {23, kTXAttrTextColor},
+                     {24, kTXAttrForeColor},  {25, kTXAttrBackColor}, {26, kTXAttrPattern},
+                     {28, kTXAttrHAlignment}, {29, kTXAttrVAlignment}, {30, kTXAttrNumberFormat}};
+  for (const auto& a : kAttributes) style.SetDefined(a.attribute, defined(a.position));
+  // Border sides in the frame record's order: the outer top, left, bottom
+  // and right, then the inner top, bottom, left and right.
+  static constexpr struct {
+    TXBorderSide side;
+    int level;
+  } kSides[] = {{kTXBorderTop, 0}, {kTXBorderLeft, 0},   {kTXBorderBottom, 0}, {kTXBorderRight, 0},
+                {kTXBorderTop, 1}, {kTXBorderBottom, 1}, {kTXBorderLeft, 1},   {kTXBorderRight, 1}};
+  TXBorderGroup* borders = style.GetBorderGroup();
+  for (size_t i = 0; borders && i < std::size(kSides); ++i) {
+    TXBorder* b = borders->GetPtrBorder(kSides[i].side, kSides[i].level);
+    if (!b && defined(3 + i)) {
+      // A side the template defines without a line: it takes the line away.
+      b = borders->CreateIfMissingBorder(kSides[i].side, kSides[i].level);
+      if (b) b->SetStyle(0);
+    }
+    if (!b) continue;
+    b->SetDefined(defined(3 + i));
+    b->SetColorDefined(defined(11 + i));
+  }
 }
 
 int32_t Add31NumberFormat(_TXNumberFmtManager& formats, int32_t kind, const std::string& separators,

@@ -183,7 +183,7 @@ std::string ReportFile(const Report& r) {
   for (const Cell& c : r.templates) {
     w.Open('1');
     WriteCell(w, c);
-    w.Field('2', std::string(31, '1')).Close();
+    w.Field('2', r.templateFlags).Close();
   }
   w.Close();
   if (!r.alerters.empty()) {

@@ -136,6 +136,8 @@ struct Report {
   // Document number formats, "kind,name,six separators,format" entries.
   std::vector<std::string> numberFormats;
   std::vector<Cell> templates;  // style table
+  // The attributes each template defines ('1' a position).
+  std::string templateFlags = std::string(31, '1');
   std::vector<Alerter> alerters;
 };
 
