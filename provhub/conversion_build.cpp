@@ -14,6 +14,8 @@
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "dataforge/dictionary/variable_entry.h"
 #include "layoutcore/document/alerter_manager.h"
+#include "layoutcore/document/ole_client_item.h"
+#include "layoutcore/document/report.h"
 #include "layoutcore/model/axis_entry.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/page_cap_fmt.h"
@@ -424,6 +426,28 @@ void AddPageCells(const std::deque<TX31Cell>& cells, TXPageCapFmt* caption, TXVa
   }
 }
 
+// The pictures as embedded objects of the report: inert items holding the
+// object's bytes, each in a cell of the report's own zone at its rectangle.
+void AddPictures(TX31ConversionContext& ctx, TXReportFmt& root, TXVariableDictionnary* dict) {
+  auto* report = dynamic_cast<_TXReport*>(ctx.m_report);
+  if (!report) return;
+  TXSectionCapFmt* rowBand = root.GetRowHead() ? root.GetRowHead()->GetHeaderBand() : nullptr;
+  TXSectionCapFmt* columnBand = root.GetColumnHead() ? root.GetColumnHead()->GetHeaderBand() : nullptr;
+  for (const TX31Picture& p : ctx.m_pictures) {
+    auto item = std::make_unique<CTXOleClientItem>(TXOleDocumentFor(report, false), report);
+    item->SetUserType(p.className);
+    item->SetNativeData(Make31ObjectBytes(p));
+    item->SetExtent(SIZE{(p.right - p.left) * 254 / 1440, (p.bottom - p.top) * 254 / 1440});
+    auto cell = std::make_unique<TXCellFmt>();
+    if (cell->Init(dict).Failed() || cell->SetOleObject(item.get()).Failed()) continue;
+    (void)item.release();  // the cell's value creator holds it
+    cell->SetPosition({p.left, p.top});
+    cell->SetWidth(std::max(p.right - p.left, 1));
+    cell->SetHeight(std::max(p.bottom - p.top, 1));
+    if (root.AddCellToZone(cell.get(), rowBand, columnBand, 0).Succeeded()) (void)cell.release();  // the zone owns it
+  }
+}
+
 void AddAlerters(TX31ConversionContext& ctx, TXReportBlockFmt& block) {
   TXReportSheetInterface* sheet = ctx.m_report ? ctx.m_report->GetReportSheet() : nullptr;
   _TXAlerterManager* manager = sheet ? sheet->GetAlerterManager() : nullptr;
@@ -457,6 +481,35 @@ void AddAlerters(TX31ConversionContext& ctx, TXReportBlockFmt& block) {
 
 }  // namespace
 
+std::vector<uint8_t> Make31ObjectBytes(const TX31Picture& picture) {
+  std::vector<uint8_t> bytes(8, 0);
+  auto put16 = [&](size_t at, size_t value) {
+    bytes[at] = static_cast<uint8_t>(value & 0xFF);
+    bytes[at + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+  };
+  put16(0, 8);
+  size_t at = 2;
+  for (const TXString* name : {&picture.document, &picture.className, &picture.item}) {
+    put16(at, bytes.size());  // names are short (read below 1024 bytes each)
+    at += 2;
+    bytes.insert(bytes.end(), name->str().begin(), name->str().end());
+    bytes.push_back(0);
+  }
+  const int32_t words[7] = {148,
+                            1039,
+                            picture.linked ? 2 : 1,
+                            picture.descriptorC,
+                            (picture.right - picture.left) * 254 / 1440,
+                            (picture.bottom - picture.top) * 254 / 1440,
+                            picture.descriptorE};
+  const size_t descriptor = bytes.size();
+  bytes.resize(descriptor + 148, 0);
+  for (size_t i = 0; i < 7; ++i)
+    for (size_t b = 0; b < 4; ++b)
+      bytes[descriptor + 4 * i + b] = static_cast<uint8_t>((static_cast<uint32_t>(words[i]) >> (8 * b)) & 0xFF);
+  return bytes;
+}
+
 void Run31Passes(TX31ConversionContext& ctx) {
   ctx.m_passesDone = true;
   BindVariables(ctx);
@@ -476,6 +529,7 @@ void Run31Passes(TX31ConversionContext& ctx) {
   if (block) AddSortsAndFilters(ctx, *block, dict);
   AddPageCells(ctx.m_pageHeader, root->GetPageHeader(), dict);
   AddPageCells(ctx.m_pageFooter, root->GetPageFooter(), dict);
+  AddPictures(ctx, *root, dict);
   if (block) TXBlockFmt::PropagateChangeLevel(block, TXBlockFmt::kLevelContent);
   ctx.m_block = block;
 }

@@ -77,6 +77,15 @@ struct TX31BreakLevel {
   int16_t footerLines = -1;
 };
 
+// A picture or embedded object of the report: its rectangle (twips), the
+// names of its document, class and item, and the descriptor's values.
+struct TX31Picture {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  bool linked = false;
+  TXString document, className, item;
+  int16_t descriptorC = 0, descriptorE = 0;
+};
+
 struct TX31AlerterRead {
   int32_t variable = -1;
   TXString name;
@@ -111,6 +120,7 @@ class TX31ConversionContext {
   std::deque<TX31Cell> m_templates;
   std::vector<TX31Usage> m_usages;
   std::vector<TX31AlerterRead> m_alerters;
+  std::vector<TX31Picture> m_pictures;
   int32_t m_breakLevel = 0;
   int16_t m_footerCount = 0;
   int32_t m_percentFormat = -1;
@@ -162,6 +172,13 @@ class _TXNumberFmtManager;
 // those). The index in the manager, or -1.
 int32_t Add31NumberFormat(_TXNumberFmtManager& formats, int32_t kind, const std::string& separators,
                           const std::string& format);
+
+// The object's stored bytes: a link block (four 16-bit offsets: 8, then
+// those of the three NUL-terminated names that follow) and a 148-byte
+// descriptor (32-bit words: its size, kind 1039, flags 2 for a linked
+// object else 1, the value C, the extent in hundredths of millimetres,
+// the value E; zeros after).
+std::vector<uint8_t> Make31ObjectBytes(const TX31Picture& picture);
 
 // The passes and the building of the block from what was read.
 void Run31Passes(TX31ConversionContext& ctx);

@@ -33,6 +33,8 @@
 #include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/report_fmt.h"
 #include "layoutcore/document/alerter.h"
+#include "layoutcore/document/ole_client_item.h"
+#include "layoutcore/model/value_creator.h"
 #include "layoutcore/document/alerter_manager.h"
 #include "layoutcore/model/report_zone_fmt.h"
 #include "layoutcore/model/section_fmt.h"
@@ -418,6 +420,71 @@ TEST_F(ConversionTest, AlertersTakeWhatTheirTemplatesDefine) {
     TXString why;
     EXPECT_TRUE(app->CloseDocument(made, why).Succeeded());
   }
+}
+
+// A picture record becomes an embedded object of the report at its
+// rectangle, holding the link block and the descriptor.
+TEST_F(ConversionTest, PicturesBecomeEmbeddedObjects) {
+  tx31w::Report r;
+  r.variables = {{"Revenue"}};
+  tx31w::Cell revenue;
+  revenue.variable = 0;
+  r.zones = {{revenue}};
+  // Edges given right to left: the same rectangle.
+  r.pictures = {{360, 72, 72, 216, "C:\\LOGO.BMP", "PBrush", "1", true}};
+  std::vector<tx31w::NamedFile> files = tx31w::SalesSet();
+  for (auto& f : files)
+    if (f.name == "SALES.E01") f.bytes = tx31w::ReportFile(r);
+  Write(files);
+  TXDocEngine* made = Convert("SALES.REQ");
+  ASSERT_NE(made, nullptr) << ::testing::PrintToString(BoxIds());
+  TXReportZoneFmt* zone = dynamic_cast<TXUserDocEngine*>(made)->GetSheetByIndex(0)->GetReport()->GetFormatRoot()->GetBodyZone();
+  TXCellFmt* object = nullptr;
+  for (int i = 0; zone && i < zone->GetCellCount(0, 0, 0); ++i)
+    if (auto* cell = dynamic_cast<TXCellFmt*>(zone->GetCell(0, 0, i, 0)); cell && cell->GetContentKind() == TXCellFmt::kContentOle)
+      object = cell;
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->m_position.x, 720);
+  EXPECT_EQ(object->m_position.y, 720);
+  EXPECT_EQ(object->m_nWidth, 2880);
+  EXPECT_EQ(object->m_nHeight, 1440);
+  CTXOleClientItem* item = object->GetValueCreator()->GetOleItem();
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->GetUserType(), "PBrush");
+  SIZE extent{};
+  ASSERT_TRUE(item->GetExtent(&extent));
+  EXPECT_EQ(extent.cx, 508);
+  EXPECT_EQ(extent.cy, 254);
+  const std::vector<uint8_t> bytes = item->GetNativeData();
+  const std::string names = "C:\\LOGO.BMP";
+  ASSERT_EQ(bytes.size(), 8 + names.size() + 1 + 7 + 2 + 148);
+  EXPECT_EQ(bytes[0], 8);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + 8)), names);
+  const size_t descriptor = bytes.size() - 148;
+  auto word = [&](size_t i) {
+    uint32_t w = 0;
+    for (size_t b = 0; b < 4; ++b) w |= uint32_t{bytes[descriptor + 4 * i + b]} << (8 * b);
+    return w;
+  };
+  EXPECT_EQ(word(0), 148u);
+  EXPECT_EQ(word(1), 1039u);
+  EXPECT_EQ(word(2), 2u);  // linked
+  EXPECT_EQ(word(4), 508u);
+  // Saved and opened again, the object keeps its bytes.
+  const std::string saved = sandbox.Root() + "/picture.rep";
+  ASSERT_TRUE(made->SaveAs(saved).Succeeded()) << made->GetLastError().str();
+  TXString why;
+  EXPECT_TRUE(app->CloseDocument(made, why).Succeeded());
+  TXDocEngine* opened = app->OpenDocument(saved, why);
+  ASSERT_NE(opened, nullptr) << why.str();
+  TXReportZoneFmt* again = dynamic_cast<TXUserDocEngine*>(opened)->GetSheetByIndex(0)->GetReport()->GetFormatRoot()->GetBodyZone();
+  bool kept = false;
+  for (int i = 0; again && i < again->GetCellCount(0, 0, 0); ++i)
+    if (auto* cell = dynamic_cast<TXCellFmt*>(again->GetCell(0, 0, i, 0));
+        cell && cell->GetContentKind() == TXCellFmt::kContentOle && cell->GetValueCreator()->GetOleItem())
+      kept = cell->GetValueCreator()->GetOleItem()->GetNativeData() == bytes;
+  EXPECT_TRUE(kept);
+  EXPECT_TRUE(app->CloseDocument(opened, why).Succeeded());
 }
 
 // Chart files: the kind picks the graph type; each series gets a group of

@@ -407,6 +407,51 @@ class RecordReader {
     return true;
   }
 
+  // A picture or embedded object (":"): its rectangle in 1/144 inch, the
+  // names of its document, class and item, and the descriptor's values.
+  bool Picture() {
+    TX31Picture p;
+    int32_t edges[4] = {0, 0, 0, 0};
+    const bool ok = Walk(
+        [&](char tag) {
+          int16_t value = 0;
+          switch (tag) {
+            case '0':
+            case '1':
+            case '2':
+            case '3': {
+              int32_t& edge = edges[tag - '0'];
+              return Long(edge) && edge >= 0 && edge <= kMaxSize;
+            }
+            case '9': p.linked = true; return true;
+            case '?': return Text(p.document) && p.document.GetLength() < 1024;
+            case '@': return Text(p.className) && p.className.GetLength() < 1024;
+            case 'A': return Text(p.item) && p.item.GetLength() < 1024;
+            case 'C':
+            case 'E':
+              if (!Short(value)) return false;
+              (tag == 'C' ? p.descriptorC : p.descriptorE) = value;
+              return true;
+            case '6':
+            case 'D': return Short(value);
+            case '7': {
+              int32_t n = 0;
+              return Long(n);
+            }
+            default: return true;
+          }
+        },
+        [](char) { return 0; });
+    if (!ok || c.m_pictures.size() >= 10000) return false;
+    // Edges given either way round make the same rectangle.
+    p.left = std::min(edges[0], edges[2]) * 10;
+    p.right = std::max(edges[0], edges[2]) * 10;
+    p.top = std::min(edges[1], edges[3]) * 10;
+    p.bottom = std::max(edges[1], edges[3]) * 10;
+    c.m_pictures.push_back(std::move(p));
+    return true;
+  }
+
   _TXNumberFmtManager* Formats() const {
     TXReportSheetInterface* sheet = c.m_report ? c.m_report->GetReportSheet() : nullptr;
     return sheet ? sheet->GetNumberFmtManager() : nullptr;
@@ -773,6 +818,7 @@ int Read31Report(TXReadString& reader, TXReportInterface* report, TXProgressWind
       }
       case '7': ok = rr.Variable(); break;
       case '=': ok = rr.BreakDefinition(); break;
+      case ':': ok = rr.Picture(); break;
       case 'G': ok = rr.Usage(); break;
       case 'O': ok = rr.Zone(nullptr, false); break;
       case 'Q':

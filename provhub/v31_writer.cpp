@@ -168,6 +168,11 @@ std::string ReportFile(const Report& r) {
     }
     WriteZone(w, '1', r.zones[i]);
   }
+  for (const Report::Picture& p : r.pictures) {
+    w.Open(':').Long('0', p.left).Long('1', p.top).Long('2', p.right).Long('3', p.bottom);
+    if (p.linked) w.Field('9');
+    w.Field('?', p.document).Field('@', p.className).Field('A', p.item).Field('B').Long('C', 0).Long('E', 0).Close();
+  }
   if (!r.pageHeader.empty()) WriteZone(w, '2', r.pageHeader);
   if (!r.pageFooter.empty()) WriteZone(w, '3', r.pageFooter);
   for (const Usage& u : r.usages) {

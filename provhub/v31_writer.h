@@ -139,6 +139,13 @@ struct Report {
   // The attributes each template defines ('1' a position).
   std::string templateFlags = std::string(31, '1');
   std::vector<Alerter> alerters;
+  // Pictures: the rectangle's edges (1/144 inch) and the object's names.
+  struct Picture {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    std::string document, className, item;
+    bool linked = false;
+  };
+  std::vector<Picture> pictures;
 };
 
 std::string ReportFile(const Report& report);
