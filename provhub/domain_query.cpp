@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "aidkit/domain_catalogue.h"
 #include "fndkit/file_descriptor.h"
 #include "v3reader/request.h"
 
@@ -64,16 +65,17 @@ std::string QuotedName(const TXString& name) {
 }  // namespace
 
 bool Find31Domain(const TXString& name, TX31Domain& out) {
-  std::error_code ec;
-  size_t seen = 0;
-  for (auto it = fs::directory_iterator(fs::path(TXGetDataRoot().str()) / "domains", ec);
-       !ec && it != fs::directory_iterator() && seen < kMaxDomainFiles; it.increment(ec), ++seen) {
-    if (it->path().extension() != ".domain") continue;
+  // The domain list, walked in order until a name is the one asked for;
+  // that domain is then opened (its file read), which may still fail.
+  const fs::path folder = fs::path(TXGetDataRoot().str()) / "domains";
+  TXDomainCatalogue domains;
+  (void)domains.LoadFromFolder(folder.string());  // none: no domain is found
+  for (int i = 0; i < domains.GetCount() && i < static_cast<int>(kMaxDomainFiles); ++i) {
+    if (domains.GetAt(i).name != name) continue;
     TX31Domain d;
-    if (ReadDomain(it->path(), d) && d.name == name) {
-      out = std::move(d);
-      return true;
-    }
+    if (!ReadDomain(folder / (domains.GetAt(i).id.str() + ".domain"), d)) return false;
+    out = std::move(d);
+    return true;
   }
   return false;
 }

@@ -168,6 +168,18 @@ std::string ReportFile(const Report& r) {
     }
     WriteZone(w, '1', r.zones[i]);
   }
+  if (r.droppedRecords) {
+    w.Long('P', 1).Long('R', 2).Long('C', 7);
+    w.Open('Q').Field('0', "q").Close().Open('x').Field('0', "skipped").Close();
+    w.Open('S').Close().Open('y').Close().Open('z').Open('n').Close().Close();
+    w.Open('O').Long('0', 1);
+    WriteCell(w, Cell{});
+    w.Close();
+    w.Open('W').Field('0', "a").Field('0', "b").Close();
+    w.Open('\'').Field('0', "one field");
+    w.Open(';').Close();
+    w.Open('~').Field('0', "unknown").Open('n').Close().Close();
+  }
   for (const Report::Picture& p : r.pictures) {
     w.Open(':').Long('0', p.left).Long('1', p.top).Long('2', p.right).Long('3', p.bottom);
     if (p.linked) w.Field('9');
@@ -361,6 +373,8 @@ std::vector<NamedFile> SalesSet() {
   crosstab.usages = {Use("Region", 10), Use("Product", 11)};
   // A number format written with a blank thousands and a comma decimal separator.
   crosstab.numberFormats = {"1,Money, ,F///# ##0,00"};
+  crosstab.droppedRecords = true;
+  crosstab.pictures = {{1152, 14, 1440, 86, "LOGO.BMP", "PBrush", "", false}};
   files.push_back({"SALES.M02", ReportFile(crosstab)});
 
   Chart chart;

@@ -146,6 +146,10 @@ struct Report {
     bool linked = false;
   };
   std::vector<Picture> pictures;
+  // The records the reader reads and drops: counts "P" and "R" with the
+  // records "Q" and "S" that skip them, a cell list "O", fields "W", a
+  // one-field record "'", ";" and a kind of no use.
+  bool droppedRecords = false;
 };
 
 std::string ReportFile(const Report& report);
