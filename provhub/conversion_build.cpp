@@ -348,6 +348,11 @@ void BuildTable(TX31ConversionContext& ctx, TXWOBTableBlockFmt& table, TXVariabl
     TXBreakDescrList* list = table.GetBreakList(0);
     TXBreakDescriptor* brk = list ? list->GetAt(index) : nullptr;
     if (brk && file) brk->m_nFlags = (brk->m_nFlags & ~file->given) | (file->flags & file->given);
+    // Without a definition the usage record's flags say bits 2 and 3.
+    if (brk && (!file || file->headerLines < 0)) {
+      constexpr uint32_t kBit2 = 1u << 2, kBit3 = 1u << 3;
+      brk->m_nFlags = (brk->m_nFlags & ~(kBit2 | kBit3)) | (u->flag8 ? 0 : kBit2) | (u->flagColon ? 0 : kBit3);
+    }
     // The level's header and footer as the file gives them. The header
     // also holds the column titles the break brought down: the file's
     // lines go above them. A footer is the file's cells, or none when it

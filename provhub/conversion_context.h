@@ -62,6 +62,10 @@ struct TX31Usage {
   int32_t sortOrder = 0;
   int32_t option = 0;
   TXString condition;  // the filter's formula text ("" none)
+  // Display flags "8" and ":": a break made from this record without a
+  // definition of its level has bit 2 unless "8" is set, bit 3 unless ":".
+  bool flag8 = false;
+  bool flagColon = false;
 };
 
 // What a file says of the break of one level: its definition record

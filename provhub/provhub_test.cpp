@@ -328,11 +328,15 @@ TEST_F(ConversionTest, BreakDefinitionsSetTheLevelsFlagsAndFooters) {
     std::vector<Definition> definitions;
     bool footerCells;
     bool footer, pageBreak;
+    bool flagColon = false;
+    bool bit3 = true;
   } cases[] = {
       {"footer cells", {{true, false, 0, 1}}, true, true, false},
       {"a page break and no footer", {{true, true, 0, 0}}, false, false, true},
       {"footer lines without cells", {{true, false, 0, 1}}, false, true, false},
+      {"a definition without field 0", {{false, false, 0, 1}}, false, true, false, false, false},
       {"no definition", {}, false, false, false},
+      {"no definition, the usage's flag", {}, false, false, false, true, false},
   };
   for (const auto& c : cases) {
     tx31w::Report r;
@@ -346,6 +350,7 @@ TEST_F(ConversionTest, BreakDefinitionsSetTheLevelsFlagsAndFooters) {
     tx31w::Usage byRegion;
     byRegion.name = "Region";
     byRegion.breakLevel = 1;
+    byRegion.flagColon = c.flagColon;
     r.usages = {byRegion};
     std::vector<tx31w::NamedFile> files = tx31w::SalesSet();
     for (auto& f : files)
@@ -363,7 +368,7 @@ TEST_F(ConversionTest, BreakDefinitionsSetTheLevelsFlagsAndFooters) {
     ASSERT_NE(brk, nullptr) << c.what;
     EXPECT_EQ((brk->m_nFlags >> 5) & 1, c.pageBreak ? 1u : 0u) << c.what;
     EXPECT_EQ((brk->m_nFlags & TXBreakDescriptor::kFooterBand) != 0, c.footer) << c.what;
-    if (!c.definitions.empty()) EXPECT_NE(brk->m_nFlags & (1u << 3), 0u) << c.what;
+    EXPECT_EQ((brk->m_nFlags & (1u << 3)) != 0, c.bit3) << c.what;
     TXString why;
     EXPECT_TRUE(app->CloseDocument(made, why).Succeeded());
   }

@@ -337,6 +337,11 @@ class RecordReader {
             case '3': return Short(u.sortIndex);
             case '4': return Long(u.sortOrder);
             case 'K': return Long(u.option);
+            case '8':
+            case ':':
+              // A display flag: set unless its data is "0".
+              (tag == '8' ? u.flag8 : u.flagColon) = r.GetData().str() != "0";
+              return true;
             default: return true;
           }
         },

@@ -190,6 +190,7 @@ std::string ReportFile(const Report& r) {
   for (const Usage& u : r.usages) {
     w.Open('G').Field('0', u.name).Long('1', u.role).Long('2', u.breakLevel).Long('3', u.sortIndex).Long(
         '4', u.sortOrder);
+    if (u.flagColon) w.Field(':', "1");
     if (u.filterOperator) {
       w.Long('K', 1);
       w.Open('I').Long('0', u.filterOperator).Field('1', u.filterValue).Long('5', u.filterKind).Close();

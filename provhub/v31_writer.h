@@ -95,6 +95,8 @@ struct Usage {
   int16_t filterOperator = 0;
   std::string filterValue;
   int16_t filterKind = 0;
+  // Display flag ":" (a break of its own without bit 3).
+  bool flagColon = false;
 };
 
 struct Alerter {
