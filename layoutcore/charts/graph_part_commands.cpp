@@ -3,6 +3,7 @@
 // object has left its chart answers all of them, disabled, and does
 // nothing: the chart view must not take them for its own.
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 #include "calcweave/sort_descr.h"
@@ -92,6 +93,16 @@ PartFacts FactsOf(const TXGraphSelItem& part) {
 
 bool BarIdle(const TXBarControl* bar) { return bar && !bar->IsEditing(); }
 
+// An edit whose session (filters) or editor (rankings) keeps the user
+// action itself when it applies: the bracket around it only drops it, so
+// that a dialog ended with OK but nothing applied leaves no step.
+std::function<bool()> KeptByItself(std::function<bool()> edit) {
+  return [edit = std::move(edit)] {
+    (void)edit();
+    return false;
+  };
+}
+
 TXColor ToColor(const TXRptColor& c) { return TXColor{c.GetRed(), c.GetGreen(), c.GetBlue()}; }
 
 }  // namespace
@@ -169,22 +180,23 @@ bool TXGraphSelItem::Dispatch(uint32_t id) {
     case 33250:
     case 35247: (void)RunInAction(kActionLabel, [this] { return EditLabel(); }); return true;
     case 33272: (void)RunInAction(kActionLabel, [this] { return EditFormulaVariable(); }); return true;
-    case 34888: (void)RunInAction(kActionFilterValues, [this] { return EditFilter(); }); return true;
+    case 34888: (void)RunInAction(kActionFilterValues, KeptByItself([this] { return EditFilter(); })); return true;
     case 34889:
     case 35015: (void)ToggleSort(0); return true;
     case 35016: (void)ToggleSort(1); return true;
     case 35014:
-      if (f.Filtered()) (void)RunInAction(kActionRemoveFilter, [this] { return RemoveFilter(); });
-      else (void)RunInAction(kActionFilterValues, [this] { return EditFilter(); });
+      if (f.Filtered()) (void)RunInAction(kActionRemoveFilter, KeptByItself([this] { return RemoveFilter(); }));
+      else (void)RunInAction(kActionFilterValues, KeptByItself([this] { return EditFilter(); }));
       return true;
     case 35022: {
       const bool ranked = f.Ranked();
-      (void)RunInAction(kActionRanking, [&] { return ranked ? RemoveRanking() : EditRanking(); });
+      if (ranked) (void)RunInAction(kActionRanking, [this] { return RemoveRanking(); });
+      else (void)RunInAction(kActionRanking, KeptByItself([this] { return EditRanking(); }));
       return true;
     }
     case 35244: (void)RunInAction(kActionLabel, [this] { return ChooseVariable(); }); return true;
     case 35252:
-    case 35253: (void)RunInAction(kActionRanking, [this] { return EditRanking(); }); return true;
+    case 35253: (void)RunInAction(kActionRanking, KeptByItself([this] { return EditRanking(); })); return true;
     default: break;
   }
   return OnFormulaBarCommand(id) || OnFormatCommand(id);

@@ -15,7 +15,11 @@
 #include "layoutcore/charts/graph_block_fmt.h"
 #include "layoutcore/charts/graph_engine.h"
 #include "layoutcore/charts/graph_sel_item.h"
+#include "layoutcore/charts/graph_part_tracker.h"
 #include "layoutcore/charts/graphic_scene.h"
+#include "layoutcore/dialogs/filter_dlgs.h"
+#include "layoutcore/dialogs/graph_option_dlgs.h"
+#include "layoutcore/dialogs/ranking_dlg.h"
 #include "layoutcore/charts/shared_graphic_contexts.h"
 #include "layoutcore/formatdlg/format_fixture_testing.h"
 #include "textpool/text_pool.h"
@@ -39,7 +43,7 @@ class ChartPartEditsTest : public ::testing::Test {
     InitSharedGraphicContexts();
     dict = sales.report->GetDataManager()->GetDictionary();
     // The user actions' texts, told apart.
-    for (uint32_t id : {21084u, 21086u, 21087u, 21091u, 21094u, 21076u, 21077u, 21064u})
+    for (uint32_t id : {21064u, 21073u, 21075u, 21076u, 21077u, 21082u, 21084u, 21086u, 21087u, 21091u, 21094u, 21105u, 21111u})
       TXTextPool::Set(id, TXString("undo ") + TXString::FromULong(id));
     TXArrayULong list;
     for (const char* v : {"Product", "Revenue"}) list.Add(dict->FindByName(v));
@@ -152,6 +156,98 @@ TEST_F(ChartPartEditsTest, SortTogglesOfTheCategoryVariable) {
     EXPECT_EQ(Step(*product, s.command), s.undo) << s.command;
     EXPECT_EQ(SortOrder(*product), s.order) << s.command;
   }
+}
+
+// The variable behind the bars chosen in the calculation engine's chooser
+// and redefined in its formula editor; the category variable's filter
+// through the values dialog, then removed; its ranking through the
+// ranking dialog, then removed. Cancelled dialogs change nothing.
+TEST_F(ChartPartEditsTest, DialogsChangeThePartsVariableFilterAndRanking) {
+  TXGraphSelItem* bars = Part("Serie0ValueCat-1Dep0");
+  TXGraphSelItem* product = Part("Axis02Var3Cat-1Dep-1");
+  ASSERT_NE(bars, nullptr);
+  ASSERT_NE(product, nullptr);
+  TXUserAgent::Get().Script({TXQuestionKind::OutsideDialog, 0, "TXVariableChooser", 2, "", {}});
+  EXPECT_EQ(Step(*bars, 35244), "");
+  TXUserAgent::Get().Script({TXQuestionKind::OutsideDialog, 0, "TXVariableChooser", 1, "Units", {}});
+  EXPECT_EQ(Step(*bars, 35244), "undo 21082");
+  EXPECT_EQ(chart->GetSerie(0)->GetVariable(), dict->FindByName("Units"));
+
+  // The values dialog keeps two products; OK with none ticked keeps none.
+  const uint32_t productVariable = dict->FindByName("Product");
+  TXUserAgent::Get().ScriptDialog(TXVariableValuesDlg::kTemplateId, [](TXDialogDriver& d) { d.PressOK(); });
+  EXPECT_EQ(Step(*product, 34888), "");
+  TXUserAgent::Get().ScriptDialog(TXVariableValuesDlg::kTemplateId, [](TXDialogDriver& d) {
+    TXControl* list = d.Find(TXVariableValuesDlg::kList);
+    ASSERT_GE(list->GetCount(), 3);
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(d.CheckItem(TXVariableValuesDlg::kList, i, 1));
+    d.PressOK();
+  });
+  EXPECT_EQ(Step(*product, 34888), "undo 21073");
+  EXPECT_TRUE(chart->HasFilterOnVariable(productVariable));
+  TXCommandState filtered(35014);
+  ASSERT_TRUE(product->OnUpdateCommand(&filtered));
+  EXPECT_EQ(filtered.m_nChecked, 1);
+  EXPECT_EQ(Step(*product, 35014), "undo 21075");
+  EXPECT_FALSE(chart->HasFilterOnVariable(productVariable));
+
+  // The ranking dialog keeps the top three; 35022 then removes it.
+  TXUserAgent::Get().ScriptDialog(TXRankingDlg::kTemplateId, [](TXDialogDriver& d) {
+    EXPECT_TRUE(d.SetCheck(TXRankingDlg::kTop, 1));
+    d.PressOK();
+  });
+  EXPECT_EQ(Step(*product, 35252), "undo 21111");
+  EXPECT_GE(TXGraphSelItem::FindRanking(*chart, productVariable, nullptr), 0);
+  TXCommandState ranked(35253);
+  ASSERT_TRUE(product->OnUpdateCommand(&ranked));
+  EXPECT_EQ(ranked.m_bEnabled, 1);
+  EXPECT_EQ(Step(*product, 35022), "undo 21111");
+  EXPECT_EQ(TXGraphSelItem::FindRanking(*chart, productVariable, nullptr), -1);
+}
+
+// The data-labels dialog of the bars' group: a chosen type is one step;
+// the data-label part's removal turns the labels off and keeps the series.
+TEST_F(ChartPartEditsTest, DataLabelsComeFromTheirDialogAndGoWithTheirPart) {
+  TXGraphSelItem* bars = Part("Serie0ValueCat-1Dep0");
+  ASSERT_NE(bars, nullptr);
+  TXGraphGroup* group = chart->GetSerie(0)->GetGroup();
+  ASSERT_NE(group, nullptr);
+  TXUserAgent::Get().ScriptDialog(TXGraphDataLabelsDlg::kTemplateId, [](TXDialogDriver& d) {
+    EXPECT_TRUE(d.Click(TXGraphDataLabelsDlg::kFirstType + 1));
+    d.PressOK();
+  });
+  EXPECT_EQ(Step(*bars, TXGraphSelItem::kCommandDataLabels), "undo 21105");
+  EXPECT_EQ(group->GetDataLabelType(), 1);
+  auto* label = new TXGraphDataLabelItem(chart->GetSerie(0), 0, 0, -1, -1);
+  EXPECT_EQ(Step(*label, TXGraphSelItem::kCommandRemove), "undo 21094");
+  EXPECT_EQ(group->GetDataLabelType(), 0);
+  EXPECT_EQ(chart->GetSerieCount(), 1);
+  TXGraphSelItem::Release(label);
+}
+
+// A selection entry outlives the scene that made its part and the series
+// behind it: the part, held by the entry alone, answers and does nothing,
+// and goes with the entry.
+TEST_F(ChartPartEditsTest, APartHeldOnlyByItsEntryOutlivesItsSceneAndSeries) {
+  auto holder = std::make_unique<TXRefHolder>(Part("Serie0ValueCat-1Dep0"));
+  TXGraphSelItem* part = holder->GetPart();
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(part->GetReferenceCount(), 2);
+  TXBarControls::Install(kTXFormulaBarControl)->SetText("");
+  EXPECT_EQ(Step(*part, TXGraphSelItem::kCommandApplyFormula), "undo 21091");
+  EXPECT_EQ(chart->GetSerieCount(), 0);
+  Paint();  // a new scene: the old one's references go
+  EXPECT_EQ(part->GetReferenceCount(), 1);
+  for (uint32_t id : {TXGraphSelItem::kCommandRemove, TXGraphSelItem::kCommandFormatPart, 34988u, 35244u}) {
+    TXCommandState state(id);
+    EXPECT_TRUE(part->OnUpdateCommand(&state)) << id;
+    EXPECT_EQ(state.m_bEnabled, 0) << id;
+    EXPECT_EQ(Step(*part, id), "") << id;
+  }
+  uint32_t variable = 1;
+  EXPECT_FALSE(part->GetVariable(variable));
+  EXPECT_EQ(variable, 0u);
+  holder.reset();  // the last reference: ASan sees the part go once
 }
 
 }  // namespace
