@@ -48,12 +48,15 @@ int TXTextBox::WrappedHeight(HDC dc, std::string_view text, int width) {
 
 void TXTextBox::Draw(HDC dc, std::string_view text, const RECT& rect, HAlign h, VAlign v, bool wrap) {
   const UINT wrapFlag = wrap ? DT_WORDBREAK : 0;
-  // Unclipped text starts at its box's top: the box's height only places a
-  // text aligned to the middle or the bottom, or the top of a box whose y
-  // runs upwards. A top-aligned text is not measured (a cell's text is drawn
-  // for every cell painted).
+  // A cell's text is drawn for every cell painted, so it is measured only
+  // where it must be: a text of one line is as high as the font's line, and
+  // unclipped text starts at its box's top, so the height of a longer one
+  // only places a text aligned to the middle or the bottom, or the top of a
+  // box whose y runs upwards.
   int height = 0;
-  if (v != kTop || YFlipped(dc)) {
+  if (!wrap && text.find_first_of("\r\n") == std::string_view::npos) {
+    height = LineHeight(dc);
+  } else if (v != kTop || YFlipped(dc)) {
     RECT measure{rect.left, rect.top, rect.right, rect.top};
     height = DrawText(dc, text.data(), static_cast<int>(text.size()), &measure, kFormat | wrapFlag | DT_CALCRECT);
   }

@@ -1,6 +1,7 @@
 // Text: fonts of device contexts, text out, extents, metrics and DrawText.
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "win32/gdi/internal/gdi_objects.h"
 
@@ -72,7 +73,7 @@ void FillFrameRect(TXRasteriser& r, const Frame& fr, POINT o, int u0, int u1, in
 
 // Draws glyphs with the pen at device point `base` on the baseline.
 void DrawRun(DeviceContext& dc, TXRasteriser& ras, const TXFontInstance* f, int turns, POINT base,
-             const std::vector<uint32_t>& cps, const std::vector<int>& advances) {
+             std::span<const uint32_t> cps, std::span<const int> advances) {
   const Frame fr = FrameFor(turns);
   const TXPaint ink = TXPaint::Solid(TXPixelFromColor(dc.st.text), R2_COPYPEN);
   int u = 0;
@@ -215,9 +216,19 @@ int GetTextFace(HDC h, int size, LPSTR out) {
 namespace {
 
 // One laid-out line of DrawText: its characters and device width.
+// A line of a laid-out text: characters [begin, end) of the layout's.
 struct TextLine {
-  std::vector<uint32_t> cps;
+  size_t begin = 0;
+  size_t end = 0;
   int width = 0;
+};
+
+// The characters of a text without its line breaks, their advances and its
+// lines (one buffer each, whatever the number of lines).
+struct TextLayout {
+  std::vector<uint32_t> cps;
+  std::vector<int> adv;
+  std::vector<TextLine> lines;
 };
 
 std::string StripPrefixes(std::string_view s) {
@@ -238,42 +249,34 @@ std::string StripPrefixes(std::string_view s) {
 // Splits into paragraphs at line breaks (none for single lines), then, with
 // wrapping, into lines that break at spaces; a word wider than the line
 // stays whole on a line of its own. Linear in the text's length.
-std::vector<TextLine> LayOut(const TXFontInstance* f, std::string_view text, UINT format, int maxWidth) {
-  const std::vector<uint32_t> all = TXDecodeUtf8(text);
-  std::vector<std::vector<uint32_t>> paragraphs(1);
-  for (size_t i = 0; i < all.size(); ++i) {
-    const uint32_t c = all[i];
-    if (c == '\r' || c == '\n') {
-      if (format & DT_SINGLELINE) continue;
-      if (c == '\r' && i + 1 < all.size() && all[i + 1] == '\n') ++i;
-      paragraphs.emplace_back();
-      continue;
-    }
-    paragraphs.back().push_back(c);
-  }
-  std::vector<TextLine> lines;
+TextLayout LayOut(const TXFontInstance* f, std::string_view text, UINT format, int maxWidth) {
+  TextLayout out;
+  out.cps = TXDecodeUtf8(text);
+  std::vector<uint32_t>& cps = out.cps;
+  std::vector<int>& adv = out.adv;
+  adv.resize(cps.size());
   const bool wrap = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
-  for (const std::vector<uint32_t>& p : paragraphs) {
-    std::vector<int> adv(p.size());
-    for (size_t i = 0; i < p.size(); ++i)
-      adv[i] = (p[i] == '\t' && (format & DT_EXPANDTABS)) ? 8 * f->Metrics().aveCharWidth : f->Advance(p[i]);
+  // The lines of the paragraph [b, e).
+  auto layOutParagraph = [&](size_t b, size_t e) {
+    for (size_t i = b; i < e; ++i)
+      adv[i] = (cps[i] == '\t' && (format & DT_EXPANDTABS)) ? 8 * f->Metrics().aveCharWidth : f->Advance(cps[i]);
     if (!wrap) {
-      TextLine l{p, 0};
-      for (int a : adv) l.width += a;
-      lines.push_back(std::move(l));
-      continue;
+      TextLine l{b, e, 0};
+      for (size_t i = b; i < e; ++i) l.width += adv[i];
+      out.lines.push_back(l);
+      return;
     }
-    size_t i = 0;
+    size_t i = b;
     do {
       const size_t start = i;
       size_t fitEnd = start;  // end of the last word that fits
       int width = 0, fitWidth = 0;
       size_t j = start;
-      while (j < p.size()) {
+      while (j < e) {
         size_t wordEnd = j;
         int w = width;
-        while (wordEnd < p.size() && p[wordEnd] == ' ') w += adv[wordEnd++];
-        while (wordEnd < p.size() && p[wordEnd] != ' ') w += adv[wordEnd++];
+        while (wordEnd < e && cps[wordEnd] == ' ') w += adv[wordEnd++];
+        while (wordEnd < e && cps[wordEnd] != ' ') w += adv[wordEnd++];
         if (w > maxWidth && fitEnd > start) break;
         fitEnd = wordEnd;
         fitWidth = w;
@@ -281,19 +284,33 @@ std::vector<TextLine> LayOut(const TXFontInstance* f, std::string_view text, UIN
         j = wordEnd;
         if (w > maxWidth) break;  // a lone word too wide for the line
       }
-      TextLine l;
-      l.cps.assign(p.begin() + static_cast<ptrdiff_t>(start), p.begin() + static_cast<ptrdiff_t>(fitEnd));
-      l.width = fitWidth;
-      while (!l.cps.empty() && l.cps.back() == ' ') {
+      TextLine l{start, fitEnd, fitWidth};
+      while (l.end > l.begin && cps[l.end - 1] == ' ') {
         l.width -= f->Advance(' ');
-        l.cps.pop_back();
+        --l.end;
       }
-      lines.push_back(std::move(l));
+      out.lines.push_back(l);
       i = fitEnd;
-      while (i < p.size() && p[i] == ' ') ++i;
-    } while (i < p.size());
+      while (i < e && cps[i] == ' ') ++i;
+    } while (i < e);
+  };
+  // Line breaks leave the buffer as it is read (kept characters move down).
+  size_t kept = 0, paragraph = 0;
+  for (size_t i = 0; i < cps.size(); ++i) {
+    const uint32_t c = cps[i];
+    if (c == '\r' || c == '\n') {
+      if (format & DT_SINGLELINE) continue;
+      if (c == '\r' && i + 1 < cps.size() && cps[i + 1] == '\n') ++i;
+      layOutParagraph(paragraph, kept);
+      paragraph = kept;
+      continue;
+    }
+    cps[kept++] = c;
   }
-  return lines;
+  layOutParagraph(paragraph, kept);
+  cps.resize(kept);
+  adv.resize(kept);
+  return out;
 }
 
 }  // namespace
@@ -302,12 +319,15 @@ int DrawText(HDC h, LPCSTR text, int length, RECT* rect, UINT format) {
   DeviceContext* dc = LookupDC(h);
   if (!dc || !rect || (!text && length != 0)) return 0;
   std::string_view raw = TextOf(text, length);
-  const std::string stripped = (format & DT_NOPREFIX) ? std::string(raw) : StripPrefixes(raw);
+  std::string withoutPrefixes;
+  if (!(format & DT_NOPREFIX)) withoutPrefixes = StripPrefixes(raw);
+  const std::string_view stripped = (format & DT_NOPREFIX) ? raw : std::string_view(withoutPrefixes);
   if (!(format & DT_CALCRECT))
     Record(*dc, "DrawText", {rect->left, rect->top, rect->right, rect->bottom, static_cast<int32_t>(format)}, raw);
   const TXFontInstance* f = DcFont(*dc, nullptr);
   const RECT box = MapRect(dc->st, *rect);
-  const std::vector<TextLine> lines = LayOut(f, stripped, format, box.right - box.left);
+  const TextLayout layout = LayOut(f, stripped, format, box.right - box.left);
+  const std::vector<TextLine>& lines = layout.lines;
   const int lineHeight = f->Metrics().ascent + f->Metrics().descent;
   const int total = lineHeight * static_cast<int>(lines.size());
   if (format & DT_CALCRECT) {
@@ -341,13 +361,12 @@ int DrawText(HDC h, LPCSTR text, int length, RECT* rect, UINT format) {
       int x = box.left;
       if (format & DT_CENTER) x = box.left + (box.right - box.left - l.width) / 2;
       else if (format & DT_RIGHT) x = box.right - l.width;
-      const std::vector<uint32_t>& cps = l.cps;
-      std::vector<int> adv(cps.size());
-      for (size_t i = 0; i < cps.size(); ++i)
-        adv[i] = (cps[i] == '\t' && (format & DT_EXPANDTABS)) ? 8 * f->Metrics().aveCharWidth : f->Advance(cps[i]);
+      const size_t count = l.end - l.begin;
       if (dc->st.bkMode == OPAQUE)
         ras.FillRect({x, y, x + l.width, y + lineHeight}, TXPaint::Solid(TXPixelFromColor(dc->st.bk), R2_COPYPEN));
-      DrawRun(*dc, ras, f, 0, {x, y + f->Metrics().ascent}, cps, adv);
+      DrawRun(*dc, ras, f, 0, {x, y + f->Metrics().ascent},
+              std::span<const uint32_t>(layout.cps).subspan(l.begin, count),
+              std::span<const int>(layout.adv).subspan(l.begin, count));
       y += lineHeight;
     }
   }

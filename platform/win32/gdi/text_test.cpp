@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "win32/gdi/font_engine.h"
 #include "win32/gdi/gdi.h"
@@ -173,6 +174,47 @@ TEST_F(TextTest, DrawTextWrapsAtSpacesAndReportsTheHeight) {
   RECT narrow{0, 0, 8, 60};
   DrawText(m_dc, "WWWW", -1, &narrow, DT_SINGLELINE);
   EXPECT_LE(Ink().right, 8);
+}
+
+// Laid-out lines draw their own characters: broken and wrapped text paints
+// as its lines drawn one under the other, and a single line drops its breaks.
+TEST_F(TextTest, EachLaidOutLineDrawsItsOwnCharacters) {
+  UseFont("Arial", -16);
+  TEXTMETRIC tm;
+  ASSERT_TRUE(GetTextMetrics(m_dc, &tm));
+  SIZE word;
+  GetTextExtentPoint32(m_dc, "cd", 2, &word);
+  auto paint = [&](auto draw) {
+    m_surface = std::make_unique<TXRasterSurface>(200, 80);
+    DeleteDC(m_dc);
+    m_dc = TXCreateSurfaceDC(m_surface.get());
+    UseFont("Arial", -16);
+    SetBkMode(m_dc, TRANSPARENT);
+    draw();
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 200; ++x) pixels.push_back(m_surface->GetPixel(x, y));
+    return pixels;
+  };
+  auto line = [&](const char* text, int top) {
+    RECT r{0, top, 200, top + tm.tmHeight};
+    DrawText(m_dc, text, -1, &r, DT_SINGLELINE | DT_NOPREFIX);
+  };
+  const auto broken = paint([&] {
+    RECT r{0, 0, word.cx + 4, 80};
+    DrawText(m_dc, "ab\r\ncd ef", -1, &r, DT_WORDBREAK | DT_NOPREFIX);
+  });
+  const auto apart = paint([&] {
+    line("ab", 0);
+    line("cd", tm.tmHeight);
+    line("ef", 2 * tm.tmHeight);
+  });
+  EXPECT_TRUE(broken == apart);
+  const auto joined = paint([&] {
+    RECT r{0, 0, 200, 80};
+    DrawText(m_dc, "ab\ncd", -1, &r, DT_SINGLELINE | DT_NOPREFIX);
+  });
+  EXPECT_TRUE(joined == paint([&] { line("abcd", 0); }));
 }
 
 TEST_F(TextTest, Utf8TextDecodesWholeSequences) {
