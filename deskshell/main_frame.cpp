@@ -233,6 +233,9 @@ void CGUIUserMainFrame::UpdateControlBars() {
 
 void CGUIUserMainFrame::OnClose() {
   SaveToolBarState();
+  auto* framework = dynamic_cast<TXApplication*>(AfxGetApp());
+  if (framework && framework->m_pMainWnd == this && framework->GetAppEngine())
+    (void)framework->GetAppEngine()->FrameCloseStep();  // an unwritten list only loses the reopening
   TXMainFrameWnd::OnClose();
 }
 

@@ -133,6 +133,9 @@ TEST_F(MainFrameTest, ClosingTheWindowListsTheDocumentsItCloses) {
   ASSERT_NE(doc, nullptr) << why.str();
   ASSERT_TRUE(doc->Save().Succeeded());
   (void)SendMessage(frame->m_hWnd, WM_CLOSE, 0, 0);
+  std::vector<TXFileDescriptor> listed;
+  ASSERT_TRUE(TXPrfUser_GetLastOpenDocFileDescList(listed).Succeeded());
+  EXPECT_EQ(listed.size(), 1u) << "written when the window closes, before the program ends";
   (void)app->ExitInstance();
   std::vector<TXFileDescriptor> last;
   ASSERT_TRUE(TXPrfUser_GetLastOpenDocFileDescList(last).Succeeded());

@@ -110,11 +110,23 @@ TXAppBusClient* TXAppEngine::GetBusClient() {
 
 TXSuccess TXAppEngine::InitEngine() { return TXSuccess::From(GetBusClient() != nullptr); }
 
-TXSuccess TXAppEngine::CloseStep() {
+TXSuccess TXAppEngine::WriteLastOpenList() const {
   std::vector<TXFileDescriptor> open;
   for (const auto& d : m_documents)
     if (d->engine && !d->engine->GetPath().IsEmpty()) open.emplace_back(d->engine->GetPath());
-  TXSuccess written = TXPrfUser_SetLastOpenDocFileDescList(open);
+  return TXPrfUser_SetLastOpenDocFileDescList(open);
+}
+
+TXSuccess TXAppEngine::FrameCloseStep() {
+  m_bFrameListWritten = true;
+  return WriteLastOpenList();
+}
+
+TXSuccess TXAppEngine::CloseStep() {
+  // Documents the window closed were listed by its close step: an empty
+  // list now would lose them.
+  const TXSuccess written =
+      m_bFrameListWritten && m_documents.empty() ? TXSuccess::Success() : WriteLastOpenList();
   while (!m_documents.empty()) {
     Release(*m_documents.back());
     m_documents.pop_back();
@@ -348,6 +360,7 @@ TXDocEngine* TXAppEngine::Start(std::unique_ptr<TXStorageContainer> container, c
   }
   m_documents.push_back(std::move(doc));
   m_pActive = m_documents.back()->engine;
+  m_bFrameListWritten = false;  // the window stayed: the list is written again at the end
   return m_pActive;
 }
 

@@ -88,8 +88,13 @@ class TXAppEngine {
   virtual TXSuccess Shutdown() { return CloseStep(); }
   // Writes the list of the documents still open that have a file (the
   // last-open list), then closes them all without asking. Failure when the
-  // list could not be written.
+  // list could not be written. After the main window's close step, and
+  // with no document opened since, the list that step wrote is kept.
   TXSuccess CloseStep();
+  // The main window is about to close (the user closes the program): the
+  // documents still open that have a file become the last-open list now,
+  // before the window closes them.
+  TXSuccess FrameCloseStep();
 
   // Opens a file as a document (the framework's open); null when it cannot
   // be opened: the user is told why (GetLastOpenError keeps it). A file
@@ -162,6 +167,7 @@ class TXAppEngine {
   TXSuccess StartGUI(TXDocEngine* engine, bool isNew);
 
   void AddToMRU(const TXString& path);
+  TXSuccess WriteLastOpenList() const;
 
  protected:
   virtual std::unique_ptr<TXAppBusClient> CreateBusClient();
@@ -172,6 +178,8 @@ class TXAppEngine {
   std::unique_ptr<TXFirst> m_preferences;
   std::vector<std::unique_ptr<Document>> m_documents;
   TXDocEngine* m_pActive = nullptr;
+  // Set by FrameCloseStep; a document opened after it clears it.
+  bool m_bFrameListWritten = false;
   std::vector<TXString> m_mru;
   int m_nMruLength = 4;
   uintptr_t m_nAutoSaveTimer = 0;
