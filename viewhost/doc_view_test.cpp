@@ -32,6 +32,7 @@
 #include "viewhost/user_mdi_child_wnd.h"
 #include "viewhost/gui_user_view.h"
 #include "viewhost/outline_bar_view.h"
+#include "widgetkit/display_switch.h"
 #include "widgetkit/message_box.h"
 #include "widgetkit/child_object.h"
 #include "widgetkit/dialog_driver.h"
@@ -184,6 +185,7 @@ TEST_F(DocWindows, AShowSheetNestedInASwitchIsRefused) {
   static _TXUserDocView* shown = nullptr;
   static int32_t other = -1;
   static std::vector<bool> nested;
+  static int redrawOff = 0;
   shown = view;
   other = view->SheetIdAt(0);
   nested.clear();
@@ -193,7 +195,10 @@ TEST_F(DocWindows, AShowSheetNestedInASwitchIsRefused) {
   HHOOK hook = SetWindowsHookEx(
       WH_CALLWNDPROC,
       [](int code, WPARAM w, LPARAM l) -> LRESULT {
-        if (nested.empty()) nested.push_back(shown->ShowSheet(other).Succeeded());
+        if (nested.empty()) {
+          redrawOff = TXGetRedrawOffCount();
+          nested.push_back(shown->ShowSheet(other).Succeeded());
+        }
         return CallNextHookEx(nullptr, code, w, l);
       },
       nullptr, GetCurrentThreadId());
@@ -202,6 +207,8 @@ TEST_F(DocWindows, AShowSheetNestedInASwitchIsRefused) {
   EXPECT_TRUE(outer);
   ASSERT_EQ(nested.size(), 1u) << "the switch sent no message";
   EXPECT_FALSE(nested[0]);
+  EXPECT_EQ(redrawOff, 1) << "windows do not redraw during the switch";
+  EXPECT_EQ(TXGetRedrawOffCount(), 0) << "and redraw again after it";
   EXPECT_EQ(Current(), 1);
   EXPECT_EQ(view->GetTabs()->GetCurSel(), 1);
 }

@@ -157,6 +157,11 @@ TXSuccess _TXUserDocView::ShowSheet(int32_t sheetId) {
   if (!sheet) return TXSuccess::Failure();
   if (m_pController && sheetId == m_nCurrentId) return TXSuccess::Success();
 
+  // No window repaints a half-bound sheet: redraw is off until the end.
+  TXRedrawSwitch(0);
+  struct RedrawOnAtEnd {
+    ~RedrawOnAtEnd() { TXRedrawSwitch(1); }
+  } redrawOn;
   TXReportInterface* report = sheet->GetReport();
   if (!report) {
     if (!TXAppMode::IsUnattended()) (void)TXMessageBoxById(kTextNoReport);
