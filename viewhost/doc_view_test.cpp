@@ -5,6 +5,7 @@
 // through a canvas, and the document window's own behaviour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -36,6 +37,7 @@
 #include "widgetkit/message_box.h"
 #include "widgetkit/child_object.h"
 #include "widgetkit/dialog_driver.h"
+#include "widgetkit/popup_menu.h"
 #include "widgetkit/print_manager.h"
 #include "widgetkit/print_setup_dialog.h"
 #include "widgetkit/resource_texts.h"
@@ -491,6 +493,26 @@ TEST_F(DocWindows, DrilledSheetsAreCopiedWithTheirResultAndPendingDrillsComeBack
   ASSERT_EQ(sheet(0)->GetViewState().drillMode, 1);
   EXPECT_EQ(view->GetTabs()->GetItemImage(0), 1);
   EXPECT_TRUE(copyOffered());
+  // The tab menu opens at the cursor and offers drill mode, checked.
+  struct MenuFrontEnd : TXUserAgentFrontEnd {
+    std::vector<int> offered;
+    bool checked = false;
+    POINT at{-1, -1};
+    int Ask(const TXQuestion& question, TXDialogDriver*, TXString*) override {
+      if (question.kind != TXQuestionKind::PopupMenu || !question.menu) return 0;
+      offered = question.choices;
+      checked = question.menu->IsChecked(_TXUserDocView::kCmdDrill);
+      at = question.at;
+      return 0;  // dismissed
+    }
+  } menu;
+  ASSERT_TRUE(SetCursorPos(120, 90));
+  TXUserAgent::Get().SetFrontEnd(&menu);
+  view->GetTabs()->RightClickTab(0);
+  TXUserAgent::Get().SetFrontEnd(nullptr);
+  EXPECT_NE(std::find(menu.offered.begin(), menu.offered.end(), _TXUserDocView::kCmdDrill), menu.offered.end());
+  EXPECT_TRUE(menu.checked);
+  EXPECT_EQ((std::vector<LONG>{menu.at.x, menu.at.y}), (std::vector<LONG>{120, 90}));
 
   EXPECT_TRUE(view->OnCommand(_TXUserDocView::kCmdCopyDrilled));
   EXPECT_EQ(SheetNames(), (std::vector<std::string>{"Data", "Data (1)"}));

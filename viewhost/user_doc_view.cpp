@@ -23,6 +23,7 @@
 #include "widgetkit/message_box.h"
 #include "widgetkit/print_setup_dialog.h"
 #include "widgetkit/popup_menu.h"
+#include "win32/input_state.h"
 #include "win32/message_queue.h"
 #include "win32/system.h"
 #include "win32/win_messages.h"
@@ -611,8 +612,13 @@ bool _TXUserDocView::OnNotify(UINT id, int code) {
       menu.AppendSeparator();
       add(kCmdInsertSheet, TXNoteText::Get(21755) + " " + TXNoteText::Get(10222));
       menu.AppendSeparator();
-      menu.AppendItem(kCmdDrill, TXNoteText::Get(10232), TXPopupMenu::kDisabled);  // drill mode comes with its engine
-      const int chosen = menu.Track(m_pFrame ? m_pFrame->m_hWnd : nullptr, POINT{0, 0});
+      TXCommandStatus drill{kCmdDrill};
+      const bool drillOffered = OnUpdateCommandStatus(drill) && drill.enabled;
+      menu.AppendItem(kCmdDrill, TXNoteText::Get(10232),
+                      (drillOffered ? 0 : TXPopupMenu::kDisabled) | (drill.checked ? TXPopupMenu::kChecked : 0));
+      POINT cursor{0, 0};
+      (void)GetCursorPos(&cursor);
+      const int chosen = menu.Track(m_pFrame ? m_pFrame->m_hWnd : nullptr, cursor);
       if (chosen && m_pFrame && m_pFrame->m_hWnd)
         (void)PostMessage(m_pFrame->m_hWnd, WM_COMMAND, static_cast<WPARAM>(chosen), 0);
       return true;
