@@ -79,6 +79,10 @@ void CView::OnPrepareDC(CDC*, CPrintInfo* info) {
 
 BOOL CView::DoFilePrint(CPrintInfo* info) {
   if (!info || info->m_bPreview || !OnPreparePrinting(info)) return FALSE;
+  if (!info->m_pPrinter) {  // a hook that started no job: there is nowhere to print
+    info->m_strError = "there is no printer";
+    return FALSE;
+  }
   CDC dc;
   if (!dc.CreatePrinterDC(info->m_mode, TXDocPrintManager::GetResolution())) {
     info->m_strError = "the printer has no paper";
