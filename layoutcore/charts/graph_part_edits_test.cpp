@@ -12,6 +12,7 @@
 
 #include "calcweave/report_calculator.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
+#include "layoutaid/font.h"
 #include "layoutcore/charts/graph_block_fmt.h"
 #include "layoutcore/charts/graph_engine.h"
 #include "layoutcore/charts/graph_sel_item.h"
@@ -19,6 +20,7 @@
 #include "layoutcore/charts/graphic_scene.h"
 #include "layoutcore/dialogs/filter_dlgs.h"
 #include "layoutcore/dialogs/graph_option_dlgs.h"
+#include "layoutcore/dialogs/label_dlg.h"
 #include "layoutcore/dialogs/ranking_dlg.h"
 #include "layoutcore/charts/shared_graphic_contexts.h"
 #include "layoutcore/formatdlg/format_fixture_testing.h"
@@ -248,6 +250,46 @@ TEST_F(ChartPartEditsTest, APartHeldOnlyByItsEntryOutlivesItsSceneAndSeries) {
   EXPECT_FALSE(part->GetVariable(variable));
   EXPECT_EQ(variable, 0u);
   holder.reset();  // the last reference: ASan sees the part go once
+}
+
+// The bars' variable given a name through the label dialog (35247), then
+// redefined in the formula editor (33272); the font box sets the title's
+// face and size.
+TEST_F(ChartPartEditsTest, LabelFormulaEditorAndFontBoxChangeTheParts) {
+  TXBarControl* bar = TXBarControls::Install(kTXFormulaBarControl);
+  TXGraphSelItem* bars = Part("Serie0ValueCat-1Dep0");
+  ASSERT_NE(bars, nullptr);
+  TXUserAgent::Get().ScriptDialog(TXLabelDlg::kMeasureTemplate, [](TXDialogDriver& d) {
+    d.SetText(TXLabelDlg::kName, "Net");
+    d.PressOK();
+  });
+  EXPECT_EQ(Step(*bars, 35247), "undo 21082");
+  const uint32_t net = dict->FindByName("Net");
+  ASSERT_NE(net, 0u);
+  EXPECT_EQ(chart->GetSerie(0)->GetVariable(), net);
+  TXCommandState redefine(33272);
+  ASSERT_TRUE(bars->OnUpdateCommand(&redefine));
+  EXPECT_EQ(redefine.m_bEnabled, 1) << "a formula, the bar idle";
+  TXUserAgent::Get().Script({TXQuestionKind::OutsideDialog, 0, "TXVariableEditor", 1, "=<Revenue>*4", {}});
+  EXPECT_EQ(Step(*bars, 33272), "undo 21082");
+  EXPECT_EQ(dict->GetEntry(net)->m_formulaText.str(), "=<Revenue>*4");
+  bar->SetEditing(true);
+  ASSERT_TRUE(bars->OnUpdateCommand(&redefine));
+  EXPECT_EQ(redefine.m_bEnabled, 0) << "not while the bar is edited";
+
+  TXGraphSelItem* title = Part("Chart Title");
+  TXBarControl* fonts = TXBarControls::Install(kTXFontControl);
+  TXCommandState face(34875);
+  ASSERT_TRUE(title->OnUpdateCommand(&face));
+  EXPECT_FALSE(fonts->GetText().IsEmpty()) << "the box shows the title's font";
+  fonts->SetText("Courier New");
+  fonts->SetValue(14);
+  EXPECT_EQ(Step(*title, 34875), "undo 21076");
+  EXPECT_EQ(Step(*title, 34874), "undo 21077");
+  TXFont font;
+  chart->GetTitle()->GetFont(font);
+  EXPECT_EQ(font.GetName().str(), "Courier New");
+  EXPECT_EQ(font.GetSize(), 14);
 }
 
 }  // namespace
