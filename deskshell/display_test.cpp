@@ -248,20 +248,19 @@ TEST_F(ProgramOnDisplay, ShowsTheFirstPageAsPrintedSelectsRelayoutsAndCloses) {
     return (at = FindPage(*page, content, shot)).has_value();
   })) << Saved(shot, "page") << Log();
 
-  // A click on a cell selects it: its marks appear about it and nowhere far.
-  const POINT cell{at->x + 40, at->y + 30};  // inside the first body row
-  Xdotool("mousemove --window " + std::to_string(main->id) + " " + std::to_string(cell.x) + " " +
-          std::to_string(cell.y) + " click 1");
-  Picture selected;
-  ASSERT_TRUE(Eventually([&] {
-    selected = Shot(main->id);
-    return !SameBlock(selected, cell.x - 38, cell.y - 14, shot, cell.x - 38, cell.y - 14, 100, 28);
-  })) << "no selection marks appeared";
   const int farX = at->x + (content.right - content.left) - 20, farY = at->y + (content.bottom - content.top) - 10;
-  EXPECT_TRUE(SameBlock(selected, farX, farY, shot, farX, farY, 10, 5)) << "a cell far away stays as it was";
 
   // Shrinking the window and growing it again lays the frame out anew:
-  // the view grows back and paints the page again.
+  // the view grows back and paints the page again (before anything is
+  // selected: a repaint shows a selection's marks on every instance of the
+  // cell).
+  Picture before;
+  ASSERT_TRUE(Eventually([&] {  // the screen settled
+    Picture now = Shot(main->id);
+    const bool same = now.pixels == before.pixels;
+    before = std::move(now);
+    return same;
+  }));
   Xdotool("windowsize " + std::to_string(main->id) + " 300 200");
   ASSERT_TRUE(Eventually([&] {
     auto w = MainWindow();
@@ -274,6 +273,17 @@ TEST_F(ProgramOnDisplay, ShowsTheFirstPageAsPrintedSelectsRelayoutsAndCloses) {
     Picture again = Shot(w->id);
     return NearShare(*page, content.left + (farX - at->x), content.top + (farY - at->y), again, farX, farY, 10, 5) > 0.9;
   })) << "the page is painted again where the window grew";
+
+  // A click on a cell selects it: its marks appear about it and nowhere far.
+  const POINT cell{at->x + 40, at->y + 30};  // inside the first body row
+  Xdotool("mousemove --window " + std::to_string(main->id) + " " + std::to_string(cell.x) + " " +
+          std::to_string(cell.y) + " click 1");
+  Picture selected;
+  ASSERT_TRUE(Eventually([&] {
+    selected = Shot(main->id);
+    return !SameBlock(selected, cell.x - 38, cell.y - 14, before, cell.x - 38, cell.y - 14, 100, 28);
+  })) << "no selection marks appeared";
+  EXPECT_TRUE(SameBlock(selected, farX, farY, before, farX, farY, 10, 5)) << "a cell far away stays as it was";
 
   // The window manager's close: an unmodified document closes without a
   // question, the program ends and leaves no window behind.

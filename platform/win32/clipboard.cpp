@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "win32/front_end.h"
+
 namespace {
 
 struct Block {
@@ -22,6 +24,7 @@ struct ClipState {
   std::map<Block*, std::unique_ptr<Block>> blocks;
   std::vector<std::string> formatNames;  // index + 0xC000 = id
   bool open = false;
+  bool changed = false;  // while open: emptied or given data
   HWND openBy = nullptr;
   HWND owner = nullptr;
   std::vector<std::pair<UINT, HANDLE>> data;  // in the order set
@@ -117,9 +120,15 @@ BOOL OpenClipboard(HWND owner) {
 }
 
 BOOL CloseClipboard() {
-  std::lock_guard lk(C().mu);
-  if (!C().open) return FALSE;
-  C().open = false;
+  bool changed = false;
+  {
+    std::lock_guard lk(C().mu);
+    if (!C().open) return FALSE;
+    C().open = false;
+    changed = C().changed;
+    C().changed = false;
+  }
+  if (changed) txwin32::NotifyClipboard();  // a display shares the new contents
   return TRUE;
 }
 
@@ -129,12 +138,14 @@ BOOL EmptyClipboard() {
   for (auto& [f, h] : C().data) FreeLocked(h);
   C().data.clear();
   C().owner = C().openBy;
+  C().changed = true;
   return TRUE;
 }
 
 HANDLE SetClipboardData(UINT format, HANDLE data) {
   std::lock_guard lk(C().mu);
   if (!C().open || format == 0 || !Live(static_cast<HGLOBAL>(data))) return nullptr;
+  C().changed = true;
   for (auto& [f, h] : C().data) {
     if (f == format) {
       if (h != data) FreeLocked(h);
@@ -186,6 +197,7 @@ void TXClipboard::ResetForTests() {
   C().blocks.clear();
   C().formatNames.clear();
   C().open = false;
+  C().changed = false;
   C().openBy = C().owner = nullptr;
 }
 

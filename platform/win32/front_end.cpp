@@ -30,6 +30,9 @@ void NotifyCursor(HCURSOR cursor) {
 void NotifyCapture(HWND capture) {
   if (auto* f = g_frontEnd.load()) f->CaptureChanged(capture);
 }
+void NotifyClipboard() {
+  if (auto* f = g_frontEnd.load()) f->ClipboardChanged();
+}
 void NotifyWake() {
   if (auto* f = g_frontEnd.load()) f->Wake();
 }

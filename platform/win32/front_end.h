@@ -47,6 +47,8 @@ class TXDisplayFrontEnd {
   virtual void CursorChanged(HCURSOR cursor) = 0;
   // SetCapture/ReleaseCapture: the new capture window (null when released).
   virtual void CaptureChanged(HWND capture) = 0;
+  // The clipboard was closed after its contents changed.
+  virtual void ClipboardChanged() {}
 
   // Turns display events that wait into posted messages; never blocks.
   virtual void Poll() = 0;
@@ -81,6 +83,7 @@ void NotifyText(HWND hwnd);
 void NotifyDestroyed(HWND hwnd);
 void NotifyCursor(HCURSOR cursor);
 void NotifyCapture(HWND capture);
+void NotifyClipboard();
 // Lock held or not: wakes the front end's wait.
 void NotifyWake();
 }  // namespace txwin32

@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <vector>
 
+#include "win32/clipboard.h"
 #include "win32/gdi/gdi.h"
 #include "win32/gdi/paint.h"
 #include "win32/gdi/window_store.h"
@@ -104,6 +106,13 @@ struct TXX11FrontEnd::Impl {
   bool installed = false;
   int wake[2] = {-1, -1};
   Atom wmProtocols = 0, wmDelete = 0, netWmName = 0, utf8String = 0;
+  // The CLIPBOARD selection: offered from a window of our own while the
+  // layer's clipboard holds our text, fetched into the layer's clipboard
+  // when we are activated and another program holds it.
+  Atom clipboard = 0, targets = 0, text = 0, incoming = 0;
+  Window clipXid = 0;
+  std::string offered;
+  bool importing = false;
   std::map<HWND, Shown> shown;
   std::map<Window, HWND> byX;
   std::map<unsigned, Cursor> cursors;
@@ -519,6 +528,7 @@ struct TXX11FrontEnd::Impl {
     HWND focus = GetFocus();
     const bool focusInside = focus && (focus == top || IsChild(top, focus));
     if (active) {
+      Fetch();  // what another program copied meanwhile
       SetActiveWindow(top);
       SendMessage(top, WM_ACTIVATE, WA_ACTIVE, 0);
       if (!IsWindow(top) || focusInside) return;
@@ -567,7 +577,114 @@ struct TXX11FrontEnd::Impl {
     MarkAll(top);
   }
 
+  // ---- Clipboard.
+
+  static UINT TextFormat() { return RegisterClipboardFormat("WSTR"); }
+
+  // The layer's clipboard text: the program's plain text ('WSTR'), else
+  // CF_TEXT up to its terminator.
+  static std::string LayerText() {
+    std::string out;
+    if (!OpenClipboard(nullptr)) return out;
+    if (auto* h = static_cast<HGLOBAL>(GetClipboardData(TextFormat()))) {
+      if (const char* p = static_cast<const char*>(GlobalLock(h))) {
+        out.assign(p, GlobalSize(h));
+        GlobalUnlock(h);
+      }
+    } else if (auto* t = static_cast<HGLOBAL>(GetClipboardData(CF_TEXT))) {
+      if (const char* p = static_cast<const char*>(GlobalLock(t))) {
+        out.assign(p, strnlen(p, GlobalSize(t)));
+        GlobalUnlock(t);
+      }
+    }
+    CloseClipboard();
+    return out;
+  }
+
+  static HGLOBAL Block(const std::string& bytes, bool terminated) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes.size() + (terminated ? 1 : 0));
+    if (char* p = h ? static_cast<char*>(GlobalLock(h)) : nullptr) {
+      std::memcpy(p, bytes.data(), bytes.size());
+      GlobalUnlock(h);
+    }
+    return h;
+  }
+
+  void Offer() {
+    offered = LayerText();
+    if (offered.empty()) return;
+    XSetSelectionOwner(dpy, clipboard, clipXid, CurrentTime);
+    XFlush(dpy);
+  }
+
+  void Fetch() {
+    const Window owner = XGetSelectionOwner(dpy, clipboard);
+    if (owner == 0 || owner == clipXid) return;
+    XConvertSelection(dpy, clipboard, utf8String, incoming, clipXid, CurrentTime);
+  }
+
+  void Answer(const XSelectionRequestEvent& req) {
+    XSelectionEvent reply{};
+    reply.type = SelectionNotify;
+    reply.display = req.display;
+    reply.requestor = req.requestor;
+    reply.selection = req.selection;
+    reply.target = req.target;
+    reply.time = req.time;
+    reply.property = 0;
+    const Atom property = req.property ? req.property : req.target;
+    if (req.selection == clipboard && !offered.empty()) {
+      if (req.target == targets) {
+        Atom list[] = {targets, utf8String, text, XA_STRING};
+        XChangeProperty(dpy, req.requestor, property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(list), 4);
+        reply.property = property;
+      } else if (req.target == utf8String || req.target == text || req.target == XA_STRING) {
+        XChangeProperty(dpy, req.requestor, property, req.target == utf8String ? utf8String : XA_STRING, 8,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(offered.data()),
+                        static_cast<int>(offered.size()));
+        reply.property = property;
+      }
+    }
+    XSendEvent(dpy, req.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+    XFlush(dpy);
+  }
+
+  // The text another program offered, into the layer's clipboard (at most
+  // 4 MB: outside input, never trusted for its size).
+  void Receive(const XSelectionEvent& e) {
+    if (e.property == 0) return;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, clipXid, e.property, 0, (4 << 20) / 4, True, AnyPropertyType, &type, &format, &count,
+                           &after, &data) != 0 || !data) {
+      return;
+    }
+    std::string received;
+    if (format == 8 && (type == utf8String || type == XA_STRING))
+      received.assign(reinterpret_cast<const char*>(data), count);
+    XFree(data);
+    if (received.empty() || !OpenClipboard(nullptr)) return;
+    importing = true;
+    if (EmptyClipboard()) {
+      HGLOBAL plain = Block(received, false), terminated = Block(received, true);
+      if (plain && !SetClipboardData(TextFormat(), plain)) GlobalFree(plain);
+      if (terminated && !SetClipboardData(CF_TEXT, terminated)) GlobalFree(terminated);
+    }
+    CloseClipboard();
+    importing = false;
+    offered.clear();
+  }
+
   void Handle(XEvent& ev) {
+    if (ev.xany.window == clipXid) {
+      if (ev.type == SelectionRequest) Answer(ev.xselectionrequest);
+      if (ev.type == SelectionNotify) Receive(ev.xselection);
+      if (ev.type == SelectionClear) offered.clear();
+      return;
+    }
     HWND top = FromX(ev.xany.window);
     if (!top) return;
     switch (ev.type) {
@@ -647,11 +764,10 @@ struct TXX11FrontEnd::Impl {
       }
       any = true;
     }
-    // A shared image may be drawn into again only once the server has it.
-    if (shared)
-      XSync(dpy, False);
-    else if (any)
-      XFlush(dpy);
+    // A shared image may be drawn into again only once the server has it;
+    // plain ones are copied at once, but waiting for the server keeps the
+    // program from drawing faster than the display shows.
+    if (shared || any) XSync(dpy, False);
   }
 };
 
@@ -687,6 +803,11 @@ std::unique_ptr<TXX11FrontEnd> TXX11FrontEnd::Open(const char* display, TXString
   impl->wmDelete = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
   impl->netWmName = XInternAtom(dpy, "_NET_WM_NAME", False);
   impl->utf8String = XInternAtom(dpy, "UTF8_STRING", False);
+  impl->clipboard = XInternAtom(dpy, "CLIPBOARD", False);
+  impl->targets = XInternAtom(dpy, "TARGETS", False);
+  impl->text = XInternAtom(dpy, "TEXT", False);
+  impl->incoming = XInternAtom(dpy, "TX_CLIPBOARD", False);
+  impl->clipXid = XCreateSimpleWindow(dpy, impl->root, 0, 0, 1, 1, 0, 0, 0);
   if (pipe2(impl->wake, O_NONBLOCK | O_CLOEXEC) != 0) {
     XFreeGC(dpy, impl->gc);
     XCloseDisplay(dpy);
@@ -710,6 +831,7 @@ TXX11FrontEnd::~TXX11FrontEnd() {
   d.shown.clear();
   d.byX.clear();
   for (auto& [shape, c] : d.cursors) XFreeCursor(d.dpy, c);
+  XDestroyWindow(d.dpy, d.clipXid);
   XFreeGC(d.dpy, d.gc);
   XCloseDisplay(d.dpy);
   close(d.wake[0]);
@@ -811,6 +933,12 @@ void TXX11FrontEnd::CaptureChanged(HWND capture) {
     d.Grab(capture);
   else
     d.Ungrab();
+}
+
+void TXX11FrontEnd::ClipboardChanged() {
+  Impl& d = *m_impl;
+  if (!d.OnThread() || d.importing) return;
+  d.Offer();
 }
 
 void TXX11FrontEnd::Poll() {

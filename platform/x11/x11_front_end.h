@@ -31,6 +31,12 @@
 //   if (display) display->Install();                    // windows now show
 //   ... the program's loop ...
 //   display.reset();                                     // back to headless
+//
+// The clipboard: text the program puts on the layer's clipboard (its plain
+// text, 'WSTR', or CF_TEXT) is offered to other programs as the CLIPBOARD
+// selection; when a window of the program is activated while another
+// program holds CLIPBOARD, its text is fetched into the layer's clipboard
+// ('WSTR' and CF_TEXT).
 
 #include <memory>
 #include <string>
@@ -71,6 +77,7 @@ class TXX11FrontEnd : public TXDisplayFrontEnd {
   void WindowDestroyed(HWND hwnd) override;
   void CursorChanged(HCURSOR cursor) override;
   void CaptureChanged(HWND capture) override;
+  void ClipboardChanged() override;
   void Poll() override;
   void Wait(DWORD ms) override;
   void Wake() override;

@@ -6,11 +6,14 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "win32/clipboard.h"
 #include "win32/gdi/gdi.h"
 #include "win32/gdi/paint.h"
 #include "win32/gdi/window_store.h"
@@ -110,6 +113,15 @@ class X11FrontEndTest : public ::testing::Test {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
 
+  // The windows the screen shows (the front end's clipboard window is never
+  // mapped).
+  std::vector<TXXWindowInfo> Mapped() const {
+    std::vector<TXXWindowInfo> out;
+    for (const TXXWindowInfo& w : TXXListWindows(m_server.Display()))
+      if (w.mapped) out.push_back(w);
+    return out;
+  }
+
   std::vector<UINT> Kinds(HWND h, UINT lo, UINT hi) const {
     std::vector<UINT> out;
     for (const Seen& s : g_seen)
@@ -140,7 +152,7 @@ TEST_F(X11FrontEndTest, ShowsTheComposedTreeAndFollowsItsChanges) {
   EXPECT_TRUE(Shows(top, {135, 125}, kInner));
   EXPECT_TRUE(Shows(top, {160, 130}, kFrame)) << "a child is clipped to its parent";
 
-  auto windows = TXXListWindows(m_server.Display());
+  auto windows = Mapped();
   ASSERT_EQ(windows.size(), 1u);
   EXPECT_EQ(windows[0].name, "Painted");
   EXPECT_EQ(windows[0].width, 300);
@@ -157,13 +169,13 @@ TEST_F(X11FrontEndTest, ShowsTheComposedTreeAndFollowsItsChanges) {
   MoveWindow(top, 10, 10, 400, 300, TRUE);
   EXPECT_TRUE(Shows(top, {390, 290}, kFrame)) << "the grown part is painted";
   EXPECT_TRUE(PumpUntil([&] {
-    auto w = TXXListWindows(m_server.Display());
+    auto w = Mapped();
     return w.size() == 1 && w[0].name == "Renamed" && w[0].width == 400 && w[0].height == 300;
   }));
 
   DestroyWindow(top);
   EXPECT_EQ(m_display->XWindowCount(), 0);
-  EXPECT_TRUE(PumpUntil([&] { return TXXListWindows(m_server.Display()).empty(); }));
+  EXPECT_TRUE(PumpUntil([&] { return Mapped().empty(); }));
   (void)inner;
 }
 
@@ -189,8 +201,8 @@ TEST_F(X11FrontEndTest, PopupsWithoutCaptionArePlacedByTheProgram) {
   HWND menu = Make(nullptr, RGB(255, 255, 255), {40, 50, 140, 150}, WS_POPUP);
   SetWindowLongPtr(menu, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
   ShowWindow(menu, SW_SHOWNA);
-  ASSERT_TRUE(PumpUntil([&] { return TXXListWindows(m_server.Display()).size() == 2; }));
-  auto windows = TXXListWindows(m_server.Display());
+  ASSERT_TRUE(PumpUntil([&] { return Mapped().size() == 2; }));
+  auto windows = Mapped();
   EXPECT_FALSE(windows[0].overrideRedirect);
   EXPECT_TRUE(windows[1].overrideRedirect);
   EXPECT_EQ(windows[1].x, 40);
@@ -296,6 +308,123 @@ TEST_F(X11FrontEndTest, TheWindowManagersCloseRequestPostsClose) {
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(top); }));
   EXPECT_TRUE(Last(top, WM_CLOSE));
   EXPECT_EQ(m_display->XWindowCount(), 0);
+}
+
+// Another program on the display: it asks for and offers the CLIPBOARD.
+class OtherProgram {
+ public:
+  explicit OtherProgram(const std::string& display) : m_dpy(XOpenDisplay(display.c_str())) {
+    if (m_dpy) m_window = XCreateSimpleWindow(m_dpy, DefaultRootWindow(m_dpy), 0, 0, 1, 1, 0, 0, 0);
+  }
+  ~OtherProgram() {
+    if (m_dpy) XCloseDisplay(m_dpy);
+  }
+  Display* dpy() const { return m_dpy; }
+  Atom A(const char* name) const { return XInternAtom(m_dpy, name, False); }
+
+  void Ask() {
+    XConvertSelection(m_dpy, A("CLIPBOARD"), A("UTF8_STRING"), A("GOT"), m_window, CurrentTime);
+    XFlush(m_dpy);
+  }
+  // The text the asked conversion brought, once it came.
+  std::optional<std::string> Answer() {
+    XEvent ev;
+    if (!XCheckTypedWindowEvent(m_dpy, m_window, SelectionNotify, &ev)) return std::nullopt;
+    if (ev.xselection.property == 0) return std::string("(refused)");
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(m_dpy, m_window, ev.xselection.property, 0, 1 << 16, True, AnyPropertyType, &type, &format,
+                       &count, &after, &data);
+    std::string text(reinterpret_cast<char*>(data), count);
+    XFree(data);
+    return text;
+  }
+
+  void Own(const std::string& text) {
+    m_text = text;
+    XSetSelectionOwner(m_dpy, A("CLIPBOARD"), m_window, CurrentTime);
+    XFlush(m_dpy);
+  }
+  // Answers the requests for what it owns.
+  void Serve() {
+    XEvent ev;
+    while (XCheckTypedWindowEvent(m_dpy, m_window, SelectionRequest, &ev)) {
+      XSelectionRequestEvent& r = ev.xselectionrequest;
+      XChangeProperty(m_dpy, r.requestor, r.property, A("UTF8_STRING"), 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(m_text.data()), static_cast<int>(m_text.size()));
+      XEvent reply{};
+      reply.xselection.type = SelectionNotify;
+      reply.xselection.requestor = r.requestor;
+      reply.xselection.selection = r.selection;
+      reply.xselection.target = r.target;
+      reply.xselection.property = r.property;
+      reply.xselection.time = r.time;
+      XSendEvent(m_dpy, r.requestor, False, 0, &reply);
+      XFlush(m_dpy);
+    }
+  }
+  // Takes the keyboard focus (our windows are deactivated).
+  void Focus() {
+    XMapWindow(m_dpy, m_window);
+    XSync(m_dpy, False);
+    XSetInputFocus(m_dpy, m_window, RevertToParent, CurrentTime);
+    XSync(m_dpy, False);
+  }
+
+ private:
+  Display* m_dpy;
+  Window m_window = 0;
+  std::string m_text;
+};
+
+std::string LayerClipboard(const char* format) {
+  std::string out;
+  if (!OpenClipboard(nullptr)) return out;
+  const UINT f = std::string(format) == "CF_TEXT" ? CF_TEXT : RegisterClipboardFormat(format);
+  if (auto* h = static_cast<HGLOBAL>(GetClipboardData(f))) {
+    out.assign(static_cast<const char*>(GlobalLock(h)), GlobalSize(h));
+    GlobalUnlock(h);
+  }
+  CloseClipboard();
+  return out;
+}
+
+TEST_F(X11FrontEndTest, TheClipboardTextIsSharedWithOtherPrograms) {
+  HWND top = Make(nullptr, RGB(255, 255, 255), {0, 0, 100, 100});
+  ShowWindow(top, SW_SHOW);
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == top; }));
+  OtherProgram other(m_server.Display());
+  ASSERT_TRUE(other.dpy());
+
+  // The program copies: the other program pastes it.
+  ASSERT_TRUE(OpenClipboard(top));
+  EmptyClipboard();
+  const std::string copied = "Revenue\t8300";
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, copied.size());
+  std::memcpy(GlobalLock(h), copied.data(), copied.size());
+  GlobalUnlock(h);
+  SetClipboardData(RegisterClipboardFormat("WSTR"), h);
+  CloseClipboard();
+  other.Ask();
+  std::optional<std::string> pasted;
+  ASSERT_TRUE(PumpUntil([&] { return (pasted = other.Answer()).has_value(); }));
+  EXPECT_EQ(*pasted, copied);
+
+  // The other program copies and the user comes back: the program's
+  // clipboard holds that text.
+  other.Own("Norway");
+  other.Focus();
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() != top; }));
+  m_display->Present();
+  XSetInputFocus(other.dpy(), m_display->XWindowOf(top), RevertToParent, CurrentTime);
+  XFlush(other.dpy());
+  EXPECT_TRUE(PumpUntil([&] {
+    other.Serve();
+    return LayerClipboard("WSTR") == "Norway";
+  }));
+  EXPECT_EQ(LayerClipboard("CF_TEXT"), std::string("Norway", 7)) << "with its terminator";
 }
 
 TEST_F(X11FrontEndTest, TimersAndPostsFromOtherThreadsRunWhileTheLoopWaits) {
