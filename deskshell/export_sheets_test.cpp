@@ -14,6 +14,7 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "deskshell/job_testing.h"
 
@@ -26,17 +27,27 @@ std::string Read(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-int RunExport(const fs::path& document, const fs::path& out, const fs::path& picture, const fs::path& dataRoot) {
+// Runs a document tool over the sample data, its output dropped; with
+// `answers`, its dialogs are worked from that answer file.
+int RunTool(const char* tool, const std::vector<std::string>& args, const fs::path& dataRoot,
+            const fs::path& answers = {}) {
   const pid_t pid = fork();
   if (pid == 0) {
     freopen("/dev/null", "w", stdout);
     freopen("/dev/null", "w", stderr);
     setenv("TX_DATA_ROOT", dataRoot.c_str(), 1);
-    execl(TX_EXPORTSHEETS, TX_EXPORTSHEETS, document.c_str(), out.c_str(), "--title-picture", picture.c_str(),
-          static_cast<char*>(nullptr));
+    if (!answers.empty()) setenv("TX_ANSWERS", answers.c_str(), 1);
+    std::vector<const char*> argv{tool};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    execv(tool, const_cast<char* const*>(argv.data()));
     _exit(127);
   }
   return WaitForExit(pid);
+}
+
+int RunExport(const fs::path& document, const fs::path& out, const fs::path& picture, const fs::path& dataRoot) {
+  return RunTool(TX_EXPORTSHEETS, {document, out, "--title-picture", picture}, dataRoot);
 }
 
 class ExportSheets : public ::testing::Test {
@@ -106,6 +117,42 @@ TEST_F(ExportSheets, TheSampleSheetsExportAsTheirGoldenTextsWithRtfAndHtmlBeside
     }
     EXPECT_EQ(pictures, sheet == "Sales" ? 1 : 0);  // the title picture
   }
+}
+
+// The demo's dialog steps: the Revenue cell takes a new variable made in
+// its new-variable dialog (in the context of its cell, so its values stay),
+// then an alerter on that variable, values above 10000 in red, through the
+// alerters dialog; both worked from the sample answer files by editcommand.
+TEST_F(ExportSheets, TheSampleAnswersGiveTheRevenueCellANewVariableAndARedAlerter) {
+  ASSERT_EQ(WaitForExit(StartSampleJob(dir / "samples", dir / "out")), 0);
+  const std::string document = dir / "out" / "sample.rep";
+  ASSERT_EQ(RunTool(TX_EDITCOMMAND, {document, "Revenue", "35247"}, dir / "samples",
+                    dir / "samples" / "label-revenue.answers"), 0);
+  // The cell now shows "Line revenue": the alerters command finds it by it.
+  ASSERT_EQ(RunTool(TX_EDITCOMMAND, {document, "Line revenue", "34918"}, dir / "samples",
+                    dir / "samples" / "alert-revenue.answers"), 0);
+  ASSERT_EQ(RunExport(document, dir / "out", dir / "samples" / "logo.bmp", dir / "samples"), 0);
+  EXPECT_EQ(Read(dir / "out" / "Sales.txt"), Read(source / "deskshell" / "testdata" / "Sales.txt"));
+
+  // Each revenue cell of the RTF export with its text colour: red exactly
+  // above 10000.
+  const std::string rtf = Read(dir / "out" / "Sales.rtf");
+  const size_t start = rtf.find("{\\colortbl");
+  ASSERT_NE(start, std::string::npos);
+  const std::string table = rtf.substr(start + 10, rtf.find('}', start) - start - 10);
+  std::vector<std::string> colours;  // entry 0 is the default
+  const std::regex entry(";|\\\\red(\\d+)\\\\green(\\d+)\\\\blue(\\d+);");
+  for (auto it = std::sregex_iterator(table.begin(), table.end(), entry); it != std::sregex_iterator(); ++it)
+    colours.push_back((*it)[1].matched ? (*it)[1].str() + "," + (*it)[2].str() + "," + (*it)[3].str() : "");
+  const std::regex cell("\\\\cf(\\d+) \\\\f\\d+ \\\\fs\\d+ (\\d{4,})\\\\cell");
+  int revenues = 0;
+  for (auto it = std::sregex_iterator(rtf.begin(), rtf.end(), cell); it != std::sregex_iterator(); ++it) {
+    ++revenues;
+    const size_t index = std::stoul((*it)[1].str());
+    ASSERT_LT(index, colours.size());
+    EXPECT_EQ(colours[index] == "255,0,0", std::stoi((*it)[2].str()) > 10000) << (*it)[2].str();
+  }
+  EXPECT_EQ(revenues, 12);  // every row of samples/sales.tsv
 }
 
 }  // namespace

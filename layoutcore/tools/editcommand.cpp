@@ -8,7 +8,8 @@
 //   TX_ANSWERS=samples/sort-revenue.answers editcommand out/sample.rep Revenue 34914
 //
 // Commands: 34910 the breaks sheet, 34912 the filters dialog, 34914 the
-// sorts dialog.
+// sorts dialog, 34918 the alerters dialog, 33250 and 35247 the new-variable
+// dialog of the cell's label.
 //
 // Exit codes: 0 done and saved, 1 the document could not be opened, the
 // command failed or the document could not be saved, 2 bad arguments or a
@@ -44,6 +45,9 @@ constexpr Command kCommands[] = {
     {34910, &TXEditCommands::EditBreaks},
     {34912, &TXEditCommands::EditFilterValues},
     {34914, &TXEditCommands::EditSorts},
+    {34918, &TXEditCommands::EditAlerters},
+    {33250, &TXEditCommands::EditLabel},
+    {35247, &TXEditCommands::EditLabel},
 };
 
 int Fail(const std::string& what, const TXString& why = {}) {
@@ -105,7 +109,7 @@ int main(int argc, char** argv) {
     for (const Command& c : kCommands)
       if (std::to_string(c.id) == argv[3]) command = &c;
   if (!command) {
-    std::fprintf(stderr, "usage: editcommand document.rep variable command (34910, 34912, 34914)\n");
+    std::fprintf(stderr, "usage: editcommand document.rep variable command (34910, 34912, 34914, 34918, 33250, 35247)\n");
     return 2;
   }
   if (!TXLoadToolAnswers("editcommand")) return 2;
