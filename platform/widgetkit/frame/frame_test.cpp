@@ -2,6 +2,8 @@
 
 #include "widgetkit/frame/widgetkit_frame.h"
 #include "widgetkit/widgetkit.h"
+#include "win32/gdi/gdi.h"
+#include "win32/gdi/paint.h"
 #include "win32/win32.h"
 
 namespace {
@@ -144,6 +146,52 @@ TEST_F(FrameTest, AHoverOverAButtonShowsItsTipAfterTheDelay) {
   frame->PreTranslateMessage(&move);
   EXPECT_EQ(bar.GetTipWindow(), nullptr);
   bar.DestroyWindow();
+}
+
+// A frame that keeps the commands its bars send.
+class CommandFrame : public TXMainFrameWnd {
+ public:
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == WM_COMMAND) commands.push_back(static_cast<UINT>(wParam));
+    return TXMainFrameWnd::WindowProc(msg, wParam, lParam);
+  }
+  std::vector<UINT> commands;
+};
+
+TEST_F(FrameTest, ABarIsPaintedAndItsButtonsSendTheirCommands) {
+  auto* owner = new CommandFrame;
+  ASSERT_TRUE(owner->CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 600, 400}, nullptr, 0));
+  TXToolBar bar;
+  ASSERT_TRUE(bar.CreateBar(owner, WS_CHILD | WS_VISIBLE | CBRS_TOP, 59392));
+  ASSERT_TRUE(bar.LoadButtons(1));
+  ::MoveWindow(bar.m_hWnd, 0, 0, 200, 26, FALSE);  // as the frame's layout places it
+  TXRasterSurface surface(200, 26);
+  TXSetWindowSurface(bar.m_hWnd, &surface);
+  RECT open{};
+  ASSERT_TRUE(bar.GetItemRect(1, &open));
+  InvalidateRect(bar.m_hWnd, nullptr, FALSE);
+  UpdateWindow(bar.m_hWnd);
+  // The button's face in the button colour, its caption (the tip's first letters) in the text colour.
+  EXPECT_EQ(surface.GetPixel(open.left + 3, open.top + 3), GetSysColor(COLOR_BTNFACE));
+  int text = 0;
+  for (int y = open.top; y < open.bottom; ++y)
+    for (int x = open.left; x < open.right; ++x) text += surface.GetPixel(x, y) == GetSysColor(COLOR_BTNTEXT);
+  EXPECT_GT(text, 10);
+  const LPARAM on = MAKELONG(open.left + 5, open.top + 5);
+  const LPARAM off = MAKELONG(open.right + 40, open.top + 5);
+  // A press and release on the button sends it; a release elsewhere does not.
+  SendMessage(bar.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, on);
+  EXPECT_EQ(bar.GetPressedItem(), 1);
+  SendMessage(bar.m_hWnd, WM_LBUTTONUP, 0, on);
+  SendMessage(bar.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, on);
+  SendMessage(bar.m_hWnd, WM_LBUTTONUP, 0, off);
+  SendMessage(bar.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(open.right + 2, open.top + 5));  // the separator
+  SendMessage(bar.m_hWnd, WM_LBUTTONUP, 0, MAKELONG(open.right + 2, open.top + 5));
+  EXPECT_EQ(owner->commands, (std::vector<UINT>{101}));
+  EXPECT_EQ(bar.GetPressedItem(), -1);
+  TXSetWindowSurface(bar.m_hWnd, nullptr);
+  bar.DestroyWindow();
+  owner->DestroyWindow();
 }
 
 TEST_F(FrameTest, FontsComeFromTheSystemAndDialogsFromTheUserAgent) {

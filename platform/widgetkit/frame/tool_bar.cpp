@@ -8,6 +8,10 @@
 #include "mfc/frame_wnd.h"
 #include "widgetkit/command_table.h"
 #include "widgetkit/frame/combo_box.h"
+#include "widgetkit/show/classic_style.h"
+#include "widgetkit/show/shown_windows.h"
+#include "win32/gdi/gdi.h"
+#include "win32/system.h"
 #include "win32/input_state.h"
 #include "win32/message_queue.h"
 #include "win32/timer.h"
@@ -27,7 +31,25 @@ Resources& R() {
 
 constexpr const char* kTipClass = "TXBarTipWnd";
 
-LRESULT TipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return DefWindowProc(hwnd, msg, wParam, lParam); }
+// A tip is its text on the info colours inside a thin frame.
+LRESULT TipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg != WM_PAINT) return DefWindowProc(hwnd, msg, wParam, lParam);
+  TXShownWindows::Paint(hwnd, [hwnd](HDC dc) {
+    RECT r{};
+    ::GetClientRect(hwnd, &r);
+    TXClassicStyle::Fill(dc, r, GetSysColor(COLOR_INFOBK));
+    HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_INFOTEXT));
+    FrameRect(dc, &r, frame);
+    DeleteObject(frame);
+    char text[256] = {};
+    ::GetWindowText(hwnd, text, sizeof text);
+    TXDialogFontScope font(dc);
+    RECT t{r.left + 3, r.top, r.right - 2, r.bottom};
+    TXClassicStyle::Text(dc, text, t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, true,
+                         GetSysColor(COLOR_INFOTEXT));
+  });
+  return 0;
+}
 
 void RegisterTipClass() {
   WNDCLASS wc;
@@ -226,8 +248,71 @@ void TXToolBar::OnTimer(UINT_PTR id) {
   ShowTipAtCursor(info);
 }
 
+int TXToolBar::ItemAt(POINT point) const {
+  for (int i = 0; i < GetItemCount(); ++i) {
+    RECT r{};
+    if (GetItemRect(i, &r) && point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom)
+      return i;
+  }
+  return -1;
+}
+
+void TXToolBar::Paint(HDC dc) {
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  TXDialogFontScope font(dc);
+  // Buttons without pictures show the first letters of their tool tip.
+  std::vector<TXToolButtonLook> looks;
+  for (int i = 0; i < GetItemCount(); ++i) {
+    const Item& item = m_items[static_cast<size_t>(i)];
+    TXToolButtonLook look;
+    RECT r{};
+    GetItemRect(i, &r);
+    look.width = r.right - r.left;
+    look.separator = item.id == kTXBarSeparator;
+    look.pressed = i == m_nPressed;
+    if (!look.separator && !item.made) look.caption = TXCommandTable::GetText(item.id, 1).Left(2);
+    looks.push_back(look);
+  }
+  TXClassicStyle::PaintToolBar(dc, client, looks);
+  // A control item is drawn as the combo box it holds: its text and drop button.
+  for (int i = 0; i < GetItemCount(); ++i) {
+    const Item& item = m_items[static_cast<size_t>(i)];
+    RECT r{};
+    if (!item.made || !GetItemRect(i, &r)) continue;
+    TXControl combo(static_cast<int>(item.id), TXControlKind::Combo);
+    if (item.window && item.window->m_hWnd) {
+      char text[256] = {};
+      ::GetWindowText(item.window->m_hWnd, text, sizeof text);
+      combo.SetText(text);
+    }
+    TXClassicStyle::PaintControl(dc, combo, r, TXControlLook{});
+  }
+}
+
 LRESULT TXToolBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
+    case WM_PAINT:
+      TXShownWindows::Paint(m_hWnd, [this](HDC dc) { Paint(dc); });
+      return 0;
+    case WM_LBUTTONDOWN: {
+      const int i = ItemAt(TXShownWindows::PointOf(lParam));
+      if (i < 0 || GetItemID(i) == kTXBarSeparator || m_items[static_cast<size_t>(i)].made) return 0;
+      m_nPressed = i;
+      ::SetCapture(m_hWnd);
+      ::InvalidateRect(m_hWnd, nullptr, FALSE);
+      return 0;
+    }
+    case WM_LBUTTONUP: {
+      const int pressed = m_nPressed;
+      m_nPressed = -1;
+      if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+      if (pressed < 0) return 0;
+      ::InvalidateRect(m_hWnd, nullptr, FALSE);
+      if (ItemAt(TXShownWindows::PointOf(lParam)) == pressed)
+        ::SendMessage(::GetParent(m_hWnd), WM_COMMAND, GetItemID(pressed), 0);
+      return 0;
+    }
     case WM_TIMER:
       OnTimer(static_cast<UINT_PTR>(wParam));
       return 0;

@@ -103,7 +103,11 @@ class TXToolBar : public CControlBar {
   HWND GetTipWindow() const { return m_hTip; }
   void HideTip();
 
+  // Paints the bar in the classic style; a click on a button (press and
+  // release on it) sends its command to the frame as WM_COMMAND.
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  // The button held down by the pointer (-1: none).
+  int GetPressedItem() const { return m_nPressed; }
 
  protected:
   // WM_TIMER of the bar (57345 runs the tip).
@@ -124,9 +128,12 @@ class TXToolBar : public CControlBar {
     CWnd* window = nullptr;
   };
   void LayoutItemWindows();
+  void Paint(HDC dc);
+  int ItemAt(POINT point) const;
   void ShowTipAtCursor(const TXToolInfo& info);
   std::vector<Item> m_items;
   UINT m_nResource = 0;
   HWND m_hTip = nullptr;
   INT_PTR m_nLastTool = -1;
+  int m_nPressed = -1;
 };

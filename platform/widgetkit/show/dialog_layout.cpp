@@ -122,8 +122,8 @@ void TXDialogLayout::Build(const std::vector<TXControlTemplate>& controls) {
       buttons.push_back(&c);
       continue;
     }
-    const int left = columnLeft + indent;
-    const int width = kColumnWidth - 2 * indent;
+    int left = columnLeft + indent;
+    int width = kColumnWidth - 2 * indent;
     if (c.kind == TXControlKind::Group) {
       closeGroup();
       if (y > kTallestColumn) {
@@ -150,6 +150,13 @@ void TXDialogLayout::Build(const std::vector<TXControlTemplate>& controls) {
       flowX += w + kGap;
       flowBottom = std::max(flowBottom, y + h);
       continue;
+    }
+    // Lists, trees, tab strips and text areas stand on their own, outside
+    // the group box before them.
+    if (groupIndex >= 0 && (RowHeightOf(c, width) >= 40 || c.kind == TXControlKind::Tab)) {
+      closeGroup();
+      left = columnLeft;
+      width = kColumnWidth;
     }
     endFlow();
     if (y > kTallestColumn && groupIndex < 0) {

@@ -412,4 +412,52 @@ TEST_F(ShowTest, APopupMenuIsChosenByKeysAndPointer) {
   EXPECT_EQ(accels[0].cmd, 38932);
 }
 
+class PageOne : public TXPropertyPage {
+ public:
+  PageOne() : TXPropertyPage(31002, "General") {}
+};
+
+class PageTwo : public TXPropertyPage {
+ public:
+  PageTwo() : TXPropertyPage(31003, "Layout") {}
+  BOOL OnNotify(UINT id, UINT code, LPARAM) override {
+    if (id == 1200 && code == TXNotify::kCheck) SetModified();
+    return FALSE;
+  }
+  void OnApply(UINT command) override { applied.push_back(command); }
+  std::vector<UINT> applied;
+};
+
+TEST_F(ShowTest, ASheetTurnsPagesByItsTabsAndAppliesByItsButtons) {
+  TXDialogTemplates::Register({31002, "General", {{1100, TXControlKind::Edit, ""}}});
+  TXDialogTemplates::Register({31003, "Layout", {{1200, TXControlKind::Check, "&Wrap"}}});
+  UseDisplay();
+  TXPropertySheet sheet("Format");
+  sheet.ShowButtons(true, true, true);
+  PageOne one;
+  PageTwo two;
+  sheet.AddPage(&one);
+  sheet.AddPage(&two);
+  bool applyWasOff = false, applyOn = false;
+  onShow = [&](HWND w) {
+    RECT tab{};
+    ASSERT_TRUE(TXDialogWindow::FromWindow(w)->GetPageTabRect(1, &tab));
+    ClickAt(w, POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
+    TXInputDriver::Then([&, w] {
+      applyWasOff = !sheet.IsApplyEnabled();
+      ClickAt(w, CentreOf(w, 1200));
+      TXInputDriver::Then([&, w] {
+        applyOn = sheet.IsApplyEnabled();
+        ClickAt(w, CentreOf(w, TXPropertySheet::kApplyId));
+        TXInputDriver::Key(w, VK_TAB, MK_CONTROL);  // back to the first page
+        TXInputDriver::Key(w, VK_RETURN);
+      });
+    });
+  };
+  EXPECT_EQ(sheet.DoModal(), 1);
+  EXPECT_TRUE(applyWasOff);
+  EXPECT_TRUE(applyOn);
+  EXPECT_EQ(two.applied, (std::vector<UINT>{TXPropertySheet::kApplyId, 1}));
+}
+
 }  // namespace
