@@ -7,6 +7,10 @@
 #include <set>
 
 #include "widgetkit/bar_controls.h"
+#include "widgetkit/show/classic_style.h"
+#include "widgetkit/show/popup_list.h"
+#include "widgetkit/show/shown_windows.h"
+#include "win32/gdi/gdi.h"
 
 TX_IMPLEMENT_DYNAMIC(TXComboBoxMaker, TXFirst)
 
@@ -52,6 +56,49 @@ TXBarComboBox::~TXBarComboBox() {
 void TXBarComboBox::Choose(int index) {
   if (SetCurSel(index) < 0) return;
   if (m_pHelper) m_pHelper->OnChoice(index);
+}
+
+LRESULT TXBarComboBox::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  // The edit part's height: the window is as tall as its list may drop.
+  const RECT box{0, 0, client.right, std::min<LONG>(client.bottom, 22)};
+  switch (msg) {
+    case WM_PAINT:
+      TXShownWindows::Paint(m_hWnd, [&](HDC dc) {
+        TXDialogFontScope font(dc);
+        TXControl look(::GetDlgCtrlID(m_hWnd), TXControlKind::Combo, GetCurSel() >= 0 ? GetLBText(GetCurSel()) : "");
+        look.Enable(::IsWindowEnabled(m_hWnd) != FALSE);
+        TXClassicStyle::PaintControl(dc, look, box, TXControlLook{});
+      });
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYDOWN: {
+      const int key = static_cast<int>(wParam);
+      if (msg == WM_SYSKEYDOWN && key != VK_DOWN) break;
+      if (msg == WM_KEYDOWN && (key == VK_UP || key == VK_DOWN)) {
+        const int next = std::clamp(GetCurSel() + (key == VK_UP ? -1 : 1), 0, GetCount() - 1);
+        if (GetCount() > 0 && next != GetCurSel()) Choose(next);
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        return 0;
+      }
+      if (msg == WM_KEYDOWN && key != VK_F1 + 3) break;  // F4
+      std::vector<TXMenuItemLook> rows;
+      for (int i = 0; i < GetCount(); ++i) rows.push_back(TXMenuItemLook{false, GetLBText(i), false, true});
+      if (rows.empty()) return 0;
+      POINT at{0, box.bottom};
+      ::ClientToScreen(m_hWnd, &at);
+      TXPopupList list(TXPopupList::Look::DropDown, std::move(rows));
+      const int chosen = list.Run(m_hWnd, at, box.right, GetCurSel());
+      if (chosen >= 0 && chosen != GetCurSel()) Choose(chosen);
+      ::InvalidateRect(m_hWnd, nullptr, FALSE);
+      return 0;
+    }
+    default:
+      break;
+  }
+  return CComboBox::WindowProc(msg, wParam, lParam);
 }
 
 TXComboHelper::~TXComboHelper() {

@@ -33,6 +33,10 @@ class TXBarComboBox : public CComboBox {
   // The user picked an entry: the bound helper is told.
   void Choose(int index);
   class TXComboHelper* m_pHelper = nullptr;
+  // Shown: the box paints its chosen entry and drop button; a click (or F4,
+  // Alt+Down) opens its list, whose pick is Choose; Up and Down choose the
+  // neighbouring entry.
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
   Kind m_kind;

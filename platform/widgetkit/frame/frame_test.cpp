@@ -4,6 +4,8 @@
 #include "widgetkit/widgetkit.h"
 #include "win32/gdi/gdi.h"
 #include "win32/gdi/paint.h"
+#include "widgetkit/show/shown_windows.h"
+#include "win32/input_driver.h"
 #include "win32/win32.h"
 
 namespace {
@@ -192,6 +194,39 @@ TEST_F(FrameTest, ABarIsPaintedAndItsButtonsSendTheirCommands) {
   TXSetWindowSurface(bar.m_hWnd, nullptr);
   bar.DestroyWindow();
   owner->DestroyWindow();
+}
+
+TEST_F(FrameTest, ABarComboBoxShowsItsChoiceAndDropsItsList) {
+  TXToolBar bar;
+  ASSERT_TRUE(bar.CreateBar(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 59392));
+  ASSERT_TRUE(bar.LoadButtons(1));
+  auto* zoom = dynamic_cast<TXBarComboBox*>(bar.GetItemWindow(3));
+  ASSERT_NE(zoom, nullptr);
+  zoom->Choose(4);
+  TXRasterSurface surface(80, 120);
+  TXSetWindowSurface(zoom->m_hWnd, &surface);
+  InvalidateRect(zoom->m_hWnd, nullptr, FALSE);
+  UpdateWindow(zoom->m_hWnd);
+  EXPECT_EQ(surface.GetPixel(3, 3), GetSysColor(COLOR_WINDOW));  // the field inside its edge
+  int text = 0;
+  for (int y = 2; y < 20; ++y)
+    for (int x = 2; x < 60; ++x) text += surface.GetPixel(x, y) == GetSysColor(COLOR_WINDOWTEXT);
+  EXPECT_GT(text, 10);  // "150%" or however the entry reads
+  // A click drops the list at the choice; Down and Enter pick the next entry.
+  TXShownWindows::SetStopWhenIdle(true);
+  TXShownWindows::SetShowHook([](HWND list) {
+    TXInputDriver::Key(list, VK_DOWN);
+    TXInputDriver::Key(list, VK_RETURN);
+  });
+  SendMessage(zoom->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(10, 8));
+  EXPECT_EQ(zoom->GetCurSel(), 5);
+  EXPECT_NE(TXBarControls::Find(kTXZoomBoxControl)->GetValue(), 150);
+  SendMessage(zoom->m_hWnd, WM_KEYDOWN, VK_UP, 0);
+  EXPECT_EQ(zoom->GetCurSel(), 4);
+  EXPECT_EQ(TXBarControls::Find(kTXZoomBoxControl)->GetValue(), 150);
+  TXShownWindows::ResetForTests();
+  TXSetWindowSurface(zoom->m_hWnd, nullptr);
+  bar.DestroyWindow();
 }
 
 TEST_F(FrameTest, FontsComeFromTheSystemAndDialogsFromTheUserAgent) {

@@ -993,7 +993,7 @@ void TXDialogWindow::OnChar(unsigned code) {
   if (code < 0x80) (void)Mnemonic(static_cast<char>(std::toupper(static_cast<int>(code))));
 }
 
-int TXShownOnlyDialog::RunShown(int defaultButton, int unanswered) {
+int TXShownOnlyDialog::RunShown(int defaultButton, int unanswered, int focus) {
   ResetRunState();
   if (!CreateControls()) return unanswered;
   CreateWindow();
@@ -1003,6 +1003,7 @@ int TXShownOnlyDialog::RunShown(int defaultButton, int unanswered) {
     TXDialogDriver driver(*this);
     TXDialogWindow shown(driver);
     shown.SetDefaultButton(defaultButton);
+    if (focus) shown.SetFocusTo(focus);
     shown.RunModal();
   }
   if (!IsEnded()) EndDialog(unanswered);

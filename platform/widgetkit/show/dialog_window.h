@@ -56,6 +56,8 @@ class TXDialogWindow {
   // The button Enter presses when the focus is not on a push button
   // (default: OK); it takes the focus.
   void SetDefaultButton(int id);
+  // Gives the focus to a control (as a click would: the dialog hears it).
+  void SetFocusTo(int id) { FocusControl(id); }
   // Where a control of the dialog (or of a sheet's active page) is, in the
   // window's pixels; false when it is not shown.
   bool GetControlRect(int id, RECT* rect);
@@ -135,7 +137,8 @@ class TXDialogWindow {
 class TXShownOnlyDialog : public TXDialog {
  public:
   using TXDialog::TXDialog;
-  // Runs the dialog shown until it ends; a dialog left without an end
-  // (the loop stopped) ends with `unanswered`. Answers the result.
-  int RunShown(int defaultButton, int unanswered);
+  // Runs the dialog shown until it ends, the focus first on `focus` (0:
+  // the default button); a dialog left without an end (the loop stopped)
+  // ends with `unanswered`. Answers the result.
+  int RunShown(int defaultButton, int unanswered, int focus = 0);
 };

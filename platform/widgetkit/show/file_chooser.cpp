@@ -174,7 +174,7 @@ class TXFileChooserDialog : public TXShownOnlyDialog {
 int TXChooseFile(const TXFileDialog& chooser, HWND owner, TXString* path) {
   RegisterTemplate(chooser.IsOpen(), chooser.GetTitle());
   TXFileChooserDialog dialog(chooser, owner);
-  if (dialog.RunShown(1, 2) != 1 || dialog.GetPath().IsEmpty()) return IDCANCEL;
+  if (dialog.RunShown(1, 2, kName) != 1 || dialog.GetPath().IsEmpty()) return IDCANCEL;
   if (path) *path = dialog.GetPath();
   return IDOK;
 }

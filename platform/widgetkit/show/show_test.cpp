@@ -9,6 +9,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "widgetkit/show/classic_style.h"
@@ -458,6 +460,144 @@ TEST_F(ShowTest, ASheetTurnsPagesByItsTabsAndAppliesByItsButtons) {
   EXPECT_TRUE(applyWasOff);
   EXPECT_TRUE(applyOn);
   EXPECT_EQ(two.applied, (std::vector<UINT>{TXPropertySheet::kApplyId, 1}));
+}
+
+std::vector<UINT> g_commands;
+LRESULT CommandHostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_COMMAND) g_commands.push_back(static_cast<UINT>(w));
+  return DefWindowProc(h, m, w, l);
+}
+
+TEST_F(ShowTest, AMenuBarIsWorkedByKeysAndTheMouse) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = CommandHostProc;
+  wc.lpszClassName = "CommandHost";
+  RegisterClass(&wc);
+  HWND host = CreateWindowEx(0, "CommandHost", "main", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
+                             nullptr, nullptr);
+  TXPopupMenu file(1), edit(2);
+  file.AppendItem(57600, "&New\tCtrl+N");
+  file.AppendItem(57601, "&Open...\tCtrl+O");
+  edit.AppendItem(57634, "&Copy\tCtrl+C");
+  edit.AppendItem(57637, "&Paste\tCtrl+V");
+  TXMenuBar bar(host, RECT{0, 0, 400, 20});
+  bar.AddMenu("&File", &file);
+  bar.AddMenu("&Edit", &edit);
+  g_commands.clear();
+  // Alt lights the first title, Right the next, Down opens it; in its popup
+  // Left goes over to the File popup, where Down and Enter choose Open.
+  std::vector<std::function<void(HWND)>> popups = {
+      [](HWND w) { TXInputDriver::Key(w, VK_LEFT); },
+      [](HWND w) {
+        TXInputDriver::Key(w, VK_DOWN);
+        TXInputDriver::Key(w, VK_DOWN);
+        TXInputDriver::Key(w, VK_RETURN);
+      },
+      [](HWND w) { TXInputDriver::Type(w, "p"); },        // Alt+E's popup: Paste by its letter
+      [](HWND w) { TXInputDriver::Key(w, VK_ESCAPE); },  // the clicked title's popup
+  };
+  size_t next = 0;
+  onShow = [&](HWND w) {
+    if (next < popups.size()) popups[next++](w);
+  };
+  EXPECT_TRUE(bar.OnKey(VK_MENU, false));
+  EXPECT_EQ(bar.GetHot(), 0);
+  EXPECT_TRUE(bar.OnKey(VK_RIGHT, false));
+  EXPECT_EQ(bar.GetHot(), 1);
+  EXPECT_TRUE(bar.OnKey(VK_DOWN, false));
+  EXPECT_EQ(bar.GetHot(), -1);
+  EXPECT_TRUE(bar.OnKey('E', true));
+  RECT title{};
+  ASSERT_TRUE(bar.GetTitleRect(0, &title));
+  EXPECT_TRUE(bar.OnPress(POINT{title.left + 3, title.top + 3}));
+  EXPECT_FALSE(bar.OnPress(POINT{390, 5}));  // beyond the titles
+  EXPECT_EQ(g_commands, (std::vector<UINT>{57601, 57637}));
+  EXPECT_EQ(next, popups.size());
+  DestroyWindow(host);
+}
+
+class FileChooserTest : public ShowTest {
+ protected:
+  void SetUp() override {
+    ShowTest::SetUp();
+    dir = std::filesystem::temp_directory_path() / ("tx_chooser_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "sub");
+    for (const auto& f : {dir / "a.rep", dir / "b.txt", dir / "sub" / "c.rep"}) std::ofstream(f) << "x";
+    UseDisplay();
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(dir);
+    ShowTest::TearDown();
+  }
+  // The middle of a row of the chooser's file list.
+  static POINT Row(HWND w, int row) {
+    RECT list{};
+    EXPECT_TRUE(TXDialogWindow::FromWindow(w)->GetControlRect(1102, &list));
+    HDC dc = GetDC(nullptr);
+    int h = 0;
+    {
+      TXDialogFontScope font(dc);
+      h = TXClassicStyle::RowHeight(dc);
+    }
+    ReleaseDC(nullptr, dc);
+    return POINT{list.left + 20, list.top + 2 + row * h + h / 2};
+  }
+  std::filesystem::path dir;
+};
+
+TEST_F(FileChooserTest, AFileIsChosenFromTheFoldersShown) {
+  struct Case {
+    const char* name;
+    bool open;
+    std::function<void(HWND)> input;
+    int answer;
+    std::filesystem::path path;
+  };
+  const std::vector<Case> cases = {
+      // Rows: [..], [sub], a.rep (b.txt is not a report); in sub: [..], c.rep.
+      {"a folder opened by a double click, a file clicked, Enter", true,
+       [this](HWND w) {
+         TXInputDriver::DoubleClick(w, Row(w, 1));
+         TXInputDriver::Then([w] {
+           ClickAt(w, Row(w, 1));
+           TXInputDriver::Key(w, VK_RETURN);
+         });
+       },
+       IDOK, dir / "sub" / "c.rep"},
+      {"a file's double click chooses it", true, [](HWND w) { TXInputDriver::DoubleClick(w, Row(w, 2)); }, IDOK,
+       dir / "a.rep"},
+      {"a name that is not there keeps the chooser open", true,
+       [](HWND w) {
+         TXInputDriver::Type(w, "zz.rep");
+         TXInputDriver::Key(w, VK_RETURN);
+         TXInputDriver::Key(w, VK_ESCAPE);
+       },
+       IDCANCEL, {}},
+      {"saving adds the type's extension", false,
+       [](HWND w) {
+         TXInputDriver::Type(w, "new");
+         TXInputDriver::Key(w, VK_RETURN);
+       },
+       IDOK, dir / "new.rep"},
+      {"a typed folder name opens it", false,
+       [](HWND w) {
+         TXInputDriver::Type(w, "sub");
+         TXInputDriver::Key(w, VK_RETURN);
+         TXInputDriver::Then([w] {
+           TXInputDriver::Type(w, "d");
+           TXInputDriver::Key(w, VK_RETURN);
+         });
+       },
+       IDOK, dir / "sub" / "d.rep"},
+  };
+  for (const Case& c : cases) {
+    TXFileDialog chooser(c.open, c.open ? "Open" : "Save As");
+    chooser.AddTypedEntry(72, "rep", "Reports", dir.string());
+    chooser.SetFolder(dir.string());
+    onShow = c.input;
+    EXPECT_EQ(chooser.DoModal(), c.answer) << c.name;
+    EXPECT_EQ(std::filesystem::path(chooser.GetPathName().str()), c.path) << c.name;
+  }
 }
 
 }  // namespace
