@@ -3,6 +3,9 @@
 #include "mfc/document.h"
 #include "mfc/view.h"
 #include "mfc/win_app.h"
+#include "widgetkit/show/classic_style.h"
+#include "widgetkit/show/shown_windows.h"
+#include "win32/system.h"
 
 IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
 IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
@@ -11,11 +14,22 @@ namespace {
 
 constexpr const char* kClientClass = "MDIClient";
 
+// The client shows the application workspace colour where no child covers it.
+LRESULT ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg != WM_PAINT) return DefWindowProc(hwnd, msg, wParam, lParam);
+  TXShownWindows::Paint(hwnd, [hwnd](HDC dc) {
+    RECT r{};
+    ::GetClientRect(hwnd, &r);
+    TXClassicStyle::Fill(dc, r, GetSysColor(COLOR_APPWORKSPACE));
+  });
+  return 0;
+}
+
 void EnsureClientClass() {
   WNDCLASS wc;
   if (GetClassInfo(nullptr, kClientClass, &wc)) return;
   wc = WNDCLASS{};
-  wc.lpfnWndProc = DefWindowProc;
+  wc.lpfnWndProc = ClientProc;
   wc.lpszClassName = kClientClass;
   RegisterClass(&wc);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "mfc/view.h"
+#include "widgetkit/show/classic_style.h"
+#include "widgetkit/show/shown_windows.h"
 #include "win32/message_queue.h"
 #include "win32/system.h"
 #include "win32/win_messages.h"
@@ -182,8 +184,82 @@ void CSplitterWnd::RecalcLayout() {
   }
 }
 
+RECT CSplitterWnd::BarRect(bool rows) const {
+  const RECT area = PaneArea();
+  if (rows ? m_nRows < 2 : m_nCols < 2) return RECT{};
+  if (rows) return RECT{area.left, area.top + m_rowSize[0], area.right, area.top + m_rowSize[0] + kSplitterGap};
+  return RECT{area.left + m_colSize[0], area.top, area.left + m_colSize[0] + kSplitterGap, area.bottom};
+}
+
+void CSplitterWnd::Paint(HDC dc) {
+  RECT client{};
+  GetClientRect(&client);
+  const RECT area = PaneArea();
+  for (bool rows : {true, false})
+    if (const RECT bar = BarRect(rows); bar.right > bar.left) TXClassicStyle::PaintSplitter(dc, bar);
+  // The shared scroll strips, one part per row (column); the corner between them.
+  if (m_nScrollStyle & WS_VSCROLL) {
+    int y = area.top;
+    for (int r = 0; r < std::max(m_nRows, 1); ++r) {
+      const int h = m_nRows ? m_rowSize[r] : area.bottom - area.top;
+      TXClassicStyle::PaintScrollBar(dc, RECT{area.right, y, client.right, y + h}, true, 0, 0, 0, 0);
+      if (r + 1 < m_nRows) TXClassicStyle::PaintSplitter(dc, RECT{area.right, y + h, client.right, y + h + kSplitterGap});
+      y += h + kSplitterGap;
+    }
+  }
+  if (m_nScrollStyle & WS_HSCROLL) {
+    int x = area.left;
+    for (int c = 0; c < std::max(m_nCols, 1); ++c) {
+      const int w = m_nCols ? m_colSize[c] : area.right - area.left;
+      TXClassicStyle::PaintScrollBar(dc, RECT{x, area.bottom, x + w, client.bottom}, false, 0, 0, 0, 0);
+      if (c + 1 < m_nCols) TXClassicStyle::PaintSplitter(dc, RECT{x + w, area.bottom, x + w + kSplitterGap, client.bottom});
+      x += w + kSplitterGap;
+    }
+  }
+  if ((m_nScrollStyle & WS_VSCROLL) && (m_nScrollStyle & WS_HSCROLL))
+    TXClassicStyle::Fill(dc, RECT{area.right, area.bottom, client.right, client.bottom}, GetSysColor(COLOR_BTNFACE));
+}
+
 LRESULT CSplitterWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
+    case WM_PAINT:
+      TXShownWindows::Paint(m_hWnd, [this](HDC dc) { Paint(dc); });
+      return 0;
+    case WM_LBUTTONDOWN: {
+      const POINT p = TXShownWindows::PointOf(lParam);
+      for (bool rows : {true, false}) {
+        const RECT bar = BarRect(rows);
+        if (!TXShownWindows::Inside(bar, p)) continue;
+        m_dragging = rows ? 1 : 2;
+        m_dragOffset = rows ? p.y - bar.top : p.x - bar.left;
+        ::SetCapture(m_hWnd);
+        return 0;
+      }
+      return CWnd::WindowProc(msg, wParam, lParam);
+    }
+    case WM_MOUSEMOVE: {
+      if (!m_dragging) return CWnd::WindowProc(msg, wParam, lParam);
+      const POINT p = TXShownWindows::PointOf(lParam);
+      const RECT area = PaneArea();
+      const bool rows = m_dragging == 1;
+      const int room = rows ? area.bottom - area.top : area.right - area.left;
+      const int least = rows ? m_minPane.cy : m_minPane.cx;
+      const int at = std::clamp(static_cast<int>((rows ? p.y - area.top : p.x - area.left) - m_dragOffset), least,
+                                std::max(least, room - kSplitterGap - least));
+      if (rows)
+        SetRowInfo(0, at, least);
+      else
+        SetColumnInfo(0, at, least);
+      RecalcLayout();
+      ::InvalidateRect(m_hWnd, nullptr, FALSE);
+      return 0;
+    }
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+      if (!m_dragging) return CWnd::WindowProc(msg, wParam, lParam);
+      m_dragging = 0;
+      if (msg == WM_LBUTTONUP && ::GetCapture() == m_hWnd) ::ReleaseCapture();
+      return 0;
     case WM_SIZE: {
       const LRESULT r = CWnd::WindowProc(msg, wParam, lParam);
       RecalcLayout();

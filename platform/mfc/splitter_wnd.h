@@ -16,6 +16,11 @@
 // 1), a WM_HSCROLL the pane column, and goes on to every pane of that row
 // or column (lParam 0).
 //
+// Shown, the splitter paints its bars between the panes and its scroll
+// strips in the classic style; a bar dragged with the mouse moves: the
+// row above it (the column left of it) takes the pointer's place, kept at
+// least the minimum pane size.
+//
 // Hooks for a subclass: RecalcLayout after the panes were placed,
 // SplitRow and SplitColumn after the new pane exists, WindowProc around
 // the scroll messages.
@@ -89,6 +94,9 @@ class CSplitterWnd : public CWnd {
   void DeleteLine(bool rows, int line);
   // The area the panes share.
   RECT PaneArea() const;
+  void Paint(HDC dc);
+  // The bar between the two rows (columns); empty with one.
+  RECT BarRect(bool rows) const;
 
   int m_nMaxRows = 1, m_nMaxCols = 1;
   int m_nRows = 0, m_nCols = 0;
@@ -98,5 +106,8 @@ class CSplitterWnd : public CWnd {
   CDocument* m_pDocument = nullptr;
   CDocTemplate* m_pTemplate = nullptr;
   int m_idealRow = 0, m_idealCol = 0;
+  // A bar being dragged: 1 the rows', 2 the columns'; the pointer's offset into it.
+  int m_dragging = 0;
+  int m_dragOffset = 0;
   int m_rowSize[2] = {0, 0}, m_colSize[2] = {0, 0};
 };

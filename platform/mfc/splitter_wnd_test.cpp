@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "mfc/mfc.h"
+#include "win32/gdi/gdi.h"
+#include "win32/gdi/paint.h"
+#include "win32/system.h"
 #include "win32/win32.h"
 
 namespace {
@@ -135,6 +138,37 @@ TEST_F(SplitterTest, ScrollMessagesGoToThePanesOfTheirRowOrColumn) {
   EXPECT_EQ(codes(0, 1), (std::vector<int>{}));
   EXPECT_EQ(codes(1, 0), (std::vector<int>{SB_THUMBTRACK, SB_ENDSCROLL}));
   EXPECT_EQ(codes(1, 1), (std::vector<int>{SB_THUMBTRACK}));
+}
+
+TEST_F(SplitterTest, TheBarIsPaintedAndDraggedToMoveTheRows) {
+  ASSERT_TRUE(split.SplitRow(120));
+  const RECT top = PaneRect(0, 0);
+  TXRasterSurface surface(400, 300);
+  TXSetWindowSurface(split.m_hWnd, &surface);
+  InvalidateRect(split.m_hWnd, nullptr, FALSE);
+  UpdateWindow(split.m_hWnd);
+  // The bar under the top row: a highlight edge over the face, in the system colours.
+  EXPECT_EQ(surface.GetPixel(50, top.bottom), GetSysColor(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(surface.GetPixel(50, top.bottom + 2), GetSysColor(COLOR_BTNFACE));
+  // The scroll strip at the right shows its arrow buttons.
+  EXPECT_EQ(surface.GetPixel(400 - GetSystemMetrics(SM_CXVSCROLL) / 2, 0), GetSysColor(COLOR_BTNHIGHLIGHT));
+  // A press in the bar, 3 pixels down into it, then a move: the row follows.
+  split.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(50, top.bottom + 3));
+  split.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELONG(50, top.bottom + 3 + 30));
+  split.SendMessage(WM_LBUTTONUP, 0, MAKELONG(50, top.bottom + 3 + 30));
+  int current = 0, minimum = 0;
+  split.GetRowInfo(0, current, minimum);
+  EXPECT_EQ(current, (top.bottom - top.top) + 30);
+  EXPECT_EQ(PaneRect(1, 0).top, PaneRect(0, 0).bottom + CSplitterWnd::kSplitterGap);
+  // Dragged past the end, the lower row keeps its minimum.
+  split.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(50, PaneRect(0, 0).bottom + 1));
+  split.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELONG(50, 1000));
+  split.SendMessage(WM_LBUTTONUP, 0, MAKELONG(50, 1000));
+  EXPECT_EQ(PaneRect(1, 0).bottom - PaneRect(1, 0).top, 10);
+  // Moves without a press leave the rows alone.
+  split.SendMessage(WM_MOUSEMOVE, 0, MAKELONG(50, 40));
+  EXPECT_EQ(PaneRect(1, 0).bottom - PaneRect(1, 0).top, 10);
+  TXSetWindowSurface(split.m_hWnd, nullptr);
 }
 
 }  // namespace

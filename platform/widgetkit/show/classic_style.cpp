@@ -147,9 +147,20 @@ void PaintSelectableRow(HDC dc, const RECT& row, const TXString& text, bool sele
   if (focused && selected) DrawFocusRect(dc, &t);
 }
 
+// The scroll bar of a list that has more rows than it shows; the rows end
+// where it begins.
+void PaintListScroll(HDC dc, const TXControl& c, const RECT& rect, const TXControlLook& look, RECT* rows) {
+  const RECT bar = TXClassicStyle::ListScrollBar(dc, c, rect);
+  if (bar.right <= bar.left) return;
+  TXClassicStyle::PaintScrollBar(dc, bar, true, 0, TXClassicStyle::RowCount(c) - 1,
+                                 TXClassicStyle::VisibleRows(dc, rect), look.firstRow);
+  rows->right = bar.left;
+}
+
 void PaintList(HDC dc, const TXControl& c, const RECT& rect, const TXControlLook& look) {
   RECT r = rect;
   PaintFieldBox(dc, &r, c.IsEnabled());
+  PaintListScroll(dc, c, rect, look, &r);
   SaveDC(dc);
   IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
   const int h = TXClassicStyle::RowHeight(dc);
@@ -172,6 +183,7 @@ void PaintTree(HDC dc, const TXControl& c, const RECT& rect, const TXControlLook
   PaintFieldBox(dc, &r, c.IsEnabled());
   TXTreeItems* tree = c.GetTree();
   if (!tree) return;
+  PaintListScroll(dc, c, rect, look, &r);
   SaveDC(dc);
   IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
   const int h = TXClassicStyle::RowHeight(dc);
@@ -516,11 +528,22 @@ RECT CheckBox(const RECT& rect) {
 
 int VisibleRows(HDC dc, const RECT& rect) { return std::max(1, (static_cast<int>(rect.bottom - rect.top) - 4) / RowHeight(dc)); }
 
+int RowCount(const TXControl& c) {
+  return c.IsKind(TXControlKind::Tree) ? static_cast<int>(TreeRows(c).size()) : c.GetCount();
+}
+
+RECT ListScrollBar(HDC dc, const TXControl& c, const RECT& rect) {
+  if (RowCount(c) <= VisibleRows(dc, rect)) return RECT{};
+  const int w = std::min<int>(GetSystemMetrics(SM_CXVSCROLL), rect.right - rect.left - 4);
+  return RECT{rect.right - 2 - w, rect.top + 2, rect.right - 2, rect.bottom - 2};
+}
+
 int RowAt(HDC dc, const TXControl& c, const RECT& rect, POINT at, int firstRow) {
-  if (at.x < rect.left + 2 || at.x >= rect.right - 2 || at.y < rect.top + 2 || at.y >= rect.bottom - 2) return -1;
+  const RECT bar = ListScrollBar(dc, c, rect);
+  const int right = bar.right > bar.left ? static_cast<int>(bar.left) : static_cast<int>(rect.right) - 2;
+  if (at.x < rect.left + 2 || at.x >= right || at.y < rect.top + 2 || at.y >= rect.bottom - 2) return -1;
   const int row = firstRow + (at.y - rect.top - 2) / RowHeight(dc);
-  const int count = c.IsKind(TXControlKind::Tree) ? static_cast<int>(TreeRows(c).size()) : c.GetCount();
-  return row < count ? row : -1;
+  return row < RowCount(c) ? row : -1;
 }
 
 RECT RowTickBox(const RECT& row) {

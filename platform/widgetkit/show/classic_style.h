@@ -102,6 +102,11 @@ int RowAt(HDC dc, const TXControl& control, const RECT& rect, POINT at, int firs
 RECT RowTickBox(const RECT& row);
 // The rows a list shows at once.
 int VisibleRows(HDC dc, const RECT& rect);
+// The rows of a list, check list, list view or tree (trees: those shown).
+int RowCount(const TXControl& control);
+// Lists with more rows than they show: the scroll bar inside their right
+// edge (empty when all rows show). Rows end where it begins.
+RECT ListScrollBar(HDC dc, const TXControl& control, const RECT& rect);
 // Trees: the items shown (expanded parents' children), each with its depth.
 struct TreeRow {
   int item = 0;

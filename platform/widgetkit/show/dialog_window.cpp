@@ -608,6 +608,7 @@ void TXDialogWindow::OnPress(POINT p, bool doubleClick) {
     case TXControlKind::List:
     case TXControlKind::CheckList:
     case TXControlKind::ListView: {
+      if (ScrollPress(c, r, p)) break;
       const int row = TXClassicStyle::RowAt(dc, c, r, p, firstRow());
       if (row < 0) break;
       const int h = TXClassicStyle::RowHeight(dc);
@@ -623,6 +624,7 @@ void TXDialogWindow::OnPress(POINT p, bool doubleClick) {
       break;
     }
     case TXControlKind::Tree: {
+      if (ScrollPress(c, r, p)) break;
       const int row = TXClassicStyle::RowAt(dc, c, r, p, firstRow());
       if (row < 0) break;
       const std::vector<TXClassicStyle::TreeRow> rows = TXClassicStyle::TreeRows(c);
@@ -740,20 +742,52 @@ void TXDialogWindow::StepItem(TXControl& c, int step) {
       if (rows[i].item == tree->GetSelection()) at = static_cast<int>(i);
     const int next = std::clamp(at + step, 0, static_cast<int>(rows.size()) - 1);
     if (next != at) (void)m_driver.Select(id, tree->IndexOf(rows[static_cast<size_t>(next)].item));
+    KeepInView(c, next);
     return;
   }
   if (c.GetCount() == 0) return;
   const int next = std::clamp(c.GetCurSel() + step, 0, c.GetCount() - 1);
   if (next == c.GetCurSel()) return;
   (void)m_driver.Select(id, next);
-  // Keep the chosen row in view.
+  KeepInView(c, next);
+}
+
+void TXDialogWindow::ScrollTo(TXControl& c, const RECT& rect, int first) {
+  const int shown = TXClassicStyle::VisibleRows(FontDC(), rect);
+  m_firstRows[c.GetId()] = std::clamp(first, 0, std::max(0, TXClassicStyle::RowCount(c) - shown));
+}
+
+void TXDialogWindow::KeepInView(TXControl& c, int row) {
   std::vector<Placed> placed = PlacedControls();
-  if (Placed* pl = FindPlaced(placed, id)) {
-    const int rows = TXClassicStyle::VisibleRows(FontDC(), pl->rect);
-    int& first = m_firstRows[id];
-    if (next < first) first = next;
-    if (next >= first + rows) first = next - rows + 1;
-  }
+  Placed* pl = FindPlaced(placed, c.GetId());
+  if (!pl) return;
+  const int shown = TXClassicStyle::VisibleRows(FontDC(), pl->rect);
+  const int first = m_firstRows[c.GetId()];
+  if (row < first) ScrollTo(c, pl->rect, row);
+  if (row >= first + shown) ScrollTo(c, pl->rect, row - shown + 1);
+}
+
+bool TXDialogWindow::ScrollPress(TXControl& c, const RECT& rect, POINT p) {
+  FontDC dc;
+  const RECT bar = TXClassicStyle::ListScrollBar(dc, c, rect);
+  if (!TXShownWindows::Inside(bar, p)) return false;
+  const int shown = TXClassicStyle::VisibleRows(dc, rect);
+  const int first = m_firstRows[c.GetId()];
+  const int arrow = bar.right - bar.left;
+  // The arrows step a row; the track above or below the thumb a page.
+  const RECT thumb =
+      TXClassicStyle::ScrollThumb(bar, true, 0, TXClassicStyle::RowCount(c) - 1, shown, first);
+  int next = first;
+  if (p.y < bar.top + arrow)
+    next = first - 1;
+  else if (p.y >= bar.bottom - arrow)
+    next = first + 1;
+  else if (p.y < thumb.top)
+    next = first - shown;
+  else if (p.y >= thumb.bottom)
+    next = first + shown;
+  ScrollTo(c, rect, next);
+  return true;
 }
 
 void TXDialogWindow::SetCaret(TXControl& c, int caret, bool extend) {

@@ -101,6 +101,11 @@ class TXDialogWindow {
   bool Mnemonic(char letter);
   void OpenDropDown(TXControl& combo, const RECT& rect);
   void StepItem(TXControl& c, int step);
+  // Lists: the first row shown, kept within the rows; and made to show `row`.
+  void ScrollTo(TXControl& c, const RECT& rect, int first);
+  void KeepInView(TXControl& c, int row);
+  // A press on a list's scroll bar scrolls it; false when the press was elsewhere.
+  bool ScrollPress(TXControl& c, const RECT& rect, POINT p);
   void EditKey(TXControl& c, int key, bool shift, bool control);
   void ReplaceSelection(TXControl& c, const TXString& text);
   void SetCaret(TXControl& c, int caret, bool extend);

@@ -600,4 +600,60 @@ TEST_F(FileChooserTest, AFileIsChosenFromTheFoldersShown) {
   }
 }
 
+// The font dialog with a long list of sizes.
+class LongListDialog : public FontDialog {
+ public:
+  BOOL OnInitDialog() override {
+    FontDialog::OnInitDialog();
+    for (int i = 16; i < 72; i += 2) GetControl(kSizes)->AddString(TXString(std::to_string(i)));
+    return TRUE;
+  }
+};
+
+TEST_F(ShowTest, ALongListScrollsByItsBarAndFollowsTheKeys) {
+  UseDisplay();
+  LongListDialog d;
+  int h = 0;
+  {
+    HDC dc = GetDC(nullptr);
+    {
+      TXDialogFontScope font(dc);
+      h = TXClassicStyle::RowHeight(dc);
+    }
+    ReleaseDC(nullptr, dc);
+  }
+  int shownRows = 0;
+  onShow = [&](HWND w) {
+    RECT list{};
+    ASSERT_TRUE(TXDialogWindow::FromWindow(w)->GetControlRect(kSizes, &list));
+    {
+      HDC dc = GetDC(nullptr);
+      TXDialogFontScope font(dc);
+      shownRows = TXClassicStyle::VisibleRows(dc, list);
+    }
+    const POINT down{list.right - 6, list.bottom - 6};  // the bar's lower arrow
+    for (int i = 0; i < 3; ++i) ClickAt(w, down);
+    ClickAt(w, POINT{list.left + 10, list.top + 2 + h / 2});  // the first row shown: the fourth
+    TXInputDriver::Key(w, VK_END);                               // the last row, scrolled into view
+    TXInputDriver::Then([&, w, list] {
+      UpdateWindow(w);
+      // The last row is lit at the bottom of the list.
+      const int y = list.top + 2 + (shownRows - 1) * h + h / 2;
+      EXPECT_EQ(surfaces[w]->GetPixel(list.left + 4, y), GetSysColor(COLOR_HIGHLIGHT));
+      TXInputDriver::Key(w, VK_ESCAPE);
+    });
+  };
+  d.DoModal();
+  ASSERT_GT(shownRows, 2);
+  const std::vector<Notice> picks = [&] {
+    std::vector<Notice> out;
+    for (const Notice& n : d.notices)
+      if (n.id == kSizes && n.code == TXNotify::kListSelection) out.push_back(n);
+    return out;
+  }();
+  ASSERT_EQ(picks.size(), 2u);
+  EXPECT_EQ(picks[0].item, 3);
+  EXPECT_EQ(picks[1].item, 4 + 28 - 1);
+}
+
 }  // namespace
