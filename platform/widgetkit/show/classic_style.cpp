@@ -164,7 +164,7 @@ void PaintList(HDC dc, const TXControl& c, const RECT& rect, const TXControlLook
   SaveDC(dc);
   IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
   const int h = TXClassicStyle::RowHeight(dc);
-  const bool ticks = c.IsKind(TXControlKind::CheckList);
+  const bool ticks = TXClassicStyle::HasTickBoxes(c);
   for (int i = std::max(0, look.firstRow), y = r.top; i < c.GetCount() && y < r.bottom; ++i, y += h) {
     RECT row{r.left, y, r.right, y + h};
     const bool selected = c.IsMultiSelect() ? c.IsItemSelected(i) : c.GetCurSel() == i;
@@ -544,6 +544,14 @@ int RowAt(HDC dc, const TXControl& c, const RECT& rect, POINT at, int firstRow) 
   if (at.x < rect.left + 2 || at.x >= right || at.y < rect.top + 2 || at.y >= rect.bottom - 2) return -1;
   const int row = firstRow + (at.y - rect.top - 2) / RowHeight(dc);
   return row < RowCount(c) ? row : -1;
+}
+
+bool HasTickBoxes(const TXControl& c) {
+  if (c.IsKind(TXControlKind::CheckList)) return true;
+  if (!c.IsKind(TXControlKind::ListView)) return false;
+  for (int i = 0; i < c.GetCount(); ++i)
+    if (c.GetItemCheck(i) != kTXUnchecked) return true;
+  return false;
 }
 
 RECT RowTickBox(const RECT& row) {

@@ -98,7 +98,9 @@ void SpinButtons(const RECT& rect, RECT* up, RECT* down);
 RECT CheckBox(const RECT& rect);
 // Lists, check lists, list views: the row under a point (-1 for none).
 int RowAt(HDC dc, const TXControl& control, const RECT& rect, POINT at, int firstRow);
-// Check lists: the tick box of a row's rectangle.
+// Check lists, and list views whose rows carry check states (any row not
+// unchecked), show a tick box at the left of each row.
+bool HasTickBoxes(const TXControl& control);
 RECT RowTickBox(const RECT& row);
 // The rows a list shows at once.
 int VisibleRows(HDC dc, const RECT& rect);

@@ -615,8 +615,8 @@ void TXDialogWindow::OnPress(POINT p, bool doubleClick) {
       const RECT rowRect{r.left + 2, r.top + 2 + (row - firstRow()) * h, r.right - 2, r.top + 2 + (row - firstRow() + 1) * h};
       if (doubleClick && !c.IsKind(TXControlKind::CheckList))
         (void)m_driver.DoubleClick(id, row);
-      else if (c.IsKind(TXControlKind::CheckList) && TXShownWindows::Inside(TXClassicStyle::RowTickBox(rowRect), p))
-        (void)m_driver.CheckItem(id, row, c.GetItemCheck(row) ? 0 : 1);
+      else if (TXClassicStyle::HasTickBoxes(c) && TXShownWindows::Inside(TXClassicStyle::RowTickBox(rowRect), p))
+        (void)m_driver.CheckItem(id, row, c.GetItemCheck(row) == kTXChecked ? kTXUnchecked : kTXChecked);
       else if (c.IsMultiSelect() && ControlDown())
         (void)m_driver.ToggleSelect(id, row);
       else if (row != c.GetCurSel() || c.IsMultiSelect())
@@ -984,13 +984,15 @@ void TXDialogWindow::OnKey(int key, bool alt) {
       }
       break;
     case TXControlKind::CheckList:
-      if (key == VK_SPACE && c->GetCurSel() >= 0) {
-        (void)m_driver.CheckItem(id, c->GetCurSel(), c->GetItemCheck(c->GetCurSel()) ? 0 : 1);
+    case TXControlKind::ListView:
+      // Space ticks the row with the caret (a mixed row becomes ticked).
+      if (key == VK_SPACE && c->GetCurSel() >= 0 && TXClassicStyle::HasTickBoxes(*c)) {
+        const int row = c->GetCurSel();
+        (void)m_driver.CheckItem(id, row, c->GetItemCheck(row) == kTXChecked ? kTXUnchecked : kTXChecked);
         break;
       }
       [[fallthrough]];
     case TXControlKind::List:
-    case TXControlKind::ListView:
     case TXControlKind::Combo:
     case TXControlKind::Tab:
       if (key == VK_UP || key == VK_LEFT) StepItem(*c, -1);

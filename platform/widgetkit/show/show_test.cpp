@@ -656,4 +656,55 @@ TEST_F(ShowTest, ALongListScrollsByItsBarAndFollowsTheKeys) {
   EXPECT_EQ(picks[1].item, 4 + 28 - 1);
 }
 
+// Rows with tick boxes: a check list's, and a list view's whose rows carry states.
+class TicksDialog : public TXDialog {
+ public:
+  TicksDialog() : TXDialog(nullptr, 31004) {}
+  BOOL OnInitDialog() override {
+    for (int id : {1300, 1301})
+      for (const char* t : {"North", "South", "East"}) GetControl(id)->AddString(t);
+    (void)GetControl(1301)->SetItemCheck(1, kTXIndeterminate);  // a mixed row
+    return TRUE;
+  }
+  BOOL OnNotify(UINT id, UINT code, LPARAM item) override {
+    if (code == TXNotify::kCheckState) ticks.push_back({id, code, item});
+    return FALSE;
+  }
+  void OnDestroy() override {
+    for (int id : {1300, 1301})
+      for (int i = 0; i < 3; ++i) states.push_back(GetControl(id)->GetItemCheck(i));
+  }
+  std::vector<Notice> ticks;
+  std::vector<int> states;
+};
+
+TEST_F(ShowTest, TickBoxesOfRowsAreTickedByClicksAndSpace) {
+  TXDialogTemplates::Register({31004, "Regions", {{1300, TXControlKind::CheckList, ""}, {1301, TXControlKind::ListView, ""}}});
+  UseDisplay();
+  TicksDialog d;
+  onShow = [](HWND w) {
+    HDC dc = GetDC(nullptr);
+    int h = 0;
+    {
+      TXDialogFontScope font(dc);
+      h = TXClassicStyle::RowHeight(dc);
+    }
+    ReleaseDC(nullptr, dc);
+    RECT checks{}, view{};
+    TXDialogWindow::FromWindow(w)->GetControlRect(1300, &checks);
+    TXDialogWindow::FromWindow(w)->GetControlRect(1301, &view);
+    auto tickOf = [h](const RECT& list, int row) { return POINT{list.left + 2 + 5, list.top + 2 + row * h + h / 2}; };
+    ClickAt(w, tickOf(checks, 2));                          // South's box: ticked
+    ClickAt(w, POINT{checks.left + 60, checks.top + 2 + h / 2});  // North's text: chosen, not ticked
+    TXInputDriver::Key(w, VK_SPACE);                       // ... Space ticks it
+    ClickAt(w, tickOf(view, 1));                            // the mixed row: ticked
+    TXInputDriver::Key(w, VK_ESCAPE);
+  };
+  d.DoModal();
+  EXPECT_EQ(d.ticks, (std::vector<Notice>{{1300, TXNotify::kCheckState, 2},
+                                           {1300, TXNotify::kCheckState, 0},
+                                           {1301, TXNotify::kCheckState, 1}}));
+  EXPECT_EQ(d.states, (std::vector<int>{1, 0, 1, 0, 1, 0}));
+}
+
 }  // namespace
