@@ -3,7 +3,11 @@
 // over a range and a busy mark, and a Stop button the user may press. Long
 // work updates it and polls it; Poll answers 1 once the user asked to stop.
 // Headless, nothing shows; the state is kept so tests can read it, and a
-// test presses Stop with RequestStop.
+// test presses Stop with RequestStop. With a display (a user-agent front
+// end is set) Create also shows the window, a popup over the parent that
+// the installed look paints (the show library installs the classic one);
+// a click on its Stop button, or its close, presses Stop, and Poll serves
+// the window's own messages first.
 //
 //   TXProgressWindow w;
 //   w.Create(nullptr, "Computing");
@@ -25,9 +29,15 @@ class TXProgressWindow {
   bool Create(HWND parent, const TXString& title);
   bool IsCreated() const { return m_created; }
 
-  void SetTitle(const TXString& title) { m_title = title; }
+  void SetTitle(const TXString& title) {
+    m_title = title;
+    Changed();
+  }
   const TXString& GetTitle() const { return m_title; }
-  void SetMessage(const TXString& message) { m_message = message; }
+  void SetMessage(const TXString& message) {
+    m_message = message;
+    Changed();
+  }
   const TXString& GetMessage() const { return m_message; }
   // A reversed range is put in order; the position is kept inside it.
   void SetRange(int low, int high);
@@ -35,18 +45,37 @@ class TXProgressWindow {
   int GetHigh() const { return m_high; }
   void SetPos(int pos);
   int GetPos() const { return m_pos; }
-  void SetBusyMark(bool on) { m_busyMark = on; }
+  void SetBusyMark(bool on) {
+    m_busyMark = on;
+    Changed();
+  }
   bool IsBusyMarkOn() const { return m_busyMark; }
 
   // 0 while the work may go on, 1 after the user pressed Stop.
-  int Poll() const { return m_stop ? 1 : 0; }
+  int Poll() const;
   // What pressing Stop does.
   void RequestStop() { m_stop = true; }
 
   // Progress windows alive in the process.
   static int LiveCount();
 
+  // The shown window (null headless) and the places of its parts.
+  HWND GetWindow() const { return m_hwnd; }
+  static constexpr int kWidth = 320;
+  static constexpr int kHeight = 124;
+  static RECT StopButtonRect() { return RECT{kWidth - 86, kHeight - 34, kWidth - 10, kHeight - 10}; }
+  // How a shown window looks: told when the window is about to show, and
+  // asked to paint it (its WM_PAINT). Null functions: nothing is drawn.
+  struct Look {
+    void (*shown)(HWND window) = nullptr;
+    void (*paint)(HWND window, const TXProgressWindow& progress) = nullptr;
+  };
+  static void SetLook(Look look);
+
  private:
+  static LRESULT Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  void Changed();
+  HWND m_hwnd = nullptr;
   bool m_created = false;
   TXString m_title;
   TXString m_message;
@@ -54,5 +83,5 @@ class TXProgressWindow {
   int m_high = 100;
   int m_pos = 0;
   bool m_busyMark = false;
-  bool m_stop = false;
+  mutable bool m_stop = false;
 };

@@ -197,6 +197,11 @@ void TXUserAgent::SetFrontEnd(TXUserAgentFrontEnd* frontEnd) {
   m_frontEnd = frontEnd;
 }
 
+bool TXUserAgent::HasFrontEnd() const {
+  std::lock_guard lk(m_mu);
+  return m_frontEnd != nullptr;
+}
+
 void TXUserAgent::SetLogSink(std::function<void(const TXString&)> sink) {
   std::lock_guard lk(m_mu);
   m_sink = std::move(sink);

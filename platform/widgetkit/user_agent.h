@@ -122,6 +122,9 @@ class TXUserAgent {
 
   // Not owned; null removes it.
   void SetFrontEnd(TXUserAgentFrontEnd* frontEnd);
+  // Whether a display front end is set (windows that only inform the user,
+  // such as progress, show only then).
+  bool HasFrontEnd() const;
   void SetLogSink(std::function<void(const TXString&)> sink);
   // One line to the log sink (what went wrong with a scripted answer).
   void Report(const TXString& line);

@@ -707,4 +707,32 @@ TEST_F(ShowTest, TickBoxesOfRowsAreTickedByClicksAndSpace) {
   EXPECT_EQ(d.states, (std::vector<int>{1, 0, 1, 0, 1, 0}));
 }
 
+TEST_F(ShowTest, TheProgressWindowShowsOnlyWithADisplayAndTakesStop) {
+  {
+    TXProgressWindow headless;
+    headless.Create(nullptr, "Computing");
+    EXPECT_EQ(headless.GetWindow(), nullptr);
+    EXPECT_EQ(TXWindowCount(), 0);
+  }
+  UseDisplay();
+  TXProgressWindow w;
+  ASSERT_TRUE(w.Create(nullptr, "Computing"));
+  ASSERT_NE(w.GetWindow(), nullptr);
+  EXPECT_EQ(shown, 1);
+  w.SetMessage("Reading the data");
+  w.SetRange(0, 100);
+  w.SetPos(50);
+  EXPECT_EQ(w.Poll(), 0);  // paints, nothing pressed
+  TXRasterSurface& s = *surfaces[w.GetWindow()];
+  // The bar is lit to about its middle and no further.
+  const int y = TXClassicStyle::CaptionHeight() + 3 + 8 + 20 + 9;
+  int lit = 0;
+  for (int x = 0; x < TXProgressWindow::kWidth; ++x) lit += s.GetPixel(x, y) == GetSysColor(COLOR_HIGHLIGHT);
+  EXPECT_GT(lit, (TXProgressWindow::kWidth - 24) / 2 - 30);
+  EXPECT_LT(lit, (TXProgressWindow::kWidth - 24) / 2 + 4);
+  const RECT stop = TXProgressWindow::StopButtonRect();
+  ClickAt(w.GetWindow(), POINT{(stop.left + stop.right) / 2, (stop.top + stop.bottom) / 2});
+  EXPECT_EQ(w.Poll(), 1);
+}
+
 }  // namespace
