@@ -1,6 +1,7 @@
 #include "widgetkit/show/display_front_end.h"
 
 #include "widgetkit/dialog_driver.h"
+#include "widgetkit/show/color_chooser_window.h"
 #include "widgetkit/show/dialog_window.h"
 #include "widgetkit/show/file_chooser.h"
 #include "widgetkit/show/menu_window.h"
@@ -24,6 +25,12 @@ int TXDisplayFrontEnd::Ask(const TXQuestion& q, TXDialogDriver* live, TXString* 
       TXString path;
       const int answer = TXChooseFile(*q.fileDialog, q.owner, &path);
       if (textAnswer) *textAnswer = path;
+      return answer;
+    }
+    case TXQuestionKind::ColorChooser: {
+      TXString colour;
+      const int answer = TXShowColorChooser(q, &colour);
+      if (textAnswer) *textAnswer = colour;
       return answer;
     }
     default:

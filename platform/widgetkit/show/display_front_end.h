@@ -4,8 +4,9 @@
 // are shown as they run (dialog_window.h), message boxes as a box of their
 // own (message_box_window.h), popup menus as a shown menu (menu_window.h)
 // and file choosers as a plain dialog over the file system
-// (file_chooser.h). Colour choosers and the dialogs of other components,
-// which have no shown form, take their default answer.
+// (file_chooser.h), colour choosers as a dialog of their own
+// (color_chooser_window.h). The dialogs of other components, which have no
+// shown form, take their default answer.
 //
 //   TXDisplayFrontEnd frontEnd;                     // a display is there
 //   TXUserAgent::Get().SetFrontEnd(&frontEnd);

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "widgetkit/color_chooser.h"
 #include "widgetkit/show/classic_style.h"
 #include "widgetkit/show/dialog_window.h"
 #include "widgetkit/show/display_front_end.h"
@@ -733,6 +734,37 @@ TEST_F(ShowTest, TheProgressWindowShowsOnlyWithADisplayAndTakesStop) {
   const RECT stop = TXProgressWindow::StopButtonRect();
   ClickAt(w.GetWindow(), POINT{(stop.left + stop.right) / 2, (stop.top + stop.bottom) / 2});
   EXPECT_EQ(w.Poll(), 1);
+}
+
+TEST_F(ShowTest, AColourIsChosenFromTheBasicOnesOrByItsParts) {
+  UseDisplay();
+  struct Case {
+    const char* name;
+    std::function<void(HWND)> input;
+    int answer;
+    TXColor colour;
+  };
+  const std::vector<Case> cases = {
+      {"a basic colour by its letter, then Enter", [](HWND w) {
+         TXInputDriver::Type(w, "r");
+         TXInputDriver::Key(w, VK_RETURN);
+       }, 1, TXColor{0xFF00, 0, 0}},
+      {"a part typed after the pick", [](HWND w) {
+         TXInputDriver::Type(w, "n");            // Navy: 0, 0, 128
+         TXInputDriver::Key(w, VK_TAB);          // to Red, its text selected
+         TXInputDriver::Type(w, "64");
+         TXInputDriver::Key(w, VK_RETURN);
+       }, 1, TXColor{0x4000, 0, 0x8000}},
+      {"Escape keeps the colour", [](HWND w) { TXInputDriver::Key(w, VK_ESCAPE); }, 2, TXColor{0x1200, 0x3400, 0x5600}},
+  };
+  for (const Case& c : cases) {
+    TXColor colour{0x1200, 0x3400, 0x5600};
+    onShow = c.input;
+    EXPECT_EQ(TXChooseColor(nullptr, colour), c.answer) << c.name;
+    EXPECT_EQ(colour.red, c.colour.red) << c.name;
+    EXPECT_EQ(colour.green, c.colour.green) << c.name;
+    EXPECT_EQ(colour.blue, c.colour.blue) << c.name;
+  }
 }
 
 }  // namespace
