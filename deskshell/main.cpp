@@ -30,6 +30,9 @@
 #include "modloader/module_loader.h"
 #include "utilkit/launch_record.h"
 #include "widgetkit/answer_file.h"
+#include "widgetkit/show/shown_front_end.h"
+#include "widgetkit/show/shown_windows.h"
+#include "widgetkit/user_agent.h"
 #include "x11/x11_front_end.h"
 
 namespace {
@@ -72,14 +75,19 @@ int main(int argc, char** argv) {
   }
   TXSetSuiteComponentSource([&loader](const TXString& name) { return loader.HasComponent(name.str()); });
   std::unique_ptr<TXX11FrontEnd> display;
+  TXShownFrontEnd questions;  // on a display, questions no answer file answers are asked in windows
   if (WantsDisplay(args)) {
     display = TXX11FrontEnd::Open(nullptr, &why);
-    if (display)
+    if (display) {
       display->Install();
-    else
+      TXShownWindows::SetOwnDecorations(false);  // the window manager frames the dialogs
+      TXUserAgent::Get().SetFrontEnd(&questions);
+    } else {
       std::fprintf(stderr, "deskshell: %s: running without a display\n", why.c_str());
+    }
   }
   int code = AfxWinMain(argc, argv);
+  TXUserAgent::Get().SetFrontEnd(nullptr);
   display.reset();  // the windows are gone: back to headless before the modules go
   TXSetSuiteComponentSource(nullptr);
   loader.Stop();

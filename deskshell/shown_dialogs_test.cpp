@@ -14,7 +14,7 @@
 #include "widgetkit/frame/widgetkit_frame.h"
 #include "widgetkit/show/classic_style.h"
 #include "widgetkit/show/dialog_window.h"
-#include "widgetkit/show/display_front_end.h"
+#include "widgetkit/show/shown_front_end.h"
 #include "widgetkit/show/shown_windows.h"
 #include "widgetkit/widgetkit.h"
 #include "win32/gdi/gdi.h"
@@ -75,7 +75,7 @@ class ShownOptionsTest : public ShellTest {
     return n;
   }
 
-  TXDisplayFrontEnd frontEnd;
+  TXShownFrontEnd frontEnd;
   std::unique_ptr<TXUserAppEngine> engine;
   TXPreferencesHolder* prefs = nullptr;
   std::unique_ptr<TXRasterSurface> surface;

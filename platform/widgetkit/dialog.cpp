@@ -124,7 +124,8 @@ void TXDialog::CreateWindow() {
   EnsureDialogClass();
   HWND owner = m_owner ? m_owner : m_parent;
   if (!IsWindow(owner)) owner = nullptr;
-  m_hwnd = CreateWindowEx(0, kDialogClass, m_caption.c_str(), WS_POPUP, 0, 0, 320, 240, owner, nullptr, nullptr,
+  // A captioned popup: a display's window manager frames it like a dialog.
+  m_hwnd = CreateWindowEx(0, kDialogClass, m_caption.c_str(), WS_POPUP | WS_CAPTION, 0, 0, 320, 240, owner, nullptr, nullptr,
                           nullptr);
   // Modal: the owner takes no input while the dialog runs.
   if (owner && IsWindowEnabled(owner)) {

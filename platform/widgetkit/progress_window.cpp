@@ -79,7 +79,7 @@ bool TXProgressWindow::Create(HWND parent, const TXString& title) {
   if (parent && IsWindow(parent)) GetWindowRect(parent, &over);
   const int x = std::max<int>(0, (over.left + over.right - kWidth) / 2);
   const int y = std::max<int>(0, (over.top + over.bottom - kHeight) / 2);
-  m_hwnd = CreateWindowEx(0, kClass, title.c_str(), WS_POPUP, x, y, kWidth, kHeight,
+  m_hwnd = CreateWindowEx(0, kClass, title.c_str(), WS_POPUP | WS_CAPTION, x, y, kWidth, kHeight,
                           parent && IsWindow(parent) ? parent : nullptr, nullptr, nullptr, nullptr);
   if (!m_hwnd) return true;  // the work goes on without a window
   Windows()[m_hwnd] = this;

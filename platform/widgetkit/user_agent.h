@@ -10,7 +10,7 @@
 //    controls (dialog_driver.h); it runs when the modal run starts, so answers
 //    for nested modals are simply queued after it.
 //  - front end: a display front end installed with SetFrontEnd (widgetkit's
-//    show/display_front_end.h shows the question in windows).
+//    show/shown_front_end.h shows the question in windows).
 //  - default: with neither, the question takes its default answer and one
 //    line describing it goes to the log sink (standard error unless set).
 // Every question is recorded in the call log with its answer and how it was

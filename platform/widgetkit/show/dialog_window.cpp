@@ -172,7 +172,7 @@ TXDialogWindow::TXDialogWindow(TXDialogDriver& driver)
       wc.lpszClassName = kShownDialogClass;
       RegisterClass(&wc);
     }
-    m_hwnd = CreateWindowEx(0, kShownDialogClass, m_dialog.GetCaption().c_str(), WS_POPUP, 0, 0, 1, 1,
+    m_hwnd = CreateWindowEx(0, kShownDialogClass, m_dialog.GetCaption().c_str(), WS_POPUP | WS_CAPTION, 0, 0, 1, 1,
                             m_dialog.GetOwnerWindow() ? m_dialog.GetOwnerWindow() : m_dialog.GetParentWindow(),
                             nullptr, nullptr, nullptr);
     m_ownWindow = m_hwnd != nullptr;

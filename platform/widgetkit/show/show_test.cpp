@@ -16,7 +16,7 @@
 #include "widgetkit/color_chooser.h"
 #include "widgetkit/show/classic_style.h"
 #include "widgetkit/show/dialog_window.h"
-#include "widgetkit/show/display_front_end.h"
+#include "widgetkit/show/shown_front_end.h"
 #include "widgetkit/show/menu_window.h"
 #include "widgetkit/show/popup_list.h"
 #include "widgetkit/show/shown_windows.h"
@@ -128,7 +128,7 @@ class ShowTest : public ::testing::Test {
     if (x < v.width && y < v.height) v.Row(y)[x] = px;
   }
 
-  TXDisplayFrontEnd frontEnd;
+  TXShownFrontEnd frontEnd;
   std::map<HWND, std::unique_ptr<TXRasterSurface>> surfaces;
   std::function<void(HWND)> onShow;
   int shown = 0;

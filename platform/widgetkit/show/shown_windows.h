@@ -12,8 +12,10 @@
 //     TXSetWindowSurface(w, surfaces.back().get());
 //   });
 //
-// Shown windows draw their own frame and caption unless the display's
-// window manager decorates top-level windows itself (SetOwnDecorations).
+// Shown dialogs and boxes are captioned popups (WS_CAPTION), which a
+// display's window manager frames; they draw their own frame and caption
+// unless it does (SetOwnDecorations). Menus and drop-down lists are plain
+// popups that nobody decorates.
 
 #include <functional>
 

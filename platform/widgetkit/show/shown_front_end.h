@@ -8,7 +8,8 @@
 // (color_chooser_window.h). The dialogs of other components, which have no
 // shown form, take their default answer.
 //
-//   TXDisplayFrontEnd frontEnd;                     // a display is there
+//   TXShownFrontEnd frontEnd;                     // a display is there
+//   TXShownWindows::SetOwnDecorations(false);     // its window manager draws captions
 //   TXUserAgent::Get().SetFrontEnd(&frontEnd);
 //
 // Without a front end set (no display, tests, batch runs) the user agent
@@ -16,7 +17,7 @@
 
 #include "widgetkit/user_agent.h"
 
-class TXDisplayFrontEnd : public TXUserAgentFrontEnd {
+class TXShownFrontEnd : public TXUserAgentFrontEnd {
  public:
   int Ask(const TXQuestion& question, TXDialogDriver* live, TXString* textAnswer) override;
 };

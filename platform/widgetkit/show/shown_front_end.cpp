@@ -1,4 +1,4 @@
-#include "widgetkit/show/display_front_end.h"
+#include "widgetkit/show/shown_front_end.h"
 
 #include "widgetkit/dialog_driver.h"
 #include "widgetkit/show/color_chooser_window.h"
@@ -7,7 +7,7 @@
 #include "widgetkit/show/menu_window.h"
 #include "widgetkit/show/message_box_window.h"
 
-int TXDisplayFrontEnd::Ask(const TXQuestion& q, TXDialogDriver* live, TXString* textAnswer) {
+int TXShownFrontEnd::Ask(const TXQuestion& q, TXDialogDriver* live, TXString* textAnswer) {
   switch (q.kind) {
     case TXQuestionKind::Dialog:
     case TXQuestionKind::PropertySheet: {
