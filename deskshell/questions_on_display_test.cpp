@@ -1,0 +1,82 @@
+// A question asked on a real display (a private X server): the message box
+// is a window of the display with its buttons painted, and keys typed on
+// the display answer it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "widgetkit/message_box.h"
+#include "widgetkit/show/shown_front_end.h"
+#include "widgetkit/show/shown_windows.h"
+#include "widgetkit/user_agent.h"
+#include "win32/gdi/gdi.h"
+#include "win32/input_driver.h"
+#include "win32/message_queue.h"
+#include "win32/system.h"
+#include "win32/win32.h"
+#include "x11/x11_front_end.h"
+#include "x11/xvfb.h"
+
+namespace {
+
+TEST(QuestionsOnDisplay, AMessageBoxIsShownAndAnsweredFromTheKeyboard) {
+  TXXvfb server;
+  std::string why;
+  if (!server.Start(640, 480, &why)) GTEST_SKIP() << "no X server for the display tests: " << why;
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool to type on the display";
+  TXWin32::ResetForTests();
+  TXUserAgent::ResetForTests();
+  TXShownWindows::ResetForTests();
+  TXString whyNot;
+  auto display = TXX11FrontEnd::Open(server.Display().c_str(), &whyNot);
+  ASSERT_TRUE(display) << whyNot.c_str();
+  display->Install();
+  TXShownFrontEnd questions;
+  TXUserAgent::Get().SetFrontEnd(&questions);
+  TXUserAgent::Get().SetLogSink([](const TXString&) {});
+
+  HWND box = nullptr;
+  TXShownWindows::SetShowHook([&](HWND w) { box = w; });
+  std::thread typist;
+  std::atomic<int> faceShare{-1};
+  TXInputDriver::Then([&] {
+    // The box runs: from another thread, look at it on the screen and type.
+    const unsigned long id = display->XWindowOf(box);
+    const std::string screen = server.Display();
+    const HWND target = box;
+    typist = std::thread([&faceShare, id, screen, target] {
+      TXRasterSurface shot(1, 1);
+      for (int i = 0; i < 100; ++i) {
+        if (TXXScreenshot(screen, id, &shot)) {
+          int face = 0;
+          for (int y = 0; y < shot.Height(); ++y)
+            for (int x = 0; x < shot.Width(); ++x) face += shot.GetPixel(x, y) == GetSysColor(COLOR_BTNFACE);
+          if (face > shot.Width() * shot.Height() / 2) {
+            faceShare = 100 * face / (shot.Width() * shot.Height());
+            break;
+          }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      const std::string command = "DISPLAY=" + screen + " xdotool mousemove --window " + std::to_string(id) +
+                                  " 5 5 key Tab key Return >/dev/null 2>&1";
+      if (std::system(command.c_str()) != 0) PostMessage(target, WM_CLOSE, 0, 0);  // ends the box: Cancel
+    });
+  });
+  // Yes has the focus; Tab goes to No and Enter presses it.
+  const int answer = TXMessageBox("Save the changes?", "Report", MB_YESNOCANCEL | MB_ICONQUESTION);
+  typist.join();
+  EXPECT_EQ(answer, IDNO);
+  EXPECT_GT(faceShare.load(), 50) << "the box shows in the button colour";
+  EXPECT_EQ(TXUserAgent::Get().GetLog().back().source, TXAnswerSource::FrontEnd);
+  TXUserAgent::Get().SetFrontEnd(nullptr);
+  TXShownWindows::ResetForTests();
+  display.reset();
+  TXWin32::ResetForTests();
+}
+
+}  // namespace
