@@ -410,6 +410,29 @@ void Text(HDC dc, const TXString& text, RECT rect, UINT format, bool enabled, CO
   }
   SetTextColor(dc, colour);
   DrawText(dc, text.c_str(), static_cast<int>(text.GetLength()), &rect, format);
+  // The mnemonic letter of a one-line text is underlined.
+  const std::string& raw = text.str();
+  const size_t mark = raw.find('&');
+  if ((format & (DT_NOPREFIX | DT_WORDBREAK)) || mark == std::string::npos || mark + 1 >= raw.size() ||
+      raw[mark + 1] == '&')
+    return;
+  const TXString plain = Plain(text);
+  const std::string before = Plain(TXString(raw.substr(0, mark))).str();
+  size_t end = mark + 2;
+  while (end < raw.size() && (static_cast<unsigned char>(raw[end]) & 0xC0) == 0x80) ++end;
+  const std::string letter = raw.substr(mark + 1, end - mark - 1);
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc, &tm);
+  const int width = TextWidth(dc, plain);
+  int x = rect.left;
+  if (format & DT_CENTER) x = (rect.left + rect.right - width) / 2;
+  if (format & DT_RIGHT) x = rect.right - width;
+  const int lineHeight = tm.tmAscent + tm.tmDescent;
+  int top = rect.top;
+  if (format & DT_VCENTER) top = (rect.top + rect.bottom - lineHeight) / 2;
+  if (format & DT_BOTTOM) top = rect.bottom - lineHeight;
+  const int from = x + TextWidth(dc, TXString(before));
+  HLine(dc, from, from + TextWidth(dc, TXString(letter)), top + tm.tmAscent + 1, colour);
 }
 
 void Arrow(HDC dc, const RECT& box, int direction, COLORREF colour) {
