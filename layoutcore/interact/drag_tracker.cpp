@@ -535,11 +535,11 @@ std::map<TXFirst*, TXCellPosition> TXLineSelectTracker::ListCells(POINT point) c
 void TXLineSelectTracker::InvertCells(const TXCellPosition& hit) {
   TXReportController* controller = GetSelection() ? GetSelection()->GetController() : nullptr;
   if (!controller) return;
-  const RECT r = hit.GetCellRectOnPage();
+  // Every place the cell is shown (a table's body cell on each data row).
   for (CGUIView* view : controller->GetViews()) {
     if (!view->BeginDrawing()) continue;
     const int previous = view->SetRasterMode(4);
-    view->InvertRect(r);
+    for (const TXMergedRectEntry& shown : hit.BuildRectList(view->GetVisibleRect())) view->InvertRect(shown.clipped);
     view->SetRasterMode(previous);
     view->EndDrawing();
   }

@@ -231,6 +231,40 @@ TEST_F(TableDrag, ABandAcrossTwoColumnsSelectsTheirCells) {
   for (int i = 0; i < 2; ++i) EXPECT_EQ(selection->GetEntryKind(i), 4);
 }
 
+// Choosing a table column by its edge inverts the column's cell on every
+// data row it is shown on while the drag lasts (here: the same cell a
+// region further down), and nothing stays inverted afterwards.
+TEST_F(TableDrag, AColumnChosenByItsEdgeShowsTheCellOnEveryDataRow) {
+  RECT r{};
+  ASSERT_NE(SelectCell(At(800, 450), &r), nullptr);
+  const TXCellPosition hit = *selection->GetEntryHit(0);
+  selection->Clear();
+  const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  TXPositionFinder finder;
+  finder.SetBlockView(controller);
+  POINT other{0, 0};
+  for (int y = r.bottom + 300; y < 6000 && other.y == 0; y += 150) {
+    TXCellPosition p;
+    if (finder.Locate(POINT{centre.x, y}, p, 0) && p.GetLastLevelModel() == hit.GetLastLevelModel()) other = {centre.x, y};
+  }
+  ASSERT_NE(other.y, 0);
+  const auto pixel = [&](POINT p) { return raster->GetPixel(p.x / 15, p.y / 15); };
+  const auto column = [&] {
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < raster->Height(); ++y) pixels.push_back(raster->GetPixel(centre.x / 15, y));
+    return pixels;
+  };
+  const std::vector<COLORREF> before = column();
+  const COLORREF here = pixel(centre), there = pixel(other);
+  TXLineSelectTracker tracker(selection, &view, RECT{0, 0, 6000, 6000}, hit, 12);
+  ASSERT_TRUE(tracker.Begin(centre, TXKeyState()));
+  tracker.TrackMove(POINT{centre.x + 30, centre.y}, TXKeyState());
+  EXPECT_NE(pixel(centre), here);
+  EXPECT_NE(pixel(other), there);
+  tracker.TrackTo(POINT{centre.x + 30, centre.y}, TXKeyState());
+  EXPECT_TRUE(column() == before);
+}
+
 // A band tracker on a window's surface; the cursor rests outside it.
 class AutoScroll : public ::testing::Test {
  protected:

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "layoutcore/render/block_layout.h"
+#include "layoutcore/render/cell_rects.h"
 #include "win32/win_types.h"
 
 class TXBlockLayout;
@@ -228,6 +229,13 @@ class TXCellPosition {
   RECT GetCellRectOnPage() const;
   POINT GetPoint() const { return m_nDepth >= 2 ? m_level1.m_hitOffset : m_level0.m_hitOffset; }
   POINT GetProbePoint() const { return m_probePoint; }
+
+  // Every place on the pages met by `clip` (view coordinates) that shows
+  // the position's item (depth 1) or cell (depth 2, a table's body cell
+  // once for every data row), each rectangle one unit beyond the item,
+  // clipped to its page with the cut edges flagged, and merged. Empty at
+  // depth 0 or without a bound view.
+  std::vector<TXMergedRectEntry> BuildRectList(const RECT& clip) const;
 
   // A page piece (item kind 3), whose element view is the real item.
   static bool IsWrapperItem(const TXViewItem* item);

@@ -12,21 +12,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "layoutcore/render/block_layout.h"
+#include "layoutcore/render/rect_list.h"
 #include "win32/win_types.h"
 
 class TXViewItem;
-
-// A cell found inside a clip: its view and point; level 0 the item, level
-// 1 the line entries and indexes.
-struct TXCellHitRecord {
-  TXViewItem* view = nullptr;
-  POINT point{0, 0};
-  TXViewItem* item = nullptr;
-  TXHeaderPathEntry columnEntry, rowEntry;
-  int column = -1, row = -1, line = -1, cell = -1;
-};
-using TXRectList = std::vector<TXCellHitRecord>;
 
 // Edges a clip cut.
 inline constexpr uint32_t kTXEdgeLeft = 1, kTXEdgeRight = 2, kTXEdgeTop = 4, kTXEdgeBottom = 8;

@@ -73,7 +73,8 @@ TXCellVisitor::TXCellVisitor(TXItemView* viewItem, const RECT& rect, TXCellPosit
 
 TXCellVisitor::~TXCellVisitor() = default;
 
-int TXCellVisitor::CollectCellRects(TXViewItem* view, const RECT& rect, POINT origin, TXRectList& list) {
+int TXCellVisitor::CollectCellRects(TXViewItem* view, const RECT& rect, POINT origin, TXRectList& list,
+                                    bool eachZoneOnce) {
   const TXBlockLayout* layout = LayoutOf(view);
   const auto* block = layout ? dynamic_cast<const TXReportBlockFmt*>(layout->GetBlockFormat()) : nullptr;
   if (!layout || !block) return 0;
@@ -93,7 +94,7 @@ int TXCellVisitor::CollectCellRects(TXViewItem* view, const RECT& rect, POINT or
       if (!row || !row->IsShown()) continue;
       int found = 0;
       const TXReportZoneFmt* zone = zones.FindZone(*row, *column, &found);
-      if (found || !zone) continue;
+      if ((found && eachZoneOnce) || !zone) continue;
       for (int line = zone->GetLineCount(0, 0) - 1; line >= 0; --line) {
         for (int k = zone->GetCellCount(0, 0, line) - 1; k >= 0; --k) {
           const TXSectionCapItemFmt* cell = cells.GetCell(zone, k, line);

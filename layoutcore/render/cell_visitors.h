@@ -62,9 +62,10 @@ class TXCellVisitor {
   // Appends a record for every cell of the table or crosstab layout of
   // `view` (the view itself, or the element view of a page piece) whose
   // rectangle, one unit wider and taller than the cell, meets `rect`;
-  // each zone once. 1, also when the rectangle misses the block; 0 when
-  // `view` is no block layout.
-  static int CollectCellRects(TXViewItem* view, const RECT& rect, POINT origin, TXRectList& list);
+  // each zone once unless every place it is shown is asked for. 1, also
+  // when the rectangle misses the block; 0 when `view` is no block layout.
+  static int CollectCellRects(TXViewItem* view, const RECT& rect, POINT origin, TXRectList& list,
+                              bool eachZoneOnce = true);
 
  protected:
   TXItemView* m_pViewItem;
