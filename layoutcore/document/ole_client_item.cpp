@@ -40,9 +40,15 @@ CTXOleClientItem::~CTXOleClientItem() {
 void CTXOleClientItem::Serialize(CArchive& ar) {
   COleClientItem::Serialize(ar);
   if (ar.IsStoring()) {
-    ar << m_strUserType;
-  } else if (ar.Remaining() > 0) {
-    ar >> m_strUserType;
+    ar << m_strUserType << GetLinkPath();
+    return;
+  }
+  // Older blocks end before the user type or before the linked file.
+  if (ar.Remaining() > 0) ar >> m_strUserType;
+  if (ar.Remaining() > 0) {
+    TXString path;
+    ar >> path;
+    SetLinkPath(path);
   }
 }
 

@@ -106,9 +106,9 @@ class CTXOleClientItem : public COleClientItem {
   void WriteItem(CArchive& ar) override;
   void ReadItem(CArchive& ar) override;
 
-  // The class library's form, then the user type name. The name is read
-  // only when the item's block holds it (blocks written before it was kept
-  // end after the native bytes).
+  // The class library's form, then the user type name and the linked
+  // file (empty when not linked). Each is read only when the item's block
+  // holds it (older blocks end after the native bytes or the name).
   void Serialize(CArchive& ar) override;
 
  private:

@@ -576,20 +576,28 @@ TEST_F(ReportContentTest, CellsReachTheirReportsDrillObjectAndNameTheirObjects) 
   styled->GetDisplayText(nullptr, text, colour, colourFlag, 0, 0, TXAlerterItemInfo(), textual, nullptr);
   EXPECT_EQ(text, "Bitmap Image");
 
-  // The name travels with the object's stored form.
-  TXMemoryOutputStream out;
-  {
-    TXArchiveOut ar(out, TXMakeReportFormatHeader());
-    ASSERT_TRUE(TXWriteOleItem(ar, *item));
-    ASSERT_TRUE(ar.Flush());
-  }
+  // The name, and a linked object's file, travel with the object's stored
+  // form.
+  CTXOleClientItem linked(nullptr, report.get());
+  linked.SetUserType("Package");
+  linked.SetLinkPath("/data/logo.bmp");
   TXCurrentOleDocument = engine.GetOleDocument();  // where read objects go
-  TXMemoryInputStream in(out.GetData());
-  TXArchiveIn ar(in, TXMakeReportFormatHeader());
-  std::unique_ptr<CTXOleClientItem> back(TXReadOleItem(ar));
-  ASSERT_NE(back, nullptr);
-  EXPECT_EQ(back->GetUserType(), "Bitmap Image");
-  EXPECT_EQ(back->GetNativeData(), item->GetNativeData());
+  const CTXOleClientItem* items[] = {item, &linked};
+  for (const CTXOleClientItem* stored : items) {
+    TXMemoryOutputStream out;
+    {
+      TXArchiveOut ar(out, TXMakeReportFormatHeader());
+      ASSERT_TRUE(TXWriteOleItem(ar, *stored));
+      ASSERT_TRUE(ar.Flush());
+    }
+    TXMemoryInputStream in(out.GetData());
+    TXArchiveIn ar(in, TXMakeReportFormatHeader());
+    std::unique_ptr<CTXOleClientItem> back(TXReadOleItem(ar));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetUserType(), stored->GetUserType());
+    EXPECT_EQ(back->GetNativeData(), stored->GetNativeData());
+    EXPECT_EQ(back->GetLinkPath(), stored->GetLinkPath());
+  }
 }
 
 // The insert-object command: what the user chooses in the dialog becomes

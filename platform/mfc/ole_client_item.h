@@ -66,8 +66,10 @@ class COleClientItem : public CCmdTarget {
   BOOL CreateStaticFromData(const class COleDataObject* data);
   // Whether a data object offers something to make an item of.
   static BOOL CanCreateFromData(const class COleDataObject* data);
-  // The linked file (empty for an embedded or static item).
+  // The linked file (empty for an embedded or static item); set again when
+  // a stored item is read back.
   const TXString& GetLinkPath() const { return m_strLinkPath; }
+  void SetLinkPath(const TXString& path) { m_strLinkPath = path; }
   BOOL IsStatic() const { return m_bStatic ? TRUE : FALSE; }
 
   // Copies native bytes, extent and state from another item into this one
