@@ -33,6 +33,9 @@ class TXSelectionController;
 
 // Data tags of the drag and of cell transfer.
 inline constexpr const char* kTXReportItemsTag = "RPTS";
+// The dragging process's own session, under a private tag: its address,
+// which only that process may compare with the registered session.
+inline constexpr const char* kTXDragSessionTag = "STPR";
 inline constexpr const char* kTXCellRecordTag = "RPCB";
 inline constexpr const char* kTXTextTag = "WSTR";
 

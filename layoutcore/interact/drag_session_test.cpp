@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -356,6 +356,49 @@ TEST_F(DropTest, TheDragLoopCarriesACellFromOneReportViewIntoAnother) {
   otherView.SetWindow(nullptr);
 }
 
+// A press on a selected cell drags it through the controller's drag part:
+// the data carries the report-items marker and, under the private tag,
+// the address of the session registered for the drag; without steps for
+// the drag loop the part starts no drag.
+TEST_F(DropTest, TheDraggedDataNamesTheRegisteredSession) {
+  struct Recorder : TXDropTarget {
+    DWORD OnDragEnter(HWND, const TXDataObject& data, DWORD, POINT) override {
+      tags = data.GetTags();
+      TXDataObject::Bytes bytes;
+      if (data.GetData(kTXDragSessionTag, &bytes) && bytes.size() == sizeof address)
+        std::memcpy(&address, bytes.data(), sizeof address);
+      registered = reinterpret_cast<uintptr_t>(Get_GblDropTarget());
+      return DROPEFFECT_COPY;
+    }
+    DWORD OnDragOver(HWND, const TXDataObject&, DWORD, POINT) override { return DROPEFFECT_COPY; }
+    void OnDragLeave(HWND) override {}
+    DWORD OnDrop(HWND, const TXDataObject&, DWORD effect, POINT) override { return effect; }
+    std::vector<TXString> tags;
+    uintptr_t address = 0, registered = 0;
+  } recorder;
+  WNDCLASS wc;
+  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT { return DefWindowProc(h, m, w, l); };
+  wc.lpszClassName = "RecordingCanvas";
+  RegisterClass(&wc);
+  HWND window = CreateWindowEx(0, "RecordingCanvas", "", WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(TXDragDrop::RegisterDropTarget(window, &recorder));
+  ASSERT_NE(TableCell(At(800, 450)), nullptr);
+  EXPECT_EQ(controller->GetDragDropPart(nullptr), nullptr);
+  // No steps: the press selects and drags nothing.
+  (void)controller->OnButtonDown(&view, At(800, 450), TXKeyState(MK_LBUTTON));
+  (void)controller->OnButtonUp(&view, At(800, 450), At(800, 450), TXKeyState());
+  EXPECT_TRUE(recorder.tags.empty());
+  TXDragDrop::ScriptDrag({{TXDragStep::Over, window, {10, 10}, 0}, {TXDragStep::Drop, window, {10, 10}, 0}});
+  (void)controller->OnButtonDown(&view, At(800, 450), TXKeyState(MK_LBUTTON));
+  EXPECT_FALSE(TXDragDrop::HasScript()) << "the press ran the drag";
+  EXPECT_EQ(recorder.tags, (std::vector<TXString>{kTXReportItemsTag, kTXDragSessionTag}));
+  EXPECT_NE(recorder.address, 0u);
+  EXPECT_EQ(recorder.address, recorder.registered);
+  EXPECT_EQ(Get_GblDropTarget(), nullptr);
+  TXDragDrop::ResetForTests();
+  DestroyWindow(window);
+}
+
 TEST_F(DropTest, SeveralCellsDragOnlyAsAWholeLine) {
   TXCellFmt* country = TableCell(At(800, 450));
   ASSERT_NE(country, nullptr);
@@ -624,6 +667,63 @@ TEST_F(DropTest, ASelectedSectionShowsItsLabelAndHidingLeavesEveryPixel) {
   EXPECT_EQ(PixelsOf(*otherRaster), before);
   g_repaint = nullptr;
   otherView.SetWindow(nullptr);
+  DestroyWindow(window);
+}
+
+// A run of two cells down the Country column, chosen by clicks, dragged by
+// a press on one of them and dropped onto the Revenue column: each
+// Revenue cell of the run's lines takes the Country cell's content.
+TEST_F(DropTest, AColumnRunChosenByClicksDropsOntoAnotherColumn) {
+  TXCellFmt* country = TableCell(At(800, 450));
+  ASSERT_NE(country, nullptr);
+  TXReportZoneAltFmt* place = country->m_pZoneAlt;
+  // A second line under the first, of copies of its cells.
+  const std::vector<TXCellFmt*> line = TXItemView::CellsOfLine(country);
+  ASSERT_EQ(line.size(), 3u);
+  int position = 0, at = 0;
+  ASSERT_TRUE(place->FindCell(country, position, at).Succeeded());
+  ASSERT_TRUE(place->AddLine(at + 1).Succeeded());
+  std::vector<TXCellFmt*> second;
+  for (size_t i = 0; i < line.size(); ++i) {
+    TXCellFmt* copy = line[i]->Clone(true);
+    ASSERT_TRUE(place->PutCell(copy, static_cast<int>(i), at + 1).Succeeded());
+    second.push_back(copy);
+  }
+  TXReportBlockFmt* table = country->GetOwnerFormat();
+  ASSERT_TRUE(table->Relayout().Succeeded());
+  table->FitSectionsToCells();
+  TXBlockFmt::PropagateChangeLevel(table, 6);
+  ASSERT_TRUE(report.UpdateLayout(nullptr).Succeeded());
+  FindPiece();
+  SelectCells({line[1], second[1]});
+  ASSERT_EQ(selection->GetCount(), 2);
+  int kind = -1;
+  ASSERT_TRUE(TXItemView::CanDragSelection(*selection, &kind));
+  ASSERT_EQ(kind, 1);
+  WNDCLASS wc;
+  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT { return DefWindowProc(h, m, w, l); };
+  wc.lpszClassName = "RunCanvas";
+  RegisterClass(&wc);
+  HWND window = CreateWindowEx(0, "RunCanvas", "", WS_VISIBLE, 0, 0, 400, 400, nullptr, nullptr, nullptr, nullptr);
+  view.SetWindow(window);
+  TXReportDropTarget target(controller, &view);
+  ASSERT_TRUE(TXDragDrop::RegisterDropTarget(window, &target));
+  // Onto the middle of the first line's Revenue cell (no beside code), as a copy.
+  const POINT from = CentreOf(line[1]), onto = CentreOf(line[2]);
+  ASSERT_GE(onto.x, 0);
+  const POINT pixel{onto.x / 15, onto.y / 15};
+  TXDragDrop::ScriptDrag({{TXDragStep::Over, window, pixel, MK_CONTROL}, {TXDragStep::Drop, window, pixel, MK_CONTROL}});
+  (void)controller->OnButtonDown(&view, from, TXKeyState(MK_LBUTTON));
+  EXPECT_FALSE(TXDragDrop::HasScript()) << "the press ran the drag";
+  for (TXCellFmt* revenueCell : {line[2], second[2]}) {
+    uint32_t shown = 0;
+    ASSERT_TRUE(revenueCell->TryGetVariable(shown));
+    EXPECT_EQ(shown, vars[1]);
+  }
+  uint32_t kept = 0;
+  EXPECT_TRUE(line[1]->TryGetVariable(kept) && kept == vars[1]) << "a copy keeps the run";
+  TXDragDrop::ResetForTests();
+  view.SetWindow(nullptr);
   DestroyWindow(window);
 }
 

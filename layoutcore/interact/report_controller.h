@@ -26,6 +26,7 @@
 #include "fndkit/success.h"
 #include "fndkit/tx_string.h"
 #include "tx/report_view_controller.h"
+#include "widgetkit/drag_drop.h"
 #include "widgetkit/key_state.h"
 #include "win32/win_types.h"
 
@@ -132,6 +133,9 @@ class TXReportController : public TXFirst, public TXReportViewController {
   TXItemView* GetRootItemView() const { return m_pRootView.get(); }
   void SetRootItemView(TXItemView* view);
   TXElementView* GetCaptionView(int footer) const { return footer ? m_pFooterView.get() : m_pHeaderView.get(); }
+  // The drag-and-drop part the element views of this controller start
+  // their drags with; null for no element.
+  TXDragDropPart* GetDragDropPart(const TXElementView* element) { return element ? &m_dragDropPart : nullptr; }
   void SetCaptionView(int footer, TXElementView* view);
   // Deletes the root item view (the next refresh rebuilds it).
   static void TXReleaseOwned(TXReportController* controller);
@@ -341,6 +345,7 @@ class TXReportController : public TXFirst, public TXReportViewController {
   HWND m_hWindow = nullptr;
   std::vector<TXFirst*> m_items;
   std::unique_ptr<TXSelectionController> m_pSelection;
+  TXDragDropPart m_dragDropPart;
   std::unique_ptr<TXPageGrid> m_pPageGrid;
   std::vector<CGUIView*> m_views;
   std::unique_ptr<TXUndoList> m_pUndo;

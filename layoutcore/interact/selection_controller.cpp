@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "dataforge/dictionary/variable_dictionnary.h"
@@ -441,7 +442,11 @@ int TXSelectionController::PressItem(const TXKeyState& keys) {
 }
 
 bool TXSelectionController::StartItemDrag(int kind) {
-  if (!TXDragDrop::HasScript() || Get_GblDropTarget()) return false;
+  // The drag runs through the drag-and-drop part of the pressed element.
+  const TXElementView* element = m_pressedHit.GetBoundView();
+  if (auto* owner = dynamic_cast<const TXElementView*>(m_pressedHit.GetOwnerItem())) element = owner;
+  TXDragDropPart* part = m_pController ? m_pController->GetDragDropPart(element) : nullptr;
+  if (!part || Get_GblDropTarget()) return false;
   TXItemDragSession session;
   session.Init(this);
   session.m_nDragKind = kind;
@@ -453,11 +458,16 @@ bool TXSelectionController::StartItemDrag(int kind) {
     session.m_grabOffset = POINT{m_eventPoint.x - cell.left, m_eventPoint.y - cell.top};
   }
   Set_GblDropTarget(&session);
-  TXDataObject data;
-  (void)data.SetData(kTXReportItemsTag, {});  // a marker: the session carries the rest
-  (void)TXDragDrop::DoDragDrop(data, DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK);
+  TXDataSource source(part);
+  (void)source.SetData(kTXReportItemsTag, {});  // a marker: the session carries the rest
+  const auto address = reinterpret_cast<uintptr_t>(&session);
+  TXDataObject::Bytes self(sizeof address);
+  std::memcpy(self.data(), &address, sizeof address);
+  (void)source.SetData(kTXDragSessionTag, std::move(self));
+  DWORD effect = DROPEFFECT_NONE;
+  const bool ran = source.DoDragDrop(m_eventPoint, DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, &effect);
   Set_GblDropTarget(nullptr);
-  return true;
+  return ran;
 }
 
 bool TXSelectionController::StartMarginTracker(CGUIView* surface, POINT point) {

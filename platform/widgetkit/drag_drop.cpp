@@ -117,3 +117,16 @@ void TXDragDrop::ResetForTests() {
   D().targets.clear();
   D().scripts.clear();
 }
+
+bool TXDragDropPart::AcceptsPress(POINT) const { return TXDragDrop::HasScript(); }
+
+DWORD TXDragDropPart::RunDrag(const TXDataObject& data, DWORD allowedEffects) {
+  return TXDragDrop::DoDragDrop(data, allowedEffects);
+}
+
+bool TXDataSource::DoDragDrop(POINT press, DWORD allowedEffects, DWORD* effect) {
+  if (!m_pPart || !m_pPart->AcceptsPress(press)) return false;
+  const DWORD dropped = m_pPart->RunDrag(*this, allowedEffects);
+  if (effect) *effect = dropped;
+  return true;
+}

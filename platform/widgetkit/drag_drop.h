@@ -56,3 +56,28 @@ class TXDragDrop {
   static DWORD DoDragDrop(const TXDataObject& data, DWORD allowedEffects);
   static void ResetForTests();
 };
+
+// The drag-and-drop part of a view: it runs the drag of the data a press
+// offers. A drag starts from a press only while the drag loop has steps to
+// follow (the mouse never moves far enough by itself here).
+class TXDragDropPart {
+ public:
+  virtual ~TXDragDropPart() = default;
+  virtual bool AcceptsPress(POINT point) const;
+  // The drag loop over the data; the effect of the drop.
+  virtual DWORD RunDrag(const TXDataObject& data, DWORD allowedEffects);
+};
+
+// Data offered by a drag from a view, bound to the view's drag-and-drop
+// part, which runs the drag.
+class TXDataSource : public TXDataObject {
+ public:
+  explicit TXDataSource(TXDragDropPart* part) : m_pPart(part) {}
+  TXDragDropPart* GetPart() const { return m_pPart; }
+  // False (no drag) without a part or when the part does not start a drag
+  // from the press point; the drop's effect goes to `effect`.
+  bool DoDragDrop(POINT press, DWORD allowedEffects, DWORD* effect);
+
+ private:
+  TXDragDropPart* m_pPart;
+};
