@@ -193,7 +193,8 @@ TEST_F(SampleJob, MouseEditsOfTheFirstSheetChangeItsFirstPage) {
   std::ifstream lines(listed);
   const std::string text((std::istreambuf_iterator<char>(lines)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text.find("FAILED"), std::string::npos) << text;
-  EXPECT_NE(text.find("the bottom margin line dragged 200 down"), std::string::npos) << text;
+  for (const char* step : {"the bottom margin line dragged 200 down", "becomes the view's zoom", "drilling into the table"})
+    EXPECT_NE(text.find(step), std::string::npos) << step << "\n" << text;
   const auto bytes = [](const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -201,6 +202,7 @@ TEST_F(SampleJob, MouseEditsOfTheFirstSheetChangeItsFirstPage) {
   const std::string before = bytes(out / "mouse-before.png"), after = bytes(out / "mouse-after.png");
   ASSERT_GT(before.size(), 1000u);
   EXPECT_NE(before, after) << "the edits show on the page";
+  for (const char* picture : {"zoom-200.png", "drill-page1.png"}) EXPECT_GT(bytes(out / picture).size(), 1000u) << picture;
 }
 
 }  // namespace

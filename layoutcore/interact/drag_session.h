@@ -76,6 +76,9 @@ class TXDragSession : public TXFirst {
   CGUIView* m_pSurface = nullptr;
   int m_bHoverMarksShown = 0;
   TXCellPosition m_hoverHit;
+  // The selection's own marks were taken away when the hover marks began
+  // (they come back when the hover marks go).
+  bool m_bCurrentMarksTaken = false;
   uint16_t m_nLastCode = 0;  // the code whose mark is on the screen
   std::vector<RECT> m_lastRects;  // where that mark is
 };

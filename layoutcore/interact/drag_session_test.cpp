@@ -399,6 +399,33 @@ TEST_F(DropTest, TheDraggedDataNamesTheRegisteredSession) {
   DestroyWindow(window);
 }
 
+// Text dragged over the free-form report marks the section area under the
+// mouse (the report's whole area, then a region's), the mark follows the
+// mouse into the other area, and leaving takes the marks away (seen beside
+// the drop marks, which stand at the mouse).
+TEST_F(DropTest, TheAreaUnderTheMouseIsMarkedWhileADragPassesOverAFreeFormView) {
+  const auto pixel = [&](POINT p) { return otherRaster->GetPixel(p.x / 15, p.y / 15); };
+  // Beside the title and the region cells; each area seen 200 twips on.
+  const POINT title{2700, 400}, region{2700, 750};
+  const POINT titleArea{2900, 500}, regionArea{2900, 850};
+  const COLORREF titleBefore = pixel(titleArea), regionBefore = pixel(regionArea);
+  TXDataObject text;
+  ASSERT_TRUE(text.SetText(kTXTextTag, "=1"));
+  (void)otherController->OnDragEnter(&otherView, &text);
+  TXDragSession* session = Get_GblDropTarget();
+  ASSERT_NE(session, nullptr);
+  ASSERT_EQ(otherController->OnDragOver(&otherView, &text, title, TXDragSession::kCopy), TXDragSession::kCopy);
+  EXPECT_EQ(session->m_bHoverMarksShown, 1);
+  EXPECT_NE(pixel(titleArea), titleBefore);
+  ASSERT_EQ(otherController->OnDragOver(&otherView, &text, region, TXDragSession::kCopy), TXDragSession::kCopy);
+  EXPECT_EQ(pixel(titleArea), titleBefore) << "the old mark went";
+  EXPECT_NE(pixel(regionArea), regionBefore);
+  (void)otherController->OnDragLeave(&otherView, &text);
+  EXPECT_EQ(Get_GblDropTarget(), nullptr);
+  EXPECT_EQ(pixel(titleArea), titleBefore);
+  EXPECT_EQ(pixel(regionArea), regionBefore);
+}
+
 TEST_F(DropTest, SeveralCellsDragOnlyAsAWholeLine) {
   TXCellFmt* country = TableCell(At(800, 450));
   ASSERT_NE(country, nullptr);

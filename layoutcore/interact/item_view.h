@@ -138,6 +138,14 @@ class TXItemView : public TXElementView {
                                const std::vector<RECT>& rects, int code);
   // Draws the session's mark again where it is (taking it away).
   static void EraseDropFeedback(TXDragSession& session);
+  // Free-form layouts show the selection's marks on the element under the
+  // mouse while a drag passes over them.
+  virtual bool ShowsHoverMarks() const { return false; }
+  // The hover marks move to the hit when it is another element (the
+  // selection's own marks go at the first move); EndHoverMarks takes them
+  // away, gives the selection its marks back and forgets the hover hit.
+  static void MoveHoverMarks(TXDragSession& session, const TXCellPosition& hit);
+  static void EndHoverMarks(TXDragSession& session);
   // The effect the element at the hit takes (0: refused, no mark).
   int OnDragOver(TXDragSession& session, const TXDataObject* data, CGUIView* surface, const TXCellPosition& hit,
                  POINT point, int effect);

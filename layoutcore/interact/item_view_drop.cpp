@@ -178,9 +178,45 @@ void TXItemView::EraseDropFeedback(TXDragSession& session) {
   session.m_nLastCode = TXDragSession::kNoMark;
 }
 
+namespace {
+// The marks of a hit, by the selection of its own controller.
+void InvertMarksOf(const TXCellPosition& hit) {
+  TXReportController* controller = hit.GetController();
+  if (TXSelectionController* selection = controller ? controller->GetSelection() : nullptr) selection->InvertMarks(hit);
+}
+}  // namespace
+
+void TXItemView::MoveHoverMarks(TXDragSession& session, const TXCellPosition& hit) {
+  if (!session.m_pSelection || hit.GetDepth() == 0) return;
+  if (!session.m_bHoverMarksShown) {
+    // The stored position starts as the selection's current hit, whose
+    // marks are the ones on the screen.
+    session.m_hoverHit = session.m_pSelection->GetCurrentHit();
+    session.m_bCurrentMarksTaken = session.m_pSelection->AreCurrentMarksShown();
+    if (session.m_hoverHit.GetDepth() != 0 && !hit.IsDifferent(session.m_hoverHit)) return;
+    if (session.m_bCurrentMarksTaken) InvertMarksOf(session.m_hoverHit);
+  } else {
+    if (!hit.IsDifferent(session.m_hoverHit)) return;
+    InvertMarksOf(session.m_hoverHit);
+  }
+  InvertMarksOf(hit);
+  session.m_hoverHit = hit;
+  session.m_bHoverMarksShown = 1;
+}
+
+void TXItemView::EndHoverMarks(TXDragSession& session) {
+  if (!session.m_bHoverMarksShown) return;
+  InvertMarksOf(session.m_hoverHit);
+  session.m_bHoverMarksShown = 0;
+  session.m_hoverHit.Reset();
+  if (session.m_bCurrentMarksTaken && session.m_pSelection) InvertMarksOf(session.m_pSelection->GetCurrentHit());
+  session.m_bCurrentMarksTaken = false;
+}
+
 int TXItemView::OnDragOver(TXDragSession& session, const TXDataObject* data, CGUIView* surface,
                            const TXCellPosition& hit, POINT point, int effect) {
   if (!session.m_pSelection) return 0;
+  if (ShowsHoverMarks()) MoveHoverMarks(session, hit);
   std::vector<RECT> rects = GetDropRects(session, data, hit, point);
   const bool accepted = session.AcceptsEffect(effect) && CanDropHere(session, hit, &effect, point);
   if (!accepted) {
@@ -384,6 +420,7 @@ int TXItemView::OnDrop(TXDragSession& session, const TXDataObject* data, POINT p
   }
   const int code = session.m_nLastCode;
   EraseDropFeedback(session);
+  EndHoverMarks(session);
   // A refused drag shows no mark and drops nothing.
   if (code == TXDragSession::kNoMark || effect == 0) return 0;
   report->RunUserAction(kDropAction);

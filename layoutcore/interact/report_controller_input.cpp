@@ -104,6 +104,7 @@ int TXReportController::OnDragLeave(CGUIView* view, const TXDataObject*) {
   if (!session) return 0;
   m_pSurface = view;
   TXItemView::EraseDropFeedback(*session);
+  TXItemView::EndHoverMarks(*session);
   if (session->IsOwnedByTarget()) {
     Set_GblDropTarget(nullptr);
     delete session;
@@ -118,6 +119,7 @@ int TXReportController::OnDrop(CGUIView* view, const TXDataObject* data, int) {
   if (TXDragSession* session = Get_GblDropTarget()) {
     if (!session->IsOwnedByTarget()) return 0;
     TXItemView::EraseDropFeedback(*session);
+    TXItemView::EndHoverMarks(*session);
     Set_GblDropTarget(nullptr);
     delete session;
   }

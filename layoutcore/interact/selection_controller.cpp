@@ -466,6 +466,7 @@ bool TXSelectionController::StartItemDrag(int kind) {
   (void)source.SetData(kTXDragSessionTag, std::move(self));
   DWORD effect = DROPEFFECT_NONE;
   const bool ran = source.DoDragDrop(m_eventPoint, DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, &effect);
+  TXItemView::EndHoverMarks(session);  // a drag that ended outside every view
   Set_GblDropTarget(nullptr);
   return ran;
 }
@@ -845,8 +846,22 @@ void TXSelectionController::NotifyEntryMarks(const Entry& entry) {
   }
 }
 
+void TXSelectionController::InvertMarks(const TXCellPosition& hit) {
+  if (!m_pController || !ShouldDrawMarks(hit)) return;
+  for (CGUIView* view : m_pController->GetViews()) {
+    if (!view->BeginDrawing()) continue;
+    DrawMarks(view, hit);
+    view->EndDrawing();
+  }
+}
+
 void TXSelectionController::DrawCurrentMarks(CGUIView* surface, const RECT&) {
   if (!surface || !ShouldDrawMarks(m_currentHit)) return;
+  if (const TXDragSession* session = Get_GblDropTarget();
+      session && session->m_bHoverMarksShown && session->m_hoverHit.GetController() == m_pController) {
+    if (ShouldDrawMarks(session->m_hoverHit)) DrawMarks(surface, session->m_hoverHit);
+    return;
+  }
   DrawMarks(surface, m_currentHit);
   if (m_bCurrentMarksShown && !m_currentHit.IsNested()) DrawSectionLabel(surface, m_currentHit, true);
 }

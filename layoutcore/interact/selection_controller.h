@@ -173,7 +173,12 @@ class TXSelectionController {
   void LowerMarkSuppression() {
     if (m_nMarkSuppression > 0) --m_nMarkSuppression;
   }
-  // The marks of the current hit after a repaint of a view.
+  // The marks of a hit, inverted on every view of the controller (drawn
+  // again they go away); nothing for a hit whose marks are not shown.
+  void InvertMarks(const TXCellPosition& hit);
+  bool AreCurrentMarksShown() const { return m_bCurrentMarksShown; }
+  // The marks of the current hit after a repaint of a view; those of the
+  // element under the mouse while a drag shows them instead.
   void DrawCurrentMarks(CGUIView* surface, const RECT& clip);
   // The handle frames of the selected blocks after a repaint.
   void DrawSelectedBlockMarks(CGUIView* surface, const RECT& clip);

@@ -22,6 +22,8 @@ class TXFFTableLayoutBase : public TXItemView {
  public:
   // The grid settings come from `report`, else from the model's report.
   explicit TXFFTableLayoutBase(TXReportInterface* report = nullptr) : m_pReport(report) {}
+  // A drag over a free-form layout marks the element under the mouse.
+  bool ShowsHoverMarks() const override { return true; }
   ~TXFFTableLayoutBase() override;
 
   // The layout as an item view of the block format under the parent view

@@ -6,14 +6,17 @@
 //   mouseedits out/sample.rep out      # out/mouse-before.png, out/mouse-after.png
 //
 // The edits, one line printed for each: the first table's first column is
-// widened by dragging its right edge 600 twips to the right; the bottom
+// widened, with its caption (both selected), by dragging its right edge 600
+// twips to the right; the bottom
 // margin line is dragged 200 twips down (the bottom margin shrinks by 200);
 // a band over the table's first line selects its cells; a double click on
 // a table cell, a formula typed and Enter leave the formula in the formula
 // bar with command 33097 posted; the title of the second sheet dragged into
 // the table copies its content onto the second cell of the line; text
-// dropped onto the third cell becomes its formula. The document is not
-// saved. Exit codes: 0 every edit made, 1 an edit failed or the document
+// dropped onto the third cell becomes its formula. Then the zoom dialog's
+// 200 per cent preset is chosen (out/zoom-200.png, the view at that zoom)
+// and the table is drilled into from one of its cells (out/drill-page1.png)
+// and left again. The document is not saved. Exit codes: 0 every edit made, 1 an edit failed or the document
 // could not be opened or printed, 2 bad arguments.
 #include <cstdio>
 #include <filesystem>
@@ -25,6 +28,7 @@
 #include "appframe/doc_engine.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "dataforge/dictionary/variable_entry.h"
+#include "layoutcore/dialogs/zoom_dlg.h"
 #include "layoutcore/document/report.h"
 #include "layoutcore/interact/drag_session.h"
 #include "layoutcore/interact/drop_target.h"
@@ -33,6 +37,7 @@
 #include "layoutcore/interact/page_image.h"
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/interact/selection_controller.h"
+#include "layoutcore/model/block_fmt.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/report_block_fmt.h"
 #include "layoutcore/model/report_fmt.h"
@@ -45,7 +50,9 @@
 #include "tx/user_doc_engine_interface.h"
 #include "widgetkit/bar_controls.h"
 #include "widgetkit/data_object.h"
+#include "widgetkit/dialog_driver.h"
 #include "widgetkit/draw/gui_view.h"
+#include "widgetkit/user_agent.h"
 #include "win32/gdi/surface.h"
 #include "win32/input_driver.h"
 #include "win32/message_queue.h"
@@ -167,14 +174,27 @@ void Edit(_TXReport* report, _TXReport* second) {
     other.Close(second);
     return;
   }
-  // The right edge of the first cell of the table, dragged 600 twips on.
+  // The first cell of the table and, with Ctrl, its column's caption above
+  // it; the cell's right edge dragged 600 twips on widens both.
   const int32_t width = first->GetWidth();
   const int y = (r.top + r.bottom) / 2;
   table.Click(POINT{r.left + 20, y});
+  TXCellFmt* caption = nullptr;
+  POINT captionAt{0, 0};
+  for (int above = r.top - 60; above > 0; above -= 60)
+    if (TXCellFmt* c = table.CellAt(POINT{r.left + 20, above}, nullptr); c && c != first) {
+      caption = c;
+      captionAt = POINT{r.left + 20, above};
+    } else if (caption) {
+      break;  // the topmost cell over the column
+    }
+  const int32_t captionWidth = caption ? caption->GetWidth() : 0;
+  if (caption) table.Click(captionAt, MK_CONTROL);
   table.Drag(POINT{r.right - 10, y}, POINT{r.right + 590, y});
-  Report(first->GetWidth() >= width + 600, "the first column dragged wider by its right edge (" +
-                                               std::to_string(width) + " -> " + std::to_string(first->GetWidth()) +
-                                               " twips)");
+  Report(first->GetWidth() >= width + 600 && caption && caption->GetWidth() >= captionWidth + 600,
+         "the first column and its caption dragged wider by the cell's right edge (" + std::to_string(width) + " -> " +
+             std::to_string(first->GetWidth()) + " twips, caption " + std::to_string(captionWidth) + " -> " +
+             std::to_string(caption ? caption->GetWidth() : 0) + ")");
   // The bottom margin line, 200 twips down, in the structure display.
   table.controller->SetDisplayMode(2);
   table.controller->RaiseUpdateLevel(6);
@@ -266,6 +286,44 @@ void Edit(_TXReport* report, _TXReport* second) {
   other.Close(second);
 }
 
+// The view at 200 per cent from the zoom dialog, and drilling into the
+// table from one of its cells.
+void ZoomAndDrill(_TXReport* report, const fs::path& out) {
+  ReportView table;
+  POINT at{0, 0};
+  if (!table.Open(report, 0) || !table.FindCell(InTable, &at)) {
+    Report(false, "a view of the first sheet's table for zoom and drill");
+    table.Close(report);
+    return;
+  }
+  TXUserAgent::Get().ScriptDialog(TXZoomDlg::kTemplateId, [](TXDialogDriver& d) {
+    d.Click(TXZoomDlg::kZoom200);
+    d.PressOK();
+  });
+  const int zoomed = table.controller->OnCommand(34848);
+  table.raster->Clear(RGB(255, 255, 255));
+  const bool drawn = table.controller->Draw(&table.view, table.view.GetVisibleRect()).Succeeded() &&
+                     table.raster->WritePng((out / "zoom-200.png").string());
+  if (drawn) std::printf("wrote %s\n", (out / "zoom-200.png").string().c_str());
+  Report(zoomed == 1 && table.controller->GetZoom() == 200 && table.view.GetZoom() == 200 && drawn,
+         "the zoom dialog's 200 per cent becomes the view's zoom (out/zoom-200.png)");
+  table.controller->SetZoom(100);
+  (void)report->UpdateLayout(nullptr);
+  table.Click(at);
+  std::vector<TXBlockFmt*> before;
+  report->GetFormatRoot()->CollectBlocks(before, false);
+  const bool drilled = table.controller->EnterDrill().Succeeded() && report->GetDrillObject();
+  std::vector<TXBlockFmt*> after;
+  report->GetFormatRoot()->CollectBlocks(after, false);
+  const bool pictured = drilled && WritePage(report, out / "drill-page1.png");
+  Report(drilled && after.size() == 1 && pictured,
+         "drilling into the table leaves " + std::to_string(after.size()) + " of " + std::to_string(before.size()) +
+             " block(s) (out/drill-page1.png)");
+  const bool left = drilled && report->ExitDrill(1).Succeeded() && !report->GetDrillObject();
+  Report(left, "leaving drill mode releases the drill");
+  table.Close(report);
+}
+
 int Run(const fs::path& document, const fs::path& out) {
   TXAppEngine app("deskapp");
   TXString why;
@@ -281,6 +339,7 @@ int Run(const fs::path& document, const fs::path& out) {
   if (!WritePage(report, out / "mouse-before.png")) ++g_failures;
   Edit(report, second);
   if (!WritePage(report, out / "mouse-after.png")) ++g_failures;
+  ZoomAndDrill(report, out);
   (void)app.CloseDocument(opened, why);  // not saved: the edits show only in the pictures
   return g_failures ? 1 : 0;
 }
