@@ -426,6 +426,32 @@ TEST_F(DropTest, TheAreaUnderTheMouseIsMarkedWhileADragPassesOverAFreeFormView) 
   EXPECT_EQ(pixel(regionArea), regionBefore);
 }
 
+// The highlight of a section area of the free-form report: every instance
+// of the section (one per region, merged where they touch), to the page's
+// right edge when drawn for a window; a table's block wherever it stands.
+TEST_F(DropTest, AnAreasHighlightCoversEveryInstanceOfItsSection) {
+  TXCellPosition area;
+  area.SetController(otherController);
+  ASSERT_EQ(area.LocatePoint(POINT{2700, 750}, 0), 1);
+  ASSERT_FALSE(area.IsNested());
+  const RECT zone = area.GetLevel0().m_zoneRect;
+  const std::vector<TXMergedRectEntry> bare = area.BuildCellRects(nullptr, otherView.GetVisibleRect());
+  ASSERT_EQ(bare.size(), 1u);
+  EXPECT_EQ(bare[0].clipped.top, zone.top + area.GetPageOrigin().y);
+  EXPECT_GT(bare[0].clipped.bottom - bare[0].clipped.top, 2 * (zone.bottom - zone.top)) << "more than one region";
+  const std::vector<TXMergedRectEntry> wide = area.BuildCellRects(&otherView, otherView.GetVisibleRect());
+  ASSERT_EQ(wide.size(), 1u);
+  EXPECT_EQ(wide[0].clipped.right, 200 + 11906);  // the page's right edge
+  EXPECT_GT(wide[0].clipped.right, bare[0].clipped.right);
+  // Nested: the table's piece.
+  ASSERT_NE(TableCell(At(800, 450)), nullptr);
+  const std::vector<TXMergedRectEntry> block = selection->GetEntryHit(0)->BuildCellRects(&view, view.GetVisibleRect());
+  ASSERT_EQ(block.size(), 1u);
+  EXPECT_EQ(block[0].clipped.left, 200 + piece->GetX());
+  EXPECT_EQ(block[0].clipped.top, 200 + piece->GetY());
+  EXPECT_TRUE(TXCellPosition().BuildCellRects(&view, view.GetVisibleRect()).empty());
+}
+
 TEST_F(DropTest, SeveralCellsDragOnlyAsAWholeLine) {
   TXCellFmt* country = TableCell(At(800, 450));
   ASSERT_NE(country, nullptr);

@@ -746,7 +746,13 @@ void TXSelectionController::DrawMarks(CGUIView* surface, const TXCellPosition& h
     return;
   }
   const int previous = surface->SetRasterMode(4);
-  surface->InvertRect(r);
+  if (hit.GetLastLevelModel()) {
+    surface->InvertRect(r);
+  } else {
+    // An area: each instance of its section, to the page's edge.
+    for (const TXMergedRectEntry& shown : hit.BuildCellRects(surface, surface->GetVisibleRect()))
+      surface->InvertRect(shown.clipped);
+  }
   surface->SetRasterMode(previous);
 }
 

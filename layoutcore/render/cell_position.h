@@ -33,6 +33,7 @@
 #include "layoutcore/render/cell_rects.h"
 #include "win32/win_types.h"
 
+class CGUIView;
 class TXBlockLayout;
 class TXElementView;
 class TXFirst;
@@ -236,6 +237,13 @@ class TXCellPosition {
   // clipped to its page with the cut edges flagged, and merged. Empty at
   // depth 0 or without a bound view.
   std::vector<TXMergedRectEntry> BuildRectList(const RECT& clip) const;
+  // The highlight of the position on the pages `clip` meets: a nested
+  // position's block wherever it is placed; otherwise every crossing of the
+  // row and column outline nodes at the position's path depths (a section
+  // on each of its instances), each to the page's right edge when a window
+  // is given (in continuous mode to the window's width beyond its scroll
+  // position). Clipped to the page, merged; empty at depth 0.
+  std::vector<TXMergedRectEntry> BuildCellRects(const CGUIView* window, const RECT& clip) const;
 
   // A page piece (item kind 3), whose element view is the real item.
   static bool IsWrapperItem(const TXViewItem* item);

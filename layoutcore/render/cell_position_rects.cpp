@@ -5,6 +5,7 @@
 
 #include "layoutcore/charts/sub_view.h"
 #include "layoutcore/interact/item_view.h"
+#include "layoutcore/interact/outline_node.h"
 #include "layoutcore/interact/page_grid.h"
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/model/report_block_fmt.h"
@@ -14,6 +15,8 @@
 #include "layoutcore/render/cell_position.h"
 #include "layoutcore/render/cell_rects.h"
 #include "layoutcore/render/cell_visitors.h"
+#include "layoutcore/render/span_list.h"
+#include "widgetkit/draw/gui_view.h"
 
 namespace {
 
@@ -25,7 +28,67 @@ TXBlockLayout* PieceLayout(TXViewItem* item) {
   return piece ? dynamic_cast<TXBlockLayout*>(piece->GetElementView()) : nullptr;
 }
 
+// The outline nodes `depth` levels down the list whose spans meet
+// [low, high] (ends inclusive).
+void NodesAtDepth(const TXSpanList* list, int depth, int32_t low, int32_t high, std::vector<TXOutlineNode*>& out) {
+  for (int i = 0; list && i < list->GetCount(); ++i) {
+    TXOutlineNode* node = list->GetAt(i);
+    if (!node) continue;
+    const int64_t start = node->GetOffset(), end = start + node->GetTotalSize();
+    if (start > high || end < low) continue;
+    if (depth == 0) out.push_back(node);
+    else NodesAtDepth(node->GetChildren(), depth - 1, low, high, out);
+  }
+}
+
 }  // namespace
+
+std::vector<TXMergedRectEntry> TXCellPosition::BuildCellRects(const CGUIView* window, const RECT& clip) const {
+  if (m_nDepth == 0) return {};
+  if (IsNested()) {
+    // The block item wherever the view places it.
+    TXCellPosition block(*this);
+    block.m_nDepth = 1;
+    return block.BuildRectList(clip);
+  }
+  TXPageGrid* grid = m_pController ? m_pController->GetPageGrid() : nullptr;
+  auto* view = dynamic_cast<TXItemView*>(m_pBoundView);
+  if (!grid || !view) return {};
+  const int area = m_nZoneKind == kPageHeader ? TXPageGrid::kAreaHeader
+                   : m_nZoneKind == kPageFooter ? TXPageGrid::kAreaFooter
+                                                : TXPageGrid::kAreaBody;
+  const bool continuous = grid->IsContinuous() != 0;
+  TXMergedRectList list;
+  int firstColumn = 0, firstRow = 0, lastColumn = -1, lastRow = -1;
+  grid->GetPageIndexRange(clip, &firstColumn, &firstRow, &lastColumn, &lastRow);
+  for (int row = firstRow; row <= lastRow; ++row)
+    for (int column = firstColumn; column <= lastColumn; ++column) {
+      RECT pageRect{0, 0, 0, 0}, shown{0, 0, 0, 0};
+      POINT origin{0, 0};
+      // The whole page, and the part of it the clip shows.
+      if (!grid->MapRectToPage(column, row, RECT{0, 0, 0, 0}, &pageRect, &origin, area)) continue;
+      if (continuous && window) pageRect = window->GetVisibleRect();
+      if (!grid->MapRectToPage(column, row, clip, &shown, &origin, area)) continue;
+      std::vector<TXOutlineNode*> columns, rows;
+      NodesAtDepth(view->GetSpanList(0), m_level0.m_columnPath.m_nDepth, shown.left, shown.right, columns);
+      NodesAtDepth(view->GetSpanList(1), m_level0.m_rowPath.m_nDepth, shown.top, shown.bottom, rows);
+      for (const TXOutlineNode* c : columns)
+        for (const TXOutlineNode* r : rows) {
+          RECT rect{c->GetOffset(), r->GetOffset(), c->GetOffset() + c->GetTotalSize() + 1,
+                    r->GetOffset() + r->GetTotalSize() + 1};
+          if (window)
+            rect.right = continuous ? window->GetScrollPosition().x + rect.left +
+                                          (window->GetVisibleRect().right - window->GetVisibleRect().left) + 20
+                                    : pageRect.right;
+          TXMergedRectEntry e;
+          e.clipped = rect;
+          if (!ClipRectEdges(e, pageRect)) continue;
+          const int current = c == m_level0.m_pColumnNode && r == m_level0.m_pRowNode ? 1 : 0;
+          list.AddRect(m_pBoundView, TXMergedRectEntry{Moved(e.clipped, origin), e.flags}, Moved(rect, origin), current);
+        }
+    }
+  return list.Merge();
+}
 
 std::vector<TXMergedRectEntry> TXCellPosition::BuildRectList(const RECT& clip) const {
   TXMergedRectList list;
