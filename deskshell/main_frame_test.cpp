@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "appframe/doc_engine.h"
+#include "widgetkit/bar_controls.h"
+#include "widgetkit/frame/combo_box.h"
+
 #include "deskshell/formula_bar.h"
 #include "deskshell/main_frame.h"
 #include "deskshell/shell_testing.h"
@@ -357,6 +360,45 @@ TEST_F(MainFrameTest, TheClassIconComesFromARegularIconFileElseFromTheResource) 
     if (c.resource == 0) EXPECT_EQ(icon.path, c.file);
     (void)app->ExitInstance();
     app.reset();
+  }
+}
+
+// The format bar's boxes: a chosen size is the font box's size, which the
+// font commands read; a chosen line is the border style code of its kind.
+TEST_F(MainFrameTest, TheFormatBarsBoxesSetTheFontAndLineStyleControls) {
+  StartModules();
+  CGUIUserMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  TXToolBar* format = frame->GetBarManager()->FindBar(8505);  // buttons of resource 8503
+  ASSERT_NE(format, nullptr);
+  TXBarComboBox* size = nullptr;
+  TXBarComboBox* line = nullptr;
+  for (int i = 0; i < format->GetItemCount(); ++i)
+    if (auto* box = dynamic_cast<TXBarComboBox*>(format->GetItemWindow(i))) {
+      if (box->GetKind() == TXBarComboBox::kSize) size = box;
+      if (box->GetKind() == TXBarComboBox::kLine) line = box;
+    }
+  ASSERT_TRUE(size && line);
+  ASSERT_NE(TXBarControls::FindFont(), nullptr);
+  ASSERT_NE(TXBarControls::FindLineStyle(), nullptr);
+  const auto entry = [](const TXBarComboBox* box, const char* text) {
+    for (int i = 0; i < box->GetCount(); ++i)
+      if (box->GetLBText(i) == TXString(text)) return i;
+    return -1;
+  };
+  const int fourteen = entry(size, "14");
+  ASSERT_GE(fourteen, 0);
+  size->Choose(fourteen);
+  EXPECT_EQ(TXBarControls::FindFont()->GetPointSize(), 14);
+  const struct {
+    const char* name;
+    int code;
+  } lines[] = {{"Hairline", 2}, {"Medium", 7}, {"Double", 10}};
+  for (const auto& l : lines) {
+    const int at = entry(line, l.name);
+    ASSERT_GE(at, 0) << l.name;
+    line->Choose(at);
+    EXPECT_EQ(TXBarControls::FindLineStyle()->GetLineStyle(), l.code) << l.name;
   }
 }
 

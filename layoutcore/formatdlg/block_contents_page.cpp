@@ -590,6 +590,15 @@ bool TXBlockContentsPage::Reconcile() {
     }
     Collect();
   }
+  // A table with variables on both axes becomes a crosstab (its columns all
+  // in the body at first), whose sections are then reconciled like any
+  // crosstab's; the target binds the new block. A free-form block has no
+  // crosstab form: its entry refuses the second axis below.
+  if (kind == TXBlockFmt::kTable && !m_work[kFirstAxis].empty() && !m_work[kSecondAxis].empty()) {
+    if (node->ChangeKind(TXBlockFmt::kCrosstab, 1, 0, 0).Failed()) return false;
+    if (GetTarget()) GetTarget()->MarkStructureChanged();
+    m_refill = true;
+  }
   if (!ReconcileSection(kBody)) return false;
   if ((kind == TXBlockFmt::kCrosstab || kind == TXBlockFmt::kCrosstabAlt) && m_work[kFirstAxis].empty())
     ReplaceByTemporaryCopies();

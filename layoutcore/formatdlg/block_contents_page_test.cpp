@@ -303,6 +303,51 @@ TEST_F(ContentsPageTest, AChartsBodyTakesMeasuresOnly) {
             2);
 }
 
+// A table given a variable down the side and one across the top becomes a
+// crosstab of those, with the rest in its body; it keeps its identity, and
+// Undo gives the table back.
+TEST_F(ContentsPageTest, ATableWithVariablesOnBothAxesBecomesACrosstab) {
+  TXBlockFormatTarget target;
+  ASSERT_TRUE(target.AttachSelection({table}, sales.controller->GetSelection()).Succeeded());
+  const int id = table->GetBlockId();
+  ASSERT_EQ(RunSheet(target,
+                     [&](TXDialogDriver& d, TXFormatSheet& sheet) {
+                       TXBlockContentsPage* page = Page(sheet);
+                       EXPECT_TRUE(d.Drag(1003, kFirstColumn, 1003, kFirstHeader));  // Country down the side
+                       // Now the second header is item 2 and Product item 4.
+                       EXPECT_TRUE(d.Drag(1003, 4, 1003, 2));
+                       EXPECT_EQ(page->GetWorkingList(TXBlockContentsPage::kFirstAxis), std::vector<uint32_t>{country});
+                       EXPECT_EQ(page->GetWorkingList(TXBlockContentsPage::kSecondAxis), std::vector<uint32_t>{product});
+                       EXPECT_EQ(page->GetWorkingList(TXBlockContentsPage::kBody), std::vector<uint32_t>{revenue});
+                       d.PressOK();
+                     }),
+            1);
+  const auto byId = [&]() -> TXBlockFmt* {
+    std::vector<TXBlockFmt*> blocks;
+    sales.report->GetFormatRoot()->CollectBlocks(blocks, true);
+    for (TXBlockFmt* b : blocks)
+      if (b->GetBlockId() == id) return b;
+    return nullptr;
+  };
+  TXBlockFmt* now = byId();
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(now->GetBlockKind(), TXBlockFmt::kCrosstab);
+  EXPECT_EQ(now->GetName(), TXString("Orders"));
+  ASSERT_EQ(now->GetLevelCount(0), 1);
+  EXPECT_EQ(now->GetLevelVariable(0, 0), country);
+  ASSERT_EQ(now->GetLevelCount(1), 1);
+  EXPECT_EQ(now->GetLevelVariable(1, 0), product);
+  ASSERT_EQ(now->GetObjectCount(0), 1);
+  EXPECT_EQ(now->GetObjectVariable(0, 0), revenue);
+  ASSERT_EQ(target.GetBlocks().size(), 2u);
+  EXPECT_EQ(target.GetBlocks()[0], now);
+  EXPECT_EQ(target.GetBlocks()[1]->GetBlockKind(), TXBlockFmt::kCrosstab);
+  EXPECT_TRUE(sales.report->UpdateLayout(nullptr).Succeeded());
+
+  ASSERT_TRUE(sales.controller->GetUndoList().Undo());
+  EXPECT_EQ(Columns(Orders()), (std::vector<uint32_t>{country, product, revenue}));
+}
+
 // Temporary copies take "kkzkkzkk", then that name with a "q" added.
 TEST_F(ContentsPageTest, TemporaryCopiesAreNamedOneAfterAnother) {
   const TXString first = TXBlockContentsPage::TemporaryName(*dict);

@@ -77,6 +77,28 @@ void TXBlockFormatTarget::BindTwins() {
   }
 }
 
+std::vector<int> TXBlockFormatTarget::SelectedIds() {
+  std::vector<int> ids;
+  for (size_t i = 0; i < m_selected && i < m_blocks.size(); ++i) ids.push_back(m_blocks[i]->GetBlockId());
+  return ids;
+}
+
+void TXBlockFormatTarget::RebindCopyTwins(const std::vector<int>& ids) {
+  m_blocks.resize(std::min(m_blocks.size(), m_selected));
+  m_viewNode = nullptr;
+  if (!m_copy) return;
+  for (TXBlockFmt* b : AllBlocks(m_copy->GetFormat()))
+    if (std::find(ids.begin(), ids.end(), b->GetBlockId()) != ids.end()) {
+      m_blocks.push_back(b);
+      if (!m_viewNode) m_viewNode = FindViewNode(m_copy.get(), b);
+    }
+}
+
+void TXBlockFormatTarget::MarkStructureChanged() {
+  m_structureChanged = true;
+  RebindCopyTwins(SelectedIds());
+}
+
 void TXBlockFormatTarget::Raise(TXBlockFmt* block, int level) { TXBlockFmt::PropagateChangeLevel(block, level); }
 
 void TXBlockFormatTarget::ApplyChanges(TXBool refreshNow) {
@@ -90,8 +112,7 @@ void TXBlockFormatTarget::ApplyChanges(TXBool refreshNow) {
     m_structureChanged = true;
   }
   if (m_structureChanged && m_copy) {
-    std::vector<int> ids;
-    for (size_t i = 0; i < m_selected && i < m_blocks.size(); ++i) ids.push_back(m_blocks[i]->GetBlockId());
+    const std::vector<int> ids = SelectedIds();
     // A failed write keeps the report as it was; the blocks are bound anew
     // from whatever format it holds.
     if (confirmed) {
@@ -108,12 +129,7 @@ void TXBlockFormatTarget::ApplyChanges(TXBool refreshNow) {
       BindTwins();
       m_crosstabOptionChanged = false;
     } else {
-      m_viewNode = nullptr;
-      for (TXBlockFmt* b : AllBlocks(m_copy->GetFormat()))
-        if (std::find(ids.begin(), ids.end(), b->GetBlockId()) != ids.end()) {
-          m_blocks.push_back(b);
-          if (!m_viewNode) m_viewNode = FindViewNode(m_copy.get(), b);
-        }
+      RebindCopyTwins(ids);
     }
     m_structureChanged = false;
   } else if (refreshNow) {

@@ -65,7 +65,9 @@ class TXBlockFormatTarget : public TXBlockPlacementTarget {
   // The copy's entry that shows the first selected block.
   TXStructureNode* GetViewNode() const { return m_viewNode; }
   TXStructureNode* GetViewEntry() override { return m_viewNode; }
-  void MarkStructureChanged() override { m_structureChanged = true; }
+  // A page changed the copy's structure; a block it replaced there (a
+  // change of kind) is bound again by its id.
+  void MarkStructureChanged() override;
   bool IsStructureChanged() const { return m_structureChanged; }
 
   int32_t GetDialogKey(TXString& key) override;
@@ -119,6 +121,9 @@ class TXBlockFormatTarget : public TXBlockPlacementTarget {
   int32_t OneBlock() const { return m_blocks.size() == 2 ? 1 : 0; }
   // Builds the working copy and binds the twins of the report's blocks.
   void BindTwins();
+  // The twins: the blocks of the kept copy with the ids of the selected ones.
+  void RebindCopyTwins(const std::vector<int>& ids);
+  std::vector<int> SelectedIds();
   void Raise(TXBlockFmt* block, int level);
   // Step 1 of ApplyChanges: a flagged block holds the level-measure
   // variable, an unflagged one none.

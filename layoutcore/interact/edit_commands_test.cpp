@@ -223,6 +223,30 @@ TEST_F(EditCommandsTest, BoldOnAMixedSelectionMakesAllBoldAndTheRtfShowsIt) {
   for (TXFirst* o : Selected()) EXPECT_FALSE(dynamic_cast<TXCellFmt*>(o)->GetCellStyle()->GetTextFont().IsBold());
 }
 
+// The font box takes the selected cell's font at an update, keeps what the
+// user chose in it, applies its size with 34874 and, once the selection
+// changes, takes the new selection's font.
+TEST_F(EditCommandsTest, TheFontBoxFollowsTheSelectionAndAppliesItsSize) {
+  TXFontBarControl* box = dynamic_cast<TXFontBarControl*>(TXBarControls::Install(kTXFontControl));
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(ClickCell(vars[4], 0));
+  TXCellFmt* cell = SelectedCell();
+  const int before = cell->GetCellStyle()->GetTextFont().GetSize();
+  (void)Update(34874);
+  EXPECT_TRUE(box->IsFilled());
+  EXPECT_EQ(box->GetPointSize(), before);
+  box->SetPointSize(before + 4);
+  (void)Update(34874);
+  EXPECT_EQ(box->GetPointSize(), before + 4);  // filled already: the choice stays
+  EXPECT_EQ(controller->OnCommand(34874), 1);
+  EXPECT_EQ(cell->GetCellStyle()->GetTextFont().GetSize(), before + 4);
+  ASSERT_TRUE(ClickCell(vars[1], 0));
+  box->SetFaceName("Not a face of the cell");
+  (void)Update(34875);
+  EXPECT_EQ(box->GetFaceName(), SelectedCell()->GetCellStyle()->GetTextFont().GetName());
+  TXBarControls::Remove(kTXFontControl);
+}
+
 TEST_F(EditCommandsTest, BorderSidesToggleWithTheLineStyle) {
   TXBarControls::Install(TXSelectionCommandHandler::kLineStyleControl)->SetValue(12);
   ASSERT_TRUE(ClickCell(vars[4], 0));

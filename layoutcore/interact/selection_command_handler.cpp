@@ -79,6 +79,8 @@ void TXSelectionCommandHandler::RefreshTarget() {
   (void)m_pSelection->CollectSelectedObjects(m_objects);  // empty is a valid selection
   m_pTarget = std::make_unique<TXCellFormatTarget>();
   if (m_pTarget->AttachSelection(m_objects, m_pSelection).Failed()) m_pTarget.reset();
+  // Another selection: the font box takes its font at the next update.
+  if (TXFontBarControl* font = TXBarControls::FindFont()) font->SetFilled(false);
 }
 
 int TXSelectionCommandHandler::ResolveKind() {
@@ -203,9 +205,9 @@ bool TXSelectionCommandHandler::SyncFormulaBar(int force) {
 }
 
 bool TXSelectionCommandHandler::GetLineStyle(int& style) const {
-  const TXBarControl* control = TXBarControls::Find(kLineStyleControl);
+  const TXLineStyleBarControl* control = TXBarControls::FindLineStyle();
   if (!control) return false;
-  style = control->GetValue() ? control->GetValue() : kDefaultLineStyle;
+  style = control->GetLineStyle() ? control->GetLineStyle() : kDefaultLineStyle;
   return true;
 }
 
@@ -224,10 +226,10 @@ int TXSelectionCommandHandler::ExecuteFontCommand(uint32_t command) {
   switch (command) {
     case kFontSize:
     case kFontFace: {
-      const TXBarControl* control = TXBarControls::Find(kFontControl);
+      const TXFontBarControl* control = TXBarControls::FindFont();
       if (!control) return 1;
-      TXString face = control->GetText().IsEmpty() ? TXString(TXFont::kDefaultName) : control->GetText();
-      const int size = control->GetValue() > 0 ? control->GetValue() : TXFont::kDefaultSize;
+      TXString face = control->GetFaceName().IsEmpty() ? TXString(TXFont::kDefaultName) : control->GetFaceName();
+      const int size = control->GetPointSize() > 0 ? control->GetPointSize() : TXFont::kDefaultSize;
       if (command == kFontSize)
         Change(kActionFont, [&](TXFormatTarget& t) { t.SetTextFontSize(static_cast<int16_t>(size)); });
       else
@@ -391,12 +393,10 @@ int TXSelectionCommandHandler::UpdateFontCommand(TXCommandState* state) {
   const uint32_t id = state->GetId();
   if (id == kFontSize || id == kFontFace) {
     state->Enable(1);
-    if (TXBarControl* control = TXBarControls::Find(kFontControl); control && !control->IsFilled()) {
+    if (TXFontBarControl* control = TXBarControls::FindFont(); control && !control->IsFilled()) {
       TXFont font;
       (void)m_pTarget->GetTextFont(font);  // mixed: the first cell's font
-      control->SetText(font.GetName());
-      control->SetValue(font.GetSize());
-      control->SetFilled(true);
+      control->Fill(font.GetName(), font.GetSize());
     }
     return 1;
   }

@@ -142,6 +142,9 @@ class TXBlockFmt : public TXSectionCapItemFmt {
   // -1 while the block has no report.
   int GetBlockId();
   int GetBlockNumber() const { return m_nBlockNumber; }
+  // A block made to stand in another's place (a change of kind) keeps its
+  // number, so that what was bound to the other finds it again.
+  void TakeNumberOf(const TXBlockFmt& other) { m_nBlockNumber = other.m_nBlockNumber; }
 
   // True when the name is the kind's default name: its text, one blank,
   // then only digits (possibly none). Kinds other than 1, 2, 5 never have one.

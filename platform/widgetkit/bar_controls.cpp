@@ -15,7 +15,11 @@ void TXBarControl::SetFocus() {
 
 TXBarControl* TXBarControls::Install(int id) {
   auto& slot = Controls()[id];
-  if (!slot) slot = std::make_unique<TXBarControl>(id);
+  if (!slot) {
+    if (id == kTXFontControl) slot = std::make_unique<TXFontBarControl>();
+    else if (id == kTXLineStyleControl) slot = std::make_unique<TXLineStyleBarControl>();
+    else slot = std::make_unique<TXBarControl>(id);
+  }
   return slot.get();
 }
 

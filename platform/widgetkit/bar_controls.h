@@ -9,9 +9,10 @@
 //   TXBarControl* bar = TXBarControls::Install(kTXFormulaBarControl);   // tests, and the frame
 //   bar->SetText("=Sum(Revenue)");
 //
-// One record serves every kind; each kind uses the fields its bar has. A
-// bar may install its own control (Adopt): the formula bar's command object
-// answers the text, focus and selection from its edit box.
+// One record serves every kind; each kind uses the fields its bar has, and
+// the font and line-style boxes are controls of their own kinds. A bar may
+// install its own control (Adopt): the formula bar's command object answers
+// the text, focus and selection from its edit box.
 
 #include <map>
 #include <memory>
@@ -85,6 +86,36 @@ class TXBarControl {
   bool m_bInitialised = false;
 };
 
+// The font box (34875): the face name and point size that the font
+// commands apply, and the filled mark: set once the box was given the
+// selection's font, cleared when the selection changes so that the next
+// update gives it the new one. The font-name box sets the face, the
+// font-size box the size.
+class TXFontBarControl : public TXBarControl {
+ public:
+  TXFontBarControl() : TXBarControl(kTXFontControl) {}
+  const TXString& GetFaceName() const { return GetText(); }
+  void SetFaceName(const TXString& face) { SetText(face); }
+  // In points; 0 while none was given.
+  int GetPointSize() const { return GetValue(); }
+  void SetPointSize(int points) { SetValue(points); }
+  // Gives the box a selection's font and marks it filled.
+  void Fill(const TXString& face, int points) {
+    SetFaceName(face);
+    SetPointSize(points);
+    SetFilled(true);
+  }
+};
+
+// The line-style box (34873): the border style code the border commands
+// set (2 to 10, the line kinds of a cell border); 0 while none was chosen.
+class TXLineStyleBarControl : public TXBarControl {
+ public:
+  TXLineStyleBarControl() : TXBarControl(kTXLineStyleControl) {}
+  int GetLineStyle() const { return GetValue(); }
+  void SetLineStyle(int code) { SetValue(code); }
+};
+
 class TXBarControls {
  public:
   // The control of the id, made when absent (a new one is blank).
@@ -93,6 +124,11 @@ class TXBarControls {
   static TXBarControl* Adopt(std::unique_ptr<TXBarControl> control);
   // Null when no control has the id.
   static TXBarControl* Find(int id);
+  // The font and line-style boxes (Install makes them of their kinds).
+  static TXFontBarControl* FindFont() { return dynamic_cast<TXFontBarControl*>(Find(kTXFontControl)); }
+  static TXLineStyleBarControl* FindLineStyle() {
+    return dynamic_cast<TXLineStyleBarControl*>(Find(kTXLineStyleControl));
+  }
   // Pointers to the control are no longer valid afterwards.
   static void Remove(int id);
   // Removes every control (TXWidgetKit::ResetForTests calls it).

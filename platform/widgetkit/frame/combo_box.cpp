@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 
@@ -17,7 +18,12 @@ TX_IMPLEMENT_DYNAMIC(TXComboBoxMaker, TXFirst)
 namespace {
 
 const int kZoomSteps[] = {25, 50, 75, 100, 150, 200, 400};
-const char* const kLineNames[] = {"Solid", "Dash", "Dot", "Dash dot", "Dash dot dot"};
+// The line kinds of a cell border, by style code (1 is no line).
+const struct {
+  int code;
+  const char* name;
+} kLines[] = {{2, "Hairline"}, {3, "Dashed"},     {4, "Dotted"},        {5, "Dash dot"}, {6, "Thin"},
+              {7, "Medium"},   {8, "Thick"},      {9, "Double dotted"}, {10, "Double"}};
 
 std::mutex g_fontsMu;
 const std::vector<TXString>* g_testFonts = nullptr;
@@ -143,19 +149,29 @@ void TXZoomHelper::OnChoice(int index) {
 
 TXFontHelper::TXFontHelper() : TXComboHelper(kTXFontControl) {}
 TXSizeHelper::TXSizeHelper() : TXComboHelper(kTXSizeBoxControl) {}
+
+// The chosen size is the font box's: the font commands read it there.
+void TXSizeHelper::OnChoice(int index) {
+  TXComboHelper::OnChoice(index);
+  if (!m_pBox) return;
+  const int points = std::atoi(m_pBox->GetLBText(index).c_str());
+  if (points <= 0) return;  // not a size: the font box keeps its own
+  if (auto* font = dynamic_cast<TXFontBarControl*>(TXBarControls::Install(kTXFontControl))) font->SetPointSize(points);
+}
 TXComboLineHelper::TXComboLineHelper() : TXComboHelper(kTXLineStyleControl) {}
 
 void TXComboLineHelper::Fill() {
   std::vector<TXString> texts;
   if (m_nMode == 2)
-    for (const char* name : kLineNames) texts.push_back(name);
+    for (const auto& line : kLines) texts.push_back(line.name);
   SetList(texts);
 }
 
 void TXComboLineHelper::OnChoice(int index) {
-  if (index < 0 || index >= static_cast<int>(std::size(kLineNames))) return;
-  TXBarControl* c = TXBarControls::Install(m_nControl);
-  c->SetValue(index);
+  if (index < 0 || index >= static_cast<int>(std::size(kLines))) return;
+  auto* c = dynamic_cast<TXLineStyleBarControl*>(TXBarControls::Install(m_nControl));
+  if (!c) return;
+  c->SetLineStyle(kLines[index].code);
   c->SetInitialised(true);
 }
 

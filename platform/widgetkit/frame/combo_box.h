@@ -77,11 +77,14 @@ class TXSizeHelper : public TXComboHelper {
  public:
   TXSizeHelper();
   void Fill() override {}
+  // The chosen point size also goes to the font box (34875).
+  void OnChoice(int index) override;
 };
 class TXComboLineHelper : public TXComboHelper {
  public:
   TXComboLineHelper();
-  // Mode 2 lists the five line styles with their names.
+  // Mode 2 lists the nine line kinds of a cell border (style codes 2 to
+  // 10); a choice sets the line-style box to its code.
   void SetMode(int mode) {
     m_nMode = mode;
     Fill();
