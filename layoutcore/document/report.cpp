@@ -715,16 +715,58 @@ TXStructureNode* _TXReport::CreateStructureNode(TXFirst* format) {
   return node.release();
 }
 
+// Each block standing in the root is rebuilt in place from its twin in the
+// tree (the child entry whose block has the same number), a twin of
+// another kind first giving the block its kind. The root itself is not
+// rebuilt: that would lose its own cells (titles, free texts), which the
+// tree does not carry.
 TXSuccess _TXReport::ApplyStructure(TXStructureNode* tree, int relayout) {
-  if (!tree) return TXSuccess::Failure();
+  TXReportFmt* root = GetFormatRoot();
+  if (!tree || !root) return TXSuccess::Failure();
   RunUserAction(kActionApplyStructure);
   for (const auto& c : m_controllers) c->GetSelection()->Clear();
-  // The root applies a tree through the blocks' restructuring, which the
-  // block formats bring; until then nothing is applied, the open action is
-  // dropped and the answer is failure.
-  (void)relayout;  // nothing to lay out: nothing changed
-  EndUserAction(0);
-  return TXSuccess::Failure();
+  std::vector<TXBlockFmt*> own;
+  root->CollectBlocks(own, false);
+  bool applied = false, failed = false;
+  for (int i = 0; i < tree->GetChildCount(); ++i) {
+    TXStructureNode* child = tree->GetChild(i);
+    const auto* twin = child ? dynamic_cast<const TXBlockFmt*>(child->GetFormat()) : nullptr;
+    const auto at = twin ? std::find_if(own.begin(), own.end(),
+                                        [&](const TXBlockFmt* b) {
+                                          return b->GetBlockNumber() != -1 && b->GetBlockNumber() == twin->GetBlockNumber();
+                                        })
+                         : own.end();
+    if (at == own.end()) continue;
+    TXBlockFmt* block = *at;
+    if (block->GetBlockKind() != twin->GetBlockKind()) {
+      std::unique_ptr<TXBlockFmt> made(twin->CreateEmptyLike());
+      TXReportZoneAltFmt* place = block->m_pZoneAlt;
+      if (!made || !place) {
+        failed = true;
+        continue;
+      }
+      if (auto* grid = dynamic_cast<TXWOBBaseBlockFmt*>(made.get())) grid->TakePlaceOf(*block);
+      made->SetName(twin->GetName());
+      TXBlockFmt* fresh = made.get();
+      if (place->ReplaceCell(block, fresh, 1).Failed()) {  // the zone deletes the old block
+        failed = true;
+        continue;
+      }
+      (void)made.release();
+      block = fresh;
+    }
+    if (block->Restructure(child).Failed()) failed = true;
+    applied = true;
+  }
+  TXSuccess r = TXSuccess::From(applied && !failed);
+  if (applied) {
+    root->AlignDrillFilters();
+    RaiseChangeLevel(kLevelData);
+    if (relayout && r.Succeeded()) r = UpdateLayout(nullptr);
+  }
+  // A rebuild that went part of the way is still one step to undo.
+  EndUserAction(applied ? 1 : 0);
+  return r;
 }
 
 TXSuccess _TXReport::ReplaceFromStructure(TXStructureNode* tree, int relayout) {

@@ -16,10 +16,12 @@
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "layoutaid/border_group.h"
 #include "layoutcore/charts/graph_block_fmt.h"
+#include "layoutcore/model/item_collector.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"
 #include "layoutcore/model/wob_table_block_fmt.h"
 #include "textpool/text_pool.h"
 #include "widgetkit/message_box.h"
+#include "widgetkit/undo_record.h"
 #include "widgetkit/user_agent.h"
 
 namespace {
@@ -35,6 +37,16 @@ class BlockFormatTargetTest : public ::testing::Test {
   }
   TXReportBlockFmt* ReportTable() const {
     return dynamic_cast<TXReportBlockFmt*>(sales.TableCells().front()->GetOwnerFormat());
+  }
+
+  // The report's table becomes a crosstab; the user agent answers quietly.
+  void MakeTheTableACrosstab() {
+    TXUserAgent::ResetForTests();
+    TXUserAgent::Get().SetLogSink([](const TXString&) {});
+    std::unique_ptr<TXStructureNode> tree(sales.report->BuildStructureTree());
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(sales.report->ConvertBlock(tree->GetChild(0), TXBlockFmt::kCrosstab).Succeeded());
+    ASSERT_TRUE(sales.report->ReplaceFromStructure(tree.get(), 0).Succeeded());
   }
 
   LoadedSalesReport sales;
@@ -111,13 +123,7 @@ TEST_F(BlockFormatTargetTest, CopiesAcrossThePageAndAStructureChangeReplaceTheFo
 // structure and binds a new copy; any other answer keeps the written option
 // and applies no structure.
 TEST_F(BlockFormatTargetTest, ACrosstabOptionChangeAsksBeforeApplyingTheStructure) {
-  TXUserAgent::ResetForTests();
-  TXUserAgent::Get().SetLogSink([](const TXString&) {});
-  std::unique_ptr<TXStructureNode> tree(sales.report->BuildStructureTree());
-  ASSERT_NE(tree, nullptr);
-  ASSERT_TRUE(sales.report->ConvertBlock(tree->GetChild(0), TXBlockFmt::kCrosstab).Succeeded());
-  ASSERT_TRUE(sales.report->ReplaceFromStructure(tree.get(), 0).Succeeded());
-  tree.reset();
+  ASSERT_NO_FATAL_FAILURE(MakeTheTableACrosstab());
   auto* crosstab = dynamic_cast<TXWOBBaseBlockFmt*>(ReportTable());
   ASSERT_NE(crosstab, nullptr);
   ASSERT_EQ(crosstab->GetBlockKind(), TXBlockFmt::kCrosstab);
@@ -149,6 +155,48 @@ TEST_F(BlockFormatTargetTest, ACrosstabOptionChangeAsksBeforeApplyingTheStructur
     target.ApplyChanges(TXFalse);
     EXPECT_EQ(TXUserAgent::Get().GetLog().size(), c.applied ? 0u : 1u) << c.answer;
   }
+  TXUserAgent::ResetForTests();
+}
+
+// The confirmed crosstab option applies the working copy's structure to
+// the report's block in place: a variable the copy's block took shows in
+// the report's, which keeps its identity; the root's own cells stay; the
+// apply is one undo step.
+TEST_F(BlockFormatTargetTest, AConfirmedStructureRebuildsTheReportsBlockFromItsTwin) {
+  ASSERT_NO_FATAL_FAILURE(MakeTheTableACrosstab());
+  auto* crosstab = dynamic_cast<TXWOBBaseBlockFmt*>(ReportTable());
+  ASSERT_NE(crosstab, nullptr);
+  const int id = crosstab->GetBlockId();
+  const auto rootCells = [&] {
+    TXCellCollector own;
+    EXPECT_TRUE(own.CollectFromBlock(sales.report->GetFormatRoot(), false).Succeeded());
+    return own.GetSize();
+  };
+  const int rootCount = rootCells();
+  ASSERT_GT(rootCount, 0);
+  const TXVariable units = crosstab->GetDictionary()->FindByName("Units");
+  ASSERT_NE(units, kTXNoVariable);
+  TXBlockFormatTarget target;
+  ASSERT_TRUE(target.AttachSelection({crosstab}, sales.controller->GetSelection()).Succeeded());
+  ASSERT_NE(target.GetViewNode(), nullptr);
+  ASSERT_TRUE(target.GetViewNode()->InsertSectionVariable(2, -1, units).Succeeded());
+  int32_t option = -1;
+  ASSERT_EQ(target.GetCrosstabOption(option), kTXValueOne);
+  TXUserAgent::Get().ScriptAnswer(TXQuestionKind::MessageBox, kTXGoAhead, TXBlockFormatTarget::kTextCrosstabQuestion);
+  target.SetCrosstabOption(option ? 0 : 1);
+  const int steps = sales.controller->GetUndoList().GetUndoCount();
+  target.ApplyChanges(TXTrue);
+  EXPECT_EQ(sales.controller->GetUndoList().GetUndoCount(), steps + 1);
+  auto* now = dynamic_cast<TXWOBBaseBlockFmt*>(ReportTable());
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(now->GetBlockId(), id);
+  bool shown = false;
+  for (int g = 0; g < now->GetObjectAxisCount(); ++g)
+    for (int j = 0; j < now->GetObjectCount(g); ++j) shown = shown || now->GetObjectVariable(g, j) == units;
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(static_cast<int32_t>(now->m_nHeaderNames), option ? 0 : 1);
+  EXPECT_EQ(rootCells(), rootCount);
+  EXPECT_TRUE(sales.report->UpdateLayout(nullptr).Succeeded());
   TXUserAgent::ResetForTests();
 }
 

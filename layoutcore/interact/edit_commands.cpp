@@ -334,11 +334,12 @@ TXSuccess TXEditCommands::EditRanking(int removeFirst) {
     blockPath = true;
   }
   TXCellFmt* cell = SingleCell();
-  if (!block) {
-    const TXCellPosition& hit = m_pSelection ? m_pSelection->GetCurrentHit() : TXCellPosition();
-    (void)hit;
-    block = cell ? BlockOf(cell) : nullptr;
-  }
+  // An area ranks the block it lies in: the block of the view its hit was
+  // located in.
+  if (!block && blockPath && m_pSelection)
+    if (const TXCellPosition* hit = m_pSelection->GetEntryHit(0))
+      if (TXElementView* view = hit->GetLevel0().m_pView) block = view->GetBlockFormat();
+  if (!block) block = cell ? BlockOf(cell) : nullptr;
   if (!block) return TXSuccess::Success();  // nothing to rank
   int item = -1;
   TXSortDescrList* sortList = nullptr;
