@@ -36,6 +36,7 @@
 #include "layoutcore/model/value_creator.h"
 #include "layoutcore/render/block_layout.h"
 #include "layoutcore/model/report_page.h"
+#include "layoutcore/model/wob_matrix_block_fmt.h"
 #include "layoutcore/model/report_zone_fmt.h"
 #include "layoutcore/model/report_zone_fmt_list.h"
 #include "layoutcore/render/rtf_writer.h"
@@ -362,6 +363,32 @@ TEST_F(EditCommandsTest, TheTableMenuSendsItsOwnFormatCommand) {
   const std::vector<int>& offered = log[0].question.choices;
   EXPECT_NE(std::find(offered.begin(), offered.end(), 34922), offered.end());
   EXPECT_EQ(std::find(offered.begin(), offered.end(), 34844), offered.end());
+}
+
+// A crosstab's menu sends its own format command (34844) where the
+// table's sends 34922.
+TEST_F(EditCommandsTest, TheCrosstabMenuSendsItsOwnFormatCommand) {
+  TXArrayULong rows, columns, body;
+  rows.Add(vars[1]);
+  columns.Add(vars[0]);
+  body.Add(vars[4]);
+  TXWOBMatrixBlockFmt* crosstab = report.BuildCrosstabBlock(rows, columns, body, POINT{150, 9000}, nullptr, nullptr, nullptr);
+  ASSERT_NE(crosstab, nullptr);
+  (void)Rows();
+  TXElementView* view = nullptr;
+  controller->GetRootItemView()->GetOutlineHelper()->ForEach([&](TXReportPage* zone) {
+    for (int i = 0; i < zone->GetItemCount(); ++i)
+      if (auto* v = dynamic_cast<TXElementView*>(zone->GetItem(i)); v && v->GetModelObject() == crosstab) view = v;
+  });
+  ASSERT_NE(view, nullptr);
+  controller->GetSelection()->Clear();
+  TXUserAgent::Get().ClearLog();
+  EXPECT_EQ(view->ShowContextMenu(POINT{0, 0}), 1);
+  const auto log = TXUserAgent::Get().GetLog();
+  ASSERT_EQ(log.size(), 1u);
+  const std::vector<int>& offered = log[0].question.choices;
+  EXPECT_NE(std::find(offered.begin(), offered.end(), 34844), offered.end());
+  EXPECT_EQ(std::find(offered.begin(), offered.end(), 34922), offered.end());
 }
 
 // Deleting from the table: one undo step exactly when something went.
