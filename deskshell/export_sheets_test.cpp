@@ -121,9 +121,10 @@ TEST_F(ExportSheets, TheSampleSheetsExportAsTheirGoldenTextsWithRtfAndHtmlBeside
 
 // The demo's dialog steps: the Revenue cell takes a new variable made in
 // its new-variable dialog (in the context of its cell, so its values stay),
-// then an alerter on that variable, values above 10000 in red, through the
-// alerters dialog; both worked from the sample answer files by editcommand.
-TEST_F(ExportSheets, TheSampleAnswersGiveTheRevenueCellANewVariableAndARedAlerter) {
+// then an alerter on that variable, values above 10000 in bold red, through
+// the alerters dialog; both worked from the sample answer files by
+// editcommand.
+TEST_F(ExportSheets, TheSampleAnswersGiveTheRevenueCellANewVariableAndABoldRedAlerter) {
   ASSERT_EQ(WaitForExit(StartSampleJob(dir / "samples", dir / "out")), 0);
   const std::string document = dir / "out" / "sample.rep";
   ASSERT_EQ(RunTool(TX_EDITCOMMAND, {document, "Revenue", "35247"}, dir / "samples",
@@ -134,8 +135,8 @@ TEST_F(ExportSheets, TheSampleAnswersGiveTheRevenueCellANewVariableAndARedAlerte
   ASSERT_EQ(RunExport(document, dir / "out", dir / "samples" / "logo.bmp", dir / "samples"), 0);
   EXPECT_EQ(Read(dir / "out" / "Sales.txt"), Read(source / "deskshell" / "testdata" / "Sales.txt"));
 
-  // Each revenue cell of the RTF export with its text colour: red exactly
-  // above 10000.
+  // Each revenue cell of the RTF export with its weight and text colour:
+  // bold red exactly above 10000.
   const std::string rtf = Read(dir / "out" / "Sales.rtf");
   const size_t start = rtf.find("{\\colortbl");
   ASSERT_NE(start, std::string::npos);
@@ -144,13 +145,15 @@ TEST_F(ExportSheets, TheSampleAnswersGiveTheRevenueCellANewVariableAndARedAlerte
   const std::regex entry(";|\\\\red(\\d+)\\\\green(\\d+)\\\\blue(\\d+);");
   for (auto it = std::sregex_iterator(table.begin(), table.end(), entry); it != std::sregex_iterator(); ++it)
     colours.push_back((*it)[1].matched ? (*it)[1].str() + "," + (*it)[2].str() + "," + (*it)[3].str() : "");
-  const std::regex cell("\\\\cf(\\d+) \\\\f\\d+ \\\\fs\\d+ (\\d{4,})\\\\cell");
+  const std::regex cell("\\\\plain \\\\q. (\\\\b )?\\\\cf(\\d+) \\\\f\\d+ \\\\fs\\d+ (\\d{4,})\\\\cell");
   int revenues = 0;
   for (auto it = std::sregex_iterator(rtf.begin(), rtf.end(), cell); it != std::sregex_iterator(); ++it) {
     ++revenues;
-    const size_t index = std::stoul((*it)[1].str());
+    const size_t index = std::stoul((*it)[2].str());
     ASSERT_LT(index, colours.size());
-    EXPECT_EQ(colours[index] == "255,0,0", std::stoi((*it)[2].str()) > 10000) << (*it)[2].str();
+    const bool above = std::stoi((*it)[3].str()) > 10000;
+    EXPECT_EQ(colours[index] == "255,0,0", above) << (*it)[3].str();
+    EXPECT_EQ((*it)[1].matched, above) << (*it)[3].str();
   }
   EXPECT_EQ(revenues, 12);  // every row of samples/sales.tsv
 }

@@ -152,12 +152,22 @@ TXSuccess TXQueueAnswers(const TXString& text, TXString& why) {
       why = Fail(line, "no action after \"" + key + "\"");
       return TXSuccess::Failure();
     }
-    if (key == "ColorChooser" || key == "MessageBox") {
+    if (key == "ColorChooser" || key == "MessageBox" || key == "Menu") {
       TXScriptedAnswer a;
-      a.kind = key == "ColorChooser" ? TXQuestionKind::ColorChooser : TXQuestionKind::MessageBox;
+      a.kind = key == "ColorChooser" ? TXQuestionKind::ColorChooser
+               : key == "Menu"       ? TXQuestionKind::PopupMenu
+                                     : TXQuestionKind::MessageBox;
       std::string argument = NextWord(rest);
       TXColor colour;
-      if (action == "cancel") {
+      if (a.kind == TXQuestionKind::PopupMenu) {
+        // A menu answers the chosen item's command, 0 when cancelled.
+        if (action == "cancel") {
+          a.answer = 0;
+        } else if (action != "pick" || !ParseInt(argument, a.answer)) {
+          why = Fail(line, "\"" + action + "\" is no answer to a menu (pick <item id> or Cancel)");
+          return TXSuccess::Failure();
+        }
+      } else if (action == "cancel") {
         a.answer = 2;
       } else if (action == "ok" && a.kind == TXQuestionKind::MessageBox) {
         a.answer = 1;

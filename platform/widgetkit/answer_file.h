@@ -25,7 +25,7 @@
 // it; OK or Cancel ends that run, and a later line for the same dialog
 // answers its next run. "ColorChooser pick #rrggbb" (or Cancel) answers the
 // colour chooser; "MessageBox OK", "Cancel" or "click <button>" a message
-// box. An action the live dialog cannot take (a missing or disabled
+// box; "Menu pick <item id>" (or Cancel) the next popup menu. An action the live dialog cannot take (a missing or disabled
 // control) is reported to the user agent's log and the run goes on.
 
 #include "fndkit/success.h"

@@ -12,6 +12,7 @@
 #include "widgetkit/dialog.h"
 #include "widgetkit/dialog_template.h"
 #include "widgetkit/message_box.h"
+#include "widgetkit/popup_menu.h"
 #include "widgetkit/property_sheet.h"
 #include "widgetkit/user_agent.h"
 #include "widgetkit/widgetkit.h"
@@ -82,6 +83,8 @@ TEST_F(AnswerFileTest, MalformedLinesQueueNothingAndNameTheLine) {
       {"FormDialog tab\n", "line 1: tab needs an index or a title"},
       {"ColorChooser pick red\n", "line 1: \"pick\" is no answer to a colour chooser (pick #rrggbb or Cancel)"},
       {"MessageBox click\n", "line 1: \"click\" is no answer to a message box (OK, Cancel or click <button>)"},
+      {"Menu pick Bold\n", "line 1: \"pick\" is no answer to a menu (pick <item id> or Cancel)"},
+      {"Menu OK\n", "line 1: \"ok\" is no answer to a menu (pick <item id> or Cancel)"},
   };
   for (const Case& c : cases) {
     TXString why;
@@ -132,7 +135,9 @@ TEST_F(AnswerFileTest, SheetsColoursAndBoxes) {
                              "TXPropertySheet tab 0\n"
                              "TXPropertySheet OK\n"
                              "ColorChooser pick #ff8000\n"
-                             "MessageBox click 7\n",
+                             "MessageBox click 7\n"
+                             "Menu pick 31\n"
+                             "Menu Cancel\n",
                              why)
                   .Succeeded())
       << why.str();
@@ -150,6 +155,10 @@ TEST_F(AnswerFileTest, SheetsColoursAndBoxes) {
   EXPECT_EQ(colour.red, 0xFF00);
   EXPECT_EQ(colour.green, 0x8000);
   EXPECT_EQ(TXMessageBox("Go on?", "Question", MB_YESNO), IDNO);
+  TXPopupMenu menu(30);
+  menu.AppendItem(31, "Bold");
+  EXPECT_EQ(menu.Track(nullptr, POINT{0, 0}), 31);
+  EXPECT_EQ(menu.Track(nullptr, POINT{0, 0}), 0);
 }
 
 TEST_F(AnswerFileTest, TheFileComesFromTheEnvironment) {
