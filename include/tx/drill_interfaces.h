@@ -18,15 +18,30 @@
 
 #include "fndkit/success.h"
 #include "tx/msg.h"
+#include "win32/win_types.h"
 
 class CGUIView;
 class TXCommandState;
+class TXPopupMenu;
 class TXReportController;
 class TXPropertyPage;
 class TXPropertySheet;
 class TXTypedValue;
 class TXVariableDictionnary;
 class TXReportInterface;
+
+// What a chart part names for a drill: the variable behind it, its
+// category and dependent (-1 where a position does not apply) and the
+// part's own pair with its variable (group and series index, or axis and
+// position).
+struct TXChartDrillValues {
+  uint32_t variable = 0;
+  int32_t category = -1;
+  int32_t dependent = -1;
+  int32_t first = -1;
+  int32_t second = -1;
+  uint32_t partVariable = 0;
+};
 
 // The object of the outside drill module while a report is in drill mode.
 // Operations a module does not take part in keep their default answers:
@@ -58,6 +73,20 @@ class TXDrillObject {
   // release when the sheet goes (also with a null page).
   virtual TXPropertyPage* CreateOptionsPage(TXPropertySheet* /*sheet*/) { return nullptr; }
   virtual void ReleaseOptionsPage(TXPropertyPage* /*page*/) {}
+  // A chart part under the mouse (the point is the chart's), and the mouse
+  // leaving the chart's parts.
+  virtual void OnChartHover(const TXChartDrillValues& /*values*/, POINT /*point*/) {}
+  virtual void OnChartLeave() {}
+  // The menu of a pie's drill, made before the context operation.
+  virtual void PrepareChartMenu(TXPopupMenu* /*menu*/) {}
+  // The drill's context menu over a chart part, on the surface; 1 when
+  // shown.
+  virtual int OnChartContextMenu(CGUIView* /*surface*/, const TXChartDrillValues& /*values*/, TXPopupMenu* /*menu*/,
+                                 POINT /*at*/) {
+    return 0;
+  }
+  // A drill down on a chart part; 1 when drilled.
+  virtual int DrillChartPart(const TXChartDrillValues& /*values*/) { return 0; }
 };
 
 // The outside analysis module's link ("CUBEROAMER" command 5), which the

@@ -26,6 +26,7 @@ TXGraphicFrame* NewFrame(const RECT& bounds, TXContextGraphic* context, TXGraphS
 TXGraphEngine::TXGraphEngine(TXGraphBlockFmt* block) : m_pBlock(block) {}
 
 TXGraphEngine::~TXGraphEngine() {
+  SetHoverPart(nullptr);
   ClearValueLabels();
   if (m_scene) {
     m_scene->MakeCurrent();

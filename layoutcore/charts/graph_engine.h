@@ -26,8 +26,11 @@
 #include "fndkit/success.h"
 #include "win32/win_types.h"
 
+class CGUIView;
 class TXBlockDescr;
 class TXChartSurface;
+class TXGraphSelItem;
+struct TXChartDrillValues;
 class TXGraphBlockFmt;
 class TXGraphRenderer;
 class TXGraphSerie;
@@ -105,8 +108,29 @@ class TXGraphEngine {
   // a selected frame's handle (resizable) or inside (movable) starts a
   // part tracker within `limit` (the chart's rectangle on the canvas).
   bool OnMouseDown(TXSelectionController* selection, POINT point, const RECT& limit);
-  // The resize cursor over a selected frame's handle, else the arrow.
+  // In drill mode the drill's hover over the part under the point (its
+  // leave when none); else the resize cursor over a selected frame's
+  // handle, or the arrow.
   void OnMouseMove(TXSelectionController* selection, POINT point);
+  // Drill mode: the drill's context menu over the part under the point
+  // (a pie's menu prepared first); false outside drill mode.
+  bool OnRightClick(TXSelectionController* selection, POINT point);
+  // Outside drill mode the first selected part's double click; in drill
+  // mode a drill down on the part under the point.
+  bool OnDoubleClick(TXSelectionController* selection, POINT point);
+  bool DoubleClickSelection(TXSelectionController* selection);
+  // The first selected part's drill values.
+  bool GetSelectionValue(TXSelectionController* selection, TXChartDrillValues& values) const;
+  // The part whose group lies under the point (the innermost that has one).
+  TXGraphSelItem* PartAt(POINT point);
+  // After each paint: the selection's entries in the scene when the chart
+  // is its current item (`current`) and its serial moved, none when it is
+  // not; the pending marks drawn when `marks`.
+  void SyncSelection(TXSelectionController* selection, bool current, TXChartSurface* device, const RECT& rect,
+                     bool marks);
+  // The pending marks drawn over the device rectangle, then forgotten
+  // (they invert: drawn twice they are gone).
+  void PaintSelection(TXChartSurface* device, const RECT& rect);
 
   // ---- Legend entries (owned).
   void AddValueLabel(std::unique_ptr<TXGraphValueLabel> label);
@@ -135,6 +159,8 @@ class TXGraphEngine {
   TXSuccess ReadColumn(uint32_t variable, int32_t column, int32_t category, int32_t dependent, double& value) const;
 
   bool IsChanged(int32_t count, int32_t level, int32_t& seen, int32_t& out);
+  // The part the drill hover saw last (a reference held) and its point.
+  void SetHoverPart(TXGraphSelItem* part);
 
   int32_t m_nLegendSeen = 0;
   int32_t m_nTitleSeen = 0;
@@ -147,4 +173,6 @@ class TXGraphEngine {
   std::vector<std::unique_ptr<TXGraphValueLabel>> m_labels;
   TXComputedBlock m_context;
   bool m_bound = false;
+  TXGraphSelItem* m_pHoverPart = nullptr;
+  POINT m_hoverPoint{0, 0};
 };

@@ -5,8 +5,12 @@
 #include "layoutcore/charts/graph_engine.h"
 #include "layoutcore/charts/graph_part_tracker.h"
 #include "layoutcore/charts/graph_sel_item.h"
+#include "layoutcore/charts/graph_block_fmt.h"
 #include "layoutcore/charts/graphic_scene.h"
+#include "layoutcore/document/report.h"
+#include "tx/drill_interfaces.h"
 #include "widgetkit/draw/gui_view.h"
+#include "widgetkit/popup_menu.h"
 
 namespace {
 
@@ -15,6 +19,28 @@ TXRefHolder* HolderOf(TXSelectionEntry* entry) { return dynamic_cast<TXRefHolder
 uint32_t SerialOf(const TXSelectionController* selection) {
   return selection ? static_cast<uint32_t>(selection->GetChangeCounter()) : 0;
 }
+
+TXDrillObject* DrillOf(const TXSelectionController* selection) {
+  _TXReport* report = selection ? selection->GetReport() : nullptr;
+  return report ? report->GetDrillObject() : nullptr;
+}
+
+bool DrillValuesOf(const TXGraphSelItem* part, TXChartDrillValues& values) {
+  if (!part) return false;
+  TXDrillValueHolder holder;
+  if (!part->GetDrillValues(values.variable, values.category, values.dependent, holder)) return false;
+  values.first = holder.first;
+  values.second = holder.second;
+  values.partVariable = holder.variable;
+  return true;
+}
+
+TXGraphSelItem* FirstSelectedPart(const TXSelectionController* selection) {
+  TXRefHolder* holder =
+      selection && selection->GetCount() > 0 ? dynamic_cast<TXRefHolder*>(selection->GetSelectedItem(0)) : nullptr;
+  return holder ? holder->GetPart() : nullptr;
+}
+
 
 }  // namespace
 
@@ -89,6 +115,20 @@ bool TXGraphEngine::OnMouseDown(TXSelectionController* selection, POINT point, c
 void TXGraphEngine::OnMouseMove(TXSelectionController* selection, POINT point) {
   CGUIView* surface = selection ? selection->GetSurface() : nullptr;
   if (!m_scene || !surface) return;
+  if (TXDrillObject* drill = DrillOf(selection)) {
+    TXGraphSelItem* part = PartAt(point);
+    TXChartDrillValues values;
+    if (!DrillValuesOf(part, values)) {
+      drill->OnChartLeave();
+      SetHoverPart(nullptr);
+      return;
+    }
+    // The same part keeps the point where the mouse came onto it.
+    if (part != m_pHoverPart) m_hoverPoint = point;
+    SetHoverPart(part);
+    drill->OnChartHover(values, m_hoverPoint);
+    return;
+  }
   int kind = -1, where = 3;
   TXGraphicElement* h = m_scene->HandleAt(point, kind, where);
   int cursor = 0;
@@ -102,4 +142,77 @@ void TXGraphEngine::OnMouseMove(TXSelectionController* selection, POINT point) {
     }
   }
   surface->SetCursorId(cursor);
+}
+
+// ---- Drill mode, double clicks and the selection after a paint.
+
+
+TXGraphSelItem* TXGraphEngine::PartAt(POINT point) {
+  bool selected = false;
+  TXGraphicElement* e = m_scene ? m_scene->ElementAt(point, selected) : nullptr;
+  for (auto* group = dynamic_cast<TXGraphicGroup*>(e); group; group = group->GetParent())
+    if (TXGraphSelItem* part = group->GetAttachedPart()) return part;
+  return nullptr;
+}
+
+void TXGraphEngine::SetHoverPart(TXGraphSelItem* part) {
+  if (part == m_pHoverPart) return;
+  if (part) part->AddReference();
+  TXGraphSelItem::Release(m_pHoverPart);
+  m_pHoverPart = part;
+}
+
+bool TXGraphEngine::OnRightClick(TXSelectionController* selection, POINT point) {
+  TXDrillObject* drill = DrillOf(selection);
+  if (!drill || !m_scene) return false;
+  TXChartDrillValues values;
+  (void)DrillValuesOf(PartAt(point), values);  // over no part the drill gets no positions
+  TXPopupMenu menu;
+  if (m_pBlock->GetType() == 3) drill->PrepareChartMenu(&menu);
+  return drill->OnChartContextMenu(selection->GetSurface(), values, &menu, point) != 0;
+}
+
+bool TXGraphEngine::DoubleClickSelection(TXSelectionController* selection) {
+  TXGraphSelItem* part = FirstSelectedPart(selection);
+  return part && part->OnDoubleClick(selection, selection->GetEventPoint());
+}
+
+bool TXGraphEngine::OnDoubleClick(TXSelectionController* selection, POINT point) {
+  TXDrillObject* drill = DrillOf(selection);
+  if (!drill) return DoubleClickSelection(selection);
+  TXChartDrillValues values;
+  return DrillValuesOf(PartAt(point), values) && drill->DrillChartPart(values) != 0;
+}
+
+bool TXGraphEngine::GetSelectionValue(TXSelectionController* selection, TXChartDrillValues& values) const {
+  return DrillValuesOf(FirstSelectedPart(selection), values);
+}
+
+void TXGraphEngine::PaintSelection(TXChartSurface* device, const RECT& rect) {
+  if (!m_scene || !device) return;
+  m_scene->DrawOverlays(device, rect);
+  m_scene->DeleteOverlays();
+}
+
+void TXGraphEngine::SyncSelection(TXSelectionController* selection, bool current, TXChartSurface* device,
+                                  const RECT& rect, bool marks) {
+  if (!m_scene) return;
+  // The paint showed the scene's selection; what changes is shown by
+  // the pending marks.
+  const std::vector<TXGraphicElement*> shown = m_scene->GetSelection();
+  if (current && SerialOf(selection) != m_nSelectionSerial) {
+    m_scene->DeleteOverlays();
+    m_scene->DeselectList(shown);
+    std::vector<TXGraphicElement*> list;
+    for (int i = 0; i < selection->GetCount(); ++i)
+      if (TXRefHolder* holder = HolderOf(selection->GetSelectedItem(i)))
+        (void)m_scene->CollectNamedElements(list, holder->GetKeyText(), true);
+    m_scene->SelectList(list);
+    m_nSelectionSerial = SerialOf(selection);
+  } else if (!current && !shown.empty()) {
+    m_scene->DeleteOverlays();
+    m_scene->DeselectList(shown);
+  }
+  if (marks) PaintSelection(device, rect);
+  m_scene->DeleteOverlays();
 }

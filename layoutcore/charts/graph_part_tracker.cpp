@@ -4,10 +4,16 @@
 
 #include "layoutcore/charts/graph_engine.h"
 #include "layoutcore/charts/graph_sel_item.h"
+#include "layoutcore/charts/graph_view.h"
 #include "layoutcore/charts/graphic_scene.h"
 #include "layoutcore/render/element_view.h"
 #include "widgetkit/draw/chart_surface.h"
 #include "widgetkit/draw/gui_view.h"
+
+namespace {
+// The undo text of a chart's format changes.
+constexpr uint32_t kActionDrag = 21106;
+}  // namespace
 
 TXRefHolder::TXRefHolder(TXGraphSelItem* part) { SetPart(part); }
 
@@ -76,5 +82,10 @@ int TXChartPartTracker::Apply() {
   auto* group = dynamic_cast<TXGraphicGroup*>(m_pElement);
   TXGraphSelItem* part = group ? group->GetAttachedPart() : nullptr;
   if (!part || (m_delta.x == 0 && m_delta.y == 0)) return 0;
-  return part->ApplyDrag(m_pEngine, m_nKind, m_delta) ? 1 : 0;  // a part without a frame stays
+  // One user action of the chart's view, so that the drag can be undone.
+  TXGraphView* view = m_pEngine ? m_pEngine->GetView() : nullptr;
+  if (view) view->BeginUserAction(kActionDrag);
+  const bool moved = part->ApplyDrag(m_pEngine, m_nKind, m_delta);  // a part without a frame stays
+  if (view) view->EndUserAction(moved ? 1 : 0);
+  return moved ? 1 : 0;
 }

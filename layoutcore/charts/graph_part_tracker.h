@@ -51,6 +51,8 @@ class TXChartPartTracker : public TXDragTracker {
   // The outline is drawn by the moves themselves.
   void DrawFeedback(POINT) override {}
   POINT GetDelta() const { return m_delta; }
+  // -1 for a move, else the handle dragged.
+  int GetHandleKind() const { return m_nKind; }
 
  private:
   POINT ClampPoint(POINT p) const;

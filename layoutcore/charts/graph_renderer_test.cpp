@@ -289,7 +289,7 @@ TEST_F(ChartRendererTest, ViewCommandStatesFollowTheChart) {
   } cases[] = {
       {35129, 1, 1, 0},     {35131, 1, 1, 0},     {34890, 1, 1, 0},     {34846, 1, 0, 0},
       {34924, 1, 1, 0},     {35105, 1, 0, 34924}, {20501, 1, 0, 20507}, {20503, 1, 0, 20506},
-      {35104, 1, 0, 35068}, {35234, 1, 0, 34912}, {35236, 1, 0, 34914}, {35231, 0, 0, 0},
+      {35104, 1, 0, 35068}, {35234, 1, 0, 34912}, {35236, 1, 0, 34914}, {35231, 1, 1, 0},
       {40801, 0, 0, 0},
   };
   for (const auto& c : cases) {
@@ -308,7 +308,7 @@ TEST_F(ChartRendererTest, ViewCommandStatesFollowTheChart) {
     EXPECT_EQ(view.OnUpdateCommand(id, &state), 1);
     EXPECT_EQ(state.m_bEnabled, 0) << id;
   }
-  EXPECT_EQ(view.OnCommand(35231), 0) << "not done here";
+  EXPECT_EQ(view.OnCommand(40801), 0) << "not the chart's";
   // With a series-axis variable the placeholder stands for the other conversion.
   ASSERT_TRUE(chart->InsertAxisVariable(1, -1, vars[0]).Succeeded());
   for (uint32_t id : {35105u, 34846u}) {

@@ -4,32 +4,35 @@
 #include "layoutcore/charts/graph_engine.h"
 #include "layoutcore/charts/graphic_scene.h"
 #include "layoutcore/interact/report_controller.h"
+#include "layoutcore/interact/selection_controller.h"
 #include "textpool/text_pool.h"
 #include "widgetkit/draw/chart_surface.h"
 #include "widgetkit/draw/gui_view.h"
 
 namespace {
 
-const TXTextEntry kViewTexts[] = {{TXGraphView::kTextPlaceholder, "Chart"}, {TXGraphView::kTextNameLabel, "Chart"}};
+// The placeholder and name label, and the user actions of the chart's
+// commands as the undo list names them.
+const TXTextEntry kViewTexts[] = {
+    {TXGraphView::kTextPlaceholder, "Chart"}, {TXGraphView::kTextNameLabel, "Chart"},
+    {21082, "Chart variables"},             {21085, "Sorts"},
+    {21094, "Delete"},                      {21095, "Bring to front"},
+    {21096, "Send to back"},                {21106, "Format chart"},
+    {21107, "3-D view"},                    {21108, "Show title"},
+    {21109, "Show legend"},                 {21110, "Axes"},
+};
 [[maybe_unused]] const bool kRegistered = TXTextPool::RegisterTable("layoutcore-chart-view", kViewTexts);
 
-// The scene keeps no device between calls.
-class DeviceScope {
- public:
-  DeviceScope(TXGraphEngine* engine, CGUIView* surface) : m_engine(engine), m_device(surface) {}
-  ~DeviceScope() {
-    if (m_engine && m_engine->GetScene()) m_engine->GetScene()->SetDevice(nullptr);
-  }
-  DeviceScope(const DeviceScope&) = delete;
-  DeviceScope& operator=(const DeviceScope&) = delete;
-  TXChartSurface* Device() { return &m_device; }
-
- private:
-  TXGraphEngine* m_engine;
-  TXChartSurface m_device;
-};
-
 }  // namespace
+
+TXGraphView::DeviceScope::DeviceScope(TXGraphEngine* engine, CGUIView* surface)
+    : m_pEngine(engine), m_device(std::make_unique<TXChartSurface>(surface)) {
+  if (m_pEngine && m_pEngine->GetScene()) m_pEngine->GetScene()->SetDevice(m_device.get());
+}
+
+TXGraphView::DeviceScope::~DeviceScope() {
+  if (m_pEngine && m_pEngine->GetScene()) m_pEngine->GetScene()->SetDevice(nullptr);
+}
 
 TXGraphView::TXGraphView() = default;
 TXGraphView::~TXGraphView() = default;
@@ -136,6 +139,9 @@ TXSuccess TXGraphView::DrawContent(CGUIView* surface, const RECT& clip) {
   }
   DeviceScope scope(m_engine.get(), surface);
   // Selection marks belong to an edited report's views.
-  m_engine->Draw(scope.Device(), clip, GetRootOwner() != nullptr);
+  TXReportController* owner = GetRootOwner();
+  m_engine->Draw(scope.Device(), clip, owner != nullptr);
+  if (TXSelectionController* selection = owner ? owner->GetSelection() : nullptr)
+    m_engine->SyncSelection(selection, selection->GetCurrentHitItem() == this, scope.Device(), clip, true);
   return TXSuccess::Success();
 }

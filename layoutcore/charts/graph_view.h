@@ -19,8 +19,12 @@
 
 #include "layoutcore/render/element_view.h"
 
+class TXCellPosition;
+class TXChartSurface;
 class TXGraphBlockFmt;
 class TXGraphEngine;
+class TXGraphSelItem;
+class TXSelectionEntry;
 
 class TXGraphView : public TXElementView {
  public:
@@ -48,12 +52,82 @@ class TXGraphView : public TXElementView {
   int OutlineBarRelease(int, int, CGUIView*, POINT, POINT, int) override { return 0; }
   // The renderer's format changes applied (after format edits).
   TXSuccess Update(int level) override;
-  // The chart's commands (graph_view_commands.cpp): 1 when handled.
+  // The chart's commands (graph_view_commands.cpp): 1 when handled. The
+  // part of the first selected entry has the first chance.
   int OnCommand(uint32_t id) override;
   // `state` is a TXCommandState; 1 when answered.
   int OnUpdateCommand(uint32_t id, void* state) override;
+  // The selected part's menu, else the chart's own; 1 when shown.
+  int ShowContextMenu(POINT at) override;
+
+  // ---- Input (graph_view_input.cpp): hits and points in the chart's
+  // coordinates as the selection passes them; 1 when handled.
+  // Alt selects the whole block; else the part under the point, or a
+  // tracker on a selected frame; a press that selects nothing selects the
+  // whole block.
+  int OnButtonDown(TXSelectionController* selection, TXCellPosition* hit, uint32_t keys) override;
+  // Selects as a press does, then the drill menu (drill mode) or the
+  // context menu.
+  int OnRightButtonDown(TXSelectionController* selection, TXCellPosition* hit, POINT at) override;
+  // The selected part's double click (drill mode: a drill on the part
+  // under the point); else command 35068 is posted.
+  int OnDoubleClick(TXSelectionController* selection, POINT point, uint32_t keys) override;
+  // Drill hover, or the resize cursor over a selected frame's handle.
+  int OnMouseMove(TXSelectionController* selection, POINT point) override;
+  // The drill value of the selected part (`out` is a TXChartDrillValues).
+  int GetSelectedCell(TXSelectionController* selection, void* out) override;
+
+  // ---- The scene's selection in step with the report's.
+  void SelectEntry(TXSelectionController* selection, TXSelectionEntry* entry);
+  void DeselectEntry(TXSelectionController* selection, TXSelectionEntry* entry);
+  void ClearSelection(TXSelectionController* selection);
+  // The pending marks on the canvas, the chart's top-left at `origin`.
+  void PaintSelection(TXSelectionController* selection, CGUIView* canvas, POINT origin);
+  void PaintDeselection(TXSelectionController* selection, CGUIView* canvas, POINT origin) {
+    PaintSelection(selection, canvas, origin);
+  }
+  bool ValidateEntry(TXSelectionEntry* entry);
+  // ---- The dialogs (graph_view_dialogs.cpp), each true when it ended
+  // with OK. The caller holds the user action, which an apply keeps.
+  // The Format sheet over the chart's type, options and data (20530),
+  // with the busy state off.
+  bool EditChart();
+  // The Format sheet over the chart as a block (20529).
+  bool FormatChart();
+  // The variable dialog on the selected part's variable; a choice the part
+  // accepts (or any, without a part variable) recomputes the block. True
+  // when something changed.
+  bool EditVariables();
+  bool Edit3DView();
+  bool EditAxes();
+  // The filters and sorts of the block, on the selected part's variable.
+  bool EditFilters();
+  bool EditSorts();
+
+  // The part of the selection's first entry when it is this chart's; null
+  // without an engine or when the view is not the selected item.
+  TXGraphSelItem* GetSelectedPart() const;
 
  private:
+  // The scene on a device over the surface for the scope; the scene
+  // keeps no device between calls.
+  class DeviceScope {
+   public:
+    DeviceScope(TXGraphEngine* engine, CGUIView* surface);
+    ~DeviceScope();
+    DeviceScope(const DeviceScope&) = delete;
+    DeviceScope& operator=(const DeviceScope&) = delete;
+    TXChartSurface* Device() { return m_device.get(); }
+
+   private:
+    TXGraphEngine* m_pEngine;
+    std::unique_ptr<TXChartSurface> m_device;
+  };
+
+  // The chart's rectangle on the canvas for the hit (its top-left is the
+  // chart's (0, 0)).
+  RECT CanvasRect(const TXCellPosition& hit) const;
+
   bool InNameMode() const;
   void DrawNameLabel(CGUIView* surface);
 

@@ -202,10 +202,6 @@ class TXItemView : public TXElementView {
   bool IsCurrentView() const;
 
  protected:
-  // A popup of the entries (0: a separator), each shown by the state the
-  // controller answers (disabled when nobody answers, a placeholder as its
-  // substitute); the chosen command runs through the controller. 1.
-  int ShowCommandMenu(const std::vector<uint32_t>& entries, POINT at);
   int UpdateRankingCommand(uint32_t command, TXCommandState* state);
 
  public:

@@ -116,7 +116,7 @@ bool TXItemView::IsCurrentView() const {
   return owner->GetRootItemView() == this;
 }
 
-int TXItemView::ShowCommandMenu(const std::vector<uint32_t>& entries, POINT at) {
+int TXElementView::ShowCommandMenu(const std::vector<uint32_t>& entries, POINT at) {
   TXReportController* owner = GetRootOwner();
   if (!owner) return 0;
   TXPopupMenu menu;
@@ -325,7 +325,7 @@ int TXBlockLayout::DeleteSelection() {
   return removed ? 1 : 0;
 }
 
-bool TXBlockLayout::RemoveFromParent() {
+bool TXElementView::RemoveFromParent() {
   TXElementView* parent = GetParentView();
   TXBlockFmt* parentBlock = parent ? parent->GetBlockFormat() : nullptr;
   TXBlockFmt* block = GetBlockFormat();

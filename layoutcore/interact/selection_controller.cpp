@@ -413,6 +413,14 @@ int TXSelectionController::HandlePress(const TXKeyState& keys) {
 // A press that selected starts the band (or insertion) tracker.
 int TXSelectionController::PressItem(const TXKeyState& keys) {
   if (IsAltKeyDown() && m_pressedHit.IsNested()) return SelectSingle(m_pressedHit);
+  // A chart selects its own parts; only the handles of the selected chart
+  // block resize it.
+  if (TXElementView* chart = ChartViewOf(m_pressedHit)) {
+    int code = 0, index = -1;
+    if (IndexOfObject(m_pressedHit.GetLevel0().m_pModel) >= 0)
+      chart->HitTestHandles(this, m_pressedHit, m_eventPoint, &code, &index);
+    if (code < 6 || code > 9) return chart->OnButtonDown(this, &m_pressedHit, keys.flags);
+  }
   if (StartHandleTracker()) return 0;
   // A press on a selected cell drags it (when the mouse goes on to move).
   if (TXFirst* header = m_pressedHit.GetLastLevelModel(); header && IsSelected(header)) {
@@ -622,6 +630,8 @@ int TXSelectionController::OnDoubleClick(CGUIView* surface, POINT point, const T
   m_pSurface = surface;
   m_eventPoint = point;
   m_keys = keys;
+  if (TXCellPosition hit; Locate(point, hit))
+    if (TXElementView* chart = ChartViewOf(hit)) return chart->OnDoubleClick(this, hit.GetPoint(), keys.flags);
   // An area's owner is the view of its zone.
   const bool owned = m_currentHit.GetOwnerItem() || m_currentHit.GetBoundView();
   if (m_currentHit.GetDepth() == 0 || !owned) return 0;
@@ -663,6 +673,9 @@ int TXSelectionController::OnSetCursor(CGUIView* surface, POINT point) {
     if (id) surface->SetCursorId(id);
     return id != 0;
   }
+  m_pSurface = surface;
+  if (TXCellPosition hit; !m_pTracker && Locate(point, hit))
+    if (TXElementView* chart = ChartViewOf(hit)) return chart->OnMouseMove(this, hit.GetPoint());
   return 0;
 }
 
@@ -671,10 +684,18 @@ void TXSelectionController::OnRightButtonDown(CGUIView* surface, POINT point, co
   m_keys = keys;
   m_lastRightPress = point;
   if (m_pTracker || !Locate(point, m_pressedHit)) return;
+  if (TXElementView* chart = ChartViewOf(m_pressedHit)) {
+    (void)chart->OnRightButtonDown(this, &m_pressedHit, point);
+    return;
+  }
   if (!IsSelected(m_pressedHit.GetLastLevelModel())) {
     Clear();
     (void)SelectHit();
   }
+}
+
+TXElementView* TXSelectionController::ChartViewOf(const TXCellPosition& hit) {
+  return GetHitKind(&hit) == 5 && !hit.IsWholeItem() ? dynamic_cast<TXElementView*>(hit.GetCurrentItem()) : nullptr;
 }
 
 TXElementView* TXSelectionController::GetCommandView() const {
@@ -834,7 +855,8 @@ void TXSelectionController::DrawSectionLabel(CGUIView* surface, const TXCellPosi
 // surface (inverted), as the painters mark selected cells, so that a
 // repaint and a later hide agree.
 void TXSelectionController::NotifyEntryMarks(const Entry& entry) {
-  if (!m_pController || m_nMarkSuppression || !entry.hit) return;
+  // The parts of a chart are marked by the chart.
+  if (!m_pController || m_nMarkSuppression || !entry.hit || ChartViewOf(*entry.hit)) return;
   const TXCellPosition& hit = *entry.hit;
   RECT r = hit.GetCellRectOnPage();
   if (!hit.IsNested() || hit.GetDepth() >= 2) {

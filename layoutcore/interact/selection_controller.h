@@ -87,6 +87,9 @@ class TXSelectionController {
   const TXCellPosition& GetCurrentHit() const { return m_currentHit; }
   TXCellPosition& GetPressedHit() { return m_pressedHit; }
   TXViewItem* GetCurrentHitItem() const { return m_currentHit.GetCurrentItem(); }
+  // The pressed hit becomes the current one (a view that added its own
+  // entry for the press, as a chart does for its parts).
+  void TakePressedHitAsCurrent() { m_currentHit = m_pressedHit; }
   int GetChangeCounter() const { return m_nChanges; }
   // True while the Alt key is held, read now.
   static bool IsAltKeyDown() { return TXIsAltKeyDown(); }
@@ -159,6 +162,7 @@ class TXSelectionController {
   // The point on the report's grid when its snap flag is on.
   POINT SnapToGrid(POINT point) const;
   POINT GetEventPoint() const { return m_eventPoint; }
+  void SetEventPoint(POINT point) { m_eventPoint = point; }
   // The surface of the last event.
   CGUIView* GetSurface() const { return m_pSurface; }
   POINT GetLastPressPoint() const { return m_lastPress; }
@@ -220,6 +224,8 @@ class TXSelectionController {
     RECT rect{0, 0, 0, 0};
   };
   TXElementView* GetCommandView() const;
+  // The chart view a hit lies in (a hit of kind 5); null for other hits.
+  static TXElementView* ChartViewOf(const TXCellPosition& hit);
   // SelectHit's change of the entries and the current hit, without marks.
   int ChangeCurrentHit();
   int HandlePress(const TXKeyState& keys);

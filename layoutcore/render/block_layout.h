@@ -85,8 +85,6 @@ class TXBlockLayout : public TXItemView {
   // 34813: the block itself when selected at top level, else the selected
   // cells (and the block when they leave it empty); 1 when something went.
   int DeleteSelection();
-  // The block leaves its parent view's block; whether it went.
-  bool RemoveFromParent();
 
   static constexpr int32_t kPlaceholderSize = 640;
 

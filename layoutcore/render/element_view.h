@@ -164,6 +164,13 @@ class TXElementView : public TXViewItem {
   // (1 keeps it); nothing without a report.
   virtual void BeginUserAction(uint32_t textId);
   virtual void EndUserAction(int keep);
+  // A popup of the entries (0: a separator), each shown by the state the
+  // view, else the controller, answers (disabled when nobody answers, a
+  // placeholder as its substitute); the chosen command runs through the
+  // controller. 1 (0 without a controller).
+  int ShowCommandMenu(const std::vector<uint32_t>& entries, POINT at);
+  // The view's block leaves its parent view's block; whether it went.
+  bool RemoveFromParent();
   // Draws the handle frame of a selected block: bands of 4 pixels inside
   // the frame (shrunk by 4 pixels, grown 1 at right and bottom), black on
   // white in pattern 11, in the order left, right, top, bottom, each unless
