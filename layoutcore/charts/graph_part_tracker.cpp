@@ -4,7 +4,8 @@
 
 #include "layoutcore/charts/graph_engine.h"
 #include "layoutcore/charts/graph_sel_item.h"
-#include "layoutcore/charts/graph_view.h"
+#include "layoutcore/charts/graph_block_fmt.h"
+#include "tx/report_interface.h"
 #include "layoutcore/charts/graphic_scene.h"
 #include "layoutcore/render/element_view.h"
 #include "widgetkit/draw/chart_surface.h"
@@ -83,9 +84,11 @@ int TXChartPartTracker::Apply() {
   TXGraphSelItem* part = group ? group->GetAttachedPart() : nullptr;
   if (!part || (m_delta.x == 0 && m_delta.y == 0)) return 0;
   // One user action of the chart's view, so that the drag can be undone.
-  TXGraphView* view = m_pEngine ? m_pEngine->GetView() : nullptr;
-  if (view) view->BeginUserAction(kActionDrag);
+  // Ended through the report: the chart's changes may lay it out anew.
+  TXGraphBlockFmt* chart = m_pEngine ? m_pEngine->GetBlockFmt() : nullptr;
+  TXReportInterface* report = chart && m_pEngine->GetView() ? chart->GetOwnerReport() : nullptr;
+  if (report) report->RunUserAction(kActionDrag);
   const bool moved = part->ApplyDrag(m_pEngine, m_nKind, m_delta);  // a part without a frame stays
-  if (view) view->EndUserAction(moved ? 1 : 0);
+  if (report) report->EndUserAction(moved ? 1 : 0);
   return moved ? 1 : 0;
 }

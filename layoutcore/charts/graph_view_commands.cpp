@@ -9,6 +9,7 @@
 #include "layoutcore/charts/graph_sel_item.h"
 #include "layoutcore/charts/graph_view.h"
 #include "layoutcore/model/report_block_fmt.h"
+#include "tx/report_interface.h"
 #include "utilkit/ptr_array.h"
 #include "widgetkit/command_state.h"
 #include "widgetkit/popup_menu.h"
@@ -93,8 +94,14 @@ int TXGraphView::OnCommand(uint32_t id) {
   TXGraphBlockFmt* chart = GetGraphBlock();
   const CommandRow* row = FindCommand(id);
   if (!chart || !row) return 0;
-  BeginUserAction(row->undoText);
-  EndUserAction(row->run(*this, *chart) ? 1 : 0);
+  // A sheet that applies a structure change lays the report out anew,
+  // which deletes this view (and may replace the chart): the action is
+  // ended through the report.
+  TXReportInterface* report = chart->GetOwnerReport();
+  if (!report) return 0;
+  report->RunUserAction(row->undoText);
+  const bool keep = row->run(*this, *chart);
+  report->EndUserAction(keep ? 1 : 0);
   return 1;
 }
 

@@ -34,8 +34,9 @@ RECT TXGraphView::CanvasRect(const TXCellPosition& hit) const {
 
 int TXGraphView::OnButtonDown(TXSelectionController* selection, TXCellPosition* hit, uint32_t) {
   if (!selection || !hit) return 0;
-  if (TXSelectionController::IsAltKeyDown()) return selection->SelectSingle(*hit);
-  if (m_engine) {
+  // Before its first paint the chart has no parts: the whole block.
+  if (TXSelectionController::IsAltKeyDown() || !m_engine) return selection->SelectSingle(*hit);
+  {
     DeviceScope scope(m_engine.get(), selection->GetSurface());
     const RECT limit = CanvasRect(*hit);
     if (m_engine->OnMouseDown(selection, hit->GetPoint(), limit)) {

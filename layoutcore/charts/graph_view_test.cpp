@@ -188,6 +188,41 @@ TEST_F(ChartViewTest, AClickOnABarSelectsEveryBarOfTheSeriesAndInDrillModeOne) {
   report.SetDrillObject(nullptr);
 }
 
+// The selected legend grabbed by its padding moves by the drag and keeps
+// the place (position 4); undo puts it back.
+TEST_F(ChartViewTest, TheLegendDraggedLandsThereAndUndoPutsItBack) {
+  Build(0, 6000, 5000);  // room for the legend to go 3000 left and 2000 down
+  const POINT origin = Origin();
+  const int positionBefore = chart->GetLegend()->GetPosition();
+  ASSERT_TRUE(ClickPart(origin, "Legend Box"));
+  const RECT before = View()->GetBlockCtx()->FindLegendElement()->GetBounds();
+  // On the padding between the top-left and top handles.
+  const POINT at{origin.x + (3 * before.left + before.right) / 4, origin.y + before.top + 20};
+  const int steps = controller->GetUndoList().GetUndoCount();
+  const POINT to{at.x - 3000, at.y + 2000};
+  (void)controller->OnButtonDown(&canvas, at, TXKeyState(MK_LBUTTON));
+  auto* tracker = dynamic_cast<TXChartPartTracker*>(controller->GetSelection()->GetTracker());
+  ASSERT_NE(tracker, nullptr);
+  EXPECT_EQ(tracker->GetHandleKind(), -1) << "a move";
+  (void)controller->OnDrag(&canvas, at, at, to, TXKeyState(MK_LBUTTON), 1);
+  (void)controller->OnButtonUp(&canvas, at, to, TXKeyState());
+  RECT after;
+  chart->GetLegend()->GetBounds(after);
+  EXPECT_EQ(chart->GetLegend()->GetPosition(), 4);
+  EXPECT_EQ(after.left, before.left - 3000);
+  EXPECT_EQ(after.top, before.top + 2000);
+  EXPECT_EQ(after.right - after.left, before.right - before.left);
+  ASSERT_EQ(controller->GetUndoList().GetUndoCount(), steps + 1);
+
+  ASSERT_TRUE(controller->GetUndoList().Undo());
+  chart = Chart();
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->GetLegend()->GetPosition(), positionBefore);
+  Paint();
+  ASSERT_TRUE(ClickPart(Origin(), "Legend Box"));
+  EXPECT_EQ(View()->GetBlockCtx()->FindLegendElement()->GetBounds().left, before.left);
+}
+
 // The title, hit as a whole, is grabbed anywhere inside (away from its
 // handles) and moved; undo puts it back where the layout had it.
 TEST_F(ChartViewTest, TheTitleDraggedLandsThereAndUndoPutsItBack) {

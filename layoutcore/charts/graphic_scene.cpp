@@ -611,7 +611,13 @@ void TXGraphicFrame::Paint(const RECT& clip) {
   }
 }
 
-bool TXGraphicFrame::HitTest(POINT point) { return TXGraphicGroup::HitTest(point); }
+// A frame that hands hits to its children is itself hit on the rest of its
+// box, as ElementAt finds it there: a selected frame is grabbed by its
+// padding (a move), not only by what it holds.
+bool TXGraphicFrame::HitTest(POINT point) {
+  if (GetHitMode() == 1 && IsVisible() && InRect(GetBounds(), point)) return true;
+  return TXGraphicGroup::HitTest(point);
+}
 
 TXGraphicElement* TXGraphicFrame::ElementAt(POINT point) {
   if (!InRect(GetBounds(), point) || !(m_nFlags & kVisible) || !(m_nFlags & kHitEnabled)) return nullptr;
