@@ -50,6 +50,10 @@ class TXGraphEngine {
   TXGraphEngine(const TXGraphEngine&) = delete;
   TXGraphEngine& operator=(const TXGraphEngine&) = delete;
 
+  // Expires with the engine: an event's work (an edit that lays the chart
+  // out again) can delete the view and its engine while the event runs.
+  std::weak_ptr<const void> GetLifeToken() const { return m_life; }
+
   TXGraphBlockFmt* GetBlockFmt() const { return m_pBlock; }
   // Binds the computed block (null structure: failure, nothing bound).
   TXSuccess BindCalcContext(TXReportCalculator* calculator, TXBlockDescr* structure);
@@ -118,7 +122,9 @@ class TXGraphEngine {
   // Outside drill mode the first selected part's double click; in drill
   // mode a drill down on the part under the point.
   bool OnDoubleClick(TXSelectionController* selection, POINT point);
-  bool DoubleClickSelection(TXSelectionController* selection);
+  // The first selected part's double click at `point`, in the chart's
+  // coordinates as the part's frames are (the event's point is the canvas's).
+  bool DoubleClickSelection(TXSelectionController* selection, POINT point);
   // The first selected part's drill values.
   bool GetSelectionValue(TXSelectionController* selection, TXChartDrillValues& values) const;
   // The part whose group lies under the point (the innermost that has one).
@@ -169,6 +175,7 @@ class TXGraphEngine {
   TXGraphBlockFmt* m_pBlock;
   TXGraphView* m_pView = nullptr;
   std::unique_ptr<TXGraphicScene> m_scene;
+  std::shared_ptr<const void> m_life = std::make_shared<int>(0);
   std::unique_ptr<TXGraphRenderer> m_renderer;
   std::vector<std::unique_ptr<TXGraphValueLabel>> m_labels;
   TXComputedBlock m_context;

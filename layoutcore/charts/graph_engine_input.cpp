@@ -172,14 +172,14 @@ bool TXGraphEngine::OnRightClick(TXSelectionController* selection, POINT point) 
   return drill->OnChartContextMenu(selection->GetSurface(), values, &menu, point) != 0;
 }
 
-bool TXGraphEngine::DoubleClickSelection(TXSelectionController* selection) {
+bool TXGraphEngine::DoubleClickSelection(TXSelectionController* selection, POINT point) {
   TXGraphSelItem* part = FirstSelectedPart(selection);
-  return part && part->OnDoubleClick(selection, selection->GetEventPoint());
+  return part && part->OnDoubleClick(selection, point);
 }
 
 bool TXGraphEngine::OnDoubleClick(TXSelectionController* selection, POINT point) {
   TXDrillObject* drill = DrillOf(selection);
-  if (!drill) return DoubleClickSelection(selection);
+  if (!drill) return DoubleClickSelection(selection, point);
   TXChartDrillValues values;
   return DrillValuesOf(PartAt(point), values) && drill->DrillChartPart(values) != 0;
 }

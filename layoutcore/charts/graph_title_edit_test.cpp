@@ -14,6 +14,7 @@
 #include "layoutcore/charts/graph_block_fmt.h"
 #include "layoutcore/charts/graph_engine.h"
 #include "layoutcore/charts/graph_sel_item.h"
+#include "layoutcore/charts/graph_part_tracker.h"
 #include "layoutcore/charts/graph_title_edit.h"
 #include "layoutcore/charts/graph_view.h"
 #include "layoutcore/charts/graphic_scene.h"
@@ -148,6 +149,29 @@ TEST_F(ChartTitleEditTest, TypingInsideTheTitleRetitlesTheChart) {
   EXPECT_TRUE(again->OnCommand(TXGraphSelItem::kCommandApplyFormula));
   EXPECT_EQ(sales.controller->GetUndoList().GetUndoCount(), before + 1);
   EXPECT_EQ(TitleFormula(), "=\"Sales by product\"");
+}
+
+// The view hands a double click to the selected title at the clicked point
+// of the chart, not at the press that selected it.
+TEST_F(ChartTitleEditTest, ADoubleClickOnTheSelectedTitleThroughTheViewEditsIt) {
+  TXGraphTitleItem* title = TitlePart();
+  ASSERT_NE(title, nullptr);
+  // The title selected on the chart the press found.
+  TXSelectionController* selection = sales.controller->GetSelection();
+  while (selection->GetCount() > 0) selection->RemoveEntry(selection->GetCount() - 1);
+  (void)selection->AddEntry(std::make_unique<TXRefHolder>(title));
+  ASSERT_EQ(selection->GetCurrentHitItem(), chartView);
+  const RECT frame = Engine()->FindTitleElement()->GetBounds();
+  const POINT centre{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
+  TXInputDriver::Then([&] {
+    HWND e = EditorWindow();
+    ASSERT_TRUE(e);
+    TXInputDriver::Type(e, "By product");
+    TXInputDriver::Key(e, VK_RETURN);
+  });
+  EXPECT_EQ(chartView->OnDoubleClick(selection, centre, 0), 1);
+  EXPECT_EQ(TitleFormula(), "=\"By product\"");
+  EXPECT_EQ(Posted(TXGraphSelItem::kCommandFormatPart), 0);
 }
 
 TEST_F(ChartTitleEditTest, NearTheEdgeTheTitlesFormatCommandIsAskedFor) {

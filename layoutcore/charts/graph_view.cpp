@@ -27,11 +27,12 @@ const TXTextEntry kViewTexts[] = {
 
 TXGraphView::DeviceScope::DeviceScope(TXGraphEngine* engine, CGUIView* surface)
     : m_pEngine(engine), m_device(std::make_unique<TXChartSurface>(surface)) {
+  if (m_pEngine) m_engineLife = m_pEngine->GetLifeToken();
   if (m_pEngine && m_pEngine->GetScene()) m_pEngine->GetScene()->SetDevice(m_device.get());
 }
 
 TXGraphView::DeviceScope::~DeviceScope() {
-  if (m_pEngine && m_pEngine->GetScene()) m_pEngine->GetScene()->SetDevice(nullptr);
+  if (m_pEngine && !m_engineLife.expired() && m_pEngine->GetScene()) m_pEngine->GetScene()->SetDevice(nullptr);
 }
 
 TXGraphView::TXGraphView() = default;

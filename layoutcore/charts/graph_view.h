@@ -121,6 +121,7 @@ class TXGraphView : public TXElementView {
 
    private:
     TXGraphEngine* m_pEngine;
+    std::weak_ptr<const void> m_engineLife;  // the engine may go during the scope
     std::unique_ptr<TXChartSurface> m_device;
   };
 
