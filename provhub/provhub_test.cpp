@@ -111,6 +111,15 @@ struct ConversionTest : ::testing::Test {
     return doc;
   }
 
+  // The sample set with its table report file made from `r`, converted.
+  TXDocEngine* ConvertWithReport(const tx31w::Report& r) {
+    std::vector<tx31w::NamedFile> files = tx31w::SalesSet();
+    for (auto& f : files)
+      if (f.name == "SALES.E01") f.bytes = tx31w::ReportFile(r);
+    Write(files);
+    return Convert("SALES.REQ");
+  }
+
   // An SQLite database of sales and the domain "Sales" over it, with the
   // domain file's `extra` lines.
   void MakeSalesDomain(const std::string& extra) {
@@ -352,11 +361,7 @@ TEST_F(ConversionTest, BreakDefinitionsSetTheLevelsFlagsAndFooters) {
     byRegion.breakLevel = 1;
     byRegion.flagColon = c.flagColon;
     r.usages = {byRegion};
-    std::vector<tx31w::NamedFile> files = tx31w::SalesSet();
-    for (auto& f : files)
-      if (f.name == "SALES.E01") f.bytes = tx31w::ReportFile(r);
-    Write(files);
-    TXDocEngine* made = Convert("SALES.REQ");
+    TXDocEngine* made = ConvertWithReport(r);
     ASSERT_NE(made, nullptr) << c.what << ::testing::PrintToString(BoxIds());
     TXReportZoneFmt* zone = dynamic_cast<TXUserDocEngine*>(made)->GetSheetByIndex(0)->GetReport()->GetFormatRoot()->GetBodyZone();
     auto* table = dynamic_cast<TXWOBTableBlockFmt*>(zone->GetCell(0, 0, 0, 0));
@@ -404,11 +409,7 @@ TEST_F(ConversionTest, AlertersTakeWhatTheirTemplatesDefine) {
     r.templates = {templ};
     r.templateFlags = c.flags;
     r.alerters = {{0, "Revenue", "Big sale", 5, "2000", 0}};
-    std::vector<tx31w::NamedFile> files = tx31w::SalesSet();
-    for (auto& f : files)
-      if (f.name == "SALES.E01") f.bytes = tx31w::ReportFile(r);
-    Write(files);
-    TXDocEngine* made = Convert("SALES.REQ");
+    TXDocEngine* made = ConvertWithReport(r);
     ASSERT_NE(made, nullptr) << c.what << ::testing::PrintToString(BoxIds());
     _TXAlerterManager* alerters = dynamic_cast<TXUserDocEngine*>(made)->GetSheetByIndex(0)->GetReport()->GetReportSheet()->GetAlerterManager();
     TXAlerter* alerter = alerters ? alerters->FindByName("Big sale") : nullptr;
@@ -437,11 +438,7 @@ TEST_F(ConversionTest, PicturesBecomeEmbeddedObjects) {
   r.zones = {{revenue}};
   // Edges given right to left: the same rectangle.
   r.pictures = {{360, 72, 72, 216, "C:\\LOGO.BMP", "PBrush", "1", true}};
-  std::vector<tx31w::NamedFile> files = tx31w::SalesSet();
-  for (auto& f : files)
-    if (f.name == "SALES.E01") f.bytes = tx31w::ReportFile(r);
-  Write(files);
-  TXDocEngine* made = Convert("SALES.REQ");
+  TXDocEngine* made = ConvertWithReport(r);
   ASSERT_NE(made, nullptr) << ::testing::PrintToString(BoxIds());
   TXReportZoneFmt* zone = dynamic_cast<TXUserDocEngine*>(made)->GetSheetByIndex(0)->GetReport()->GetFormatRoot()->GetBodyZone();
   TXCellFmt* object = nullptr;
