@@ -414,9 +414,13 @@ void AddSortsAndFilters(TX31ConversionContext& ctx, TXBlockFmt& block, TXVariabl
   }
   TXFilterList* filters = block.GetFilterList();
   for (const TX31Usage& u : ctx.m_usages) {
-    if (u.condition.IsEmpty() || !filters) continue;
+    // A filtered variable: its condition, or the values of its list.
+    if (!filters || u.option == 0 || (u.condition.IsEmpty() && u.values.empty())) continue;
     const uint32_t v = VariableNamed(u.name, dict);
-    if (TXFilterEntry* e = v ? filters->AddEntry(v) : nullptr) e->SetCondition(u.condition);
+    TXFilterEntry* e = v ? filters->AddEntry(v) : nullptr;
+    if (!e) continue;
+    if (!u.condition.IsEmpty()) e->SetCondition(u.condition);
+    for (const TXTypedValue& value : u.values) e->AddValue(value);
   }
 }
 

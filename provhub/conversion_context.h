@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cubestore/typed_value.h"
 #include "fndkit/tx_string.h"
 #include "layoutaid/cell_style.h"
 #include "provhub/formula_translator.h"
@@ -60,8 +61,16 @@ struct TX31Usage {
   int16_t breakLevel = 0;
   int16_t sortIndex = 0;
   int32_t sortOrder = 0;
-  int32_t option = 0;
+  // The packed option words "K" (not 0: the variable is filtered) and "L".
+  uint32_t option = 0;
+  uint32_t optionL = 0;
   TXString condition;  // the filter's formula text ("" none)
+  // The values of an in-list condition, each of the condition's kind.
+  std::vector<TXTypedValue> values;
+  // The range block ("J": three longs, three shorts) and the calculation
+  // block ("H": a long, two shorts), kept as read.
+  int32_t range[6] = {0, 0, 0, 0, 0, 0};
+  int32_t calculation[3] = {0, 0, 0};
   // Display flags "8" and ":": a break made from this record without a
   // definition of its level has bit 2 unless "8" is set, bit 3 unless ":".
   bool flag8 = false;
@@ -151,6 +160,12 @@ int32_t Map31NumberFormatKind(int32_t code);
 // "hh:mm[:ss]" after a blank, as "YYYY-MM-DD[ HH:MM:SS]"; empty when the
 // text names no day or time.
 std::string Read31Date(const std::string& text, const std::string& pattern);
+
+// A value of an in-list condition by its kind: 0 a text, 1 a number, 2 a
+// date (the text in the 3.1 date format and six characters more), 3 the
+// empty value, 4 a boolean ("0" or empty false). False for a value that is
+// not of its kind.
+bool Make31ListValue(const TXString& text, int16_t kind, TXTypedValue& out);
 
 // The filter condition of a variable-usage record: "=" and the first
 // condition, and with a second operator the connective and the second.

@@ -379,6 +379,48 @@ TEST_F(ConversionTest, BreakDefinitionsSetTheLevelsFlagsAndFooters) {
   }
 }
 
+// A variable filtered by a list of values keeps the rows of those values;
+// the usage record's other blocks and its option word "L" read alongside.
+TEST_F(ConversionTest, InListFiltersKeepTheirValues) {
+  const struct {
+    const char* what;
+    int16_t kind;
+    std::vector<std::string> values;
+    std::vector<std::string> shown, hidden;
+  } cases[] = {
+      {"texts", 0, {"North"}, {"North\tChairs"}, {"South\t"}},
+      {"two texts", 0, {"North", "South"}, {"North\tChairs", "South\tTables"}, {}},
+      {"numbers of a text column match nothing", 1, {"12"}, {}, {"North\t", "South\t"}},
+  };
+  for (const auto& c : cases) {
+    tx31w::Report r;
+    r.variables = {{"Region"}, {"Product"}, {"Revenue"}};
+    tx31w::Cell region, product, revenue;
+    region.variable = 0;
+    product.variable = 1;
+    revenue.variable = 2;
+    r.zones = {{region, product, revenue}};
+    tx31w::Usage byRegion;
+    byRegion.name = "Region";
+    byRegion.filterValues = c.values;
+    byRegion.filterKind = c.kind;
+    byRegion.optionL = 0x3123;
+    byRegion.blocks = true;
+    r.usages = {byRegion};
+    TXDocEngine* made = ConvertWithReport(r);
+    ASSERT_NE(made, nullptr) << c.what << ::testing::PrintToString(BoxIds());
+    const std::string text = sandbox.Root() + "/in-list.txt";
+    ASSERT_TRUE(dynamic_cast<TXUserDocEngine*>(made)->GetSheetByIndex(0)->GetReport()->SaveAsText(text).Succeeded());
+    std::ifstream in(text, std::ios::binary);
+    std::stringstream shown;
+    shown << in.rdbuf();
+    for (const std::string& row : c.shown) EXPECT_NE(shown.str().find(row), std::string::npos) << c.what << row << shown.str();
+    for (const std::string& row : c.hidden) EXPECT_EQ(shown.str().find(row), std::string::npos) << c.what << row << shown.str();
+    TXString why;
+    EXPECT_TRUE(app->CloseDocument(made, why).Succeeded());
+  }
+}
+
 // An alerter takes the style of its template, defining only what the
 // template's flags mark: a side marked without a line takes the line away.
 TEST_F(ConversionTest, AlertersTakeWhatTheirTemplatesDefine) {

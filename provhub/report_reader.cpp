@@ -35,6 +35,7 @@ constexpr int32_t kMaxSize = 144 * 1000;
 constexpr size_t kMaxCells = 1'000'000;
 // Formula positions are 16-bit.
 constexpr int kMaxFormula = 65535;
+constexpr size_t kMaxListValues = 100000;
 
 class RecordReader {
  public:
@@ -318,11 +319,75 @@ class RecordReader {
     return true;
   }
 
+  // A packed option word: a field holding the word, or a record whose
+  // fields "0"-"5" take two bits each from bit 0 and "6" four bits from
+  // bit 12.
+  bool OptionWord(uint32_t& word) {
+    word = 0;
+    return Walk(
+        [&](char tag) {
+          if (tag < '0' || tag > '6') return true;
+          int32_t v = 0;
+          if (!Long(v)) return false;
+          const int shift = (tag - '0') * 2;
+          const uint32_t mask = tag == '6' ? 0xFu : 0x3u;
+          word = (word & ~(mask << shift)) | ((static_cast<uint32_t>(v) & mask) << shift);
+          return true;
+        },
+        [](char) { return 0; });
+  }
+
+  // Fields "0", "1", ... of a block into `out`: the first `longs` as longs,
+  // the rest as shorts.
+  bool Numbers(int32_t* out, int count, int longs) {
+    return Walk(
+        [&](char tag) {
+          const int i = tag - '0';
+          if (i < 0 || i >= count) return true;
+          if (i < longs) return Long(out[i]);
+          int16_t v = 0;
+          if (!Short(v)) return false;
+          out[i] = v;
+          return true;
+        },
+        [](char) { return 0; });
+  }
+
   // A variable-usage record: the variable's sort, break and filter.
   bool Usage() {
     TX31Usage u;
     int16_t op1 = 0, op2 = 0, connective = 0, kind = 0;
     TXString value1, value2;
+    std::vector<TXString> items;
+    int32_t option = 0;
+    // The condition block: its operators, values and kind, and in a nested
+    // record " 2" the values of an in-list condition (fields "0").
+    auto condition = [&]() {
+      return Walk(
+          [&](char tag) {
+            switch (tag) {
+              case '0': return Short(op1);
+              case '1': return Text(value1);
+              case '2': return Short(connective);
+              case '3': return Short(op2);
+              case '4': return Text(value2);
+              case '5': return Short(kind);
+              default: return true;
+            }
+          },
+          [&](char nested) {
+            if (nested != '2') return 0;
+            return Walk(
+                       [&](char tag) {
+                         if (tag != '0') return true;
+                         if (items.size() >= kMaxListValues) return false;
+                         return Text(items.emplace_back());
+                       },
+                       [](char) { return 0; })
+                       ? 1
+                       : -1;
+          });
+    };
     const bool ok = Walk(
         [&](char tag) {
           switch (tag) {
@@ -336,7 +401,11 @@ class RecordReader {
             case '2': return Short(u.breakLevel) && u.breakLevel >= 0 && u.breakLevel <= 9;
             case '3': return Short(u.sortIndex);
             case '4': return Long(u.sortOrder);
-            case 'K': return Long(u.option);
+            case 'K':
+            case 'L':
+              if (!Long(option)) return false;
+              (tag == 'K' ? u.option : u.optionL) = static_cast<uint32_t>(option);
+              return true;
             case '8':
             case ':':
               // A display flag: set unless its data is "0".
@@ -346,25 +415,21 @@ class RecordReader {
           }
         },
         [&](char nestedKind) {
-          if (nestedKind != 'I') return 0;
-          return Walk(
-                     [&](char tag) {
-                       switch (tag) {
-                         case '0': return Short(op1);
-                         case '1': return Text(value1);
-                         case '2': return Short(connective);
-                         case '3': return Short(op2);
-                         case '4': return Text(value2);
-                         case '5': return Short(kind);
-                         default: return true;
-                       }
-                     },
-                     [](char) { return 0; })
-                     ? 1
-                     : -1;
+          bool read = true;
+          switch (nestedKind) {
+            case 'I': read = condition(); break;
+            case 'J': read = Numbers(u.range, 6, 3); break;
+            case 'H': read = Numbers(u.calculation, 3, 1); break;
+            case 'K': read = OptionWord(u.option); break;
+            case 'L': read = OptionWord(u.optionL); break;
+            default: return 0;
+          }
+          return read ? 1 : -1;
         });
     if (!ok) return false;
     if (u.option != 0 && op1 != 0) u.condition = Build31Condition(u.name, op1, value1, connective, op2, value2, kind);
+    for (const TXString& item : items)
+      if (TXTypedValue value; Make31ListValue(item, kind, value)) u.values.push_back(value);  // others match nothing
     if (c.m_usages.empty()) MakePercentFormat();
     if (c.m_usages.size() >= kMaxCells) return false;
     c.m_usages.push_back(std::move(u));
@@ -669,6 +734,31 @@ std::string Read31Date(const std::string& text, const std::string& pattern) {
   char time[16];
   std::snprintf(time, sizeof time, " %02d:%02d:%02d", hour, minute, second);
   return out.str() + time;
+}
+
+bool Make31ListValue(const TXString& text, int16_t kind, TXTypedValue& out) {
+  switch (kind) {
+    case 0: out = TXTypedValue::FromString(text.str()); return true;
+    case 1: {
+      bool ok = false;
+      const double d = text.ToDouble(&ok);
+      if (ok) out = TXTypedValue::FromDouble(d);
+      return ok;
+    }
+    case 2: {
+      // The day, then six characters of a time of no use here.
+      const std::string& s = text.str();
+      if (s.size() < 6) return false;
+      const std::string day = Read31Date(s.substr(0, s.size() - 6), TXTextPool::Get(tx31::kMsgDateFormat).str());
+      if (day.size() != 10) return false;
+      out = TXTypedValue::FromDate(
+          TXMakeDateNumber(std::stoi(day.substr(0, 4)), std::stoi(day.substr(5, 2)), std::stoi(day.substr(8, 2))));
+      return true;
+    }
+    case 3: out = TXTypedValue::Empty(); return true;
+    case 4: out = TXTypedValue::FromBoolean(!text.IsEmpty() && text.str() != "0"); return true;
+    default: return false;
+  }
 }
 
 void Apply31DefinedAttributes(TXCellStyle& style, const std::string& flags) {

@@ -236,6 +236,32 @@ TEST(Readers, FilterConditions) {
     EXPECT_EQ(Build31Condition("Revenue", c.op1, c.v1, c.connective, c.op2, c.v2, c.kind), c.expected) << c.v1;
 }
 
+TEST(Readers, ListValuesByKind) {
+  const struct {
+    const char* text;
+    int16_t kind;
+    bool read;
+    TXTypedValue value;
+  } cases[] = {
+      {"North", 0, true, TXTypedValue::FromString("North")},
+      {"12.5", 1, true, TXTypedValue::FromDouble(12.5)},
+      {"12x", 1, false, {}},
+      // A date keeps its day: the six characters after it are dropped.
+      {"25/12/1996000000", 2, true, TXTypedValue::FromDate(TXMakeDateNumber(1996, 12, 25))},
+      {"25/12/1996", 2, false, {}},
+      {"31/04/1997000000", 2, false, {}},
+      {"anything", 3, true, TXTypedValue::Empty()},
+      {"1", 4, true, TXTypedValue::FromBoolean(true)},
+      {"0", 4, true, TXTypedValue::FromBoolean(false)},
+      {"x", 7, false, {}},
+  };
+  for (const auto& c : cases) {
+    TXTypedValue v = TXTypedValue::FromString("unset");
+    EXPECT_EQ(Make31ListValue(c.text, c.kind, v), c.read) << c.text;
+    if (c.read) EXPECT_TRUE(TXTypedValue::Equals(v, c.value) && v.GetKind() == c.value.GetKind()) << c.text;
+  }
+}
+
 TEST(Translator, OlderFilesRewriteArgumentsAndKeywords) {
   TX31FormulaKeywords keywords;
   const struct {

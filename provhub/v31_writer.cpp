@@ -194,6 +194,20 @@ std::string ReportFile(const Report& r) {
     if (u.filterOperator) {
       w.Long('K', 1);
       w.Open('I').Long('0', u.filterOperator).Field('1', u.filterValue).Long('5', u.filterKind).Close();
+    } else if (!u.filterValues.empty()) {
+      w.Open('K').Long('0', 1).Close();
+      w.Open('I').Long('5', u.filterKind).Open('2');
+      for (const std::string& v : u.filterValues) w.Field('0', v);
+      w.Close().Close();
+    }
+    if (u.optionL) {
+      w.Open('L');
+      for (int i = 0; i < 7; ++i) w.Long(static_cast<char>('0' + i), (u.optionL >> (2 * i)) & (i == 6 ? 0xF : 0x3));
+      w.Close();
+    }
+    if (u.blocks) {
+      w.Open('J').Long('0', 1).Long('1', 2).Long('2', 3).Long('3', 4).Long('4', 5).Long('5', 6).Close();
+      w.Open('H').Long('0', 7).Long('1', 8).Long('2', 9).Close();
     }
     w.Close();
   }

@@ -97,6 +97,13 @@ struct Usage {
   int16_t filterKind = 0;
   // Display flag ":" (a break of its own without bit 3).
   bool flagColon = false;
+  // An in-list filter: its values (of the kind filterKind), the option word
+  // "K" then written as a record of its fields.
+  std::vector<std::string> filterValues;
+  // The option word "L" (a record of fields "0"-"6"), and the range and
+  // calculation blocks, written when set.
+  uint32_t optionL = 0;
+  bool blocks = false;
 };
 
 struct Alerter {
