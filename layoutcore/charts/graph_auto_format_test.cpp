@@ -2,7 +2,6 @@
 // applied option by option, and the outside wizard as the loader serves it.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "layoutcore/charts/chart_fixture_testing.h"
@@ -10,6 +9,7 @@
 #include "layoutcore/charts/graph_components.h"
 #include "layoutcore/charts/graph_serie.h"
 #include "modloader/module_loader.h"
+#include "modloader/shipped_modules_testing.h"
 #include "widgetkit/user_agent.h"
 
 namespace {
@@ -105,14 +105,8 @@ TEST_F(AutoFormatTest, TheWizardAppliesWhatTheUserConfirms) {
   TXGraphBlockFmt* made = Make({2, 4, 5});
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->RunAutoFormatWizard(), 0) << "no wizard";
-  std::ifstream shipped(TXModuleLoader::DefaultConfigurationPath().str());
-  std::string line, wizardLine;
-  while (std::getline(shipped, line))
-    if (line.rfind("DOCWIZ_CHARTAUTOFORMAT", 0) == 0) wizardLine = line;
-  ASSERT_FALSE(wizardLine.empty());
   TXModuleLoader loader;
-  ASSERT_TRUE(loader.ParseConfiguration(wizardLine + "\n").Succeeded());
-  ASSERT_TRUE(loader.Start().Succeeded());
+  ASSERT_TRUE(TXStartShippedEngines(loader, {"DOCWIZ_CHARTAUTOFORMAT"}));
   EXPECT_EQ(made->RunAutoFormatWizard(), 0) << "cancelled";
   EXPECT_EQ(made->GetType(), 0);
   TXUserAgent::Get().Script(TXScriptedAnswer{TXQuestionKind::OutsideDialog, 0, "TXChartAutoFormatWizard", 1,

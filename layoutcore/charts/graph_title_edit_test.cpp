@@ -49,7 +49,9 @@ class ChartTitleEditTest : public ::testing::Test {
     dict = sales.report->GetDataManager()->GetDictionary();
     TXArrayULong list;
     for (const char* v : {"Product", "Revenue"}) list.Add(dict->FindByName(v));
-    chart = sales.report->BuildChartBlock(list, POINT{150, 4000}, nullptr, nullptr);
+    // Below the default table, which ends near 4,900: where the two overlap
+    // a press finds the table, laid over the chart.
+    chart = sales.report->BuildChartBlock(list, POINT{150, 6000}, nullptr, nullptr);
     ASSERT_NE(chart, nullptr);
     ASSERT_TRUE(sales.report->ShowChartParts(chart, 1, 1).Succeeded());
     ASSERT_TRUE(canvas.CreateEx(0, nullptr, "", WS_VISIBLE, 0, 0, 800, 1200, nullptr, 0));
@@ -151,26 +153,32 @@ TEST_F(ChartTitleEditTest, TypingInsideTheTitleRetitlesTheChart) {
   EXPECT_EQ(TitleFormula(), "=\"Sales by product\"");
 }
 
-// The view hands a double click to the selected title at the clicked point
-// of the chart, not at the press that selected it.
-TEST_F(ChartTitleEditTest, ADoubleClickOnTheSelectedTitleThroughTheViewEditsIt) {
-  TXGraphTitleItem* title = TitlePart();
-  ASSERT_NE(title, nullptr);
-  // The title selected on the chart the press found.
+// A press on the title selects it; the double click that follows reaches
+// it through the view at the clicked point of the chart, and the typed
+// text retitles the chart.
+TEST_F(ChartTitleEditTest, APressAndADoubleClickOnTheTitleEditIt) {
   TXSelectionController* selection = sales.controller->GetSelection();
-  while (selection->GetCount() > 0) selection->RemoveEntry(selection->GetCount() - 1);
-  (void)selection->AddEntry(std::make_unique<TXRefHolder>(title));
-  ASSERT_EQ(selection->GetCurrentHitItem(), chartView);
+  ASSERT_TRUE(selection->GetCount() > 0);
+  // The chart's top-left on the view: the press's point less its place in
+  // the chart.
+  const POINT origin{selection->GetEventPoint().x - selection->GetPressedHit().GetPoint().x,
+                     selection->GetEventPoint().y - selection->GetPressedHit().GetPoint().y};
   const RECT frame = Engine()->FindTitleElement()->GetBounds();
-  const POINT centre{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
+  const POINT centre{origin.x + (frame.left + frame.right) / 2, origin.y + (frame.top + frame.bottom) / 2};
+  (void)sales.controller->OnButtonDown(&view, centre, TXKeyState(MK_LBUTTON));
+  (void)sales.controller->OnButtonUp(&view, centre, centre, TXKeyState());
+  auto* holder = selection->GetCount() > 0 ? dynamic_cast<TXRefHolder*>(selection->GetSelectedItem(0)) : nullptr;
+  ASSERT_NE(holder, nullptr);
+  EXPECT_EQ(holder->GetKeyText().str(), "Chart Title");
+  ASSERT_EQ(selection->GetCurrentHitItem(), chartView);
   TXInputDriver::Then([&] {
     HWND e = EditorWindow();
     ASSERT_TRUE(e);
-    TXInputDriver::Type(e, "By product");
+    TXInputDriver::Type(e, "Sales by product");
     TXInputDriver::Key(e, VK_RETURN);
   });
-  EXPECT_EQ(chartView->OnDoubleClick(selection, centre, 0), 1);
-  EXPECT_EQ(TitleFormula(), "=\"By product\"");
+  (void)sales.controller->OnDoubleClick(&view, centre, TXKeyState(MK_LBUTTON));
+  EXPECT_EQ(TitleFormula(), "=\"Sales by product\"");
   EXPECT_EQ(Posted(TXGraphSelItem::kCommandFormatPart), 0);
 }
 

@@ -1,5 +1,6 @@
 // The chart view's commands in a report made by the report engine that the
-// module loader started, as the program runs them on a selected chart:
+// module loader started (and the auto-format wizard the shipped
+// configuration names), as the program runs them on a selected chart:
 // each is one undo step named by its text, and does what it says.
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/model/report_fmt.h"
 #include "layoutcore/render/cell_position.h"
+#include "modloader/shipped_modules_testing.h"
 #include "widgetkit/dialog_driver.h"
 #include "widgetkit/draw/gui_view.h"
 #include "widgetkit/key_state.h"
@@ -32,6 +34,7 @@ class LoadedChartViewTest : public ::testing::Test {
     TXWidgetKit::ResetForTests();
     TXUserAgent::Get().SetLogSink([](const TXString&) {});
     ASSERT_TRUE(sales.Ready());
+    ASSERT_TRUE(TXStartShippedEngines(wizard, {"DOCWIZ_CHARTAUTOFORMAT"}));
     InitSharedGraphicContexts();
     canvas.AttachSurface(&page);
     canvas.SetWindow(reinterpret_cast<HWND>(1));
@@ -48,6 +51,7 @@ class LoadedChartViewTest : public ::testing::Test {
     sales.controller->GetSelection()->Clear();
     (void)sales.controller->DetachView(&canvas);
     TermSharedGraphicContexts();
+    wizard.Stop();
     TXWidgetKit::ResetForTests();
   }
   // The chart computed, laid out and painted, then selected as a whole;
@@ -76,6 +80,7 @@ class LoadedChartViewTest : public ::testing::Test {
   }
 
   LoadedSalesReport sales;
+  TXModuleLoader wizard;
   TXRecordingSurface page;
   CGUIView canvas;  // goes before the surface it draws on
   TXGraphBlockFmt* chart = nullptr;
@@ -107,7 +112,15 @@ TEST_F(LoadedChartViewTest, EachCommandIsOneStepNamedByItsText) {
          d.PressOK();
        },
        TXGraphAxesDlg::kTemplateId, [](TXGraphBlockFmt& c) { return c.GetAxis(0, 0)->m_nVisible == 0; }},
-      {35231, "Format chart", nullptr,
+      // The wizard's user confirms a pie.
+      {TXGraphView::kCommandAutoFormat, "Format chart",
+       [](TXGraphBlockFmt& c) {
+         c.SetType(0);
+         TXUserAgent::Get().Script(
+             TXScriptedAnswer{TXQuestionKind::OutsideDialog, 0, "TXChartAutoFormatWizard", 1, "type=3", nullptr});
+       },
+       nullptr, 0, [](TXGraphBlockFmt& c) { return c.GetType() == 3; }},
+      {35231, "Format chart", [](TXGraphBlockFmt& c) { c.SetType(0); },
        [](TXDialogDriver& d) {
          EXPECT_TRUE(d.Click(1019));  // the pie, on the options page
          d.PressOK();
