@@ -1,5 +1,6 @@
 #include "layoutcore/interact/edit_commands.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "calcweave/block_descr.h"
@@ -66,6 +67,7 @@ constexpr uint32_t kActionRemoveFilter = 21075;
 constexpr uint32_t kActionInsertBreak = 21078;
 constexpr uint32_t kActionVariables = 21082;
 constexpr uint32_t kActionQuickSort = 21083;
+constexpr uint32_t kActionQuickSortByPlace = 21084;
 constexpr uint32_t kActionAlerters = 21104;
 constexpr uint32_t kActionBlockOptions = 21067;
 constexpr uint32_t kActionSorts = 21085;
@@ -156,7 +158,10 @@ TXSuccess TXEditCommands::CommitFormulaBar() {
   TXVariableDictionnary* dict = block->GetDictionary();
   if (!dict) return TXSuccess::Failure();
   TXFormulaError err;
-  if (dict->CheckFormula(text.str(), err).Failed()) {
+  // A running in-place editor keeps the focus: the text is not checked
+  // against the bar (whose range it would select), only compiled below.
+  const bool editing = m_pSelection && m_pSelection->GetRunningEditor();
+  if (!editing && dict->CheckFormula(text.str(), err).Failed()) {
     (void)TXMessageBoxByIdWithText(kTextParseFailed, TXTextPool::Get(kTextParseFailed));
     bar->SetFocus();
     bar->SetSelection(err.m_begin, err.m_end);
@@ -450,18 +455,23 @@ TXSuccess TXEditCommands::RedefineVariable() {
 }
 
 // The variables the dictionary offers its dialog: every one it knows.
-TXSuccess TXEditCommands::ShowChosenVariable(uint32_t action, bool clearAlerters) {
+TXSuccess TXEditCommands::ShowChosenVariable(uint32_t action) {
   TXCellFmt* cell = SingleCell();
   TXBlockFmt* block = BlockOf(cell);
   TXVariableDictionnary* dict = block ? block->GetDictionary() : nullptr;
   if (!dict) return TXSuccess::Failure();
   const uint32_t chosen = TXRunVariableDialog(dict->GetVariables(), cell->GetVariable());
   if (!chosen) return TXSuccess::Failure();
+  return PutVariable(cell, block, chosen, action, false);
+}
+
+TXSuccess TXEditCommands::PutVariable(TXCellFmt* cell, TXBlockFmt* block, uint32_t variable, uint32_t action,
+                                      bool clearAlerters) {
   Action bracket(GetReport(), action);
   block->NotifyCellChange(cell, 0);
-  if (cell->SetVariable(chosen, false).Failed()) return TXSuccess::Failure();
-  if (clearAlerters) cell->SetAlerterList(TXArrayAlerterInfo());
+  if (cell->SetVariable(variable, false).Failed()) return TXSuccess::Failure();
   block->NotifyCellChange(cell, 1);
+  if (clearAlerters) cell->SetAlerterList(TXArrayAlerterInfo());
   TXBlockFmt::PropagateChangeLevel(block, TXBlockFmt::kLevelContent);
   bracket.Keep();
   return TXSuccess::Success();
@@ -469,29 +479,90 @@ TXSuccess TXEditCommands::ShowChosenVariable(uint32_t action, bool clearAlerters
 
 TXSuccess TXEditCommands::EditCellVariable() {
   Refill();
-  return ShowChosenVariable(kActionFormula, false);
+  return ShowChosenVariable(kActionFormula);
 }
 
+// The data manager's dialog over the report's dictionary: on the single
+// cell's variable (its block's dimensions given along), else on none.
 TXSuccess TXEditCommands::EditVariables() {
   Refill();
-  if (SingleCell()) return ShowChosenVariable(kActionVariables, true);
   _TXReport* report = GetReport();
+  TXCellFmt* cell = SingleCell();
+  TXBlockFmt* block = BlockOf(cell);
   TXVariableDictionnary* dict = report ? report->GetVariableDictionary() : nullptr;
+  if (!dict && block) dict = block->GetDictionary();
   if (!dict) return TXSuccess::Failure();
-  (void)TXRunVariableDialog(dict->GetVariables(), 0);  // without a cell, nothing shows the choice
-  return TXSuccess::Success();
+  std::vector<uint32_t> dimensions;
+  if (const auto* grid = dynamic_cast<const TXReportBlockFmt*>(block)) {
+    std::vector<TXCellFmt*> cells;
+    grid->CollectCells(cells, false);
+    for (const TXCellFmt* c : cells)
+      if (const TXVariableEntry* e = dict->GetEntry(c->GetVariable());
+          e && e->GetType() == 0 && std::find(dimensions.begin(), dimensions.end(), c->GetVariable()) == dimensions.end())
+        dimensions.push_back(c->GetVariable());
+  }
+  const size_t known = dict->GetVariables().size();
+  const TXVariableDialogOutcome outcome = TXRunVariableDialog(*dict, block ? cell->GetVariable() : 0, dimensions);
+  TXSuccess result = TXSuccess::Success();
+  if (block && outcome.variable) {
+    result = PutVariable(cell, block, outcome.variable, kActionVariables, true);
+  } else if (dict->GetVariables().size() != known) {
+    // New variables that nothing shows yet: still a step of their own.
+    Action bracket(report, kActionVariables);
+    bracket.Keep();
+  }
+  if (outcome.dataChanged && report) {
+    report->SetModified(1);
+    TXBlockFmt* asking = block ? block : report->GetFormatRoot();
+    if (asking) (void)asking->ForwardToReport(1);  // without a report nothing is owed
+    (void)report->RefreshViews(0);                 // a failed pass keeps the level for the next one
+  }
+  return result;
 }
 
-TXSuccess TXEditCommands::QuickSort() {
+TXBlockFmt* TXEditCommands::InitQuickSort(TXSortsDlgData& data, int& item) {
   Refill();
   TXCellFmt* cell = SingleCell();
   TXBlockFmt* block = BlockOf(cell);
-  if (m_nKind != 4 || !cell || !block) return TXSuccess::Failure();
-  const int item = block->FindItemOfVariable(cell->GetVariable());
+  if (m_nKind != 4 || !cell || !block) return nullptr;
+  item = block->FindItemOfVariable(cell->GetVariable());
+  return data.Init(block, cell->GetVariable(), item).Succeeded() ? block : nullptr;
+}
+
+TXSuccess TXEditCommands::QuickSort() {
   TXSortsDlgData data;
-  if (data.Init(block, cell->GetVariable(), item).Failed()) return TXSuccess::Failure();
+  int item = -1;
+  TXBlockFmt* block = InitQuickSort(data, item);
+  if (!block) return TXSuccess::Failure();
   Action action(GetReport(), kActionQuickSort);
   if (data.AddSortIfAllowed(block->GetItemAxis(item), nullptr).Failed()) return TXSuccess::Failure();
+  data.Apply(0);  // keeps the action
+  return TXSuccess::Success();
+}
+
+TXSuccess TXEditCommands::CanQuickSort() {
+  TXSortsDlgData data;
+  int item = -1;
+  return TXSuccess::From(InitQuickSort(data, item) != nullptr);
+}
+
+// Descending, without the ranking question. In a crosstab the cell's place
+// tells the axis: a cell of the column captions (a header row part over an
+// inner column part) sorts axis 1.
+TXSuccess TXEditCommands::QuickSortByPlace() {
+  TXSortsDlgData data;
+  int item = -1;
+  TXBlockFmt* block = InitQuickSort(data, item);
+  if (!block) return TXSuccess::Failure();
+  int axis = block->GetItemAxis(item);
+  if (block->IsCrosstabLike()) {
+    TXCellPlace place;
+    const auto* grid = dynamic_cast<const TXReportBlockFmt*>(block);
+    if (!grid || grid->LocateCell(place, SingleCell()).Failed()) return TXSuccess::Failure();
+    axis = place.rowPart == 1 && place.columnPart == 2 ? 1 : 0;
+  }
+  Action action(GetReport(), kActionQuickSortByPlace);
+  if (data.AddSort(axis, nullptr).Failed()) return TXSuccess::Failure();
   data.Apply(0);  // keeps the action
   return TXSuccess::Success();
 }

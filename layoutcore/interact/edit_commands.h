@@ -29,6 +29,7 @@ class TXBlockFmt;
 class TXCellFmt;
 class TXCellPosition;
 class TXSectionFmt;
+class TXSortsDlgData;
 class TXSelectionController;
 class _TXReport;
 
@@ -96,6 +97,9 @@ class TXEditCommands : public TXFirst {
   // selected cells (a single cell's variable is the current one); fails
   // without a block.
   TXSuccess EditSorts();
+  // 34916: the data manager's variable dialog on the report's dictionary
+  // (on the single cell's variable, which becomes the one chosen); new
+  // variables alone still leave a step; changed data recomputes the views.
   TXSuccess EditVariables();
   // 35014 on a filtered variable: the block's filter on the single cell's
   // variable goes (no recompute).
@@ -116,6 +120,17 @@ class TXEditCommands : public TXFirst {
   void SetPopupPosition(POINT at) { m_popup = at; }
   POINT GetPopupPosition() const { return m_popup; }
 
+  // Whether a quick sort could be made on the selected part's variable
+  // (the sorts data object's answer); nothing changes.
+  TXSuccess CanQuickSort();
+  // A quick descending sort on the selected part's variable, in one step
+  // (21084); in a crosstab on the axis of the cell's place: a column
+  // caption sorts the columns.
+  TXSuccess QuickSortByPlace();
+  TXSuccess Reserved1() { return TXSuccess::Success(); }
+  TXSuccess Reserved2() { return TXSuccess::Success(); }
+  TXSuccess Reserved3() { return TXSuccess::Success(); }
+
   const std::vector<TXFirst*>& GetSelectedObjects() const { return m_objects; }
 
  private:
@@ -127,12 +142,18 @@ class TXEditCommands : public TXFirst {
   TXPtrArrayOf<TXFirst> Items() const;
   TXBlockFmt* BlockOf(const TXCellFmt* cell) const;
   TXSuccess RunPrompt(int mode, uint32_t action);
+  // The sorts data object of the selected part's variable (its item index
+  // in `item`); the part's block, null when there is none or it failed.
+  TXBlockFmt* InitQuickSort(TXSortsDlgData& data, int& item);
   // The cell shows the variable (the block's structure follows), in user
   // action 21091, kept; level 6 on the block.
   TXSuccess ShowVariable(TXCellFmt* cell, TXBlockFmt* block, uint32_t variable);
   // The variable dialog on the single cell's variable; the chosen one
   // becomes the cell's, in one user action.
-  TXSuccess ShowChosenVariable(uint32_t action, bool clearAlerters);
+  TXSuccess ShowChosenVariable(uint32_t action);
+  // The cell shows the variable (its alerters cleared when asked), in user
+  // action `action`, kept; level 6 on the block.
+  TXSuccess PutVariable(TXCellFmt* cell, TXBlockFmt* block, uint32_t variable, uint32_t action, bool clearAlerters);
 
   TXSelectionController* m_pSelection = nullptr;
   int m_nKind = 0;

@@ -78,6 +78,14 @@ class EditCommandsTest : public TXEditFixture {
     return objects;
   }
   TXCellFmt* SelectedCell() { return Selected().empty() ? nullptr : dynamic_cast<TXCellFmt*>(Selected()[0]); }
+  // Revenue by Country down the side and Region across, below the table.
+  TXWOBMatrixBlockFmt* AddCrosstab() {
+    TXArrayULong rows, columns, body;
+    rows.Add(vars[1]);
+    columns.Add(vars[0]);
+    body.Add(vars[4]);
+    return report.BuildCrosstabBlock(rows, columns, body, POINT{150, 9000}, nullptr, nullptr, nullptr);
+  }
 
   TXWOBTableBlockFmt* table = nullptr;
 };
@@ -368,11 +376,7 @@ TEST_F(EditCommandsTest, TheTableMenuSendsItsOwnFormatCommand) {
 // A crosstab's menu sends its own format command (34844) where the
 // table's sends 34922.
 TEST_F(EditCommandsTest, TheCrosstabMenuSendsItsOwnFormatCommand) {
-  TXArrayULong rows, columns, body;
-  rows.Add(vars[1]);
-  columns.Add(vars[0]);
-  body.Add(vars[4]);
-  TXWOBMatrixBlockFmt* crosstab = report.BuildCrosstabBlock(rows, columns, body, POINT{150, 9000}, nullptr, nullptr, nullptr);
+  TXWOBMatrixBlockFmt* crosstab = AddCrosstab();
   ASSERT_NE(crosstab, nullptr);
   (void)Rows();
   TXElementView* view = nullptr;
@@ -428,6 +432,81 @@ TEST_F(EditCommandsTest, TheVariableDialogsChangeTheCellOrItsDefinition) {
   EXPECT_EQ(data.dictionary.GetEntry(half)->m_formulaText, "=<Revenue> / 4");
 }
 
+// 34916: the variable dialog on the report's dictionary. A chosen variable
+// becomes the single cell's (its alerters cleared); variables defined in
+// the dialog alone still leave a step; without a single cell a choice
+// shows nowhere; changed data marks the report modified.
+TEST_F(EditCommandsTest, TheVariablesDialogShowsTheChoiceOrKeepsTheNewVariables) {
+  TXFormulaError err;
+  const uint32_t half = data.dictionary.CreateFormulaVariable("=<Revenue> / 2", "Half", err);
+  ASSERT_NE(half, 0u);
+  TXEditCommands& edit = *controller->GetRootItemView()->GetCommandHandler()->GetEditCommands();
+  const auto named = [&](const char* name) {
+    for (uint32_t v : data.dictionary.GetVariables())
+      if (data.dictionary.GetEntry(v)->m_name == TXString(name)) return v;
+    return uint32_t{0};
+  };
+  struct Case {
+    const char* what;
+    bool onCell;
+    int answer;  // -1: Half
+    const char* text;
+    bool step;
+    bool showsHalf;
+    const char* defined;
+  } cases[] = {
+      {"cancelled", true, 0, "", false, false, nullptr},
+      {"a variable defined, none chosen", true, 0, "define Fourth =<Revenue> / 4", true, false, "Fourth"},
+      {"a definition the dictionary refuses", true, 0, "define Broken =<Revenue> /", false, false, nullptr},
+      {"not a variable of the dictionary", true, 999999, "", false, false, nullptr},
+      {"no cell: the choice shows nowhere", false, -1, "", false, false, nullptr},
+      {"chosen, with a definition", true, -1, "define Third =<Revenue> / 3", true, true, "Third"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(ClickCell(vars[4], 0));
+    TXCellFmt* cell = SelectedCell();
+    ASSERT_NE(cell, nullptr);
+    TXArrayAlerterInfo alerted;
+    alerted.Add(TXAlerterInfo(7));
+    cell->SetAlerterList(alerted);
+    const uint32_t before = cell->GetVariable();
+    if (!c.onCell) controller->GetSelection()->Clear();
+    TXUserAgent::Get().ClearLog();
+    TXUserAgent::Get().Script({TXQuestionKind::OutsideDialog, 0, "TXVariableDialog",
+                               c.answer < 0 ? static_cast<int>(half) : c.answer, c.text, {}});
+    EXPECT_EQ(ExpectOneStep(c.step, [&] { return edit.EditVariables().Succeeded() ? 1 : 0; }), 1);
+    const auto log = TXUserAgent::Get().GetLog();
+    ASSERT_EQ(log.size(), 1u);
+    // The dialog starts on the cell's variable and knows the block's
+    // dimensions (Country and the captions' texts), not its measure.
+    const std::string asked = log[0].question.text.str();
+    if (c.onCell) {
+      EXPECT_EQ(asked.rfind("variable " + std::to_string(before) + "; dimensions " + std::to_string(vars[1]) + " ", 0), 0u)
+          << asked;
+      EXPECT_EQ(asked.find(" " + std::to_string(vars[4]) + " "), std::string::npos) << asked;
+    } else {
+      EXPECT_EQ(asked, "variable 0; dimensions");
+    }
+    EXPECT_EQ(cell->GetVariable(), c.showsHalf ? half : before);
+    EXPECT_EQ(cell->GetAlerterCount(), c.showsHalf ? 0 : 1);
+    if (c.defined) EXPECT_NE(named(c.defined), 0u);
+    if (c.showsHalf) {  // back to Revenue for the next case
+      ASSERT_TRUE(ClickCell(half, 0));
+      TXUserAgent::Get().Script({TXQuestionKind::OutsideDialog, 0, "TXVariableDialog", static_cast<int>(vars[4]), {}, {}});
+      ASSERT_TRUE(edit.EditVariables().Succeeded());
+    }
+  }
+  EXPECT_EQ(named("Broken"), 0u);
+  // Changed data: the report is modified and laid out again, no step.
+  ASSERT_TRUE(ClickCell(vars[4], 0));
+  report.SetModified(0);
+  TXUserAgent::Get().Script({TXQuestionKind::OutsideDialog, 0, "TXVariableDialog", 0, "data changed", {}});
+  EXPECT_EQ(ExpectOneStep(false, [&] { return edit.EditVariables().Succeeded() ? 1 : 0; }), 1);
+  EXPECT_EQ(report.IsModified(), 1);
+  EXPECT_EQ(report.GetFormatRoot()->GetChangeLevel(), 0);  // computed and laid out
+}
+
 // 34889: a quick ascending sort on the clicked column, one step.
 TEST_F(EditCommandsTest, QuickSortSortsTheColumnAscending) {
   ASSERT_TRUE(ClickCell(vars[4], 0));
@@ -439,6 +518,62 @@ TEST_F(EditCommandsTest, QuickSortSortsTheColumnAscending) {
                              [](const std::string& a, const std::string& b) { return std::stod(a) < std::stod(b); }));
   ASSERT_TRUE(ClickCell(vars[4], 0));
   EXPECT_EQ(Update(34889).m_bEnabled, 0);  // sorted already
+}
+
+// The quick sorts no command calls: the test changes nothing; the sort by
+// place is descending, and in a crosstab takes the axis of the clicked
+// caption (Region across the top sorts the columns, Country down the side
+// the rows).
+TEST_F(EditCommandsTest, TheQuickSortByPlaceSortsTheAxisOfTheCaption) {
+  // The views (and their handlers) are made anew by each layout.
+  const auto edit = [&]() -> TXEditCommands& {
+    return *controller->GetRootItemView()->GetCommandHandler()->GetEditCommands();
+  };
+  controller->GetSelection()->Clear();
+  edit().SetSelectionKind(0);
+  EXPECT_TRUE(edit().CanQuickSort().Failed());
+  ASSERT_TRUE(ClickCell(vars[1], 0));
+  edit().SetSelectionKind(4);
+  EXPECT_EQ(ExpectOneStep(false, [&] { return edit().CanQuickSort().Succeeded() ? 1 : 0; }), 1);
+  EXPECT_EQ(table->GetSortList(0)->GetSize(), 0);
+  EXPECT_EQ(ExpectOneStep(true, [&] { return edit().QuickSortByPlace().Succeeded() ? 1 : 0; }), 1);
+  std::vector<std::string> countries;
+  for (const auto& row : Rows())
+    if (row.size() == 2 && row[0] != "Country" && !row[0].empty() && (countries.empty() || countries.back() != row[0]))
+      countries.push_back(row[0]);  // a section's lines show their country
+  ASSERT_EQ(countries.size(), 6u);
+  EXPECT_TRUE(std::is_sorted(countries.rbegin(), countries.rend()));
+
+  TXWOBMatrixBlockFmt* crosstab = AddCrosstab();
+  ASSERT_NE(crosstab, nullptr);
+  // Clicks over the crosstab's view until a cell of the variable is selected.
+  const auto clickIn = [&](uint32_t variable) {
+    (void)Rows();
+    TXViewItem* view = nullptr;
+    controller->GetRootItemView()->GetOutlineHelper()->ForEach([&](TXReportPage* zone) {
+      for (int i = 0; i < zone->GetItemCount(); ++i)
+        if (auto* v = dynamic_cast<TXElementView*>(zone->GetItem(i)); v && v->GetModelObject() == crosstab) view = v;
+    });
+    for (int y = 20; view && y < view->GetHeight(); y += 60)
+      for (int x = 20; x < view->GetWidth(); x += 150) {
+        controller->GetSelection()->Clear();
+        (void)controller->OnButtonDown(&window, POINT{200 + view->GetX() + x, 200 + view->GetY() + y},
+                                       TXKeyState(MK_LBUTTON));
+        if (TXCellFmt* cell = SelectedCell(); cell && cell->GetVariable() == variable && Selected().size() == 1)
+          return true;
+      }
+    return false;
+  };
+  for (int axis : {1, 0}) {
+    SCOPED_TRACE(axis);
+    ASSERT_TRUE(clickIn(axis == 1 ? vars[0] : vars[1]));
+    edit().SetSelectionKind(4);
+    EXPECT_EQ(ExpectOneStep(true, [&] { return edit().QuickSortByPlace().Succeeded() ? 1 : 0; }), 1);
+    const TXSortDescrList* sorts = crosstab->GetSortList(axis);
+    ASSERT_EQ(sorts->GetSize(), 1);
+    EXPECT_EQ(sorts->GetAt(0)->GetVariable(), axis == 1 ? vars[0] : vars[1]);
+    EXPECT_NE(sorts->GetAt(0)->m_nDirection, 0);
+  }
 }
 
 // 35247: a new variable of the clicked cell's, which the cell then shows;

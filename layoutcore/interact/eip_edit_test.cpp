@@ -9,13 +9,17 @@
 #include <functional>
 #include <memory>
 
+#include "layoutcore/interact/edit_commands.h"
+#include "layoutcore/interact/item_view.h"
 #include "layoutcore/interact/report_controller.h"
+#include "layoutcore/interact/selection_command_handler.h"
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/render/sample_report_testing.h"
 #include "mfc/wnd.h"
 #include "widgetkit/bar_controls.h"
 #include "widgetkit/draw/gui_view.h"
+#include "widgetkit/user_agent.h"
 #include "win32/gdi/gdi.h"
 #include "win32/gdi/surface.h"
 #include "win32/hook.h"
@@ -296,6 +300,44 @@ TEST_F(CellEditTest, EscapeRestoresTheBarAndAPressInTheViewCommits) {
   EXPECT_EQ(controller->OnDoubleClick(&view, titleCentre, TXKeyState(MK_LBUTTON)), 1);
   EXPECT_EQ(Posted(TXEIPEdit::kCommandApplyFormulaBar), 1);
   EXPECT_EQ(EditorWindow(), nullptr);
+}
+
+// The bar's apply while the editor runs does not check the text against
+// the bar (that would take the focus and select in the bar): a text that
+// does not read is refused as a formula. Without the editor it is the
+// parse message with the faulty range selected.
+TEST_F(CellEditTest, AnApplyDuringTheEditIsRefusedWithoutSelectingInTheBar) {
+  const POINT titleCentre{1200, 400};
+  (void)controller->OnButtonDown(&view, titleCentre, TXKeyState(MK_LBUTTON));
+  (void)controller->OnButtonUp(&view, titleCentre, titleCentre, TXKeyState());
+  TXEditCommands& edit = *controller->GetRootItemView()->GetCommandHandler()->GetEditCommands();
+  const uint32_t shown = title->GetVariable();
+  const auto apply = [&](bool& failed) {
+    bar->SetText("=<Revenue> +");
+    bar->SetSelection(0, 0);
+    TXUserAgent::Get().ClearLog();
+    failed = edit.CommitFormulaBar().Failed();
+  };
+  bool failed = false;
+  std::vector<TXAnswerRecord> asked;
+  Then([&] {
+    apply(failed);
+    asked = TXUserAgent::Get().GetLog();
+    TXInputDriver::Key(EditorWindow(), VK_ESCAPE);
+  });
+  EXPECT_EQ(controller->OnDoubleClick(&view, titleCentre, TXKeyState(MK_LBUTTON)), 1);
+  EXPECT_TRUE(failed);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].question.templateId, static_cast<int>(TXEditCommands::kTextFormulaRefused));
+  EXPECT_EQ(bar->GetSelectionEnd(), 0);
+  EXPECT_EQ(title->GetVariable(), shown);
+  apply(failed);
+  EXPECT_TRUE(failed);
+  asked = TXUserAgent::Get().GetLog();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].question.templateId, static_cast<int>(TXEditCommands::kTextParseFailed));
+  EXPECT_GT(bar->GetSelectionEnd(), 0);
+  EXPECT_EQ(title->GetVariable(), shown);
 }
 
 TEST_F(CellEditTest, TheReportViewGoingAwayDuringAnEditLeavesNothingBehind) {

@@ -1,6 +1,8 @@
 #include "dataforge/dictionary/variable_dialogs.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "dataforge/dictionary/formula_error.h"
 #include "dataforge/dictionary/variable_chooser.h"
@@ -33,6 +35,39 @@ uint32_t TXChooseVariable(const TXVariableDictionnary& dict, const std::vector<u
 
 uint32_t TXRunVariableDialog(const std::vector<uint32_t>& offered, uint32_t start) {
   return AskForVariable("TXVariableDialog", TXString::Formatted("variable %u", static_cast<uint64_t>(start)), offered);
+}
+
+TXVariableDialogOutcome TXRunVariableDialog(TXVariableDictionnary& dict, uint32_t start,
+                                            const std::vector<uint32_t>& dimensions) {
+  TXString text = TXString::Formatted("variable %u; dimensions", static_cast<uint64_t>(start));
+  for (uint32_t v : dimensions) text += TXString::Formatted(" %u", static_cast<uint64_t>(v));
+  TXQuestion q;
+  q.kind = TXQuestionKind::OutsideDialog;
+  q.className = "TXVariableDialog";
+  q.text = text;
+  q.defaultAnswer = 0;
+  TXString done;
+  const int answer = TXUserAgent::Get().Ask(q, nullptr, &done);
+  TXVariableDialogOutcome outcome;
+  const std::string lines = done.str();
+  for (size_t at = 0; at < lines.size();) {
+    size_t end = lines.find('\n', at);
+    if (end == std::string::npos) end = lines.size();
+    const std::string line = lines.substr(at, end - at);
+    at = end + 1;
+    static constexpr std::string_view kDefine = "define ";
+    if (line == "data changed") {
+      outcome.dataChanged = true;
+    } else if (line.compare(0, kDefine.size(), kDefine) == 0) {
+      const size_t blank = line.find(' ', kDefine.size());
+      if (blank == std::string::npos) continue;
+      TXFormulaError err;
+      (void)dict.CreateFormulaVariable(line.substr(blank + 1),
+                                       TXString(line.substr(kDefine.size(), blank - kDefine.size())), err);
+    }
+  }
+  if (answer > 0 && dict.Contains(static_cast<uint32_t>(answer))) outcome.variable = static_cast<uint32_t>(answer);
+  return outcome;
 }
 
 bool TXRedefineVariable(TXVariableDictionnary& dict, uint32_t variable) {
