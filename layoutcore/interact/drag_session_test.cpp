@@ -426,6 +426,30 @@ TEST_F(DropTest, TheAreaUnderTheMouseIsMarkedWhileADragPassesOverAFreeFormView) 
   EXPECT_EQ(pixel(regionArea), regionBefore);
 }
 
+// Marks are inverted: a drag that passes over the free-form view and leaves
+// it leaves every pixel as it was, whichever marks it drew on its way
+// (beside the title, on the title cell, into a region's area).
+TEST_F(DropTest, ADragThatLeavesTheViewTakesAllItsMarksAway) {
+  const auto pixels = [&] {
+    std::vector<COLORREF> all;
+    for (int y = 0; y < 300; ++y)
+      for (int x = 0; x < 300; ++x) all.push_back(otherRaster->GetPixel(x, y));
+    return all;
+  };
+  const std::vector<COLORREF> before = pixels();
+  const std::vector<std::vector<POINT>> paths = {
+      {{2600, 300}, {2700, 750}}, {{2600, 300}, {2610, 310}}, {{1200, 400}, {2600, 300}}, {{2600, 300}, {1200, 400}}};
+  for (const std::vector<POINT>& path : paths) {
+    TXDataObject text;
+    ASSERT_TRUE(text.SetText(kTXTextTag, "=1"));
+    (void)otherController->OnDragEnter(&otherView, &text);
+    for (POINT p : path)
+      ASSERT_EQ(otherController->OnDragOver(&otherView, &text, p, TXDragSession::kCopy), TXDragSession::kCopy);
+    (void)otherController->OnDragLeave(&otherView, &text);
+    EXPECT_TRUE(pixels() == before) << "from " << path[0].x << "," << path[0].y;
+  }
+}
+
 // The highlight of a section area of the free-form report: every instance
 // of the section (one per region, merged where they touch), to the page's
 // right edge when drawn for a window; a table's block wherever it stands.

@@ -255,6 +255,7 @@ TXSuccess TXReportController::SetupDrill(TXVariableDictionnary* dictionary) {
     if (!s->GetGenerators().IsEmpty()) breaks.push_back(s->GetGenerators().GetAt(0));
   // 8. The sections leave, their colours kept.
   const int n = static_cast<int>(breaks.size());
+  const TXModelPoint placedAt = targetBlock->m_position;
   std::vector<SectionColors> colors(static_cast<size_t>(n));
   for (int l = n - 1; l >= 0; --l) {
     if (TXSectionFmt* s = TXSectionFmt::GetNth(format ? format->GetRowHead() : nullptr, l + 1))
@@ -278,6 +279,14 @@ TXSuccess TXReportController::SetupDrill(TXVariableDictionnary* dictionary) {
       s->m_nForeColor = c.fore;
       s->m_nDisplay = c.display;
     }
+  }
+  // The sections' round trip carries the block along below their new break
+  // cells; it keeps the place steps 4 and 5 gave it, lower only where those
+  // cells would cover it.
+  if (n > 0 && format && format->LocateCell(place, targetBlock).Succeeded()) {
+    const TXSectionCapItemFmt* bottom = TXFFTableBlockFmt::FindBottomCell(place.zone);
+    const int32_t below = bottom ? bottom->m_position.y + bottom->GetHeight() : 0;
+    targetBlock->SetPosition(TXModelPoint{placedAt.x, std::max(placedAt.y, below)});
   }
   // 10. The block's filters become the report's.
   targetBlock->MoveFiltersToOwner();

@@ -90,6 +90,31 @@ class DrillTest : public TXSampleReportFixture {
     return s;
   }
 
+  // A report sectioned by Region whose section holds the table (Country,
+  // Revenue), under a title when asked, and another block in the body;
+  // the table is selected and the drill module served.
+  TXWOBTableBlockFmt* SectionedTable(bool titled) {
+    TXReportFmt* root = report.GetFormatRoot();
+    auto* region = new TXSectionFmt();
+    EXPECT_TRUE(region->Init(root, 1, root->GetZoneList(), 1, 0).Succeeded());
+    EXPECT_TRUE(region->GetGenerators().Add(vars[0]).Succeeded());
+    EXPECT_TRUE(root->GetRowHead()->InsertAfter(region).Succeeded());
+    if (titled) {
+      TXCellFmt* title = Cell(vars[0], 2000, 350);
+      title->SetPosition(TXModelPoint{600, 40});
+      EXPECT_TRUE(
+          root->AddCellToZone(title, region->GetHeaderBand(), root->GetColumnHead()->GetHeaderBand(), 0).Succeeded());
+    }
+    TXArrayULong none, columns;
+    for (int i : {1, 4}) columns.Add(vars[i]);
+    TXWOBTableBlockFmt* table = report.BuildTableBlock(none, columns, POINT{150, 450}, nullptr,
+                                                       region->GetHeaderBand(), root->GetColumnHead()->GetHeaderBand(), 1);
+    EXPECT_NE(AddTable(POINT{150, 3000}), nullptr);
+    if (table) controller->GetSelection()->Add(table, RECT{0, 0, 100, 100});
+    ServeDrill(&drill);
+    return table;
+  }
+
   std::filesystem::path m_config;
   TXReportController* controller = nullptr;
   FakeDrill drill;
@@ -135,26 +160,12 @@ TEST_F(DrillTest, DrillingTheTableLeavesItAloneWithItsBreakAndSumsOnItsMeasures)
   EXPECT_EQ(report.EndDrill(), 0);
 }
 
-// A report sectioned by Region whose section holds a title and the table
-// (Country, Revenue): drilling keeps the sections and the one block, which
-// goes to the body's left edge.
+// Drilling a sectioned report keeps its sections and the one block, which
+// goes to the body's left edge just below the cells of its section's
+// header: the title's bottom, else the section's own break cell (the
+// sections' round trip does not move it further).
 TEST_F(DrillTest, TheReportsSectionsStayAroundTheDrilledBlock) {
-  TXReportFmt* root = report.GetFormatRoot();
-  auto* region = new TXSectionFmt();
-  ASSERT_TRUE(region->Init(root, 1, root->GetZoneList(), 1, 0).Succeeded());
-  ASSERT_TRUE(region->GetGenerators().Add(vars[0]).Succeeded());
-  ASSERT_TRUE(root->GetRowHead()->InsertAfter(region).Succeeded());
-  TXCellFmt* title = Cell(vars[0], 2000, 350);
-  title->SetPosition(TXModelPoint{600, 40});
-  ASSERT_TRUE(root->AddCellToZone(title, region->GetHeaderBand(), root->GetColumnHead()->GetHeaderBand(), 0).Succeeded());
-  TXArrayULong none, columns;
-  for (int i : {1, 4}) columns.Add(vars[i]);
-  TXWOBTableBlockFmt* table = report.BuildTableBlock(none, columns, POINT{150, 450}, nullptr, region->GetHeaderBand(),
-                                                     root->GetColumnHead()->GetHeaderBand(), 1);
-  ASSERT_NE(table, nullptr);
-  ASSERT_NE(AddTable(POINT{150, 3000}), nullptr);  // another block in the body
-  controller->GetSelection()->Add(table, RECT{0, 0, 100, 100});
-  ServeDrill(&drill);
+  ASSERT_NE(SectionedTable(true), nullptr);
   ASSERT_TRUE(controller->EnterDrill().Succeeded());
   std::unique_ptr<TXStructureNode> tree(report.CreateStructureNode(report.GetFormatRoot()));
   ASSERT_NE(tree, nullptr);
@@ -164,7 +175,22 @@ TEST_F(DrillTest, TheReportsSectionsStayAroundTheDrilledBlock) {
   report.GetFormatRoot()->CollectBlocks(all, true);
   ASSERT_EQ(all.size(), 1u);
   EXPECT_EQ(all[0]->GetBlockKind(), TXBlockFmt::kTable);
-  EXPECT_EQ(all[0]->m_position.x, 0);  // was 150
+  EXPECT_EQ(all[0]->m_position.x, 0);    // was 150
+  EXPECT_EQ(all[0]->m_position.y, 390);  // the title's bottom
+}
+
+TEST_F(DrillTest, ADrilledBlockWithoutATitleStandsBelowItsSectionsBreakCell) {
+  ASSERT_NE(SectionedTable(false), nullptr);
+  ASSERT_TRUE(controller->EnterDrill().Succeeded());
+  std::vector<TXBlockFmt*> blocks;
+  report.GetFormatRoot()->CollectBlocks(blocks, true);
+  std::vector<TXCellFmt*> cells;
+  report.GetFormatRoot()->CollectCells(cells, false);
+  ASSERT_EQ(blocks.size(), 1u);
+  ASSERT_EQ(cells.size(), 1u);  // the Region section's break cell
+  EXPECT_EQ(cells[0]->GetVariable(), vars[0]);
+  EXPECT_EQ(blocks[0]->m_position.x, 0);
+  EXPECT_EQ(blocks[0]->m_position.y, cells[0]->m_position.y + cells[0]->GetHeight());
 }
 
 // A click into the table of the first Region section (its header shows

@@ -260,6 +260,12 @@ void CGUIView::SetColors(COLORREF fore, COLORREF back) {
 
 void CGUIView::FillRect(const RECT& rect) {
   if (!m_dc || rect.right <= rect.left || rect.bottom <= rect.top) return;
+  // In the inverting mode a fill is a mark: GDI's FillRect would copy the
+  // brush whatever the mix mode, and drawing the mark again must take it away.
+  if (m_nRasterMode == 4 && m_nPattern > 0 && m_nPattern < TXFillPattern::kCount) {
+    ::InvertRect(m_dc, &rect);
+    return;
+  }
   HBRUSH brush = TXFillPattern::CreateBrush(m_nPattern, m_fore, m_back);
   if (!brush) return;
   ::FillRect(m_dc, &rect, brush);

@@ -139,7 +139,8 @@ class CGUIView {
   COLORREF GetForeColor() const { return m_fore; }
   COLORREF GetBackColor() const { return m_back; }
   // Fills the rectangle with the pattern in the two colours (nothing for
-  // pattern 0 or an empty rectangle).
+  // pattern 0 or an empty rectangle); in raster mode 4 the fill inverts
+  // the rectangle instead, so a mark filled twice is gone.
   void FillRect(const RECT& rect);
   // The same, limited to the clip box; false when they do not meet.
   bool FillRectInClip(const RECT& rect);

@@ -112,6 +112,15 @@ TEST_F(GuiViewTest, InvertTwiceRestoresAndPatternZeroDrawsNothing) {
   view.InvertRect(RECT{150, 150, 600, 600});
   for (int y = 0; y < 60; ++y)
     for (int x = 0; x < 60; ++x) ASSERT_EQ(page.GetPixel(x, y), before[static_cast<size_t>(y * 60 + x)]);
+  // A fill in the inverting mode is a mark too: drawn twice, it is gone.
+  view.SetPattern(2);
+  const int previous = view.SetRasterMode(4);
+  view.FillRect(RECT{150, 150, 600, 600});
+  EXPECT_EQ(page.GetPixel(20, 20), before[20 * 60 + 20] ^ 0xFFFFFFu);
+  view.FillRect(RECT{150, 150, 600, 600});
+  view.SetRasterMode(previous);
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 60; ++x) ASSERT_EQ(page.GetPixel(x, y), before[static_cast<size_t>(y * 60 + x)]);
   page.Clear(RGB(255, 255, 255));
   view.SetPattern(0);
   view.FillRect(RECT{0, 0, 900, 900});
