@@ -1,60 +1,9 @@
 #include "provhub/domain_query.h"
 
-#include <filesystem>
-#include <fstream>
-
-#include "aidkit/domain_catalogue.h"
-#include "fndkit/file_descriptor.h"
+#include "provhub/migration_texts.h"
 #include "v3reader/request.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-constexpr size_t kMaxDomainFiles = 1000;
-constexpr uintmax_t kMaxDomainBytes = 1 << 20;
-
-std::vector<std::string> SplitTabs(const std::string& line) {
-  std::vector<std::string> parts;
-  size_t from = 0;
-  while (true) {
-    const size_t tab = line.find('\t', from);
-    parts.push_back(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
-    if (tab == std::string::npos) return parts;
-    from = tab + 1;
-  }
-}
-
-bool ReadDomain(const fs::path& file, TX31Domain& out) {
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) > kMaxDomainBytes) return false;
-  std::ifstream in(file, std::ios::binary);
-  std::string line;
-  if (!std::getline(in, line)) return false;
-  auto trim = [](std::string& s) {
-    if (!s.empty() && s.back() == '\r') s.pop_back();
-  };
-  trim(line);
-  TX31Domain d;
-  d.id = file.stem().string();
-  d.name = line;
-  while (std::getline(in, line)) {
-    trim(line);
-    const std::vector<std::string> parts = SplitTabs(line);
-    if (parts[0] == "connection" && parts.size() == 2) d.connection = parts[1];
-    else if (parts[0] == "from" && parts.size() == 2) d.from = parts[1];
-    else if (parts[0] == "object" && parts.size() == 4 && !parts[1].empty() && !parts[3].empty())
-      d.objects.push_back({parts[1], parts[2] == "measure", parts[3], TXString(), {}});
-    else if (parts[0] == "lov" && parts.size() == 6)
-      for (TX31Domain::Object& o : d.objects)
-        if (o.name == parts[1]) {
-          o.lovFile = parts[2];
-          o.lovValues = {parts[3], parts[4], parts[5]};
-        }
-  }
-  out = std::move(d);
-  return true;
-}
 
 std::string QuotedName(const TXString& name) {
   std::string q = "\"";
@@ -64,20 +13,25 @@ std::string QuotedName(const TXString& name) {
 
 }  // namespace
 
-bool Find31Domain(const TXString& name, TX31Domain& out) {
+TXSuccess Find31Domain(const TXBusClient* client, const TXString& name, TX31Domain*& domain, TXString& id) {
   // The domain list, walked in order until a name is the one asked for;
-  // that domain is then opened (its file read), which may still fail.
-  const fs::path folder = fs::path(TXGetDataRoot().str()) / "domains";
-  TXDomainCatalogue domains;
-  (void)domains.LoadFromFolder(folder.string());  // none: no domain is found
-  for (int i = 0; i < domains.GetCount() && i < static_cast<int>(kMaxDomainFiles); ++i) {
-    if (domains.GetAt(i).name != name) continue;
-    TX31Domain d;
-    if (!ReadDomain(folder / (domains.GetAt(i).id.str() + ".domain"), d)) return false;
-    out = std::move(d);
-    return true;
-  }
-  return false;
+  // that domain is then opened, which may still fail.
+  TXSemanticDomainAgent& agent = TXSemanticDomainAgent::Get();
+  agent.Attach(client);
+  const TXDomainCatalogue list = agent.GetDomainList();
+  int found = -1;
+  for (int i = 0; found < 0 && i < list.GetCount(); ++i)
+    if (list.GetAt(i).name == name) found = i;
+  domain = found < 0 ? nullptr : agent.OpenDomain(list, found);
+  agent.Detach(client);
+  if (found < 0) return tx31::Make31Error(tx31::kMsgNoDomain);
+  if (!domain) return tx31::Make31Error(tx31::kMsgDomainNotOpened);
+  id = list.GetAt(found).id;
+  return TXSuccess::Success();
+}
+
+TXSuccess Release31Domain(const TXBusClient* client, TX31Domain*& domain) {
+  return TXSemanticDomainAgent::Get().ReleaseDomain(domain, client);
 }
 
 bool Is31PlainFileName(const TXString& name) {

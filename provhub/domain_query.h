@@ -1,21 +1,13 @@
 #pragma once
-// The semantic domains a version 3.1 query may name, and the SQL of a
-// query on one. A domain is a text file "<id>.domain" in the data folder's
-// "domains" folder (UTF-8, tab-separated lines):
+// The semantic domain a version 3.1 query names, found through the
+// semantic-domain agent, and the SQL of a query on it:
 //
-//   Sales                                   the domain's name
-//   connection<TAB>SalesDb                  a connection of the settings
-//   from<TAB>sales s                        the FROM clause
-//   object<TAB>Region<TAB>dimension<TAB>s.region
-//   object<TAB>Revenue<TAB>measure<TAB>SUM(s.revenue)
-//   lov<TAB>Region<TAB>REGIONS<TAB>a<TAB>b<TAB>c  a list of values of an object:
-//                                           its 3.1 file name and three values
-//                                           of the list engine's own
-//
-//   TX31Domain domain;
-//   if (Find31Domain("Sales", domain)) {
+//   TX31Domain* domain = nullptr;
+//   TXString id;
+//   if (Find31Domain(client, "Sales", domain, id).Succeeded()) {
 //     TX31DomainQuery q;
-//     if (Create31Query(domain, request, q).Succeeded()) ... q.sql, q.answers ...
+//     if (Create31Query(*domain, request, q).Succeeded()) ... q.sql, q.answers ...
+//     Release31Domain(client, domain);
 //   }
 //
 // The domain's expressions are its administrator's SQL; the values of the
@@ -26,28 +18,19 @@
 
 #include "fndkit/success.h"
 #include "fndkit/tx_string.h"
+#include "modelagent/semantic_domain_agent.h"
 
+class TXBusClient;
 struct TX31Request;
 
-struct TX31Domain {
-  struct Object {
-    TXString name;
-    bool measure = false;
-    TXString expression;
-    // The object's list of values: its 3.1 file name ("" none) and the
-    // three values the list engine keeps.
-    TXString lovFile;
-    std::vector<TXString> lovValues;
-  };
-  TXString id;
-  TXString name;
-  TXString connection;
-  TXString from;
-  std::vector<Object> objects;
-};
+using TX31Domain = TXSemanticDomain;
 
-// The domain of that name among the domain files; false when none.
-bool Find31Domain(const TXString& name, TX31Domain& out);
+// The open domain of that name (the first in the agent's list), with its
+// id; failure 19697 when the list has none of that name, 19698 when it
+// does not open.
+TXSuccess Find31Domain(const TXBusClient* client, const TXString& name, TX31Domain*& domain, TXString& id);
+// Hands the domain back to the agent; `domain` becomes null.
+TXSuccess Release31Domain(const TXBusClient* client, TX31Domain*& domain);
 
 struct TX31DomainQuery {
   TXString sql;

@@ -109,6 +109,7 @@ bool TX31MigrationAgent::IsConverting() { return g_converting.load(); }
 void TX31MigrationAgent::ResetForTests() {
   g_converting = false;
   TX31Registries::ResetForTests();
+  TXSemanticDomainAgent::ResetForTests();
 }
 
 TXSuccess TX31MigrationAgent::Convert31ReportFile(const TXString& path, TXProgressWindow& status,
@@ -209,13 +210,18 @@ TXSuccess TX31MigrationAgent::Convert(const TXFileDescriptor& file, bool silent,
   status.SetMessage(TXTextPool::Get(tx31::kMsgStatusDomain));
   std::vector<uint16_t> shared;
   TXString providerName;
-  TX31Domain found;
-  if (Find31Domain(domain, found)) {
-    TXSuccess made = ConvertDomainQuery(found, query, personal, sqlText, silent, status, *doc, shared, providerName,
+  TX31Domain* found = nullptr;
+  TXString domainId;
+  const TXSuccess lookup = Find31Domain(m_pSender, domain, found, domainId);
+  if (found) {
+    TXSuccess made = ConvertDomainQuery(*found, query, personal, sqlText, silent, status, *doc, shared, providerName,
                                         errors);
-    if (made.Failed()) return made;
-    return ConvertReportFiles(directory, document, status, shared, *doc, providerName, errors);
+    if (made.Succeeded()) made = ConvertReportFiles(directory, document, status, shared, *doc, providerName, errors);
+    (void)Release31Domain(m_pSender, found);  // the agent's own to answer: the conversion is done either way
+    return made;
   }
+  // A domain of the list that does not open is damaged, not missing.
+  if (tx31::ErrorIdOf(lookup) == tx31::kMsgDomainNotOpened) return lookup;
   // Not found: the query is converted as a query on personal data; the
   // user may stop.
   if (!silent) {
@@ -288,9 +294,14 @@ bool ListQuery(const TX31Domain& domain, const TXString& queryFile, TX31DomainQu
 }  // namespace
 
 TXSuccess TX31MigrationAgent::Convert31ListsOfValues(void* domain, const TXString& directory) {
-  const auto* d = static_cast<const TX31Domain*>(domain);
-  if (!d) return tx31::Make31Error(tx31::kMsgDomainNotOpened);
-  for (const TX31Domain::Object& o : d->objects) {
+  auto* d = static_cast<TX31Domain*>(domain);
+  TXSemanticDomainAgent& agent = TXSemanticDomainAgent::Get();
+  agent.Attach(m_pSender);
+  const bool loaded = d && agent.LoadListsOfValues(*d).Succeeded();
+  agent.Detach(m_pSender);
+  if (!loaded) return tx31::Make31Error(tx31::kMsgDomainNotOpened);
+  for (const TX31Domain::Object* listed : agent.GetObjectsWithListsOfValues(*d)) {
+    const TX31Domain::Object& o = *listed;
     // The names become file names of the folder: only plain ones.
     if (o.lovFile.IsEmpty() || !Is31PlainFileName(o.lovFile) || !Is31PlainFileName(o.name)) continue;
     const TXString queryFile = Find31File(directory, o.lovFile + ".REQ");
@@ -303,8 +314,15 @@ TXSuccess TX31MigrationAgent::Convert31ListsOfValues(void* domain, const TXStrin
 }
 
 TXSuccess TX31MigrationAgent::Convert31ListOfValues(const TXString& domain, void* context, TX31LovQueryFinder find) {
-  TX31Domain d;
-  if (!find || !Find31Domain(domain, d)) return tx31::Make31Error(tx31::kMsgDomainNotOpened);
+  TX31Domain* opened = nullptr;
+  TXString id;
+  if (!find || Find31Domain(m_pSender, domain, opened, id).Failed()) return tx31::Make31Error(tx31::kMsgDomainNotOpened);
+  TXSemanticDomainAgent& agent = TXSemanticDomainAgent::Get();
+  if (agent.LoadListsOfValues(*opened).Failed()) {
+    (void)Release31Domain(m_pSender, opened);  // failing already
+    return tx31::Make31Error(tx31::kMsgDomainNotOpened);
+  }
+  const TX31Domain& d = *opened;
   for (size_t i = 0; i < d.objects.size(); ++i) {
     const TX31Domain::Object& o = d.objects[i];
     if (o.lovFile.IsEmpty() || !Is31PlainFileName(o.lovFile) || !Is31PlainFileName(o.name)) continue;
@@ -315,10 +333,10 @@ TXSuccess TX31MigrationAgent::Convert31ListOfValues(const TXString& domain, void
     // The first list made ends the walk; one that fails is skipped.
     if (ConvertList(m_pSender, context, static_cast<int32_t>(i), o, d, query, TXString()).Succeeded()) break;
   }
-  return TXSuccess::Success();
+  return Release31Domain(m_pSender, opened);
 }
 
-TXSuccess TX31MigrationAgent::ConvertDomainQuery(const TX31Domain& domain, const TXFileDescriptor& query,
+TXSuccess TX31MigrationAgent::ConvertDomainQuery(const TXSemanticDomain& domain, const TXFileDescriptor& query,
                                                  const TXString& personal, const TXString& sqlText, bool silent,
                                                  TXProgressWindow& status, TXUserDocEngine& doc,
                                                  std::vector<uint16_t>& shared, TXString& providerName,
@@ -365,7 +383,7 @@ TXSuccess TX31MigrationAgent::ConvertDomainQuery(const TX31Domain& domain, const
   }
   // Prompts take the variables file's answers before the query runs.
   const TXString document = list.m_name;
-  (void)Convert31Variables(doc, providerName, document, query.GetDirectory(), &status, shared);
+  (void)Convert31Variables(doc, providerName, document, query.GetDirectory(), &status, shared, &request);
   if (data->RefreshProvider(data->FindProvider(providerName), changed).Failed()) {
     errors.Add(tx31::kMsgNoProvider, query.GetName());
     return tx31::Make31Error(tx31::kMsgNoProvider);

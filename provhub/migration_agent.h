@@ -60,7 +60,7 @@ class TX31MigrationAgent : public TX31MigrationInterface {
   };
   TXSuccess Convert(const TXFileDescriptor& file, bool silent, TXProgressWindow& status, TXUserDocEngine*& doc,
                     TXString& copy, Errors& errors);
-  TXSuccess ConvertDomainQuery(const struct TX31Domain& domain, const TXFileDescriptor& query, const TXString& personal,
+  TXSuccess ConvertDomainQuery(const struct TXSemanticDomain& domain, const TXFileDescriptor& query, const TXString& personal,
                                const TXString& sqlText, bool silent, TXProgressWindow& status, TXUserDocEngine& doc,
                                std::vector<uint16_t>& shared, TXString& providerName, Errors& errors);
   TXSuccess ConvertReportFiles(const TXString& directory, const std::string& document, TXProgressWindow& status,
@@ -84,5 +84,8 @@ TXString Format31Progress(int i, int n);
 // The variables file's values: answers of the provider's prompts, values
 // of the dictionary's constants; and the remapping table of its names.
 // True when a prompt took an answer.
+// With the request of a domain query, its prompts take their kinds and
+// list flags from it.
 bool Convert31Variables(TXUserDocEngine& doc, const TXString& provider, const TXString& document,
-                        const TXString& directory, TXProgressWindow* status, std::vector<uint16_t>& shared);
+                        const TXString& directory, TXProgressWindow* status, std::vector<uint16_t>& shared,
+                        const struct TX31Request* request = nullptr);

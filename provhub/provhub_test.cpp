@@ -41,6 +41,7 @@
 #include "layoutcore/model/wob_table_block_fmt.h"
 #include "calcweave/break_descr.h"
 #include "calcweave/break_descr_list.h"
+#include "modelagent/semantic_domain_agent.h"
 #include "modloader/module_loader.h"
 #include "settingsreg/registery_section.h"
 #include "provhub/migration_agent.h"
@@ -649,9 +650,23 @@ TEST_F(ConversionTest, DomainQueriesBindTheirPromptAnswers) {
                             "FROM sales s WHERE s.region = ? GROUP BY s.region, s.product");
     EXPECT_EQ(dp->GetSql().Find("North"), -1);
     EXPECT_EQ(dp->GetRowCount(), rows) << answer;
+    EXPECT_EQ(TXSemanticDomainAgent::Get().GetOpenCount(), 0) << "the domain is handed back";
     TXString why;
     EXPECT_TRUE(app->CloseDocument(made, why).Succeeded());
   }
+}
+
+// A domain of the list whose file does not open fails the conversion: it
+// is damaged, not missing (no question whether to go on without it).
+TEST_F(ConversionTest, ADomainThatDoesNotOpenFails) {
+  MakeSalesDomain(std::string(1 << 20, '#'));  // beyond what a domain file may hold
+  std::vector<tx31w::NamedFile> files = tx31w::SalesSet();
+  for (auto& f : files)
+    if (f.name == "SALES.REQ") f.bytes = tx31w::DomainQueryFile("Sales", {"Region"}, {}, {});
+  Write(files);
+  EXPECT_EQ(Convert("SALES.REQ"), nullptr);
+  EXPECT_EQ(BoxIds(), (std::vector<int>{19698}));
+  EXPECT_EQ(TXSemanticDomainAgent::Get().GetOpenCount(), 0);
 }
 
 // A recording "LOV" engine: each instance writes what it is asked into the

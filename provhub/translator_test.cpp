@@ -258,7 +258,9 @@ TEST(Readers, ListValuesByKind) {
   for (const auto& c : cases) {
     TXTypedValue v = TXTypedValue::FromString("unset");
     EXPECT_EQ(Make31ListValue(c.text, c.kind, v), c.read) << c.text;
-    if (c.read) EXPECT_TRUE(TXTypedValue::Equals(v, c.value) && v.GetKind() == c.value.GetKind()) << c.text;
+    if (c.read) {
+      EXPECT_TRUE(TXTypedValue::Equals(v, c.value) && v.GetKind() == c.value.GetKind()) << c.text;
+    }
   }
 }
 

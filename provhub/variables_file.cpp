@@ -1,11 +1,10 @@
-// The variables file of a converted document: each name / value pair
-// becomes a named constant of the provider's dictionary (a text, a number
-// or a date; a list keeps its values as the provider's prompt answer), and
-// the names' places among the provider's variables fill the remapping table
-// the formula translator uses.
+// The variables file of a converted document: each name / value pair is a
+// symtab variable of the provider's dictionary: the answer of the query's
+// prompt of that name (a bound parameter), a list's values, or a named
+// constant (a text, a number or a date); the names' places among the
+// provider's variables fill the remapping table the formula translator uses.
 #include <sstream>
 
-#include "dataforge/dictionary/formula_text.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "dataforge/dictionary/variable_entry.h"
 #include "fndkit/file_descriptor.h"
@@ -14,37 +13,37 @@
 #include "provhub/conversion_context.h"
 #include "provhub/migration_agent.h"
 #include "provhub/migration_texts.h"
+#include "symtab/symtab.h"
 #include "textpool/text_pool.h"
 #include "tx/user_doc_engine_interface.h"
 #include "v3reader/read_string.h"
+#include "v3reader/request.h"
 #include "widgetkit/progress_window.h"
 
 namespace {
 
 constexpr size_t kMaxPairs = 100000;
 
-// The formula that holds the value, its literal through the literal writer:
-// a number only when it is one, a date (in the 3.1 date format) as a date,
-// a text quoted; a date value that names no day stays its text. Empty when
-// the value is no such kind.
-std::string ConstantFormula(const std::string& value, int kind) {
-  if (kind == 1) {
-    bool ok = false;
-    const double d = TXString(value).ToDouble(&ok);
-    return ok ? "=" + TXString::FromDouble(d).str() : std::string();
+// The values of a value text: "(a;b;c)" a list's, another text itself.
+std::vector<TXString> Values(const std::string& bare, bool list) {
+  const bool framed = bare.size() >= 2 && bare.front() == '(' && bare.back() == ')';
+  const std::string inner = framed ? bare.substr(1, bare.size() - 2) : bare;
+  if (!list) return {TXString(inner)};
+  std::vector<TXString> values;
+  size_t from = 0;
+  while (true) {
+    const size_t semi = inner.find(';', from);
+    values.emplace_back(inner.substr(from, semi == std::string::npos ? std::string::npos : semi - from));
+    if (semi == std::string::npos) return values;
+    from = semi + 1;
   }
-  TXString literal;
-  if (kind == 2) {
-    const std::string date = Read31Date(value, TXTextPool::Get(tx31::kMsgDateFormat).str());
-    if (!date.empty() && TXWriteFormulaLiteral(kTXDataDate, date, literal)) return "=" + literal.str();
-  }
-  return TXWriteFormulaLiteral(kTXDataText, value, literal) ? "=" + literal.str() : std::string();
 }
 
 }  // namespace
 
 bool Convert31Variables(TXUserDocEngine& doc, const TXString& provider, const TXString& document,
-                        const TXString& directory, TXProgressWindow* status, std::vector<uint16_t>& shared) {
+                        const TXString& directory, TXProgressWindow* status, std::vector<uint16_t>& shared,
+                        const TX31Request* request) {
   const TXString path = Find31File(directory, document.str() + ".VAR");
   std::vector<uint8_t> bytes;
   if (path.IsEmpty() || TXFileDescriptor(path).ReadAll(bytes, 16 << 20).Failed()) return false;
@@ -63,6 +62,11 @@ bool Convert31Variables(TXUserDocEngine& doc, const TXString& provider, const TX
     return true;
   };
   if (!next(line1) || !next(line2) || line1 != "DESKAPP31VARS" || line2 != "1") return false;
+  // The prompts of a domain query: their names, kinds and list flags.
+  TXArrayTXString promptNames;
+  TXArrayULong promptIds;
+  std::vector<uint16_t> promptKinds, promptLists;
+  if (request) TXReqGetVariablesInfo(*request, promptNames, promptIds, promptKinds, promptLists);
   bool answered = false;
   if (status) {
     status->SetTitle(TXTextPool::Format(tx31::kMsgVariablesFile, {"0"}));
@@ -76,37 +80,36 @@ bool Convert31Variables(TXUserDocEngine& doc, const TXString& provider, const TX
     names.emplace_back(name);
     if (status) status->SetTitle(TXTextPool::Format(tx31::kMsgVariablesFile, {TXString::FromLong(static_cast<int64_t>(names.size()))}));
     if (name.empty() || value.empty()) continue;
-    int kind = 1;
-    if (value.find('\'') != std::string::npos) kind = 0;
-    if (value.find('/') != std::string::npos) kind = 2;
-    const bool isList = value.find('(') != std::string::npos;
+    TXSymtabVariable v;
+    v.name = name;
+    v.kind = TXSymtabVariable::kNumber;
+    if (value.find('\'') != std::string::npos) v.kind = TXSymtabVariable::kText;
+    if (value.find('/') != std::string::npos) v.kind = TXSymtabVariable::kDate;
+    v.list = value.find('(') != std::string::npos;
     std::string bare;
     for (char c : value)
       if (c != '\'') bare += c;
-    // "(a;b;c)": the list's values; another text is the value itself.
-    if (bare.size() >= 2 && bare.front() == '(' && bare.back() == ')') bare = bare.substr(1, bare.size() - 2);
-    // A prompt of the query takes the value as its answer (a bound parameter).
-    bool prompt = false;
-    std::vector<TXString>& prompts = dp->GetPrompts();
-    for (size_t i = 0; i < prompts.size() && i < dp->GetAnswers().size(); ++i)
-      if (!prompts[i].IsEmpty() && prompts[i] == name) {
-        dp->GetAnswers()[i] = bare;
-        prompt = answered = true;
-      }
-    if (prompt) continue;
-    if (isList) {
-      dp->GetPrompts().push_back(name);
-      dp->GetAnswers().push_back(bare);
-      continue;
+    // A prompt of the query: its kind and list flag are the request's.
+    for (int i = 0; i < promptNames.GetSize(); ++i) {
+      if (promptNames.GetAt(i) != v.name) continue;
+      v.prompt = true;
+      v.kind = promptKinds[static_cast<size_t>(i)] == 2   ? TXSymtabVariable::kDate
+               : promptKinds[static_cast<size_t>(i)] == 1 ? TXSymtabVariable::kNumber
+                                                          : TXSymtabVariable::kText;
+      v.list = promptLists[static_cast<size_t>(i)] != 0;
     }
-    const std::string formula = ConstantFormula(bare, kind);
-    if (formula.empty()) continue;
-    TXFormulaError err;
-    if (const TXVariable existing = dict->FindByName(name)) {
-      (void)dict->ReplaceFormula(existing, formula, err);  // a provider column keeps its data
-    } else {
-      (void)dict->CreateFormulaVariable(formula, name, err);  // a refused value leaves the name unset
+    v.values = Values(bare, v.list);
+    // Dates in the 3.1 date format; one that names no day stays its text.
+    if (v.kind == TXSymtabVariable::kDate && !v.prompt) {
+      const std::string date = Read31Date(v.values.front().str(), TXTextPool::Get(tx31::kMsgDateFormat).str());
+      if (date.empty()) v.kind = TXSymtabVariable::kText;
+      else v.values.front() = date;
     }
+    // Also a provider prompt of that name that the request does not list.
+    for (const TXString& p : dp->GetPrompts())
+      if (p == v.name) v.prompt = true;
+    const bool taken = TXSymtabAdd(*dict, *dp, v);
+    if (taken && v.prompt) answered = true;
   }
   // Remapping: entry n is the place of the n-th name among the provider's variables.
   std::vector<TXString> own;
