@@ -43,6 +43,10 @@ TXSuccess TXItemView::BuildOutlines(TXFirst* format, TXElementView* parent) {
   return m_pOutlineHelper->Init();
 }
 
+int TXItemView::OnRightButtonDown(TXSelectionController*, TXCellPosition* hit, POINT at) {
+  return hit ? ShowContextMenu(at) : 0;
+}
+
 TXSpanList* TXItemView::GetSpanList(int axis) const { return axis == 1 ? m_pRowSpans.get() : m_pColumnSpans.get(); }
 
 SIZE TXItemView::GetTextExtent() const {

@@ -194,6 +194,9 @@ class TXItemView : public TXElementView {
   // by the first command or update; without one the view answers nothing.
   int OnCommand(uint32_t command) override;
   int OnUpdateCommand(uint32_t command, void* state) override;
+  // A right press the selection controller has located (and selected):
+  // the view's context menu, at the pointer.
+  int OnRightButtonDown(TXSelectionController* selection, TXCellPosition* hit, POINT at) override;
   // The handler, its target refreshed and the selection's kind resolved;
   // null when it cannot be made.
   TXSelectionCommandHandler* GetCommandHandler();

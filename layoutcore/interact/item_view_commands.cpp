@@ -32,6 +32,7 @@
 #include "widgetkit/bar_controls.h"
 #include "widgetkit/command_state.h"
 #include "widgetkit/popup_menu.h"
+#include "win32/input_state.h"
 
 namespace {
 // A cell holding an embedded object (its value creator's kind 7).
@@ -134,7 +135,11 @@ int TXElementView::ShowCommandMenu(const std::vector<uint32_t>& entries, POINT a
     if (state.m_nChecked == 1) flags |= TXPopupMenu::kChecked;
     menu.AppendItem(shown, TXString::FromULong(shown), flags);
   }
-  const int chosen = menu.Track(owner->GetWindow(), at);
+  // A context menu opens at the pointer: `at` is a point of the view, not
+  // of the screen.
+  POINT screen = at;
+  (void)GetCursorPos(&screen);  // no pointer: the view's point
+  const int chosen = menu.Track(owner->GetWindow(), screen);
   if (chosen > 0) (void)owner->OnCommand(static_cast<uint32_t>(chosen));
   return 1;
 }

@@ -692,6 +692,10 @@ void TXSelectionController::OnRightButtonDown(CGUIView* surface, POINT point, co
     Clear();
     (void)SelectHit();
   }
+  // The item under the press shows its context menu (the selection may
+  // have made another item current).
+  if (auto* view = dynamic_cast<TXElementView*>(m_pressedHit.GetCurrentItem()))
+    (void)view->OnRightButtonDown(this, &m_pressedHit, m_pressedHit.GetPoint());
 }
 
 TXElementView* TXSelectionController::ChartViewOf(const TXCellPosition& hit) {
@@ -866,10 +870,25 @@ void TXSelectionController::NotifyEntryMarks(const Entry& entry) {
   if (r.right <= r.left || r.bottom <= r.top) return;
   _TXReport* report = GetReport();
   const int drill = report && report->GetDrillObject() ? 1 : 0;
+  // The painters mark a selected cell wherever it is shown (in drill mode
+  // only the entry's own data line): so do the marks of a change, or the
+  // other instances would show them only after a repaint.
+  const bool everyInstance =
+      !drill && (!hit.IsNested() || hit.GetDepth() >= 2) && dynamic_cast<const TXCellFmt*>(EntryObject(entry));
   for (CGUIView* view : m_pController->GetViews()) {
     if (!view->BeginDrawing()) continue;
-    if (hit.IsNested() && hit.GetDepth() < 2) DrawMarks(view, hit);
-    else TXDrawCellSelectionFrame(view, r, drill, 0);
+    if (hit.IsNested() && hit.GetDepth() < 2) {
+      DrawMarks(view, hit);
+    } else if (everyInstance) {
+      for (const TXMergedRectEntry& shown : hit.BuildInstanceRects(view->GetVisibleRect())) {
+        const RECT& c = shown.clipped;
+        const RECT& u = shown.unclipped;
+        const RECT mark{c.left, c.top, std::min(c.right, u.right - 1), std::min(c.bottom, u.bottom - 1)};
+        if (mark.right > mark.left && mark.bottom > mark.top) TXDrawCellSelectionFrame(view, mark, drill, 0);
+      }
+    } else {
+      TXDrawCellSelectionFrame(view, r, drill, 0);
+    }
     view->EndDrawing();
   }
 }

@@ -31,12 +31,20 @@
 #include "layoutcore/render/sample_report_testing.h"
 #include "tx/archive_versions.h"
 #include "widgetkit/data_object.h"
+#include "widgetkit/user_agent.h"
 #include "win32/gdi/surface.h"
 #include "win32/message_queue.h"
 #include "win32/win32.h"
 #include "win32/window.h"
 
 namespace {
+
+std::vector<COLORREF> PixelsOf(const TXRasterSurface& s) {
+  std::vector<COLORREF> out;
+  for (int y = 0; y < s.Height(); ++y)
+    for (int x = 0; x < s.Width(); ++x) out.push_back(s.GetPixel(x, y));
+  return out;
+}
 
 // A title (2000 x 400 in a band 3000 wide) and one 3000 x 300 line per
 // sample row on pages of 4000 x 2000, shown on two raster views of the
@@ -85,12 +93,7 @@ class SelectionTest : public TXSampleReportFixture {
     return POINT{item->GetX() + item->GetWidth() / 2 + 200,
                  item->GetY() - page * 2000 + item->GetHeight() / 2 + page * 2000 + 200 * (page + 1)};
   }
-  std::vector<COLORREF> Pixels(int i) const {
-    std::vector<COLORREF> out;
-    for (int y = 0; y < rasters[i]->Height(); ++y)
-      for (int x = 0; x < rasters[i]->Width(); ++x) out.push_back(rasters[i]->GetPixel(x, y));
-    return out;
-  }
+  std::vector<COLORREF> Pixels(int i) const { return PixelsOf(*rasters[i]); }
   void Click(POINT p, uint32_t flags = 0) { (void)controller->OnButtonDown(&views[0], p, TXKeyState(MK_LBUTTON | flags)); }
 
   TXSectionFmt* detail = nullptr;
@@ -112,6 +115,19 @@ TEST_F(SelectionTest, AClickSelectsACellOnPageTwoAndItsMarksComeAndGoOnBothViews
   Click(POINT{50, 50});
   EXPECT_EQ(selection->GetCount(), 0);
   for (int i = 0; i < 2; ++i) EXPECT_EQ(Pixels(i), before[i]) << "view " << i;
+}
+
+// What a click marks equals what a repaint of the view marks: every line
+// the selected cell shows, not only the clicked one.
+TEST_F(SelectionTest, AClickMarksEveryInstanceOfTheCellAsARepaintDoes) {
+  for (CGUIView& v : views) v.SetVisibleRect(RECT{0, 0, 4500, 6750});
+  Click(LineCentre(0, 1));
+  ASSERT_TRUE(selection->IsSelected(line));
+  auto fresh = std::make_unique<TXRasterSurface>(300, 450, 96);
+  views[1].AttachSurface(fresh.get());
+  rasters[1] = std::move(fresh);
+  ASSERT_TRUE(controller->Draw(&views[1], RECT{0, 0, 4500, 6750}).Succeeded());
+  EXPECT_EQ(Pixels(0), Pixels(1));
 }
 
 TEST_F(SelectionTest, CtrlTogglesAndShiftExtends) {
@@ -355,6 +371,54 @@ TEST_F(NestedTableTest, ACellOfANestedTableIsAPartAndAltTakesTheBlock) {
   EXPECT_EQ(msg.wParam, TXSelectionController::kCommandFormatBlock);
   view.SetWindow(nullptr);
   DestroyWindow(window);
+}
+
+// A body cell of a table stands for its column: a click marks it on every
+// data line at once, as a repaint does, and clearing takes every mark away.
+TEST_F(NestedTableTest, AClickMarksTheCellOnEveryLineAsARepaintDoes) {
+  const RECT all{0, 0, m_nPixels * 15, m_nPixels * 15};
+  auto repainted = [&] {
+    TXRasterSurface fresh(m_nPixels, m_nPixels, 96);
+    view.AttachSurface(&fresh);
+    EXPECT_TRUE(controller->Draw(&view, all).Succeeded());
+    std::vector<COLORREF> out = PixelsOf(fresh);
+    view.AttachSurface(raster.get());
+    return out;
+  };
+  ASSERT_TRUE(controller->Draw(&view, all).Succeeded());
+  const std::vector<COLORREF> plain = PixelsOf(*raster);
+  (void)controller->OnButtonDown(&view, At(800, 450), TXKeyState(MK_LBUTTON));
+  ASSERT_EQ(controller->GetSelection()->GetCount(), 1);
+  const std::vector<COLORREF> clicked = PixelsOf(*raster);
+  EXPECT_EQ(clicked, repainted());
+  // Further down the column than the clicked line, the marks are there too.
+  const int clickedRow = (200 + piece->GetY() + 450) / 15;
+  int changedBelow = 0;
+  for (int y = clickedRow + 30; y < m_nPixels; ++y)
+    for (int x = 0; x < m_nPixels; ++x) changedBelow += clicked[y * m_nPixels + x] != plain[y * m_nPixels + x];
+  EXPECT_GT(changedBelow, 0) << "the other lines of the column are marked";
+  controller->GetSelection()->Clear();
+  EXPECT_EQ(PixelsOf(*raster), plain);
+}
+
+// A right press selects the cell under it and opens its block's context
+// menu; the Format entry chosen there opens the Format sheet.
+TEST_F(NestedTableTest, ARightPressOpensTheContextMenuWhoseFormatEntryOpensTheFormatSheet) {
+  TXUserAgent& agent = TXUserAgent::Get();
+  agent.SetLogSink([](const TXString&) {});
+  agent.ClearLog();
+  agent.ScriptAnswer(TXQuestionKind::PopupMenu, 34905);
+  agent.ScriptAnswer(TXQuestionKind::PropertySheet, IDCANCEL);
+  (void)controller->OnRightButtonDown(&view, At(800, 450), TXKeyState(MK_RBUTTON));
+  ASSERT_EQ(controller->GetSelection()->GetCount(), 1);
+  EXPECT_EQ(controller->GetSelection()->GetEntryKind(0), 4);
+  const std::vector<TXAnswerRecord> log = agent.GetLog();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[0].question.kind, TXQuestionKind::PopupMenu);
+  EXPECT_EQ(log[0].answer, 34905) << "the Format entry is offered, enabled, for a selected cell";
+  EXPECT_EQ(log[1].question.kind, TXQuestionKind::PropertySheet);
+  EXPECT_EQ(agent.PendingScriptCount(), 0u);
+  TXUserAgent::ResetForTests();
 }
 
 TEST_F(NestedTableTest, SelectAllOfABlockTakesEachOfItsCells) {

@@ -237,6 +237,9 @@ class TXCellPosition {
   // clipped to its page with the cut edges flagged, and merged. Empty at
   // depth 0 or without a bound view.
   std::vector<TXMergedRectEntry> BuildRectList(const RECT& clip) const;
+  // The same places one by one, unmerged (each with its current flag): what
+  // marks every instance the way the painters mark each.
+  std::vector<TXMergedRectEntry> BuildInstanceRects(const RECT& clip) const;
   // The highlight of the position on the pages `clip` meets: a nested
   // position's block wherever it is placed; otherwise every crossing of the
   // row and column outline nodes at the position's path depths (a section
@@ -256,6 +259,8 @@ class TXCellPosition {
   TXViewItem* GetCurrentItem() const;
 
  private:
+  void CollectPlaces(const RECT& clip, TXMergedRectList& list) const;
+
   TXCellLocator m_level0;
   TXInnerCellLocator m_level1;
   uint16_t m_nDepth = 0;

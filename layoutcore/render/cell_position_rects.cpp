@@ -92,10 +92,21 @@ std::vector<TXMergedRectEntry> TXCellPosition::BuildCellRects(const CGUIView* wi
 
 std::vector<TXMergedRectEntry> TXCellPosition::BuildRectList(const RECT& clip) const {
   TXMergedRectList list;
+  CollectPlaces(clip, list);
+  return list.Merge();
+}
+
+std::vector<TXMergedRectEntry> TXCellPosition::BuildInstanceRects(const RECT& clip) const {
+  TXMergedRectList list;
+  CollectPlaces(clip, list);
+  return list.Entries();
+}
+
+void TXCellPosition::CollectPlaces(const RECT& clip, TXMergedRectList& list) const {
   TXPageGrid* grid = m_pController ? m_pController->GetPageGrid() : nullptr;
   auto* view = dynamic_cast<TXItemView*>(m_pBoundView);
   const TXFirst* located = m_level0.m_pModel;
-  if (!grid || !view || m_nDepth == 0 || !located) return {};
+  if (!grid || !view || m_nDepth == 0 || !located) return;
   const bool inner = m_nDepth >= 2;
   const int area = m_nZoneKind == kPageHeader ? TXPageGrid::kAreaHeader
                    : m_nZoneKind == kPageFooter ? TXPageGrid::kAreaFooter
@@ -153,5 +164,4 @@ std::vector<TXMergedRectEntry> TXCellPosition::BuildRectList(const RECT& clip) c
         }
       }
     }
-  return list.Merge();
 }
