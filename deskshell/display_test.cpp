@@ -80,36 +80,16 @@ bool SameBlock(const Picture& a, int ax, int ay, const Picture& b, int bx, int b
   return true;
 }
 
-// The share of the block's pixels of `a` that `b` has at their place or
-// one pixel beside it. The view maps the page from its own origin, so an
-// edge or a glyph whose position in twips falls between pixels may land a
-// pixel off the printed one; a wrong picture, colour or scale, or a part not
-// presented, loses far more than a few in a thousand.
-double NearShare(const Picture& a, int ax, int ay, const Picture& b, int bx, int by, int w, int h) {
-  long near = 0;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const uint32_t want = a.At(ax + x, ay + y);
-      bool found = false;
-      for (int dy = -1; dy <= 1 && !found; ++dy)
-        for (int dx = -1; dx <= 1 && !found; ++dx) {
-          const int sx = bx + x + dx, sy = by + y + dy;
-          found = sx >= 0 && sy >= 0 && sx < b.width && sy < b.height && b.At(sx, sy) == want;
-        }
-      near += found;
-    }
-  return w > 0 && h > 0 ? static_cast<double>(near) / (static_cast<double>(w) * h) : 0.0;
-}
-
 // Where the page's content lies in the screenshot: the screenshot offset
-// of the page's content corner, when the whole content box is there.
+// of the page's content corner, when the whole content box is there pixel
+// for pixel.
 std::optional<POINT> FindPage(const Picture& page, const RECT& content, const Picture& shot) {
   const int w = content.right - content.left, h = content.bottom - content.top;
   if (w <= 0 || h <= 0 || w > shot.width || h > shot.height) return std::nullopt;
   for (int y = 0; y + h <= shot.height; ++y)
     for (int x = 0; x + w <= shot.width; ++x)
-      if (NearShare(page, content.left, content.top, shot, x, y, std::min(w, 24), std::min(h, 12)) > 0.97 &&
-          NearShare(page, content.left, content.top, shot, x, y, w, h) > 0.995)
+      if (SameBlock(page, content.left, content.top, shot, x, y, std::min(w, 24), std::min(h, 12)) &&
+          SameBlock(page, content.left, content.top, shot, x, y, w, h))
         return POINT{x, y};
   return std::nullopt;
 }
@@ -271,7 +251,7 @@ TEST_F(ProgramOnDisplay, ShowsTheFirstPageAsPrintedSelectsRelayoutsAndCloses) {
     auto w = MainWindow();
     if (!w || w->width != 1024) return false;
     Picture again = Shot(w->id);
-    return NearShare(*page, content.left + (farX - at->x), content.top + (farY - at->y), again, farX, farY, 10, 5) > 0.9;
+    return SameBlock(*page, content.left + (farX - at->x), content.top + (farY - at->y), again, farX, farY, 10, 5);
   })) << "the page is painted again where the window grew";
 
   // A click on a cell selects it: its marks appear about it and nowhere far.

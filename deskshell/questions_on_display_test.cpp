@@ -6,9 +6,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "widgetkit/dialog.h"
+#include "widgetkit/dialog_driver.h"
+#include "widgetkit/dialog_template.h"
 #include "widgetkit/message_box.h"
 #include "widgetkit/show/shown_front_end.h"
 #include "widgetkit/show/shown_windows.h"
@@ -23,22 +27,39 @@
 
 namespace {
 
-TEST(QuestionsOnDisplay, AMessageBoxIsShownAndAnsweredFromTheKeyboard) {
-  TXXvfb server;
-  std::string why;
-  if (!server.Start(640, 480, &why)) GTEST_SKIP() << "no X server for the display tests: " << why;
-  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool to type on the display";
-  TXWin32::ResetForTests();
-  TXUserAgent::ResetForTests();
-  TXShownWindows::ResetForTests();
-  TXString whyNot;
-  auto display = TXX11FrontEnd::Open(server.Display().c_str(), &whyNot);
-  ASSERT_TRUE(display) << whyNot.c_str();
-  display->Install();
-  TXShownFrontEnd questions;
-  TXUserAgent::Get().SetFrontEnd(&questions);
-  TXUserAgent::Get().SetLogSink([](const TXString&) {});
+// The program's layers on a private X server: the display front end
+// installed and questions asked through the shown front end.
+class QuestionsOnDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!server.Start(640, 480, &why)) GTEST_SKIP() << "no X server for the display tests: " << why;
+    TXWin32::ResetForTests();
+    TXUserAgent::ResetForTests();
+    TXShownWindows::ResetForTests();
+    TXDialogTemplates::ResetForTests();
+    TXString whyNot;
+    display = TXX11FrontEnd::Open(server.Display().c_str(), &whyNot);
+    ASSERT_TRUE(display) << whyNot.c_str();
+    display->Install();
+    TXUserAgent::Get().SetFrontEnd(&questions);
+    TXUserAgent::Get().SetLogSink([](const TXString&) {});
+  }
+  void TearDown() override {
+    TXUserAgent::Get().SetFrontEnd(nullptr);
+    TXDialogTemplates::ResetForTests();
+    TXShownWindows::ResetForTests();
+    display.reset();
+    TXWin32::ResetForTests();
+  }
 
+  TXXvfb server;
+  std::unique_ptr<TXX11FrontEnd> display;
+  TXShownFrontEnd questions;
+};
+
+TEST_F(QuestionsOnDisplay, AMessageBoxIsShownAndAnsweredFromTheKeyboard) {
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool to type on the display";
   HWND box = nullptr;
   TXShownWindows::SetShowHook([&](HWND w) { box = w; });
   std::thread typist;
@@ -73,10 +94,30 @@ TEST(QuestionsOnDisplay, AMessageBoxIsShownAndAnsweredFromTheKeyboard) {
   EXPECT_EQ(answer, IDNO);
   EXPECT_GT(faceShare.load(), 50) << "the box shows in the button colour";
   EXPECT_EQ(TXUserAgent::Get().GetLog().back().source, TXAnswerSource::FrontEnd);
-  TXUserAgent::Get().SetFrontEnd(nullptr);
-  TXShownWindows::ResetForTests();
-  display.reset();
-  TXWin32::ResetForTests();
+}
+
+// A dialog its answers drive runs without a window on the display: the
+// user sees nothing flash by.
+TEST_F(QuestionsOnDisplay, ADialogTheAnswersDriveIsNeverShown) {
+  TXDialogTemplate t;
+  t.id = 20999;
+  t.caption = "Scripted";
+  t.controls = {TXControlTemplate(1, TXControlKind::Button, "OK"),
+                TXControlTemplate(2, TXControlKind::Button, "Cancel")};
+  TXDialogTemplates::Register(t);
+  int windowsWhileRunning = -1;
+  bool mappedWhileRunning = true;
+  TXUserAgent::Get().ScriptDialog(20999, [&](TXDialogDriver& d) {
+    display->Present();
+    windowsWhileRunning = display->XWindowCount();
+    mappedWhileRunning = false;
+    for (const TXXWindowInfo& w : TXXListWindows(server.Display())) mappedWhileRunning |= w.mapped;
+    d.PressOK();
+  });
+  TXDialog dialog(nullptr, 20999);
+  EXPECT_EQ(dialog.DoModal(), 1);
+  EXPECT_EQ(windowsWhileRunning, 0);
+  EXPECT_FALSE(mappedWhileRunning);
 }
 
 }  // namespace

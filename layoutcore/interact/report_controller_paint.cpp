@@ -235,6 +235,7 @@ TXSuccess TXReportController::PaintPage(CGUIView* surface, const RECT& clip, TXP
     TXOriginShift shift(surface, POINT{rect.left, rect.top});
     RECT local = shown;
     shift.UnshiftRect(&local);
+    surface->SnapOriginToPixel();  // undone by the part's restore
     return view->Draw(surface, local);
   };
   TXSuccess r = caption(m_pHeaderView.get(), TXPageGrid::kAreaHeader);
@@ -245,6 +246,9 @@ TXSuccess TXReportController::PaintPage(CGUIView* surface, const RECT& clip, TXP
     TXOriginShift shift(surface, POINT{body.left - column * bodyW, body.top - row * bodyH});
     RECT local = TXIntersect(clip, body);
     shift.UnshiftRect(&local);
+    // The body from a whole pixel: printed at its margins or shown on the
+    // desk, its cells fall on the same pixels of the page.
+    surface->SnapOriginToPixel();
     r = m_pRootView->Draw(surface, local);
     if (r.Failed()) return r;
   }

@@ -132,7 +132,8 @@ void TXDialog::CreateWindow() {
     EnableWindow(owner, FALSE);
     m_disabledOwner = owner;
   }
-  if (m_hwnd) ShowWindow(m_hwnd, SW_SHOW);
+  // Hidden: a dialog the answers drive is never seen; one asked of the
+  // user is shown by the front end that asks (widgetkit/show).
 }
 
 void TXDialog::DestroyControlsAndWindow() {

@@ -38,6 +38,7 @@ struct Window {
   HINSTANCE instance = nullptr;
   DWORD thread = 0;
   bool hasUpdate = false;
+  bool erase = false;  // an invalidation asked for the background
   RECT update;
   int redraws = 0;  // RedrawWindow calls
   std::vector<HWND> children;  // creation order

@@ -1,6 +1,7 @@
 #include "win32/window.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <strings.h>
 
@@ -87,6 +88,9 @@ void ResetWindowState() {
 using namespace txwin32;
 
 namespace {
+
+std::atomic<TXEraseProc> g_erase{nullptr};
+std::atomic<TXDefaultPaintProc> g_defaultPaint{nullptr};
 
 // Looks the window's current procedure up and calls it outside the lock.
 LRESULT Call(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -483,10 +487,17 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       DestroyWindow(hwnd);
       return 0;
     case WM_PAINT:
-      ValidateRect(hwnd, nullptr);
+      if (TXDefaultPaintProc paint = g_defaultPaint.load()) paint(hwnd);
+      else ValidateRect(hwnd, nullptr);
       return 0;
-    case WM_ERASEBKGND:
-      return 1;
+    case WM_ERASEBKGND: {
+      TXEraseProc erase = g_erase.load();
+      if (!erase) return 1;
+      char name[256];
+      WNDCLASS wc{};
+      if (!GetClassName(hwnd, name, sizeof name) || !GetClassInfo(nullptr, name, &wc) || !wc.hbrBackground) return 0;
+      return erase(hwnd, reinterpret_cast<HDC>(wParam), wc.hbrBackground);
+    }
     default:
       return 0;
   }
@@ -777,10 +788,11 @@ BOOL ReleaseCapture() {
   return TRUE;
 }
 
-BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL) {
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   std::lock_guard lk(S().mu);
   Window* w = Find(hwnd);
   if (!w) return FALSE;
+  if (erase) w->erase = true;
   RECT client{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
   RECT r = rect ? *rect : client;
   r.left = std::max(r.left, client.left);
@@ -860,6 +872,19 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
   if (flags & RDW_UPDATENOW)
     for (HWND t : targets) UpdateWindow(t);
   return TRUE;
+}
+
+BOOL TXTakeEraseRequest(HWND hwnd) {
+  std::lock_guard lk(S().mu);
+  Window* w = Find(hwnd);
+  if (!w || !w->erase) return FALSE;
+  w->erase = false;
+  return TRUE;
+}
+
+void TXSetDefaultPainting(TXEraseProc erase, TXDefaultPaintProc paint) {
+  g_erase = erase;
+  g_defaultPaint = paint;
 }
 
 int TXRedrawCount(HWND hwnd) {

@@ -168,6 +168,19 @@ BOOL UpdateWindow(HWND hwnd);
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags);
 int TXRedrawCount(HWND hwnd);
 
+// Whether an invalidation since the last call asked for the window's
+// background to be erased; clears the request (BeginPaint's question).
+BOOL TXTakeEraseRequest(HWND hwnd);
+
+// The default painting, which needs the drawing layer: DefWindowProc's
+// WM_ERASEBKGND fills the client area with the class brush through
+// `erase` (an HBRUSH, or a system colour index + 1, as registered; TRUE
+// when it filled), and its WM_PAINT paints through `paint` (the paint
+// bracket, which erases). Without them the two only answer and validate.
+using TXEraseProc = LRESULT (*)(HWND hwnd, HDC dc, HBRUSH brush);
+using TXDefaultPaintProc = void (*)(HWND hwnd);
+void TXSetDefaultPainting(TXEraseProc erase, TXDefaultPaintProc paint);
+
 // The id of the thread that owns the window (0 for a bad handle).
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
 

@@ -48,6 +48,8 @@ void CGUIView::Bind(HDC dc, bool owned) {
   m_dc = dc;
   m_bOwnsDC = owned && dc;
   m_pSurface = dc ? TXGdiGetSurface(dc) : nullptr;
+  m_baseViewport = POINT{0, 0};
+  if (dc) (void)GetViewportOrgEx(dc, &m_baseViewport);
   ApplyMapping();
   ApplyFont();
 }
@@ -123,6 +125,12 @@ void CGUIView::ApplyMapping() {
     SetMapMode(m_dc, MM_TEXT);
   }
   SetWindowOrgEx(m_dc, -m_origin.x, -m_origin.y, nullptr);
+  // Only a snapped view touches the viewport: a context lent by its owner
+  // keeps its own otherwise.
+  POINT vp{0, 0};
+  (void)GetViewportOrgEx(m_dc, &vp);
+  const POINT want{m_baseViewport.x + m_pixelOrigin.x, m_baseViewport.y + m_pixelOrigin.y};
+  if (vp.x != want.x || vp.y != want.y) SetViewportOrgEx(m_dc, want.x, want.y, nullptr);
 }
 
 void CGUIView::SetTwips(bool twips) {
@@ -157,6 +165,8 @@ void CGUIView::LogicalToDevice(POINT* points, int count) const {
       points[i].x = static_cast<LONG>(int64_t{points[i].x} * EffectiveDpi(m_dpiX) * m_nZoom / 144000);
       points[i].y = static_cast<LONG>(int64_t{points[i].y} * EffectiveDpi(m_dpiY) * m_nZoom / 144000);
     }
+    points[i].x += m_pixelOrigin.x;
+    points[i].y += m_pixelOrigin.y;
   }
 }
 
@@ -166,6 +176,8 @@ void CGUIView::DeviceToLogical(POINT* points, int count) const {
     return;
   }
   for (int i = 0; i < count; ++i) {
+    points[i].x -= m_pixelOrigin.x;
+    points[i].y -= m_pixelOrigin.y;
     if (m_bTwips) {
       points[i].x = static_cast<LONG>(int64_t{points[i].x} * 144000 / (EffectiveDpi(m_dpiX) * m_nZoom));
       points[i].y = static_cast<LONG>(int64_t{points[i].y} * 144000 / (EffectiveDpi(m_dpiY) * m_nZoom));
@@ -185,8 +197,17 @@ void CGUIView::SetOrigin(POINT origin) {
   if (m_dc) SetWindowOrgEx(m_dc, -origin.x, -origin.y, nullptr);
 }
 
+void CGUIView::SnapOriginToPixel() {
+  POINT at{0, 0};
+  LogicalToDevice(&at, 1);  // as the context rounds it
+  if (m_dc) at = POINT{at.x - m_baseViewport.x, at.y - m_baseViewport.y};
+  m_pixelOrigin = at;
+  m_origin = POINT{0, 0};
+  ApplyMapping();
+}
+
 CGUIView::State CGUIView::Capture() const {
-  return State{m_origin,  m_nPattern, m_fore, m_back, m_lineColor, m_textColor, m_nLineStyle, m_nLineWidth, m_face,
+  return State{m_origin,  m_pixelOrigin, m_nPattern, m_fore, m_back, m_lineColor, m_textColor, m_nLineStyle, m_nLineWidth, m_face,
                m_nPoints, m_bBold,    m_bItalic, m_bUnderline, m_bStrikeOut, 0};
 }
 
@@ -202,6 +223,7 @@ bool CGUIView::Restore() {
   m_saved.pop_back();
   if (m_dc && s.dcSave > 0) RestoreDC(m_dc, s.dcSave);
   m_origin = s.origin;
+  m_pixelOrigin = s.pixelOrigin;
   m_nPattern = s.pattern;
   m_fore = s.fore;
   m_back = s.back;

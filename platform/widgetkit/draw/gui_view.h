@@ -113,6 +113,13 @@ class CGUIView {
   void GetOrigin(POINT* origin) const { *origin = m_origin; }
   POINT GetOrigin() const { return m_origin; }
   void SetOrigin(POINT origin);
+  // Moves the origin onto the device pixel nearest to where it maps: what
+  // is drawn afterwards at a logical point t lands round(t · scale) pixels
+  // from that pixel, whatever fraction of a pixel the origin had. Drawn so,
+  // a page looks the same wherever it stands (on paper at its margins, in a
+  // view at its place on the desk). The origin reads (0, 0) afterwards;
+  // bracket it with Save and Restore.
+  void SnapOriginToPixel();
   // Pushes the state; Restore pops it (false when nothing is saved).
   void Save();
   bool Restore();
@@ -226,6 +233,7 @@ class CGUIView {
  private:
   struct State {
     POINT origin;
+    POINT pixelOrigin;
     int pattern;
     COLORREF fore, back, lineColor, textColor;
     int lineStyle, lineWidth;
@@ -255,6 +263,10 @@ class CGUIView {
   SIZE m_scrollStep{0, 0};
   POINT m_scrollPosition{0, 0};
   POINT m_origin{0, 0};
+  // The snapped part of the origin, in device pixels, over the context's
+  // own viewport origin (m_baseViewport, taken when the context is bound).
+  POINT m_pixelOrigin{0, 0};
+  POINT m_baseViewport{0, 0};
   RECT m_visible{0, 0, 0, 0};
   int m_nPattern = 2;
   COLORREF m_fore = 0, m_back = 0xFFFFFF;

@@ -1,6 +1,7 @@
 // The drawing surface over recording and raster surfaces.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,49 @@ TEST_F(GuiViewTest, FillsScaleWithTheResolutionAndStayInsideTheClip) {
     EXPECT_TRUE(view.GetClipBox(&box));
     EXPECT_EQ(box, (RECT{0, 0, 300 * 1440 / dpi, 300 * 1440 / dpi}));  // the saved state had no clip
     EXPECT_FALSE(view.Restore());
+  }
+}
+
+// Content drawn from a snapped origin has the same pixels wherever the
+// origin lies, a fraction of a pixel included (a page's body at a 0.9 inch
+// margin starts 86.4 pixels in at 96 dpi); Restore takes the snap back.
+TEST_F(GuiViewTest, ASnappedOriginDrawsTheSamePixelsAtEveryFractionOfAPixel) {
+  // Edges at 7, 22 and 38 twips: each falls between pixels at 96 dpi.
+  const RECT shapes[] = {{7, 7, 52, 37}, {22, 38, 97, 68}, {38, 22, 142, 127}};
+  auto draw = [&](CGUIView& view, POINT origin) {
+    view.Save();
+    view.SetOrigin(origin);
+    view.SnapOriginToPixel();
+    EXPECT_EQ(view.GetOrigin(), (POINT{0, 0}));
+    for (const RECT& r : shapes) view.FrameRect(r);
+    EXPECT_TRUE(view.Restore());
+    EXPECT_EQ(view.GetOrigin(), (POINT{0, 0}));
+  };
+  TXRasterSurface reference(60, 60, 96);
+  CGUIView refView;
+  ASSERT_TRUE(refView.AttachSurface(&reference));
+  refView.SetColors(RGB(0, 0, 0), RGB(255, 255, 255));
+  draw(refView, POINT{0, 0});
+  const RECT ink = TXInkBounds(reference);
+  ASSERT_LT(ink.left, ink.right);
+  for (POINT origin : {POINT{1296, 1296}, POINT{6, 9}, POINT{14, 1}, POINT{150, 300}, POINT{-8, 1303}}) {
+    TXRasterSurface page(200, 200, 96);
+    CGUIView view;
+    ASSERT_TRUE(view.AttachSurface(&page));
+    view.SetColors(RGB(0, 0, 0), RGB(255, 255, 255));
+    draw(view, POINT{origin.x + 150, origin.y + 150});  // away from the surface's edges
+    POINT at{origin.x + 150, origin.y + 150};
+    refView.LogicalToDevice(&at, 1);
+    const RECT got = TXInkBounds(page);
+    ASSERT_EQ(got.right - got.left, ink.right - ink.left) << origin.x;
+    for (int y = ink.top; y < ink.bottom; ++y)
+      for (int x = ink.left; x < ink.right; ++x)
+        ASSERT_EQ(page.GetPixel(got.left + x - ink.left, got.top + y - ink.top), reference.GetPixel(x, y))
+            << "origin " << origin.x << "," << origin.y << " pixel " << x << "," << y;
+    EXPECT_LE(std::abs(got.left - ink.left - at.x), 1) << "the snap moves the content by less than a pixel";
+    // Drawn again after the restore, at the same logical place unsnapped.
+    view.FrameRect(RECT{0, 0, 45, 45});
+    EXPECT_EQ(page.GetPixel(0, 0), RGB(0, 0, 0));
   }
 }
 
