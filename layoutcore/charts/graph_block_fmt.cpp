@@ -296,7 +296,10 @@ bool Store(T& field, T v) {
 }  // namespace
 
 void TXGraphBlockFmt::SetType(int32_t type) {
+  const bool pieBefore = m_nType == 3;
   if (!Store(m_nType, type)) return;
+  // A pie's legend lists its slices, the other kinds' their series.
+  if (pieBefore != (type == 3) && GetLegend()) GetLegend()->RequestRefit();
   NotifyChange(12);
   NotifyChange(4);
 }

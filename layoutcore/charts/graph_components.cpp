@@ -290,6 +290,7 @@ TXSuccess TXGraphLegendFormat::Compute() {
 void TXGraphLegendFormat::SetPosition(int32_t code) {
   if (code == m_position) return;
   m_position = code;
+  m_refit = false;
   if (code == 4) m_rect = RECT{};
   Notify(4);
 }
@@ -297,6 +298,7 @@ void TXGraphLegendFormat::SetPosition(int32_t code) {
 TXSuccess TXGraphLegendFormat::SetBounds(const RECT& r) {
   if (!txcharts::IsValidRect(r)) return TXSuccess::Failure();
   m_rect = r;
+  m_refit = false;  // the user's size now
   Notify(3);
   m_position = 4;
   return TXSuccess::Success();
@@ -313,6 +315,7 @@ TXSuccess TXGraphLegendFormat::SetSize(int32_t width, int32_t height) {
   const RECT r{m_rect.left, m_rect.top, m_rect.left + width, m_rect.top + height};
   if (!txcharts::IsValidRect(r)) return TXSuccess::Failure();
   m_rect = r;
+  m_refit = false;
   Notify(3);
   m_position = 4;
   return TXSuccess::Success();
@@ -323,6 +326,7 @@ void TXGraphLegendFormat::CopyFrom(const TXGraphLegendFormat& other) {
   m_position = other.m_position;
   ShareContextOf(other);
   m_rect = other.m_rect;
+  m_refit = other.m_refit;
 }
 
 TXSuccess TXGraphLegendFormat::SerializeOut(TXArchiveOut& ar) {

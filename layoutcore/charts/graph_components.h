@@ -189,7 +189,21 @@ class TXGraphLegendFormat : public TXGraphContextCompoment {
   TXSuccess SetSize(int32_t width, int32_t height);
   // The laid-out legend left nothing of its custom rectangle: it is
   // emptied (no change told), so the next layout falls back to the right.
-  void ClearBounds() { m_rect = RECT{}; }
+  void ClearBounds() {
+    m_rect = RECT{};
+    m_refit = false;
+  }
+  // A legend placed by hand that now lists other entries (the chart
+  // became a pie or stopped being one) is sized to them by the next
+  // layout, which keeps its place and hands the rectangle back (no change
+  // told). Not stored: a layout follows the change. A size or position
+  // the user gives takes its place.
+  void RequestRefit() { m_refit = m_position == 4; }
+  bool IsRefitPending() const { return m_refit; }
+  void TakeFittedBounds(const RECT& r) {
+    m_rect = r;
+    m_refit = false;
+  }
   void CopyFrom(const TXGraphLegendFormat& other);
 
   TXSuccess ReadFields(TXArchiveIn& ar) override;
@@ -198,6 +212,7 @@ class TXGraphLegendFormat : public TXGraphContextCompoment {
  private:
   int32_t m_position = 2;
   RECT m_rect{};
+  bool m_refit = false;
 };
 
 class TXGraphTitleFormat : public TXGraphContextCompoment {

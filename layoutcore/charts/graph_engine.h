@@ -137,6 +137,10 @@ class TXGraphEngine {
   // The pending marks drawn over the device rectangle, then forgotten
   // (they invert: drawn twice they are gone).
   void PaintSelection(TXChartSurface* device, const RECT& rect);
+  // The pending marks drawn and kept, for a chart shown on several
+  // canvases: each gets them once, then they are forgotten.
+  void DrawPendingMarks(TXChartSurface* device, const RECT& rect);
+  void ForgetPendingMarks();
 
   // ---- Legend entries (owned).
   void AddValueLabel(std::unique_ptr<TXGraphValueLabel> label);

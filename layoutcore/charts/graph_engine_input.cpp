@@ -189,9 +189,16 @@ bool TXGraphEngine::GetSelectionValue(TXSelectionController* selection, TXChartD
 }
 
 void TXGraphEngine::PaintSelection(TXChartSurface* device, const RECT& rect) {
-  if (!m_scene || !device) return;
-  m_scene->DrawOverlays(device, rect);
-  m_scene->DeleteOverlays();
+  DrawPendingMarks(device, rect);
+  ForgetPendingMarks();
+}
+
+void TXGraphEngine::DrawPendingMarks(TXChartSurface* device, const RECT& rect) {
+  if (m_scene && device) m_scene->DrawOverlays(device, rect);
+}
+
+void TXGraphEngine::ForgetPendingMarks() {
+  if (m_scene) m_scene->DeleteOverlays();
 }
 
 void TXGraphEngine::SyncSelection(TXSelectionController* selection, bool current, TXChartSurface* device,

@@ -289,15 +289,29 @@ void TXGraphRenderer::BuildLegend() {
   RECT r{};
   cw += 40;
   ch += 40;
-  if (p == 4) {
+  // The size of the entries' grid in the free width and height (the
+  // negative one is the direction the legend grows in).
+  const auto gridSize = [&](long fw, long fh) {
+    int rows = 1, columns = 1;
+    (void)TXArrangeGrid(SIZE{cw, ch}, n, fw, fh, rows, columns);  // a grid trimmed to fit still lays out
+    return SIZE{columns * cw + 40, rows * ch + 40};
+  };
+  if (p == 4 && legend->IsRefitPending()) {
+    // Laid out along its longer side, as at the bottom or at a side, from
+    // where it stands; moved back inside the chart where it grew past it.
+    const bool across = stored.right - stored.left >= stored.bottom - stored.top;
+    const SIZE size = across ? gridSize(W - 40, 40 - H) : gridSize(40 - W, H - 40);
+    const LONG left = std::max<LONG>(0, std::min<LONG>(stored.left, W - size.cx));
+    const LONG top = std::max<LONG>(0, std::min<LONG>(stored.top, H - size.cy));
+    r = RECT{left, top, left + size.cx, top + size.cy};
+  } else if (p == 4) {
     r = stored;
   } else {
     long fw = 0, fh = 0;
     if (p == 0 || p == 1) fw = W - 40, fh = 40 - H;
     else if (p == 2 || p == 3) fw = 40 - W, fh = H - 40;
-    int rows = 1, columns = 1;
-    (void)TXArrangeGrid(SIZE{cw, ch}, n, fw, fh, rows, columns);  // a grid trimmed to fit still lays out
-    const LONG width = columns * cw + 40, height = rows * ch + 40;
+    const SIZE size = gridSize(fw, fh);
+    const LONG width = size.cx, height = size.cy;
     POINT at{0, 0};
     switch (p) {
       case 0: at = POINT{(W - width) / 2, H - height - 50}; break;
@@ -311,6 +325,7 @@ void TXGraphRenderer::BuildLegend() {
   r = Clipped(r, RECT{0, 0, W, H});
   frame->SetBounds(r);
   if (IsEmptyRect(r) && p == 4) legend->ClearBounds();
+  else if (p == 4 && legend->IsRefitPending()) legend->TakeFittedBounds(r);
   const RECT inside{0, 0, r.right - r.left, r.bottom - r.top};
   RECT cell{40, 40, 40 + cw, 40 + ch};
   for (int i = 0; i < n; ++i) {

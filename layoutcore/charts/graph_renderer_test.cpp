@@ -169,6 +169,53 @@ TEST_F(ChartRendererTest, ALegendDraggedOffTheBlockIsClamped) {
   EXPECT_EQ(variable, chart->GetTitle()->GetFormulaVariable());
 }
 
+// A legend placed by hand lists other entries once the chart becomes a pie
+// (its slices) or stops being one (its series): it is sized to them where
+// it stands; a type change that keeps its entries keeps its size.
+TEST_F(ChartRendererTest, ALegendPlacedByHandIsSizedToTheEntriesOfANewType) {
+  TXGraphLegendFormat* legend = chart->GetLegend();
+  const RECT laid = engine->FindLegendElement()->GetBounds();  // one entry
+  const LONG width = laid.right - laid.left, height = laid.bottom - laid.top;
+  ASSERT_TRUE(legend->SetBounds(RECT{150, 3000, 150 + width, 3000 + height}).Succeeded());
+  // Every entry inside the legend's frame; the frame's rectangle.
+  const auto shown = [&](int entries) {
+    auto* box = dynamic_cast<TXGraphicGroup*>(engine->FindLegendElement());
+    if (!box) return RECT{};
+    const RECT b = box->GetBounds();
+    EXPECT_EQ(box->GetChildCount(), entries);
+    for (int i = 0; i < box->GetChildCount(); ++i) {
+      const RECT e = box->GetChild(i)->GetBounds();
+      EXPECT_LE(e.right, b.right - b.left) << i;
+      EXPECT_LE(e.bottom, b.bottom - b.top) << i;
+    }
+    RECT stored;
+    legend->GetBounds(stored);
+    EXPECT_EQ(std::vector<LONG>({stored.left, stored.top, stored.right, stored.bottom}),
+              std::vector<LONG>({b.left, b.top, b.right, b.bottom}))
+        << "the layout's rectangle is the legend's";
+    return b;
+  };
+  chart->SetType(3);
+  Recompute();
+  const RECT pie = shown(3);  // the three products in a row
+  EXPECT_EQ(pie.left, 150);
+  EXPECT_EQ(pie.top, 3000);
+  EXPECT_EQ(pie.bottom - pie.top, height);
+  EXPECT_GT(pie.right - pie.left, 2 * width);
+  EXPECT_EQ(legend->GetPosition(), 4);
+  chart->SetType(0);
+  Recompute();
+  const RECT bars = shown(1);
+  EXPECT_EQ(bars.right - bars.left, width);
+  // The user's size stays through a change that keeps the entries.
+  ASSERT_TRUE(legend->SetSize(2 * width, 3 * height).Succeeded());
+  chart->SetType(2);
+  Recompute();
+  const RECT lines = shown(1);
+  EXPECT_EQ(lines.right - lines.left, 2 * width);
+  EXPECT_EQ(lines.bottom - lines.top, 3 * height);
+}
+
 // The report's first page as a picture: the legend key and the bars in the
 // series colour. At 15 twips a pixel the bars (492 twips wide, 1490, 2517
 // and 3110 high) fill about 15,560 pixels less their outlines (about 300

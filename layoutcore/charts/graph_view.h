@@ -81,7 +81,8 @@ class TXGraphView : public TXElementView {
   void SelectEntry(TXSelectionController* selection, TXSelectionEntry* entry);
   void DeselectEntry(TXSelectionController* selection, TXSelectionEntry* entry);
   void ClearSelection(TXSelectionController* selection);
-  // The pending marks on the canvas, the chart's top-left at `origin`.
+  // The pending marks on every canvas of the report view (and on
+  // `canvas`), the chart's top-left at `origin`.
   void PaintSelection(TXSelectionController* selection, CGUIView* canvas, POINT origin);
   void PaintDeselection(TXSelectionController* selection, CGUIView* canvas, POINT origin) {
     PaintSelection(selection, canvas, origin);

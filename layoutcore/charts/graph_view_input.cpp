@@ -2,7 +2,9 @@
 // select chart parts (entries holding the part) or start part trackers,
 // the scene's selection follows the report's, and drill mode turns moves,
 // right clicks and double clicks into drill requests.
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "layoutcore/charts/graph_engine.h"
 #include "layoutcore/charts/graph_part_tracker.h"
@@ -104,13 +106,21 @@ void TXGraphView::ClearSelection(TXSelectionController* selection) {
 bool TXGraphView::ValidateEntry(TXSelectionEntry* entry) { return m_engine && m_engine->ValidateEntry(entry); }
 
 void TXGraphView::PaintSelection(TXSelectionController*, CGUIView* canvas, POINT origin) {
-  if (!m_engine || !canvas || !canvas->BeginDrawing()) return;
-  {
-    TXOriginShift shift(canvas, origin);
-    DeviceScope scope(m_engine.get(), canvas);
-    m_engine->PaintSelection(scope.Device(), RECT{0, 0, GetWidth(), GetHeight()});
+  if (!m_engine) return;
+  // Every canvas of the report view shows the chart at the same place.
+  std::vector<CGUIView*> canvases;
+  if (const TXReportController* owner = GetRootOwner()) canvases = owner->GetViews();
+  if (canvas && std::find(canvases.begin(), canvases.end(), canvas) == canvases.end()) canvases.push_back(canvas);
+  for (CGUIView* shown : canvases) {
+    if (!shown || !shown->BeginDrawing()) continue;
+    {
+      TXOriginShift shift(shown, origin);
+      DeviceScope scope(m_engine.get(), shown);
+      m_engine->DrawPendingMarks(scope.Device(), RECT{0, 0, GetWidth(), GetHeight()});
+    }
+    shown->EndDrawing();
   }
-  canvas->EndDrawing();
+  m_engine->ForgetPendingMarks();
 }
 
 TXGraphSelItem* TXGraphView::GetSelectedPart() const {

@@ -188,6 +188,34 @@ TEST_F(ChartViewTest, AClickOnABarSelectsEveryBarOfTheSeriesAndInDrillModeOne) {
   report.SetDrillObject(nullptr);
 }
 
+// A press's marks go to every canvas of the report view, at the chart's
+// place on each: a second canvas draws what the pressed one draws.
+TEST_F(ChartViewTest, ThePressedPartsMarksShowOnEveryCanvas) {
+  Build();
+  TXRecordingSurface secondPage;
+  CGUIView second;
+  second.AttachSurface(&secondPage);
+  second.SetWindow(reinterpret_cast<HWND>(2));
+  ASSERT_TRUE(controller->AttachView(&second).Succeeded());
+  const POINT origin = Origin();
+  ASSERT_TRUE(ClickPart(origin, "Serie0ValueCat-1Dep0"));
+  const RECT legend = View()->GetBlockCtx()->FindLegendElement()->GetBounds();
+  page.Clear();
+  secondPage.Clear();
+  Click(POINT{origin.x + (3 * legend.left + legend.right) / 4, origin.y + legend.top + 20});  // its padding
+  ASSERT_EQ(SelectedKey(), "Legend Box");
+  // The bars' marks go and the legend's come, on both canvases alike.
+  const auto marks = [](const TXRecordingSurface& s) {
+    std::vector<std::string> drawn;
+    for (const TXGdiCall& c : s.Calls())
+      if (c.name != "SetCursor") drawn.push_back(c.name);
+    return drawn;
+  };
+  EXPECT_FALSE(marks(secondPage).empty());
+  EXPECT_EQ(marks(secondPage), marks(page));
+  ASSERT_TRUE(controller->DetachView(&second));
+}
+
 // The selected legend grabbed by its padding moves by the drag and keeps
 // the place (position 4); undo puts it back.
 TEST_F(ChartViewTest, TheLegendDraggedLandsThereAndUndoPutsItBack) {
