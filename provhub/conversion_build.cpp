@@ -286,7 +286,8 @@ TXCellFmt* CellAt(TXReportZoneFmt* zone, int position) {
 // at the sum of the widths before it; a value cell without a variable that
 // names a break shows that break's variable.
 void PlaceLevelCells(TXReportZoneFmt& zone, const std::deque<TX31Cell>& cells, TXVariableDictionnary* dict,
-                     const std::vector<uint32_t>& breakVariables, bool replace) {
+                     const std::vector<uint32_t>& breakVariables, bool replace, int16_t lines) {
+  if (cells.empty() && lines <= 0) return;
   if (replace) zone.RemoveAllLines(0, 0);
   int line = -1;
   int32_t x = 0;
@@ -306,6 +307,9 @@ void PlaceLevelCells(TXReportZoneFmt& zone, const std::deque<TX31Cell>& cells, T
     x += cell->m_nWidth;
     if (zone.AddCell(cell.get(), -1, line, 0).Succeeded()) (void)cell.release();  // the zone owns it
   }
+  // The lines the level's definition asks for, empty where the file gives no cells.
+  for (; line + 1 < lines; ++line)
+    if (zone.AddLine(0, 0, line + 1).Failed()) break;
   if (zone.GetLineCount(0, 0) == 0) (void)zone.AddLine(0, 0, -1);  // a band keeps one line
 }
 
@@ -315,10 +319,25 @@ void BuildTable(TX31ConversionContext& ctx, TXWOBTableBlockFmt& table, TXVariabl
   if (ctx.m_zones.empty()) return;
   const std::deque<TX31Cell>& body = ctx.m_zones.back();
   const std::deque<TX31Cell>* header = ctx.m_zones.size() > 1 ? &ctx.m_zones.front() : nullptr;
+  std::vector<bool> breakLevels;
+  for (const TX31Usage& u : ctx.m_usages)
+    if (u.breakLevel > 0) {
+      if (breakLevels.size() <= static_cast<size_t>(u.breakLevel)) breakLevels.resize(static_cast<size_t>(u.breakLevel) + 1);
+      breakLevels[static_cast<size_t>(u.breakLevel)] = true;
+    }
   int column = 0;
+  // Body cells that carry a break go to the first line of their level's
+  // header, before the level's own cells, in their order.
+  std::vector<std::deque<TX31Cell>> moved(breakLevels.size());
   for (size_t i = 0; i < body.size(); ++i) {
     const TX31Cell& cell = body[i];
     if (cell.line != 0) continue;
+    const auto level = static_cast<size_t>(cell.breakIndex);
+    if (cell.breakIndex > 0 && level < breakLevels.size() && breakLevels[level]) {
+      TX31Cell& at = moved[level].emplace_back(cell);
+      at.breakIndex = 0;
+      continue;
+    }
     const uint32_t v = cell.kind == 1 ? VariableOf(cell.variable) : 0;
     if (cell.kind == 1 && !v) continue;  // a variable the data does not have
     if (table.InsertColumn(-1, v).Failed()) continue;
@@ -330,6 +349,17 @@ void BuildTable(TX31ConversionContext& ctx, TXWOBTableBlockFmt& table, TXVariabl
       if (TXCellFmt* head = CellAt(headZone, column)) Style(*head, (*header)[i], dict, true);
     ++column;
   }
+  for (size_t level = 1; level < moved.size(); ++level) {
+    if (moved[level].empty()) continue;
+    if (ctx.m_breakHeaders.size() <= level) ctx.m_breakHeaders.resize(level + 1);
+    ctx.m_breakHeaders[level].insert(ctx.m_breakHeaders[level].begin(), moved[level].begin(), moved[level].end());
+  }
+  // The lines the file asks of the block's first section header: the
+  // column titles' band, empty lines below the titles (a break takes the
+  // band down with its lines).
+  if (TXReportZoneFmt* titles = table.GetLevelHeaderZone(0, 0))
+    while (titles->GetLineCount(0, 0) < ctx.m_titleLines)
+      if (titles->AddLine(0, 0, -1).Failed()) break;
   // Breaks by level, then sorts.
   std::vector<const TX31Usage*> breaks;
   for (const TX31Usage& u : ctx.m_usages)
@@ -370,7 +400,8 @@ void BuildTable(TX31ConversionContext& ctx, TXWOBTableBlockFmt& table, TXVariabl
         continue;
       }
       TXReportZoneFmt* zone = header ? table.GetLevelHeaderZone(index, 0) : table.GetLevelFooterZone(index, 0);
-      if (zone && !own.empty()) PlaceLevelCells(*zone, own, dict, breakVariables, !header);
+      // A footer without cells of its own keeps the totals the break made.
+      if (zone && (header || !own.empty())) PlaceLevelCells(*zone, own, dict, breakVariables, !header, lines);
     }
     ++index;
   }
@@ -386,6 +417,19 @@ void BuildCrosstab(TX31ConversionContext& ctx, TXWOBMatrixBlockFmt& xt, TXVariab
       TXAxisEntry entry(-1, -1, -1, v);
       (void)xt.AddLevel(axis, -1, &entry);  // a variable that may not stand on an axis is left out
     }
+  }
+  // Breaks by level on their axis: total lines of the rows (role 10),
+  // total columns of the columns.
+  std::vector<const TX31Usage*> breaks;
+  for (const TX31Usage& u : ctx.m_usages)
+    if (u.breakLevel > 0) breaks.push_back(&u);
+  std::stable_sort(breaks.begin(), breaks.end(), [](auto* a, auto* b) { return a->breakLevel < b->breakLevel; });
+  int index[2] = {1, 1};
+  for (const TX31Usage* u : breaks) {
+    const uint32_t v = VariableNamed(u->name, dict);
+    const int axis = u->role == 10 ? 0 : 1;
+    TXAxisEntry entry(axis, -1, 0, v);
+    if (v && index[axis] <= 9 && xt.AddBreak(index[axis], &entry).Succeeded()) ++index[axis];  // else left out
   }
   (void)xt.Validate();  // always succeeds
   if (ctx.m_zones.empty()) return;

@@ -135,6 +135,10 @@ class TX31ConversionContext {
   std::vector<TX31AlerterRead> m_alerters;
   std::vector<TX31Picture> m_pictures;
   int32_t m_breakLevel = 0;
+  // The lines the file asks of the block's first section header ("E"; -1
+  // none asked). The count "?" repeats the last section's footer only in a
+  // block with sections of report level, which the conversion never makes.
+  int16_t m_titleLines = -1;
   int16_t m_footerCount = 0;
   int32_t m_percentFormat = -1;
   // File code -> index in the document's number formats.

@@ -141,6 +141,32 @@ struct ConversionTest : ::testing::Test {
                   "object\tProduct\tdimension\ts.product\nobject\tRevenue\tmeasure\tSUM(s.revenue)\n" + extra);
   }
 
+  // The report's text export.
+  std::string TextOf(TXReportInterface* report) const {
+    const std::string text = sandbox.Root() + "/export.txt";
+    if (!report || report->SaveAsText(text).Failed()) return std::string();
+    std::ifstream in(text, std::ios::binary);
+    std::stringstream shown;
+    shown << in.rdbuf();
+    return shown.str();
+  }
+  static TXReportInterface* Sheet(TXDocEngine* made, int i) {
+    auto* doc = dynamic_cast<TXUserDocEngine*>(made);
+    return doc && doc->GetSheetByIndex(i) ? doc->GetSheetByIndex(i)->GetReport() : nullptr;
+  }
+  // The block of a sheet.
+  static TXReportBlockFmt* BlockOf(TXDocEngine* made, int i) {
+    TXReportInterface* report = Sheet(made, i);
+    TXReportZoneFmt* zone = report ? report->GetFormatRoot()->GetBodyZone() : nullptr;
+    return zone ? dynamic_cast<TXReportBlockFmt*>(zone->GetCell(0, 0, 0, 0)) : nullptr;
+  }
+  static tx31w::Usage BreakOn(const char* name) {
+    tx31w::Usage u;
+    u.name = name;
+    u.breakLevel = 1;
+    return u;
+  }
+
   std::vector<int> BoxIds() const {
     std::vector<int> ids;
     for (const TXAnswerRecord& r : TXUserAgent::Get().GetLog()) ids.push_back(r.question.templateId);
@@ -410,16 +436,103 @@ TEST_F(ConversionTest, InListFiltersKeepTheirValues) {
     r.usages = {byRegion};
     TXDocEngine* made = ConvertWithReport(r);
     ASSERT_NE(made, nullptr) << c.what << ::testing::PrintToString(BoxIds());
-    const std::string text = sandbox.Root() + "/in-list.txt";
-    ASSERT_TRUE(dynamic_cast<TXUserDocEngine*>(made)->GetSheetByIndex(0)->GetReport()->SaveAsText(text).Succeeded());
-    std::ifstream in(text, std::ios::binary);
-    std::stringstream shown;
-    shown << in.rdbuf();
-    for (const std::string& row : c.shown) EXPECT_NE(shown.str().find(row), std::string::npos) << c.what << row << shown.str();
-    for (const std::string& row : c.hidden) EXPECT_EQ(shown.str().find(row), std::string::npos) << c.what << row << shown.str();
+    const std::string shown = TextOf(Sheet(made, 0));
+    for (const std::string& row : c.shown) EXPECT_NE(shown.find(row), std::string::npos) << c.what << row << shown;
+    for (const std::string& row : c.hidden) EXPECT_EQ(shown.find(row), std::string::npos) << c.what << row << shown;
     TXString why;
     EXPECT_TRUE(app->CloseDocument(made, why).Succeeded());
   }
+}
+
+// The lines a file asks of a header: the block's first section ("E", the
+// column titles, which a break takes down with their lines) and a break
+// level's definition, empty lines where the file gives no cells, the
+// level's own lines above the titles it brings down.
+TEST_F(ConversionTest, CaptionRequestsGiveTheirLines) {
+  const struct {
+    int16_t titleLines;
+    bool withBreak;
+    int16_t levelLines;
+    bool levelCells;
+    int lines;  // of the first section's header without a break, else the first level's
+  } cases[] = {
+      {-1, false, 0, false, 1}, {3, false, 0, false, 3}, {0, false, 0, false, 1},
+      {3, true, 0, false, 3},   {-1, true, 2, false, 3}, {-1, true, 3, true, 4}, {-1, true, 0, true, 2},
+  };
+  for (const auto& c : cases) {
+    tx31w::Report r;
+    r.variables = {{"Region"}, {"Revenue"}};
+    tx31w::Cell region, revenue, title;
+    region.variable = 0;
+    revenue.variable = 1;
+    title.kind = 2;
+    title.formula = "=\"Title\"";
+    r.zones = {{title, title}, {region, revenue}};
+    r.titleLines = c.titleLines;
+    if (c.withBreak) {
+      if (c.levelCells) r.breakHeaders = {{region}};
+      r.breakDefinitions = {{true, false, c.levelLines, 0}};
+      r.usages = {BreakOn("Region")};
+    }
+    TXDocEngine* made = ConvertWithReport(r);
+    ASSERT_NE(made, nullptr) << ::testing::PrintToString(BoxIds());
+    TXReportBlockFmt* table = BlockOf(made, 0);
+    ASSERT_NE(table, nullptr);
+    TXReportZoneFmt* header = table->GetLevelHeaderZone(c.withBreak ? 1 : 0, 0);
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->GetLineCount(0, 0), c.lines) << c.titleLines << " " << c.levelLines << c.levelCells;
+    TXString why;
+    EXPECT_TRUE(app->CloseDocument(made, why).Succeeded());
+  }
+}
+
+// A body cell that carries a break shows once per group, first in the
+// break's header line; the other cells stay the body's columns.
+TEST_F(ConversionTest, BodyCellsOfABreakGoToItsHeader) {
+  tx31w::Report r;
+  r.variables = {{"Region"}, {"Product"}, {"Revenue"}};
+  tx31w::Cell region, product, revenue;
+  region.variable = 0;
+  region.breakIndex = 1;
+  product.variable = 1;
+  revenue.variable = 2;
+  r.zones = {{region, product, revenue}};
+  r.breakDefinitions = {{true, false, 1, 0}};
+  r.usages = {BreakOn("Region")};
+  TXDocEngine* made = ConvertWithReport(r);
+  ASSERT_NE(made, nullptr) << ::testing::PrintToString(BoxIds());
+  const std::string shown = TextOf(Sheet(made, 0));
+  EXPECT_NE(shown.find("North\r\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Chairs\t1200"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("North\tChairs"), std::string::npos) << shown;
+  TXString why;
+  EXPECT_TRUE(app->CloseDocument(made, why).Succeeded());
+}
+
+// A crosstab's breaks give their lines on their axis.
+TEST_F(ConversionTest, CrosstabBreaksGiveTheirLines) {
+  tx31w::Report xt;
+  xt.name = "SALES";
+  xt.variables = {{"Region"}, {"Product"}, {"Revenue"}};
+  tx31w::Cell revenue;
+  revenue.variable = 2;
+  xt.zones = {{revenue}};
+  xt.usages = {{"Region", 10, 1}, {"Product", 11}};
+  std::vector<tx31w::NamedFile> files = tx31w::SalesSet();
+  for (auto& f : files)
+    if (f.name == "SALES.M02") f.bytes = tx31w::ReportFile(xt);
+  Write(files);
+  TXDocEngine* made = Convert("SALES.REQ");
+  ASSERT_NE(made, nullptr) << ::testing::PrintToString(BoxIds());
+  TXReportBlockFmt* block = BlockOf(made, 2);
+  ASSERT_NE(block, nullptr);
+  ASSERT_NE(block->GetBreakList(0), nullptr);
+  EXPECT_NE(block->GetBreakList(0)->GetAt(1), nullptr);
+  // Each region's line, then its break's line.
+  const std::string shown = TextOf(Sheet(made, 2));
+  EXPECT_NE(shown.find("North\t1200\t800\t3000\r\nNorth\r\n"), std::string::npos) << shown;
+  TXString why;
+  EXPECT_TRUE(app->CloseDocument(made, why).Succeeded());
 }
 
 // An alerter takes the style of its template, defining only what the

@@ -859,7 +859,9 @@ int Read31Report(TXReadString& reader, TXReportInterface* report, TXProgressWind
         if (tag == 'R') skipS = std::clamp(n, 0, 1'000'000);
         continue;
       case 'E':
+        // A caption request for the first section: the lines of its header.
         if (!TXReadShort(reader, s)) return 0;
+        ctx.m_titleLines = std::clamp<int16_t>(s, -1, 100);
         continue;
       case '!':
         Finish31Report(ctx);

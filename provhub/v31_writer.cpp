@@ -145,6 +145,7 @@ std::string ReportFile(const Report& r) {
   int64_t cells = 0;
   for (const auto& z : r.zones) cells += static_cast<int64_t>(z.size());
   w.Long('F', cells);
+  if (r.titleLines >= 0) w.Long('E', r.titleLines);
   for (const Variable& v : r.variables) {
     w.Open('7').Field('0', v.name).Long('1', v.mark).Long('2', v.kind);
     if (!v.formula.empty()) w.Field('4', v.formula);

@@ -139,6 +139,8 @@ struct Report {
     int16_t footerLines = 0;
   };
   std::vector<BreakDefinition> breakDefinitions;
+  // Field "E": the lines of the first section's header (-1 not written).
+  int16_t titleLines = -1;
   std::vector<Cell> pageHeader;
   std::vector<Cell> pageFooter;
   std::vector<Usage> usages;
