@@ -174,7 +174,7 @@ TEST_F(GuiFixture, PropertiesAreUndoneAndRedoneAndTheMemoryLineNeedsItsSetting) 
     TXScriptedAnswer a;
     a.kind = TXQuestionKind::PropertySheet;
     a.drive = [title](TXDialogDriver& d) {
-      d.SetText(17502, title);
+      d.SetText(17506, title);
       d.PressOK();
     };
     TXUserAgent::Get().Script(a);
@@ -190,8 +190,17 @@ TEST_F(GuiFixture, PropertiesAreUndoneAndRedoneAndTheMemoryLineNeedsItsSetting) 
   EXPECT_EQ(doc->GetSummaryInfo()->GetTitle(), "After");
 
   ASSERT_TRUE(GetApplicationSection().SetStringValue("MemoryLeaks", "1").Succeeded());
-  // A cancelled page keeps nothing to undo, and still dumps.
+  // A cancelled page keeps nothing to undo, not even what was typed in it,
+  // and still dumps.
+  TXScriptedAnswer typed;
+  typed.kind = TXQuestionKind::PropertySheet;
+  typed.drive = [](TXDialogDriver& d) {
+    d.SetText(17506, "Typed");
+    d.PressCancel();
+  };
+  TXUserAgent::Get().Script(typed);
   ASSERT_TRUE(gui->OnCommand(_TXUserDocGUI::kCmdProperties));
+  EXPECT_EQ(doc->GetSummaryInfo()->GetTitle(), "After");
   EXPECT_EQ(gui->GetModifierRunner().GetUndoCount(), 1);
   std::ifstream in(dump);
   std::string line;

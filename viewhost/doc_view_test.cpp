@@ -789,6 +789,32 @@ TEST_F(DocWindows, PrintedPagesAreTheReportsPagesOnTheirOwnPaper) {
   EXPECT_FALSE(fs::exists(printer / TXPrintPageFileName(page + 1).str()));
 }
 
+// A print that fails tells the user why (here the printer's folder is a
+// file); one the user cancels in the print dialog says nothing more.
+TEST_F(DocWindows, AFailedPrintTellsTheUserWhyACancelledOneDoesNot) {
+  DataSheet("Data");
+  const fs::path blocked = m_home.dir / "blocked";
+  std::ofstream(blocked) << "not a folder";
+  setenv("TX_PRINTER_DIR", blocked.c_str(), 1);
+  const auto boxes = [] {
+    std::vector<TXString> texts;
+    for (const TXAnswerRecord& r : TXUserAgent::Get().GetLog())
+      if (r.question.kind == TXQuestionKind::MessageBox) texts.push_back(r.question.text);
+    return texts;
+  };
+  TXUserAgent::Get().ClearLog();
+  EXPECT_TRUE(view->OnCommand(_TXUserDocView::kCmdPrintNow));
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].str().find("could not be printed"), std::string::npos) << boxes()[0].str();
+  EXPECT_NE(boxes()[0].str().find(blocked.string()), std::string::npos) << boxes()[0].str();
+  TXUserAgent::Get().ClearLog();
+  TXUserAgent::Get().ScriptDialog(TXPrintDialog::kTemplateId, [](TXDialogDriver& d) { d.PressCancel(); });
+  EXPECT_TRUE(view->OnCommand(_TXUserDocView::kCmdPrint));
+  EXPECT_TRUE(doc->WasPrintCancelled());
+  EXPECT_TRUE(boxes().empty());
+  unsetenv("TX_PRINTER_DIR");
+}
+
 // The preview shows the job's pages in a window over the document window,
 // drawn at screen resolution by the print hooks, while the user looks at
 // them; paging stays within the job, and closing it (here from inside, as a

@@ -72,6 +72,7 @@ class JobView {
 }  // namespace
 
 TXSuccess _TXUserDocEngine::PrintSheets(const std::vector<int>& indexes, int mode, int dialog) {
+  m_bPrintCancelled = false;
   if (indexes.empty()) return Fail("no sheet to print");
   for (int index : indexes)
     if (index < 0 || index >= GetSheetCount()) return Fail(TXString::Formatted("there is no sheet %d to print", index + 1));
@@ -89,8 +90,10 @@ TXSuccess _TXUserDocEngine::PrintSheets(const std::vector<int>& indexes, int mod
   info.m_strTitle = GetDocumentName();
   info.m_mode = CGUIUserView::DeviceModeOf(*setup);
   const BOOL printed = job.Get()->DoFilePrint(&info);
-  if (!info.m_bStarted)
+  if (!info.m_bStarted) {
+    m_bPrintCancelled = info.m_bCancelled != FALSE;
     return Fail(info.m_strError.IsEmpty() ? TXString("the document was not printed") : info.m_strError);
+  }
   // The job ran (some pages may have been written before a failure).
   if (_TXRootSummaryInfo* summary = GetSummaryInfo()) summary->SetLastPrinted(TXDateTime::Now());
   if (!printed) return Fail(info.m_strError);

@@ -354,8 +354,10 @@ void _TXUserDocEngine::OnSaveCompleted(bool success) {
 
 TXSuccess _TXUserDocEngine::SaveSubordinates() {
   // The windows' view state goes into the sheets first.
-  if (_TXUserDocGUI* gui = GetUserGUI())
+  if (_TXUserDocGUI* gui = GetUserGUI()) {
+    gui->UpdateAllViews(nullptr, 0);
     for (int i = 0; i < gui->GetDocViewCount(); ++i) gui->GetDocView(i)->SaveViewState();
+  }
   if (!m_pSheets) {
     SetProgress(90, 0);
     return Fail("the document has no sheet list");
@@ -514,9 +516,13 @@ int _TXUserDocEngine::DuplicateSheet(TXReportSheet* sheet, int index) {
 TXSuccess _TXUserDocEngine::RemoveSheet(TXReportSheet* sheet) {
   if (!sheet || !m_pSheets) return TXSuccess::Failure();
   _TXUserDocGUI* gui = GetUserGUI();
+  if (gui) gui->UpdateAllViews(nullptr, 0);
   int index = m_pSheets->IndexOf(sheet);
   if (index < 0) return TXSuccess::Failure();
-  if (gui) gui->NotifySheetRemoving(index);
+  if (gui) {
+    gui->NotifySheetRemoving(index);
+    gui->UpdateAllViews(nullptr, 0);
+  }
   m_pSheets->RemoveSheet(index);
   if (gui) gui->NotifySheetRemoved(index);
   SetModified(1);

@@ -96,6 +96,9 @@ class _TXUserDocEngine : public TXDocEngine, public TXUserDocEngine {
   // manager's printer (viewhost/sheet_printing.cpp).
   TXSuccess PrintSheets(const std::vector<int>& indexes, int mode, int dialog) override;
   TXSuccess PrintSheet(int index, int dialog) override { return PrintSheets({index}, 0, dialog); }
+  // Whether the last PrintSheets failed because the user cancelled its
+  // dialog (a failure the user needs no message for).
+  bool WasPrintCancelled() const { return m_bPrintCancelled; }
   // The pages at screen resolution, shown by the user agent.
   TXSuccess PreviewSheets(const std::vector<int>& indexes, int mode) override;
   TXSuccess RefreshNow() override;
@@ -192,6 +195,7 @@ class _TXUserDocEngine : public TXDocEngine, public TXUserDocEngine {
   // Whether the last job's refresh failed (written by the job, read once
   // the worker is idle again).
   bool m_bLastRefreshFailed = false;
+  bool m_bPrintCancelled = false;
   TXReportInterface* m_pReportToCompute = nullptr;
   uint32_t m_nRefreshOnOpen = 0;
 };

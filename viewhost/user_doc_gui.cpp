@@ -16,6 +16,7 @@
 #include "fndkit/file_kinds.h"
 #include "gdm/general_data_manager.h"
 #include "notetext/note_text.h"
+#include "textpool/text_pool.h"
 #include "scripter/scripter.h"
 #include "settingsreg/registery_section.h"
 #include "settingsreg/report_user_preferences.h"
@@ -51,30 +52,60 @@ bool RightHeld(uint32_t right) {
   return answer != 2 && answer != 3;
 }
 
-// The Summary Info page on a summary: its texts, written back on OK.
+// The Summary Info page on a summary: the file's folder and name and the
+// dates shown, the five texts edited and written back on OK. Each shown
+// value has its label beside it (label control, label text).
 class TXSummaryInfoPage : public TXPropertyPage {
  public:
-  enum : int { kTitle = 17502, kSubject = 17503, kAuthor = 17504, kKeywords = 17505, kComments = 17507 };
-  explicit TXSummaryInfoPage(_TXRootSummaryInfo* summary) : TXPropertyPage(TXSummarySheet::kPageTemplate), m_pSummary(summary) {
+  enum : int {
+    kFolder = 17502,
+    kFileName = 17504,
+    kTitle = 17506,
+    kSubject = 17508,
+    kAuthor = 17510,
+    kKeywords = 17512,
+    kComments = 17514,
+    kCreated = 17516,
+    kLastSaved = 17518,
+    kLastPrinted = 17520,
+    kPicture = 17521,
+  };
+  static constexpr uint32_t kPageTitle = 8512;
+  explicit TXSummaryInfoPage(_TXRootSummaryInfo* summary)
+      : TXPropertyPage(TXSummarySheet::kPageTemplate, TXTextPool::Get(kPageTitle)), m_pSummary(summary) {
     static const bool registered = [] {
       TXDialogTemplate t;
       t.id = TXSummarySheet::kPageTemplate;
-      t.caption = "Summary Info";
-      for (int id : {kTitle, kSubject, kAuthor, kKeywords, kComments}) t.controls.emplace_back(id, TXControlKind::Edit);
+      t.caption = TXTextPool::Get(kPageTitle);
+      // The labels are the next ids, their texts 8513 to 8521 in order.
+      uint32_t label = 8513;
+      for (int id : {kFolder, kFileName, kTitle, kSubject, kAuthor, kKeywords, kComments, kCreated, kLastSaved}) {
+        t.controls.emplace_back(id + 1, TXControlKind::Static, TXTextPool::Get(label++));
+        const bool edited = id >= kTitle && id <= kComments;
+        t.controls.emplace_back(id, edited ? TXControlKind::Edit : TXControlKind::Static);
+      }
+      t.controls.emplace_back(kLastPrinted, TXControlKind::Static);
+      for (int id : {int{kPicture}, 17522, 17523}) t.controls.emplace_back(id, TXControlKind::Static);
       TXDialogTemplates::Register(t);
       return true;
     }();
     (void)registered;
   }
   BOOL OnInitDialog() override {
+    SetControlText(kFolder, m_pSummary->GetFileText1());
+    SetControlText(kFileName, m_pSummary->GetFileText2());
     SetControlText(kTitle, m_pSummary->GetTitle());
     SetControlText(kSubject, m_pSummary->GetSubject());
     SetControlText(kAuthor, m_pSummary->GetAuthor());
     SetControlText(kKeywords, m_pSummary->GetKeywords());
     SetControlText(kComments, m_pSummary->GetComments());
+    SetControlText(kCreated, m_pSummary->GetCreatedText());
+    SetControlText(kLastSaved, m_pSummary->GetLastSavedText());
+    SetControlText(kLastPrinted, m_pSummary->GetLastPrintedText());
     return TRUE;
   }
-  void OnApply(UINT) override {
+  void OnApply(UINT command) override {
+    if (command != 1) return;  // Cancel keeps the summary as it was
     auto text = [&](int id) { return GetControl(id) ? GetControl(id)->GetText() : TXString(); };
     if (text(kTitle) != m_pSummary->GetTitle()) m_pSummary->SetTitle(text(kTitle));
     if (text(kSubject) != m_pSummary->GetSubject()) m_pSummary->SetSubject(text(kSubject));

@@ -384,6 +384,11 @@ bool _TXUserDocView::OnCommand(uint16_t id) {
   return handled;
 }
 
+void _TXUserDocView::TellPrintFailure(const char* done, const TXString& why) {
+  if (TXAppMode::IsUnattended()) return;  // a batch run keeps it as the engine's last error
+  (void)TXMessageBox(TXString::Formatted("The sheets could not be %s: %s.", done, why), TXString("Print"));
+}
+
 bool _TXUserDocView::RunCommand(uint16_t id) {
   _TXUserDocEngine* engine = GetEngine();
   switch (id) {
@@ -392,13 +397,14 @@ bool _TXUserDocView::RunCommand(uint16_t id) {
       if (!m_pViewController) return false;
       const TXSuccess printed =
           engine->PrintSheets(SelectedSheetIndexes(), m_pViewController->GetDisplayMode(), id == kCmdPrint ? 1 : 0);
-      (void)printed;  // a failed or cancelled job tells the user itself
+      if (printed.Failed() && !engine->WasPrintCancelled()) TellPrintFailure("printed", engine->GetLastError());
       m_pGUI->SendScriptEvent(kEventPrinted, engine->GetDocumentName(), nullptr);
       return true;
     }
     case kCmdPrintPreview:
       if (!m_pViewController) return false;
-      (void)engine->PreviewSheets(SelectedSheetIndexes(), m_pViewController->GetDisplayMode());
+      if (engine->PreviewSheets(SelectedSheetIndexes(), m_pViewController->GetDisplayMode()).Failed())
+        TellPrintFailure("previewed", engine->GetLastError());
       return true;
     case kCmdDeleteSheets:
       (void)DeleteSelectedSheets();

@@ -137,6 +137,8 @@ class _TXUserDocView : public TXFirst, public TXTabTarget {
   std::vector<int> SelectedSheetIndexes() const;
   void SelectCurrentTab();
   bool RunCommand(uint16_t id);
+  // A print or preview that failed (not cancelled) tells the user why.
+  void TellPrintFailure(const char* done, const TXString& why);
   bool DeleteSelectedSheets();
   bool RunPrintSetup();
   bool CopyDrilledSheet();

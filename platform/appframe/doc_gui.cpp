@@ -84,6 +84,10 @@ TXSuccess TXDocGUI::OpenAnotherWindow(int, int, int) {
   return TXSuccess::Success();
 }
 
+void TXDocGUI::UpdateAllViews(CView* sender, intptr_t hint) {
+  if (m_pDocument) m_pDocument->UpdateAllViews(sender, static_cast<LPARAM>(hint));
+}
+
 TXSuccess TXDocGUI::FrameworkSaveAs(int, const TXString& path, int32_t) {
   return m_pEngine ? m_pEngine->SaveAs(path) : TXSuccess::Failure();
 }

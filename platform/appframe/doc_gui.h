@@ -28,6 +28,7 @@
 #include "fndkit/tx_string.h"
 
 class CDocument;
+class CView;
 class TXDocEngine;
 class TXModifier;
 
@@ -105,6 +106,11 @@ class TXDocGUI : public TXFirst {
   // Saves the document into `path` as file type `type` (with `flag` 1 the
   // file becomes the document's).
   TXSuccess FrameworkSaveAs(int flag, const TXString& path, int32_t type);
+  // The framework's update of the document's windows: every view of the
+  // MFC document but the sender runs its OnUpdate with the hint; nothing
+  // without an MFC document. Engines call it with (nullptr, 0) before a
+  // save and around a sheet's removal, so the windows show what stays.
+  void UpdateAllViews(CView* sender, intptr_t hint);
   // True when another open document of the application has this file.
   bool IsFileOfAnotherDocument(const TXString& path) const;
 

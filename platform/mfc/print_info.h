@@ -50,8 +50,10 @@ struct CPrintInfo {
   TXString m_strTitle;
   // The paper the job starts with.
   TXDeviceMode m_mode;
-  // Set once the printer's job started (the user did not cancel it).
+  // Set once the printer's job started; m_bCancelled when the user chose
+  // not to start it.
   BOOL m_bStarted = FALSE;
+  BOOL m_bCancelled = FALSE;
   // Pages printed (and written) so far.
   UINT m_nPagesPrinted = 0;
   // Why the job stopped, when it failed.

@@ -65,7 +65,10 @@ BOOL CView::DoPreparePrinting(CPrintInfo* info) {
     return FALSE;
   }
   if (!info->m_pPrinter->StartJob(!info->m_bDirect, info->m_strTitle)) {
-    info->m_strError = "the job was not printed";
+    info->m_bCancelled = info->m_pPrinter->WasCancelled() ? TRUE : FALSE;
+    info->m_strError = info->m_bCancelled
+                           ? TXString("the print was cancelled")
+                           : TXString::Formatted("the printer's folder %s cannot be made", info->m_pPrinter->GetFolder());
     return FALSE;
   }
   info->m_bStarted = TRUE;

@@ -95,9 +95,11 @@ int TXDocPrintManager::GetResolution() {
 bool TXDocPrintManager::StartJob(bool showDialog, const TXString& title) {
   TXPrintJobChoice choice;
   choice.folder = GetPrinterFolder();
+  m_bCancelled = false;
   if (showDialog) {
     TXPrintDialog dialog(choice);
     if (dialog.DoModal() != 1) {
+      m_bCancelled = true;
       Record("cancelled " + title);
       return false;
     }

@@ -23,8 +23,9 @@ class TXDocPrintManager {
  public:
   // Starts a job: with `showDialog` the print dialog asks first (a question
   // of the user agent; without a display it goes ahead). False when the user
-  // cancels or the folder cannot be made.
+  // cancels (WasCancelled) or the folder cannot be made.
   bool StartJob(bool showDialog, const TXString& title);
+  bool WasCancelled() const { return m_bCancelled; }
   const TXString& GetFolder() const { return m_strFolder; }
   // The pages the job prints: 1 to 0xFFFF for every page, else the range
   // the dialog was given (from <= to).
@@ -40,6 +41,7 @@ class TXDocPrintManager {
 
  private:
   TXString m_strFolder;
+  bool m_bCancelled = false;
   int m_nFromPage = 1;
   int m_nToPage = 0xFFFF;
 };
