@@ -1,7 +1,8 @@
 // The controller's painting: the report as one strip (continuous mode) or
 // as sheets of paper on a grey desk, each with its page background, its
 // header and footer captions and its slice of the body strip; one page for
-// printing; the report grid and the structure-mode margin lines.
+// printing; the report grid and, in structure display, the margin lines
+// with the captions' design labels.
 #include <algorithm>
 
 #include "layoutcore/document/ole_client_item.h"
@@ -13,6 +14,7 @@
 #include "layoutcore/model/report_fmt.h"
 #include "layoutcore/model/report_page_fmt.h"
 #include "layoutcore/render/element_view.h"
+#include "layoutcore/render/page_cap_layout.h"
 #include "widgetkit/draw/gui_view.h"
 
 namespace {
@@ -202,6 +204,11 @@ TXSuccess TXReportController::DrawPageContent(CGUIView* surface, const RECT& cli
   surface->DrawLine(POINT{body.right, body.top}, POINT{body.right, body.bottom});
   surface->DrawLine(POINT{page.left, body.top}, POINT{page.right, body.top});
   surface->DrawLine(POINT{page.left, body.bottom}, POINT{page.right, body.bottom});
+  // ... and the captions' design labels on them: "Page header" on the
+  // body's top line, "Page footer" on its bottom line.
+  const RECT marked{body.left, body.top, page.right, body.bottom};
+  for (TXElementView* view : {m_pHeaderView.get(), m_pFooterView.get()})
+    if (const auto* caption = dynamic_cast<const TXPageCapLayout*>(view)) caption->DrawDesignLabel(surface, marked);
   return r;
 }
 

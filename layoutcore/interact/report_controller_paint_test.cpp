@@ -16,6 +16,7 @@
 #include "layoutcore/interact/page_image.h"
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/model/cell_fmt.h"
+#include "layoutcore/model/page_cap_fmt.h"
 #include "layoutcore/model/report_fmt.h"
 #include "layoutcore/model/report_page_fmt.h"
 #include "layoutcore/model/section_cap_fmt.h"
@@ -132,6 +133,40 @@ TEST_F(PagePaintTest, ThePageBackgroundIsCentredOrTiledOverThePrintableArea) {
     for (POINT p : c.white) EXPECT_EQ(paper.GetPixel(p.x, p.y), RGB(255, 255, 255)) << c.centred << " " << p.x;
   }
   report.GetFormatRoot()->ReleaseOleItem();
+}
+
+// Structure display marks each page's body with its margin lines and the
+// captions' design labels on them: "Page header" hangs on the body's top
+// line, "Page footer" on its bottom line, 205 twips right of the body's left
+// edge; the data display shows neither. Ink is looked for in the header
+// and footer areas next to the lines, which hold no items.
+TEST_F(PagePaintTest, StructureDisplayLabelsThePageCaptionsOnTheBodysMarginLines) {
+  ASSERT_TRUE(report.EnsurePageCaptions().Succeeded());
+  TXReportPageFmt* page = report.GetFormatRoot()->GetPageFormat();
+  page->GetPageHeader()->SetCaptionHeight(400);
+  page->GetPageFooter()->SetCaptionHeight(300);
+  for (int mode : {0, 2}) {
+    SCOPED_TRACE(mode);
+    controller->SetDisplayMode(mode);
+    ASSERT_TRUE(report.UpdateLayout(nullptr).Succeeded());
+    TXRasterSurface screen(300, 400, 96);
+    CGUIView view;
+    view.AttachSurface(&screen);
+    ASSERT_TRUE(controller->Draw(&view, RECT{0, 0, 4500, 6000}).Succeeded());
+    RECT body{0, 0, 0, 0};
+    POINT gap{0, 0};
+    ASSERT_TRUE(controller->GetPageGrid()->GetBodyRect(0, 0, &body));
+    controller->GetPageGrid()->GetGapOffset(0, 0, &gap);
+    const int x0 = (body.left + gap.x + 205) / 15, top = (body.top + gap.y) / 15, bottom = (body.bottom + gap.y) / 15;
+    const auto inked = [&](int y0, int y1) {
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x < x0 + 40; ++x)
+          if (screen.GetPixel(x, y) != RGB(255, 255, 255)) return true;
+      return false;
+    };
+    EXPECT_EQ(inked(top - 4, top - 2), mode == 2) << "the header's label above the body's top line";
+    EXPECT_EQ(inked(bottom + 2, bottom + 4), mode == 2) << "the footer's label below its bottom line";
+  }
 }
 
 TEST(PageImageNameTest, OtherCharactersBecomeUnderscores) {
