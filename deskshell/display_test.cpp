@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -270,6 +271,208 @@ TEST_F(ProgramOnDisplay, ShowsTheFirstPageAsPrintedSelectsRelayoutsAndCloses) {
   RequestClose(main->id);
   EXPECT_EQ(Ended(30), 0) << Log();
   EXPECT_TRUE(TXXListWindows(m_server.Display()).empty());
+}
+
+// ---- Editing the report as a user does: its context menu, the Format
+// sheet and the formula bar.
+
+// The rows where a menu draws its separators (a shadow line over a
+// highlight line across the menu's middle).
+std::vector<int> SeparatorRows(const Picture& menu) {
+  std::vector<int> rows;
+  const int x = menu.width / 2;
+  for (int y = 0; y + 1 < menu.height; ++y)
+    if (menu.At(x, y) == 0x808080u && menu.At(x, y + 1) == 0xFFFFFFu) rows.push_back(y);
+  return rows;
+}
+
+// Runs of one colour along a row: [first, last] pairs at least `least` long.
+std::vector<std::pair<int, int>> Runs(const Picture& p, int y, uint32_t colour, int least) {
+  std::vector<std::pair<int, int>> out;
+  for (int x = 0; x < p.width;) {
+    if (p.At(x, y) != colour) {
+      ++x;
+      continue;
+    }
+    int end = x;
+    while (end + 1 < p.width && p.At(end + 1, y) == colour) ++end;
+    if (end - x + 1 >= least) out.push_back({x, end});
+    x = end + 1;
+  }
+  return out;
+}
+
+// The push buttons of a dialog's bottom row, from the left: the lowest row
+// with two or more button-wide runs of the buttons' dark lower edge.
+std::vector<RECT> BottomButtons(const Picture& dialog) {
+  for (int y = dialog.height - 1; y >= 0; --y) {
+    std::vector<RECT> buttons;
+    for (const auto& [a, b] : Runs(dialog, y, 0x000000u, 30))
+      if (b - a < 200) buttons.push_back(RECT{a, y - 20, b + 1, y + 1});
+    if (buttons.size() >= 2) return buttons;
+  }
+  return {};
+}
+
+class ProgramEditsOnDisplay : public ProgramOnDisplay {
+ protected:
+  // Starts the program and waits until its view shows the printed first
+  // page; the main window and where the page's content begins on it.
+  void StartAndFindPage() {
+    ASSERT_EQ(std::system(("TX_DATA_ROOT='" + (m_dir / "samples").string() + "' " + TX_PAGEPNG + " '" +
+                           Document().string() + "' '" + (m_dir / "out").string() + "' >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    page = ReadPng(m_dir / "out" / "Sales-page1.png");
+    ASSERT_TRUE(page);
+    content = Content(*page);
+    Start();
+    std::optional<TXXWindowInfo> shown;
+    ASSERT_TRUE(Eventually([&] { return (shown = MainWindow()).has_value(); })) << Log();
+    main = *shown;
+    ASSERT_TRUE(FindPageAgain()) << Log();
+  }
+  // Waits until the page shows (again, after a change of the frame); true
+  // when it was found, `at` then its place.
+  bool FindPageAgain(const std::function<bool(POINT)>& where = nullptr) {
+    std::optional<POINT> found;
+    Picture shot;
+    const bool ok = Eventually([&] {
+      shot = Shot(main.id);
+      found = FindPage(*page, content, shot);
+      return found && (!where || where(*found));
+    });
+    if (!ok) {
+      ADD_FAILURE() << Saved(shot, "edit_page");
+      return false;
+    }
+    at = *found;
+    return true;
+  }
+  void Click(POINT p, int button) const {
+    Xdotool("mousemove --window " + std::to_string(main.id) + " " + std::to_string(p.x) + " " + std::to_string(p.y) +
+            " click " + std::to_string(button));
+  }
+  void ClickOnScreen(POINT p) const {
+    Xdotool("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click 1");
+  }
+  // A window mapped after `before` was listed that `ok` accepts.
+  std::optional<TXXWindowInfo> NewWindow(const std::set<unsigned long>& before,
+                                         const std::function<bool(const TXXWindowInfo&)>& ok) const {
+    std::optional<TXXWindowInfo> found;
+    Eventually([&] {
+      for (const TXXWindowInfo& w : TXXListWindows(m_server.Display()))
+        if (w.mapped && !before.count(w.id) && ok(w)) found = w;
+      return found.has_value();
+    });
+    return found;
+  }
+  std::set<unsigned long> Listed() const {
+    std::set<unsigned long> ids;
+    for (const TXXWindowInfo& w : TXXListWindows(m_server.Display())) ids.insert(w.id);
+    return ids;
+  }
+  // A window still mapped.
+  bool IsShown(unsigned long id) const {
+    for (const TXXWindowInfo& w : TXXListWindows(m_server.Display()))
+      if (w.id == id) return w.mapped;
+    return false;
+  }
+
+  std::optional<Picture> page;
+  RECT content{};
+  TXXWindowInfo main;
+  POINT at{};
+};
+
+TEST_F(ProgramEditsOnDisplay, ACellsMenuOpensTheFormatSheetAndItsCancelButtonClosesIt) {
+  ASSERT_NO_FATAL_FAILURE(StartAndFindPage());
+  // A right click on a cell of the table: the block's context menu at the
+  // pointer, its Format entry the first below the second separator.
+  const POINT cell{at.x + 40, at.y + 30};
+  std::set<unsigned long> before = Listed();
+  Click(cell, 3);
+  std::optional<TXXWindowInfo> menu = NewWindow(before, [](const TXXWindowInfo& w) { return w.overrideRedirect; });
+  ASSERT_TRUE(menu) << "no context menu" << Log();
+  EXPECT_EQ(menu->x, main.x + cell.x);
+  EXPECT_EQ(menu->y, main.y + cell.y);
+  std::vector<int> separators;
+  Picture shot;
+  ASSERT_TRUE(Eventually([&] {
+    shot = Shot(menu->id);
+    return (separators = SeparatorRows(shot)).size() >= 2;
+  })) << Saved(shot, "edit_menu");
+  before = Listed();
+  ClickOnScreen(POINT{menu->x + menu->width / 2, menu->y + separators[1] + 11});
+
+  std::optional<TXXWindowInfo> sheet =
+      NewWindow(before, [](const TXXWindowInfo& w) { return w.name == "Format Cells"; });
+  ASSERT_TRUE(sheet) << "the Format sheet did not open" << Log();
+  EXPECT_FALSE(IsShown(menu->id)) << "the menu closed";
+  // OK, Cancel, Apply, Help.
+  std::vector<RECT> buttons;
+  ASSERT_TRUE(Eventually([&] {
+    shot = Shot(sheet->id);
+    return (buttons = BottomButtons(shot)).size() == 4;
+  })) << Saved(shot, "edit_sheet");
+  const RECT& cancel = buttons[1];
+  ClickOnScreen(POINT{sheet->x + (cancel.left + cancel.right) / 2, sheet->y + (cancel.top + cancel.bottom) / 2});
+  EXPECT_TRUE(Eventually([&] { return !IsShown(sheet->id); })) << "Cancel closed the sheet";
+
+  // Cancel changed nothing: the window manager's close ends the program
+  // without asking to save.
+  RequestClose(main.id);
+  EXPECT_EQ(Ended(30), 0) << Log();
+}
+
+TEST_F(ProgramEditsOnDisplay, TypingInTheFormulaBarAndEnterChangesTheSelectedCell) {
+  ASSERT_NO_FATAL_FAILURE(StartAndFindPage());
+  // The bars' menu from a right click on the tool bar; F shows the formula
+  // bar, and the view moves down below it.
+  const POINT firstTop = at;
+  const std::set<unsigned long> before = Listed();
+  Click(POINT{12, 12}, 3);
+  ASSERT_TRUE(NewWindow(before, [](const TXXWindowInfo& w) { return w.overrideRedirect && w.height > 50; }))
+      << "no bars' menu" << Log();
+  Xdotool("type f");
+  ASSERT_TRUE(FindPageAgain([&](POINT p) { return p.y > firstTop.y; })) << "the formula bar did not show";
+
+  // The formula bar's box: the widest white field right of the bar's
+  // buttons, above the page (the view's own white begins at the left).
+  Picture shot = Shot(main.id);
+  std::pair<int, int> box{0, -1};
+  int boxRow = -1;
+  for (int y = 0; y < at.y; ++y)
+    for (const auto& run : Runs(shot, y, 0xFFFFFFu, 100))
+      if (run.first > 50 && run.second - run.first > box.second - box.first) box = run, boxRow = y;
+  ASSERT_GE(boxRow, 0) << Saved(shot, "edit_bar");
+
+  // The Revenue cell of the first line; its formula goes to the bar.
+  const POINT revenue{at.x + 380, at.y + 30};
+  const POINT country{at.x + 150, at.y + 30};
+  Click(revenue, 1);
+  Picture selected;
+  ASSERT_TRUE(Eventually([&] {
+    selected = Shot(main.id);
+    return !SameBlock(selected, box.first, boxRow - 4, shot, box.first, boxRow - 4, box.second - box.first, 8);
+  })) << "the bar did not take the cell's formula" << Saved(selected, "edit_selected");
+  EXPECT_FALSE(SameBlock(selected, revenue.x - 40, revenue.y + 132, shot, revenue.x - 40, revenue.y + 132, 90, 16))
+      << "the click marks the cell on every line at once" << Saved(selected, "edit_selected");
+
+  Click(POINT{(box.first + box.second) / 2, boxRow}, 1);
+  Xdotool("key End");
+  Xdotool("key --repeat 40 BackSpace");
+  Xdotool("type --delay 20 '=<Revenue>*2'");
+  Xdotool("key Return");
+  // The column shows the doubled revenue on every line; the others stay.
+  Picture changed;
+  ASSERT_TRUE(Eventually([&] {
+    changed = Shot(main.id);
+    return !SameBlock(changed, revenue.x - 40, revenue.y - 8, selected, revenue.x - 40, revenue.y - 8, 90, 16) &&
+           !SameBlock(changed, revenue.x - 40, revenue.y + 132, selected, revenue.x - 40, revenue.y + 132, 90, 16);
+  })) << "the cell did not change" << Saved(changed, "edit_changed");
+  EXPECT_TRUE(SameBlock(changed, country.x - 30, country.y - 8, selected, country.x - 30, country.y - 8, 80, 16))
+      << Saved(changed, "edit_changed");
 }
 
 }  // namespace

@@ -146,6 +146,22 @@ TEST_F(MainFrameTest, ClosingTheWindowListsTheDocumentsItCloses) {
   EXPECT_EQ(last[0].GetFullPath(), path);
 }
 
+// The bars' menu shows the formula bar with a document window open too:
+// what the document's window does not take goes to the application engine.
+TEST_F(MainFrameTest, TheFormulaBarSwitchWorksWithADocumentWindowActive) {
+  StartModules();
+  CGUIUserMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  TXString why;
+  ASSERT_NE(app->GetAppEngine()->NewDocument((dir / "open.rep").string(), why), nullptr) << why.str();
+  ASSERT_NE(frame->MDIGetActive(), nullptr);
+  EXPECT_FALSE(Visible(frame, TXFormulaEdit::kBarId));
+  frame->SendMessage(WM_COMMAND, CGUIUserMainFrame::kFormulaBarCommand);
+  EXPECT_TRUE(Visible(frame, TXFormulaEdit::kBarId));
+  frame->SendMessage(WM_COMMAND, CGUIUserMainFrame::kFormulaBarCommand);
+  EXPECT_FALSE(Visible(frame, TXFormulaEdit::kBarId));
+}
+
 TEST(MainFrameTrim, ASecondRowMarkInARowCutsTheList) {
   const struct {
     Ids before, after;

@@ -215,7 +215,9 @@ int TXItemView::OnUpdateCommand(uint32_t command, void* record) {
   const bool barIdle = bar && !bar->IsEditing();
   const auto gated = [&](bool condition) { return Answer(state, current && condition); };
   switch (command) {
-    case 33096: return gated(h->SyncFormulaBar(1));
+    // The box stays enabled while it shows the selected cell's formula (put
+    // there by an earlier update), or every second update would clear it.
+    case 33096: return gated(h->SyncFormulaBar(1) || (bar && bar->IsFilled() && h->IsSingleCell()));
     case 33097:
     case 33098: return gated(h->IsSingleCell() && bar && bar->IsEditing());
     case 33135:

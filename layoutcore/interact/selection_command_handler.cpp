@@ -79,8 +79,10 @@ void TXSelectionCommandHandler::RefreshTarget() {
   (void)m_pSelection->CollectSelectedObjects(m_objects);  // empty is a valid selection
   m_pTarget = std::make_unique<TXCellFormatTarget>();
   if (m_pTarget->AttachSelection(m_objects, m_pSelection).Failed()) m_pTarget.reset();
-  // Another selection: the font box takes its font at the next update.
+  // Another selection: the font box takes its font at the next update, and
+  // the formula bar the new cell's formula (unless the user is typing there).
   if (TXFontBarControl* font = TXBarControls::FindFont()) font->SetFilled(false);
+  if (TXBarControl* bar = TXBarControls::Find(kFormulaBar); bar && !bar->IsEditing()) bar->SetFilled(false);
 }
 
 int TXSelectionCommandHandler::ResolveKind() {

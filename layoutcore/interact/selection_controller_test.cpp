@@ -30,6 +30,8 @@
 #include "layoutcore/render/cell_rects.h"
 #include "layoutcore/render/sample_report_testing.h"
 #include "tx/archive_versions.h"
+#include "widgetkit/bar_controls.h"
+#include "widgetkit/command_state.h"
 #include "widgetkit/data_object.h"
 #include "widgetkit/user_agent.h"
 #include "win32/gdi/surface.h"
@@ -419,6 +421,28 @@ TEST_F(NestedTableTest, ARightPressOpensTheContextMenuWhoseFormatEntryOpensTheFo
   EXPECT_EQ(log[1].question.kind, TXQuestionKind::PropertySheet);
   EXPECT_EQ(agent.PendingScriptCount(), 0u);
   TXUserAgent::ResetForTests();
+}
+
+// The formula box asks its state at every idle moment: it stays enabled
+// with the selected cell's formula, and takes another cell's once that one
+// is selected.
+TEST_F(NestedTableTest, TheFormulaBarKeepsTheSelectedCellsFormulaAcrossUpdates) {
+  TXBarControl* bar = TXBarControls::Install(kTXFormulaBarControl);
+  ASSERT_NE(bar, nullptr);
+  auto update = [&] {
+    TXCommandState state(33096);
+    EXPECT_EQ(controller->OnUpdateCommand(&state), 1);
+    return state.m_bEnabled;
+  };
+  (void)controller->OnButtonDown(&view, At(800, 450), TXKeyState(MK_LBUTTON));
+  ASSERT_EQ(controller->GetSelection()->GetCount(), 1);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(update()) << "update " << i;
+  const TXString first = bar->GetText();
+  EXPECT_FALSE(first.IsEmpty());
+  (void)controller->OnButtonDown(&view, At(2800, 450), TXKeyState(MK_LBUTTON));  // the Revenue column
+  EXPECT_TRUE(update());
+  EXPECT_NE(bar->GetText(), first);
+  TXBarControls::ResetForTests();
 }
 
 TEST_F(NestedTableTest, SelectAllOfABlockTakesEachOfItsCells) {

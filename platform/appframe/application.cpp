@@ -161,7 +161,9 @@ int TXApplication::Run() {
       (void)TXWaitMessage(100);
       continue;
     }
-    idled = false;
+    // A paint does not begin another idle spell (the idle work's own
+    // repaints would otherwise bring it back at once).
+    if (msg.message != WM_PAINT) idled = false;
     if (msg.message == WM_QUIT) {
       m_nExitCode = static_cast<int>(msg.wParam);
       break;

@@ -10,6 +10,12 @@
 // Notifications the control sends its parent (EN_UPDATE, EN_CHANGE) come
 // back to the control object first through OnChildNotify when the parent is
 // a class-library window (reflection, wnd.h).
+//
+// On a display the control paints itself as a field of the classic style
+// (sunken when it has a border, flat inside a borderless box), with its
+// selection and, while it has the focus, its caret; a press gives it the
+// focus and puts the caret at the character pressed, a drag selects and a
+// double click selects everything.
 
 #include "mfc/wnd.h"
 #include "win32/edit_control.h"
@@ -34,4 +40,12 @@ class CEdit : public CWnd {
   void SetFont(HFONT font) { (void)SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE); }
   HFONT GetFont() const { return reinterpret_cast<HFONT>(::SendMessage(m_hWnd, WM_GETFONT, 0, 0)); }
   void ScrollCaret() { (void)SendMessage(EM_SCROLLCARET, 0, 0); }
+
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void Paint();
+  // The byte offset of the character nearest to a client x.
+  int OffsetAt(int x);
+  int m_anchor = -1;  // the fixed end of a drag's selection (-1: no drag)
 };

@@ -29,6 +29,12 @@ CWinApp::~CWinApp() {
   g_app.compare_exchange_strong(self, nullptr);
 }
 
+BOOL CWinApp::OnIdle(LONG count) {
+  if (count == 0 && m_pMainWnd && m_pMainWnd->m_hWnd && ::IsWindowVisible(m_pMainWnd->m_hWnd))
+    (void)::SendMessage(m_pMainWnd->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+  return FALSE;
+}
+
 int CWinApp::Run() {
   MSG msg;
   LONG idle = 0;

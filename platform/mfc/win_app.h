@@ -32,11 +32,10 @@ class CWinApp : public CCmdTarget {
   // Answers the program's exit code (WM_QUIT's, after Run).
   virtual int ExitInstance() { return m_nExitCode; }
   virtual int Run();
-  // TRUE asks for more idle time.
-  virtual BOOL OnIdle(LONG count) {
-    (void)count;
-    return FALSE;
-  }
+  // TRUE asks for more idle time. The first call of an idle spell has the
+  // shown main window update its bars' command states
+  // (WM_IDLEUPDATECMDUI), as the framework does.
+  virtual BOOL OnIdle(LONG count);
   // TRUE when the message was consumed before dispatch. The base offers it
   // to the frames above the message's window, innermost first.
   virtual BOOL PreTranslateMessage(MSG* msg);

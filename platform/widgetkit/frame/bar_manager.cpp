@@ -199,10 +199,13 @@ void TXMainFrameWnd::CleanUpFrame() {
 }
 
 BOOL TXMainFrameWnd::OnCmdMsg(UINT id, CCmdUI* ui) {
-  if (m_pCommandTarget && !MDIGetActive()) {
-    if (ui ? m_pCommandTarget->OnUpdateCommand(ui) : m_pCommandTarget->OnCommand(id)) return TRUE;
-  }
-  return CMDIFrameWnd::OnCmdMsg(id, ui);
+  const auto target = [&] {
+    return m_pCommandTarget && (ui ? m_pCommandTarget->OnUpdateCommand(ui) : m_pCommandTarget->OnCommand(id));
+  };
+  if (!MDIGetActive()) return target() || CMDIFrameWnd::OnCmdMsg(id, ui);
+  // A command no document window takes is the application's, as it is
+  // while none is open (the formula bar's switch from the bars' menu).
+  return CMDIFrameWnd::OnCmdMsg(id, ui) || target();
 }
 
 void TXMainFrameWnd::OnSysCommand(UINT command, LPARAM) {

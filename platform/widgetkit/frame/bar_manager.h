@@ -134,8 +134,8 @@ class TXMainFrameWnd : public CMDIFrameWnd {
   BOOL SetUpFrame();
   // widgetkit's clean-up before the frame goes.
   void CleanUpFrame();
-  // Where commands go while no document window is active (null: the
-  // frame's own road).
+  // Where commands go while no document window is active, and those an
+  // active one does not take (null: the frame's own road only).
   void SetCommandTarget(CCmdTarget* target) { m_pCommandTarget = target; }
   CCmdTarget* GetCommandTarget() const { return m_pCommandTarget; }
   BOOL OnCmdMsg(UINT id, CCmdUI* ui) override;

@@ -120,12 +120,17 @@ class CTipBar : public TXToolBar {
   void OnToolTipShow(const NMHDR&) override { ++shown; }
 };
 
-TEST_F(FrameTest, AHoverOverAButtonShowsItsTipAfterTheDelay) {
-  CTipBar bar;
+// A bar of resource 1 with tips, docked at the frame's top.
+void DockTipBar(TXMainFrameWnd* frame, CTipBar& bar) {
   ASSERT_TRUE(bar.CreateBar(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS, 59392));
   ASSERT_TRUE(bar.LoadButtons(1));
   bar.EnableDocking(CBRS_ALIGN_TOP);
   frame->DockControlBar(&bar);
+}
+
+TEST_F(FrameTest, AHoverOverAButtonShowsItsTipAfterTheDelay) {
+  CTipBar bar;
+  ASSERT_NO_FATAL_FAILURE(DockTipBar(frame, bar));
   POINT over{30, 10};  // the second button
   ::ClientToScreen(bar.m_hWnd, &over);
   SetCursorPos(over.x, over.y);
@@ -146,6 +151,36 @@ TEST_F(FrameTest, AHoverOverAButtonShowsItsTipAfterTheDelay) {
   ::ClientToScreen(bar.m_hWnd, &off);
   SetCursorPos(off.x, off.y);
   frame->PreTranslateMessage(&move);
+  EXPECT_EQ(bar.GetTipWindow(), nullptr);
+  bar.DestroyWindow();
+}
+
+// A tip goes once the cursor is off the bar, where the bar hears no more
+// moves; a button without a tip text shows none.
+TEST_F(FrameTest, ATipGoesWhenTheCursorLeavesTheBarAndAButtonWithoutTextHasNone) {
+  CTipBar bar;
+  ASSERT_NO_FATAL_FAILURE(DockTipBar(frame, bar));
+  auto hover = [&](POINT client) {
+    POINT at = client;
+    ::ClientToScreen(bar.m_hWnd, &at);
+    SetCursorPos(at.x, at.y);
+    MSG move{bar.m_hWnd, WM_MOUSEMOVE, 0, 0, 0, at};
+    (void)frame->PreTranslateMessage(&move);
+    TXWinClock::Advance(TXToolBar::kTipDelayMs);
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  };
+  hover(POINT{5, 10});  // the first button: no text
+  EXPECT_EQ(bar.GetTipWindow(), nullptr);
+  EXPECT_EQ(bar.shown, 0);
+  hover(POINT{30, 10});  // the second: "Open a report"
+  ASSERT_NE(bar.GetTipWindow(), nullptr);
+  RECT outside{};
+  ::GetWindowRect(bar.m_hWnd, &outside);
+  SetCursorPos(outside.left + 30, outside.bottom + 50);  // over the view below: no move reaches the bar
+  TXWinClock::Advance(TXToolBar::kTipWatchMs);
+  MSG m;
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
   EXPECT_EQ(bar.GetTipWindow(), nullptr);
   bar.DestroyWindow();
 }

@@ -219,11 +219,13 @@ BOOL TXToolBar::PreTranslateMessage(MSG* msg) {
 }
 
 void TXToolBar::HideTip() {
+  if (m_hTip && m_hWnd) ::KillTimer(m_hWnd, kTXToolTipWatchTimer);
   if (m_hTip && ::IsWindow(m_hTip)) ::DestroyWindow(m_hTip);
   m_hTip = nullptr;
 }
 
 void TXToolBar::ShowTipAtCursor(const TXToolInfo& info) {
+  if (info.text.IsEmpty() && !(info.uFlags & TTF_IDISHWND)) return;  // nothing to tell
   RegisterTipClass();
   POINT at;
   ::GetCursorPos(&at);
@@ -233,11 +235,24 @@ void TXToolBar::ShowTipAtCursor(const TXToolInfo& info) {
                           nullptr, nullptr);
   if (!m_hTip) return;
   ::ShowWindow(m_hTip, SW_SHOWNA);
+  // The bar hears no moves once the cursor is off it.
+  ::SetTimer(m_hWnd, kTXToolTipWatchTimer, kTipWatchMs, nullptr);
   NMHDR header{m_hTip, info.uId, TTN_SHOW};
   ::SendMessage(m_hWnd, WM_NOTIFY, info.uId, reinterpret_cast<LPARAM>(&header));
 }
 
 void TXToolBar::OnTimer(UINT_PTR id) {
+  if (id == kTXToolTipWatchTimer) {
+    POINT cursor;
+    RECT bar{};
+    ::GetCursorPos(&cursor);
+    ::GetWindowRect(m_hWnd, &bar);
+    if (cursor.x < bar.left || cursor.x >= bar.right || cursor.y < bar.top || cursor.y >= bar.bottom) {
+      m_nLastTool = -1;
+      HideTip();
+    }
+    return;
+  }
   if (id != kTXToolTipTimer) return;
   ::KillTimer(m_hWnd, kTXToolTipTimer);
   POINT at;

@@ -14,7 +14,9 @@
 // a tool arms the tip timer 57345 (kTipDelayMs). When it fires, the tool
 // is hit-tested again and, when it is still there, the bar's tip window
 // shows its text below the cursor and the bar receives WM_NOTIFY TTN_SHOW
-// (65015). Moving off every tool hides the tip.
+// (65015). Moving off every tool hides the tip, and so does the cursor
+// leaving the bar (watched by timer 57346 while a tip shows). A button
+// without a tip text shows no tip.
 
 #include <map>
 #include <memory>
@@ -28,6 +30,7 @@ class TXComboBoxMaker;
 inline constexpr UINT kTXBarSeparator = 0xFFFF;
 inline constexpr UINT TTN_SHOW = 65015;  // (UINT)-521
 inline constexpr UINT_PTR kTXToolTipTimer = 57345;
+inline constexpr UINT_PTR kTXToolTipWatchTimer = 57346;
 
 struct TXBarButton {
   UINT id = 0;
@@ -69,6 +72,7 @@ class TXToolBar : public CControlBar {
   // Pixels per unit of a maker's width.
   static constexpr int kWidthUnit = 8;
   static constexpr UINT kTipDelayMs = 500;
+  static constexpr UINT kTipWatchMs = 100;
 
   TXToolBar();
   ~TXToolBar() override;
