@@ -349,6 +349,10 @@ void BuildTable(TX31ConversionContext& ctx, TXWOBTableBlockFmt& table, TXVariabl
       if (TXCellFmt* head = CellAt(headZone, column)) Style(*head, (*header)[i], dict, true);
     ++column;
   }
+  // A file whose first zone gives no titles makes a table without them:
+  // the titles' band goes (the block's first section starts bare).
+  if (!header || header->empty())
+    if (TXReportZoneFmt* titles = table.GetLevelHeaderZone(0, 0)) titles->RemoveAllLines(0, 0);
   for (size_t level = 1; level < moved.size(); ++level) {
     if (moved[level].empty()) continue;
     if (ctx.m_breakHeaders.size() <= level) ctx.m_breakHeaders.resize(level + 1);

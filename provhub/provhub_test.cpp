@@ -509,6 +509,36 @@ TEST_F(ConversionTest, BodyCellsOfABreakGoToItsHeader) {
   EXPECT_TRUE(app->CloseDocument(made, why).Succeeded());
 }
 
+// A table whose file gives no title cells has no titles (none over its
+// first column alone), with or without a break, and stays so once saved.
+TEST_F(ConversionTest, TablesWithoutTitleCellsHaveNoTitles) {
+  for (const bool withBreak : {false, true}) {
+    tx31w::Report r;
+    r.variables = {{"Region"}, {"Product"}, {"Revenue"}};
+    tx31w::Cell region, product, revenue;
+    region.variable = 0;
+    product.variable = 1;
+    revenue.variable = 2;
+    r.zones = {{region, product, revenue}};
+    if (withBreak) r.usages = {BreakOn("Region")};
+    TXDocEngine* made = ConvertWithReport(r);
+    ASSERT_NE(made, nullptr) << ::testing::PrintToString(BoxIds());
+    const std::string shown = TextOf(Sheet(made, 0));
+    EXPECT_EQ(shown.find("Region"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("North\tChairs\t1200"), std::string::npos) << shown;
+    TXString tree, again, why;
+    ASSERT_TRUE(Sheet(made, 0)->DescribeFormat(tree).Succeeded());
+    const std::string saved = sandbox.Root() + "/untitled.rep";
+    ASSERT_TRUE(made->SaveAs(saved).Succeeded()) << made->GetLastError().str();
+    EXPECT_TRUE(app->CloseDocument(made, why).Succeeded());
+    TXDocEngine* opened = app->OpenDocument(saved, why);
+    ASSERT_NE(opened, nullptr) << why.str();
+    ASSERT_TRUE(Sheet(opened, 0)->DescribeFormat(again).Succeeded());
+    EXPECT_EQ(again, tree);
+    EXPECT_TRUE(app->CloseDocument(opened, why).Succeeded());
+  }
+}
+
 // A crosstab's breaks give their lines on their axis.
 TEST_F(ConversionTest, CrosstabBreaksGiveTheirLines) {
   tx31w::Report xt;

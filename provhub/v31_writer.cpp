@@ -373,7 +373,11 @@ std::vector<NamedFile> SalesSet() {
   positive.filterOperator = 5;  // > 0
   positive.filterValue = "0";
   positive.filterKind = 1;
-  table.usages = {Use("Region", 0, 1, 1, 0), Use("Product", 0, 0, 2, 1), positive};
+  // Regions kept by a list of values (what the Revenue filter keeps too).
+  Usage byRegion = Use("Region", 0, 1, 1, 0);
+  byRegion.filterValues = {"North", "South"};
+  table.usages = {byRegion, Use("Product", 0, 0, 2, 1), positive};
+  table.titleLines = 1;
   table.templates = {Value(2, 288)};
   table.templates[0].textColour = true;
   table.templates[0].rgb[0] = 0xFF00;
@@ -386,7 +390,12 @@ std::vector<NamedFile> SalesSet() {
                         Computed("Margin", "Revenue - Units")};
   crosstab.zones = {{Value(2, 288, 0)}};
   crosstab.zones[0][0].documentFormat = true;  // the file's own "Money"
-  crosstab.usages = {Use("Region", 10), Use("Product", 11)};
+  // The column variable's record also holds an option word "L" and the
+  // range and calculation blocks.
+  Usage columns = Use("Product", 11);
+  columns.optionL = 0x2104;
+  columns.blocks = true;
+  crosstab.usages = {Use("Region", 10), columns};
   // A number format written with a blank thousands and a comma decimal separator.
   crosstab.numberFormats = {"1,Money, ,F///# ##0,00"};
   crosstab.droppedRecords = true;
