@@ -422,8 +422,19 @@ void BuildCrosstab(TX31ConversionContext& ctx, TXWOBMatrixBlockFmt& xt, TXVariab
       (void)xt.AddLevel(axis, -1, &entry);  // a variable that may not stand on an axis is left out
     }
   }
-  // Breaks by level on their axis: total lines of the rows (role 10),
-  // total columns of the columns.
+  (void)xt.Validate();  // always succeeds
+  static const std::deque<TX31Cell> kNone;
+  int k = 0;
+  for (const TX31Cell& cell : ctx.m_zones.empty() ? kNone : ctx.m_zones.back()) {
+    const uint32_t v = cell.kind == 1 ? VariableOf(cell.variable) : 0;
+    if (!v) continue;
+    TXAxisEntry entry(-1, -1, 0, v);
+    if (xt.InsertObject(0, k, &entry).Failed()) continue;
+    if (TXCellFmt* made = CellAt(xt.GetBodyZone(), k)) Style(*made, cell, dict, false);
+    ++k;
+  }
+  // Breaks by level on their axis, once the measures stand: total lines
+  // of the rows (role 10), total columns of the columns.
   std::vector<const TX31Usage*> breaks;
   for (const TX31Usage& u : ctx.m_usages)
     if (u.breakLevel > 0) breaks.push_back(&u);
@@ -433,18 +444,18 @@ void BuildCrosstab(TX31ConversionContext& ctx, TXWOBMatrixBlockFmt& xt, TXVariab
     const uint32_t v = VariableNamed(u->name, dict);
     const int axis = u->role == 10 ? 0 : 1;
     TXAxisEntry entry(axis, -1, 0, v);
-    if (v && index[axis] <= 9 && xt.AddBreak(index[axis], &entry).Succeeded()) ++index[axis];  // else left out
-  }
-  (void)xt.Validate();  // always succeeds
-  if (ctx.m_zones.empty()) return;
-  int k = 0;
-  for (const TX31Cell& cell : ctx.m_zones.back()) {
-    const uint32_t v = cell.kind == 1 ? VariableOf(cell.variable) : 0;
-    if (!v) continue;
-    TXAxisEntry entry(-1, -1, 0, v);
-    if (xt.InsertObject(0, k, &entry).Failed()) continue;
-    if (TXCellFmt* made = CellAt(xt.GetBodyZone(), k)) Style(*made, cell, dict, false);
-    ++k;
+    if (!v || index[axis] > 9 || xt.AddBreak(index[axis], &entry).Failed()) continue;  // left out
+    // The total line (or column) under the measures takes the cells of the
+    // level's footer the file gives, in order.
+    const auto level = static_cast<size_t>(u->breakLevel);
+    TXReportZoneFmt* totals = xt.GetLevelFooterZone(index[axis], axis);
+    for (size_t p = 0; totals && level < ctx.m_breakFooters.size() && p < ctx.m_breakFooters[level].size(); ++p) {
+      const TX31Cell& from = ctx.m_breakFooters[level][p];
+      const int at = static_cast<int>(p);
+      auto* cell = dynamic_cast<TXCellFmt*>(axis == 0 ? totals->GetCell(0, 0, at, 0) : totals->GetCell(0, 0, 0, at));
+      if (from.line == 0 && cell) Style(*cell, from, dict, true);
+    }
+    ++index[axis];
   }
 }
 

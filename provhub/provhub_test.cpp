@@ -539,15 +539,18 @@ TEST_F(ConversionTest, TablesWithoutTitleCellsHaveNoTitles) {
   }
 }
 
-// A crosstab's breaks give their lines on their axis.
+// A crosstab's breaks give their lines on their axis, whose cells under the
+// measures are the level's footer cells of the file: each region's total.
 TEST_F(ConversionTest, CrosstabBreaksGiveTheirLines) {
   tx31w::Report xt;
-  xt.name = "SALES";
   xt.variables = {{"Region"}, {"Product"}, {"Revenue"}};
-  tx31w::Cell revenue;
+  tx31w::Cell revenue, total;
   revenue.variable = 2;
-  xt.zones = {{revenue}};
-  xt.usages = {{"Region", 10, 1}, {"Product", 11}};
+  total.kind = 2;
+  total.formula = "=Sum(<Revenue>)";
+  xt.zones = {{}, {revenue}};
+  xt.breakFooters = {{total}};
+  xt.usages = {{"Region", 10, 1}, {"Product", 10}};
   std::vector<tx31w::NamedFile> files = tx31w::SalesSet();
   for (auto& f : files)
     if (f.name == "SALES.M02") f.bytes = tx31w::ReportFile(xt);
@@ -558,9 +561,9 @@ TEST_F(ConversionTest, CrosstabBreaksGiveTheirLines) {
   ASSERT_NE(block, nullptr);
   ASSERT_NE(block->GetBreakList(0), nullptr);
   EXPECT_NE(block->GetBreakList(0)->GetAt(1), nullptr);
-  // Each region's line, then its break's line.
   const std::string shown = TextOf(Sheet(made, 2));
-  EXPECT_NE(shown.find("North\t1200\t800\t3000\r\nNorth\r\n"), std::string::npos) << shown;
+  for (const char* line : {"North\tTables\t3000\r\nNorth\t\t5000\r\n", "South\tTables\t2100\r\nSouth\t\t4500\r\n"})
+    EXPECT_NE(shown.find(line), std::string::npos) << line << shown;
   TXString why;
   EXPECT_TRUE(app->CloseDocument(made, why).Succeeded());
 }
