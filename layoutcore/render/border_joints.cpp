@@ -163,7 +163,45 @@ POINT Beside(POINT p, const TXBorderArm& arm, int side) {
   return Vertical(arm) ? POINT{p.x + side, p.y} : POINT{p.x, p.y + side};
 }
 
-void DrawArm(const TXBorderJoiner& joint, CGUIView* surface, const TXBorderArm& arm, int drawMissing) {
+// The lines of consecutive arms with one pen, drawn in one call in their
+// order: each line is drawn as it would be on its own. Flushed before
+// anything else draws.
+class LineBatch {
+ public:
+  explicit LineBatch(CGUIView* surface) : m_surface(surface) {}
+  ~LineBatch() { Flush(); }
+  LineBatch(const LineBatch&) = delete;
+  LineBatch& operator=(const LineBatch&) = delete;
+
+  void Add(COLORREF color, int style, int width, POINT from, POINT to) {
+    if (m_count > 0 && (color != m_color || style != m_style || width != m_width || m_count == kMax)) Flush();
+    if (m_count == 0) {
+      m_color = color;
+      m_style = style;
+      m_width = width;
+    }
+    m_ends[2 * m_count] = from;
+    m_ends[2 * m_count + 1] = to;
+    ++m_count;
+  }
+  void Flush() {
+    if (m_count == 0) return;
+    m_surface->SetLine(m_color, m_style, m_width);
+    m_surface->DrawLines(m_ends, m_count);
+    m_count = 0;
+  }
+  CGUIView* Surface() const { return m_surface; }
+
+ private:
+  static constexpr int kMax = 32;
+  CGUIView* m_surface;
+  COLORREF m_color = 0;
+  int m_style = 0, m_width = 0;
+  int m_count = 0;
+  POINT m_ends[2 * kMax];
+};
+
+void DrawArm(const TXBorderJoiner& joint, LineBatch& lines, const TXBorderArm& arm, int drawMissing) {
   if (!arm.drawnCell) return;
   TXRptColor color = arm.color;
   if (arm.style == TXBorder::kStyleNoLine) {
@@ -184,27 +222,45 @@ void DrawArm(const TXBorderJoiner& joint, CGUIView* surface, const TXBorderArm& 
   const COLORREF c = TXToColorRef(color);
   const int lineStyle = TXBorderLineStyle(arm.style);
   if (TXIsDoubleBorder(arm.style)) {
-    surface->SetLine(c, lineStyle, 20);
     int start = arm.startOffset, stop = arm.endOffset;
     const int p2 = TXReportFmt::GetHalfPixel();
     if (p2 != 0 && start > p2) {
       start = start / p2 * p2;
       stop = stop / p2 * p2;
     }
-    surface->DrawLine(Beside(Along(joint.point, arm, start), arm, -20), Beside(end, arm, -20));
-    surface->DrawLine(Beside(Along(joint.point, arm, stop), arm, 20), Beside(end, arm, 20));
+    lines.Add(c, lineStyle, 20, Beside(Along(joint.point, arm, start), arm, -20), Beside(end, arm, -20));
+    lines.Add(c, lineStyle, 20, Beside(Along(joint.point, arm, stop), arm, 20), Beside(end, arm, 20));
     return;
   }
-  surface->SetLine(c, lineStyle, TXBorderLineWidth(arm.style));
   int start = arm.startOffset;
   const int p = TXReportFmt::GetModelUnitsPerPixel();
   if (start != 0 && p != 0) start = start / p * p;
-  surface->DrawLine(Along(joint.point, arm, start), end);
+  lines.Add(c, lineStyle, TXBorderLineWidth(arm.style), Along(joint.point, arm, start), end);
+}
+
+// Resolves the joint and adds its arms to `lines`; a selection frame is
+// drawn after the lines before it.
+void DrawJointLines(TXBorderJoiner& joint, LineBatch& lines, int drawMissing, int drill) {
+  TXBorderArm* order[4];
+  const int n = joint.ResolveArms(order);
+  for (int i = 0; i < n; ++i) DrawArm(joint, lines, *order[i], drawMissing);
+  if (joint.selectedCell) {
+    lines.Flush();
+    const RECT r{joint.point.x - joint.selectedSize.cx, joint.point.y - joint.selectedSize.cy, joint.point.x,
+                 joint.point.y};
+    TXDrawCellSelectionFrame(lines.Surface(), r, drill, 1);
+  }
 }
 
 }  // namespace
 
 void TXBorderJoiner::ResolveArms(std::vector<TXBorderArm*>* order) {
+  TXBorderArm* present[4];
+  const int n = ResolveArms(present);
+  if (order) order->assign(present, present + n);
+}
+
+int TXBorderJoiner::ResolveArms(TXBorderArm* (&present)[4]) {
   const int cl = ColDepthLeft(), cr = ColDepthRight();
   const int ra = RowDepthAbove(), rb = RowDepthBelow();
   const int leftIdx = std::max(cl - cr, 0), rightIdx = std::max(cr - cl, 0);
@@ -225,7 +281,6 @@ void TXBorderJoiner::ResolveArms(std::vector<TXBorderArm*>* order) {
              PickBorder(groups[kTXLowerRight], kTXBorderLeft, rightIdx),
              drawn[kTXLowerLeft] || drawn[kTXLowerRight]);
 
-  TXBorderArm* present[4];
   int n = 0;
   for (int d : {kTXArmLeft, kTXArmUp, kTXArmRight, kTXArmDown})
     if (arms[d].present) present[n++] = &arms[d];
@@ -234,7 +289,7 @@ void TXBorderJoiner::ResolveArms(std::vector<TXBorderArm*>* order) {
       if (Beats(*present[j], *present[i])) std::swap(present[j], present[i]);
   for (int i = 0; i < n; ++i) present[i]->rank = static_cast<uint8_t>(i + 1);
   SetOffsets(arms);
-  if (order) order->assign(present, present + n);
+  return n;
 }
 
 // ---- Line lists.
@@ -413,28 +468,27 @@ void FlushLine(TXJointLine& line, CGUIView* surface, int drawMissing, int drill,
   }
   if (surface) {
     surface->SetPattern(2);
+    LineBatch lines(surface);
     for (size_t i = 0; i < n; ++i) {
       if (keepLast && i + 1 == n) break;
-      DrawJoint(*joints[i], surface, drawMissing, drill);
+      DrawJointLines(*joints[i], lines, drawMissing, drill);
     }
   }
   line.Release();
 }
 
 void DrawJoint(TXBorderJoiner& joint, CGUIView* surface, int drawMissing, int drill) {
-  std::vector<TXBorderArm*> order;
-  order.reserve(4);
-  joint.ResolveArms(&order);
-  if (!surface) return;
-  for (const TXBorderArm* arm : order) DrawArm(joint, surface, *arm, drawMissing);
-  if (joint.selectedCell) {
-    const RECT r{joint.point.x - joint.selectedSize.cx, joint.point.y - joint.selectedSize.cy, joint.point.x,
-                 joint.point.y};
-    TXDrawCellSelectionFrame(surface, r, drill, 1);
+  if (!surface) {
+    TXBorderArm* order[4];
+    (void)joint.ResolveArms(order);
+    return;
   }
+  LineBatch lines(surface);
+  DrawJointLines(joint, lines, drawMissing, drill);
 }
 
 void DrawRectBorders(CGUIView* surface, const RECT& rect, const TXBorderGroup* group, int drawMissing) {
+  if (!surface) return;  // its joints are its own: nothing else to resolve
   const int vertical = (rect.bottom - rect.top + 1) / 2;
   const int horizontal = (rect.right - rect.left + 1) / 2;
   struct Corner {
@@ -446,6 +500,7 @@ void DrawRectBorders(CGUIView* surface, const RECT& rect, const TXBorderGroup* g
                              {{rect.right, rect.top}, kTXLowerLeft, true, false},
                              {{rect.left, rect.bottom}, kTXUpperRight, false, true},
                              {{rect.right, rect.bottom}, kTXUpperLeft, false, false}};
+  LineBatch lines(surface);
   for (const Corner& c : corners) {
     TXBorderJoiner j(c.at);
     j.groups[c.quadrant] = group;
@@ -453,7 +508,7 @@ void DrawRectBorders(CGUIView* surface, const RECT& rect, const TXBorderGroup* g
     j.rowDepthAbove = j.rowDepthBelow = j.colDepthLeft = j.colDepthRight = 0;
     (c.top ? j.downLength : j.upLength) = vertical;
     (c.left ? j.rightLength : j.leftLength) = horizontal;
-    DrawJoint(j, surface, drawMissing, 0);
+    DrawJointLines(j, lines, drawMissing, 0);
   }
 }
 

@@ -93,6 +93,9 @@ class TXBorderJoiner {
   // (the winner last) and sets their offsets. Present arms in drawing
   // order go to `order` when given.
   void ResolveArms(std::vector<TXBorderArm*>* order);
+  // The same; answers the number of present arms, put in drawing order
+  // into `present`.
+  int ResolveArms(TXBorderArm* (&present)[4]);
 };
 
 // A list of joints sorted by one coordinate (line lists by x, zone-edge

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "widgetkit/draw/fill_pattern.h"
 #include "widgetkit/draw/image.h"
@@ -378,6 +380,23 @@ void CGUIView::LineTo(int x, int y) {
 void CGUIView::DrawLine(POINT from, POINT to) {
   MoveTo(from.x, from.y);
   LineTo(to.x, to.y);
+}
+
+void CGUIView::DrawLines(const POINT* ends, int count) {
+  if (!m_dc || !ends || count <= 0) return;
+  DWORD pairs[16];
+  std::vector<DWORD> more;
+  DWORD* counts = pairs;
+  if (count > static_cast<int>(std::size(pairs))) {
+    more.resize(static_cast<size_t>(count));
+    counts = more.data();
+  }
+  std::fill(counts, counts + count, DWORD{2});
+  HGDIOBJ old = SelectObject(m_dc, CurrentPen());
+  PolyPolyline(m_dc, ends, counts, static_cast<DWORD>(count));
+  SelectObject(m_dc, old);
+  // Where the last DrawLine would have left the current position.
+  MoveTo(ends[2 * count - 1].x, ends[2 * count - 1].y);
 }
 
 void CGUIView::FrameRect(const RECT& rect) {

@@ -184,6 +184,9 @@ class CGUIView {
   void MoveTo(int x, int y);
   void LineTo(int x, int y);
   void DrawLine(POINT from, POINT to);
+  // `count` lines in the current line, ends[2i] to ends[2i + 1], each drawn
+  // as DrawLine draws it, in order (one pen selection for all of them).
+  void DrawLines(const POINT* ends, int count);
   // The rectangle's outline in the current line.
   void FrameRect(const RECT& rect);
   // A closed polygon filled with the current pattern and colours and

@@ -2,6 +2,7 @@
 // line and shape calls.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <utility>
 
@@ -231,12 +232,10 @@ class ShapeScope {
   std::vector<uint32_t> m_mask;
 };
 
-void Stroke(DeviceContext& dc, const POINT* pts, size_t n, bool closed) {
-  PenGeometry pen = MakePen(dc);
-  if (pen.none || n == 0) return;
-  TXPixelView v = TargetView(dc);
-  if (!v.Valid()) return;
-  TXRasteriser r(v, ClipRects(dc));
+// One polyline in device points with a pen made before; the dash pattern
+// starts anew with each polyline.
+void StrokeWith(TXRasteriser& r, const PenGeometry& pen, const POINT* pts, size_t n, bool closed) {
+  if (n == 0) return;
   if (pen.width > 1) {
     r.WidePolyline(std::vector<POINT>(pts, pts + n), closed, pen.width, pen.paint);
     return;
@@ -244,6 +243,15 @@ void Stroke(DeviceContext& dc, const POINT* pts, size_t n, bool closed) {
   int phase = 0;
   for (size_t i = 0; i + 1 < n; ++i) r.Line(pts[i], pts[i + 1], pen.paint, *pen.dashes, &phase, pen.hasGap ? &pen.gap : nullptr);
   if (closed && n > 1) r.Line(pts[n - 1], pts[0], pen.paint, *pen.dashes, &phase, pen.hasGap ? &pen.gap : nullptr);
+}
+
+void Stroke(DeviceContext& dc, const POINT* pts, size_t n, bool closed) {
+  PenGeometry pen = MakePen(dc);
+  if (pen.none || n == 0) return;
+  TXPixelView v = TargetView(dc);
+  if (!v.Valid()) return;
+  TXRasteriser r(v, ClipRects(dc));
+  StrokeWith(r, pen, pts, n, closed);
 }
 
 void Stroke(DeviceContext& dc, const std::vector<POINT>& pts, bool closed) { Stroke(dc, pts.data(), pts.size(), closed); }
@@ -683,6 +691,54 @@ BOOL Polyline(HDC h, const POINT* points, int count) {
   }
   Record(*dc, "Polyline", std::move(args));
   Stroke(*dc, dev, false);
+  Done(*dc);
+  return TRUE;
+}
+
+BOOL PolyPolyline(HDC h, const POINT* points, const DWORD* counts, DWORD polylines) {
+  DeviceContext* dc = LookupDC(h);
+  if (!dc || !points || !counts) return FALSE;
+  size_t total = 0;
+  for (DWORD i = 0; i < polylines; ++i) {
+    if (counts[i] < 2) return FALSE;
+    total += counts[i];
+  }
+  if (dc->surface && dc->surface->IsRecording()) {
+    std::vector<int32_t> args;
+    for (DWORD i = 0; i < polylines; ++i) args.push_back(static_cast<int32_t>(counts[i]));
+    for (size_t i = 0; i < total; ++i) {
+      args.push_back(points[i].x);
+      args.push_back(points[i].y);
+    }
+    Record(*dc, "PolyPolyline", std::move(args));
+  }
+  // One pen and one clip for every polyline, each stroked on its own as a
+  // Polyline call would stroke it.
+  const PenGeometry pen = MakePen(*dc);
+  if (pen.none || total == 0) {
+    Done(*dc);
+    return TRUE;
+  }
+  TXPixelView v = TargetView(*dc);
+  if (!v.Valid()) {
+    Done(*dc);
+    return TRUE;
+  }
+  TXRasteriser r(v, ClipRects(*dc));
+  POINT dev[16];
+  std::vector<POINT> more;
+  const POINT* p = points;
+  for (DWORD i = 0; i < polylines; ++i) {
+    const size_t n = counts[i];
+    POINT* out = dev;
+    if (n > std::size(dev)) {
+      more.resize(n);
+      out = more.data();
+    }
+    for (size_t k = 0; k < n; ++k) out[k] = MapPoint(dc->st, p[k]);
+    StrokeWith(r, pen, out, n, false);
+    p += n;
+  }
   Done(*dc);
   return TRUE;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,57 @@ TEST_F(RasterTest, XorDrawnTwiceRestoresThePixels) {
   EXPECT_NE(Pixels(), before);
   draw();
   EXPECT_EQ(Pixels(), before);
+}
+
+TEST_F(RasterTest, PolyPolylineStrokesEachPolylineAsPolylineDoes) {
+  // Overlapping and touching lines, so that the order, the dash phase of
+  // each polyline and its own combination with the destination all show.
+  const POINT points[] = {{2, 3}, {30, 3}, {28, 3}, {5, 3}, {4, 1}, {4, 20}, {4, 18}, {4, 6},
+                          {1, 1}, {25, 17}, {25, 17}, {3, 19}, {8, 8}};
+  const DWORD counts[] = {2, 2, 2, 2, 2, 3};
+  struct Case {
+    int style, width, rop;
+    bool twips;
+  };
+  const Case cases[] = {{PS_SOLID, 1, R2_COPYPEN, false}, {PS_DASH, 1, R2_COPYPEN, false},
+                        {PS_DOT, 1, R2_XORPEN, false},    {PS_SOLID, 3, R2_XORPEN, false},
+                        {PS_SOLID, 2, R2_COPYPEN, false}, {PS_DASHDOT, 1, R2_COPYPEN, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style * 100 + c.width * 10 + c.rop);
+    std::vector<COLORREF> drawn[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      HDC dc = Make(34, 24);
+      RECT under{0, 10, 34, 24};
+      FillRect(dc, &under, CreateSolidBrush(kRed));
+      if (c.twips) {
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetWindowExtEx(dc, 1440, 1440, nullptr);
+        SetViewportExtEx(dc, 96, 96, nullptr);
+      }
+      const int scale = c.twips ? 15 : 1;
+      std::vector<POINT> logical;
+      for (const POINT& p : points) logical.push_back({p.x * scale, p.y * scale});
+      Select(CreatePen(c.style, c.width * scale, kBlue));
+      SetROP2(dc, c.rop);
+      MoveToEx(dc, 7 * scale, 7 * scale, nullptr);
+      if (pass == 0) {
+        const POINT* p = logical.data();
+        for (DWORD n : counts) {
+          Polyline(dc, p, static_cast<int>(n));
+          p += n;
+        }
+      } else {
+        EXPECT_TRUE(PolyPolyline(dc, logical.data(), counts, std::size(counts)));
+      }
+      POINT at;
+      MoveToEx(dc, 0, 0, &at);
+      EXPECT_EQ(at, (POINT{7 * scale, 7 * scale}));  // the current position is left alone
+      drawn[pass] = Pixels();
+    }
+    EXPECT_EQ(drawn[1], drawn[0]);
+  }
+  const DWORD single[] = {1};
+  EXPECT_FALSE(PolyPolyline(Make(4, 4), points, single, 1));
 }
 
 TEST_F(RasterTest, FilledShapesCombineEachPixelOnce) {
