@@ -4,6 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <new>
+#include <thread>
+
+#include "fndkit/exact_cast.h"
 #include "fndkit/process_registry.h"
 #include "fndkit/success.h"
 
@@ -90,6 +94,49 @@ TEST(ProcessKeyed, ValuesAreKeptPerProcess) {
   EXPECT_EQ(reg.Get(), &a);
   reg.Clear();
   EXPECT_EQ(reg.Get(), nullptr);
+}
+
+// The fast cast answers what dynamic_cast answers, for a derived object and
+// an unrelated one too.
+TEST(ExactCast, AnswersAsDynamicCast) {
+  struct Base {
+    virtual ~Base() = default;
+  };
+  struct Exact : Base {};
+  struct Derived : Exact {};
+  struct Other : Base {};
+  Exact exact;
+  Derived derived;
+  Other other;
+  for (Base* p : {static_cast<Base*>(&exact), static_cast<Base*>(&derived), static_cast<Base*>(&other),
+                  static_cast<Base*>(nullptr)})
+    EXPECT_EQ(TXExactCast<Exact>(p), dynamic_cast<Exact*>(p));
+  EXPECT_EQ(TXExactCast<const Exact>(static_cast<const Base*>(&exact)), &exact);
+}
+
+// A thread keeps the last pointer it read: a change made by another thread,
+// another registry of the same type and a registry made again at a freed
+// one's address must never answer it.
+TEST(ProcessKeyed, ReadsFollowEveryChange) {
+  int a = 1, b = 2;
+  TXProcessKeyed<int*> one, two;
+  one.Set(&a);
+  two.Set(&b);
+  EXPECT_EQ(one.Get(), &a);
+  EXPECT_EQ(two.Get(), &b);
+  EXPECT_EQ(one.Get(), &a);
+  std::thread([&] { one.Set(&b); }).join();
+  EXPECT_EQ(one.Get(), &b);
+  std::thread([&] { one.Remove(); }).join();
+  EXPECT_EQ(one.Get(), nullptr);
+  alignas(TXProcessKeyed<int*>) unsigned char place[sizeof(TXProcessKeyed<int*>)];
+  auto* first = new (place) TXProcessKeyed<int*>();
+  first->Set(&a);
+  EXPECT_EQ(first->Get(), &a);
+  first->~TXProcessKeyed<int*>();
+  auto* again = new (place) TXProcessKeyed<int*>();
+  EXPECT_EQ(again->Get(), nullptr);
+  again->~TXProcessKeyed<int*>();
 }
 
 // The id is kept between lookups; a forked child must not find its parent's
