@@ -427,6 +427,14 @@ void CGUIView::FillPolygon(const POINT* points, int count) {
 
 void CGUIView::ApplyFont() {
   if (!m_dc) return;
+  const LONG height = -(m_bTwips ? m_nPoints * 20 : m_nPoints * (m_dpiY > 0 ? m_dpiY : 96) / 72);
+  const int flags = (m_bBold ? 8 : 0) | (m_bItalic ? 4 : 0) | (m_bUnderline ? 2 : 0) | (m_bStrikeOut ? 1 : 0);
+  // Cell after cell asks for the font it asked for before: selected again
+  // without building its key.
+  if (m_lastFont && m_lastFontHeight == height && m_lastFontFlags == flags && m_lastFontFace == m_face) {
+    SelectObject(m_dc, m_lastFont);
+    return;
+  }
   LOGFONT lf;
   // Twips: 20 a point, scaled by the mapping; pixels: the resolution's share.
   lf.lfHeight = -(m_bTwips ? m_nPoints * 20 : m_nPoints * (m_dpiY > 0 ? m_dpiY : 96) / 72);
@@ -444,6 +452,10 @@ void CGUIView::ApplyFont() {
     it = m_fonts.insert(m_fonts.end(), {key, font});
   }
   SelectObject(m_dc, it->second);
+  m_lastFont = it->second;
+  m_lastFontHeight = height;
+  m_lastFontFlags = flags;
+  m_lastFontFace = m_face;
 }
 
 void CGUIView::SetFont(const std::string& face, int points, bool bold, bool italic, bool underline, bool strikeOut) {

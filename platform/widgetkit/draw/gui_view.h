@@ -281,6 +281,11 @@ class CGUIView {
   // Fonts made so far, kept until the view dies: a saved context state may
   // select any of them again.
   std::vector<std::pair<std::string, HFONT>> m_fonts;
+  // The font ApplyFont selected last (one of m_fonts) and what it was made for.
+  HFONT m_lastFont = nullptr;
+  LONG m_lastFontHeight = 0;
+  int m_lastFontFlags = 0;
+  std::string m_lastFontFace;
   int m_nCursorId = 0;
   TXSurfaceWindow* m_pSurfaceWindow = nullptr;
   int m_nRasterMode = 0;
