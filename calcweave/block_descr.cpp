@@ -1,6 +1,7 @@
 #include "calcweave/block_descr.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "calcweave/dictionary_calls.h"
 #include "dataforge/dictionary/filter_list.h"
@@ -387,11 +388,13 @@ TXSuccess TXBlockDescr::CollectFilterVariables(TXDWordSet& out) const {
 }
 
 bool TXCornerContextCache::IsVariableInCornerContext(TXBlockDescr* block, TXVariable variable, int axis) {
+  Recent& recent = m_recent[(static_cast<size_t>(variable) * 2 + static_cast<size_t>(axis & 1)) % std::size(m_recent)];
+  if (recent.block == block && recent.variable == variable && recent.axis == axis) return recent.answer;
   const auto key = std::make_tuple(static_cast<const TXBlockDescr*>(block), variable, axis);
-  if (auto it = m_answers.find(key); it != m_answers.end()) return it->second;
-  const bool answer = block->IsVariableInCornerContext(variable, axis);
-  m_answers.emplace(key, answer);
-  return answer;
+  auto it = m_answers.find(key);
+  if (it == m_answers.end()) it = m_answers.emplace(key, block->IsVariableInCornerContext(variable, axis)).first;
+  recent = Recent{block, variable, axis, it->second};
+  return it->second;
 }
 
 bool TXBlockDescr::IsVariableInCornerContext(TXVariable variable, int axis) {

@@ -202,8 +202,20 @@ class TXBlockDescr : public TXCalcObject {
 class TXCornerContextCache {
  public:
   bool IsVariableInCornerContext(TXBlockDescr* block, TXVariable variable, int axis);
-  void Clear() { m_answers.clear(); }
+  void Clear() {
+    m_answers.clear();
+    for (Recent& r : m_recent) r = Recent{};
+  }
 
  private:
+  // The answers asked for last, by variable and axis: a value read for
+  // every cell asks for the same few again and again.
+  struct Recent {
+    const TXBlockDescr* block = nullptr;
+    TXVariable variable = 0;
+    int axis = -1;
+    bool answer = false;
+  };
   std::map<std::tuple<const TXBlockDescr*, TXVariable, int>, bool> m_answers;
+  Recent m_recent[16];
 };

@@ -220,7 +220,7 @@ class TXReportCalculator : public TXCalcObject {
   bool ValueOutsideBlocks(const TXVariableEntry& e, TXVariable variable, TXTypedValue& value, TXSuccess& result);
   int64_t GetSectionStart(const TXBlockFrameInfo* a, const TXBlockFrameInfo* b, int64_t row) const;
   int64_t GetSectionBounds(int axis, int64_t sortRow, const TXBlockFrameInfo& info, int64_t offset,
-                           const TXBlockItem& item, const TXString& blockNumber, int64_t& first,
+                           const TXBlockItem& item, const TXBlockDescr& block, int64_t& first,
                            int64_t& end) const;
   TXString SourceNameFor(TXBlockDescr* block, TXVariable variable, bool drill) const;
 

@@ -177,15 +177,13 @@ TXSuccess TXReportCalculator::GetValueInBlock(TXBlockDescr* block, TXVariable va
     ok = txframes::GetValueAtRow(m_pDictionary, detail, variable, row, value, info->m_nJoined, true, true, &m_columns);
   } else {
     int64_t r = 0, f0 = 0, e0 = 0, f1 = 0, e1 = 0;
-    TXString number;
-    (void)block->GetNumberText(number);
     if (!info->m_nAxisWithoutVariables[0] && info->m_pSortFrame[0])
-      r = GetSectionBounds(0, h, *info, inner0, *item, number, f0, e0);
+      r = GetSectionBounds(0, h, *info, inner0, *item, *block, f0, e0);
     if (UsesTwoAxes(*block) && item->GetLevelIndex(0) <= 0 && item->GetLevelIndex(1) <= 0) {
       if (!info->m_nAxisWithoutVariables[0]) r = txframes::GetSourceRow(info->m_pSortFrame[0], h, &m_columns);
     } else if (UsesTwoAxes(*block) && info->m_pSortFrame[1]) {
       if (!info->m_nAxisWithoutVariables[1]) {
-        const int64_t r1 = GetSectionBounds(1, h, *info, inner1, *item, number, f1, e1);
+        const int64_t r1 = GetSectionBounds(1, h, *info, inner1, *item, *block, f1, e1);
         if (info->m_nAxisWithoutVariables[0]) r = r1;
       }
       if (!info->m_nAxisWithoutVariables[0] && !info->m_nAxisWithoutVariables[1]) {
@@ -254,7 +252,7 @@ int64_t TXReportCalculator::GetSectionStart(const TXBlockFrameInfo* a, const TXB
 }
 
 int64_t TXReportCalculator::GetSectionBounds(int axis, int64_t sortRow, const TXBlockFrameInfo& info,
-                                             int64_t offset, const TXBlockItem& item, const TXString& blockNumber,
+                                             int64_t offset, const TXBlockItem& item, const TXBlockDescr& block,
                                              int64_t& first, int64_t& end) const {
   TXFrame* sort = info.m_pSortFrame[axis];
   TXFrame* detail = info.m_pDetailFrame[axis];
@@ -275,7 +273,9 @@ int64_t TXReportCalculator::GetSectionBounds(int axis, int64_t sortRow, const TX
       first = 0;
       end = sort->GetRowCount();
     } else if (TXFrame* l = info.GetLevelFrame(axis, level)) {
-      TXString name;
+      // The block's number is part of a level's column name only.
+      TXString blockNumber, name;
+      (void)block.GetNumberText(blockNumber);
       (void)TXMakeInitialGetMinName(m_strNumber, blockNumber, static_cast<uint32_t>(axis), name);
       if (TXColumn* c = l->FindColumn(name)) {
         const int64_t from = txframes::GetProjectorRow(sort, l->GetName(), first, &m_columns);

@@ -6,7 +6,7 @@
 // their ratios. Also prints the table's layout (BuildReportLayout and
 // LayoutReport) against its text export.
 //
-//   bench_export [orders] [runs]
+//   bench_export [orders] [runs] [text|RTF|HTML]
 //
 // The document is made as the program makes one: the module loader's
 // shipped configuration, a personal-data provider over a generated file,
@@ -136,7 +136,7 @@ struct Peer {
     return true;
   }
   // Writes the document; false when the file cannot be written.
-  bool Write(const fs::path& file, const std::vector<std::vector<std::string>>& rows) const {
+  [[gnu::noinline]] bool Write(const fs::path& file, const std::vector<std::vector<std::string>>& rows) const {
     FILE* f = std::fopen(file.c_str(), "wb");
     if (!f) return false;
     char buffer[512];
@@ -154,6 +154,14 @@ struct Peer {
     return std::fclose(f) == 0;
   }
 };
+
+// One export through the report writer, into the file. Out of line (as is
+// Peer::Write), so that an instruction profile shows each side by name.
+[[gnu::noinline]] bool ExportThroughWriter(TXReportWriter& writer, TXReportController* controller, TXItemView* root,
+                                           const fs::path& file) {
+  writer.Write(controller, root);
+  return writer.SaveToFile(file.string()).Succeeded();
+}
 
 // Each value as the format writes it.
 std::vector<std::vector<std::string>> Escaped(const std::vector<std::vector<std::string>>& rows, int format) {
@@ -174,6 +182,7 @@ std::vector<std::vector<std::string>> Escaped(const std::vector<std::vector<std:
 int main(int argc, char** argv) {
   const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100'000;
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+  const char* only = argc > 3 ? argv[3] : nullptr;  // one format by its name
   const fs::path dir = fs::temp_directory_path() / ("bench_export_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const std::vector<Order> orders = Generate(count);
@@ -234,6 +243,7 @@ int main(int argc, char** argv) {
          [&] { return std::make_unique<TXHtmlWriter>(dir.string(), TXHtmlOptions{1, 0, 1, 1, 1, 0}); }},
     };
     for (const Format& f : formats) {
+      if (only && std::string(only) != f.name) continue;
       double writer = 1e30, peerTime = 1e30;
       std::string written;
       const std::vector<std::vector<std::string>> escaped = Escaped(values, f.escape);
@@ -241,8 +251,7 @@ int main(int argc, char** argv) {
       for (int run = 0; run < runs; ++run) {
         Clock::time_point start = Clock::now();
         std::unique_ptr<TXReportWriter> w = f.make();
-        w->Write(controller, root);
-        const bool saved = w->SaveToFile((dir / f.file).string()).Succeeded();
+        const bool saved = ExportThroughWriter(*w, controller, root, dir / f.file);
         writer = std::min(writer, Seconds(start));
         if (!saved) return 1;
         if (run == 0) {
@@ -263,9 +272,10 @@ int main(int argc, char** argv) {
       std::printf("%-6s %10zu bytes  writer %9.3f ms  peer %9.3f ms  %6.2fx  (aim: within 3x)%s\n", f.name,
                   written.size(), writer * 1e3, peerTime * 1e3, writer / peerTime, same ? "" : "  BYTES DIFFER");
     }
-    std::printf("layout: BuildReportLayout %.3f ms + LayoutReport %.3f ms against the text export %.3f ms: %.2fx "
-                "(aim: within 2x)\n",
-                build * 1e3, paginate * 1e3, textTime * 1e3, (build + paginate) / textTime);
+    if (textTime < 1e30)
+      std::printf("layout: BuildReportLayout %.3f ms + LayoutReport %.3f ms against the text export %.3f ms: %.2fx "
+                  "(aim: within 2x)\n",
+                  build * 1e3, paginate * 1e3, textTime * 1e3, (build + paginate) / textTime);
     (void)report->RemoveChild(controller);
     TXString why;
     (void)app.CloseDocument(made.engine, why);

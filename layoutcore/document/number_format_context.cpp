@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+#include "fndkit/exact_cast.h"
 #include "layoutcore/document/process_registries.h"
 #include "settingsreg/registery_section.h"
 #include "textpool/text_pool.h"
@@ -161,7 +162,7 @@ void FormatValueByIndex(const TXNumberFormatContext* context, const TXTypedValue
                         TXColor& colour, int& colourFlag) {
   const TXPtrArray* list = index.IsBuiltin() ? (context ? &context->GetList() : nullptr) : documentList;
   const TXNumberFormat* format = nullptr;
-  if (list) format = dynamic_cast<const TXNumberFormat*>(list->GetAt(index.GetIndex()));
+  if (list) format = TXExactCast<const TXNumberFormat>(list->GetAt(index.GetIndex()));
   if (!format && context) format = context->GetAt(TXNumberFormatContext::kGeneralPosition);
   FormatValue(context, value, format, out, colour, colourFlag);
 }

@@ -356,6 +356,8 @@ bool TXCellFmt::ApplyAlerters(const TXComputedBlock* computed, int32_t row, int3
                               TXAlerterItemInfo& result, TXCellStyle*& style) const {
   result.Reset();
   style = nullptr;
+  // Most cells have no alerter: asked for every cell drawn or written.
+  if (!computed || m_alerters.GetCount() == 0) return true;
   // The alerter manager is the report root's own, not the interface's.
   auto* report = dynamic_cast<_TXReport*>(GetReport());
   _TXAlerterManager* manager = report ? report->GetAlerterManager() : nullptr;

@@ -1,6 +1,7 @@
 #include "layoutcore/render/html_writer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <memory>
 
@@ -31,6 +32,14 @@
 namespace {
 
 std::string Num(long long v) { return std::to_string(v); }
+
+// `word` and the number after it, without a temporary text.
+void PutNumber(std::string& out, std::string_view word, long long v) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+  out += word;
+  out.append(digits, end);
+}
 
 bool StartsNoCase(std::string_view s, std::string_view prefix) {
   if (s.size() < prefix.size()) return false;
@@ -336,7 +345,7 @@ void TXHtmlWriter::WriteTableData(TXCellFmt* cell, const TXCellStyle& style, int
                                   const TXAlerterItemInfo& result, const TXCellStyle* alerterStyle) {
   std::string& out = m_cell;
   out = "<TD";
-  if (span > 1) out += " COLSPAN=" + Num(span);
+  if (span > 1) PutNumber(out, " COLSPAN=", span);
   if (m_options.colors) {
     const TXRptColor background = CellBackground(cell, style);
     if (!(m_bInsideTable && background.HasSameComponents(m_tableColor))) out += " BGCOLOR=" + ColorText(background);
@@ -360,12 +369,19 @@ void TXHtmlWriter::WriteTableData(TXCellFmt* cell, const TXCellStyle& style, int
   GetCellText(cell, accessor, row, column, result, alerterStyle, text);
   if (attributes || m_options.fontColor) {
     out += "<FONT";
-    if (attributes) out += " SIZE=" + Num(SizeNumber(font.GetSize()));
+    if (attributes) PutNumber(out, " SIZE=", SizeNumber(font.GetSize()));
     if (m_options.fontColor && !style.GetTextColor().HasSameComponents(m_bodyTextColor))
       out += " COLOR=" + ColorText(style.GetTextColor());
     if (attributes) {
+      // Cell after cell names the same face: escaped once.
+      if (!m_faceKnown || font.GetName().str() != m_faceName) {
+        m_faceKnown = true;
+        m_faceName = font.GetName().str();
+        m_faceText.clear();
+        EscapeText(m_faceName, false, m_faceText);
+      }
       out += " FACE=\"";
-      EscapeText(font.GetName().str(), false, out);
+      out += m_faceText;
       out += "\"";
     }
     out += ">";

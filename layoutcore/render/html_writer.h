@@ -93,4 +93,7 @@ class TXHtmlWriter : public TXReportWriter {
   TXRptColor m_bodyTextColor;
   Votes m_textVotes;
   std::string m_cell;  // the cell being written (kept for its capacity)
+  // The font face written last, and as written.
+  bool m_faceKnown = false;
+  std::string m_faceName, m_faceText;
 };

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "calcweave/computed_block.h"
+#include "fndkit/exact_cast.h"
 #include "layoutaid/alerter_info.h"
 #include "layoutaid/cell_style.h"
 #include "layoutcore/document/alerter.h"
@@ -305,7 +306,7 @@ void TXReportWriter::ForEachTableCell(
         const TXReportZoneFmt* zone = TXBlockLayout::FindZoneFormat(block, rows[r], columns[c]);
         if (!zone || line >= zone->GetLineCount(0, 0)) continue;
         for (int k = 0; k < zone->GetCellCount(0, 0, line); ++k) {
-          auto* cell = dynamic_cast<TXCellFmt*>(zone->GetCell(0, 0, k, line));
+          auto* cell = TXExactCast<TXCellFmt>(zone->GetCell(0, 0, k, line));
           if (!cell) continue;
           visit(cell, static_cast<int>(r), static_cast<int>(c), isFirst);
           isFirst = false;

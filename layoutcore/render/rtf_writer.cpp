@@ -1,6 +1,8 @@
 #include "layoutcore/render/rtf_writer.h"
 
+#include <algorithm>
 #include <charconv>
+#include <string>
 #include <string_view>
 
 #include "layoutaid/alerter_info.h"
@@ -22,11 +24,18 @@ namespace {
 // Appends `word`, the decimal value and `after`: a control word with its
 // number, written for every cell without a formatted-text round trip.
 void PutWord(std::string& out, std::string_view word, long long value, std::string_view after = {}) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out += word;
-  out.append(digits, end);
-  out += after;
+  // Put together first, appended once: a cell writes about ten of them.
+  char text[64];
+  if (word.size() + after.size() > sizeof text - 24) {
+    out += word;
+    out += std::to_string(value);
+    out += after;
+    return;
+  }
+  char* p = std::copy(word.begin(), word.end(), text);
+  p = std::to_chars(p, p + 24, value).ptr;
+  p = std::copy(after.begin(), after.end(), p);
+  out.append(text, p);
 }
 
 // The borders in the order the cell definition writes them.
@@ -156,24 +165,37 @@ void TXRtfWriter::BeginRow(TXCellFmt* first) {
 
 void TXRtfWriter::EndRow() { Append("\\pard\\intbl\\row"); }
 
-const TXBorder* TXRtfWriter::ChooseBorder(const TXCellFmt* cell, const TXCellStyle& style, int side,
-                                          TXBlockLayout* view, int rowIndex, int columnIndex) {
-  const TXBorderGroup* group = style.GetBorderGroup();
-  const auto sideOf = static_cast<TXBorderSide>(side);
-  if (!view) return group->GetPtrBorder(sideOf, 0);
+TXRtfWriter::CellPlace TXRtfWriter::PlaceCell(const TXCellFmt* cell, TXBlockLayout* view, int rowIndex,
+                                              int columnIndex) {
+  CellPlace place;
+  if (!view) return place;
   const TXReportZoneFmt* zone = ZoneAt(view, rowIndex, columnIndex);
   int k = 0, l = 0;
-  if (!zone || zone->FindCell(0, 0, cell, k, l).Failed()) return group->GetPtrBorder(sideOf, 0);
+  if (!zone || zone->FindCell(0, 0, cell, k, l).Failed()) return place;
+  place.view = view;
+  place.cell = k;
+  place.line = l;
+  place.lastCell = zone->GetCellCount(0, 0, l) - 1;
+  place.lastLine = zone->GetLineCount(0, 0) - 1;
+  place.rowIndex = rowIndex;
+  place.columnIndex = columnIndex;
+  return place;
+}
+
+const TXBorder* TXRtfWriter::ChooseBorder(const CellPlace& place, const TXCellStyle& style, int side) {
+  const TXBorderGroup* group = style.GetBorderGroup();
+  const auto sideOf = static_cast<TXBorderSide>(side);
+  if (!place.view) return group->GetPtrBorder(sideOf, 0);
   const bool vertical = side == kTXBorderTop || side == kTXBorderBottom;
   const bool leading = side == kTXBorderTop || side == kTXBorderLeft;
-  const int at = vertical ? l : k;
-  const int last = vertical ? zone->GetLineCount(0, 0) - 1 : zone->GetCellCount(0, 0, l) - 1;
+  const int at = vertical ? place.line : place.cell;
+  const int last = vertical ? place.lastLine : place.lastCell;
   if (leading ? at > 0 : at < last) return group->GetPtrBorder(sideOf, 0);
   // On the zone's edge: the border of the number of section levels that
   // open or close there (the neighbour past either end counts as depth 0).
-  const int index = vertical ? rowIndex : columnIndex;
-  const int depth = EntryDepth(view, vertical, index);
-  const int other = EntryDepth(view, vertical, leading ? index - 1 : index + 1);
+  const int index = vertical ? place.rowIndex : place.columnIndex;
+  const int depth = EntryDepth(place.view, vertical, index);
+  const int other = EntryDepth(place.view, vertical, leading ? index - 1 : index + 1);
   for (int d = static_cast<uint8_t>(depth - other); d >= 0; --d)
     if (const TXBorder* b = group->GetPtrBorder(sideOf, d)) return b;
   return nullptr;
@@ -187,8 +209,10 @@ void TXRtfWriter::WriteCell(TXCellFmt* cell, const TXComputedBlock* accessor, in
   const TXCellStyle& style = effective.style ? *effective.style : DefaultCellStyle();
   std::string& out = m_cell;
   out.clear();
+  // The cell's place in its zone is the same for its four sides.
+  const CellPlace place = PlaceCell(cell, view, rowIndex, columnIndex);
   for (TXBorderSide side : kWriteOrder) {
-    const TXBorder* b = ChooseBorder(cell, style, side, view, rowIndex, columnIndex);
+    const TXBorder* b = ChooseBorder(place, style, side);
     if (!Present(b)) continue;
     out += kSideWord[side];
     out += BorderWords(b->GetStyle());

@@ -75,8 +75,14 @@ class TXRtfWriter : public TXReportWriter {
 
  private:
   void WriteSpacerRow(const TXReportBlockFmt* block, TXReportZoneFmt* zone, TXReportPage* page);
-  const TXBorder* ChooseBorder(const TXCellFmt* cell, const TXCellStyle& style, int side, TXBlockLayout* view,
-                               int rowIndex, int columnIndex);
+  // Where a table cell lies in its zone (no view: a free cell).
+  struct CellPlace {
+    TXBlockLayout* view = nullptr;
+    int cell = 0, line = 0, lastCell = 0, lastLine = 0;
+    int rowIndex = 0, columnIndex = 0;
+  };
+  CellPlace PlaceCell(const TXCellFmt* cell, TXBlockLayout* view, int rowIndex, int columnIndex);
+  const TXBorder* ChooseBorder(const CellPlace& place, const TXCellStyle& style, int side);
 
   TXRtfFontList m_fonts;
   TXColorList m_colors;
