@@ -175,10 +175,17 @@ void TXRasteriser::Line(POINT a, POINT b, const TXPaint& paint, const std::vecto
   if (total == 0 && a.x == b.x) {
     const int y0 = a.y < b.y ? a.y : b.y + 1, y1 = a.y < b.y ? b.y : a.y + 1;
     if (!m_view.Valid()) return;
+    const bool copy = paint.solid && paint.rop2 == R2_COPYPEN;
     for (const RECT& c : m_clip) {
       if (a.x < c.left || a.x >= c.right) continue;
-      for (int y = std::max<int>(y0, c.top), end = std::min<int>(y1, c.bottom); y < end; ++y)
-        PutRun(m_view.Row(y), y, a.x, a.x + 1, paint);
+      const int from = std::max<int>(y0, c.top), end = std::min<int>(y1, c.bottom);
+      if (copy) {
+        // A solid copied line is the colour put in each row: what PutRun
+        // does for a run of one, without the call per pixel.
+        for (int y = from; y < end; ++y) m_view.Row(y)[a.x] = paint.color;
+        continue;
+      }
+      for (int y = from; y < end; ++y) PutRun(m_view.Row(y), y, a.x, a.x + 1, paint);
     }
     return;
   }
