@@ -9,6 +9,8 @@
 #include "storecon/scoped_stream.h"
 #include "viewhost/fakes_testing.h"
 #include "viewhost/gui_user_doc.h"
+#include "viewhost/gui_user_view.h"
+#include "viewhost/report_canvas.h"
 #include "viewhost/user_doc_gui.h"
 #include "viewhost/user_doc_msgs.h"
 #include "viewhost/user_doc_template.h"
@@ -17,6 +19,7 @@
 #include "widgetkit/user_agent.h"
 #include "win32/input_state.h"
 #include "win32/menu.h"
+#include "win32/scroll_info.h"
 
 namespace {
 
@@ -131,6 +134,35 @@ TEST_F(TemplateFixture, AnOpenedDocumentHasItsMDIChildAndViewAndItsAcceleratorsR
 
   Close(doc);
   EXPECT_TRUE(m_main->GetChildren().empty());
+}
+
+// The view's scroll bars, in scroll lines: the extent, the part shown and
+// the position; a thumb position the strip sends comes back as the same
+// place, and scrolling moves the thumb.
+TEST_F(TemplateFixture, TheViewsScrollInfoFollowsItsExtentAndPosition) {
+  TXMemoryStorageFile file;
+  _TXUserDocEngine* doc = NewDoc(file);
+  CGUIUserDoc* mfcDoc = UserDocOf(doc);
+  ASSERT_NE(mfcDoc, nullptr);
+  auto* view = static_cast<CGUIUserView*>(mfcDoc->GetView(0));
+  CGUIView& canvas = view->GetReportCanvas()->GetView();
+  const SIZE steps = canvas.GetScrollSteps();
+  const int line = std::max<int>(steps.cy, 1);
+  canvas.SetScrollSize(SIZE{20000, 100000});  // far more than the window shows
+  view->UpdateScrollBars();
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(view->m_hWnd, SB_VERT, &si));
+  EXPECT_EQ(si.nMin, 0);
+  EXPECT_EQ(si.nMax, 100000 / line - 1);
+  EXPECT_GT(si.nPage, 0u);
+  EXPECT_EQ(si.nPos, 0);
+  view->SendMessage(WM_VSCROLL, MAKELONG(SB_THUMBTRACK, 120), 0);
+  EXPECT_EQ(view->GetScrollPosition().y, 120 * line);
+  EXPECT_EQ(GetScrollPos(view->m_hWnd, SB_VERT), 120);
+  view->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(GetScrollPos(view->m_hWnd, SB_VERT), 121);
+  Close(doc);
 }
 
 TEST_F(TemplateFixture, TheRecordOfOleItemsIsWrittenWhenThereAreItemsAndReadByItsVersion) {

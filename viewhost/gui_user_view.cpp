@@ -17,6 +17,7 @@
 #include "viewhost/user_mdi_child_wnd.h"
 #include "widgetkit/command_state.h"
 #include "win32/message_queue.h"
+#include "win32/scroll_info.h"
 #include "win32/win_messages.h"
 
 IMPLEMENT_DYNCREATE(CGUIUserView, CView)
@@ -132,10 +133,35 @@ void CGUIUserView::ScrollToPosition(POINT position) {
   if (was.x == position.x && was.y == position.y) return;
   m_pCanvas->GetView().ScrollTo(position);
   m_pCanvas->InvalidateBase(nullptr);
+  UpdateScrollBars();
   // The outline bars follow in the canvas's zoom.
   const int zoom = m_pCanvas->GetView().GetZoom();
   if (auto* frame = dynamic_cast<CUserMDIChildWnd*>(GetParentFrame()))
     frame->SyncOutlineScroll(this, SIZE{(position.x - was.x) * zoom / 100, (position.y - was.y) * zoom / 100});
+}
+
+void CGUIUserView::UpdateScrollBars() {
+  if (!m_pCanvas || !m_hWnd) return;
+  const CGUIView& view = m_pCanvas->GetView();
+  const SIZE total = view.GetScrollSize();
+  const SIZE steps = view.GetScrollSteps();
+  const POINT at = view.GetScrollPosition();
+  RECT shown{};
+  GetClientRect(&shown);
+  view.DeviceToLogical(&shown);
+  auto set = [&](int bar, LONG extent, LONG visible, LONG pos, LONG step) {
+    const LONG line = std::max<LONG>(step, 1);
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMin = 0;
+    si.nMax = static_cast<int>(std::max<LONG>(extent / line, 1) - 1);
+    si.nPage = static_cast<UINT>(std::max<LONG>(visible / line, 1));
+    si.nPos = static_cast<int>(pos / line);
+    (void)SetScrollInfo(m_hWnd, bar, &si, FALSE);
+  };
+  set(SB_HORZ, total.cx, shown.right - shown.left, at.x, steps.cx);
+  set(SB_VERT, total.cy, shown.bottom - shown.top, at.y, steps.cy);
+  if (HWND strips = ::GetParent(m_hWnd)) (void)::InvalidateRect(strips, nullptr, FALSE);
 }
 
 void CGUIUserView::OnScroll(bool vertical, int code, int thumb) {
@@ -209,6 +235,7 @@ LRESULT CGUIUserView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         GetClientRect(&client);
         ::MoveWindow(m_pCanvas->GetHwnd(), 0, 0, client.right, client.bottom, TRUE);
       }
+      UpdateScrollBars();
       return r;
     }
     case WM_DESTROY:

@@ -52,6 +52,10 @@ class CGUIUserView : public CView {
   // lets the window's outline bars follow.
   POINT GetScrollPosition() const;
   void ScrollToPosition(POINT position);
+  // The window's scroll info (SB_HORZ, SB_VERT, in scroll lines) from the
+  // canvas's extent, scroll position and visible size, for the splitter's
+  // strips; the strips are painted again.
+  void UpdateScrollBars();
   // Commands go to the canvas (its controller), then to the document view
   // of the window, then on to the document.
   BOOL OnCommand(UINT id) override;

@@ -4,6 +4,7 @@
 #include "tx/report_sheet_interface.h"
 #include "tx/report_view_controller.h"
 #include "utilkit/thread.h"
+#include "viewhost/gui_user_view.h"
 #include "viewhost/user_doc_engine.h"
 #include "viewhost/user_doc_gui.h"
 #include "viewhost/user_doc_view.h"
@@ -82,6 +83,8 @@ void TXReportCanvas::SetExtent(SIZE extent) {
     return;
   }
   SetExtentBase(extent);
+  // The host's scroll bars follow the extent.
+  if (auto* view = dynamic_cast<CGUIUserView*>(CWnd::FromHandle(GetHost()))) view->UpdateScrollBars();
 }
 
 void TXReportCanvas::Paint(const RECT& clip) {
@@ -100,6 +103,12 @@ void TXReportCanvas::Paint(const RECT& clip) {
     }
   }
   (void)m_pTool->Draw(&GetView(), clip);  // a report that owes its layout draws nothing yet
+  // A new extent (the report laid out again) moves the host's scroll thumbs.
+  const SIZE extent = GetView().GetScrollSize();
+  if (extent.cx != m_shownExtent.cx || extent.cy != m_shownExtent.cy) {
+    m_shownExtent = extent;
+    if (auto* view = dynamic_cast<CGUIUserView*>(CWnd::FromHandle(GetHost()))) view->UpdateScrollBars();
+  }
 }
 
 int TXReportCanvas::OnMouseMove(POINT point) {

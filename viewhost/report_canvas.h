@@ -122,6 +122,7 @@ class TXReportCanvas : public TXCanvasWindow {
   _TXUserDocView* m_pDocView = nullptr;
   TXReportViewController* m_pTool = nullptr;
   TXReportInterface* m_pToolReport = nullptr;
+  SIZE m_shownExtent{0, 0};  // the extent the host's scroll bars were last given
   HWND m_hHost = nullptr;
   bool m_bDeferred = false;
   std::vector<int> m_printSheets;

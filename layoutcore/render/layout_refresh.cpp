@@ -84,6 +84,9 @@ void TXReportController::RepaintWindows() {
 void TXReportController::ArrangeAuxWindows() {
   SIZE extent;
   if (!GetExtent(&extent)) return;
+  // The first view keeps its place; it learns the extent for its window's
+  // scroll bars and autoscroll.
+  if (!m_views.empty()) m_views[0]->SetScrollSize(extent);
   for (size_t i = 1; i < m_views.size(); ++i) {
     CGUIView* view = m_views[i];
     const SIZE size = view->GetScrollSize();

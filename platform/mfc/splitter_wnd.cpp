@@ -1,5 +1,7 @@
 #include "mfc/splitter_wnd.h"
 
+#include "win32/scroll_info.h"
+
 #include <algorithm>
 
 #include "mfc/view.h"
@@ -191,6 +193,73 @@ RECT CSplitterWnd::BarRect(bool rows) const {
   return RECT{area.left + m_colSize[0], area.top, area.left + m_colSize[0] + kSplitterGap, area.bottom};
 }
 
+RECT CSplitterWnd::StripRect(bool vertical, int line) const {
+  if (!(m_nScrollStyle & (vertical ? WS_VSCROLL : WS_HSCROLL)) || line < 0) return RECT{};
+  RECT client{};
+  GetClientRect(&client);
+  const RECT area = PaneArea();
+  const int lines = std::max(vertical ? m_nRows : m_nCols, 1);
+  if (line >= lines) return RECT{};
+  int from = vertical ? area.top : area.left;
+  for (int i = 0; i < line; ++i) from += (vertical ? m_rowSize[i] : m_colSize[i]) + kSplitterGap;
+  const int n = vertical ? m_nRows : m_nCols;
+  const int size = n ? (vertical ? m_rowSize[line] : m_colSize[line]) : (vertical ? area.bottom - area.top : area.right - area.left);
+  return vertical ? RECT{area.right, from, client.right, from + size} : RECT{from, area.bottom, from + size, client.bottom};
+}
+
+bool CSplitterWnd::StripInfo(bool vertical, int line, SCROLLINFO* info) const {
+  CWnd* pane = vertical ? GetPane(line, 0) : GetPane(0, line);
+  info->fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  return pane && pane->m_hWnd && GetScrollInfo(pane->m_hWnd, vertical ? SB_VERT : SB_HORZ, info);
+}
+
+void CSplitterWnd::PaintStrip(HDC dc, const RECT& strip, bool vertical, int line) const {
+  SCROLLINFO si;
+  if (!StripInfo(vertical, line, &si)) si = SCROLLINFO{};
+  // Everything shown: no thumb, as a bar with nothing to scroll.
+  if (static_cast<int64_t>(si.nPage) > int64_t{si.nMax} - si.nMin) si.nMax = si.nMin;
+  TXClassicStyle::PaintScrollBar(dc, strip, vertical, si.nMin, si.nMax, static_cast<int>(si.nPage), si.nPos);
+}
+
+void CSplitterWnd::SendScroll(bool vertical, int line, int code, int pos) {
+  (void)::SendMessage(m_hWnd, vertical ? WM_VSCROLL : WM_HSCROLL,
+                      MAKELONG(static_cast<WORD>(code), static_cast<WORD>(std::max(pos, 0))), line);
+}
+
+bool CSplitterWnd::StripPress(POINT p) {
+  for (bool vertical : {true, false})
+    for (int line = 0; line < 2; ++line) {
+      const RECT strip = StripRect(vertical, line);
+      if (!TXShownWindows::Inside(strip, p)) continue;
+      SCROLLINFO si;
+      if (!StripInfo(vertical, line, &si) || static_cast<int64_t>(si.nPage) > int64_t{si.nMax} - si.nMin)
+        return true;  // nothing to scroll
+      const int at = vertical ? p.y : p.x;
+      const int arrow = vertical ? strip.right - strip.left : strip.bottom - strip.top;
+      const int start = vertical ? strip.top : strip.left, end = vertical ? strip.bottom : strip.right;
+      const RECT thumb = TXClassicStyle::ScrollThumb(strip, vertical, si.nMin, si.nMax, static_cast<int>(si.nPage), si.nPos);
+      const int thumbStart = vertical ? thumb.top : thumb.left, thumbEnd = vertical ? thumb.bottom : thumb.right;
+      if (at < start + arrow) {
+        SendScroll(vertical, line, SB_LINEUP, 0);
+      } else if (at >= end - arrow) {
+        SendScroll(vertical, line, SB_LINEDOWN, 0);
+      } else if (at < thumbStart) {
+        SendScroll(vertical, line, SB_PAGEUP, 0);
+      } else if (at >= thumbEnd) {
+        SendScroll(vertical, line, SB_PAGEDOWN, 0);
+      } else {
+        m_thumbDrag = vertical ? 1 : 2;
+        m_thumbLine = line;
+        m_thumbOffset = at - thumbStart;
+        ::SetCapture(m_hWnd);
+        return true;
+      }
+      SendScroll(vertical, line, SB_ENDSCROLL, 0);
+      return true;
+    }
+  return false;
+}
+
 void CSplitterWnd::Paint(HDC dc) {
   RECT client{};
   GetClientRect(&client);
@@ -202,7 +271,7 @@ void CSplitterWnd::Paint(HDC dc) {
     int y = area.top;
     for (int r = 0; r < std::max(m_nRows, 1); ++r) {
       const int h = m_nRows ? m_rowSize[r] : area.bottom - area.top;
-      TXClassicStyle::PaintScrollBar(dc, RECT{area.right, y, client.right, y + h}, true, 0, 0, 0, 0);
+      PaintStrip(dc, RECT{area.right, y, client.right, y + h}, true, r);
       if (r + 1 < m_nRows) TXClassicStyle::PaintSplitter(dc, RECT{area.right, y + h, client.right, y + h + kSplitterGap});
       y += h + kSplitterGap;
     }
@@ -211,7 +280,7 @@ void CSplitterWnd::Paint(HDC dc) {
     int x = area.left;
     for (int c = 0; c < std::max(m_nCols, 1); ++c) {
       const int w = m_nCols ? m_colSize[c] : area.right - area.left;
-      TXClassicStyle::PaintScrollBar(dc, RECT{x, area.bottom, x + w, client.bottom}, false, 0, 0, 0, 0);
+      PaintStrip(dc, RECT{x, area.bottom, x + w, client.bottom}, false, c);
       if (c + 1 < m_nCols) TXClassicStyle::PaintSplitter(dc, RECT{x + w, area.bottom, x + w + kSplitterGap, client.bottom});
       x += w + kSplitterGap;
     }
@@ -227,6 +296,7 @@ LRESULT CSplitterWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_LBUTTONDOWN: {
       const POINT p = TXShownWindows::PointOf(lParam);
+      if (StripPress(p)) return 0;
       for (bool rows : {true, false}) {
         const RECT bar = BarRect(rows);
         if (!TXShownWindows::Inside(bar, p)) continue;
@@ -238,6 +308,26 @@ LRESULT CSplitterWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return CWnd::WindowProc(msg, wParam, lParam);
     }
     case WM_MOUSEMOVE: {
+      if (m_thumbDrag) {
+        // The thumb follows the pointer: the position its place stands for.
+        const bool vertical = m_thumbDrag == 1;
+        const RECT strip = StripRect(vertical, m_thumbLine);
+        SCROLLINFO si;
+        if (!StripInfo(vertical, m_thumbLine, &si)) return 0;
+        const POINT p = TXShownWindows::PointOf(lParam);
+        const RECT thumb =
+            TXClassicStyle::ScrollThumb(strip, vertical, si.nMin, si.nMax, static_cast<int>(si.nPage), si.nMin);
+        const int arrow = vertical ? strip.right - strip.left : strip.bottom - strip.top;
+        const int len = vertical ? strip.bottom - strip.top : strip.right - strip.left;
+        const int thumbLen = vertical ? thumb.bottom - thumb.top : thumb.right - thumb.left;
+        const int room = std::max(1, len - 2 * arrow - thumbLen);
+        const int along = (vertical ? p.y - strip.top : p.x - strip.left) - arrow - m_thumbOffset;
+        const int span = std::max(1, si.nMax - si.nMin + 1 - std::max<int>(static_cast<int>(si.nPage), 1));
+        const int pos = si.nMin + std::clamp(along, 0, room) * span / room;
+        m_thumbPos = pos;
+        SendScroll(vertical, m_thumbLine, SB_THUMBTRACK, pos);
+        return 0;
+      }
       if (!m_dragging) return CWnd::WindowProc(msg, wParam, lParam);
       const POINT p = TXShownWindows::PointOf(lParam);
       const RECT area = PaneArea();
@@ -256,6 +346,15 @@ LRESULT CSplitterWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_LBUTTONUP:
     case WM_CAPTURECHANGED:
+      if (m_thumbDrag) {
+        const bool vertical = m_thumbDrag == 1;
+        m_thumbDrag = 0;
+        if (msg == WM_LBUTTONUP && ::GetCapture() == m_hWnd) ::ReleaseCapture();
+        if (m_thumbPos >= 0) SendScroll(vertical, m_thumbLine, SB_THUMBPOSITION, m_thumbPos);
+        SendScroll(vertical, m_thumbLine, SB_ENDSCROLL, 0);
+        m_thumbPos = -1;
+        return 0;
+      }
       if (!m_dragging) return CWnd::WindowProc(msg, wParam, lParam);
       m_dragging = 0;
       if (msg == WM_LBUTTONUP && ::GetCapture() == m_hWnd) ::ReleaseCapture();

@@ -17,9 +17,13 @@
 // or column (lParam 0).
 //
 // Shown, the splitter paints its bars between the panes and its scroll
-// strips in the classic style; a bar dragged with the mouse moves: the
-// row above it (the column left of it) takes the pointer's place, kept at
-// least the minimum pane size.
+// strips in the classic style, each strip with the thumb of its row's
+// (column's) first pane (the pane's SB_VERT or SB_HORZ scroll info,
+// win32/scroll_info.h); a bar dragged with the mouse moves: the row above
+// it (the column left of it) takes the pointer's place, kept at least the
+// minimum pane size. A press on a strip scrolls its panes: the arrows by a
+// line, the track beside the thumb by a page, and the thumb dragged tracks
+// the pointer (SB_THUMBTRACK, then SB_THUMBPOSITION and SB_ENDSCROLL).
 //
 // Hooks for a subclass: RecalcLayout after the panes were placed,
 // SplitRow and SplitColumn after the new pane exists, WindowProc around
@@ -97,6 +101,14 @@ class CSplitterWnd : public CWnd {
   void Paint(HDC dc);
   // The bar between the two rows (columns); empty with one.
   RECT BarRect(bool rows) const;
+  // The scroll strip of a pane row (vertical) or column; empty without one.
+  RECT StripRect(bool vertical, int line) const;
+  // The scroll info its panes share (the first pane's); false when none was set.
+  bool StripInfo(bool vertical, int line, struct SCROLLINFO* info) const;
+  // A press on a strip; false when the point is on none.
+  bool StripPress(POINT p);
+  void PaintStrip(HDC dc, const RECT& strip, bool vertical, int line) const;
+  void SendScroll(bool vertical, int line, int code, int pos);
 
   int m_nMaxRows = 1, m_nMaxCols = 1;
   int m_nRows = 0, m_nCols = 0;
@@ -109,5 +121,10 @@ class CSplitterWnd : public CWnd {
   // A bar being dragged: 1 the rows', 2 the columns'; the pointer's offset into it.
   int m_dragging = 0;
   int m_dragOffset = 0;
+  // A thumb being dragged: its strip, and the pointer's offset into it.
+  int m_thumbDrag = 0;  // 1 vertical, 2 horizontal
+  int m_thumbLine = 0;
+  int m_thumbOffset = 0;
+  int m_thumbPos = -1;  // the position it was last dragged to (-1: none yet)
   int m_rowSize[2] = {0, 0}, m_colSize[2] = {0, 0};
 };

@@ -8,6 +8,9 @@
 #include "mfc/mfc.h"
 #include "win32/gdi/gdi.h"
 #include "win32/gdi/paint.h"
+#include "widgetkit/show/classic_style.h"
+#include "win32/gdi/surface.h"
+#include "win32/scroll_info.h"
 #include "win32/system.h"
 #include "win32/win32.h"
 
@@ -16,6 +19,7 @@ namespace {
 // Which pane views were told what: initial updates and scroll codes.
 std::vector<HWND> g_updated;
 std::map<HWND, std::vector<int>> g_scrolled;
+std::map<HWND, int> g_thumbs;  // the last thumb position tracked
 
 class CPaneView : public CView {
   DECLARE_DYNCREATE(CPaneView)
@@ -23,7 +27,10 @@ class CPaneView : public CView {
   void OnDraw(CDC*) override {}
   void OnInitialUpdate() override { g_updated.push_back(m_hWnd); }
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
-    if (msg == WM_VSCROLL || msg == WM_HSCROLL) g_scrolled[m_hWnd].push_back(static_cast<int>(wParam & 0xFFFF));
+    if (msg == WM_VSCROLL || msg == WM_HSCROLL) {
+      g_scrolled[m_hWnd].push_back(static_cast<int>(wParam & 0xFFFF));
+      if ((wParam & 0xFFFF) == SB_THUMBTRACK) g_thumbs[m_hWnd] = static_cast<int>((wParam >> 16) & 0xFFFF);
+    }
     return CView::WindowProc(msg, wParam, lParam);
   }
 };
@@ -168,6 +175,47 @@ TEST_F(SplitterTest, TheBarIsPaintedAndDraggedToMoveTheRows) {
   // Moves without a press leave the rows alone.
   split.SendMessage(WM_MOUSEMOVE, 0, MAKELONG(50, 40));
   EXPECT_EQ(PaneRect(1, 0).bottom - PaneRect(1, 0).top, 10);
+  TXSetWindowSurface(split.m_hWnd, nullptr);
+}
+
+// The strip shows the thumb of its pane's scroll info and scrolls the
+// panes of its row: the arrows by a line, the track by a page, and the
+// thumb dragged to the strip's middle to the middle position.
+TEST_F(SplitterTest, TheScrollStripShowsThePanesThumbAndScrollsThem) {
+  host.ShowWindow(SW_SHOW);
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  HWND pane = split.GetPane(0, 0)->m_hWnd;
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMax = 99;
+  si.nPage = 10;
+  si.nPos = 0;
+  (void)SetScrollInfo(pane, SB_VERT, &si, FALSE);
+  TXRasterSurface surface(400, 300);
+  TXSetWindowSurface(split.m_hWnd, &surface);
+  ::InvalidateRect(split.m_hWnd, nullptr, FALSE);
+  ::UpdateWindow(split.m_hWnd);
+  const RECT strip{400 - bar, 0, 400, 300};
+  const RECT thumb = TXClassicStyle::ScrollThumb(strip, true, 0, 99, 10, 0);
+  EXPECT_EQ(surface.GetPixel(400 - bar / 2, (thumb.top + thumb.bottom) / 2), GetSysColor(COLOR_BTNFACE)) << "the thumb";
+  EXPECT_EQ(surface.GetPixel(400 - bar / 2, 200), GetSysColor(COLOR_SCROLLBAR)) << "the track below it";
+
+  auto press = [&](int y) {
+    split.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(400 - bar / 2, y));
+    split.SendMessage(WM_LBUTTONUP, 0, MAKELONG(400 - bar / 2, y));
+  };
+  press(5);            // the up arrow
+  press(295);          // the down arrow
+  press(200);          // the track below the thumb
+  EXPECT_EQ(g_scrolled[pane], (std::vector<int>{SB_LINEUP, SB_ENDSCROLL, SB_LINEDOWN, SB_ENDSCROLL, SB_PAGEDOWN,
+                                                SB_ENDSCROLL}));
+  g_scrolled.clear();
+  const int grab = (thumb.top + thumb.bottom) / 2;
+  split.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(400 - bar / 2, grab));
+  split.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELONG(400 - bar / 2, grab + (300 - 2 * bar - (thumb.bottom - thumb.top)) / 2));
+  split.SendMessage(WM_LBUTTONUP, 0, MAKELONG(400 - bar / 2, 150));
+  EXPECT_EQ(g_scrolled[pane], (std::vector<int>{SB_THUMBTRACK, SB_THUMBPOSITION, SB_ENDSCROLL}));
+  EXPECT_NEAR(g_thumbs[pane], 45, 1) << "half of the 90 positions the page leaves";
   TXSetWindowSurface(split.m_hWnd, nullptr);
 }
 

@@ -188,14 +188,22 @@ void TXWidgetSettings::ResetForTests() {
 TXMainFrameWnd* TXMainFrameWnd::GetCreatingFrame() { return g_creating; }
 void TXMainFrameWnd::SetCreatingFrame(TXMainFrameWnd* frame) { g_creating = frame; }
 
+TXMainFrameWnd::TXMainFrameWnd() = default;
+TXMainFrameWnd::~TXMainFrameWnd() = default;
+
 BOOL TXMainFrameWnd::SetUpFrame() {
   TXGetApplicationStatusObject().SetText({});
+  if (m_hWnd && !m_pStatusBar) {
+    auto bar = std::make_unique<TXStatusBar>();
+    if (bar->Create(this)) m_pStatusBar = std::move(bar);  // a bar that cannot be made is simply missing
+  }
   return TRUE;
 }
 
 void TXMainFrameWnd::CleanUpFrame() {
   if (g_creating == this) g_creating = nullptr;
   m_pCommandTarget = nullptr;
+  m_pStatusBar.reset();
 }
 
 BOOL TXMainFrameWnd::OnCmdMsg(UINT id, CCmdUI* ui) {

@@ -25,6 +25,7 @@
 
 #include "fndkit/tx_string.h"
 #include "mfc/mdi_frame_wnd.h"
+#include "widgetkit/frame/status_bar.h"
 #include "widgetkit/frame/tool_bar.h"
 #include "widgetkit/popup_menu.h"
 
@@ -126,14 +127,18 @@ class TXWidgetSettings {
 class TXMainFrameWnd : public CMDIFrameWnd {
   DECLARE_DYNAMIC(TXMainFrameWnd)
  public:
-  TXMainFrameWnd() = default;
+  TXMainFrameWnd();
+  ~TXMainFrameWnd() override;
   // The frame being made, while it is registered (SetCreatingFrame).
   static TXMainFrameWnd* GetCreatingFrame();
   static void SetCreatingFrame(TXMainFrameWnd* frame);
-  // widgetkit's set-up of a new frame (its status object); TRUE.
+  // widgetkit's set-up of a new frame: its status object emptied and its
+  // status bar made (a frame without a window gets none); TRUE.
   BOOL SetUpFrame();
-  // widgetkit's clean-up before the frame goes.
+  // widgetkit's clean-up before the frame goes (the status bar goes too).
   void CleanUpFrame();
+  // The frame's status bar, null before SetUpFrame and after CleanUpFrame.
+  TXStatusBar* GetStatusBar() const { return m_pStatusBar.get(); }
   // Where commands go while no document window is active, and those an
   // active one does not take (null: the frame's own road only).
   void SetCommandTarget(CCmdTarget* target) { m_pCommandTarget = target; }
@@ -145,4 +150,5 @@ class TXMainFrameWnd : public CMDIFrameWnd {
 
  private:
   CCmdTarget* m_pCommandTarget = nullptr;
+  std::unique_ptr<TXStatusBar> m_pStatusBar;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "widgetkit/frame/widgetkit_frame.h"
+#include "widgetkit/status_object.h"
 #include "widgetkit/widgetkit.h"
 #include "win32/gdi/gdi.h"
 #include "win32/gdi/paint.h"
@@ -183,6 +184,43 @@ TEST_F(FrameTest, ATipGoesWhenTheCursorLeavesTheBarAndAButtonWithoutTextHasNone)
   while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
   EXPECT_EQ(bar.GetTipWindow(), nullptr);
   bar.DestroyWindow();
+}
+
+// The frame's status bar: along the bottom of what the bars leave, showing
+// the application's status object, painted again when what it shows
+// changed at an idle update.
+TEST_F(FrameTest, TheStatusBarShowsTheStatusObjectAtTheFramesBottom) {
+  ASSERT_TRUE(frame->SetUpFrame());
+  TXStatusBar* status = frame->GetStatusBar();
+  ASSERT_NE(status, nullptr);
+  frame->RecalcLayout();
+  RECT client{}, bar{};
+  frame->GetClientRect(&client);
+  ::GetWindowRect(status->m_hWnd, &bar);
+  POINT corner{bar.left, bar.top};
+  ::ScreenToClient(frame->m_hWnd, &corner);
+  EXPECT_EQ(corner.x, 0);
+  EXPECT_EQ(corner.y, client.bottom - TXStatusBar::kHeight);
+  EXPECT_EQ(bar.right - bar.left, client.right);
+
+  TXStatusObject& object = TXGetApplicationStatusObject();
+  object.SetText("Ready");
+  ASSERT_TRUE(object.SetIndicatorText(TXStatusObject::kNumIndicator, "NUM"));
+  TXRasterSurface surface(client.right, TXStatusBar::kHeight);
+  TXSetWindowSurface(status->m_hWnd, &surface);
+  ::ValidateRect(status->m_hWnd, nullptr);
+  status->OnUpdateCmdUI(frame, FALSE);  // what the idle update does
+  EXPECT_EQ(status->GetPanes(), (std::vector<TXString>{"Ready", "", "NUM", ""}));
+  ::UpdateWindow(status->m_hWnd);
+  int text = 0;
+  for (int y = 0; y < surface.Height(); ++y)
+    for (int x = 0; x < 100; ++x) text += surface.GetPixel(x, y) == GetSysColor(COLOR_BTNTEXT);
+  EXPECT_GT(text, 10) << "the status text is painted";
+  TXSetWindowSurface(status->m_hWnd, nullptr);
+  object.SetText({});
+  (void)object.SetIndicatorText(TXStatusObject::kNumIndicator, {});
+  frame->CleanUpFrame();
+  EXPECT_EQ(frame->GetStatusBar(), nullptr);
 }
 
 // A frame that keeps the commands its bars send.
