@@ -14,6 +14,26 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+namespace {
+
+// A window listed by the server can go before the next request about it
+// (the program under test closes windows while it is looked at); Xlib's
+// default handler would end the test process over that BadWindow.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+class IgnoredErrors {
+ public:
+  IgnoredErrors() : m_old(XSetErrorHandler(IgnoreError)) {}
+  ~IgnoredErrors() { XSetErrorHandler(m_old); }
+  IgnoredErrors(const IgnoredErrors&) = delete;
+  IgnoredErrors& operator=(const IgnoredErrors&) = delete;
+
+ private:
+  int (*m_old)(Display*, XErrorEvent*);
+};
+
+}  // namespace
+
 TXXvfb::~TXXvfb() { Stop(); }
 
 bool TXXvfb::Start(int width, int height, std::string* why) {
@@ -69,6 +89,7 @@ std::vector<TXXWindowInfo> TXXListWindows(const std::string& display) {
   std::vector<TXXWindowInfo> out;
   Display* dpy = XOpenDisplay(display.c_str());
   if (!dpy) return out;
+  const IgnoredErrors ignored;
   Window root = DefaultRootWindow(dpy), parent = 0, *children = nullptr;
   unsigned count = 0;
   if (XQueryTree(dpy, root, &root, &parent, &children, &count)) {
@@ -102,6 +123,7 @@ bool TXXScreenshot(const std::string& display, unsigned long window, TXRasterSur
     if (dpy) XCloseDisplay(dpy);
     return false;
   }
+  const IgnoredErrors ignored;
   XWindowAttributes a;
   XImage* image = nullptr;
   if (XGetWindowAttributes(dpy, window, &a))
