@@ -18,6 +18,7 @@
 #include "layoutcore/document/process_registries.h"
 #include "layoutcore/formatdlg/user_action_undo.h"
 #include "layoutcore/interact/block_dialog_service.h"
+#include "layoutcore/interact/page_grid.h"
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/interact/selection_controller.h"
 #include "layoutcore/interact/structure_node.h"
@@ -545,14 +546,24 @@ TXSuccess _TXReport::DescribeFormat(TXString& out) {
   return TXSuccess::Success();
 }
 
-std::unique_ptr<TXReportFmt> _TXReport::ExchangeFormatRoot(std::unique_ptr<TXReportFmt> root) {
-  // The views show the tree that goes: rebuilt from the new one.
+void _TXReport::DropLayouts() {
   for (const auto& c : m_controllers) {
     TXReportController::TXReleaseOwned(c.get());
     c->SetCaptionView(0, nullptr);
     c->SetCaptionView(1, nullptr);
+    // The pages were cut from the page format, which may go too.
+    if (TXPageGrid* grid = c->GetPageGrid()) {
+      TXSuccess cleared;
+      grid->Clear(cleared);
+      grid->SetPageFormat(nullptr);
+    }
     (void)c->RaiseUpdateLevel(6);
   }
+}
+
+std::unique_ptr<TXReportFmt> _TXReport::ExchangeFormatRoot(std::unique_ptr<TXReportFmt> root) {
+  // The views show the tree that goes: rebuilt from the new one.
+  DropLayouts();
   std::swap(m_pFormatRoot, root);
   if (m_pFormatRoot) m_pFormatRoot->PropagateChangeLevel(TXBlockFmt::kLevelContent);
   return root;
@@ -725,6 +736,9 @@ TXSuccess _TXReport::ApplyStructure(TXStructureNode* tree, int relayout) {
   if (!tree || !root) return TXSuccess::Failure();
   RunUserAction(kActionApplyStructure);
   for (const auto& c : m_controllers) c->GetSelection()->Clear();
+  // The blocks the views show are rebuilt or replaced: the next refresh
+  // lays the report out again, whether or not this one does.
+  DropLayouts();
   std::vector<TXBlockFmt*> own;
   root->CollectBlocks(own, false);
   bool applied = false, failed = false;
@@ -747,6 +761,7 @@ TXSuccess _TXReport::ApplyStructure(TXStructureNode* tree, int relayout) {
       }
       if (auto* grid = dynamic_cast<TXWOBBaseBlockFmt*>(made.get())) grid->TakePlaceOf(*block);
       made->SetName(twin->GetName());
+      made->TakeSettingsOf(*twin);  // what the pages set on the twin
       TXBlockFmt* fresh = made.get();
       if (place->ReplaceCell(block, fresh, 1).Failed()) {  // the zone deletes the old block
         failed = true;
@@ -775,10 +790,11 @@ TXSuccess _TXReport::ReplaceFromStructure(TXStructureNode* tree, int relayout) {
   if (!format) return TXSuccess::Failure();
   RunUserAction(kActionReplaceFromStructure);
   for (const auto& c : m_controllers) c->GetSelection()->Clear();
-  TXReportFmt* clone = format->Clone(this);
+  std::unique_ptr<TXReportFmt> clone(format->Clone(this));
   TXSuccess r = TXSuccess::From(clone != nullptr);
   if (r.Succeeded()) {
-    m_pFormatRoot.reset(clone);
+    (void)ExchangeFormatRoot(std::move(clone));  // the old root goes, and the layouts made of it
+    m_pFormatRoot->AlignDrillFilters();
     RaiseChangeLevel(kLevelData);
     if (relayout) r = UpdateLayout(nullptr);
   }

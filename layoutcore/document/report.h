@@ -231,6 +231,9 @@ class _TXReport : public TXReportInterface {
   TXSuccess ExportThroughController(const std::function<TXSuccess(TXReportController*)>& writer);
   // Raises a change level on the format root, when there is one.
   void RaiseChangeLevel(int level);
+  // Every controller drops its views (they show blocks that go) and owes a
+  // whole layout.
+  void DropLayouts();
 
   std::vector<std::unique_ptr<TXReportController>> m_controllers;
   std::unique_ptr<TXReportFmt> m_pFormatRoot;

@@ -1,7 +1,10 @@
 #include "layoutcore/formatdlg/block_contents_page.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "calcweave/sort_descr.h"
+#include "calcweave/sort_descr_list.h"
 #include "dataforge/dictionary/block_variables.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "dataforge/dictionary/variable_entry.h"
@@ -302,8 +305,11 @@ bool TXBlockContentsPage::UsableWith(uint32_t extra) const {
   return TXCanUseTogether(*d, all);
 }
 
-bool TXBlockContentsPage::ChartRefuses(int section, uint32_t variable) const {
-  return Kind() == TXBlockFmt::kChart && section == kBody && QualificationOf(variable) != 2;
+// A free-form block has one axis (its breaks) and no crosstab form.
+bool TXBlockContentsPage::SectionRefuses(int section, uint32_t variable) const {
+  const int kind = Kind();
+  return (kind == TXBlockFmt::kChart && section == kBody && QualificationOf(variable) != 2) ||
+         (kind == TXBlockFmt::kFreeForm && section == kSecondAxis);
 }
 
 bool TXBlockContentsPage::SectionHolds(int section, uint32_t variable) const {
@@ -336,7 +342,7 @@ void TXBlockContentsPage::AddChosen() {
       (void)TXMessageBoxById(kTextNotTogether);
       break;
     }
-    if (ChartRefuses(section, v)) break;
+    if (SectionRefuses(section, v)) break;
     // A section shows a variable once.
     if (SectionHolds(section, v)) continue;
     const TXTreeItem made = InsertVariableItem(v, at, 0);
@@ -445,7 +451,7 @@ bool TXBlockContentsPage::OnBeginDrag(TXControl& source, TXDataObject& data) {
 bool TXBlockContentsPage::DropVariable(uint32_t variable, TXTreeItem at, bool check) {
   const int section = SectionOf(at);
   // Refused without a message.
-  if (section < 0 || !UsableWith(variable) || SectionHolds(section, variable) || ChartRefuses(section, variable))
+  if (section < 0 || !UsableWith(variable) || SectionHolds(section, variable) || SectionRefuses(section, variable))
     return false;
   if (check) return true;
   if (!InsertVariableItem(variable, at, 0)) return false;
@@ -460,7 +466,7 @@ bool TXBlockContentsPage::MoveItem(TXTreeItem moved, TXTreeItem at, bool check) 
   const int from = SectionOf(moved);
   if (!IsVariableItem(moved) || section < 0 || moved == at) return false;
   const auto v = static_cast<uint32_t>(tree.GetItemData(moved));
-  if (ChartRefuses(section, v) || (section != from && SectionHolds(section, v))) return false;
+  if (SectionRefuses(section, v) || (section != from && SectionHolds(section, v))) return false;
   if (check) return true;
   const uint32_t state = tree.GetItemState(moved);
   // Onto a variable the item takes its place: before it from below, after it from above.
@@ -592,9 +598,15 @@ bool TXBlockContentsPage::Reconcile() {
   }
   // A table with variables on both axes becomes a crosstab (its columns all
   // in the body at first), whose sections are then reconciled like any
-  // crosstab's; the target binds the new block. A free-form block has no
-  // crosstab form: its entry refuses the second axis below.
+  // crosstab's; the target binds the new block. A free-form block never
+  // has both: its second axis takes no variable.
+  // The table's sorts are kept aside: the crosstab takes those of the
+  // variables that reach its axes (its columns land in its body first,
+  // where a sort has no place).
+  std::unique_ptr<TXSortDescrList> tableSorts;
   if (kind == TXBlockFmt::kTable && !m_work[kFirstAxis].empty() && !m_work[kSecondAxis].empty()) {
+    if (auto* table = dynamic_cast<TXBlockFmt*>(node->GetFormat()); table && table->GetSortList(0))
+      tableSorts.reset(table->GetSortList(0)->Clone());
     if (node->ChangeKind(TXBlockFmt::kCrosstab, 1, 0, 0).Failed()) return false;
     if (GetTarget()) GetTarget()->MarkStructureChanged();
     m_refill = true;
@@ -602,7 +614,32 @@ bool TXBlockContentsPage::Reconcile() {
   if (!ReconcileSection(kBody)) return false;
   if ((kind == TXBlockFmt::kCrosstab || kind == TXBlockFmt::kCrosstabAlt) && m_work[kFirstAxis].empty())
     ReplaceByTemporaryCopies();
-  return ReconcileSection(kFirstAxis) && ReconcileSection(kSecondAxis);
+  const bool reconciled = ReconcileSection(kFirstAxis) && ReconcileSection(kSecondAxis);
+  if (tableSorts) KeepAxisSorts(*tableSorts);
+  return reconciled;
+}
+
+void TXBlockContentsPage::KeepAxisSorts(const TXSortDescrList& sorts) {
+  TXStructureNode* node = Node();
+  auto* block = node ? dynamic_cast<TXBlockFmt*>(node->GetFormat()) : nullptr;
+  if (!block) return;
+  const auto sorted = [](const TXSortDescr* d) {
+    const auto* r = d->IsRanking() ? dynamic_cast<const TXRankingDescr*>(d) : nullptr;
+    return r ? r->m_nRankedVariable : d->GetVariable();
+  };
+  for (int axis : {0, 1}) {
+    TXSortDescrList* list = block->GetSortList(axis);
+    for (int i = 0; list && i < node->GetSectionVariableCount(axis == 0 ? kFirstAxis : kSecondAxis); ++i) {
+      const uint32_t v = node->GetSectionVariable(axis == 0 ? kFirstAxis : kSecondAxis, i);
+      bool held = false;
+      for (int k = 0; k < list->GetSize() && !held; ++k) held = list->GetAt(k) && sorted(list->GetAt(k)) == v;
+      for (int k = 0; k < sorts.GetSize() && !held; ++k)
+        if (const TXSortDescr* d = sorts.GetAt(k); d && sorted(d) == v) {
+          list->Add(d->Clone());
+          held = true;
+        }
+    }
+  }
 }
 
 // An axis variable the body now shows stays on its axis as a copy of its

@@ -26,6 +26,7 @@
 #include "widgetkit/draw/image_list.h"
 #include "widgetkit/tree_items.h"
 
+class TXSortDescrList;
 class TXStructureNode;
 class TXVariableDictionnary;
 
@@ -94,8 +95,9 @@ class TXBlockContentsPage : public TXFormatPage, public TXControlDragHandler {
   bool IsVariableItem(TXTreeItem item) const;
   // Every variable of the three sections, with `extra`.
   bool UsableWith(uint32_t extra) const;
-  // A chart's body takes measures only.
-  bool ChartRefuses(int section, uint32_t variable) const;
+  // Whether the section takes no such variable: a chart's body takes
+  // measures only, a free-form block's second axis nothing.
+  bool SectionRefuses(int section, uint32_t variable) const;
   bool SectionHolds(int section, uint32_t variable) const;
   // A variable item after `at` (a header: as its first child); 0 on failure.
   TXTreeItem InsertVariableItem(uint32_t variable, TXTreeItem at, uint32_t state);
@@ -111,6 +113,9 @@ class TXBlockContentsPage : public TXFormatPage, public TXControlDragHandler {
   // edit the structure refused.
   bool Reconcile();
   bool ReconcileSection(int section);
+  // The block (now a crosstab) takes, for each variable on its axes, the
+  // first of `sorts` on that variable unless it sorts it already.
+  void KeepAxisSorts(const TXSortDescrList& sorts);
   void ReplaceByTemporaryCopies();
 
   TXControl* m_list = nullptr;

@@ -8,9 +8,14 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
+#include "calcweave/sort_descr.h"
+#include "calcweave/sort_descr_list.h"
 #include "dataforge/dictionary/block_variables.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "layoutcore/charts/graph_block_fmt.h"
@@ -18,6 +23,7 @@
 #include "layoutcore/formatdlg/format_fixture_testing.h"
 #include "layoutcore/formatdlg/graph_edit_target.h"
 #include "layoutcore/interact/structure_node.h"
+#include "layoutcore/model/ff_table_block_fmt.h"
 #include "layoutcore/model/wob_matrix_block_fmt.h"
 #include "layoutcore/model/wob_table_block_fmt.h"
 #include "widgetkit/dialog_driver.h"
@@ -346,6 +352,79 @@ TEST_F(ContentsPageTest, ATableWithVariablesOnBothAxesBecomesACrosstab) {
 
   ASSERT_TRUE(sales.controller->GetUndoList().Undo());
   EXPECT_EQ(Columns(Orders()), (std::vector<uint32_t>{country, product, revenue}));
+}
+
+// Turned into a crosstab by its contents page, the table keeps what an
+// earlier page set on it (shading, keep flag, copies across the page) and
+// its sorts of the variables that go to the axes; a sort of a body
+// variable has no place in a crosstab.
+TEST_F(ContentsPageTest, ACrosstabMadeFromTheTableKeepsItsSettingsAndAxisSorts) {
+  for (auto [variable, direction] : {std::pair{country, 1}, std::pair{product, 0}, std::pair{revenue, 1}})
+    ASSERT_TRUE(table->GetSortList(0)->AddSort(dict, variable, direction).Succeeded());
+  TXBlockFormatTarget target;
+  ASSERT_TRUE(target.AttachSelection({table}, sales.controller->GetSelection()).Succeeded());
+  const int id = table->GetBlockId();
+  const TXRptColor red(255, 0, 0);
+  ASSERT_EQ(RunSheet(target,
+                     [&](TXDialogDriver& d, TXFormatSheet&) {
+                       // What the Shading and General pages write.
+                       target.SetBackColor(red);
+                       target.SetPattern(3);
+                       target.SetKeepFlag(1, TXFalse);
+                       target.SetBlockNumber(2);
+                       EXPECT_TRUE(d.Drag(1003, kFirstColumn, 1003, kFirstHeader));  // Country down the side
+                       EXPECT_TRUE(d.Drag(1003, 4, 1003, 2));                        // Product across
+                       d.PressOK();
+                     }),
+            1);
+  std::vector<TXBlockFmt*> blocks;
+  sales.report->GetFormatRoot()->CollectBlocks(blocks, true);
+  const auto at = std::find_if(blocks.begin(), blocks.end(), [&](TXBlockFmt* b) { return b->GetBlockId() == id; });
+  ASSERT_NE(at, blocks.end());
+  auto* now = dynamic_cast<TXWOBBaseBlockFmt*>(*at);
+  ASSERT_NE(now, nullptr);
+  ASSERT_EQ(now->GetBlockKind(), TXBlockFmt::kCrosstab);
+  EXPECT_EQ(now->m_backColor, red);
+  EXPECT_EQ(now->m_nFillWord, 3u);
+  EXPECT_EQ(now->m_nPageFlag, 1u);
+  EXPECT_EQ(now->m_nRepeatCount, 2);
+  for (auto [axis, variable, direction] : {std::tuple{0, country, 1}, std::tuple{1, product, 0}}) {
+    SCOPED_TRACE(axis);
+    const TXSortDescrList* sorts = now->GetSortList(axis);
+    ASSERT_NE(sorts, nullptr);
+    ASSERT_EQ(sorts->GetSize(), 1);
+    EXPECT_EQ(sorts->GetAt(0)->GetVariable(), variable);
+    EXPECT_EQ(sorts->GetAt(0)->m_nDirection, direction);
+  }
+  EXPECT_TRUE(sales.report->UpdateLayout(nullptr).Succeeded());
+}
+
+// A free-form block has no crosstab form: its second axis takes no
+// variable, by a drop from the list, a move within the tree or the add
+// button, while its first axis does.
+TEST_F(ContentsPageTest, AFreeFormBlocksSecondAxisTakesNothing) {
+  auto form = std::make_unique<TXFFTableBlockFmt>();
+  ASSERT_TRUE(form->InitStructure(sales.report).Succeeded());
+  TXFFTableBlockFmt* placed = form.get();
+  ASSERT_TRUE(sales.report->GetFormatRoot()->PlaceItemAtEnd(form.release(), nullptr).Succeeded());
+  TXBlockFormatTarget target;
+  ASSERT_TRUE(target.AttachSelection({placed}, sales.controller->GetSelection()).Succeeded());
+  ASSERT_EQ(RunSheet(target,
+                     [&](TXDialogDriver& d, TXFormatSheet& sheet) {
+                       TXBlockContentsPage* page = Page(sheet);
+                       ASSERT_NE(page, nullptr);
+                       const auto second = [&] { return page->GetWorkingList(TXBlockContentsPage::kSecondAxis); };
+                       EXPECT_FALSE(d.Drag(1000, RowOf(d, product), 1003, kSecondHeader));
+                       EXPECT_TRUE(d.Drag(1000, RowOf(d, country), 1003, kFirstHeader));
+                       EXPECT_EQ(page->GetWorkingList(TXBlockContentsPage::kFirstAxis), std::vector<uint32_t>{country});
+                       EXPECT_FALSE(d.Drag(1003, kFirstHeader + 1, 1003, kSecondHeader + 1));  // Country across
+                       EXPECT_TRUE(d.Select(1000, RowOf(d, product)));
+                       EXPECT_TRUE(d.Select(1003, kSecondHeader + 1));
+                       (void)d.Click(1001);
+                       EXPECT_TRUE(second().empty());
+                       d.PressCancel();
+                     }),
+            2);
 }
 
 // Temporary copies take "kkzkkzkk", then that name with a "q" added.

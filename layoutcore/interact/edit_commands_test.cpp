@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "layoutcore/interact/item_view.h"
 #include "layoutcore/dialogs/ranking_dlg.h"
 #include "layoutcore/interact/selection_command_handler.h"
+#include "layoutcore/interact/structure_node.h"
 #include "layoutcore/model/cell_fmt.h"
 #include "layoutcore/model/value_creator.h"
 #include "layoutcore/render/block_layout.h"
@@ -518,6 +520,42 @@ TEST_F(EditCommandsTest, QuickSortSortsTheColumnAscending) {
                              [](const std::string& a, const std::string& b) { return std::stod(a) < std::stod(b); }));
   ASSERT_TRUE(ClickCell(vars[4], 0));
   EXPECT_EQ(Update(34889).m_bEnabled, 0);  // sorted already
+}
+
+// A structure written back without a layout (applied to the blocks in
+// place, or replacing the whole format) leaves no view on what went: a
+// click where a Revenue cell stood selects nothing, and the next layout
+// shows the table without its Revenue column.
+TEST_F(EditCommandsTest, AStructureWrittenBackIsLaidOutAgainByTheNextRefresh) {
+  for (bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace);
+    if (inPlace) {  // a fresh table again
+      ASSERT_TRUE(report.RemoveAllBlocks().Succeeded());
+      table = AddTable({1, 4});
+      ASSERT_EQ(Revenues().size(), 6u);
+    }
+    ASSERT_TRUE(ClickCell(vars[4], 0));
+    const POINT stood = held.back();
+    (void)table->GetBlockId();  // the copy's twin carries the number
+    std::unique_ptr<TXStructureNode> tree(report.BuildStructureTree());
+    ASSERT_NE(tree, nullptr);
+    TXStructureNode* twin = nullptr;
+    for (int i = 0; i < tree->GetChildCount(); ++i)
+      if (auto* b = dynamic_cast<TXBlockFmt*>(tree->GetChild(i)->GetFormat()); b && b->GetBlockNumber() == table->GetBlockNumber())
+        twin = tree->GetChild(i);
+    ASSERT_NE(twin, nullptr);
+    int revenue = -1;
+    for (int i = 0; i < twin->GetSectionVariableCount(2); ++i)
+      if (twin->GetSectionVariable(2, i) == vars[4]) revenue = i;
+    ASSERT_TRUE(twin->RemoveSectionVariable(2, revenue).Succeeded());
+    ASSERT_TRUE((inPlace ? report.ApplyStructure(tree.get(), 0) : report.ReplaceFromStructure(tree.get(), 0)).Succeeded());
+    controller->GetSelection()->Clear();
+    (void)controller->OnButtonDown(&window, stood, TXKeyState(MK_LBUTTON));
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_TRUE(Revenues().empty());
+    EXPECT_FALSE(ClickCell(vars[4], 0));
+    EXPECT_TRUE(ClickCell(vars[1], 0));
+  }
 }
 
 // The quick sorts no command calls: the test changes nothing; the sort by

@@ -205,6 +205,7 @@ TXSuccess TXStructureNode::ChangeKind(int kind, int option1, int option2, int te
   (void)option2;
   if (made->ConvertFrom(old).Failed()) return TXSuccess::Failure();
   made->TakeNumberOf(*old);
+  made->TakeSettingsOf(*old);
   TXBlockFmt* fresh = made.release();
   // The children wrap blocks of the old format, which goes now.
   m_children.clear();

@@ -89,13 +89,7 @@ void TXBlockFmt::CopyFrom(const TXBlockFmt& source, TXReportInterface* report) {
     for (uint32_t v : source.m_hidden[i]) m_hidden[i].Add(v);
   m_nBlockKind = source.m_nBlockKind;
   m_name = source.m_name;
-  m_backColor = source.m_backColor;
-  m_foreColor = source.m_foreColor;
-  m_pBorderGroup.reset(source.m_pBorderGroup ? source.m_pBorderGroup->Duplicate() : nullptr);
-  m_nFillWord = source.m_nFillWord;
-  m_optionWords = source.m_optionWords;
-  m_nOptionShort1 = source.m_nOptionShort1;
-  m_nOptionShort2 = source.m_nOptionShort2;
+  CopyLook(source);
   SetBlockDescr(nullptr);
   SetCalcStruct(nullptr);
   for (TXFirst* f : source.m_drillFilters)
@@ -105,6 +99,25 @@ void TXBlockFmt::CopyFrom(const TXBlockFmt& source, TXReportInterface* report) {
   m_pSortList1.reset(source.m_pSortList1 ? source.m_pSortList1->Clone() : nullptr);
   m_nChangeLevel = source.m_nChangeLevel;
   m_nBlockNumber = source.m_nBlockNumber;
+}
+
+void TXBlockFmt::CopyLook(const TXBlockFmt& source) {
+  m_backColor = source.m_backColor;
+  m_foreColor = source.m_foreColor;
+  m_pBorderGroup.reset(source.m_pBorderGroup ? source.m_pBorderGroup->Duplicate() : nullptr);
+  m_nFillWord = source.m_nFillWord;
+  m_optionWords = source.m_optionWords;
+  m_nOptionShort1 = source.m_nOptionShort1;
+  m_nOptionShort2 = source.m_nOptionShort2;
+}
+
+void TXBlockFmt::TakeSettingsOf(const TXBlockFmt& source) {
+  if (&source == this) return;
+  CopyLook(source);
+  m_nPageFlag = source.m_nPageFlag;
+  m_nMeasureOption = source.m_nMeasureOption;
+  if (!m_pDictionary) m_pDictionary = source.m_pDictionary;
+  SetMeasureVariable(source.m_nMeasureVariable);
 }
 
 int TXBlockFmt::GetBlockId() {

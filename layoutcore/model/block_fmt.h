@@ -145,6 +145,10 @@ class TXBlockFmt : public TXSectionCapItemFmt {
   // A block made to stand in another's place (a change of kind) keeps its
   // number, so that what was bound to the other finds it again.
   void TakeNumberOf(const TXBlockFmt& other) { m_nBlockNumber = other.m_nBlockNumber; }
+  // ... and what the Format pages set on the other: colours, pattern,
+  // borders, the option words, the keep flag and the calculation variable
+  // (tables and crosstabs also their copies across the page).
+  virtual void TakeSettingsOf(const TXBlockFmt& source);
 
   // True when the name is the kind's default name: its text, one blank,
   // then only digits (possibly none). Kinds other than 1, 2, 5 never have one.
@@ -521,6 +525,8 @@ class TXBlockFmt : public TXSectionCapItemFmt {
 
  private:
   void DeleteOwned();
+  // Colours, pattern, borders and the option words of `source`.
+  void CopyLook(const TXBlockFmt& source);
   // The cells directly in the block's zones that show the variable.
   int CountCellsShowing(uint32_t variable) const;
   // A cell's variable is shown no more: its filter (on agreement), and on

@@ -55,6 +55,14 @@ void TXWOBBaseBlockFmt::TakePlaceOf(const TXBlockFmt& source) {
   m_nHorizontalOffset = source.m_nHorizontalOffset;
 }
 
+void TXWOBBaseBlockFmt::TakeSettingsOf(const TXBlockFmt& source) {
+  TXReportBlockFmt::TakeSettingsOf(source);
+  if (const auto* wob = dynamic_cast<const TXWOBBaseBlockFmt*>(&source)) {
+    m_nRepeatCount = wob->m_nRepeatCount;
+    m_nRepeatSpacing = wob->m_nRepeatSpacing;
+  }
+}
+
 bool TXWOBBaseBlockFmt::BodyShowsVariable(const TXCellFmt* cell) const {
   const uint32_t v = cell ? cell->GetVariable() : 0;
   if (!v) return false;

@@ -38,6 +38,7 @@ class TXWOBBaseBlockFmt : public TXReportBlockFmt {
   // source, when the source has its default name), its two references
   // and two offsets.
   void TakePlaceOf(const TXBlockFmt& source);
+  void TakeSettingsOf(const TXBlockFmt& source) override;
 
   TXSuccess SerializeIn(TXArchiveIn& ar) override;
   TXSuccess SerializeOut(TXArchiveOut& ar) override;
