@@ -80,6 +80,19 @@ class EditCommandsTest : public TXEditFixture {
     return objects;
   }
   TXCellFmt* SelectedCell() { return Selected().empty() ? nullptr : dynamic_cast<TXCellFmt*>(Selected()[0]); }
+  // The hit of a point in no cell, in the root's section at `wanted` (0 the
+  // head), in the structure display.
+  bool RootAreaOf(int wanted, TXCellPosition& hit) {
+    for (int y = 0; y < 30000; y += 50) {
+      hit.Reset();
+      hit.SetController(controller);
+      int position = -1;
+      if (hit.LocatePoint(POINT{300, y}, 0) == 1 && hit.GetDepth() == 1 && !hit.GetLastLevelModel() &&
+          TXAreaSection(report.GetFormatRoot(), &hit, position) && position == wanted)
+        return true;
+    }
+    return false;
+  }
   // Revenue by Country down the side and Region across, below the table.
   TXWOBMatrixBlockFmt* AddCrosstab() {
     TXArrayULong rows, columns, body;
@@ -723,10 +736,11 @@ TEST_F(EditCommandsTest, TheBreakCommandsFollowTheCalculationCheckOfTheCells) {
   TXBarControls::Remove(33096);
 }
 
-// 35013 on a selection where some cells stand for entries: the others get
-// theirs (the total becomes a column of the table), one step; on cells
-// that all stand for entries already nothing is added and no step is left.
-TEST_F(EditCommandsTest, TheCalculationCommandGivesEntriesToTheCellsWithoutOne) {
+// 35013 is a checked toggle: on cells that all stand for entries it is
+// checked and takes their entries away (the Revenue column goes, one step,
+// which Undo gives back); a selection where one cell stands for none is
+// not checked, and the block gives such cells entries of their own.
+TEST_F(EditCommandsTest, TheCheckedCalculationCommandTakesTheCellsEntriesAway) {
   TXBarControl* bar = TXBarControls::Install(33096);
   ASSERT_TRUE(ClickCell(0, 0));  // an empty cell of the first Country footer
   bar->SetText("=Sum(<Revenue>)");
@@ -740,17 +754,16 @@ TEST_F(EditCommandsTest, TheCalculationCommandGivesEntriesToTheCellsWithoutOne) 
   };
   ASSERT_EQ(columns(), (std::vector<uint32_t>{vars[1], vars[4]}));
   (void)Rows();
-  ASSERT_TRUE(ClickCell(vars[4], 0));
-  EXPECT_EQ(ExpectOneStep(false, [&] { return controller->OnCommand(35013); }), 0);
-  EXPECT_EQ(columns(), (std::vector<uint32_t>{vars[1], vars[4]}));
   ASSERT_TRUE(ClickCell(total, 0));
   ASSERT_TRUE(ClickCell(vars[4], 0, MK_CONTROL));
   ASSERT_EQ(Selected().size(), 2u);
+  EXPECT_EQ(Update(35013).m_nChecked, 0);
+  ASSERT_TRUE(ClickCell(vars[4], 0));
   const TXCommandState state = Update(35013);
   EXPECT_EQ(state.m_bEnabled, 1);
   EXPECT_EQ(state.m_nChecked, 1);
   EXPECT_EQ(ExpectOneStep(true, [&] { return controller->OnCommand(35013); }), 1);
-  EXPECT_EQ(columns(), (std::vector<uint32_t>{vars[1], vars[4], total}));
+  EXPECT_EQ(columns(), (std::vector<uint32_t>{vars[1]}));
   const int id = table->GetBlockId();
   ASSERT_TRUE(controller->GetUndoList().Undo());
   std::vector<TXBlockFmt*> blocks;
@@ -760,6 +773,19 @@ TEST_F(EditCommandsTest, TheCalculationCommandGivesEntriesToTheCellsWithoutOne) 
     if (b->GetBlockId() == id) table = dynamic_cast<TXWOBTableBlockFmt*>(b);
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(columns(), (std::vector<uint32_t>{vars[1], vars[4]}));
+  // Asked for cells of which some stand for no entry, the block gives
+  // those theirs: the total becomes a column of the table.
+  std::vector<TXCellFmt*> cells, chosen;
+  table->CollectCells(cells, false);
+  for (uint32_t v : {total, vars[4]})
+    for (TXCellFmt* c : cells)
+      if (c->GetVariable() == v) {
+        chosen.push_back(c);
+        break;
+      }
+  ASSERT_EQ(chosen.size(), 2u);
+  EXPECT_TRUE(table->AddAxisEntriesForCells(chosen).Succeeded());
+  EXPECT_EQ(columns(), (std::vector<uint32_t>{vars[1], vars[4], total}));
 }
 
 // The menu's aggregate entry stands for the command that edits the part's
@@ -842,16 +868,7 @@ TEST_F(EditCommandsTest, DeletingAnAreaRemovesTheBreakOfItsSection) {
   controller->SetDisplayMode(2);  // the structure, where sections can be clicked
   (void)Rows();
   ASSERT_EQ(TXSectionFmt::CountChain(root->GetRowSections()), 2);
-  // The hit of a point in no cell, in the section at `wanted` (0 the head).
-  const auto areaOf = [&](int wanted, TXCellPosition& hit) {
-    for (int y = 0; y < 30000; y += 50) {
-      hit.Reset();
-      hit.SetController(controller);
-      int position = -1;
-      if (hit.LocatePoint(POINT{300, y}, 0) == 1 && hit.GetDepth() == 1 && !hit.GetLastLevelModel() && TXAreaSection(root, &hit, position) && position == wanted) return true;
-    }
-    return false;
-  };
+  const auto areaOf = [&](int wanted, TXCellPosition& hit) { return RootAreaOf(wanted, hit); };
   TXCellPosition head, region;
   ASSERT_TRUE(areaOf(0, head));
   ASSERT_TRUE(areaOf(1, region));
@@ -879,6 +896,47 @@ TEST_F(EditCommandsTest, DeletingAnAreaRemovesTheBreakOfItsSection) {
   edit.SetSelectionKind(1);
   EXPECT_EQ(ExpectOneStep(true, [&] { return edit.DeleteSelection().Succeeded() ? 1 : 0; }), 1);
   EXPECT_EQ(TXSectionFmt::CountChain(root->GetRowSections()), 1);
+}
+
+// 35252 on a selected area opens the ranking of the area's block (the
+// root's, for an area of its Region section); a block without a ranking
+// has none to open. (A click inside a nested block selects the block.)
+TEST_F(EditCommandsTest, TheRankingCommandOnAnAreaOpensTheRankingOfItsBlock) {
+  TXReportFmt* root = report.GetFormatRoot();
+  const TXAxisEntry byRegion(-1, -1, -1, vars[0]);
+  ASSERT_TRUE(root->AddLevel(0, -1, &byRegion).Succeeded());
+  controller->SetDisplayMode(2);  // the structure, where areas can be clicked
+  TXSelectionController* s = controller->GetSelection();
+  const auto rankOnArea = [&](int& dialogs) {
+    (void)Rows();
+    TXCellPosition region;
+    EXPECT_TRUE(RootAreaOf(1, region));
+    s->Clear();
+    (void)s->SelectSingle(region);
+    EXPECT_EQ(Selected(), (std::vector<TXFirst*>{nullptr}));
+    TXUserAgent::Get().ClearLog();
+    const int result = ExpectOneStep(false, [&] {
+      return controller->GetRootItemView()->GetCommandHandler()->GetEditCommands()->EditRanking(0).Succeeded() ? 1 : 0;
+    });
+    dialogs = 0;
+    for (const TXAnswerRecord& r : TXUserAgent::Get().GetLog())
+      dialogs += r.question.kind == TXQuestionKind::Dialog && r.question.templateId == TXRankingDlg::kTemplateId;
+    return result;
+  };
+  int dialogs = -1;
+  EXPECT_EQ(rankOnArea(dialogs), 0);
+  EXPECT_EQ(dialogs, 0);  // the root ranks nothing yet
+  // The root's top two regions: the area's command opens that ranking.
+  auto* ranking = new TXRankingDescr;
+  ASSERT_TRUE(ranking->Init(&data.dictionary).Succeeded());
+  ranking->SetVariable(vars[4]);
+  ranking->m_nRankedVariable = vars[0];
+  ranking->m_nTopValue = 2;
+  root->GetSortList(0)->Add(ranking);
+  TXBlockFmt::PropagateChangeLevel(root, TXBlockFmt::kLevelContent);
+  TXUserAgent::Get().ScriptDialog(TXRankingDlg::kTemplateId, [](TXDialogDriver& d) { d.PressCancel(); });
+  EXPECT_EQ(rankOnArea(dialogs), 0);  // cancelled
+  EXPECT_EQ(dialogs, 1);
 }
 
 // 34907, 34984 and 34849: the cell-size, align and spacing dialogs over the

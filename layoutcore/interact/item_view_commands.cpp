@@ -290,15 +290,15 @@ int TXBlockLayout::OnCommand(uint32_t command) {
     case 34887: return ok(edit.InsertBreak());
     case 34910: return ok(edit.EditBreaks());
     case 35013: {
-      // Cells that stand for entries already: the others among them get
-      // entries too; else the break of the calculation.
+      // Checked (every cell stands for an entry): the entries go; else the
+      // break of the calculation.
       const std::vector<TXCellFmt*> cells = Cells(h->GetSelectedObjects());
       auto* grid = dynamic_cast<TXReportBlockFmt*>(block);
       if (!grid || !grid->CellsHaveAxisEntry(cells)) return ok(edit.InsertBreak());
       BeginUserAction(kActionAxisEntries);
-      const bool added = grid->AddAxisEntriesForCells(cells).Succeeded();
-      EndUserAction(added ? 1 : 0);
-      return added ? 1 : 0;
+      const bool changed = grid->AddAxisEntriesForCells(cells).Succeeded();
+      EndUserAction(changed ? 1 : 0);
+      return changed ? 1 : 0;
     }
     case 35020:
     case 35237:

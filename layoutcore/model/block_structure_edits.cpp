@@ -2,6 +2,7 @@
 // entry a cell stands for, the break that holds an entry, moving a break,
 // and turning cells into breaks or taking them out of theirs.
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -18,7 +19,10 @@
 #include "tx/report_interface.h"
 
 TXAxisEntry* TXReportBlockFmt::GetEntryOfCell(const TXCellFmt* cell) const {
-  const uint32_t variable = cell ? cell->GetVariable() : 0;
+  return GetEntryOfVariable(cell ? cell->GetVariable() : 0);
+}
+
+TXAxisEntry* TXReportBlockFmt::GetEntryOfVariable(uint32_t variable) const {
   if (!variable) return nullptr;
   for (int i = 0; i < GetObjectAxisCount(); ++i)
     for (int j = 0; j < GetObjectCount(i); ++j)
@@ -173,11 +177,26 @@ bool TXReportBlockFmt::CheckCellsForCalculation(const std::vector<TXCellFmt*>& c
 
 bool TXReportBlockFmt::CellsHaveAxisEntry(const std::vector<TXCellFmt*>& cells) const {
   for (const TXCellFmt* cell : cells)
-    if (std::unique_ptr<TXAxisEntry>(GetEntryOfCell(cell))) return true;
-  return false;
+    if (!std::unique_ptr<TXAxisEntry>(GetEntryOfCell(cell))) return false;
+  return !cells.empty();
 }
 
 TXSuccess TXReportBlockFmt::AddAxisEntriesForCells(const std::vector<TXCellFmt*>& cells) {
+  if (CellsHaveAxisEntry(cells)) {
+    // The toggle's other half. The variables first: a removal may take
+    // other selected cells with it, and moves the entries after it.
+    std::vector<uint32_t> variables;
+    for (const TXCellFmt* cell : cells)
+      if (cell->GetOwnerFormat() == this && std::find(variables.begin(), variables.end(), cell->GetVariable()) == variables.end())
+        variables.push_back(cell->GetVariable());
+    int removed = 0;
+    for (uint32_t v : variables)
+      if (std::unique_ptr<TXAxisEntry> entry(GetEntryOfVariable(v)); entry && RemoveEntry(entry.get(), 0).Succeeded())
+        ++removed;
+    if (removed == 0) return TXSuccess::Failure();
+    PropagateChangeLevel(this, kLevelContent);
+    return TXSuccess::Success();
+  }
   int added = 0;
   for (const TXCellFmt* cell : cells) {
     const uint32_t variable = cell && !cell->IsEmpty() && cell->GetOwnerFormat() == this ? cell->GetVariable() : 0;

@@ -501,6 +501,7 @@ class TXReportBlockFmt : public TXBlockFmt {
   // A new entry (owned by the caller) of the object or level whose variable
   // the cell shows; null for an empty cell or a variable the block does not place.
   TXAxisEntry* GetEntryOfCell(const TXCellFmt* cell) const;
+  TXAxisEntry* GetEntryOfVariable(uint32_t variable) const;
   // The cell's variable becomes a new last level of the report's root; on
   // success the blocks of the zone holding this block lose it (breaks,
   // cells, sorts and filters), in drill mode the root's drill filter for
@@ -526,13 +527,15 @@ class TXReportBlockFmt : public TXBlockFmt {
   // its structure. `conflict` tells that their measures are computed in
   // different calculation contexts.
   bool CheckCellsForCalculation(const std::vector<TXCellFmt*>& cells, bool& conflict) const;
-  // Whether any of the cells stands for an entry (a level or an object) of
-  // the block's axes.
+  // Whether there are cells and each stands for an entry (a level or an
+  // object) of the block's axes: the calculation command shows checked.
   bool CellsHaveAxisEntry(const std::vector<TXCellFmt*>& cells) const;
-  // Each of the cells (non-empty, of this block) whose variable stands for
-  // no entry yet is placed as an object of the first object axis, at its
-  // end: a table's new column, a crosstab's body variable. Failure when
-  // none was placed.
+  // The calculation command's toggle. When every cell stands for an entry
+  // already, those entries go (a table's column, a crosstab's body
+  // variable, a level; each variable once). Otherwise each cell (non-empty,
+  // of this block) whose variable stands for no entry is placed as an
+  // object of the first object axis, at its end. Failure when nothing
+  // changed.
   TXSuccess AddAxisEntriesForCells(const std::vector<TXCellFmt*>& cells);
 
   TXSuccess SerializeIn(TXArchiveIn& ar) override;
