@@ -698,6 +698,7 @@ TXSuccess TXEditCommands::DeleteSelection() {
     TXBlockFmt* block = view ? view->GetBlockFormat() : nullptr;
     if (TXRemoveAreaSectionBreak(block, hit)) changed.push_back(block);
   } else if (m_nKind == 3) {
+    m_pSelection->Clear();  // the cells go: nothing may hold them
     for (TXFirst* o : m_objects) {
       TXCellFmt* cell = AsCell(o);
       TXBlockFmt* block = BlockOf(cell);

@@ -428,6 +428,23 @@ TEST_F(EditCommandsTest, DeletingCountsWhatWasRemoved) {
   EXPECT_EQ(ExpectOneStep(false, [&] { return view->DeleteSelection(); }), 0);
 }
 
+// A deletion undone at once, before any layout: nothing of what went is
+// still selected (the undo clears the selection and would reach it).
+TEST_F(EditCommandsTest, ADeletionIsUndoneBeforeTheNextLayout) {
+  ASSERT_TRUE(ClickCell(vars[4], 0));
+  EXPECT_EQ(controller->OnCommand(34813), 1);
+  EXPECT_TRUE(Selected().empty());
+  ASSERT_TRUE(controller->GetUndoList().Undo());
+  EXPECT_EQ(Revenues().size(), 6u);
+  ASSERT_TRUE(ClickCell(vars[4], 0));
+  TXEditCommands& edit = *controller->GetRootItemView()->GetCommandHandler()->GetEditCommands();
+  edit.SetSelectionKind(3);
+  EXPECT_TRUE(edit.DeleteSelection().Succeeded());
+  EXPECT_TRUE(Selected().empty());
+  ASSERT_TRUE(controller->GetUndoList().Undo());
+  EXPECT_EQ(Revenues().size(), 6u);
+}
+
 // The data manager's variable dialogs, answered by the user agent.
 TEST_F(EditCommandsTest, TheVariableDialogsChangeTheCellOrItsDefinition) {
   TXFormulaError err;

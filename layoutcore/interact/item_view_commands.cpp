@@ -295,6 +295,7 @@ int TXBlockLayout::OnCommand(uint32_t command) {
       const std::vector<TXCellFmt*> cells = Cells(h->GetSelectedObjects());
       auto* grid = dynamic_cast<TXReportBlockFmt*>(block);
       if (!grid || !grid->CellsHaveAxisEntry(cells)) return ok(edit.InsertBreak());
+      h->GetSelection()->Clear();  // the selected cells go with their entries
       BeginUserAction(kActionAxisEntries);
       const bool changed = grid->AddAxisEntriesForCells(cells).Succeeded();
       EndUserAction(changed ? 1 : 0);
@@ -316,12 +317,16 @@ int TXBlockLayout::DeleteSelection() {
   if (!h || !block) return 0;
   BeginUserAction(kActionDelete);
   bool removed = false;
+  // What is selected goes: nothing may hold it afterwards (an undo or a
+  // repaint before the next layout would reach it through the selection).
   if (IsInSelection()) {
+    h->GetSelection()->Clear();
     removed = RemoveFromParent();
   } else {
     TXPtrArrayOf<TXCellFmt> cells;
     for (TXFirst* o : h->GetSelectedObjects())
       if (TXCellFmt* c = AsCell(o); c && c->GetOwnerFormat() == block) cells.Add(c);
+    if (cells.GetSize() > 0) h->GetSelection()->Clear();
     // The cells that went count even when the emptied block cannot go.
     removed = cells.GetSize() > 0 && block->RemoveCells(cells).Succeeded();
     if (removed) {
