@@ -15,6 +15,7 @@
 #include "dataforge/dictionary/formula_error.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "layoutaid/border_group.h"
+#include "layoutaid/rpt_color.h"
 #include "layoutcore/charts/graph_block_fmt.h"
 #include "layoutcore/model/item_collector.h"
 #include "layoutcore/model/report_zone_alt_fmt.h"
@@ -198,6 +199,32 @@ TEST_F(BlockFormatTargetTest, AConfirmedStructureRebuildsTheReportsBlockFromItsT
   EXPECT_EQ(rootCells(), rootCount);
   EXPECT_TRUE(sales.report->UpdateLayout(nullptr).Succeeded());
   TXUserAgent::ResetForTests();
+}
+
+// A structure applied in place whose copy made the table a crosstab: the
+// report's block takes the crosstab's kind and what the pages set on the
+// copy (shading, keep flag, copies across the page), keeping its identity.
+TEST_F(BlockFormatTargetTest, AnAppliedKindChangeKeepsWhatThePagesSetOnTheCopy) {
+  const int id = table->GetBlockId();
+  std::unique_ptr<TXStructureNode> tree(sales.report->BuildStructureTree());
+  ASSERT_NE(tree, nullptr);
+  ASSERT_GT(tree->GetChildCount(), 0);
+  TXStructureNode* twin = tree->GetChild(0);
+  ASSERT_TRUE(twin->ChangeKind(TXBlockFmt::kCrosstab, 1, 0, 0).Succeeded());
+  auto* copy = dynamic_cast<TXWOBBaseBlockFmt*>(twin->GetFormat());
+  ASSERT_NE(copy, nullptr);
+  const TXRptColor red(255, 0, 0);
+  copy->m_backColor = red;
+  copy->m_nPageFlag = 1;
+  copy->m_nRepeatCount = 3;
+  ASSERT_TRUE(sales.report->ApplyStructure(tree.get(), 1).Succeeded());
+  auto* now = dynamic_cast<TXWOBBaseBlockFmt*>(ReportTable());
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(now->GetBlockKind(), TXBlockFmt::kCrosstab);
+  EXPECT_EQ(now->GetBlockId(), id);
+  EXPECT_EQ(now->m_backColor, red);
+  EXPECT_EQ(now->m_nPageFlag, 1u);
+  EXPECT_EQ(now->m_nRepeatCount, 3);
 }
 
 // Relative placement: the anchor choices are the other blocks on the first

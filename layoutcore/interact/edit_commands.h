@@ -51,6 +51,15 @@ class TXEditCommands : public TXFirst {
   TXEditCommands();
   ~TXEditCommands() override;
 
+  // The command target's six notifications, which an editing command
+  // object leaves alone.
+  virtual int OnNotify1() { return 0; }
+  virtual void OnNotify2() {}
+  virtual int OnNotify3() { return 0; }
+  virtual void OnNotify4() {}
+  virtual void OnNotify5() {}
+  virtual void OnNotify6() {}
+
   TXSuccess Attach(TXSelectionController* selection);
   TXSuccess Reset() { return TXSuccess::Success(); }
   void SetSelectionKind(int kind) { m_nKind = kind; }
@@ -127,6 +136,7 @@ class TXEditCommands : public TXFirst {
   // (21084); in a crosstab on the axis of the cell's place: a column
   // caption sorts the columns.
   TXSuccess QuickSortByPlace();
+  // Three exported operations that do nothing.
   TXSuccess Reserved1() { return TXSuccess::Success(); }
   TXSuccess Reserved2() { return TXSuccess::Success(); }
   TXSuccess Reserved3() { return TXSuccess::Success(); }
