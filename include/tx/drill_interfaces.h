@@ -41,7 +41,18 @@ struct TXChartDrillValues {
   int32_t first = -1;
   int32_t second = -1;
   uint32_t partVariable = 0;
+  // The chart's category variable the part's category stands for (the
+  // part's own variable when it is one of them, else the innermost) and
+  // its value there; 0 and null without a category. The value is the
+  // chart's, valid for the call that hands it over.
+  uint32_t categoryVariable = 0;
+  const TXTypedValue* categoryValue = nullptr;
 };
+
+// The drill module's menu over a chart part (its id, as the user agent is
+// asked) and the entry of that menu that drills down on the part.
+inline constexpr int kTXDrillChartMenu = 19007;
+inline constexpr unsigned kTXDrillDownCommand = 19008;
 
 // The object of the outside drill module while a report is in drill mode.
 // Operations a module does not take part in keep their default answers:
@@ -85,7 +96,8 @@ class TXDrillObject {
                                  POINT /*at*/) {
     return 0;
   }
-  // A drill down on a chart part; 1 when drilled.
+  // A drill down on a chart part (on its category's value); 1 when
+  // drilled.
   virtual int DrillChartPart(const TXChartDrillValues& /*values*/) { return 0; }
 };
 

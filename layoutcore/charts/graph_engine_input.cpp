@@ -35,6 +35,25 @@ bool DrillValuesOf(const TXGraphSelItem* part, TXChartDrillValues& values) {
   return true;
 }
 
+// The drill values of the part with its category's variable and value,
+// read into `value` (which the values then point at).
+bool DrillValuesWithCategory(const TXGraphEngine& engine, const TXGraphSelItem* part, TXChartDrillValues& values,
+                             TXTypedValue& value) {
+  if (!DrillValuesOf(part, values)) return false;
+  const TXGraphBlockFmt* chart = engine.GetBlockFmt();
+  const int levels = chart ? chart->GetAxisVariableCount(0) : 0;
+  if (values.category < 0 || levels == 0) return true;
+  int level = levels - 1;  // the innermost
+  for (int i = 0; i < levels; ++i)
+    if (chart->GetAxisVariable(0, i) == values.variable) level = i;
+  int32_t column = 0;
+  const uint32_t variable = chart->GetAxisVariable(0, level, column);
+  if (engine.GetItemValue(variable, column, values.category, 0, value).Failed()) return true;  // no value to name
+  values.categoryVariable = variable;
+  values.categoryValue = &value;
+  return true;
+}
+
 TXGraphSelItem* FirstSelectedPart(const TXSelectionController* selection) {
   TXRefHolder* holder =
       selection && selection->GetCount() > 0 ? dynamic_cast<TXRefHolder*>(selection->GetSelectedItem(0)) : nullptr;
@@ -118,7 +137,8 @@ void TXGraphEngine::OnMouseMove(TXSelectionController* selection, POINT point) {
   if (TXDrillObject* drill = DrillOf(selection)) {
     TXGraphSelItem* part = PartAt(point);
     TXChartDrillValues values;
-    if (!DrillValuesOf(part, values)) {
+    TXTypedValue category;
+    if (!DrillValuesWithCategory(*this, part, values, category)) {
       drill->OnChartLeave();
       SetHoverPart(nullptr);
       return;
@@ -166,7 +186,8 @@ bool TXGraphEngine::OnRightClick(TXSelectionController* selection, POINT point) 
   TXDrillObject* drill = DrillOf(selection);
   if (!drill || !m_scene) return false;
   TXChartDrillValues values;
-  (void)DrillValuesOf(PartAt(point), values);  // over no part the drill gets no positions
+  TXTypedValue category;
+  (void)DrillValuesWithCategory(*this, PartAt(point), values, category);  // over no part the drill gets no positions
   TXPopupMenu menu;
   if (m_pBlock->GetType() == 3) drill->PrepareChartMenu(&menu);
   return drill->OnChartContextMenu(selection->GetSurface(), values, &menu, point) != 0;
@@ -181,7 +202,8 @@ bool TXGraphEngine::OnDoubleClick(TXSelectionController* selection, POINT point)
   TXDrillObject* drill = DrillOf(selection);
   if (!drill) return DoubleClickSelection(selection, point);
   TXChartDrillValues values;
-  return DrillValuesOf(PartAt(point), values) && drill->DrillChartPart(values) != 0;
+  TXTypedValue category;
+  return DrillValuesWithCategory(*this, PartAt(point), values, category) && drill->DrillChartPart(values) != 0;
 }
 
 bool TXGraphEngine::GetSelectionValue(TXSelectionController* selection, TXChartDrillValues& values) const {

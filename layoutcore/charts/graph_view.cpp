@@ -32,7 +32,14 @@ TXGraphView::DeviceScope::DeviceScope(TXGraphEngine* engine, CGUIView* surface)
 }
 
 TXGraphView::DeviceScope::~DeviceScope() {
-  if (m_pEngine && !m_engineLife.expired() && m_pEngine->GetScene()) m_pEngine->GetScene()->SetDevice(nullptr);
+  if (!m_pEngine || m_engineLife.expired()) return;
+  if (m_bBound) m_pEngine->Unbind();
+  if (m_pEngine->GetScene()) m_pEngine->GetScene()->SetDevice(nullptr);
+}
+
+void TXGraphView::DeviceScope::BindValues(const TXGraphView& view) {
+  TXComputedBlock cells;
+  m_bBound = m_pEngine && view.InitComputedBlock(cells).Succeeded() && m_pEngine->BindCalcContext(cells).Succeeded();
 }
 
 TXGraphView::TXGraphView() = default;

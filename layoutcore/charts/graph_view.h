@@ -119,11 +119,15 @@ class TXGraphView : public TXElementView {
     DeviceScope(const DeviceScope&) = delete;
     DeviceScope& operator=(const DeviceScope&) = delete;
     TXChartSurface* Device() { return m_device.get(); }
+    // The chart's computed values bound for the scope (the engine keeps
+    // them only while it computes): what drill queries read.
+    void BindValues(const TXGraphView& view);
 
    private:
     TXGraphEngine* m_pEngine;
     std::weak_ptr<const void> m_engineLife;  // the engine may go during the scope
     std::unique_ptr<TXChartSurface> m_device;
+    bool m_bBound = false;
   };
 
   // The chart's rectangle on the canvas for the hit (its top-left is the

@@ -60,6 +60,7 @@ int TXGraphView::OnRightButtonDown(TXSelectionController* selection, TXCellPosit
   selection->SetEventPoint(saved);
   if (m_engine) {
     DeviceScope scope(m_engine.get(), selection->GetSurface());
+    scope.BindValues(*this);
     if (m_engine->OnRightClick(selection, hit->GetPoint())) return 1;
   }
   return ShowContextMenu(at);
@@ -68,6 +69,7 @@ int TXGraphView::OnRightButtonDown(TXSelectionController* selection, TXCellPosit
 int TXGraphView::OnDoubleClick(TXSelectionController* selection, POINT point, uint32_t) {
   if (m_engine) {
     DeviceScope scope(m_engine.get(), selection ? selection->GetSurface() : nullptr);
+    scope.BindValues(*this);
     if (m_engine->OnDoubleClick(selection, point)) return 1;
   }
   _TXReport* report = selection ? selection->GetReport() : nullptr;
@@ -80,6 +82,7 @@ int TXGraphView::OnDoubleClick(TXSelectionController* selection, POINT point, ui
 int TXGraphView::OnMouseMove(TXSelectionController* selection, POINT point) {
   if (!m_engine) return 0;
   DeviceScope scope(m_engine.get(), selection ? selection->GetSurface() : nullptr);
+  scope.BindValues(*this);
   m_engine->OnMouseMove(selection, point);
   return 1;
 }

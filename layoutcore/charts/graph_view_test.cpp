@@ -22,6 +22,8 @@
 #include "layoutcore/render/cell_position.h"
 #include "layoutcore/render/sample_report_testing.h"
 #include "layoutcore/model/report_fmt.h"
+#include "modloader/shipped_modules_testing.h"
+#include "widgetkit/user_agent.h"
 #include "tx/drill_interfaces.h"
 #include "widgetkit/command_state.h"
 #include "widgetkit/undo_record.h"
@@ -214,6 +216,53 @@ TEST_F(ChartViewTest, ThePressedPartsMarksShowOnEveryCanvas) {
   EXPECT_FALSE(marks(secondPage).empty());
   EXPECT_EQ(marks(secondPage), marks(page));
   ASSERT_TRUE(controller->DetachView(&second));
+}
+
+// The drill module the shipped configuration names, in drill mode on the
+// chart: its menu over a bar, and a double click on a bar, drill on the
+// bar's product, each as a step of its own. (The report computes drills of
+// its root block only: the chart's own drill value does not filter it.)
+TEST_F(ChartViewTest, TheShippedDrillModuleDrillsOnTheProductOfABar) {
+  TXModuleLoader drills;
+  ASSERT_TRUE(TXStartShippedEngines(drills, {"DRILLDOWN"}));
+  Build();
+  ASSERT_TRUE(controller->EnterDrill().Succeeded());
+  controller->RaiseUpdateLevel(6);
+  Paint();
+  const auto drilled = [&]() -> std::string {
+    const TXGraphBlockFmt* c = Chart();
+    const TXTypedValue* v = c ? c->FindDrillValue(vars[2]) : nullptr;  // Product
+    return v ? v->GetText().str() : "";
+  };
+  // The chart the report shows now (a drill makes it anew).
+  const auto barOf = [&](int category, POINT& at) {
+    chart = Chart();
+    return chart && ClickPart(Origin(), "Serie0ValueCat" + std::to_string(category) + "Dep0", &at);
+  };
+  const TXUndoList& undo = controller->GetUndoList();
+  const int steps = undo.GetUndoCount();
+  POINT bar{};
+  ASSERT_TRUE(barOf(2, bar));
+  // Off the chart's parts a double click drills nothing.
+  EXPECT_EQ(controller->OnDoubleClick(&canvas, POINT{Origin().x + 5, Origin().y + 5}, TXKeyState(MK_LBUTTON)), 0);
+  EXPECT_EQ(controller->OnDoubleClick(&canvas, bar, TXKeyState(MK_LBUTTON)), 1);
+  EXPECT_EQ(drilled(), "Tables");
+  EXPECT_EQ(undo.GetUndoCount(), steps + 1);
+  Paint();
+  ASSERT_TRUE(barOf(1, bar));
+  // Dismissed, the menu drills nothing; "Drill down" drills.
+  TXUserAgent::Get().ScriptAnswer(TXQuestionKind::PopupMenu, 0, kTXDrillChartMenu);
+  EXPECT_EQ(controller->OnRightButtonDown(&canvas, bar, TXKeyState(MK_RBUTTON)), 1);
+  EXPECT_EQ(drilled(), "Tables");
+  EXPECT_EQ(undo.GetUndoCount(), steps + 1);
+  TXUserAgent::Get().ScriptAnswer(TXQuestionKind::PopupMenu, kTXDrillDownCommand,
+                                  kTXDrillChartMenu);
+  EXPECT_EQ(controller->OnRightButtonDown(&canvas, bar, TXKeyState(MK_RBUTTON)), 1);
+  EXPECT_EQ(drilled(), "Lamps");
+  EXPECT_EQ(undo.GetUndoCount(), steps + 2);
+  controller->GetSelection()->Clear();
+  ASSERT_TRUE(report.ExitDrill(1).Succeeded());
+  drills.Stop();
 }
 
 // The selected legend grabbed by its padding moves by the drag and keeps

@@ -9,7 +9,9 @@
 // The object draws nothing and takes no command or state update (each is
 // answered "not handled"); it keeps the surface it is given until that
 // surface goes. Its one drill is on a value: the report's break on the
-// variable is drilled to the value and the report recomputes.
+// variable is drilled to the value and the report recomputes. A chart
+// part drills on its category's value, from a double click or from the
+// drill's menu over the part ("Drill down", after what was prepared).
 //
 //   drill->DrillOnValue(region, TXTypedValue::FromString("North"));
 
@@ -31,6 +33,10 @@ class TXDrillDownStandIn final : public TXDrillObject {
     if (surface == m_pSurface) m_pSurface = nullptr;
   }
   TXSuccess DrillOnValue(uint32_t variable, const TXTypedValue& value) override;
+  // 0 for a part without a category value.
+  int DrillChartPart(const TXChartDrillValues& values) override;
+  // The menu (kTXDrillChartMenu) asked of the user; 1 when shown.
+  int OnChartContextMenu(CGUIView* surface, const TXChartDrillValues& values, TXPopupMenu* menu, POINT at) override;
   TXPropertyPage* CreateOptionsPage(TXPropertySheet* sheet) override;
   void ReleaseOptionsPage(TXPropertyPage* page) override;
 
