@@ -8,7 +8,9 @@
 // its frame, is dragged to the chart's bottom left; the title, hidden,
 // comes back with command 35129 on the selected chart; command 35231 opens
 // the chart's sheet, worked from the answer file named by TX_ANSWERS (the
-// sample's ticks the pie on the options page). The document is not saved.
+// sample's ticks the pie on the options page), and the legend, still where
+// it was dragged, lists every entry of the new type inside its frame. The
+// document is not saved.
 // Exit codes: 0 every edit made, 1 an edit failed or the document or its
 // chart could not be opened or drawn, 2 bad arguments or a malformed
 // answer file.
@@ -136,6 +138,26 @@ void DragLegend(ChartView& v, TXGraphView* view, TXGraphBlockFmt* chart) {
              std::to_string(stored.bottom) + ")");
 }
 
+// Every entry of the laid-out legend inside its frame, the frame where the
+// legend was dragged to.
+void CheckLegend(ChartView& v, _TXReport* report, TXGraphBlockFmt* chart, const RECT& dragged) {
+  TXGraphView* view = v.Paint(report) ? v.FindChart(chart) : nullptr;
+  auto* frame = view && view->GetBlockCtx() ? dynamic_cast<TXGraphicGroup*>(view->GetBlockCtx()->FindLegendElement())
+                                            : nullptr;
+  if (!frame) return Report(false, "the legend of the new type (the chart shows no legend)");
+  const RECT r = frame->GetBounds();
+  int inside = 0;
+  for (int i = 0; i < frame->GetChildCount(); ++i) {
+    const RECT e = frame->GetChild(i)->GetBounds();
+    inside += e.right <= r.right - r.left && e.bottom <= r.bottom - r.top;
+  }
+  // Still at the bottom left (lifted back inside the chart where the row
+  // of entries would pass its edge).
+  Report(inside == frame->GetChildCount() && r.left == dragged.left && r.top >= chart->GetHeight() / 2,
+         "the legend lists its " + std::to_string(frame->GetChildCount()) + " entries at the bottom left (" +
+             std::to_string(inside) + " inside its frame)");
+}
+
 int Run(const char* document, const fs::path& out) {
   TXAppEngine app("deskapp");
   TXString why;
@@ -162,6 +184,8 @@ int Run(const char* document, const fs::path& out) {
     result = Fail("cannot show the chart in a view");
   } else {
     DragLegend(v, view, chart);
+    RECT dragged{};
+    chart->GetLegend()->GetBounds(dragged);
     // The title hidden, then shown by the chart's command on the selected chart.
     if (report->ShowChartParts(chart, 0, 1).Failed() || !v.Paint(report) || !(view = v.FindChart(chart))) {
       Report(false, "the title shown with 35129 (the title could not be hidden)");
@@ -175,6 +199,7 @@ int Run(const char* document, const fs::path& out) {
     const int ran = v.controller->OnCommand(35231);
     Report(ran && chart->GetType() != type, "the chart sheet (35231), graph type " + std::to_string(type) + " -> " +
                                                std::to_string(chart->GetType()));
+    CheckLegend(v, report, chart, dragged);
     const fs::path file = out / "chart-edited.png";
     std::unique_ptr<TXRasterSurface> image = TXRenderChartImage(report, chart, 150, why);
     if (image && image->WritePng(file.string())) std::printf("wrote %s\n", file.string().c_str());
