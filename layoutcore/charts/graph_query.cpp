@@ -12,6 +12,7 @@
 #include "dataforge/dictionary/formula_text.h"
 #include "dataforge/dictionary/variable_dictionnary.h"
 #include "dataforge/dictionary/variable_entry.h"
+#include "dataforge/dictionary/vocabulary_texts.h"
 #include "layoutcore/charts/graph_block_fmt.h"
 #include "textpool/text_pool.h"
 
@@ -22,11 +23,10 @@ constexpr uint32_t kTextIn = 28480;
 constexpr uint32_t kTextBody = 28475;
 constexpr uint32_t kTextReport = 28474;
 
-const TXTextEntry kChartTexts[] = {
-    {kTextMin, "Min"},     {kTextMax, "Max"},       {kTextIn, "In"},
-    {kTextBody, "Body"},   {kTextReport, "Report"}, {TXGraphBlockFmt::kTextNoName, "Chart Title"},
-};
-[[maybe_unused]] const bool kRegistered = TXTextPool::RegisterTable("layoutcore-charts", kChartTexts);
+// The names above are the formula vocabulary's, registered with it.
+const TXTextEntry kChartTexts[] = {{TXGraphBlockFmt::kTextNoName, "Chart Title"}};
+[[maybe_unused]] const bool kRegistered =
+    (TXRegisterVocabularyTexts(), TXTextPool::RegisterTable("layoutcore-charts", kChartTexts));
 
 std::string Text(uint32_t id) { return TXTextPool::Get(id).str(); }
 

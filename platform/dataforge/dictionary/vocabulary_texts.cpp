@@ -35,8 +35,8 @@ const TXTextEntry kVocabularyTexts[] = {
     {19677, "Somme"}, {19678, "Nombre"}, {19679, "Moyenne"}, {19680, "Minimum"}, {19681, "Maximum"},
     {19682, "Reponse"}, {19683, "Invite"}, {19684, "Classement"}, {19685, "ClassementPct"}, {19686, "Rang"},
     {19687, "RangPct"}, {19688, "sS"}, {19689, "bBrR"},
-    // Current names (Min, Max, In, Body and Report are the chart library's).
-    {28369, "Count"}, {28370, "Sum"}, {28372, "Average"},
+    // Current names.
+    {28369, "Count"}, {28370, "Sum"}, {28372, "Average"}, {28373, "Min"}, {28374, "Max"},
     {28375, "Upper"}, {28376, "Lower"}, {28377, "Trim"}, {28378, "Length"}, {28379, "Left"}, {28380, "Right"},
     {28381, "Abs"}, {28382, "Round"}, {28383, "Year"}, {28384, "Month"}, {28385, "Day"}, {28386, "Substr"},
     {28387, "Pos"}, {28388, "Replace"}, {28389, "Fill"}, {28390, "Initials"}, {28391, "Concat"}, {28392, "Mod"},
@@ -51,8 +51,8 @@ const TXTextEntry kVocabularyTexts[] = {
     {28445, "RunningCount"}, {28446, "RunningMax"}, {28447, "RunningMin"}, {28448, "RunningAverage"},
     {28450, "Variance"}, {28452, "StdDev"}, {28455, "If"}, {28456, "Then"}, {28457, "Else"}, {28458, "And"},
     {28459, "Or"}, {28460, "Not"}, {28461, "Answer"}, {28462, "Prompt"}, {28464, "Rank"}, {28465, "RankPercent"},
-    {28466, "Previous"}, {28467, "Next"}, {28468, "First"}, {28469, "Last"},
-    {28481, ";"}, {28482, ""}, {28484, "DimensionOf"}, {28487, "Ranking"},
+    {28466, "Previous"}, {28467, "Next"}, {28468, "First"}, {28469, "Last"}, {28474, "Report"},
+    {28475, "Body"}, {28480, "In"}, {28481, ";"}, {28482, ""}, {28484, "DimensionOf"}, {28487, "Ranking"},
     {28488, "RankingPercent"}, {28490, "Dimension"},
 };
 
