@@ -24,6 +24,7 @@
 #include "win32/gdi/gdi.h"
 #include "win32/gdi/png_file.h"
 #include "win32/gdi/surface.h"
+#include "win32/system.h"
 #include "x11/xvfb.h"
 
 #include <X11/Xlib.h>
@@ -207,7 +208,7 @@ class ProgramOnDisplay : public ::testing::Test {
   pid_t m_pid = -1;
 };
 
-TEST_F(ProgramOnDisplay, ShowsTheFirstPageAsPrintedSelectsRelayoutsAndCloses) {
+TEST_F(ProgramOnDisplay, ShowsTheFirstPageAsPrintedSelectsRelayoutsAndAsksToSaveOnClose) {
   ASSERT_EQ(std::system(("TX_DATA_ROOT='" + (m_dir / "samples").string() + "' " + TX_PAGEPNG + " '" +
                          Document().string() + "' '" + (m_dir / "out").string() + "' >/dev/null 2>&1")
                             .c_str()),
@@ -247,13 +248,27 @@ TEST_F(ProgramOnDisplay, ShowsTheFirstPageAsPrintedSelectsRelayoutsAndCloses) {
     auto w = MainWindow();
     return w && w->width == 300 && w->height == 200;
   }));
+  // The document window and its view follow the new size: the top of the
+  // view's vertical scroll bar (below the bars) looks as it did at the
+  // right edge of the full window.
+  Picture small;
+  const int strip = 16, arrowTop = 30, arrowRows = 12;
+  ASSERT_TRUE(Eventually([&] {
+    small = Shot(main->id);
+    return small.width == 300 &&
+           SameBlock(before, 1024 - strip, arrowTop, small, 300 - strip, arrowTop, strip, arrowRows);
+  })) << Saved(small, "small") << Saved(before, "full");
   Xdotool("windowsize " + std::to_string(main->id) + " 1024 768");
   ASSERT_TRUE(Eventually([&] {
     auto w = MainWindow();
     if (!w || w->width != 1024) return false;
     Picture again = Shot(w->id);
-    return SameBlock(*page, content.left + (farX - at->x), content.top + (farY - at->y), again, farX, farY, 10, 5);
-  })) << "the page is painted again where the window grew";
+    // The page painted again where the window grew, and the bars' dock
+    // along the whole width as at first.
+    return SameBlock(*page, content.left + (farX - at->x), content.top + (farY - at->y), again, farX, farY, 10, 5) &&
+           SameBlock(before, 1024 - 40, 0, again, 1024 - 40, 0, 40, 24) &&
+           SameBlock(before, 1024 - strip, arrowTop, again, 1024 - strip, arrowTop, strip, arrowRows);
+  })) << "the window grew back as it was";
 
   // A click on a cell selects it: its marks appear about it and nowhere far.
   const POINT cell{at->x + 40, at->y + 30};  // inside the first body row
@@ -266,11 +281,41 @@ TEST_F(ProgramOnDisplay, ShowsTheFirstPageAsPrintedSelectsRelayoutsAndCloses) {
   })) << "no selection marks appeared";
   EXPECT_TRUE(SameBlock(selected, farX, farY, before, farX, farY, 10, 5)) << "a cell far away stays as it was";
 
-  // The window manager's close: an unmodified document closes without a
-  // question, the program ends and leaves no window behind.
+  // The window manager's close asks whether to save the document (opened,
+  // it was laid out anew: a change) in a message box of its own, once.
+  // Escape keeps the program and its document open; closed again and
+  // answered No, the program ends, leaves no window behind and the file as
+  // it was.
+  auto bytes = [this] {
+    std::ifstream in(Document(), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  const std::string stored = bytes();
+  auto box = [&]() -> std::optional<TXXWindowInfo> {
+    for (const TXXWindowInfo& w : TXXListWindows(m_server.Display()))
+      if (w.mapped && w.id != main->id && !w.overrideRedirect) return w;
+    return std::nullopt;
+  };
+  std::optional<TXXWindowInfo> question;
+  auto asked = [&] {
+    return Eventually([&] {
+      if (!(question = box())) return false;
+      const Picture b = Shot(question->id);  // painted: its buttons are there
+      return b.width > 4 && b.At(2, 2) == (GetSysColor(COLOR_BTNFACE) & 0xFFFFFFu);
+    });
+  };
   RequestClose(main->id);
+  ASSERT_TRUE(asked()) << "no question was asked\n" << Log();
+  Xdotool("key Escape");
+  ASSERT_TRUE(Eventually([&] { return !box().has_value(); }));
+  EXPECT_EQ(Ended(1), -1000) << "Escape cancels the close";
+  ASSERT_TRUE(MainWindow().has_value());
+  RequestClose(main->id);
+  ASSERT_TRUE(asked());
+  Xdotool("key n");  // No, by its letter
   EXPECT_EQ(Ended(30), 0) << Log();
   EXPECT_TRUE(TXXListWindows(m_server.Display()).empty());
+  EXPECT_EQ(bytes(), stored) << "No leaves the file as it was";
 }
 
 // ---- Editing the report as a user does: its context menu, the Format

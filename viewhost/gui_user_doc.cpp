@@ -43,6 +43,8 @@ CGUIUserDoc::~CGUIUserDoc() {
   if (m_pGUI && m_pGUI->GetMFCDocument() == this) m_pGUI->SetMFCDocument(nullptr);
 }
 
+BOOL CGUIUserDoc::SaveModified() { return !m_pGUI || m_pGUI->SaveIfModified().Succeeded() ? TRUE : FALSE; }
+
 void CGUIUserDoc::SetDocGUI(_TXUserDocGUI* gui) { m_pGUI = gui; }
 
 _TXUserDocEngine* CGUIUserDoc::GetEngine() const { return m_pGUI ? m_pGUI->GetUserEngine() : nullptr; }

@@ -65,6 +65,10 @@ class CGUIUserDoc : public COleServerDoc {
 
   // The modified flag only stores the flag.
   void SetModifiedFlag(BOOL modified = TRUE) override { CDocument::SetModifiedFlag(modified); }
+  // Before the document's last window closes (a frame's close, the main
+  // window's): the framework's save prompt when the engine has changes;
+  // FALSE, and the window stays, when the user cancels or the save fails.
+  BOOL SaveModified() override;
   COleServerItem* OnGetEmbeddedItem() override;
   CTXUserServerItem* PeekServerItem() const { return m_pServerItem; }
 

@@ -7,6 +7,9 @@
 
 #include "mfc/mfc.h"
 #include "textpool/text_pool.h"
+#include "win32/gdi/surface.h"
+#include "win32/gdi/window_store.h"
+#include "win32/system.h"
 #include "win32/win32.h"
 
 namespace {
@@ -389,6 +392,63 @@ TEST(CommandLineInfoTest, ArgumentsBecomeTheShellCommand) {
   EXPECT_EQ(AfxWinMain(3, argv), 0);
   EXPECT_EQ(app.m_arguments, (std::vector<TXString>{"-Embedding", "x.rep"}));
   TXWin32::ResetForTests();
+}
+
+// A document window that is not maximised draws its frame and caption
+// about its view, the active one in the active caption colour; maximised it
+// has none and its view fills the MDI client.
+TEST_F(DocViewTest, ARestoredChildFramesItsViewAndShowsWhetherItIsActive) {
+  TXWindowStore::Enable(true);  // windows keep their pixels, as on a display
+  main->MoveWindow(RECT{0, 0, 500, 400});
+  auto* first = docTemplate->OpenDocumentFile(nullptr);
+  auto* second = docTemplate->OpenDocumentFile(nullptr);
+  ASSERT_TRUE(first && second);
+  CFrameWnd* one = first->GetView(0)->GetParentFrame();
+  CFrameWnd* two = second->GetView(0)->GetParentFrame();
+  one->MoveWindow(RECT{10, 10, 210, 160});
+  two->MoveWindow(RECT{220, 30, 480, 230});
+  EXPECT_EQ(main->MDIGetActive(), two);
+
+  RECT in{}, client{}, frame{}, view{};
+  ASSERT_TRUE(TXGetFrameInsets(one->m_hWnd, &in));
+  const int border = GetSystemMetrics(SM_CXFRAME), caption = GetSystemMetrics(SM_CYCAPTION);
+  EXPECT_EQ(in, (RECT{border, border + caption, border, border}));
+  one->GetClientRect(&client);
+  EXPECT_EQ(client, (RECT{0, 0, 200 - 2 * border, 150 - 2 * border - caption}));
+  one->GetWindowRect(&frame);
+  first->GetView(0)->GetWindowRect(&view);
+  EXPECT_EQ(view, (RECT{frame.left + in.left, frame.top + in.top, frame.right - in.right, frame.bottom - in.bottom}))
+      << "the view lies inside the frame";
+
+  auto captionColour = [&](CFrameWnd* child) {
+    RedrawWindow(main->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RECT top{}, r{};
+    main->GetWindowRect(&top);
+    child->GetWindowRect(&r);
+    TXRasterSurface picture(top.right - top.left, top.bottom - top.top);
+    TXWindowStore::Compose(main->m_hWnd, RECT{0, 0, picture.Width(), picture.Height()}, picture.Pixels());
+    // The middle of the caption's top row, clear of the title and buttons.
+    return picture.GetPixel((r.left + r.right) / 2 - top.left, r.top - top.top + border + 1);
+  };
+  const COLORREF active = GetSysColor(COLOR_ACTIVECAPTION), inactive = GetSysColor(COLOR_INACTIVECAPTION);
+  ASSERT_NE(active, inactive);
+  EXPECT_EQ(captionColour(two), active);
+  EXPECT_EQ(captionColour(one), inactive);
+  // A press on the first one's caption makes it the active child.
+  ::SendMessage(one->m_hWnd, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+  EXPECT_EQ(main->MDIGetActive(), one);
+  EXPECT_EQ(captionColour(one), active);
+  EXPECT_EQ(captionColour(two), inactive);
+
+  static_cast<CMDIChildWnd*>(two)->MDIMaximize();
+  ASSERT_TRUE(TXGetFrameInsets(two->m_hWnd, &in));
+  EXPECT_EQ(in, (RECT{0, 0, 0, 0}));
+  RECT mdi{};
+  ::GetClientRect(main->GetMDIClient(), &mdi);
+  second->GetView(0)->GetClientRect(&view);
+  two->GetClientRect(&client);
+  EXPECT_EQ(client, mdi);
+  TXWindowStore::ResetForTests();
 }
 
 }  // namespace

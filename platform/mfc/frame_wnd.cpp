@@ -158,16 +158,17 @@ BOOL CFrameWnd::OnCmdMsg(UINT id, CCmdUI* ui) {
 BOOL CFrameWnd::UpdateCmdUI(CCmdUI* ui) { return ui ? ui->DoUpdate(this, m_bAutoMenuEnable) : FALSE; }
 
 void CFrameWnd::OnClose() {
-  CDocument* doc = GetActiveDocument();
-  if (doc && !doc->CanCloseFrame(this)) return;
   CWinApp* app = AfxGetApp();
+  CDocument* doc = GetActiveDocument();
   if (app && app->m_pMainWnd == this) {
+    // Every document is asked once, the active one among them.
     if (!app->SaveAllModified()) return;
     app->CloseAllDocuments(FALSE);
     // Closing the documents may have destroyed this window already.
     if (CWnd::FromHandle(m_hWnd) == this && m_hWnd) DestroyWindow();
     return;
   }
+  if (doc && !doc->CanCloseFrame(this)) return;
   if (doc && CountFramesOf(doc) <= 1 && doc->m_bAutoDelete) {
     doc->OnCloseDocument();  // destroys this frame with the document's views
     return;

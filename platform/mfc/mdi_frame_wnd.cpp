@@ -5,6 +5,7 @@
 #include "mfc/win_app.h"
 #include "widgetkit/show/classic_style.h"
 #include "widgetkit/show/shown_windows.h"
+#include "win32/gdi/paint.h"
 #include "win32/system.h"
 
 IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
@@ -14,8 +15,16 @@ namespace {
 
 constexpr const char* kClientClass = "MDIClient";
 
-// The client shows the application workspace colour where no child covers it.
+// The client shows the application workspace colour where no child covers
+// it, and keeps a maximised child filling it when its size changes.
 LRESULT ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_SIZE) {
+    std::vector<HWND> zoomed;
+    for (HWND c = ::GetWindow(hwnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+      if (::IsZoomed(c)) zoomed.push_back(c);
+    for (HWND c : zoomed) ::ShowWindow(c, SW_SHOWMAXIMIZED);
+    return 0;
+  }
   if (msg != WM_PAINT) return DefWindowProc(hwnd, msg, wParam, lParam);
   TXShownWindows::Paint(hwnd, [hwnd](HDC dc) {
     RECT r{};
@@ -24,6 +33,16 @@ LRESULT ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   });
   return 0;
 }
+
+// The look of a document window's frame (win32/gdi/paint.h).
+void PaintChildFrame(HDC dc, const RECT& window, const RECT& insets, const char* title, bool active) {
+  RECT r = window;
+  TXClassicStyle::PaintFrame(dc, &r, true);
+  const RECT caption{r.left, r.top, r.right, window.top + insets.top};
+  TXClassicStyle::PaintCaption(dc, caption, TXString(title), active, true, caption.bottom - caption.top < 18);
+}
+
+[[maybe_unused]] const bool g_framed = (TXSetFramePainter(PaintChildFrame), true);
 
 void EnsureClientClass() {
   WNDCLASS wc;
@@ -59,6 +78,9 @@ void CMDIFrameWnd::MDIActivate(CWnd* wnd) {
   CMDIChildWnd* old = m_pActiveChild;
   if (old == child) return;
   m_pActiveChild = child;
+  // The frames show which child is active.
+  if (old && old->m_hWnd) ::SendMessage(old->m_hWnd, WM_NCACTIVATE, FALSE, 0);
+  if (child && child->m_hWnd) ::SendMessage(child->m_hWnd, WM_NCACTIVATE, TRUE, 0);
   if (old) old->OnMDIActivate(FALSE, child, old);
   if (child) child->OnMDIActivate(TRUE, child, old);
   OnUpdateFrameTitle(TRUE);
@@ -159,6 +181,12 @@ void CMDIChildWnd::OnMDIActivate(BOOL activate, CWnd*, CWnd*) {
 }
 
 LRESULT CMDIChildWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  // A press on the child, its frame or any window inside makes it active.
+  if (msg == WM_MOUSEACTIVATE || msg == WM_NCLBUTTONDOWN) {
+    MDIActivate();
+    if (msg == WM_NCLBUTTONDOWN) return 0;
+    return MA_ACTIVATE;
+  }
   if (msg == WM_DESTROY && m_pMDIFrame) {
     CMDIFrameWnd* frame = m_pMDIFrame;
     LRESULT r = CFrameWnd::WindowProc(msg, wParam, lParam);

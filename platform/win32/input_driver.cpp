@@ -90,6 +90,7 @@ void MoveCursor(HWND window, POINT client) {
   POINT screen = client;
   (void)ClientToScreen(window, &screen);
   D().cursor = screen;
+  txwin32::PointerOver(window);
 }
 
 UINT Buttons() { return (D().left ? MK_LBUTTON : 0) | (D().right ? MK_RBUTTON : 0); }

@@ -19,6 +19,7 @@ struct SystemTable {
     metrics = {{SM_CXSCREEN, 1024}, {SM_CYSCREEN, 768}, {SM_CXVSCROLL, 16}, {SM_CYHSCROLL, 16},
                {SM_CYCAPTION, 18},  {SM_CXBORDER, 1},   {SM_CYBORDER, 1},   {SM_CXICON, 32},
                {SM_CYICON, 32},     {SM_CXCURSOR, 32},  {SM_CYCURSOR, 32},  {SM_CYMENU, 18},
+               {SM_CXFRAME, 4},     {SM_CYFRAME, 4},
                {SM_CXDOUBLECLK, 4}, {SM_CYDOUBLECLK, 4}, {SM_CXDRAG, 4},    {SM_CYDRAG, 4}};
     colors = {{COLOR_SCROLLBAR, RGB(192, 192, 192)}, {COLOR_BACKGROUND, RGB(0, 128, 128)},
               {COLOR_WINDOW, RGB(255, 255, 255)},    {COLOR_WINDOWFRAME, RGB(0, 0, 0)},

@@ -39,6 +39,7 @@ struct Window {
   DWORD thread = 0;
   bool hasUpdate = false;
   bool erase = false;  // an invalidation asked for the background
+  bool frameActive = false;  // WM_NCACTIVATE's last word
   RECT update;
   int redraws = 0;  // RedrawWindow calls
   std::vector<HWND> children;  // creation order
@@ -74,6 +75,8 @@ struct Timer {
 
 struct State {
   std::mutex mu;
+  HWND pointerOver = nullptr;  // the window under the pointer
+  HWND leaveTracked = nullptr;  // TrackMouseEvent's window
   std::map<uintptr_t, std::unique_ptr<Window>> windows;  // by key: creation order
   uintptr_t nextKey = 0x1000;
   std::map<DWORD, std::unique_ptr<Queue>> queues;

@@ -71,6 +71,7 @@ void ResetWindowState() {
   s.postLog.clear();
   s.nextTimerId = 1;
   s.focus = s.capture = s.active = nullptr;
+  s.pointerOver = s.leaveTracked = nullptr;
   for (auto& [id, q] : s.queues) {
     q->posted.clear();
     for (auto& p : q->sends) {
@@ -103,17 +104,41 @@ LRESULT Call(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return proc ? proc(hwnd, msg, wParam, lParam) : 0;
 }
 
+// The frame a captioned child draws about its client area (window.h).
+RECT Insets(const Window* w) {
+  if (!w || !w->parent || w->zoomed || (w->style & WS_CAPTION) != WS_CAPTION) return RECT{0, 0, 0, 0};
+  const bool sizing = (w->style & WS_THICKFRAME) != 0;
+  const int bx = GetSystemMetrics(sizing ? SM_CXFRAME : SM_CXBORDER);
+  const int by = GetSystemMetrics(sizing ? SM_CYFRAME : SM_CYBORDER);
+  return RECT{bx, by + GetSystemMetrics(SM_CYCAPTION), bx, by};
+}
+
+SIZE ClientSize(const Window* w) {
+  const RECT in = Insets(w);
+  return SIZE{std::max<LONG>(0, w->rect.right - w->rect.left - in.left - in.right),
+              std::max<LONG>(0, w->rect.bottom - w->rect.top - in.top - in.bottom)};
+}
+
+// The screen place of the window's top-left corner: its rectangle counts
+// from its parent's client area.
 POINT ScreenOrigin(const Window* w) {
   POINT p{w->rect.left, w->rect.top};
   HWND parent = w->parent;
   while (parent) {
     auto it = S().windows.find(ToKey(parent));
     if (it == S().windows.end()) break;
-    p.x += it->second->rect.left;
-    p.y += it->second->rect.top;
+    const RECT in = Insets(it->second.get());
+    p.x += it->second->rect.left + in.left;
+    p.y += it->second->rect.top + in.top;
     parent = it->second->parent;
   }
   return p;
+}
+
+POINT ClientOrigin(const Window* w) {
+  const POINT o = ScreenOrigin(w);
+  const RECT in = Insets(w);
+  return POINT{o.x + in.left, o.y + in.top};
 }
 
 // Moves or sizes and sends WM_MOVE / WM_SIZE for what changed.
@@ -141,8 +166,9 @@ BOOL Place(HWND hwnd, int x, int y, int cx, int cy, UINT flags) {
       r.bottom = r.top + cy;
     }
     w->rect = r;
-    newW = r.right - r.left;
-    newH = r.bottom - r.top;
+    const SIZE client = ClientSize(w);
+    newW = client.cx;
+    newH = client.cy;
     show = (flags & SWP_SHOWWINDOW) && !w->visible;
     hide = (flags & SWP_HIDEWINDOW) && w->visible;
   }
@@ -152,7 +178,7 @@ BOOL Place(HWND hwnd, int x, int y, int cx, int cy, UINT flags) {
       std::lock_guard lk(S().mu);
       if (Window* w = Find(hwnd)) r = w->rect;
     }
-    WINDOWPOS pos{hwnd, nullptr, r.left, r.top, newW, newH,
+    WINDOWPOS pos{hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                   (flags & ~(SWP_NOMOVE | SWP_NOSIZE)) | (moved ? 0u : SWP_NOMOVE) | (sized ? 0u : SWP_NOSIZE)};
     Call(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
   }
@@ -310,6 +336,8 @@ BOOL DestroyWindow(HWND hwnd) {
   if (Window* parent = Find(it->second->parent)) std::erase(parent->children, hwnd);
   if (s.focus == hwnd) s.focus = nullptr;
   if (s.capture == hwnd) s.capture = nullptr;
+  if (s.pointerOver == hwnd) s.pointerOver = nullptr;
+  if (s.leaveTracked == hwnd) s.leaveTracked = nullptr;
   if (s.active == hwnd) s.active = nullptr;
   std::erase_if(s.timers, [&](const Timer& t) { return t.hwnd == hwnd; });
   for (auto& [id, q] : s.queues) {
@@ -461,11 +489,18 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCCREATE:
       return TRUE;
     case WM_SETTEXT: {
-      std::lock_guard lk(S().mu);
-      Window* w = Find(hwnd);
-      if (!w) return FALSE;
-      LPCSTR text = reinterpret_cast<LPCSTR>(lParam);
-      w->text = text ? text : "";
+      bool framed = false;
+      {
+        std::lock_guard lk(S().mu);
+        Window* w = Find(hwnd);
+        if (!w) return FALSE;
+        LPCSTR text = reinterpret_cast<LPCSTR>(lParam);
+        w->text = text ? text : "";
+        const RECT in = Insets(w);
+        framed = in.left || in.top || in.right || in.bottom;
+      }
+      // A caption shows the text: the frame is painted with the client.
+      if (framed) InvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;
     }
     case WM_GETTEXT: {
@@ -490,6 +525,24 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (TXDefaultPaintProc paint = g_defaultPaint.load()) paint(hwnd);
       else ValidateRect(hwnd, nullptr);
       return 0;
+    case WM_NCACTIVATE: {
+      bool changed = false;
+      {
+        std::lock_guard lk(S().mu);
+        Window* w = Find(hwnd);
+        if (!w) return TRUE;
+        changed = w->frameActive != (wParam != 0);
+        w->frameActive = wParam != 0;
+      }
+      // The frame is drawn with the client: a paint shows the new state.
+      if (changed) InvalidateRect(hwnd, nullptr, FALSE);
+      return TRUE;
+    }
+    case WM_MOUSEACTIVATE:
+      // A child asks its parent, up to the top-level window.
+      if ((GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD) && GetParent(hwnd))
+        return SendMessage(GetParent(hwnd), WM_MOUSEACTIVATE, wParam, lParam);
+      return MA_ACTIVATE;
     case WM_ERASEBKGND: {
       TXEraseProc erase = g_erase.load();
       if (!erase) return 1;
@@ -516,8 +569,23 @@ BOOL GetClientRect(HWND hwnd, RECT* rect) {
   std::lock_guard lk(S().mu);
   Window* w = Find(hwnd);
   if (!w || !rect) return FALSE;
-  *rect = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+  const SIZE client = ClientSize(w);
+  *rect = RECT{0, 0, client.cx, client.cy};
   return TRUE;
+}
+
+BOOL TXGetFrameInsets(HWND hwnd, RECT* insets) {
+  std::lock_guard lk(S().mu);
+  Window* w = Find(hwnd);
+  if (!w || !insets) return FALSE;
+  *insets = Insets(w);
+  return TRUE;
+}
+
+BOOL TXIsFrameActive(HWND hwnd) {
+  std::lock_guard lk(S().mu);
+  Window* w = Find(hwnd);
+  return w && w->frameActive ? TRUE : FALSE;
 }
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
@@ -561,7 +629,7 @@ BOOL ScreenToClient(HWND hwnd, POINT* point) {
   std::lock_guard lk(S().mu);
   Window* w = Find(hwnd);
   if (!w || !point) return FALSE;
-  POINT o = ScreenOrigin(w);
+  POINT o = ClientOrigin(w);
   point->x -= o.x;
   point->y -= o.y;
   return TRUE;
@@ -571,7 +639,7 @@ BOOL ClientToScreen(HWND hwnd, POINT* point) {
   std::lock_guard lk(S().mu);
   Window* w = Find(hwnd);
   if (!w || !point) return FALSE;
-  POINT o = ScreenOrigin(w);
+  POINT o = ClientOrigin(w);
   point->x += o.x;
   point->y += o.y;
   return TRUE;
@@ -611,6 +679,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
     if (!w) return FALSE;
     wasVisible = w->visible;
     RECT before = w->rect;
+    const SIZE beforeClient = ClientSize(w);
     switch (command) {
       case SW_HIDE:
         w->visible = false;
@@ -621,7 +690,10 @@ BOOL ShowWindow(HWND hwnd, int command) {
         w->zoomed = true;
         w->iconic = false;
         RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-        if (Window* p = Find(w->parent)) area = RECT{0, 0, p->rect.right - p->rect.left, p->rect.bottom - p->rect.top};
+        if (Window* p = Find(w->parent)) {
+          const SIZE inside = ClientSize(p);
+          area = RECT{0, 0, inside.cx, inside.cy};
+        }
         w->rect = area;
         sizeKind = SIZE_MAXIMIZED;
         break;
@@ -644,9 +716,12 @@ BOOL ShowWindow(HWND hwnd, int command) {
         break;
     }
     nowVisible = w->visible;
-    width = w->rect.right - w->rect.left;
-    height = w->rect.bottom - w->rect.top;
-    sizeChanged = before.right - before.left != width || before.bottom - before.top != height;
+    const SIZE client = ClientSize(w);
+    width = client.cx;
+    height = client.cy;
+    sizeChanged = before.right - before.left != w->rect.right - w->rect.left ||
+                  before.bottom - before.top != w->rect.bottom - w->rect.top || beforeClient.cx != width ||
+                  beforeClient.cy != height;
   }
   if (wasVisible != nowVisible) Call(hwnd, WM_SHOWWINDOW, nowVisible ? TRUE : FALSE, 0);
   if (sizeChanged || sizeKind != SIZE_RESTORED)
@@ -793,7 +868,8 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   Window* w = Find(hwnd);
   if (!w) return FALSE;
   if (erase) w->erase = true;
-  RECT client{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+  const SIZE size = ClientSize(w);
+  RECT client{0, 0, size.cx, size.cy};
   RECT r = rect ? *rect : client;
   r.left = std::max(r.left, client.left);
   r.top = std::max(r.top, client.top);
@@ -899,6 +975,33 @@ DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
   if (!w) return 0;
   if (processId) *processId = GetCurrentProcessId();
   return w->thread;
+}
+
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {
+  if (!track || !(track->dwFlags & TME_LEAVE)) return FALSE;
+  bool leftAlready = false;
+  {
+    std::lock_guard lk(S().mu);
+    if (!Find(track->hwndTrack)) return FALSE;
+    if (track->dwFlags & TME_CANCEL) {
+      if (S().leaveTracked == track->hwndTrack) S().leaveTracked = nullptr;
+      return TRUE;
+    }
+    leftAlready = S().pointerOver != track->hwndTrack;
+    S().leaveTracked = leftAlready ? nullptr : track->hwndTrack;
+  }
+  if (leftAlready) PostMessage(track->hwndTrack, WM_MOUSELEAVE, 0, 0);
+  return TRUE;
+}
+
+void txwin32::PointerOver(HWND hwnd) {
+  HWND left = nullptr;
+  {
+    std::lock_guard lk(S().mu);
+    S().pointerOver = hwnd;
+    if (S().leaveTracked && S().leaveTracked != hwnd) std::swap(left, S().leaveTracked);
+  }
+  if (left) PostMessage(left, WM_MOUSELEAVE, 0, 0);
 }
 
 int TXWindowCount() {

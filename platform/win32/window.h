@@ -15,8 +15,11 @@
 //                           0, 0, 200, 100, parent, nullptr, nullptr, nullptr);
 //
 // Rectangles: a window's position is kept relative to its parent's client
-// area (screen coordinates for top-level windows). There is no non-client
-// area, so the client rectangle is {0, 0, width, height}.
+// area (screen coordinates for top-level windows). Only a child window with
+// a caption (WS_CAPTION: a document window in the MDI client) that is not
+// maximised has a frame around its client area (TXGetFrameInsets); top-level
+// windows are framed by the display's window manager, so for them and for
+// every other window the client rectangle is {0, 0, width, height}.
 //
 // Handles are never reused within a run (until Win32ResetForTests), so a
 // stale handle fails IsWindow and every call that takes it.
@@ -168,6 +171,16 @@ BOOL UpdateWindow(HWND hwnd);
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags);
 int TXRedrawCount(HWND hwnd);
 
+// The frame around the window's client area, per side (left: the left
+// border's width, top: the top border and the caption): a sizing border of
+// SM_CXFRAME/SM_CYFRAME with WS_THICKFRAME, else SM_CXBORDER/SM_CYBORDER, and
+// a caption of SM_CYCAPTION, for a child with WS_CAPTION that is not
+// maximised; all 0 for other windows. FALSE for a bad handle.
+BOOL TXGetFrameInsets(HWND hwnd, RECT* insets);
+// Whether the frame is drawn active: WM_NCACTIVATE's last word, which
+// DefWindowProc keeps (and repaints the window for).
+BOOL TXIsFrameActive(HWND hwnd);
+
 // Whether an invalidation since the last call asked for the window's
 // background to be erased; clears the request (BeginPaint's question).
 BOOL TXTakeEraseRequest(HWND hwnd);
@@ -183,6 +196,27 @@ void TXSetDefaultPainting(TXEraseProc erase, TXDefaultPaintProc paint);
 
 // The id of the thread that owns the window (0 for a bad handle).
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
+
+// Mouse tracking: TME_LEAVE asks for one WM_MOUSELEAVE when the pointer
+// leaves the window (for another window, a child of it included, or for
+// none of the program's windows); at once when it is not over the window
+// now. TME_CANCEL with it withdraws the request. One window at a time.
+struct TRACKMOUSEEVENT {
+  DWORD cbSize = sizeof(TRACKMOUSEEVENT);
+  DWORD dwFlags = 0;
+  HWND hwndTrack = nullptr;
+  DWORD dwHoverTime = 0;
+};
+inline constexpr DWORD TME_LEAVE = 0x00000002;
+inline constexpr DWORD TME_CANCEL = 0x80000000;
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
+
+namespace txwin32 {
+// The pointer is over `hwnd` now (null: over none of the program's
+// windows); called by what moves it (a display front end, the input
+// driver). A window tracked for leaving that is not `hwnd` is told.
+void PointerOver(HWND hwnd);
+}  // namespace txwin32
 
 // Number of live windows (tests check that windows were destroyed).
 int TXWindowCount();

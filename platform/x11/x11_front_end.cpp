@@ -296,7 +296,9 @@ struct TXX11FrontEnd::Impl {
     const int dx = wr.left - tr.left, dy = wr.top - tr.top;
     RECT mine = Intersect(area, RECT{dx, dy, dx + (wr.right - wr.left), dy + (wr.bottom - wr.top)});
     if (Empty(mine)) return;
-    RECT local{mine.left - dx, mine.top - dy, mine.right - dx, mine.bottom - dy};
+    RECT in{};
+    (void)TXGetFrameInsets(hwnd, &in);  // the frame is painted with the client
+    RECT local{mine.left - dx - in.left, mine.top - dy - in.top, mine.right - dx - in.left, mine.bottom - dy - in.top};
     InvalidateRect(hwnd, &local, TRUE);
     for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
       if (IsWindowVisible(c)) InvalidateTree(c, top, mine);
@@ -427,6 +429,7 @@ struct TXX11FrontEnd::Impl {
     SetCursorPos(screen.x, screen.y);
     ApplyModifiers(state);
     HWND target = MouseTarget(top, screen);
+    if (!GetCapture()) txwin32::PointerOver(target ? TargetAt(top, screen) : nullptr);
     if (!target) return;
     if (!GetCapture()) AskCursor(target, WM_MOUSEMOVE);
     if (!IsWindow(target)) return;
@@ -462,6 +465,11 @@ struct TXX11FrontEnd::Impl {
     if (press) {
       Shown* s = Find(top);
       if (s && !s->popup && GetActiveWindow() != top) FocusX(*s);
+      // The window and its parents may activate themselves (an MDI child
+      // does) before they see the press.
+      (void)SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELONG(HTCLIENT, msg));
+      if (!IsWindow(target)) return;
+      if (e.button == 1 && OnFrame(target, screen)) return;
       if (!GetCapture()) AskCursor(target, msg);
       if (!IsWindow(target)) return;
       if (IsDoubleClick(target, e, screen)) msg = kDouble[e.button - 1];
@@ -469,6 +477,21 @@ struct TXX11FrontEnd::Impl {
     lastMove = screen;
     lastMoveTarget = target;
     PostMessage(target, msg, MouseKeys(state), ClientPoint(target, screen));
+  }
+
+  // A press on the frame of a captioned child: WM_NCLBUTTONDOWN with the
+  // part hit (the caption or the border) instead of a client press.
+  bool OnFrame(HWND target, POINT screen) {
+    RECT in{}, client{};
+    if (!TXGetFrameInsets(target, &in) || !(in.left | in.top | in.right | in.bottom) || !GetClientRect(target, &client))
+      return false;
+    POINT p = screen;
+    ScreenToClient(target, &p);
+    if (p.x >= 0 && p.y >= 0 && p.x < client.right && p.y < client.bottom) return false;
+    const bool caption = p.y < 0 && p.y >= -(in.top - in.right) && p.x >= 0 && p.x < client.right;
+    PostMessage(target, WM_NCLBUTTONDOWN, caption ? HTCAPTION : HTBORDER,
+                static_cast<LPARAM>(MAKELONG(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y))));
+    return true;
   }
 
   bool IsDoubleClick(HWND target, const XButtonEvent& e, POINT screen) {
@@ -723,7 +746,10 @@ struct TXX11FrontEnd::Impl {
         Pointer(top, ev.xcrossing.x, ev.xcrossing.y, ev.xcrossing.state);
         break;
       case LeaveNotify:
-        if (pointerTop == top && ev.xcrossing.mode == NotifyNormal) pointerTop = nullptr;
+        if (pointerTop == top && ev.xcrossing.mode == NotifyNormal) {
+          pointerTop = nullptr;
+          if (!GetCapture()) txwin32::PointerOver(nullptr);  // off the program's windows
+        }
         break;
       case KeyPress:
       case KeyRelease:

@@ -82,6 +82,15 @@ class X11FrontEndTest : public ::testing::Test {
     return h;
   }
 
+  // A white top window (300 x 200) with a blue child at (100, 50)-(200, 150),
+  // shown on the screen.
+  void ShowTopWithChild(HWND* top, HWND* child) {
+    *top = Make(nullptr, RGB(255, 255, 255), {0, 0, 300, 200});
+    *child = Make(*top, RGB(0, 0, 255), {100, 50, 200, 150}, WS_VISIBLE);
+    ShowWindow(*top, SW_SHOW);
+    ASSERT_TRUE(Shows(*top, {110, 60}, RGB(0, 0, 255)));
+  }
+
   // Pumps the way a program's loop does until `done` holds (or 5 s pass).
   bool PumpUntil(const std::function<bool()>& done) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -212,10 +221,8 @@ TEST_F(X11FrontEndTest, PopupsWithoutCaptionArePlacedByTheProgram) {
 }
 
 TEST_F(X11FrontEndTest, MouseEventsReachTheWindowUnderThePointerOrTheCapture) {
-  HWND top = Make(nullptr, RGB(255, 255, 255), {0, 0, 300, 200});
-  HWND child = Make(top, RGB(0, 0, 255), {100, 50, 200, 150}, WS_VISIBLE);
-  ShowWindow(top, SW_SHOW);
-  ASSERT_TRUE(Shows(top, {110, 60}, RGB(0, 0, 255)));
+  HWND top = nullptr, child = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ShowTopWithChild(&top, &child));
   const std::string xid = std::to_string(m_display->XWindowOf(top));
 
   Xdotool("mousemove --window " + xid + " 130 70 click 1");
@@ -449,6 +456,77 @@ TEST_F(X11FrontEndTest, TimersAndPostsFromOtherThreadsRunWhileTheLoopWaits) {
   EXPECT_GE(timers, 3);
   EXPECT_TRUE(posted);
   KillTimer(top, 7);
+}
+
+TEST_F(X11FrontEndTest, ThePointerLeavingATrackedWindowTellsItOnce) {
+  HWND top = nullptr, child = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ShowTopWithChild(&top, &child));
+  const std::string xid = std::to_string(m_display->XWindowOf(top));
+  Xdotool("mousemove --window " + xid + " 130 70");
+  ASSERT_TRUE(PumpUntil([&] { return Last(child, WM_MOUSEMOVE) != nullptr; }));
+  TRACKMOUSEEVENT track;
+  track.dwFlags = TME_LEAVE;
+  track.hwndTrack = child;
+  ASSERT_TRUE(TrackMouseEvent(&track));
+  Xdotool("mousemove --window " + xid + " 140 80");  // still inside: nothing
+  ASSERT_TRUE(PumpUntil([&] { return Last(child, WM_MOUSEMOVE) && LOWORD(Last(child, WM_MOUSEMOVE)->lParam) == 40; }));
+  EXPECT_TRUE(Kinds(child, WM_MOUSELEAVE, WM_MOUSELEAVE).empty());
+  Xdotool("mousemove --window " + xid + " 20 20 mousemove --window " + xid + " 30 30");
+  ASSERT_TRUE(PumpUntil([&] { return Last(top, WM_MOUSEMOVE) && LOWORD(Last(top, WM_MOUSEMOVE)->lParam) == 30; }));
+  EXPECT_EQ(Kinds(child, WM_MOUSELEAVE, WM_MOUSELEAVE).size(), 1u) << "once, for the first move out";
+  // Off the program's windows altogether.
+  track.hwndTrack = top;
+  ASSERT_TRUE(TrackMouseEvent(&track));
+  Xdotool("mousemove 500 400");
+  EXPECT_TRUE(PumpUntil([&] { return Last(top, WM_MOUSELEAVE) != nullptr; }));
+}
+
+// A captioned child has a frame: its client area, its pixels and its
+// children start inside it, and a press on the caption is a press on the
+// frame.
+TEST_F(X11FrontEndTest, ACaptionedChildIsFramedAndItsClientStartsInside) {
+  TXSetFramePainter([](HDC dc, const RECT& window, const RECT& insets, const char*, bool active) {
+    HBRUSH b = CreateSolidBrush(active ? RGB(0, 128, 0) : RGB(128, 0, 0));
+    RECT band{window.left, window.top, window.right, window.top + insets.top};
+    FillRect(dc, &band, b);
+    DeleteObject(b);
+  });
+  HWND top = Make(nullptr, RGB(255, 255, 255), {0, 0, 300, 200});
+  HWND framed = Make(top, RGB(0, 0, 255), {50, 40, 250, 180}, WS_VISIBLE | WS_OVERLAPPEDWINDOW);
+  HWND inner = Make(framed, RGB(255, 0, 0), {0, 0, 20, 20}, WS_VISIBLE);
+  SendMessage(framed, WM_NCACTIVATE, TRUE, 0);
+  RECT in{}, client{}, innerRect{};
+  ASSERT_TRUE(TXGetFrameInsets(framed, &in));
+  EXPECT_EQ(in, (RECT{4, 22, 4, 4}));
+  GetClientRect(framed, &client);
+  EXPECT_EQ(client, (RECT{0, 0, 200 - 8, 140 - 26}));
+  GetWindowRect(inner, &innerRect);
+  EXPECT_EQ(innerRect, (RECT{54, 62, 74, 82}));  // inside the frame
+  ShowWindow(top, SW_SHOW);
+  ASSERT_TRUE(Shows(top, {60, 50}, RGB(0, 128, 0))) << "the caption, active";
+  EXPECT_TRUE(Shows(top, {56, 64}, RGB(255, 0, 0))) << "the child inside the frame";
+  EXPECT_TRUE(Shows(top, {100, 100}, RGB(0, 0, 255))) << "the client";
+  SendMessage(framed, WM_NCACTIVATE, FALSE, 0);
+  EXPECT_TRUE(Shows(top, {60, 50}, RGB(128, 0, 0))) << "the caption, inactive";
+
+  const std::string xid = std::to_string(m_display->XWindowOf(top));
+  Xdotool("mousemove --window " + xid + " 150 50 click 1 mousemove --window " + xid + " 150 100 click 1");
+  ASSERT_TRUE(PumpUntil([&] { return Last(framed, WM_LBUTTONUP) != nullptr; }));
+  const Seen* nc = Last(framed, WM_NCLBUTTONDOWN);
+  ASSERT_TRUE(nc);
+  EXPECT_EQ(nc->wParam, HTCAPTION);
+  EXPECT_EQ(Kinds(framed, WM_LBUTTONDOWN, WM_LBUTTONDOWN).size(), 1u) << "only the press inside";
+  const Seen* down = Last(framed, WM_LBUTTONDOWN);
+  EXPECT_EQ(LOWORD(down->lParam), 150 - 54);
+  EXPECT_EQ(HIWORD(down->lParam), 100 - 62);
+  EXPECT_TRUE(Last(framed, WM_MOUSEACTIVATE) != nullptr);
+  // Maximised, the child has no frame: its client fills its parent.
+  ShowWindow(framed, SW_SHOWMAXIMIZED);
+  ASSERT_TRUE(TXGetFrameInsets(framed, &in));
+  EXPECT_EQ(in, (RECT{0, 0, 0, 0}));
+  GetClientRect(framed, &client);
+  EXPECT_EQ(client, (RECT{0, 0, 300, 200}));
+  TXSetFramePainter(nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "win32/gdi/paint.h"
 
+#include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -37,6 +39,33 @@ void PaintNothing(HWND hwnd) {
   if (BeginPaint(hwnd, &ps)) EndPaint(hwnd, &ps);
 }
 
+std::atomic<TXFramePainter> g_framePainter{nullptr};
+
+bool HasFrame(const RECT& in) { return in.left || in.top || in.right || in.bottom; }
+
+TXGdiSurface* SurfaceFor(HWND hwnd) {
+  TXGdiSurface* surface = hwnd ? TXGetWindowSurface(hwnd) : nullptr;
+  if (!surface && hwnd) surface = TXWindowStore::SurfaceOf(hwnd);
+  return surface;
+}
+
+// The border and caption of a framed window, on the window's own pixels
+// (headless there are none: nothing is drawn).
+void PaintFrameOf(HWND hwnd, const RECT& in) {
+  TXFramePainter painter = g_framePainter.load();
+  TXGdiSurface* surface = painter ? SurfaceFor(hwnd) : nullptr;
+  RECT wr;
+  if (!surface || !GetWindowRect(hwnd, &wr)) return;
+  HDC dc = TXCreateSurfaceDC(surface);
+  if (!dc) return;
+  char title[256];
+  const int n = GetWindowText(hwnd, title, sizeof title);
+  title[std::max(n, 0)] = '\0';
+  painter(dc, RECT{0, 0, wr.right - wr.left, wr.bottom - wr.top}, in, title, TXIsFrameActive(hwnd) != FALSE);
+  DeleteDC(dc);
+  TXWindowStore::MarkDrawn(hwnd, RECT{-in.left, -in.top, wr.right - wr.left - in.left, wr.bottom - wr.top - in.top});
+}
+
 [[maybe_unused]] const bool g_painting = (TXSetDefaultPainting(EraseWithBrush, PaintNothing), true);
 
 }  // namespace
@@ -53,11 +82,19 @@ TXGdiSurface* TXGetWindowSurface(HWND hwnd) {
   return it == Surfaces().end() ? nullptr : it->second;
 }
 
+void TXSetFramePainter(TXFramePainter painter) { g_framePainter = painter; }
+
 HDC GetDC(HWND hwnd) {
   if (hwnd && !IsWindow(hwnd)) return nullptr;
-  TXGdiSurface* surface = hwnd ? TXGetWindowSurface(hwnd) : nullptr;
-  if (!surface && hwnd) surface = TXWindowStore::SurfaceOf(hwnd);
-  return TXCreateSurfaceDC(surface ? surface : TXGdiScreenSurface());
+  TXGdiSurface* surface = SurfaceFor(hwnd);
+  HDC dc = TXCreateSurfaceDC(surface ? surface : TXGdiScreenSurface());
+  RECT in{}, client{};
+  if (dc && surface && TXGetFrameInsets(hwnd, &in) && HasFrame(in) && GetClientRect(hwnd, &client)) {
+    // The client area starts inside the frame, and ends there.
+    SetViewportOrgEx(dc, in.left, in.top, nullptr);
+    IntersectClipRect(dc, 0, 0, client.right, client.bottom);
+  }
+  return dc;
 }
 
 int ReleaseDC(HWND hwnd, HDC dc) {
@@ -79,6 +116,8 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   // The window erases its background first when the invalidation asked for
   // it; fErase tells the paint it still has to (nobody erased).
   ps->fErase = erase && !SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps->hdc), 0);
+  RECT in{};
+  if (TXGetFrameInsets(hwnd, &in) && HasFrame(in)) PaintFrameOf(hwnd, in);
   return ps->hdc;
 }
 

@@ -29,6 +29,15 @@ TXGdiSurface* TXGetWindowSurface(HWND hwnd);
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 
-// A DC of the whole window; give it back with ReleaseDC.
+// The look of the frames of captioned children (window.h, TXGetFrameInsets):
+// draws the border and the caption with `title`, active or not, over the
+// window's rectangle `window` ({0, 0, width, height}) through `dc`. Set by
+// the layer that owns the look (the MDI frames); without one a frame is not
+// drawn. BeginPaint draws the frame of a framed window first.
+using TXFramePainter = void (*)(HDC dc, const RECT& window, const RECT& insets, const char* title, bool active);
+void TXSetFramePainter(TXFramePainter painter);
+
+// A DC of the window's client area (inside its frame, when it has one);
+// give it back with ReleaseDC.
 HDC GetDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC dc);

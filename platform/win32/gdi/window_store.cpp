@@ -101,9 +101,11 @@ void TXWindowStore::Forget(HWND hwnd) {
 void TXWindowStore::MarkDrawn(HWND hwnd, const RECT& client) {
   if (!g_enabled || Empty(client)) return;
   HWND top = TopLevelOf(hwnd);
-  RECT wr, tr;
+  RECT wr, tr, in{};
   if (!top || !GetWindowRect(hwnd, &wr) || !GetWindowRect(top, &tr)) return;
-  RECT r = Intersect(client, RECT{0, 0, wr.right - wr.left, wr.bottom - wr.top});
+  (void)TXGetFrameInsets(hwnd, &in);  // client coordinates start inside the frame
+  const RECT inWindow{client.left + in.left, client.top + in.top, client.right + in.left, client.bottom + in.top};
+  RECT r = Intersect(inWindow, RECT{0, 0, wr.right - wr.left, wr.bottom - wr.top});
   if (Empty(r)) return;
   const int dx = wr.left - tr.left, dy = wr.top - tr.top;
   r = RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};

@@ -35,8 +35,8 @@ class TXWindowStore {
   static TXRasterSurface* SurfaceOf(HWND hwnd);
   // Drops the window's surface (the window is going).
   static void Forget(HWND hwnd);
-  // Marks part of the window (client coordinates) drawn; a no-op while
-  // disabled.
+  // Marks part of the window (client coordinates: a frame lies at negative
+  // ones) drawn; a no-op while disabled.
   static void MarkDrawn(HWND hwnd, const RECT& client);
   // The part of the top-level window `top` (its window coordinates) drawn
   // since the last call, and forgets it; false when nothing was.
