@@ -231,6 +231,19 @@ TEST_F(ProgramOnDisplay, ShowsTheFirstPageAsPrintedSelectsRelayoutsAndAsksToSave
   })) << Saved(shot, "page") << Log();
 
   const int farX = at->x + (content.right - content.left) - 20, farY = at->y + (content.bottom - content.top) - 10;
+  // The sheet tabs along the bottom of the document window, in the button
+  // colour with their titles.
+  ASSERT_TRUE(Eventually([&] {
+    const Picture now = Shot(main->id);
+    const uint32_t face = GetSysColor(COLOR_BTNFACE) & 0xFFFFFFu, text = GetSysColor(COLOR_BTNTEXT) & 0xFFFFFFu;
+    int faces = 0, inks = 0;
+    for (int y = now.height - 20; y < now.height; ++y)
+      for (int x = 0; x < now.width / 2; ++x) {
+        faces += now.At(x, y) == face;
+        inks += now.At(x, y) == text;
+      }
+    return faces > now.width / 2 * 20 / 2 && inks > 30;
+  })) << "no sheet tabs";
 
   // Shrinking the window and growing it again lays the frame out anew:
   // the view grows back and paints the page again (before anything is
@@ -281,11 +294,26 @@ TEST_F(ProgramOnDisplay, ShowsTheFirstPageAsPrintedSelectsRelayoutsAndAsksToSave
   })) << "no selection marks appeared";
   EXPECT_TRUE(SameBlock(selected, farX, farY, before, farX, farY, 10, 5)) << "a cell far away stays as it was";
 
-  // The window manager's close asks whether to save the document (opened,
-  // it was laid out anew: a change) in a message box of its own, once.
-  // Escape keeps the program and its document open; closed again and
-  // answered No, the program ends, leaves no window behind and the file as
-  // it was.
+  // A change: the selected cell cut through its context menu's first entry.
+  Xdotool("mousemove --window " + std::to_string(main->id) + " " + std::to_string(cell.x) + " " +
+          std::to_string(cell.y) + " click 3");
+  auto popup = [&] {
+    for (const TXXWindowInfo& w : TXXListWindows(m_server.Display()))
+      if (w.mapped && w.overrideRedirect) return true;
+    return false;
+  };
+  ASSERT_TRUE(Eventually(popup)) << "no context menu";
+  Xdotool("key Down Return");
+  Picture cut;
+  ASSERT_TRUE(Eventually([&] {
+    cut = Shot(main->id);
+    return !popup() && !SameBlock(cut, cell.x - 30, cell.y - 8, selected, cell.x - 30, cell.y - 8, 60, 16);
+  })) << Saved(cut, "cut");
+
+  // The window manager's close asks whether to save the changed document
+  // in a message box of its own, once. Escape keeps the program and its
+  // document open; closed again and answered No, the program ends, leaves
+  // no window behind and the file as it was.
   auto bytes = [this] {
     std::ifstream in(Document(), std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), {});

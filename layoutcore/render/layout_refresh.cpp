@@ -106,6 +106,11 @@ TXSuccess _TXReport::UpdateLayout(TXFirst* /*device*/) {
   TXVariableDictionnary* dictionary = GetVariableDictionary();
   const int dataVersion = dictionary ? static_cast<int>(dictionary->GetDataVersion()) : m_nLaidOutDataVersion;
   const int alerterVersion = m_pAlerterManager ? m_pAlerterManager->GetIdCounter() : m_nAlerterVersion;
+  // The first layout of a report just read (its laid-out version reset)
+  // computes it anew but changes nothing the user made: it leaves the report
+  // unmodified, or every document would ask to be saved when closed untouched.
+  const bool firstAfterLoad = m_nLaidOutDataVersion == 0 && !m_nModified;
+  int edited = level;
   if (dataVersion != m_nLaidOutDataVersion || alerterVersion != m_nAlerterVersion) {
     m_nLaidOutDataVersion = dataVersion;
     m_nAlerterVersion = alerterVersion;
@@ -114,8 +119,11 @@ TXSuccess _TXReport::UpdateLayout(TXFirst* /*device*/) {
   }
   TXPageCapFmt* captions[2] = {m_pFormatRoot->GetPageHeader(), m_pFormatRoot->GetPageFooter()};
   for (TXPageCapFmt* caption : captions)
-    if (caption) level = std::max(level, caption->GetChangeLevel());
-  if (level > 0) m_nModified = 1;
+    if (caption) {
+      level = std::max(level, caption->GetChangeLevel());
+      edited = std::max(edited, caption->GetChangeLevel());
+    }
+  if (level > 0 && (edited > 0 || !firstAfterLoad)) m_nModified = 1;
   if (level == 6) ++m_nComputeAsked;
   if (m_nComputeDone < m_nComputeAsked) level = 6;
   TXSuccess result = TXSuccess::Success();

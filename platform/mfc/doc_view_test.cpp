@@ -440,6 +440,24 @@ TEST_F(DocViewTest, ARestoredChildFramesItsViewAndShowsWhetherItIsActive) {
   EXPECT_EQ(captionColour(one), active);
   EXPECT_EQ(captionColour(two), inactive);
 
+  // The caption's buttons: the one beside the close button maximises, the
+  // close button closes the window (and its document with it).
+  auto button = [&](CFrameWnd* child, int fromRight) {
+    RECT r{};
+    child->GetWindowRect(&r);
+    const int size = caption - 4;  // the buttons' squares, two pixels from the caption's edges
+    const POINT p{r.right - border - 2 - size / 2 - fromRight * (size + 2), r.top + border + caption / 2};
+    return static_cast<LPARAM>(MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+  };
+  ::SendMessage(one->m_hWnd, WM_NCLBUTTONDOWN, HTCAPTION, button(one, 1));
+  EXPECT_TRUE(::IsZoomed(one->m_hWnd));
+  static_cast<CMDIChildWnd*>(one)->MDIRestore();
+  ::SendMessage(one->m_hWnd, WM_NCLBUTTONDOWN, HTCAPTION, button(one, 0));
+  MSG m;
+  while (::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&m);
+  EXPECT_EQ(docTemplate->GetDocumentCount(), 1);
+  EXPECT_EQ(main->MDIGetActive(), two);
+
   static_cast<CMDIChildWnd*>(two)->MDIMaximize();
   ASSERT_TRUE(TXGetFrameInsets(two->m_hWnd, &in));
   EXPECT_EQ(in, (RECT{0, 0, 0, 0}));

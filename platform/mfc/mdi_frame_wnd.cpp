@@ -34,13 +34,22 @@ LRESULT ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
+// A document window's caption bar within its window rectangle: inside the
+// border, down to where the client area starts.
+RECT CaptionIn(const RECT& window, const RECT& insets) {
+  return RECT{window.left + insets.left, window.top + insets.right, window.right - insets.right,
+              window.top + insets.top};
+}
+
 // The look of a document window's frame (win32/gdi/paint.h).
 void PaintChildFrame(HDC dc, const RECT& window, const RECT& insets, const char* title, bool active) {
   RECT r = window;
   TXClassicStyle::PaintFrame(dc, &r, true);
-  const RECT caption{r.left, r.top, r.right, window.top + insets.top};
+  const RECT caption = CaptionIn(window, insets);
   TXClassicStyle::PaintCaption(dc, caption, TXString(title), active, true, caption.bottom - caption.top < 18);
 }
+
+bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 [[maybe_unused]] const bool g_framed = (TXSetFramePainter(PaintChildFrame), true);
 
@@ -184,8 +193,20 @@ LRESULT CMDIChildWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   // A press on the child, its frame or any window inside makes it active.
   if (msg == WM_MOUSEACTIVATE || msg == WM_NCLBUTTONDOWN) {
     MDIActivate();
-    if (msg == WM_NCLBUTTONDOWN) return 0;
-    return MA_ACTIVATE;
+    if (msg == WM_MOUSEACTIVATE) return MA_ACTIVATE;
+    // The caption's close button closes the window, the one beside it
+    // maximises it (lParam: the screen point).
+    RECT wr{}, in{};
+    if (wParam == HTCAPTION && ::GetWindowRect(m_hWnd, &wr) && TXGetFrameInsets(m_hWnd, &in)) {
+      const POINT at{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+      const RECT close = TXClassicStyle::CaptionCloseButton(CaptionIn(wr, in));
+      const int w = close.right - close.left;
+      if (Inside(close, at))
+        ::PostMessage(m_hWnd, WM_CLOSE, 0, 0);
+      else if (Inside(RECT{close.left - 2 - w, close.top, close.left - 2, close.bottom}, at))
+        MDIMaximize();
+    }
+    return 0;
   }
   if (msg == WM_DESTROY && m_pMDIFrame) {
     CMDIFrameWnd* frame = m_pMDIFrame;

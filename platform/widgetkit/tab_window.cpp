@@ -2,15 +2,69 @@
 
 #include <algorithm>
 
+#include "win32/input_state.h"
+#include "win32/message_queue.h"
 #include "win32/window.h"
 
 namespace {
 
-void RegisterTabClass() {
+TXTabWindow::Look g_look;
+
+}  // namespace
+
+void TXTabWindow::SetLook(Look look) { g_look = look; }
+
+LRESULT TXTabWindow::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* tabs = reinterpret_cast<TXTabWindow*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+  return tabs ? tabs->Handle(msg, wParam, lParam) : DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+LRESULT TXTabWindow::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+  const POINT at{static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF)};
+  auto hit = [&] { return g_look.hit ? g_look.hit(m_hWnd, *this, at) : -1; };
+  switch (msg) {
+    case WM_PAINT:
+      if (!g_look.paint) break;
+      g_look.paint(m_hWnd, *this);
+      return 0;
+    case WM_LBUTTONDOWN:
+      ClickTab(hit(), (wParam & MK_CONTROL) != 0);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      DoubleClickTab(hit());
+      return 0;
+    case WM_RBUTTONDOWN:
+      RightClickTab(hit());
+      return 0;
+    case WM_MOUSEMOVE: {
+      TRACKMOUSEEVENT track;
+      track.dwFlags = TME_LEAVE;
+      track.hwndTrack = m_hWnd;
+      (void)TrackMouseEvent(&track);
+      return 0;
+    }
+    case WM_MOUSELEAVE:
+      Notify(kMouseLeave);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProc(m_hWnd, msg, wParam, lParam);
+}
+
+void TXTabWindow::Changed() {
+  if (m_hWnd) InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+namespace {
+
+void RegisterTabClass(WNDPROC proc) {
   WNDCLASS wc;
   if (GetClassInfo(nullptr, TXTabWindow::kClassName, &wc)) return;
   wc = WNDCLASS{};
-  wc.lpfnWndProc = DefWindowProc;
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = proc;
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1));
   wc.lpszClassName = TXTabWindow::kClassName;
   (void)RegisterClass(&wc);
 }
@@ -18,14 +72,18 @@ void RegisterTabClass() {
 }  // namespace
 
 TXTabWindow::~TXTabWindow() {
-  if (m_hWnd && IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
+  if (m_hWnd && IsWindow(m_hWnd)) {
+    SetWindowLongPtr(m_hWnd, GWLP_USERDATA, 0);
+    DestroyWindow(m_hWnd);
+  }
 }
 
 bool TXTabWindow::Create(HWND parent, DWORD style, UINT id) {
   if (m_hWnd) return false;
-  RegisterTabClass();
+  RegisterTabClass(&TXTabWindow::Proc);
   m_hWnd = CreateWindowEx(0, kClassName, "", style, 0, 0, 0, kHeight, parent,
                           reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), nullptr, nullptr);
+  if (m_hWnd) SetWindowLongPtr(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   m_nId = id;
   m_dwStyle = style;
   m_bShown = (style & WS_VISIBLE) != 0;
@@ -43,6 +101,7 @@ int TXTabWindow::InsertItem(int index, const TXString& text) {
   item.text = text;
   m_items.insert(m_items.begin() + index, item);
   if (m_nCurrent >= index) ++m_nCurrent;
+  Changed();
   return index;
 }
 
@@ -53,17 +112,20 @@ bool TXTabWindow::DeleteItem(int index) {
     m_nCurrent = -1;
   else if (m_nCurrent > index)
     --m_nCurrent;
+  Changed();
   return true;
 }
 
 void TXTabWindow::DeleteAllItems() {
   m_items.clear();
   m_nCurrent = -1;
+  Changed();
 }
 
 bool TXTabWindow::SetItemText(int index, const TXString& text) {
   if (!Valid(index)) return false;
   m_items[index].text = text;
+  Changed();
   return true;
 }
 
@@ -90,6 +152,7 @@ int TXTabWindow::SetCurSel(int index) {
   for (Item& item : m_items) item.selected = false;
   m_nCurrent = Valid(index) ? index : -1;
   if (m_nCurrent >= 0) m_items[m_nCurrent].selected = true;
+  Changed();
   return previous;
 }
 
@@ -97,6 +160,7 @@ bool TXTabWindow::IsSelected(int index) const { return Valid(index) && m_items[i
 
 void TXTabWindow::SetSelected(int index, bool selected) {
   if (Valid(index) && index != m_nCurrent) m_items[index].selected = selected;
+  Changed();
 }
 
 std::vector<int> TXTabWindow::GetSelectedItems() const {

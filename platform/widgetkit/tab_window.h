@@ -93,6 +93,18 @@ class TXTabWindow {
   // Drags tab `from` before position `to`; 1104 when the order changed.
   void DragTab(int from, int to);
 
+  // The tabs on a display (widgetkit/show sets it): how they are painted
+  // and which tab lies under a point of the window (-1 none). With a look
+  // the window paints itself and its presses become the actions above
+  // (a left press a click, with Ctrl held a Ctrl click; a double click; a
+  // right press), and the pointer leaving it 1103; without one it paints
+  // nothing and takes no presses.
+  struct Look {
+    void (*paint)(HWND window, const TXTabWindow& tabs) = nullptr;
+    int (*hit)(HWND window, const TXTabWindow& tabs, POINT client) = nullptr;
+  };
+  static void SetLook(Look look);
+
  private:
   struct Item {
     TXString text;
@@ -102,6 +114,10 @@ class TXTabWindow {
   };
   bool Valid(int index) const { return index >= 0 && index < GetItemCount(); }
   void Notify(int code);
+  // What is shown changed: painted again.
+  void Changed();
+  static LRESULT Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
 
   HWND m_hWnd = nullptr;
   UINT m_nId = 0;

@@ -20,6 +20,7 @@
 #include "widgetkit/show/menu_window.h"
 #include "widgetkit/show/popup_list.h"
 #include "widgetkit/show/shown_windows.h"
+#include "widgetkit/tab_window.h"
 #include "widgetkit/widgetkit.h"
 #include "win32/gdi/gdi.h"
 #include "win32/gdi/paint.h"
@@ -765,6 +766,79 @@ TEST_F(ShowTest, AColourIsChosenFromTheBasicOnesOrByItsParts) {
     EXPECT_EQ(colour.green, c.colour.green) << c.name;
     EXPECT_EQ(colour.blue, c.colour.blue) << c.name;
   }
+}
+
+// The sheet tabs on a display: painted in the classic look, a press on a
+// tab makes it current (1100), a double click and a right press tell their
+// codes, a press beside the tabs nothing, and the pointer leaving the strip
+// 1103.
+TEST_F(ShowTest, SheetTabsArePaintedAndWorkedByThePointer) {
+  struct Target : TXTabTarget {
+    std::vector<int> codes;
+    bool OnNotify(UINT, int code) override {
+      codes.push_back(code);
+      return true;
+    }
+  } target;
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "TabHost";
+  RegisterClass(&wc);
+  HWND host = CreateWindowEx(0, "TabHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 60, nullptr, nullptr, nullptr, nullptr);
+  TXTabWindow tabs;
+  ASSERT_TRUE(tabs.Create(host, WS_CHILD | WS_VISIBLE, 9005));
+  MoveWindow(tabs.GetHwnd(), 0, 40, 300, TXTabWindow::kHeight, FALSE);
+  tabs.SetTarget(&target);
+  for (const char* name : {"Sales", "Orders", "Charts"}) tabs.InsertItem(tabs.GetItemCount(), name);
+  tabs.SetCurSel(0);
+  TXRasterSurface strip(300, TXTabWindow::kHeight);
+  strip.Clear(RGB(255, 255, 255));
+  TXSetWindowSurface(tabs.GetHwnd(), &strip);
+  auto pump = [] {
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+  };
+  pump();  // shown: it paints
+  std::vector<RECT> rects;
+  {
+    HDC dc = GetDC(tabs.GetHwnd());
+    TXDialogFontScope font(dc);
+    std::vector<TXString> titles{"Sales", "Orders", "Charts"};
+    rects = TXClassicStyle::TabRects(dc, titles, RECT{0, 0, 300, TXTabWindow::kHeight});
+    ReleaseDC(tabs.GetHwnd(), dc);
+  }
+  ASSERT_EQ(rects.size(), 3u);
+  int face = 0, ink = 0;
+  for (int y = 0; y < strip.Height(); ++y)
+    for (int x = 0; x < strip.Width(); ++x) {
+      face += strip.GetPixel(x, y) == GetSysColor(COLOR_BTNFACE);
+      ink += x >= rects[1].left && x < rects[1].right && strip.GetPixel(x, y) == GetSysColor(COLOR_BTNTEXT);
+    }
+  EXPECT_GT(face, strip.Width() * strip.Height() / 2) << "the strip in the button colour";
+  EXPECT_GT(ink, 10) << "the second tab's title";
+
+  auto centre = [&](int i) { return POINT{(rects[i].left + rects[i].right) / 2, (rects[i].top + rects[i].bottom) / 2}; };
+  TXInputDriver::Press(tabs.GetHwnd(), centre(1));
+  TXInputDriver::Release(tabs.GetHwnd(), centre(1));
+  pump();
+  EXPECT_EQ(tabs.GetCurSel(), 1);
+  TXInputDriver::DoubleClick(tabs.GetHwnd(), centre(1));
+  TXInputDriver::RightClick(tabs.GetHwnd(), centre(2));
+  pump();
+  EXPECT_EQ(tabs.GetCurSel(), 2);
+  TXInputDriver::Press(tabs.GetHwnd(), POINT{299, 10});  // beyond the tabs: nothing
+  TXInputDriver::Release(tabs.GetHwnd(), POINT{299, 10});
+  TXInputDriver::Move(tabs.GetHwnd(), centre(0));
+  TXInputDriver::Move(host, POINT{10, 10});
+  pump();
+  // A double click's first press is a click of its own, as on the system.
+  EXPECT_EQ(target.codes, (std::vector<int>{TXTabWindow::kSelChange, TXTabWindow::kSelChange, TXTabWindow::kDoubleClick,
+                                             TXTabWindow::kRightClick, TXTabWindow::kMouseLeave}));
+  TXSetWindowSurface(tabs.GetHwnd(), nullptr);
+  DestroyWindow(host);
 }
 
 }  // namespace
