@@ -231,19 +231,21 @@ TEST_F(ProgramOnDisplay, ShowsTheFirstPageAsPrintedSelectsRelayoutsAndAsksToSave
   })) << Saved(shot, "page") << Log();
 
   const int farX = at->x + (content.right - content.left) - 20, farY = at->y + (content.bottom - content.top) - 10;
-  // The sheet tabs along the bottom of the document window, in the button
-  // colour with their titles.
+  // The sheet tabs along the bottom of the document window (above the
+  // status bar), in the button colour with the five sheets' titles.
+  Picture tabs;
   ASSERT_TRUE(Eventually([&] {
-    const Picture now = Shot(main->id);
+    tabs = Shot(main->id);
     const uint32_t face = GetSysColor(COLOR_BTNFACE) & 0xFFFFFFu, text = GetSysColor(COLOR_BTNTEXT) & 0xFFFFFFu;
+    const int rows = 60, columns = 300;
     int faces = 0, inks = 0;
-    for (int y = now.height - 20; y < now.height; ++y)
-      for (int x = 0; x < now.width / 2; ++x) {
-        faces += now.At(x, y) == face;
-        inks += now.At(x, y) == text;
+    for (int y = tabs.height - rows; y < tabs.height; ++y)
+      for (int x = 0; x < columns; ++x) {
+        faces += tabs.At(x, y) == face;
+        inks += tabs.At(x, y) == text;
       }
-    return faces > now.width / 2 * 20 / 2 && inks > 30;
-  })) << "no sheet tabs";
+    return faces > rows * columns / 2 && inks > 200;
+  })) << "no sheet tabs\n" << Saved(tabs, "tabs");
 
   // Shrinking the window and growing it again lays the frame out anew:
   // the view grows back and paints the page again (before anything is

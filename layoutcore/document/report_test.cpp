@@ -259,6 +259,14 @@ TEST_F(ReportTest, SavedReportLoadsBackEqualAndUnmodified) {
   ExpectStoredFieldsEqual(*saved, loaded);
   EXPECT_EQ(loaded.GetShort1(), 0xBEEF);  // 16 bits read back zero-extended
   EXPECT_EQ(loaded.IsModified(), 0);
+  // Its first layout computes it anew and leaves it unmodified; a change
+  // laid out after that marks it.
+  (void)loaded.UpdateLayout(nullptr);  // the computation's result is not the point here
+  EXPECT_EQ(loaded.IsModified(), 0);
+  ASSERT_NE(loaded.GetFormatRoot(), nullptr);
+  loaded.GetFormatRoot()->PropagateChangeLevel(2);
+  (void)loaded.UpdateLayout(nullptr);
+  EXPECT_EQ(loaded.IsModified(), 1);
   EXPECT_EQ(loaded.GetReportSheet(), &sheet);
   EXPECT_EQ(loaded.GetDataManager(), data.DataManager());
   ASSERT_NE(loaded.GetFormatRoot(), nullptr);
