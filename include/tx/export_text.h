@@ -50,19 +50,27 @@ inline uint32_t TXNextCodePoint(std::string_view s, size_t& i) {
 
 // Appends `text` to `out`, escaped for HTML text and attribute values.
 inline void TXAppendHtmlEscaped(std::string_view text, std::string& out) {
+  size_t plain = 0;  // where the characters written as they are begin
   for (size_t i = 0; i < text.size();) {
     const char c = text[i];
-    if (static_cast<uint8_t>(c) >= 0x80) {
-      out += "&#" + std::to_string(TXNextCodePoint(text, i)) + ";";
+    const bool ascii = static_cast<uint8_t>(c) < 0x80;
+    if (ascii && c != '"' && c != '&' && c != '<' && c != '>') {
+      ++i;
       continue;
     }
-    ++i;
-    switch (c) {
-      case '"': out += "&quot;"; break;
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c; break;
+    out.append(text.data() + plain, i - plain);
+    if (!ascii) {
+      out += "&#" + std::to_string(TXNextCodePoint(text, i)) + ";";
+    } else {
+      ++i;
+      switch (c) {
+        case '"': out += "&quot;"; break;
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        default: out += "&gt;"; break;
+      }
     }
+    plain = i;
   }
+  out.append(text.data() + plain, text.size() - plain);
 }

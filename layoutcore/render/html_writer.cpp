@@ -282,16 +282,30 @@ void TXHtmlWriter::WritePage(TXItemView* view, TXReportPage* page) {
 
 void TXHtmlWriter::BeginTable(TXBlockLayout* view) {
   m_bInsideTable = 1;
+  m_tableMarkup.clear();
   m_tableBoundaries.clear();
   Votes votes;
   int32_t sum = 0;
+  // Body rows show the same cells at the same places: a cell's background
+  // is worked out once, and a boundary it already added is not looked for.
+  struct Seen {
+    TXRptColor background;
+    int32_t end = -1;
+  };
+  std::unordered_map<const TXCellFmt*, Seen> seen;
   ForEachTableCell(view, [&](TXCellFmt* cell, int, int, bool first) {
     if (first) sum = 0;
+    auto [at, added] = seen.try_emplace(cell);
+    Seen& known = at->second;
     if (m_options.colors) {
-      Vote(votes, CellBackground(cell, cell->GetCellStyle() ? *cell->GetCellStyle() : DefaultCellStyle()), 1);
+      if (added) known.background = CellBackground(cell, cell->GetCellStyle() ? *cell->GetCellStyle() : DefaultCellStyle());
+      Vote(votes, known.background, 1);
     }
     sum += std::max<int32_t>(cell->GetWidth(), 150);
-    AddBoundary(m_tableBoundaries, sum);
+    if (known.end != sum) {
+      AddBoundary(m_tableBoundaries, sum);
+      known.end = sum;
+    }
   });
   std::sort(m_tableBoundaries.begin(), m_tableBoundaries.end());
   std::string out = "<TABLE";
@@ -313,13 +327,14 @@ void TXHtmlWriter::EndTable(TXBlockLayout*) {
   out += "</TR></TABLE>\n";
   Append(out);
   m_bInsideTable = 0;
+  m_tableMarkup.clear();
 }
 
 void TXHtmlWriter::BeginRow(TXCellFmt*) { Append("<TR>\n"); }
 void TXHtmlWriter::EndRow() { Append("</TR>\n"); }
 
 void TXHtmlWriter::WriteCell(TXCellFmt* cell, const TXComputedBlock* accessor, int32_t row, int32_t column,
-                             int32_t&, TXBlockLayout*, int, int, const TXCalcContext* breakContext) {
+                             int32_t&, TXBlockLayout* view, int, int, const TXCalcContext* breakContext) {
   if (!cell) return;
   if (IsPictureCell(cell, accessor)) {
     if (m_options.pictures) {
@@ -334,16 +349,32 @@ void TXHtmlWriter::WriteCell(TXCellFmt* cell, const TXComputedBlock* accessor, i
   }
   const TXEffectiveStyle effective(cell, accessor, row, column);
   const TXCellStyle& style = effective.style ? *effective.style : DefaultCellStyle();
-  const int32_t x = cell->m_position.x, w = std::max<int32_t>(cell->GetWidth(), 150);
-  const int c = BoundaryIndex(m_tableBoundaries, x);
-  const int span = c == -1 ? BoundaryIndex(m_tableBoundaries, w) + 1 : BoundaryIndex(m_tableBoundaries, x + w) - c;
-  WriteTableData(cell, style, span, accessor, row, column, effective.result, effective.alerterStyle.get());
+  // A table cell in its own style writes the same markup on every row; an
+  // alerter's merged style is a copy made for this cell alone.
+  CellMarkup* kept = view ? &m_tableMarkup[cell] : nullptr;
+  CellMarkup* markup = kept && !effective.merged ? kept : &m_freeMarkup;
+  if (markup == &m_freeMarkup || !markup->known || markup->style != &style) {
+    const int32_t x = cell->m_position.x, w = std::max<int32_t>(cell->GetWidth(), 150);
+    const int c = BoundaryIndex(m_tableBoundaries, x);
+    const int span = c == -1 ? BoundaryIndex(m_tableBoundaries, w) + 1 : BoundaryIndex(m_tableBoundaries, x + w) - c;
+    BuildCellMarkup(cell, style, span, *markup);
+  }
+  TXString text;
+  GetCellText(cell, accessor, row, column, effective.result, effective.alerterStyle.get(), text);
+  Append(markup->open);
+  // Only a constant text carries HTML of its own; data is always escaped.
+  const bool constant = cell->GetValueCreator() && cell->GetValueCreator()->GetType() == TXValueCreator::kConstantText &&
+                        effective.result.GetVariable() == 0;
+  std::string& out = m_cell;
+  out.clear();
+  EscapeText(text.str(), constant, out);
+  out += markup->close;
+  Append(out);
 }
 
-void TXHtmlWriter::WriteTableData(TXCellFmt* cell, const TXCellStyle& style, int span,
-                                  const TXComputedBlock* accessor, int32_t row, int32_t column,
-                                  const TXAlerterItemInfo& result, const TXCellStyle* alerterStyle) {
-  std::string& out = m_cell;
+void TXHtmlWriter::BuildCellMarkup(const TXCellFmt* cell, const TXCellStyle& style, int span, CellMarkup& markup) {
+  markup.style = &style;
+  std::string& out = markup.open;
   out = "<TD";
   if (span > 1) PutNumber(out, " COLSPAN=", span);
   if (m_options.colors) {
@@ -365,8 +396,6 @@ void TXHtmlWriter::WriteTableData(TXCellFmt* cell, const TXCellStyle& style, int
     if (font.IsUnderline()) out += "<U>";
     if (font.IsStrikeOut()) out += "<STRIKE>";
   }
-  TXString text;
-  GetCellText(cell, accessor, row, column, result, alerterStyle, text);
   if (attributes || m_options.fontColor) {
     out += "<FONT";
     if (attributes) PutNumber(out, " SIZE=", SizeNumber(font.GetSize()));
@@ -386,18 +415,16 @@ void TXHtmlWriter::WriteTableData(TXCellFmt* cell, const TXCellStyle& style, int
     }
     out += ">";
   }
-  // Only a constant text carries HTML of its own; data is always escaped.
-  const bool constant = cell->GetValueCreator() && cell->GetValueCreator()->GetType() == TXValueCreator::kConstantText &&
-                        result.GetVariable() == 0;
-  EscapeText(text.str(), constant, out);
+  std::string& close = markup.close;
+  close.clear();
   if (attributes) {
-    if (font.IsBold()) out += "</B>";
-    if (font.IsItalic()) out += "</I>";
-    if (font.IsUnderline()) out += "</U>";
-    if (font.IsStrikeOut()) out += "</STRIKE>";
+    if (font.IsBold()) close += "</B>";
+    if (font.IsItalic()) close += "</I>";
+    if (font.IsUnderline()) close += "</U>";
+    if (font.IsStrikeOut()) close += "</STRIKE>";
   }
-  out += "</TD>\n";
-  Append(out);
+  close += "</TD>\n";
+  markup.known = true;
 }
 
 void TXHtmlWriter::WriteFreeCell(TXViewItem* cellView, const TXComputedBlock* accessor, int32_t row,

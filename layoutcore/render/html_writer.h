@@ -17,6 +17,8 @@
 // HTML of its own; such a text from data is escaped.
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -76,8 +78,16 @@ class TXHtmlWriter : public TXReportWriter {
   bool IsPictureCell(const TXCellFmt* cell, const TXComputedBlock* accessor) const;
   // Renders the window's view into a GIF and writes its IMG element.
   void WritePicture(class TXPictureWindow* window, int32_t width, int32_t height, const char* prefix);
-  void WriteTableData(TXCellFmt* cell, const TXCellStyle& style, int span, const TXComputedBlock* accessor,
-                      int32_t row, int32_t column, const TXAlerterItemInfo& result, const TXCellStyle* alerterStyle);
+  // What a cell writes before and after its text: the TD with its
+  // attributes, the font flags and the FONT element; their ends. The body
+  // rows of a table repeat them, so a table cell's markup is kept while its
+  // style stays the same.
+  struct CellMarkup {
+    const TXCellStyle* style = nullptr;
+    bool known = false;
+    std::string open, close;
+  };
+  void BuildCellMarkup(const TXCellFmt* cell, const TXCellStyle& style, int span, CellMarkup& markup);
   // The grid position (i, j) of the page: the item starting there with its
   // spans, covered (true with no item), or free.
   bool LookUpGrid(TXReportPage* page, int i, int j, TXViewItem** item, int* columnSpan, int* rowSpan) const;
@@ -93,6 +103,8 @@ class TXHtmlWriter : public TXReportWriter {
   TXRptColor m_bodyTextColor;
   Votes m_textVotes;
   std::string m_cell;  // the cell being written (kept for its capacity)
+  CellMarkup m_freeMarkup;  // a cell outside a table (never kept)
+  std::unordered_map<const TXCellFmt*, CellMarkup> m_tableMarkup;  // the table being written
   // The font face written last, and as written.
   bool m_faceKnown = false;
   std::string m_faceName, m_faceText;

@@ -133,8 +133,9 @@ int TXReportWriter::EntryDepth(TXBlockLayout* view, bool rows, int index) {
 }
 
 TXReportWriter::TXReportWriter(uint32_t formatTag) : m_nFormatTag(formatTag) {
-  m_buffer.reserve(kInitialBuffer);
-  m_buffer.push_back('\0');
+  m_buffer.reset(new char[kInitialBuffer]);
+  m_capacity = kInitialBuffer;
+  m_buffer[0] = '\0';
 }
 
 TXReportWriter::~TXReportWriter() = default;
@@ -142,11 +143,16 @@ TXReportWriter::~TXReportWriter() = default;
 void TXReportWriter::Append(std::string_view text) {
   const size_t need = m_cursor + text.size() + 1;
   // Steps of at least 100000 bytes, and of half the size so far beyond
-  // that, so that a large report is not copied over and over as it grows.
-  if (need > m_buffer.capacity())
-    m_buffer.reserve(std::max(need, m_buffer.capacity() + std::max(kGrowthStep, m_buffer.capacity() / 2)));
-  m_buffer.resize(std::max(m_buffer.size(), need));
-  std::memcpy(m_buffer.data() + m_cursor, text.data(), text.size());
+  // that, so that a large report is not copied over and over as it grows;
+  // the bytes past the text are left as they are until written.
+  if (need > m_capacity) {
+    const size_t capacity = std::max(need, m_capacity + std::max(kGrowthStep, m_capacity / 2));
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    std::memcpy(grown.get(), m_buffer.get(), m_cursor);
+    m_buffer = std::move(grown);
+    m_capacity = capacity;
+  }
+  std::memcpy(m_buffer.get() + m_cursor, text.data(), text.size());
   m_cursor += text.size();
   m_buffer[m_cursor] = '\0';
 }
@@ -300,12 +306,12 @@ void TXReportWriter::ForEachTableCell(
   for (size_t r = 0; r < rows.size(); ++r) {
     const TXReportZoneFmt* first = TXBlockLayout::FindZoneFormat(block, rows[r], columns[0]);
     if (!first) continue;
-    for (int line = 0; line < first->GetLineCount(0, 0); ++line) {
+    for (int line = 0, lines = first->GetLineCount(0, 0); line < lines; ++line) {
       bool isFirst = true;
       for (size_t c = 0; c < columns.size(); ++c) {
-        const TXReportZoneFmt* zone = TXBlockLayout::FindZoneFormat(block, rows[r], columns[c]);
+        const TXReportZoneFmt* zone = c == 0 ? first : TXBlockLayout::FindZoneFormat(block, rows[r], columns[c]);
         if (!zone || line >= zone->GetLineCount(0, 0)) continue;
-        for (int k = 0; k < zone->GetCellCount(0, 0, line); ++k) {
+        for (int k = 0, cells = zone->GetCellCount(0, 0, line); k < cells; ++k) {
           auto* cell = TXExactCast<TXCellFmt>(zone->GetCell(0, 0, k, line));
           if (!cell) continue;
           visit(cell, static_cast<int>(r), static_cast<int>(c), isFirst);
@@ -392,7 +398,7 @@ TXDataObject* TXReportWriter::CreateDataObject() { return new (std::nothrow) TXD
 
 TXSuccess TXReportWriter::PutOnDataObject(TXDataObject* data, int handOver) {
   if (!data) return TXSuccess::Failure();
-  std::vector<uint8_t> bytes(m_buffer.begin(), m_buffer.begin() + static_cast<std::ptrdiff_t>(m_cursor));
+  std::vector<uint8_t> bytes(m_buffer.get(), m_buffer.get() + m_cursor);
   bytes.push_back(0);
   if (!data->SetData(TagText(m_nFormatTag), std::move(bytes))) return TXSuccess::Failure();
   if (handOver && !data->SetClipboard(m_pController ? m_pController->GetWindow() : nullptr))
@@ -411,7 +417,7 @@ TXSuccess TXReportWriter::SaveToFile(const TXString& file) {
   const int fd = mkstemp(name.data());
   if (fd < 0) return TXSuccess::Failure();
   bool ok = fchmod(fd, 0644) == 0;
-  const char* p = m_buffer.data();
+  const char* p = m_buffer.get();
   size_t left = m_cursor;
   while (ok && left > 0) {
     const ssize_t n = ::write(fd, p, left);

@@ -119,7 +119,7 @@ class TXReportWriter {
   void Write(TXReportController* controller, TXItemView* root);
   void Append(std::string_view text);
   // The text written so far (without the terminating zero).
-  std::string_view GetText() const { return std::string_view(m_buffer.data(), m_cursor); }
+  std::string_view GetText() const { return std::string_view(m_buffer.get(), m_cursor); }
   uint32_t GetFormatTag() const { return m_nFormatTag; }
   // Puts the text and one zero byte on the data object under the format
   // tag; with `handOver` the object then goes to the clipboard (failure
@@ -194,7 +194,8 @@ class TXReportWriter {
   TXReportBlockFmt* m_pFormatRoot = nullptr;
   CGUIView* m_pOutputView = nullptr;
   const TXCellStyle* m_pDefaultStyle = nullptr;
-  std::vector<char> m_buffer;
+  std::unique_ptr<char[]> m_buffer;  // the text and its zero, within m_capacity bytes
+  size_t m_capacity = 0;
   size_t m_cursor = 0;
   std::vector<std::unique_ptr<TXComputedBlock>> m_pageAccessors;
   // The entries of the table being written, read once per table.

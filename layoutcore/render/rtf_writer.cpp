@@ -44,6 +44,13 @@ constexpr const char* kSideWord[] = {"\\clbrdrr", "\\clbrdrl", "\\clbrdrt", "\\c
 
 bool Present(const TXBorder* b) { return b && b->IsDefined(); }
 
+// The four edge levels (each below 256) as one key.
+uint32_t PackLevels(const int (&levels)[4]) {
+  uint32_t key = 0;
+  for (int level : levels) key = key << 8 | static_cast<uint8_t>(level);
+  return key;
+}
+
 }  // namespace
 
 // ---- Lists.
@@ -91,23 +98,32 @@ const char* TXRtfWriter::BorderWords(int code) {
 }
 
 void TXRtfWriter::EscapeText(std::string_view text, std::string& out) {
+  size_t plain = 0;  // where the characters written as they are begin
   for (size_t i = 0; i < text.size();) {
     const char c = text[i];
-    if (static_cast<uint8_t>(c) < 0x80) {
-      if (c == '\\' || c == '{' || c == '}') out += '\\';
-      out += c;
+    const bool ascii = static_cast<uint8_t>(c) < 0x80;
+    if (ascii && c != '\\' && c != '{' && c != '}') {
       ++i;
       continue;
     }
-    const uint32_t cp = TXNextCodePoint(text, i);
-    auto unit = [&out](uint32_t u) { PutWord(out, "\\u", u > 32767 ? static_cast<long long>(u) - 65536 : u, "?"); };
-    if (cp > 0xFFFF) {
-      unit(0xD800 + ((cp - 0x10000) >> 10));
-      unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    out.append(text.data() + plain, i - plain);
+    if (ascii) {
+      out += '\\';
+      out += c;
+      ++i;
     } else {
-      unit(cp);
+      const uint32_t cp = TXNextCodePoint(text, i);
+      auto unit = [&out](uint32_t u) { PutWord(out, "\\u", u > 32767 ? static_cast<long long>(u) - 65536 : u, "?"); };
+      if (cp > 0xFFFF) {
+        unit(0xD800 + ((cp - 0x10000) >> 10));
+        unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+      } else {
+        unit(cp);
+      }
     }
+    plain = i;
   }
+  out.append(text.data() + plain, text.size() - plain);
 }
 
 void TXRtfWriter::BeginStyles() {
@@ -182,37 +198,58 @@ TXRtfWriter::CellPlace TXRtfWriter::PlaceCell(const TXCellFmt* cell, TXBlockLayo
   return place;
 }
 
-const TXBorder* TXRtfWriter::ChooseBorder(const CellPlace& place, const TXCellStyle& style, int side) {
-  const TXBorderGroup* group = style.GetBorderGroup();
-  const auto sideOf = static_cast<TXBorderSide>(side);
-  if (!place.view) return group->GetPtrBorder(sideOf, 0);
-  const bool vertical = side == kTXBorderTop || side == kTXBorderBottom;
-  const bool leading = side == kTXBorderTop || side == kTXBorderLeft;
-  const int at = vertical ? place.line : place.cell;
-  const int last = vertical ? place.lastLine : place.lastCell;
-  if (leading ? at > 0 : at < last) return group->GetPtrBorder(sideOf, 0);
-  // On the zone's edge: the border of the number of section levels that
-  // open or close there (the neighbour past either end counts as depth 0).
-  const int index = vertical ? place.rowIndex : place.columnIndex;
-  const int depth = EntryDepth(place.view, vertical, index);
-  const int other = EntryDepth(place.view, vertical, leading ? index - 1 : index + 1);
-  for (int d = static_cast<uint8_t>(depth - other); d >= 0; --d)
-    if (const TXBorder* b = group->GetPtrBorder(sideOf, d)) return b;
-  return nullptr;
+const TXRtfWriter::EntryLevels& TXRtfWriter::LevelsOf(TXBlockLayout* view, bool rows, int index) {
+  // The border of the number of section levels that open or close on the
+  // edge (the neighbour past either end counts as depth 0). Every cell of a
+  // row or column shares them: worked out once per entry.
+  auto level = [&](int other) {
+    return static_cast<uint8_t>(EntryDepth(view, rows, index) - EntryDepth(view, rows, other));
+  };
+  if (index < 0) {
+    m_outsideLevels = EntryLevels{true, level(index - 1), level(index + 1)};
+    return m_outsideLevels;
+  }
+  std::vector<EntryLevels>& known = rows ? m_rowLevels : m_columnLevels;
+  if (static_cast<size_t>(index) >= known.size()) known.resize(static_cast<size_t>(index) + 1);
+  EntryLevels& entry = known[static_cast<size_t>(index)];
+  if (!entry.known) entry = EntryLevels{true, level(index - 1), level(index + 1)};
+  return entry;
 }
 
-void TXRtfWriter::WriteCell(TXCellFmt* cell, const TXComputedBlock* accessor, int32_t row, int32_t column,
-                            int32_t& running, TXBlockLayout* view, int rowIndex, int columnIndex,
-                            const TXCalcContext*) {
-  if (!cell) return;
-  const TXEffectiveStyle effective(cell, accessor, row, column);
-  const TXCellStyle& style = effective.style ? *effective.style : DefaultCellStyle();
-  std::string& out = m_cell;
+void TXRtfWriter::EdgeLevels(const CellPlace& place, int (&levels)[4]) {
+  levels[0] = levels[1] = levels[2] = levels[3] = 0;
+  if (!place.view) return;
+  // Inside its zone a side takes level 0; on the zone's edge the entry's.
+  auto of = [&](const std::vector<EntryLevels>& known, bool rows, int index) -> const EntryLevels& {
+    if (index >= 0 && static_cast<size_t>(index) < known.size() && known[static_cast<size_t>(index)].known)
+      return known[static_cast<size_t>(index)];
+    return LevelsOf(place.view, rows, index);
+  };
+  const EntryLevels& row = of(m_rowLevels, true, place.rowIndex);
+  if (place.line <= 0) levels[kTXBorderTop] = row.leading;
+  if (place.line >= place.lastLine) levels[kTXBorderBottom] = row.trailing;
+  const EntryLevels& column = of(m_columnLevels, false, place.columnIndex);
+  if (place.cell <= 0) levels[kTXBorderLeft] = column.leading;
+  if (place.cell >= place.lastCell) levels[kTXBorderRight] = column.trailing;
+}
+
+const TXBorder* TXRtfWriter::ChooseBorder(const TXCellStyle& style, int side, int level) {
+  const TXBorderGroup* group = style.GetBorderGroup();
+  const auto sideOf = static_cast<TXBorderSide>(side);
+  for (int d = level; d > 0; --d)
+    if (const TXBorder* b = group->GetPtrBorder(sideOf, d)) return b;
+  return group->GetPtrBorder(sideOf, 0);
+}
+
+void TXRtfWriter::BuildCellWords(const TXCellFmt* cell, const TXCellStyle& style, const int (&levels)[4],
+                                 int32_t start, CellWords& words) {
+  words.style = &style;
+  words.start = start;
+  words.levels = PackLevels(levels);
+  std::string& out = words.definition;
   out.clear();
-  // The cell's place in its zone is the same for its four sides.
-  const CellPlace place = PlaceCell(cell, view, rowIndex, columnIndex);
   for (TXBorderSide side : kWriteOrder) {
-    const TXBorder* b = ChooseBorder(place, style, side);
+    const TXBorder* b = ChooseBorder(style, side, levels[side]);
     if (!Present(b)) continue;
     out += kSideWord[side];
     out += BorderWords(b->GetStyle());
@@ -221,8 +258,8 @@ void TXRtfWriter::WriteCell(TXCellFmt* cell, const TXComputedBlock* accessor, in
   if (style.GetPattern() != 0)
     PutWord(out, "\\clcbpat",
             m_colors.ColorPosition(BlendPattern(style.GetPattern(), style.GetForeColor(), style.GetBackColor())) + 1);
-  running += std::max<int32_t>(cell->GetWidth(), 150);
-  PutWord(out, "\\cellx", running);
+  words.width = std::max<int32_t>(cell->GetWidth(), 150);
+  PutWord(out, "\\cellx", start + words.width);
 
   TXVariableDictionnary* dictionary = GetReport() ? GetReport()->GetVariableDictionary() : nullptr;
   switch (style.GetRealHorizontalAlignment(dictionary, cell->ResolveVariable())) {
@@ -235,15 +272,56 @@ void TXRtfWriter::WriteCell(TXCellFmt* cell, const TXComputedBlock* accessor, in
   if (font.IsItalic()) out += "\\i ";
   if (font.IsUnderline()) out += "\\ul ";
   if (font.IsStrikeOut()) out += "\\strike ";
+  words.colour = style.GetTextColor().IsAutomatic() ? 0 : m_colors.ColorPosition(style.GetTextColor()) + 1;
+  words.font.clear();
+  PutWord(words.font, "\\f", m_fonts.FontIndex(font.GetName()), " ");
+  PutWord(words.font, "\\fs", 2LL * font.GetSize(), " ");
+  words.words = words.definition;
+  PutWord(words.words, "\\cf", words.colour, " ");
+  words.words += words.font;
+  words.known = true;
+}
+
+void TXRtfWriter::WriteCell(TXCellFmt* cell, const TXComputedBlock* accessor, int32_t row, int32_t column,
+                            int32_t& running, TXBlockLayout* view, int rowIndex, int columnIndex,
+                            const TXCalcContext*) {
+  if (!cell) return;
+  const TXEffectiveStyle effective(cell, accessor, row, column);
+  const TXCellStyle& style = effective.style ? *effective.style : DefaultCellStyle();
+  // A table cell's place in its zone is the same on every row that shows it.
+  CellWords* kept = view ? &m_tableWords[cell] : nullptr;
+  CellPlace place;
+  if (kept) {
+    if (!kept->placed) {
+      kept->place = PlaceCell(cell, view, rowIndex, columnIndex);
+      kept->placed = true;
+    }
+    place = kept->place;
+    place.rowIndex = rowIndex;
+    place.columnIndex = columnIndex;
+  }
+  int levels[4];
+  EdgeLevels(place, levels);
+  const uint32_t key = PackLevels(levels);
+  // An alerter's merged style is a copy made for this cell alone.
+  CellWords* words = kept && !effective.merged ? kept : &m_freeWords;
+  if (words == &m_freeWords || !words->known || words->style != &style || words->start != running ||
+      words->levels != key)
+    BuildCellWords(cell, style, levels, running, *words);
+  running += words->width;
+
   TXString text;
   TXRptColor custom;
   GetCellText(cell, accessor, row, column, effective.result, effective.alerterStyle.get(), text, &custom);
-  int colour = 0;
-  if (custom.IsDefined()) colour = m_colors.ColorPosition(custom) + 1;
-  else if (!style.GetTextColor().IsAutomatic()) colour = m_colors.ColorPosition(style.GetTextColor()) + 1;
-  PutWord(out, "\\cf", colour, " ");
-  PutWord(out, "\\f", m_fonts.FontIndex(font.GetName()), " ");
-  PutWord(out, "\\fs", 2LL * font.GetSize(), " ");
+  std::string& out = m_cell;
+  out.clear();
+  if (custom.IsDefined()) {
+    Append(words->definition);
+    PutWord(out, "\\cf", m_colors.ColorPosition(custom) + 1, " ");
+    out += words->font;
+  } else {
+    Append(words->words);
+  }
   EscapeText(text.str(), out);
   out += "\\cell";
   Append(out);
@@ -257,7 +335,16 @@ void TXRtfWriter::WriteSpacerRow(const TXReportBlockFmt* block, TXReportZoneFmt*
   EndRow();
 }
 
+void TXRtfWriter::BeginTable(TXBlockLayout*) { ForgetTable(); }
+
+void TXRtfWriter::ForgetTable() {
+  m_tableWords.clear();
+  m_rowLevels.clear();
+  m_columnLevels.clear();
+}
+
 void TXRtfWriter::EndTable(TXBlockLayout* view) {
+  ForgetTable();
   const TXBlockFmt* block = view ? view->GetBlockFormat() : nullptr;
   TXReportZoneAltFmt* alt = block ? block->m_pZoneAlt : nullptr;
   WriteSpacerRow(dynamic_cast<const TXReportBlockFmt*>(block), alt ? alt->GetZone() : nullptr,

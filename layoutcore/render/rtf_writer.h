@@ -16,6 +16,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "layoutcore/render/report_writer.h"
@@ -57,6 +58,7 @@ class TXRtfWriter : public TXReportWriter {
   void WriteFontTable() override;
   void WriteColorTable() override;
   void EndDocument() override;
+  void BeginTable(TXBlockLayout* view) override;
   void EndTable(TXBlockLayout* view) override;
   void BeginRow(TXCellFmt* first) override;
   void EndRow() override;
@@ -82,9 +84,46 @@ class TXRtfWriter : public TXReportWriter {
     int rowIndex = 0, columnIndex = 0;
   };
   CellPlace PlaceCell(const TXCellFmt* cell, TXBlockLayout* view, int rowIndex, int columnIndex);
-  const TXBorder* ChooseBorder(const CellPlace& place, const TXCellStyle& style, int side);
+  // The border level each side of the cell takes (by TXBorderSide): 0
+  // inside its zone, else the number of section levels that open or close
+  // on that edge; the levels below it are tried in turn.
+  void EdgeLevels(const CellPlace& place, int (&levels)[4]);
+  static const TXBorder* ChooseBorder(const TXCellStyle& style, int side, int level);
+
+  // What a cell writes around its text that does not depend on its value:
+  // the definition words (borders, shading, \cellx, alignment and font
+  // flags, up to the colour), the font words after the colour, and the
+  // style's own colour number. The body rows of a table repeat them cell by
+  // cell, so a table cell's words are kept and used again while the key
+  // (style, row start, edge levels) stays the same.
+  struct CellWords {
+    const TXCellStyle* style = nullptr;
+    int32_t start = -1;
+    uint32_t levels = 0;  // the edge levels, a byte per side
+    bool known = false;   // the words are built
+    bool placed = false;  // `place` is known
+    CellPlace place;
+    int32_t width = 0;
+    int colour = 0;
+    std::string definition, font;
+    std::string words;  // definition, the style's colour and font
+  };
+  void BuildCellWords(const TXCellFmt* cell, const TXCellStyle& style, const int (&levels)[4], int32_t start,
+                      CellWords& words);
 
   TXRtfFontList m_fonts;
   TXColorList m_colors;
   std::string m_cell;  // the cell being written (kept for its capacity)
+  CellWords m_freeWords;  // a cell outside a table (never kept)
+  // The table being written: its cells' words, the edge levels of its row
+  // and column entries (by entry index).
+  struct EntryLevels {
+    bool known = false;
+    int leading = 0, trailing = 0;
+  };
+  const EntryLevels& LevelsOf(TXBlockLayout* view, bool rows, int index);
+  void ForgetTable();
+  EntryLevels m_outsideLevels;
+  std::unordered_map<const TXCellFmt*, CellWords> m_tableWords;
+  std::vector<EntryLevels> m_rowLevels, m_columnLevels;
 };
