@@ -103,10 +103,13 @@ void TXReportCanvas::Paint(const RECT& clip) {
     }
   }
   (void)m_pTool->Draw(&GetView(), clip);  // a report that owes its layout draws nothing yet
-  // A new extent (the report laid out again) moves the host's scroll thumbs.
+  // A new extent (the report laid out again) or zoom moves the host's
+  // scroll thumbs.
   const SIZE extent = GetView().GetScrollSize();
-  if (extent.cx != m_shownExtent.cx || extent.cy != m_shownExtent.cy) {
+  const int zoom = GetView().GetZoom();
+  if (extent.cx != m_shownExtent.cx || extent.cy != m_shownExtent.cy || zoom != m_nShownZoom) {
     m_shownExtent = extent;
+    m_nShownZoom = zoom;
     if (auto* view = dynamic_cast<CGUIUserView*>(CWnd::FromHandle(GetHost()))) view->UpdateScrollBars();
   }
 }

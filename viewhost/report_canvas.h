@@ -122,7 +122,8 @@ class TXReportCanvas : public TXCanvasWindow {
   _TXUserDocView* m_pDocView = nullptr;
   TXReportViewController* m_pTool = nullptr;
   TXReportInterface* m_pToolReport = nullptr;
-  SIZE m_shownExtent{0, 0};  // the extent the host's scroll bars were last given
+  SIZE m_shownExtent{0, 0};  // the extent and zoom the host's scroll bars were last given
+  int m_nShownZoom = 0;
   HWND m_hHost = nullptr;
   bool m_bDeferred = false;
   std::vector<int> m_printSheets;

@@ -106,11 +106,18 @@ LRESULT TXCanvasWindow::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       // there; otherwise the paint context is lent for the paint.
       const bool lent = dc && !m_view.GetDC();
       if (dc) {
-        if (lent) m_view.AttachDC(dc);
+        // The part to paint in the report's coordinates (taken before a lent
+        // context is scrolled).
         RECT clip = ps.rcPaint;
         m_view.DeviceToLogical(&clip);
         const POINT scroll = m_view.GetScrollPosition();
         clip.left += scroll.x, clip.right += scroll.x, clip.top += scroll.y, clip.bottom += scroll.y;
+        if (lent) {
+          // What is drawn at the scroll position shows at the window's corner.
+          const POINT scrolled = m_view.GetScrollOffsetInPixels();
+          (void)OffsetViewportOrgEx(dc, -scrolled.x, -scrolled.y, nullptr);
+          m_view.AttachDC(dc);
+        }
         Paint(clip);
         if (lent) m_view.DetachDC();
         EndPaint(m_hWnd, &ps);

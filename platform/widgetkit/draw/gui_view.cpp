@@ -74,6 +74,15 @@ bool CGUIView::AttachDC(HDC dc) {
   return true;
 }
 
+POINT CGUIView::GetScrollOffsetInPixels() const {
+  POINT at = m_scrollPosition;
+  if (m_bTwips) {
+    at.x = static_cast<LONG>(int64_t{at.x} * EffectiveDpi(m_dpiX) * m_nZoom / 144000);
+    at.y = static_cast<LONG>(int64_t{at.y} * EffectiveDpi(m_dpiY) * m_nZoom / 144000);
+  }
+  return at;
+}
+
 bool CGUIView::BeginDrawing() {
   if (m_nDrawing++ > 0) return true;
   if (m_dc) return true;
@@ -81,6 +90,9 @@ bool CGUIView::BeginDrawing() {
     m_nDrawing = 0;
     return false;
   }
+  // The window shows the report from its scroll position.
+  const POINT scrolled = GetScrollOffsetInPixels();
+  (void)OffsetViewportOrgEx(m_windowDC, -scrolled.x, -scrolled.y, nullptr);
   Bind(m_windowDC, false);
   return true;
 }
@@ -98,9 +110,19 @@ void CGUIView::Invalidate(const RECT* rect) {
     InvalidateRect(m_window, nullptr, FALSE);
     return;
   }
-  RECT r = *rect;
-  LogicalToDevice(&r);
+  const RECT r = WindowRectOf(*rect);
   InvalidateRect(m_window, &r, FALSE);
+}
+
+RECT CGUIView::WindowRectOf(const RECT& logical) const {
+  RECT r = logical;
+  LogicalToDevice(&r);
+  // Without a context the mapping knows nothing of the window's scroll.
+  if (!m_dc) {
+    const POINT scrolled = GetScrollOffsetInPixels();
+    r = RECT{r.left - scrolled.x, r.top - scrolled.y, r.right - scrolled.x, r.bottom - scrolled.y};
+  }
+  return r;
 }
 
 void CGUIView::Update() {
@@ -109,8 +131,7 @@ void CGUIView::Update() {
 
 void CGUIView::InvalidateNow(const RECT& rect) {
   if (!m_window) return;
-  RECT r = rect;
-  LogicalToDevice(&r);
+  const RECT r = WindowRectOf(rect);
   InvalidateRect(m_window, &r, TRUE);
   UpdateWindow(m_window);
 }

@@ -232,6 +232,12 @@ class CGUIView {
   SIZE GetScrollSteps() const { return m_scrollStep; }
   void ScrollTo(POINT position) { m_scrollPosition = position; }
   POINT GetScrollPosition() const { return m_scrollPosition; }
+  // The scroll position in device pixels: where a context of the view's
+  // window starts its viewport (minus this), so that what is drawn at the
+  // scroll position shows at the window's corner.
+  POINT GetScrollOffsetInPixels() const;
+  // A logical rectangle in the window's pixels (its scroll taken off).
+  RECT WindowRectOf(const RECT& logical) const;
 
  private:
   struct State {

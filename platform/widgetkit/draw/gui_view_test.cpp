@@ -231,13 +231,18 @@ namespace {
 
 LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 
-TEST_F(GuiViewTest, DrawingOutsideAPaintGoesToTheWindowsSurface) {
+// A fresh layer with one plain 200 x 100 window.
+HWND PlainWindow() {
   TXWin32::ResetForTests();
   WNDCLASS wc;
   wc.lpfnWndProc = PlainProc;
   wc.lpszClassName = "GuiViewCanvas";
   RegisterClass(&wc);
-  HWND window = CreateWindowEx(0, "GuiViewCanvas", "", 0, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  return CreateWindowEx(0, "GuiViewCanvas", "", 0, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+}
+
+TEST_F(GuiViewTest, DrawingOutsideAPaintGoesToTheWindowsSurface) {
+  HWND window = PlainWindow();
   ASSERT_TRUE(window);
   TXRasterSurface page(200, 100, 96);
   TXSetWindowSurface(window, &page);
@@ -262,6 +267,35 @@ TEST_F(GuiViewTest, DrawingOutsideAPaintGoesToTheWindowsSurface) {
     EXPECT_EQ(dirty, (RECT{10, 10, 20, 20}));
     view.Update();
     EXPECT_FALSE(GetUpdateRect(window, &dirty, FALSE));  // repainted
+  }
+  TXSetWindowSurface(window, nullptr);
+  DestroyWindow(window);
+  TXWin32::ResetForTests();
+}
+
+// A scrolled window shows the report from its scroll position: what is
+// drawn outside a paint lands there, and an invalidation marks the pixels
+// that show the rectangle.
+TEST_F(GuiViewTest, AScrolledWindowShowsTheReportFromItsScrollPosition) {
+  HWND window = PlainWindow();
+  ASSERT_TRUE(window);
+  TXRasterSurface page(200, 100, 96);
+  TXSetWindowSurface(window, &page);
+  {
+    CGUIView view;
+    view.SetWindow(window);
+    view.ScrollTo(POINT{1500, 750});  // 100 and 50 pixels at 96 dpi
+    EXPECT_EQ(view.GetScrollOffsetInPixels().x, 100);
+    ASSERT_TRUE(view.BeginDrawing());
+    view.SetPattern(2);
+    view.FillRect(RECT{1650, 900, 1800, 1050});
+    view.EndDrawing();
+    EXPECT_EQ(TXInkBounds(page), (RECT{10, 10, 20, 20}));
+    RECT dirty;
+    const RECT logical{1650, 900, 1800, 1050};
+    view.Invalidate(&logical);
+    ASSERT_TRUE(GetUpdateRect(window, &dirty, FALSE));
+    EXPECT_EQ(dirty, (RECT{10, 10, 20, 20}));
   }
   TXSetWindowSurface(window, nullptr);
   DestroyWindow(window);

@@ -12,6 +12,7 @@
 #include "widgetkit/show/popup_list.h"
 #include "widgetkit/show/shown_windows.h"
 #include "win32/gdi/gdi.h"
+#include "win32/message_queue.h"
 
 TX_IMPLEMENT_DYNAMIC(TXComboBoxMaker, TXFirst)
 
@@ -62,6 +63,11 @@ TXBarComboBox::~TXBarComboBox() {
 void TXBarComboBox::Choose(int index) {
   if (SetCurSel(index) < 0) return;
   if (m_pHelper) m_pHelper->OnChoice(index);
+  // The box's command goes out as a button's does: its bar hands it to the
+  // frame (the zoom box's value becomes the zoom, the font box's the font).
+  if (m_hWnd)
+    if (HWND bar = ::GetParent(m_hWnd)) ::SendMessage(bar, WM_COMMAND, static_cast<WPARAM>(::GetDlgCtrlID(m_hWnd)),
+                                                      reinterpret_cast<LPARAM>(m_hWnd));
 }
 
 LRESULT TXBarComboBox::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {

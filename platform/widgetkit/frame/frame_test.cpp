@@ -233,12 +233,18 @@ class CommandFrame : public TXMainFrameWnd {
   std::vector<UINT> commands;
 };
 
-TEST_F(FrameTest, ABarIsPaintedAndItsButtonsSendTheirCommands) {
-  auto* owner = new CommandFrame;
-  ASSERT_TRUE(owner->CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 600, 400}, nullptr, 0));
-  TXToolBar bar;
-  ASSERT_TRUE(bar.CreateBar(owner, WS_CHILD | WS_VISIBLE | CBRS_TOP, 59392));
+// A frame of its own with a bar of resource 1 in it.
+void MakeOwnedBar(CommandFrame** owner, TXToolBar& bar) {
+  *owner = new CommandFrame;
+  ASSERT_TRUE((*owner)->CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 600, 400}, nullptr, 0));
+  ASSERT_TRUE(bar.CreateBar(*owner, WS_CHILD | WS_VISIBLE | CBRS_TOP, 59392));
   ASSERT_TRUE(bar.LoadButtons(1));
+}
+
+TEST_F(FrameTest, ABarIsPaintedAndItsButtonsSendTheirCommands) {
+  CommandFrame* owner = nullptr;
+  TXToolBar bar;
+  ASSERT_NO_FATAL_FAILURE(MakeOwnedBar(&owner, bar));
   ::MoveWindow(bar.m_hWnd, 0, 0, 200, 26, FALSE);  // as the frame's layout places it
   TXRasterSurface surface(200, 26);
   TXSetWindowSurface(bar.m_hWnd, &surface);
@@ -300,6 +306,21 @@ TEST_F(FrameTest, ABarComboBoxShowsItsChoiceAndDropsItsList) {
   TXShownWindows::ResetForTests();
   TXSetWindowSurface(zoom->m_hWnd, nullptr);
   bar.DestroyWindow();
+}
+
+// A choice in a bar's combo box sends the box's command to the frame, as
+// a button does.
+TEST_F(FrameTest, AChoiceInABarComboBoxSendsItsCommand) {
+  CommandFrame* owner = nullptr;
+  TXToolBar bar;
+  ASSERT_NO_FATAL_FAILURE(MakeOwnedBar(&owner, bar));
+  auto* zoom = dynamic_cast<TXBarComboBox*>(bar.GetItemWindow(3));
+  ASSERT_NE(zoom, nullptr);
+  SendMessage(zoom->m_hWnd, WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(owner->commands, (std::vector<UINT>{static_cast<UINT>(kTXZoomBoxControl)}));
+  EXPECT_EQ(TXBarControls::Find(kTXZoomBoxControl)->GetValue(), 25) << "the value the command reads";
+  bar.DestroyWindow();
+  owner->DestroyWindow();
 }
 
 TEST_F(FrameTest, FontsComeFromTheSystemAndDialogsFromTheUserAgent) {

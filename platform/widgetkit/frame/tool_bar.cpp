@@ -310,6 +310,10 @@ LRESULT TXToolBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
       TXShownWindows::Paint(m_hWnd, [this](HDC dc) { Paint(dc); });
       return 0;
+    case WM_COMMAND:
+      // A control of the bar (a combo box) sends its command on to the frame.
+      if (lParam) return ::SendMessage(::GetParent(m_hWnd), WM_COMMAND, wParam & 0xFFFF, 0);
+      break;
     case WM_LBUTTONDOWN: {
       const int i = ItemAt(TXShownWindows::PointOf(lParam));
       if (i < 0 || GetItemID(i) == kTXBarSeparator || m_items[static_cast<size_t>(i)].made) return 0;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "widgetkit/draw/image_list.h"
 #include "widgetkit/tree_items.h"
 #include "win32/system.h"
 
@@ -322,12 +323,38 @@ void PaintGroup(HDC dc, const TXControl& c, const RECT& rect) {
                        Sys(COLOR_BTNTEXT));
 }
 
+// The bitmap a library registered for the id, centred in the box (a
+// pressed button's one pixel down and right) and clipped to it; nothing
+// for an id nobody registered.
+void DrawRegisteredPicture(HDC dc, int id, const RECT& box, bool pressed) {
+  HBITMAP bitmap = id > 0 && id <= 0xFFFF ? TXBitmapResources::Load(static_cast<uint16_t>(id)) : nullptr;
+  if (!bitmap) return;
+  std::vector<uint32_t> pixels;
+  int w = 0, h = 0;
+  const bool read = TXGetBitmapPixels(bitmap, &pixels, &w, &h);
+  DeleteObject(bitmap);
+  if (!read || w <= 0 || h <= 0) return;
+  const int shift = pressed ? 1 : 0;
+  const int x = (box.left + box.right - w) / 2 + shift, y = (box.top + box.bottom - h) / 2 + shift;
+  BITMAPINFO bi{};
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biBitCount = 32;
+  SaveDC(dc);
+  IntersectClipRect(dc, box.left, box.top, box.right, box.bottom);
+  SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0, static_cast<UINT>(h),
+                    pixels.data(), &bi, DIB_RGB_COLORS);
+  RestoreDC(dc, -1);
+}
+
 void PaintPicture(HDC dc, const TXControl& c, const RECT& rect, const TXControlLook& look) {
   // A latching picture button shows pressed while it is down; a plain
   // picture (an owner-drawn host without its drawing) shows a sunken frame.
   RECT r = rect;
+  const bool pressed = c.GetCheck() != 0 || look.pressed;
   if (c.GetPictureId() != 0 || c.GetCheck() != 0) {
-    PaintButtonFace(dc, r, c.GetCheck() != 0 || look.pressed, false, false);
+    PaintButtonFace(dc, r, pressed, false, false);
+    DrawRegisteredPicture(dc, c.GetPictureId(), Inset(rect, 3, 3), pressed);
   } else {
     TXClassicStyle::DrawEdge(dc, &r, TXClassicStyle::Edge::Sunken);
     TXClassicStyle::Fill(dc, r, Sys(COLOR_BTNFACE));

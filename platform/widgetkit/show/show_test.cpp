@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "widgetkit/color_chooser.h"
+#include "widgetkit/draw/image_list.h"
 #include "widgetkit/show/classic_style.h"
 #include "widgetkit/show/dialog_window.h"
 #include "widgetkit/show/shown_front_end.h"
@@ -143,6 +144,38 @@ int CountColour(TXRasterSurface& s, const RECT& r, COLORREF c) {
   for (int y = r.top; y < r.bottom; ++y)
     for (int x = r.left; x < r.right; ++x) n += s.GetPixel(x, y) == c;
   return n;
+}
+
+// A picture button shows the bitmap its library registered for its id,
+// centred on the button face (a pressed one a pixel down and right); an id
+// nobody registered leaves the face bare.
+TEST(ClassicStyleTest, APictureButtonShowsItsRegisteredBitmap) {
+  TXBitmapResources::Register(65001, 10, 6, [](CGUIView& v) {
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT all{0, 0, 10, 6};
+    FillRect(v.GetDC(), &all, red);
+    DeleteObject(red);
+  });
+  const struct {
+    int id;
+    int check;
+    int reds;
+    POINT corner;  // the picture's top left
+  } cases[] = {{65001, 0, 60, {15, 12}}, {65001, 1, 60, {16, 13}}, {65002, 0, 0, {}}};
+  for (const auto& c : cases) {
+    TXRasterSurface surface(40, 30);
+    HDC dc = TXCreateSurfaceDC(&surface);
+    TXControl button(1, TXControlKind::Picture);
+    button.SetPictureId(c.id);
+    (void)button.SetCheck(c.check);
+    TXClassicStyle::PaintControl(dc, button, RECT{0, 0, 40, 30}, TXControlLook{});
+    DeleteDC(dc);
+    EXPECT_EQ(CountColour(surface, RECT{0, 0, 40, 30}, RGB(255, 0, 0)), c.reds) << c.id << " " << c.check;
+    if (c.reds) {
+      EXPECT_EQ(surface.GetPixel(c.corner.x, c.corner.y), RGB(255, 0, 0)) << c.check;
+      EXPECT_NE(surface.GetPixel(c.corner.x - 1, c.corner.y - 1), RGB(255, 0, 0)) << c.check;
+    }
+  }
 }
 
 TEST_F(ShowTest, WithoutADisplayNothingIsShown) {
