@@ -336,7 +336,21 @@ void TXHtmlWriter::EndRow() { Append("</TR>\n"); }
 void TXHtmlWriter::WriteCell(TXCellFmt* cell, const TXComputedBlock* accessor, int32_t row, int32_t column,
                              int32_t&, TXBlockLayout* view, int, int, const TXCalcContext* breakContext) {
   if (!cell) return;
-  if (IsPictureCell(cell, accessor)) {
+  // A table cell's markup, and whether it shows a picture, are the same on
+  // every row that shows it.
+  CellMarkup* kept = view ? &m_tableMarkup[cell] : nullptr;
+  bool picture;
+  if (kept && kept->pictureKnown && kept->pictureAccessor == accessor) {
+    picture = kept->picture;
+  } else {
+    picture = IsPictureCell(cell, accessor);
+    if (kept) {
+      kept->pictureKnown = true;
+      kept->pictureAccessor = accessor;
+      kept->picture = picture;
+    }
+  }
+  if (picture) {
     if (m_options.pictures) {
       Append("<TD>");
       TXCellPictureWindow window(cell, accessor, row, column, breakContext);
@@ -349,9 +363,7 @@ void TXHtmlWriter::WriteCell(TXCellFmt* cell, const TXComputedBlock* accessor, i
   }
   const TXEffectiveStyle effective(cell, accessor, row, column);
   const TXCellStyle& style = effective.style ? *effective.style : DefaultCellStyle();
-  // A table cell in its own style writes the same markup on every row; an
-  // alerter's merged style is a copy made for this cell alone.
-  CellMarkup* kept = view ? &m_tableMarkup[cell] : nullptr;
+  // An alerter's merged style is a copy made for this cell alone.
   CellMarkup* markup = kept && !effective.merged ? kept : &m_freeMarkup;
   if (markup == &m_freeMarkup || !markup->known || markup->style != &style) {
     const int32_t x = cell->m_position.x, w = std::max<int32_t>(cell->GetWidth(), 150);

@@ -86,6 +86,8 @@ class TXHtmlWriter : public TXReportWriter {
     const TXCellStyle* style = nullptr;
     bool known = false;
     std::string open, close;
+    bool pictureKnown = false, picture = false;  // for pictureAccessor
+    const TXComputedBlock* pictureAccessor = nullptr;
   };
   void BuildCellMarkup(const TXCellFmt* cell, const TXCellStyle& style, int span, CellMarkup& markup);
   // The grid position (i, j) of the page: the item starting there with its
