@@ -160,6 +160,17 @@ struct ConversionTest : ::testing::Test {
     TXReportZoneFmt* zone = report ? report->GetFormatRoot()->GetBodyZone() : nullptr;
     return zone ? dynamic_cast<TXReportBlockFmt*>(zone->GetCell(0, 0, 0, 0)) : nullptr;
   }
+  // A report of one body line showing Region, Product and Revenue.
+  static tx31w::Report RegionProductRevenue() {
+    tx31w::Report r;
+    r.variables = {{"Region"}, {"Product"}, {"Revenue"}};
+    tx31w::Cell region, product, revenue;
+    region.variable = 0;
+    product.variable = 1;
+    revenue.variable = 2;
+    r.zones = {{region, product, revenue}};
+    return r;
+  }
   static tx31w::Usage BreakOn(const char* name) {
     tx31w::Usage u;
     u.name = name;
@@ -420,13 +431,7 @@ TEST_F(ConversionTest, InListFiltersKeepTheirValues) {
       {"numbers of a text column match nothing", 1, {"12"}, {}, {"North\t", "South\t"}},
   };
   for (const auto& c : cases) {
-    tx31w::Report r;
-    r.variables = {{"Region"}, {"Product"}, {"Revenue"}};
-    tx31w::Cell region, product, revenue;
-    region.variable = 0;
-    product.variable = 1;
-    revenue.variable = 2;
-    r.zones = {{region, product, revenue}};
+    tx31w::Report r = RegionProductRevenue();
     tx31w::Usage byRegion;
     byRegion.name = "Region";
     byRegion.filterValues = c.values;
@@ -489,14 +494,8 @@ TEST_F(ConversionTest, CaptionRequestsGiveTheirLines) {
 // A body cell that carries a break shows once per group, first in the
 // break's header line; the other cells stay the body's columns.
 TEST_F(ConversionTest, BodyCellsOfABreakGoToItsHeader) {
-  tx31w::Report r;
-  r.variables = {{"Region"}, {"Product"}, {"Revenue"}};
-  tx31w::Cell region, product, revenue;
-  region.variable = 0;
-  region.breakIndex = 1;
-  product.variable = 1;
-  revenue.variable = 2;
-  r.zones = {{region, product, revenue}};
+  tx31w::Report r = RegionProductRevenue();
+  r.zones[0][0].breakIndex = 1;
   r.breakDefinitions = {{true, false, 1, 0}};
   r.usages = {BreakOn("Region")};
   TXDocEngine* made = ConvertWithReport(r);
@@ -513,13 +512,7 @@ TEST_F(ConversionTest, BodyCellsOfABreakGoToItsHeader) {
 // first column alone), with or without a break, and stays so once saved.
 TEST_F(ConversionTest, TablesWithoutTitleCellsHaveNoTitles) {
   for (const bool withBreak : {false, true}) {
-    tx31w::Report r;
-    r.variables = {{"Region"}, {"Product"}, {"Revenue"}};
-    tx31w::Cell region, product, revenue;
-    region.variable = 0;
-    product.variable = 1;
-    revenue.variable = 2;
-    r.zones = {{region, product, revenue}};
+    tx31w::Report r = RegionProductRevenue();
     if (withBreak) r.usages = {BreakOn("Region")};
     TXDocEngine* made = ConvertWithReport(r);
     ASSERT_NE(made, nullptr) << ::testing::PrintToString(BoxIds());
