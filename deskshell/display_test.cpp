@@ -312,10 +312,11 @@ TEST_F(ProgramOnDisplay, ShowsTheFirstPageAsPrintedSelectsRelayoutsAndAsksToSave
     return !popup() && !SameBlock(cut, cell.x - 30, cell.y - 8, selected, cell.x - 30, cell.y - 8, 60, 16);
   })) << Saved(cut, "cut");
 
-  // The window manager's close asks whether to save the changed document
-  // in a message box of its own, once. Escape keeps the program and its
-  // document open; closed again and answered No, the program ends, leaves
-  // no window behind and the file as it was.
+  // File > Exit on the menu bar, and the window manager's close, ask
+  // whether to save the changed document in a message box of its own,
+  // once. Escape keeps the program and its document open; closed again and
+  // answered No, the program ends, leaves no window behind and the file as
+  // it was.
   auto bytes = [this] {
     std::ifstream in(Document(), std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), {});
@@ -334,8 +335,17 @@ TEST_F(ProgramOnDisplay, ShowsTheFirstPageAsPrintedSelectsRelayoutsAndAsksToSave
       return b.width > 4 && b.At(2, 2) == (GetSysColor(COLOR_BTNFACE) & 0xFFFFFFu);
     });
   };
-  RequestClose(main->id);
-  ASSERT_TRUE(asked()) << "no question was asked\n" << Log();
+  Xdotool("mousemove --window " + std::to_string(main->id) + " 12 10 click 1");  // the menu bar's "File"
+  std::optional<TXXWindowInfo> fileMenu;
+  ASSERT_TRUE(Eventually([&] {
+    for (const TXXWindowInfo& w : TXXListWindows(m_server.Display()))
+      if (w.mapped && w.overrideRedirect) fileMenu = w;
+    return fileMenu.has_value();
+  })) << "the File menu did not open\n" << Saved(Shot(main->id), "menubar");
+  // Exit is the menu's last entry.
+  Xdotool("mousemove " + std::to_string(fileMenu->x + 20) + " " +
+          std::to_string(fileMenu->y + fileMenu->height - 8) + " click 1");
+  ASSERT_TRUE(asked()) << "File > Exit asked no question\n" << Log();
   Xdotool("key Escape");
   ASSERT_TRUE(Eventually([&] { return !box().has_value(); }));
   EXPECT_EQ(Ended(1), -1000) << "Escape cancels the close";
@@ -502,11 +512,11 @@ TEST_F(ProgramEditsOnDisplay, ACellsMenuOpensTheFormatSheetAndItsCancelButtonClo
 
 TEST_F(ProgramEditsOnDisplay, TypingInTheFormulaBarAndEnterChangesTheSelectedCell) {
   ASSERT_NO_FATAL_FAILURE(StartAndFindPage());
-  // The bars' menu from a right click on the tool bar; F shows the formula
-  // bar, and the view moves down below it.
+  // The bars' menu from a right click on the tool bar (below the menu
+  // bar); F shows the formula bar, and the view moves down below it.
   const POINT firstTop = at;
   const std::set<unsigned long> before = Listed();
-  Click(POINT{12, 12}, 3);
+  Click(POINT{12, 32}, 3);
   ASSERT_TRUE(NewWindow(before, [](const TXXWindowInfo& w) { return w.overrideRedirect && w.height > 50; }))
       << "no bars' menu" << Log();
   Xdotool("type f");

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "appframe/command.h"
 #include "deskshell/formula_bar.h"
 #include "deskshell/preferences_holder.h"
 #include "deskshell/user_app.h"
@@ -125,6 +126,7 @@ int CGUIUserMainFrame::OnCreate(CREATESTRUCT* cs) {
   if (TXMainFrameWnd::OnCreate(cs) == -1) return -1;
   SetCreatingFrame(this);
   (void)SetUpFrame();
+  CreateMenuRow();
   CreateToolBars();
   CreateFormulaBar();
   LoadToolBarState();
@@ -134,6 +136,23 @@ int CGUIUserMainFrame::OnCreate(CREATESTRUCT* cs) {
       prefs->SetWidgetOption(TXWidgetSettings::GetDisplayOption() == 1 ? 1 : 0);
   SetCreatingFrame(nullptr);
   return 0;
+}
+
+void CGUIUserMainFrame::CreateMenuRow() {
+  // The class library's own file commands, routed as the bars' buttons are.
+  const struct {
+    UINT id;
+    const char* text;
+  } file[] = {{kTXCmdFileOpen, "&Open...\tCtrl+O"}, {kTXCmdFileClose, "&Close"}, {57603, "&Save\tCtrl+S"},
+              {57604, "Save &As..."}, {57607, "&Print...\tCtrl+P"}, {0, nullptr}, {kTXCmdAppExit, "E&xit"}};
+  for (const auto& item : file)
+    if (item.text)
+      m_fileMenu.AppendItem(item.id, item.text);
+    else
+      m_fileMenu.AppendSeparator();
+  auto row = std::make_unique<TXMenuRow>();
+  row->AddMenu("&File", &m_fileMenu);
+  if (row->Create(this)) m_pMenuRow = std::move(row);  // a row that cannot be made is simply missing
 }
 
 void CGUIUserMainFrame::CreateToolBars() {
@@ -339,6 +358,13 @@ void CGUIUserMainFrame::OnActivate(bool active) {
 
 LRESULT CGUIUserMainFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
+    case WM_COMMAND:
+      // Exit closes the frame, which asks each changed document first.
+      if (LOWORD(wParam) == kTXCmdAppExit) {
+        ::PostMessage(m_hWnd, WM_CLOSE, 0, 0);
+        return 0;
+      }
+      break;
     case WM_DESTROY:
       if (TXUserAppEngine* engine = UserEngine()) engine->DeleteScriptToolTips();
       break;

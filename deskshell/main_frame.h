@@ -19,9 +19,12 @@
 //   formula bar 59399      top or bottom     top, hidden
 
 #include <cstdint>
+#include <memory>
 
 #include "mfc/control_bar.h"
 #include "widgetkit/frame/bar_manager.h"
+#include "widgetkit/frame/menu_row.h"
+#include "widgetkit/popup_menu.h"
 
 class TXFormulaEdit;
 
@@ -53,6 +56,7 @@ class CGUIUserMainFrame : public TXMainFrameWnd {
   BOOL OnUpdateCommand(CCmdUI* ui) override;
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
+  void CreateMenuRow();
   void CreateToolBars();
   void DestroyToolBars();
   void ArrangeToolBars();
@@ -65,6 +69,7 @@ class CGUIUserMainFrame : public TXMainFrameWnd {
 
   TXBarManager* GetBarManager() const { return m_pBarManager; }
   TXFormulaEdit* GetFormulaBar() const { return m_pFormulaBar; }
+  TXMenuRow* GetMenuRow() const { return m_pMenuRow.get(); }
   int GetUserMoveState() const { return m_nUserMoveState; }
 
   // In each dock's id list, a second row mark right after another cuts the
@@ -81,6 +86,9 @@ class CGUIUserMainFrame : public TXMainFrameWnd {
 
   TXFormulaEdit* m_pFormulaBar = nullptr;
   TXBarManager* m_pBarManager = nullptr;
+  // The menu bar's File menu, and the row that shows it.
+  TXPopupMenu m_fileMenu{8500};
+  std::unique_ptr<TXMenuRow> m_pMenuRow;
   int m_nUserMoveState = 0;
   int m_lastExtent[2] = {0, 0};
 };

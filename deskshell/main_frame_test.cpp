@@ -80,9 +80,16 @@ TEST_F(MainFrameTest, TheBarsTakeTheTablesPlacesAndTheSavedLayoutComesBack) {
     bool visible;
   } bars[] = {{59392, true}, {59395, false}, {59396, false}, {59397, false}, {59398, false}, {59399, false}};
   for (const auto& b : bars) EXPECT_EQ(Visible(frame, b.id), b.visible) << b.id;
-  RECT main{};
+  // The menu bar spans the top; the docked bars begin below it.
+  RECT client{}, row{}, main{};
+  ::GetClientRect(frame->m_hWnd, &client);
+  ASSERT_NE(frame->GetMenuRow(), nullptr);
+  ::GetWindowRect(frame->GetMenuRow()->m_hWnd, &row);
+  EXPECT_EQ(row.top, 0);
+  EXPECT_EQ(row.bottom, TXMenuRow::kHeight);
+  EXPECT_EQ(row.right - row.left, client.right);
   ::GetWindowRect(frame->GetControlBar(59392)->m_hWnd, &main);
-  EXPECT_EQ(main.top, 0);
+  EXPECT_EQ(main.top, row.bottom);
   EXPECT_EQ(main.left, 0);
   EXPECT_GT(main.right, 0);
   CDockState saved;

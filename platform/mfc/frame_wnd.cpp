@@ -108,12 +108,21 @@ void CFrameWnd::InitialUpdateFrame(CDocument* doc, BOOL makeVisible) {
 }
 
 void CFrameWnd::RecalcLayout(BOOL) {
-  if (!m_pDocking || !m_hWnd) {
-    RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST);
-    return;
-  }
+  if (!m_hWnd) return;
   RECT area{};
   GetClientRect(&area);
+  HWND row = ::GetDlgItem(m_hWnd, static_cast<int>(AFX_IDW_MENUBAR));
+  if (row && (::GetWindowLongPtr(row, GWL_STYLE) & WS_VISIBLE)) {
+    RECT r{};
+    ::GetWindowRect(row, &r);
+    const int height = std::min<int>(r.bottom - r.top, area.bottom - area.top);
+    ::MoveWindow(row, area.left, area.top, area.right - area.left, height, TRUE);
+    area.top += height;
+  }
+  if (!m_pDocking) {
+    RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposDefault, nullptr, &area);
+    return;
+  }
   HDWP batch = ::BeginDeferWindowPos(8);
   m_pDocking->Layout(area, batch);
   if (batch) ::EndDeferWindowPos(batch);

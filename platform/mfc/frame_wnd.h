@@ -37,6 +37,8 @@ inline constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
 // The first pane of a frame's client (splitter panes count from it).
 inline constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
 inline constexpr UINT AFX_IDW_PANE_LAST = 0xE9FF;
+// A frame's menu bar row: it spans the client area's top, above the docks.
+inline constexpr UINT AFX_IDW_MENUBAR = 0xE80F;
 
 // What a frame needs to make its view: the view's class and the document
 // it shows (and the template both come from).
@@ -76,8 +78,10 @@ class CFrameWnd : public CWnd {
   // with GetDescendantWindow) the active view when none is, sends WM_INITIALUPDATE to every descendant, updates
   // the title and, when `makeVisible`, activates the frame.
   virtual void InitialUpdateFrame(CDocument* doc, BOOL makeVisible);
-  // Lets the control bars take their places (RepositionBars) and lays the
-  // client pane (AFX_IDW_PANE_FIRST) over what remains.
+  // Puts the menu bar row (AFX_IDW_MENUBAR, at its own height) along the
+  // top, lets the control bars take their places below it (the docks, then
+  // RepositionBars) and lays the client pane (AFX_IDW_PANE_FIRST) over what
+  // remains.
   virtual void RecalcLayout(BOOL notify = TRUE);
   // The title: the frame's title, with " - " and the active document's
   // title when the frame has FWS_ADDTOTITLE.

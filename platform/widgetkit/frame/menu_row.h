@@ -1,0 +1,37 @@
+#pragma once
+// The main frame's menu bar: a row along the top of the frame's client area,
+// above the docked bars (the frame lays out its child AFX_IDW_MENUBAR
+// first, at the row's height). It paints the titles, opens a title's popup
+// on a click or from the keyboard (OnKey: Alt, F10, Alt+letter) and posts
+// the chosen command to the frame as WM_COMMAND, as a window's menu does:
+// posted, so a command that closes the frame does not pull the row away
+// under its own handler.
+//
+//   TXMenuRow row;
+//   row.AddMenu("&File", &fileMenu);   // the menus are not owned
+//   row.Create(frame);
+
+#include <memory>
+
+#include "fndkit/tx_string.h"
+#include "mfc/wnd.h"
+#include "widgetkit/popup_menu.h"
+#include "widgetkit/show/menu_window.h"
+
+class TXMenuRow : public CWnd {
+ public:
+  static constexpr int kHeight = 20;
+
+  TXMenuRow() = default;
+  ~TXMenuRow() override;
+  void AddMenu(const TXString& title, const TXPopupMenu* menu);
+  // FALSE when the window cannot be made.
+  BOOL Create(CWnd* frame);
+  TXMenuBar* GetBar() const { return m_pBar.get(); }
+
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  std::vector<std::pair<TXString, const TXPopupMenu*>> m_menus;
+  std::unique_ptr<TXMenuBar> m_pBar;
+};
