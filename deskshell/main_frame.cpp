@@ -139,12 +139,13 @@ int CGUIUserMainFrame::OnCreate(CREATESTRUCT* cs) {
 }
 
 void CGUIUserMainFrame::CreateMenuRow() {
-  // The class library's own file commands, routed as the bars' buttons are.
+  // The class library's own file commands, routed as the bars' buttons are
+  // (only those something takes: no route saves from a command yet).
   const struct {
     UINT id;
     const char* text;
-  } file[] = {{kTXCmdFileOpen, "&Open...\tCtrl+O"}, {kTXCmdFileClose, "&Close"}, {57603, "&Save\tCtrl+S"},
-              {57604, "Save &As..."}, {57607, "&Print...\tCtrl+P"}, {0, nullptr}, {kTXCmdAppExit, "E&xit"}};
+  } file[] = {{kTXCmdFileOpen, "&Open...\tCtrl+O"}, {kTXCmdFileClose, "&Close"}, {57607, "&Print...\tCtrl+P"},
+              {0, nullptr}, {kTXCmdAppExit, "E&xit"}};
   for (const auto& item : file)
     if (item.text)
       m_fileMenu.AppendItem(item.id, item.text);
