@@ -139,13 +139,12 @@ int CGUIUserMainFrame::OnCreate(CREATESTRUCT* cs) {
 }
 
 void CGUIUserMainFrame::CreateMenuRow() {
-  // The class library's own file commands, routed as the bars' buttons are
-  // (only those something takes: no route saves from a command yet).
+  // The class library's own file commands, routed as the bars' buttons are.
   const struct {
     UINT id;
     const char* text;
-  } file[] = {{kTXCmdFileOpen, "&Open...\tCtrl+O"}, {kTXCmdFileClose, "&Close"}, {57607, "&Print...\tCtrl+P"},
-              {0, nullptr}, {kTXCmdAppExit, "E&xit"}};
+  } file[] = {{kTXCmdFileOpen, "&Open...\tCtrl+O"}, {kTXCmdFileClose, "&Close"}, {kTXCmdFileSave, "&Save\tCtrl+S"},
+              {kTXCmdFileSaveAs, "Save &As..."}, {57607, "&Print...\tCtrl+P"}, {0, nullptr}, {kTXCmdAppExit, "E&xit"}};
   for (const auto& item : file)
     if (item.text)
       m_fileMenu.AppendItem(item.id, item.text);

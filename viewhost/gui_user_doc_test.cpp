@@ -2,6 +2,7 @@
 // opened under it get: the MFC document, its MDI child and view, the
 // accelerators that reach the document GUI, the record of OLE item data in
 // "OLEObjectCount", the in-place rescale and zoom, and the registration.
+#include "appframe/command.h"
 #include "fndkit/archive.h"
 #include "mfc/doc_template.h"
 #include "mfc/mdi_frame_wnd.h"
@@ -219,6 +220,41 @@ TEST_F(TemplateFixture, AForeignOrTruncatedRecordFailsTheOpenCleanly) {
     EXPECT_EQ(app->GetDocumentCount(), 0) << c.what;
     EXPECT_TRUE(m_main->GetChildren().empty()) << c.what;
   }
+}
+
+// The File menu's Save, sent to the main window, reaches the active
+// document's window: a document without a file is saved as the file the
+// user names, then into that file; Save As is offered too.
+TEST_F(TemplateFixture, TheSaveCommandOfTheMainWindowSavesTheActiveDocument) {
+  TXMemoryStorageFile file;
+  _TXUserDocEngine* doc = NewDoc(file);
+  ASSERT_NE(doc, nullptr);
+  for (const UINT id : {kTXCmdFileSave, kTXCmdFileSaveAs}) {
+    CCmdUI state(id);
+    EXPECT_TRUE(m_main->OnCmdMsg(id, &state)) << id;
+    EXPECT_TRUE(state.m_bEnabled) << id;
+  }
+  const std::filesystem::path target = m_home.dir / "saved.rep";
+  TXScriptedAnswer named;
+  named.kind = TXQuestionKind::FileDialog;
+  named.answer = IDOK;
+  named.textAnswer = target.string();
+  TXUserAgent::Get().Script(named);
+  doc->SetModified(1);
+  ::SendMessage(m_main->m_hWnd, WM_COMMAND, kTXCmdFileSave, 0);
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_EQ(doc->GetPath(), target.string());
+  ASSERT_TRUE(std::filesystem::exists(target));
+
+  // Now with a file: no question, the file is written again.
+  std::filesystem::remove(target);
+  TXUserAgent::Get().ClearLog();
+  doc->SetModified(1);
+  ::SendMessage(m_main->m_hWnd, WM_COMMAND, kTXCmdFileSave, 0);
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_TRUE(std::filesystem::exists(target));
+  EXPECT_TRUE(TXUserAgent::Get().GetLog().empty());
+  Close(doc);
 }
 
 TEST_F(TemplateFixture, InPlaceResizesOfMoreThanOnePixelRescaleTheExtentAndTheZoomFollowsIt) {

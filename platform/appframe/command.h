@@ -19,5 +19,7 @@ struct TXCommandStatus {
 inline constexpr uint16_t kTXCmdFileNew = 0xE100;
 inline constexpr uint16_t kTXCmdFileOpen = 0xE101;
 inline constexpr uint16_t kTXCmdFileClose = 0xE102;
+inline constexpr uint16_t kTXCmdFileSave = 0xE103;
+inline constexpr uint16_t kTXCmdFileSaveAs = 0xE104;
 inline constexpr uint16_t kTXCmdFileMru1 = 0xE110;  // ... kTXCmdFileMru1 + 15
 inline constexpr uint16_t kTXCmdAppExit = 0xE141;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "appframe/app_engine.h"
+#include "appframe/command.h"
 #include "appframe/doc_engine.h"
 #include "mfc/doc_template.h"
 #include "mfc/document.h"
@@ -71,8 +72,26 @@ bool TXDocGUI::IsModified() { return m_pEngine && m_pEngine->IsModified(); }
 
 void TXDocGUI::OnActivate() { m_bActive = true; }
 void TXDocGUI::OnDeactivate() { m_bActive = false; }
-bool TXDocGUI::OnCommand(uint16_t) { return false; }
-bool TXDocGUI::OnUpdateCommandStatus(TXCommandStatus&) { return false; }
+// The framework's own file commands: Save writes the current file (a
+// document without one is saved as), Save As asks for one.
+bool TXDocGUI::OnCommand(uint16_t id) {
+  switch (id) {
+    case kTXCmdFileSave:
+      if (m_pEngine) (void)(m_pEngine->GetPath().IsEmpty() ? SaveAs() : SaveToCurrentFile());  // a failure is told
+      return m_pEngine != nullptr;
+    case kTXCmdFileSaveAs:
+      if (m_pEngine) (void)SaveAs();
+      return m_pEngine != nullptr;
+    default:
+      return false;
+  }
+}
+
+bool TXDocGUI::OnUpdateCommandStatus(TXCommandStatus& status) {
+  if (status.id != kTXCmdFileSave && status.id != kTXCmdFileSaveAs) return false;
+  status.enabled = m_pEngine != nullptr;
+  return true;
+}
 
 TXSuccess TXDocGUI::OpenAnotherWindow(int, int, int) {
   CWinApp* app = AfxGetApp();
