@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "appframe/doc_engine.h"
+#include "deskshell/options_testing.h"
 #include "deskshell/preference_sheet.h"
 #include "deskshell/preferences_holder.h"
 #include "deskshell/shell_testing.h"
@@ -22,24 +23,11 @@ namespace {
 // Page indexes with every right held.
 enum Page { kGeneral, kSave, kDisplay, kDrill, kDirectories, kNewDocument, kScripts };
 
-class OptionsTest : public ShellTest {
+class OptionsTest : public OptionsEngineTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    TXWidgetKit::ResetForTests();
-    TXWidgetKitFrame::ResetForTests();
-    TXResetFileKindsForTests();
-    StartModules();
-    engine = std::make_unique<TXUserAppEngine>();
-    ASSERT_TRUE(engine->InitEngine().Succeeded());
-    engine->SetPreferences(std::make_unique<TXPreferencesHolder>());
-    prefs = engine->GetPreferencesHolder();
+    OptionsEngineTest::SetUp();
     TXUserAgent::Get().SetLogSink([this](const TXString& line) { sink += line.str() + "\n"; });
-  }
-  void TearDown() override {
-    engine.reset();
-    TXResetFileKindsForTests();
-    ShellTest::TearDown();
   }
   // Runs command 32961 with the sheet worked by `drive`.
   void RunOptions(std::function<void(TXDialogDriver&)> drive) {
@@ -52,8 +40,6 @@ class OptionsTest : public ShellTest {
       ok ? d.PressOK() : d.PressCancel();
     });
   }
-  std::unique_ptr<TXUserAppEngine> engine;
-  TXPreferencesHolder* prefs = nullptr;
   std::string sink;
 };
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "deskshell/preferences_holder.h"
+#include "deskshell/options_testing.h"
 #include "deskshell/shell_testing.h"
 #include "deskshell/user_app_engine.h"
 #include "fndkit/file_kinds.h"
@@ -28,19 +29,11 @@ namespace {
 constexpr int kScriptsPage = 6;  // with every right held
 constexpr int kScript4Box = 1003;
 
-class ShownOptionsTest : public ShellTest {
+class ShownOptionsTest : public OptionsEngineTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    TXWidgetKit::ResetForTests();
-    TXWidgetKitFrame::ResetForTests();
     TXShownWindows::ResetForTests();
-    TXResetFileKindsForTests();
-    StartModules();
-    engine = std::make_unique<TXUserAppEngine>();
-    ASSERT_TRUE(engine->InitEngine().Succeeded());
-    engine->SetPreferences(std::make_unique<TXPreferencesHolder>());
-    prefs = engine->GetPreferencesHolder();
+    OptionsEngineTest::SetUp();
     TXUserAgent::Get().SetFrontEnd(&frontEnd);
     TXShownWindows::SetStopWhenIdle(true);
     TXShownWindows::SetShowHook([this](HWND w) {
@@ -54,9 +47,7 @@ class ShownOptionsTest : public ShellTest {
   void TearDown() override {
     TXShownWindows::ResetForTests();
     TXUserAgent::Get().SetFrontEnd(nullptr);
-    engine.reset();
-    TXResetFileKindsForTests();
-    ShellTest::TearDown();
+    OptionsEngineTest::TearDown();
   }
   static void ClickCentre(HWND w, const RECT& r) {
     const POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
@@ -76,8 +67,6 @@ class ShownOptionsTest : public ShellTest {
   }
 
   TXShownFrontEnd frontEnd;
-  std::unique_ptr<TXUserAppEngine> engine;
-  TXPreferencesHolder* prefs = nullptr;
   std::unique_ptr<TXRasterSurface> surface;
   std::function<void(HWND)> onShow;
 };
