@@ -349,6 +349,11 @@ TEST_F(ProgramOnDisplay, ShowsTheFirstPageAsPrintedSelectsRelayoutsAndAsksToSave
   Xdotool("key Escape");
   ASSERT_TRUE(Eventually([&] { return !box().has_value(); }));
   EXPECT_EQ(Ended(1), -1000) << "Escape cancels the close";
+  EXPECT_TRUE(Eventually([&] {
+    for (const TXXWindowInfo& w : TXXListWindows(m_server.Display()))
+      if (w.id == question->id) return false;
+    return true;
+  })) << "the answered box's window is destroyed";
   ASSERT_TRUE(MainWindow().has_value());
   RequestClose(main->id);
   ASSERT_TRUE(asked());
@@ -558,6 +563,67 @@ TEST_F(ProgramEditsOnDisplay, TypingInTheFormulaBarAndEnterChangesTheSelectedCel
   })) << "the cell did not change" << Saved(changed, "edit_changed");
   EXPECT_TRUE(SameBlock(changed, country.x - 30, country.y - 8, selected, country.x - 30, country.y - 8, 80, 16))
       << Saved(changed, "edit_changed");
+}
+
+// ---- Looking at the report: zoom and the mouse wheel.
+
+TEST_F(ProgramEditsOnDisplay, TheWheelScrollsTheViewAndAZoomOutDrawsItAllAnew) {
+  ASSERT_NO_FATAL_FAILURE(StartAndFindPage());
+  // The zoom box: the white field on the tool bar row right of the
+  // buttons; its list opens from the arrow at its right end.
+  Picture shot = Shot(main.id);
+  std::pair<int, int> field{0, -1};
+  int fieldRow = -1;
+  for (int y = at.y - 24; y < at.y - 4 && fieldRow < 0; ++y)
+    for (const auto& run : Runs(shot, y, 0xFFFFFFu, 40))
+      if (run.first > 100) field = run, fieldRow = y;
+  ASSERT_GE(fieldRow, 0) << Saved(shot, "zoom_bar");
+  auto zoomTo = [&](int index) {  // 25, 50, 75, 100, 150, 200, 400 %
+    const std::set<unsigned long> before = Listed();
+    Click(POINT{field.second + 8, fieldRow}, 1);
+    std::optional<TXXWindowInfo> list =
+        NewWindow(before, [](const TXXWindowInfo& w) { return w.overrideRedirect; });
+    ASSERT_TRUE(list) << "the zoom list did not open";
+    ClickOnScreen(POINT{list->x + 10, list->y + 6 + 14 * index});
+    ASSERT_TRUE(Eventually([&] { return !IsShown(list->id); }));
+  };
+  // At 400 % the page is larger than the window: the wheel scrolls it by
+  // three lines of 20 pixels a notch, down and back up.
+  ASSERT_NO_FATAL_FAILURE(zoomTo(6));
+  const RECT view{at.x, at.y, at.x + 600, at.y + 400};
+  Picture zoomed;
+  ASSERT_TRUE(Eventually([&] {  // drawn and settled
+    Picture now = Shot(main.id);
+    const bool same = now.pixels == zoomed.pixels && !SameBlock(now, view.left, view.top, shot, view.left, view.top, 300, 200);
+    zoomed = std::move(now);
+    return same;
+  })) << Saved(zoomed, "zoom_400");
+  const POINT inside{view.left + 100, view.top + 150};
+  Xdotool("mousemove --window " + std::to_string(main.id) + " " + std::to_string(inside.x) + " " +
+          std::to_string(inside.y) + " click 5");
+  Picture scrolled;
+  EXPECT_TRUE(Eventually([&] {
+    scrolled = Shot(main.id);
+    return SameBlock(zoomed, view.left, view.top + 60, scrolled, view.left, view.top, 500, 300);
+  })) << "a notch down moves the page up by 60 pixels\n" << Saved(scrolled, "wheel_down");
+  Xdotool("click 4");
+  EXPECT_TRUE(Eventually([&] { return Shot(main.id).pixels == zoomed.pixels; })) << "a notch up moves it back";
+
+  // Zoomed out to 50 %, the page is a small picture at the corner and
+  // nothing of the 400 % picture is left beside or below it.
+  ASSERT_NO_FATAL_FAILURE(zoomTo(1));
+  const int halfW = (content.right - content.left) / 2, halfH = (content.bottom - content.top) / 2;
+  Picture out;
+  EXPECT_TRUE(Eventually([&] {
+    out = Shot(main.id);
+    for (int y = view.top; y < view.top + 2 * halfH; ++y)
+      for (int x = view.left + halfW + 4; x < view.left + 2 * halfW; ++x)
+        if (out.At(x, y) != 0xFFFFFFu) return false;
+    for (int y = view.top + halfH + 4; y < view.top + 2 * halfH; ++y)
+      for (int x = view.left; x < view.left + 2 * halfW; ++x)
+        if (out.At(x, y) != 0xFFFFFFu) return false;
+    return true;
+  })) << "the view keeps the old drawing beside the zoomed page\n" << Saved(out, "zoom_50");
 }
 
 }  // namespace

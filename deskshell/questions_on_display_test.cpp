@@ -58,42 +58,55 @@ class QuestionsOnDisplay : public ::testing::Test {
   TXShownFrontEnd questions;
 };
 
-TEST_F(QuestionsOnDisplay, AMessageBoxIsShownAndAnsweredFromTheKeyboard) {
+// The box is answered by keys typed on the display; once answered, its
+// window is gone from the display, whichever key ended it.
+TEST_F(QuestionsOnDisplay, AMessageBoxIsShownAnsweredFromTheKeyboardAndLeavesNoWindow) {
   if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool to type on the display";
-  HWND box = nullptr;
-  TXShownWindows::SetShowHook([&](HWND w) { box = w; });
-  std::thread typist;
-  std::atomic<int> faceShare{-1};
-  TXInputDriver::Then([&] {
-    // The box runs: from another thread, look at it on the screen and type.
-    const unsigned long id = display->XWindowOf(box);
-    const std::string screen = server.Display();
-    const HWND target = box;
-    typist = std::thread([&faceShare, id, screen, target] {
-      TXRasterSurface shot(1, 1);
-      for (int i = 0; i < 100; ++i) {
-        if (TXXScreenshot(screen, id, &shot)) {
-          int face = 0;
-          for (int y = 0; y < shot.Height(); ++y)
-            for (int x = 0; x < shot.Width(); ++x) face += shot.GetPixel(x, y) == GetSysColor(COLOR_BTNFACE);
-          if (face > shot.Width() * shot.Height() / 2) {
-            faceShare = 100 * face / (shot.Width() * shot.Height());
-            break;
+  struct Case {
+    const char* keys;
+    int answer;
+  };
+  // Yes has the focus; Tab goes to No and Enter presses it. Escape cancels.
+  for (const Case& c : {Case{"key Tab key Return", IDNO}, Case{"key Escape", IDCANCEL}}) {
+    SCOPED_TRACE(c.keys);
+    HWND box = nullptr;
+    TXShownWindows::SetShowHook([&](HWND w) { box = w; });
+    std::thread typist;
+    std::atomic<int> faceShare{-1};
+    unsigned long boxId = 0;
+    TXInputDriver::Then([&] {
+      // The box runs: from another thread, look at it on the screen and type.
+      const unsigned long id = boxId = display->XWindowOf(box);
+      const std::string screen = server.Display();
+      const HWND target = box;
+      const std::string keys = c.keys;
+      typist = std::thread([&faceShare, id, screen, target, keys] {
+        TXRasterSurface shot(1, 1);
+        for (int i = 0; i < 100; ++i) {
+          if (TXXScreenshot(screen, id, &shot)) {
+            int face = 0;
+            for (int y = 0; y < shot.Height(); ++y)
+              for (int x = 0; x < shot.Width(); ++x) face += shot.GetPixel(x, y) == GetSysColor(COLOR_BTNFACE);
+            if (face > shot.Width() * shot.Height() / 2) {
+              faceShare = 100 * face / (shot.Width() * shot.Height());
+              break;
+            }
           }
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-      const std::string command = "DISPLAY=" + screen + " xdotool mousemove --window " + std::to_string(id) +
-                                  " 5 5 key Tab key Return >/dev/null 2>&1";
-      if (std::system(command.c_str()) != 0) PostMessage(target, WM_CLOSE, 0, 0);  // ends the box: Cancel
+        const std::string command = "DISPLAY=" + screen + " xdotool mousemove --window " + std::to_string(id) +
+                                    " 5 5 " + keys + " >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) PostMessage(target, WM_CLOSE, 0, 0);  // ends the box: Cancel
+      });
     });
-  });
-  // Yes has the focus; Tab goes to No and Enter presses it.
-  const int answer = TXMessageBox("Save the changes?", "Report", MB_YESNOCANCEL | MB_ICONQUESTION);
-  typist.join();
-  EXPECT_EQ(answer, IDNO);
-  EXPECT_GT(faceShare.load(), 50) << "the box shows in the button colour";
-  EXPECT_EQ(TXUserAgent::Get().GetLog().back().source, TXAnswerSource::FrontEnd);
+    const int answer = TXMessageBox("Save the changes?", "Report", MB_YESNOCANCEL | MB_ICONQUESTION);
+    typist.join();
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_GT(faceShare.load(), 50) << "the box shows in the button colour";
+    EXPECT_EQ(TXUserAgent::Get().GetLog().back().source, TXAnswerSource::FrontEnd);
+    EXPECT_EQ(display->XWindowCount(), 0);
+    for (const TXXWindowInfo& w : TXXListWindows(server.Display())) EXPECT_NE(w.id, boxId) << "the box's window is left";
+  }
 }
 
 // A dialog its answers drive runs without a window on the display: the

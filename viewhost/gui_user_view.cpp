@@ -187,6 +187,27 @@ void CGUIUserView::OnScroll(bool vertical, int code, int thumb) {
   UpdateWindow();
 }
 
+void CGUIUserView::OnWheel(int delta) {
+  if (!m_pCanvas) return;
+  const CGUIView& view = m_pCanvas->GetView();
+  // A line of the wheel: the view's line step, at least a line of text on
+  // the screen (20 pixels at the view's zoom).
+  RECT text{0, 0, 0, 20}, shown{};
+  view.DeviceToLogical(&text);
+  const LONG line = std::max<LONG>({view.GetScrollSteps().cy, text.bottom - text.top, 1});
+  // Notches turned up (a positive delta) scroll towards the top; a part of
+  // a notch (a fine wheel) scrolls its share.
+  POINT at = GetScrollPosition();
+  at.y -= delta * kTXWheelScrollLines * line / WHEEL_DELTA;
+  // Not past the end: the last line stays at the bottom of the window.
+  GetClientRect(&shown);
+  view.DeviceToLogical(&shown);
+  const LONG last = view.GetScrollSize().cy - (shown.bottom - shown.top);
+  at.y = std::min<LONG>(at.y, std::max<LONG>(last, 0));
+  ScrollToPosition(at);
+  UpdateWindow();
+}
+
 BOOL CGUIUserView::OnCommand(UINT id) {
   if (m_pCanvas && m_pCanvas->OnCommand(static_cast<uint16_t>(id))) return TRUE;
   return CView::OnCommand(id);
@@ -250,6 +271,9 @@ LRESULT CGUIUserView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_VSCROLL:
     case WM_HSCROLL:
       OnScroll(msg == WM_VSCROLL, static_cast<int>(wParam & 0xFFFF), static_cast<int>((wParam >> 16) & 0xFFFF));
+      return 0;
+    case WM_MOUSEWHEEL:
+      OnWheel(static_cast<int16_t>((wParam >> 16) & 0xFFFF));
       return 0;
     case kMsgRefreshRequest:
       if (m_pCanvas && m_pCanvas->GetCurrentTool() && m_pCanvas->GetCurrentTool()->GetRefreshFlag())

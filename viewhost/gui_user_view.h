@@ -10,7 +10,9 @@
 // preview, the class library's print command (57607) posts command 32794.
 // WM_VSCROLL and WM_HSCROLL (from the splitter's bars) scroll the canvas:
 // a line by the view's line step, a page by the window's height (width),
-// the thumb to its position times the line step.
+// the thumb to its position times the line step. The mouse wheel (over the
+// canvas or the view) scrolls up or down by three lines a notch (a line:
+// the line step, at least 20 pixels).
 
 #include "mfc/view.h"
 
@@ -84,6 +86,7 @@ class CGUIUserView : public CView {
   void AttachPrinterPage(CDC* dc);
 
   void OnScroll(bool vertical, int code, int thumb);
+  void OnWheel(int delta);
 
   TXReportCanvas* m_pCanvas = nullptr;
   bool m_bPreviewEnding = false;

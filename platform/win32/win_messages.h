@@ -63,6 +63,10 @@ inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
 inline constexpr UINT WM_MBUTTONUP = 0x0208;
 inline constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
+// One notch of the wheel (WM_MOUSEWHEEL's high word of wParam), and the
+// lines a notch scrolls.
+inline constexpr int WHEEL_DELTA = 120;
+inline constexpr int kTXWheelScrollLines = 3;
 inline constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
 inline constexpr UINT WM_NCACTIVATE = 0x0086;
 inline constexpr UINT WM_MOUSELEAVE = 0x02A3;

@@ -538,6 +538,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (changed) InvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;
     }
+    case WM_MOUSEWHEEL:
+      // A child that does not scroll passes the wheel to its parent.
+      if ((GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD) && GetParent(hwnd))
+        return SendMessage(GetParent(hwnd), WM_MOUSEWHEEL, wParam, lParam);
+      return 0;
     case WM_MOUSEACTIVATE:
       // A child asks its parent, up to the top-level window.
       if ((GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD) && GetParent(hwnd))

@@ -110,7 +110,8 @@ int GetDlgCtrlID(HWND hwnd);
 LONG_PTR GetWindowLongPtr(HWND hwnd, int index);
 LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value);
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-// The default handling: text messages, WM_CLOSE destroys, WM_NCCREATE TRUE.
+// The default handling: text messages, WM_CLOSE destroys, WM_NCCREATE TRUE,
+// a child passes WM_MOUSEWHEEL and WM_MOUSEACTIVATE on to its parent.
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Geometry.

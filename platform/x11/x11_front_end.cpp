@@ -271,6 +271,7 @@ struct TXX11FrontEnd::Impl {
     FreeCanvas(s->canvas);
     byX.erase(s->xid);
     XDestroyWindow(dpy, s->xid);
+    XFlush(dpy);  // gone from the screen now, not at the next drawing
     shown.erase(hwnd);
     if (pointerTop == hwnd) pointerTop = nullptr;
     if (grabbed && TopLevelOf(grabbed) == hwnd) Ungrab();
@@ -447,8 +448,9 @@ struct TXX11FrontEnd::Impl {
     ApplyModifiers(state);
     if (e.button == 4 || e.button == 5) {
       if (!press) return;
-      HWND target = GetFocus();
-      if (!target || !Mine(target)) target = MouseTarget(top, screen);
+      // The window under the pointer scrolls, as the display's own programs
+      // do; it passes the wheel to its parent when it does not scroll.
+      HWND target = MouseTarget(top, screen);
       if (!target) return;
       const short delta = e.button == 4 ? 120 : -120;
       PostMessage(target, WM_MOUSEWHEEL, MAKELONG(static_cast<WORD>(MouseKeys(state)), static_cast<WORD>(delta)),

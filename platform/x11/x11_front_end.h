@@ -16,7 +16,8 @@
 // UP with Alt and for F10) to the focus window, and TranslateMessage makes
 // their characters from the display's keyboard layout; buttons become
 // WM_xBUTTONDOWN/UP, WM_xBUTTONDBLCLK for classes with CS_DBLCLKS within
-// GetDoubleClickTime, the wheel WM_MOUSEWHEEL; motion WM_SETCURSOR then
+// GetDoubleClickTime, the wheel WM_MOUSEWHEEL (to the window under the
+// pointer, as for a button); motion WM_SETCURSOR then
 // WM_MOUSEMOVE; to the capture window when there is one, else the deepest
 // visible window under the pointer; disabled windows get none. Key and
 // button state and the cursor position are the layer's (GetKeyState,

@@ -239,6 +239,12 @@ TEST_F(X11FrontEndTest, MouseEventsReachTheWindowUnderThePointerOrTheCapture) {
   EXPECT_EQ(at.x, 130);
   EXPECT_EQ(at.y, 70);
 
+  // The wheel turns for the window under the pointer, a notch at a time.
+  Xdotool("click 5");
+  ASSERT_TRUE(PumpUntil([&] { return Last(child, WM_MOUSEWHEEL) != nullptr; }));
+  EXPECT_EQ(static_cast<short>(HIWORD(Last(child, WM_MOUSEWHEEL)->wParam)), -WHEEL_DELTA);
+  EXPECT_EQ(LOWORD(Last(child, WM_MOUSEWHEEL)->lParam), 130) << "at the pointer, on the screen";
+
   // Past the double-click time the next click is a single one again.
   std::this_thread::sleep_for(std::chrono::milliseconds(GetDoubleClickTime() + 100));
   g_seen.clear();

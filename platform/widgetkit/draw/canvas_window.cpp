@@ -15,6 +15,8 @@ void RegisterCanvasClass() {
   if (GetClassInfo(nullptr, TXCanvasWindow::kClassName, &wc)) return;
   wc = WNDCLASS{};
   wc.lpfnWndProc = DefWindowProc;
+  // The report's paper where nothing is drawn.
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
   wc.lpszClassName = TXCanvasWindow::kClassName;
   (void)RegisterClass(&wc);
 }

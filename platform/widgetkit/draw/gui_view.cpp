@@ -107,7 +107,10 @@ void CGUIView::EndDrawing() {
 void CGUIView::Invalidate(const RECT* rect) {
   if (!m_window) return;
   if (!rect) {
-    InvalidateRect(m_window, nullptr, FALSE);
+    // All of it is drawn anew, its background first: what the drawing no
+    // longer covers (after a zoom out or a scroll) must not keep the old
+    // picture.
+    InvalidateRect(m_window, nullptr, TRUE);
     return;
   }
   const RECT r = WindowRectOf(*rect);

@@ -76,8 +76,8 @@ class CGUIView {
   // the last one. False without a window and without a context.
   bool BeginDrawing();
   void EndDrawing();
-  // Marks the rectangle (logical units; null: all) for repainting, and
-  // repaints what is invalid now.
+  // Marks the rectangle (logical units; null: all, with the background
+  // erased first) for repainting.
   void Invalidate(const RECT* rect);
   void Update();
   // Marks the rectangle (logical units) for repainting with its background
