@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -349,6 +350,46 @@ TEST_F(ComputeTest, ANestedBlockReadsItsSectionOfEachRootRow) {
     TXComputedBlock cells(&calc, nested);
     cells.SetAxisPosition(TXAxisPosition(r, 0));
     EXPECT_EQ(cells.GetCount(1), 1);  // one axis
+  }
+}
+
+// A nested block's reads are worked out once per column and outer row:
+// after a change and a new computation every read follows the new frames.
+TEST_F(ComputeTest, ANestedBlockReadsAgainAfterItsDataOrSortChanges) {
+  auto root = NewTable(nullptr);
+  TXBlockDescr* nested = AddYearBlock(dict, *root, year, revenue, nullptr);
+  TXReportCalculator calc;
+  ASSERT_TRUE(calc.Init(&dm, root.get(), "Sales", "0").Succeeded());
+  ASSERT_TRUE(calc.Compute().Succeeded());
+  auto rows = [&] {
+    Lines out;
+    for (int32_t r = 0; r < 4; ++r) out.push_back(NestedRows(calc, nested, year, revenue, r));
+    return out;
+  };
+  EXPECT_EQ(rows(), (Lines{"2023=5 ", "2023=2 2024=10 ", "2023=3 ", "2024=4 "}));
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+    Lines expected;
+  } steps[] = {
+      {"Paris 2024 earns 20",
+       [&] {
+         TXColumn* c = Store()->FindFrame("DP1")->FindColumn(std::string_view(dict.GetColumnName(revenue, 0)));
+         ASSERT_TRUE(c && c->SetValue(0, TXTypedValue::FromDouble(20)).Succeeded());
+       },
+       {"2023=5 ", "2023=2 2024=20 ", "2023=3 ", "2024=4 "}},
+      {"years descending",
+       [&] {
+         ASSERT_TRUE(nested->GetSortList(0)->AddSort(&dict, year, 1).Succeeded());
+         ASSERT_TRUE(root->Prepare().Succeeded());
+       },
+       {"2023=5 ", "2024=20 2023=2 ", "2023=3 ", "2024=4 "}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.change);
+    step.apply();
+    ASSERT_TRUE(calc.Compute().Succeeded());
+    EXPECT_EQ(rows(), step.expected);
   }
 }
 

@@ -140,6 +140,37 @@ int64_t GetSourceRow(TXFrame* frame, int64_t row, TXColumnLookup* lookup) {
   return c ? c->GetInteger(row) : -1;
 }
 
+// ---- Value routes.
+
+TXSuccess TXValueRoute::Read(int32_t inner0, int32_t inner1, TXTypedValue& value) const {
+  int64_t row = start + (innerAxis == 0 ? inner0 : innerAxis == 1 ? inner1 : 0);
+  for (int i = 0; i < linkCount; ++i) row = links[static_cast<size_t>(i)] ? links[static_cast<size_t>(i)]->GetInteger(row) : -1;
+  const TXSuccess ok = column && row < frame->GetRowCount() ? column->GetValue(row, value) : TXSuccess::Failure();
+  if (!ok.Succeeded()) value = TXTypedValue::FromError(kTXErrorNoValue);
+  return ok;
+}
+
+const TXValueRoute* TXValueRoutes::Find(const Key& key) {
+  if (m_entries.empty()) return nullptr;
+  if (m_stamp != TXLocalResultStore::LastChange()) {
+    m_entries.clear();
+    return nullptr;
+  }
+  for (const auto& [k, route] : m_entries)
+    if (k == key) return &route;
+  return nullptr;
+}
+
+const TXValueRoute& TXValueRoutes::Keep(const Key& key, const TXValueRoute& route) {
+  // A table reads a few columns at a time; a full list is dropped rather than searched long.
+  constexpr size_t kMostRoutes = 32;
+  const uint64_t now = TXLocalResultStore::LastChange();
+  if (m_stamp != now || m_entries.size() >= kMostRoutes) m_entries.clear();
+  m_stamp = now;
+  m_entries.emplace_back(key, route);
+  return m_entries.back().second;
+}
+
 // ---- Variables in frames.
 
 TXSuccess GetVariableColumn(const TXVariableDictionnary* dict, TXFrame* frame, TXVariable v, int32_t joined,

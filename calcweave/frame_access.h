@@ -9,6 +9,7 @@
 //   TXTypedValue v;
 //   txframes::GetValueAtRow(dict, detail, city, row, v, /*joined=*/0, true, true);
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -52,6 +53,46 @@ class TXColumnLookup {
   };
   TXColumn* Remember(TXFrame* frame, Entry entry);
   std::vector<Entry> m_entries;
+};
+
+// How one value read reaches its value once the inner positions are known:
+// the row is `start` plus the inner position of `innerAxis` (the row is
+// `start` itself when innerAxis is -1), passed through each link column in
+// turn (a missing link gives row -1), then read from `column`. No column, a
+// row past the frame's end or a failed read: the "no value" error and
+// failure.
+struct TXValueRoute {
+  int innerAxis = -1;
+  int64_t start = 0;
+  std::array<const TXColumn*, 4> links{};
+  int linkCount = 0;
+  TXFrame* frame = nullptr;
+  const TXColumn* column = nullptr;
+
+  void AddLink(const TXColumn* link) { links[static_cast<size_t>(linkCount++)] = link; }
+  TXSuccess Read(int32_t inner0, int32_t inner1, TXTypedValue& value) const;
+};
+
+// The routes of the latest reads, by block, variable, item position and
+// outer positions, so that reading every row of a table works its way
+// through the block's frames once per column. The routes hold while no
+// frame of any store changed since they were made: any change drops them.
+class TXValueRoutes {
+ public:
+  struct Key {
+    const void* block;
+    TXVariable variable;
+    int32_t itemPosition, outer0, outer1;
+    bool operator==(const Key&) const = default;
+  };
+  // Null when no route is kept for the key, or the kept ones are out of date.
+  const TXValueRoute* Find(const Key& key);
+  const TXValueRoute& Keep(const Key& key, const TXValueRoute& route);
+  void Clear() { m_entries.clear(); }
+
+ private:
+  uint64_t m_stamp = 0;  // the store clock the routes were made at
+  std::vector<std::pair<Key, TXValueRoute>> m_entries;
 };
 
 // ---- Store operations.

@@ -60,6 +60,7 @@ TXReportCalculator::~TXReportCalculator() {
   m_blockInfos.clear();
   m_cornerContexts.Clear();
   m_columns.Clear();
+  m_routes.Clear();
   m_itemMap.clear();
   std::lock_guard lock(g_contextMu);
   for (auto it = Contexts().begin(); it != Contexts().end();)
@@ -107,6 +108,7 @@ TXSuccess TXReportCalculator::Init(TXDataManager* dataManager, TXBlockDescr* roo
       m_blockInfos.clear();
       m_cornerContexts.Clear();
       m_columns.Clear();
+      m_routes.Clear();
       m_itemMap.clear();
       result = TXSuccess::Success();
     }

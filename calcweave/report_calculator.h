@@ -222,6 +222,11 @@ class TXReportCalculator : public TXCalcObject {
   int64_t GetSectionBounds(int axis, int64_t sortRow, const TXBlockFrameInfo& info, int64_t offset,
                            const TXBlockItem& item, const TXBlockDescr& block, int64_t& first,
                            int64_t& end) const;
+  // The row GetSectionBounds answers, as the start of a route that adds the
+  // offset as the inner position of `axis`; false when the item's level
+  // has a level frame (the row then depends on it).
+  bool RouteSectionRow(int axis, int64_t sortRow, const TXBlockFrameInfo& info, const TXBlockItem& item,
+                       txframes::TXValueRoute& route) const;
   TXString SourceNameFor(TXBlockDescr* block, TXVariable variable, bool drill) const;
 
   // ---- The second pass: measure re-sorts and ranking cuts.
@@ -274,6 +279,7 @@ class TXReportCalculator : public TXCalcObject {
   std::map<const TXBlockDescr*, std::unique_ptr<TXBlockFrameInfo>> m_blockInfos;
   TXCornerContextCache m_cornerContexts;  // cleared with m_blockInfos
   mutable txframes::TXColumnLookup m_columns;  // likewise
+  txframes::TXValueRoutes m_routes;            // likewise
 };
 
 // The calculator that last recorded itself on the calling thread; null

@@ -388,6 +388,7 @@ void TXReportCalculator::BuildBlockRecords() {
   m_blockInfos.clear();
   m_cornerContexts.Clear();
   m_columns.Clear();
+  m_routes.Clear();
   if (!m_pBlockMap) return;
   for (int i = 0; i < m_pBlockMap->GetCount(); ++i) {
     TXBlockDescr* block = m_pBlockMap->GetBlockAt(i);

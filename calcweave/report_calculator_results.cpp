@@ -137,6 +137,10 @@ TXSuccess TXReportCalculator::GetValueInBlock(TXBlockDescr* block, TXVariable va
   TXSetVariableContext(this);
   if (!block) return TXSuccess::Failure();
   if (!block->GetParent()) return GetValue(variable, outer0, outer1, value, itemPosition);
+  // Every row of a table reads the same few variables at the same outer
+  // positions: what does not depend on the inner positions is worked out once.
+  const txframes::TXValueRoutes::Key key{block, variable, itemPosition, outer0, outer1};
+  if (const txframes::TXValueRoute* route = m_routes.Find(key)) return route->Read(inner0, inner1, value);
   const TXBlockFrameInfo* info = GetBlockInfo(block);
   const TXBlockFrameInfo* rootInfo = GetBlockInfo(m_pRoot);
   if (!info || !rootInfo) {
@@ -165,17 +169,34 @@ TXSuccess TXReportCalculator::GetValueInBlock(TXBlockDescr* block, TXVariable va
   const bool direct = (found || !e->IsMeasure()) &&
                       (item->GetLevelIndex(0) < 1 || item->GetLevelIndex(1) < 1 || !UsesTwoAxes(*block) || axis == 1);
   const int64_t h = GetSectionStart(rootInfo, info, outer0);
-  TXSuccess ok;
   if (direct) {
     if (!found) axis = 0;
     if (info->m_nAxisWithoutVariables[axis]) return ReadConstant(variable, value);
     TXFrame* detail = info->m_pDetailFrame[axis];
     if (!detail) return TXSuccess::Failure();
-    int64_t row = axis == 0 ? inner0 : inner1;
+    txframes::TXValueRoute route;
+    route.innerAxis = axis;
     if (info->m_nNestingLevel[0] != 0)
-      row += txframes::GetProjectorRow(info->m_pSortFrame[axis], detail->GetName(), h, &m_columns);
-    ok = txframes::GetValueAtRow(m_pDictionary, detail, variable, row, value, info->m_nJoined, true, true, &m_columns);
-  } else {
+      route.start = txframes::GetProjectorRow(info->m_pSortFrame[axis], detail->GetName(), h, &m_columns);
+    route.frame = detail;
+    route.column = m_columns.Find(m_pDictionary, detail, variable, info->m_nJoined);
+    if (route.column) return m_routes.Keep(key, route).Read(inner0, inner1, value);
+    // No column: the tolerant read's "not covered" (or no value past the end).
+    const int64_t row = route.start + (axis == 0 ? inner0 : inner1);
+    const TXSuccess ok = txframes::GetValueAtRow(m_pDictionary, detail, variable, row, value, info->m_nJoined, true,
+                                                 true, &m_columns);
+    if (!ok.Succeeded()) value = TXTypedValue::FromError(kTXErrorNoValue);
+    return ok;
+  }
+  // The row of the measure's frame: r, the block's row at the crossing, led
+  // through the block frame and the sort ancestor's projector. On one axis
+  // r is a route of its own; on two it depends on both inner positions.
+  txframes::TXValueRoute route;
+  bool keep = !UsesTwoAxes(*block);
+  if (keep && !info->m_nAxisWithoutVariables[0] && info->m_pSortFrame[0])
+    keep = RouteSectionRow(0, h, *info, *item, route);
+  if (!keep) {
+    route = txframes::TXValueRoute();
     int64_t r = 0, f0 = 0, e0 = 0, f1 = 0, e1 = 0;
     if (!info->m_nAxisWithoutVariables[0] && info->m_pSortFrame[0])
       r = GetSectionBounds(0, h, *info, inner0, *item, *block, f0, e0);
@@ -206,21 +227,21 @@ TXSuccess TXReportCalculator::GetValueInBlock(TXBlockDescr* block, TXVariable va
         }
       }
     }
-    TXTreeNode* node = FindItemNode(item);
-    if (!node) return ReadConstant(variable, value);
-    TXTreeNode* s = SortAncestorWithFrame(node);
-    if (!s) {
-      value = TXTypedValue::FromError(kTXErrorNoValue);
-      return TXSuccess::Failure();
-    }
-    if (info->m_pBlockFrame) r = txframes::GetReverseRow(info->m_pBlockFrame, FrameOfNode(s), r, &m_columns);
-    const TXCalcNode* n = TXCalcPlan::NodeOf(node);
-    const int64_t row = txframes::GetProjectorRow(FrameOfNode(s), n->m_strFrameName, r, &m_columns);
-    ok = txframes::GetValueAtRow(m_pDictionary, n->m_pFrame, variable, row, value, n->m_nJoined, true, false,
-                                 &m_columns);
+    route.start = r;
   }
-  if (!ok.Succeeded()) value = TXTypedValue::FromError(kTXErrorNoValue);
-  return ok;
+  TXTreeNode* node = FindItemNode(item);
+  if (!node) return ReadConstant(variable, value);
+  TXTreeNode* s = SortAncestorWithFrame(node);
+  if (!s) {
+    value = TXTypedValue::FromError(kTXErrorNoValue);
+    return TXSuccess::Failure();
+  }
+  if (info->m_pBlockFrame) route.AddLink(txframes::GetReverseColumn(info->m_pBlockFrame, FrameOfNode(s), &m_columns));
+  const TXCalcNode* n = TXCalcPlan::NodeOf(node);
+  route.AddLink(m_columns.FindLink(FrameOfNode(s), txframes::TXColumnLookup::kProjector, n->m_strFrameName.str()));
+  route.frame = n->m_pFrame;
+  route.column = m_columns.Find(m_pDictionary, n->m_pFrame, variable, n->m_nJoined);
+  return keep ? m_routes.Keep(key, route).Read(inner0, inner1, value) : route.Read(inner0, inner1, value);
 }
 
 TXSuccess TXReportCalculator::GetEmptyBlockValue(TXVariable variable, TXTypedValue& value) const {
@@ -289,6 +310,23 @@ int64_t TXReportCalculator::GetSectionBounds(int axis, int64_t sortRow, const TX
     }
   }
   return result;
+}
+
+bool TXReportCalculator::RouteSectionRow(int axis, int64_t sortRow, const TXBlockFrameInfo& info,
+                                         const TXBlockItem& item, txframes::TXValueRoute& route) const {
+  TXFrame* sort = info.m_pSortFrame[axis];
+  TXFrame* detail = info.m_pDetailFrame[axis];
+  const int level = item.GetLevelIndex(axis);
+  if (sort && detail && level > 0 && level < static_cast<int>(info.m_levelFrames[axis].size()) &&
+      info.GetLevelFrame(axis, level))
+    return false;
+  route.start = 0;
+  if (!sort || !detail || !info.m_pInitialMin[axis]) return true;
+  route.innerAxis = axis;
+  route.start = txframes::GetProjectorRow(sort, detail->GetName(), sortRow, &m_columns);
+  route.AddLink(info.m_pInitialMin[axis]);
+  route.AddLink(txframes::GetIndexColumn(sort, &m_columns));
+  return true;
 }
 
 // ---- Counts.

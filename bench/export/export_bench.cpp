@@ -6,6 +6,13 @@
 // their ratios. Also prints the table's layout (BuildReportLayout and
 // LayoutReport) against its text export.
 //
+// The writer's figure is its walk and its text written to an open file, as
+// the peer writes its own (fopen, fwrite, fclose). SaveToFile, which the
+// program uses, is timed beside it: it adds a temporary file flushed to the
+// disk (fsync) and renamed over the target, so that a failed or interrupted
+// save never leaves a partial file; the peer has no such step. Both files
+// are checked against the peer's bytes.
+//
 //   bench_export [orders] [runs] [text|RTF|HTML]
 //
 // The document is made as the program makes one: the module loader's
@@ -23,6 +30,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "appframe/app_engine.h"
@@ -155,12 +163,17 @@ struct Peer {
   }
 };
 
-// One export through the report writer, into the file. Out of line (as is
-// Peer::Write), so that an instruction profile shows each side by name.
+// One export through the report writer: the walk, then its text written
+// to an open file as the peer writes. Out of line (as is Peer::Write), so
+// that an instruction profile shows each side by name.
 [[gnu::noinline]] bool ExportThroughWriter(TXReportWriter& writer, TXReportController* controller, TXItemView* root,
                                            const fs::path& file) {
   writer.Write(controller, root);
-  return writer.SaveToFile(file.string()).Succeeded();
+  FILE* f = std::fopen(file.c_str(), "wb");
+  if (!f) return false;
+  const std::string_view text = writer.GetText();
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return std::fclose(f) == 0 && written;
 }
 
 // Each value as the format writes it.
@@ -244,15 +257,20 @@ int main(int argc, char** argv) {
     };
     for (const Format& f : formats) {
       if (only && std::string(only) != f.name) continue;
-      double writer = 1e30, peerTime = 1e30;
+      double writer = 1e30, peerTime = 1e30, save = 1e30;
       std::string written;
       const std::vector<std::vector<std::string>> escaped = Escaped(values, f.escape);
       Peer peer;
+      const fs::path savedFile = dir / (std::string("saved-") + f.file);
       for (int run = 0; run < runs; ++run) {
         Clock::time_point start = Clock::now();
         std::unique_ptr<TXReportWriter> w = f.make();
-        const bool saved = ExportThroughWriter(*w, controller, root, dir / f.file);
+        const bool exported = ExportThroughWriter(*w, controller, root, dir / f.file);
         writer = std::min(writer, Seconds(start));
+        if (!exported) return 1;
+        start = Clock::now();
+        const bool saved = w->SaveToFile(savedFile.string()).Succeeded();
+        save = std::min(save, Seconds(start));
         if (!saved) return 1;
         if (run == 0) {
           written = Read(dir / f.file);
@@ -266,11 +284,13 @@ int main(int argc, char** argv) {
         peerTime = std::min(peerTime, Seconds(start));
         if (!peerSaved) return 1;
       }
-      const bool same = Read(dir / (std::string("peer-") + f.file)) == written;
+      const std::string peerText = Read(dir / (std::string("peer-") + f.file));
+      const bool same = peerText == written && Read(savedFile) == written;
       if (!same) result = 1;
       if (f.escape == 0) textTime = writer;
-      std::printf("%-6s %10zu bytes  writer %9.3f ms  peer %9.3f ms  %6.2fx  (aim: within 3x)%s\n", f.name,
-                  written.size(), writer * 1e3, peerTime * 1e3, writer / peerTime, same ? "" : "  BYTES DIFFER");
+      std::printf("%-6s %10zu bytes  writer %9.3f ms  peer %9.3f ms  %6.2fx  (aim: within 3x)  SaveToFile %8.3f ms%s\n",
+                  f.name, written.size(), writer * 1e3, peerTime * 1e3, writer / peerTime, save * 1e3,
+                  same ? "" : "  BYTES DIFFER");
     }
     if (textTime < 1e30)
       std::printf("layout: BuildReportLayout %.3f ms + LayoutReport %.3f ms against the text export %.3f ms: %.2fx "

@@ -9,10 +9,13 @@ std::atomic<uint64_t> g_clock{0};
 }  // namespace
 
 uint64_t TXLocalResultStore::Tick() { return ++g_clock; }
+uint64_t TXLocalResultStore::LastChange() { return g_clock.load(std::memory_order_relaxed); }
 
 TXLocalResultStore::TXLocalResultStore() : m_id(g_nextStoreId++) {}
 
-TXLocalResultStore::~TXLocalResultStore() = default;
+TXLocalResultStore::~TXLocalResultStore() {
+  if (!m_frames.empty()) Tick();
+}
 
 void TXLocalResultStore::ResetForTests() { g_nextStoreId = 1; }
 
@@ -52,6 +55,7 @@ TXSuccess TXLocalResultStore::DeleteFrame(TXFrame* frame) {
   const std::string name = frame->GetName().str();
   m_byName.erase(name);
   m_frames.erase(it);
+  Tick();
   InvalidateDerived(name);
   return TXSuccess::Success();
 }

@@ -55,6 +55,11 @@ class TXLocalResultStore {
 
   const TXString& GetLastError() const { return m_lastError; }
 
+  // The stamp of the latest change of a frame's rows or columns, or of a
+  // frame made or deleted, in any store: what a reader learnt about frames
+  // holds while it stands.
+  static uint64_t LastChange();
+
   // Restarts the identity counter.
   static void ResetForTests();
 
