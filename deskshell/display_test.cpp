@@ -130,6 +130,16 @@ class ProgramOnDisplay : public ::testing::Test {
   }
 
   fs::path Document() const { return m_dir / "out" / "sample.rep"; }
+  std::string DocumentBytes() const {
+    std::ifstream in(Document(), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  // A menu (a popup nobody decorates) is shown.
+  bool MenuShown() const {
+    for (const TXXWindowInfo& w : TXXListWindows(m_server.Display()))
+      if (w.mapped && w.overrideRedirect) return true;
+    return false;
+  }
 
   void Start() {
     m_pid = fork();
@@ -299,17 +309,12 @@ TEST_F(ProgramOnDisplay, ShowsTheFirstPageAsPrintedSelectsRelayoutsAndAsksToSave
   // A change: the selected cell cut through its context menu's first entry.
   Xdotool("mousemove --window " + std::to_string(main->id) + " " + std::to_string(cell.x) + " " +
           std::to_string(cell.y) + " click 3");
-  auto popup = [&] {
-    for (const TXXWindowInfo& w : TXXListWindows(m_server.Display()))
-      if (w.mapped && w.overrideRedirect) return true;
-    return false;
-  };
-  ASSERT_TRUE(Eventually(popup)) << "no context menu";
+  ASSERT_TRUE(Eventually([&] { return MenuShown(); })) << "no context menu";
   Xdotool("key Down Return");
   Picture cut;
   ASSERT_TRUE(Eventually([&] {
     cut = Shot(main->id);
-    return !popup() && !SameBlock(cut, cell.x - 30, cell.y - 8, selected, cell.x - 30, cell.y - 8, 60, 16);
+    return !MenuShown() && !SameBlock(cut, cell.x - 30, cell.y - 8, selected, cell.x - 30, cell.y - 8, 60, 16);
   })) << Saved(cut, "cut");
 
   // File > Exit on the menu bar, and the window manager's close, ask
@@ -317,11 +322,7 @@ TEST_F(ProgramOnDisplay, ShowsTheFirstPageAsPrintedSelectsRelayoutsAndAsksToSave
   // once. Escape keeps the program and its document open; closed again and
   // answered No, the program ends, leaves no window behind and the file as
   // it was.
-  auto bytes = [this] {
-    std::ifstream in(Document(), std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-  };
-  const std::string stored = bytes();
+  const std::string stored = DocumentBytes();
   auto box = [&]() -> std::optional<TXXWindowInfo> {
     for (const TXXWindowInfo& w : TXXListWindows(m_server.Display()))
       if (w.mapped && w.id != main->id && !w.overrideRedirect) return w;
@@ -360,7 +361,7 @@ TEST_F(ProgramOnDisplay, ShowsTheFirstPageAsPrintedSelectsRelayoutsAndAsksToSave
   Xdotool("key n");  // No, by its letter
   EXPECT_EQ(Ended(30), 0) << Log();
   EXPECT_TRUE(TXXListWindows(m_server.Display()).empty());
-  EXPECT_EQ(bytes(), stored) << "No leaves the file as it was";
+  EXPECT_EQ(DocumentBytes(), stored) << "No leaves the file as it was";
 }
 
 // ---- Editing the report as a user does: its context menu, the Format
@@ -624,6 +625,55 @@ TEST_F(ProgramEditsOnDisplay, TheWheelScrollsTheViewAndAZoomOutDrawsItAllAnew) {
         if (out.At(x, y) != 0xFFFFFFu) return false;
     return true;
   })) << "the view keeps the old drawing beside the zoomed page\n" << Saved(out, "zoom_50");
+}
+
+// The menu bar from the keyboard: Alt+F opens the File menu, Escape closes
+// it and the program goes on; F10, Down and Enter choose the menu's first
+// entry, Open, whose chooser Escape closes. After a change Ctrl+S saves the
+// document, so Alt+F and X (Exit by its letter) end the program without a
+// question.
+TEST_F(ProgramEditsOnDisplay, TheMenuBarIsWorkedFromTheKeyboardAndCtrlSSaves) {
+  ASSERT_NO_FATAL_FAILURE(StartAndFindPage());
+  Xdotool("key alt+f");
+  ASSERT_TRUE(Eventually([&] { return MenuShown(); })) << "Alt+F opened no menu" << Saved(Shot(main.id), "keys_bar");
+  Xdotool("key Escape");
+  ASSERT_TRUE(Eventually([&] { return !MenuShown(); })) << "Escape left the menu open";
+  Xdotool("key Escape");  // and the title lit no more
+  EXPECT_EQ(Ended(1), -1000) << "Escape keeps the program";
+
+  std::set<unsigned long> before = Listed();
+  Xdotool("key F10 Down Return");
+  const std::optional<TXXWindowInfo> chooser =
+      NewWindow(before, [&](const TXXWindowInfo& w) { return !w.overrideRedirect && w.id != main.id; });
+  ASSERT_TRUE(chooser) << "F10, Down and Enter did not choose Open" << Log();
+  Xdotool("key Escape");
+  ASSERT_TRUE(Eventually([&] { return !IsShown(chooser->id); })) << "Escape left the chooser open";
+
+  // The change: a cell cut through its context menu, once the screen shows it.
+  const std::string stored = DocumentBytes();
+  const POINT cell{at.x + 40, at.y + 30};
+  const Picture unselected = Shot(main.id);
+  Click(cell, 1);
+  Picture selected;
+  ASSERT_TRUE(Eventually([&] {
+    selected = Shot(main.id);
+    return !SameBlock(selected, cell.x - 38, cell.y - 14, unselected, cell.x - 38, cell.y - 14, 100, 28);
+  })) << "no selection marks appeared";
+  Click(cell, 3);
+  ASSERT_TRUE(Eventually([&] { return MenuShown(); })) << "no context menu";
+  Xdotool("key Down Return");
+  Picture cut;
+  ASSERT_TRUE(Eventually([&] {
+    cut = Shot(main.id);
+    return !MenuShown() && !SameBlock(cut, cell.x - 30, cell.y - 8, selected, cell.x - 30, cell.y - 8, 60, 16);
+  })) << Saved(cut, "keys_cut");
+  Xdotool("key ctrl+s");
+  EXPECT_TRUE(Eventually([&] { return DocumentBytes() != stored; })) << "Ctrl+S saved nothing" << Log();
+
+  Xdotool("key alt+f");
+  ASSERT_TRUE(Eventually([&] { return MenuShown(); }));
+  Xdotool("key x");
+  EXPECT_EQ(Ended(30), 0) << "Exit asked about a document just saved" << Log();
 }
 
 }  // namespace

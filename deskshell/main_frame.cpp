@@ -97,6 +97,7 @@ bool IsBarCommand(UINT id) {
 CGUIUserMainFrame::CGUIUserMainFrame() = default;
 
 CGUIUserMainFrame::~CGUIUserMainFrame() {
+  if (m_hAccelTable) (void)DestroyAcceleratorTable(m_hAccelTable);
   DestroyToolBars();
   DestroyFormulaBar();
   CleanUpFrame();
@@ -150,6 +151,9 @@ void CGUIUserMainFrame::CreateMenuRow() {
       m_fileMenu.AppendItem(item.id, item.text);
     else
       m_fileMenu.AppendSeparator();
+  // The shortcuts the entries name, for the frame's own accelerators.
+  const std::vector<ACCEL> keys = TXMenuAccelerators(m_fileMenu);
+  if (!m_hAccelTable) m_hAccelTable = CreateAcceleratorTable(keys.data(), static_cast<int>(keys.size()));
   auto row = std::make_unique<TXMenuRow>();
   row->AddMenu("&File", &m_fileMenu);
   if (row->Create(this)) m_pMenuRow = std::move(row);  // a row that cannot be made is simply missing
@@ -309,6 +313,8 @@ void CGUIUserMainFrame::OnUpdateKeyIndicator(CCmdUI* ui) {
 }
 
 BOOL CGUIUserMainFrame::PreTranslateMessage(MSG* msg) {
+  // The menu bar's keys come before the bars and the accelerators.
+  if (msg && m_pMenuRow && m_pMenuRow->TranslateKey(*msg)) return TRUE;
   if (msg && msg->message == WM_RBUTTONDOWN && msg->hwnd) {
     auto* bar = dynamic_cast<CControlBar*>(CWnd::FromHandle(msg->hwnd));
     auto* widgetBar = dynamic_cast<TXToolBar*>(bar);
@@ -350,6 +356,7 @@ void CGUIUserMainFrame::OnExitSizeMove() {
 }
 
 void CGUIUserMainFrame::OnActivate(bool active) {
+  if (!active && m_pMenuRow && m_pMenuRow->GetBar()) m_pMenuRow->GetBar()->Leave();
   if (!active || MDIGetActive()) return;
   // The engine's framework object has no command target of its own here:
   // the engine takes the commands.

@@ -6,9 +6,10 @@
 // tool bars through a bar manager and the formula bar, keeps the bars'
 // layout in the user profile under "ToolBarState", shows the bar menu on a
 // right click over a bar whose menu switch is on, shows the caps, num and
-// scroll indicators, and tells a running script when the user sizes,
-// moves, minimises, maximises or restores the window (events 16, 17, 18)
-// or toggles a bar (21).
+// scroll indicators, has a menu bar worked by the mouse and the keyboard
+// (the shortcuts its entries name are the frame's accelerators), and tells
+// a running script when the user sizes, moves, minimises, maximises or
+// restores the window (events 16, 17, 18) or toggles a bar (21).
 //
 //   title  id     buttons  docks             initially
 //   8504   59392  8501     top or bottom     top, shown

@@ -19,9 +19,12 @@
 #include "widgetkit/frame/widgetkit_frame.h"
 #include <fstream>
 
+#include "widgetkit/show/shown_windows.h"
 #include "widgetkit/status_object.h"
 #include "win32/hook.h"
 #include "win32/icon.h"
+#include "win32/input_driver.h"
+#include "win32/input_state.h"
 #include "win32/win32.h"
 
 namespace {
@@ -40,6 +43,7 @@ class MainFrameTest : public ShellTest {
   void TearDown() override {
     if (app) (void)app->ExitInstance();
     app.reset();
+    TXShownWindows::ResetForTests();
     txtooltip::ResetForTests();
     TXWinClock::UseTestClock(false);
     ShellTest::TearDown();
@@ -167,6 +171,101 @@ TEST_F(MainFrameTest, TheFormulaBarSwitchWorksWithADocumentWindowActive) {
   EXPECT_TRUE(Visible(frame, TXFormulaEdit::kBarId));
   frame->SendMessage(WM_COMMAND, CGUIUserMainFrame::kFormulaBarCommand);
   EXPECT_FALSE(Visible(frame, TXFormulaEdit::kBarId));
+}
+
+// The menu bar's keys and the shortcuts its entries name, as the loop
+// hands the messages to the frames before it dispatches them.
+TEST_F(MainFrameTest, TheMenuBarTakesItsKeysAndTheEntriesShortcutsAreTheFramesAccelerators) {
+  StartModules();
+  CGUIUserMainFrame* frame = Start();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(frame->GetMenuRow(), nullptr);
+  const TXMenuBar* bar = frame->GetMenuRow()->GetBar();
+  auto translated = [&](HWND to, UINT message, WPARAM key, LPARAM lp) {
+    MSG m{to, message, key, lp, 0, {}};
+    return app->PreTranslateMessage(&m) != FALSE;
+  };
+  constexpr LPARAM kAlt = 1L << 29;
+  constexpr WPARAM kF10 = VK_F1 + 9;
+  struct Key {
+    UINT message;
+    WPARAM key;
+    LPARAM lp;
+  };
+  // Each row: its keys from an unlit bar, whether the bar took the last,
+  // and the lit title after them.
+  const struct {
+    const char* what;
+    std::vector<Key> keys;
+    bool taken;
+    int hot;
+  } cases[] = {
+      {"Alt pressed and released alone lights the first title",
+       {{WM_SYSKEYDOWN, VK_MENU, kAlt}, {WM_SYSKEYUP, VK_MENU, kAlt}}, true, 0},
+      {"and again leaves",
+       {{WM_SYSKEYDOWN, VK_MENU, kAlt}, {WM_SYSKEYUP, VK_MENU, kAlt}, {WM_SYSKEYDOWN, VK_MENU, kAlt},
+        {WM_SYSKEYUP, VK_MENU, kAlt}},
+       true, -1},
+      {"F10 lights", {{WM_SYSKEYDOWN, kF10, 0}}, true, 0},
+      {"while lit a key of no title is the bar's", {{WM_SYSKEYDOWN, kF10, 0}, {WM_KEYDOWN, 'Q', 0}}, true, 0},
+      {"and its character", {{WM_SYSKEYDOWN, kF10, 0}, {WM_CHAR, 'q', 0}}, true, 0},
+      {"Escape leaves", {{WM_SYSKEYDOWN, kF10, 0}, {WM_KEYDOWN, VK_ESCAPE, 0}}, true, -1},
+      {"a press elsewhere leaves", {{WM_SYSKEYDOWN, kF10, 0}, {WM_LBUTTONDOWN, 0, MAKELONG(300, 300)}}, false, -1},
+      {"Alt with a key between lights nothing",
+       {{WM_SYSKEYDOWN, VK_MENU, kAlt}, {WM_SYSKEYDOWN, 'Q', kAlt}, {WM_SYSKEYUP, VK_MENU, kAlt}}, false, -1},
+      {"Alt and a letter no title has", {{WM_SYSKEYDOWN, 'Q', kAlt}}, false, -1},
+      {"an unlit bar leaves plain keys alone", {{WM_KEYDOWN, 'F', 0}}, false, -1},
+  };
+  for (const auto& c : cases) {
+    bool taken = false;
+    for (const Key& k : c.keys) taken = translated(frame->m_hWnd, k.message, k.key, k.lp);
+    EXPECT_EQ(taken, c.taken) << c.what;
+    EXPECT_EQ(bar->GetHot(), c.hot) << c.what;
+    (void)translated(frame->m_hWnd, WM_LBUTTONDOWN, 0, 0);  // unlit for the next row
+  }
+
+  // Alt+F opens the File menu, lit at its first entry; its letters choose:
+  // O is Open, which asks for a file. Escape goes back to the lit title.
+  TXShownWindows::SetStopWhenIdle(true);
+  const std::vector<std::function<void(HWND)>> popups = {
+      [](HWND w) { TXInputDriver::Type(w, "o"); },
+      [](HWND w) { TXInputDriver::Key(w, VK_ESCAPE); },
+  };
+  size_t next = 0;
+  TXShownWindows::SetShowHook([&](HWND popup) {
+    if (next < popups.size()) popups[next++](popup);
+  });
+  auto pump = [] {
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  };
+  TXUserAgent::Get().ClearLog();
+  EXPECT_TRUE(translated(frame->m_hWnd, WM_SYSKEYDOWN, 'F', kAlt));
+  pump();
+  EXPECT_EQ(Asked(TXQuestionKind::FileDialog), 1) << "O chose Open";
+  EXPECT_EQ(bar->GetHot(), -1);
+  EXPECT_TRUE(translated(frame->m_hWnd, WM_SYSKEYDOWN, kF10, 0));
+  EXPECT_TRUE(translated(frame->m_hWnd, WM_KEYDOWN, VK_DOWN, 0));
+  EXPECT_EQ(bar->GetHot(), 0) << "Escape in the popup went back to the title";
+  EXPECT_TRUE(translated(frame->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0));
+  EXPECT_EQ(next, popups.size());
+
+  // Ctrl+O with no document, Ctrl+S in the document's window: the main
+  // frame's accelerators send the entries' commands.
+  TXUserAgent::Get().ClearLog();
+  TXInputState::SetKeyDown(VK_CONTROL, true);
+  EXPECT_TRUE(translated(frame->m_hWnd, WM_KEYDOWN, 'O', 0));
+  EXPECT_EQ(Asked(TXQuestionKind::FileDialog), 1);
+  TXString why;
+  TXDocEngine* doc = app->GetAppEngine()->NewDocument((dir / "keys.rep").string(), why);
+  ASSERT_NE(doc, nullptr) << why.str();
+  ASSERT_NE(frame->MDIGetActive(), nullptr);
+  doc->SetModified(1);
+  EXPECT_TRUE(translated(frame->MDIGetActive()->m_hWnd, WM_KEYDOWN, 'S', 0));
+  TXInputState::SetKeyDown(VK_CONTROL, false);
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_TRUE(std::filesystem::exists(dir / "keys.rep"));
+  EXPECT_FALSE(translated(frame->MDIGetActive()->m_hWnd, WM_KEYDOWN, 'S', 0)) << "S alone is no shortcut";
 }
 
 TEST(MainFrameTrim, ASecondRowMarkInARowCutsTheList) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "mfc/frame_wnd.h"
+#include "mfc/win_app.h"
 #include "settingsreg/registery_section.h"
 #include "win32/message_queue.h"
 
@@ -274,7 +275,7 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
     if (std::find(m_listControlBars.begin(), m_listControlBars.end(), bar) == m_listControlBars.end()) continue;
     if (bar->PreTranslateMessage(msg)) return TRUE;
   }
-  return FALSE;
+  return AfxGetMainWnd() == this && AfxTranslateFrameAccelerators(msg);
 }
 
 // ---- Dock state.

@@ -143,10 +143,14 @@ class CFrameWnd : public CWnd {
   BOOL LoadBarState(const TXString& profileName);
   BOOL SaveBarState(const TXString& profileName) const;
   // Before a message is translated and dispatched: the control bars see
-  // it first (their tool tips); TRUE when consumed.
+  // it first (their tool tips); then, in the application's main window,
+  // the accelerators (AfxTranslateFrameAccelerators). TRUE when consumed.
   virtual BOOL PreTranslateMessage(MSG* msg);
 
   BOOL m_bAutoMenuEnable = TRUE;
+  // The frame's own accelerators (not owned: whoever makes the table
+  // destroys it); null for none. Detaching it takes the keys out of play.
+  HACCEL m_hAccelTable = nullptr;
 
  protected:
   // The part of the road inside the frame: the active view (with its

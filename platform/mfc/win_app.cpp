@@ -48,7 +48,7 @@ int CWinApp::Run() {
       break;
     }
     if (got < 0) continue;
-    if (!PreTranslateMessage(&msg) && !AfxTranslateFrameAccelerators(&msg)) {
+    if (!PreTranslateMessage(&msg)) {
       TranslateMessage(&msg);
       DispatchMessage(&msg);
     }
@@ -70,10 +70,12 @@ BOOL CWinApp::PreTranslateMessage(MSG* msg) {
 BOOL AfxTranslateFrameAccelerators(MSG* msg) {
   CWnd* main = AfxGetMainWnd();
   if (!main || !main->IsKindOf(RUNTIME_CLASS(CFrameWnd))) return FALSE;
-  CFrameWnd* frame = static_cast<CFrameWnd*>(main)->GetActiveFrame();
+  auto* mainFrame = static_cast<CFrameWnd*>(main);
+  CFrameWnd* frame = mainFrame->GetActiveFrame();
   CDocument* doc = frame ? frame->GetActiveDocument() : nullptr;
   CDocTemplate* t = doc ? doc->GetDocTemplate() : nullptr;
-  return t && t->m_hAccelTable ? TranslateAccelerator(main->m_hWnd, t->m_hAccelTable, msg) : FALSE;
+  if (t && t->m_hAccelTable && TranslateAccelerator(main->m_hWnd, t->m_hAccelTable, msg)) return TRUE;
+  return mainFrame->m_hAccelTable ? TranslateAccelerator(main->m_hWnd, mainFrame->m_hAccelTable, msg) : FALSE;
 }
 
 CWnd* AfxGetMainWnd() {

@@ -78,9 +78,10 @@ class CWinApp : public CCmdTarget {
 };
 
 CWinApp* AfxGetApp();
-// The accelerators of the active document's template turn a key into the
-// main window's command; TRUE when one did (the loop asks before it
-// dispatches).
+// The accelerators of the active document's template, then the main
+// frame's own (m_hAccelTable), turn a key into the main window's command;
+// TRUE when one did. The main frame asks in its PreTranslateMessage, before
+// the loop dispatches.
 BOOL AfxTranslateFrameAccelerators(MSG* msg);
 CWnd* AfxGetMainWnd();
 // InitInstance, then Run or, when it failed, ExitInstance; answers the exit

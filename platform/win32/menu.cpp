@@ -112,7 +112,8 @@ int CopyAcceleratorTable(HACCEL h, ACCEL* out, int count) {
 }
 
 BOOL TranslateAccelerator(HWND hwnd, HACCEL h, const MSG* msg) {
-  if (!msg || msg->message != WM_KEYDOWN || !hwnd) return FALSE;
+  // Alt+key and F10 come as system key-downs.
+  if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) || !hwnd) return FALSE;
   WORD command = 0;
   {
     std::lock_guard lock(g_mu);

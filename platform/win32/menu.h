@@ -49,7 +49,7 @@ HACCEL CreateAcceleratorTable(const ACCEL* entries, int count);
 BOOL DestroyAcceleratorTable(HACCEL table);
 // The entries (all when `out` is null: the count).
 int CopyAcceleratorTable(HACCEL table, ACCEL* out, int count);
-// A key-down (WM_KEYDOWN) matching an entry, with Ctrl, Shift and Alt as
+// A key-down (WM_KEYDOWN or WM_SYSKEYDOWN) matching an entry, with Ctrl, Shift and Alt as
 // the entry asks, becomes WM_COMMAND(cmd) sent to `hwnd`; TRUE then.
 BOOL TranslateAccelerator(HWND hwnd, HACCEL table, const MSG* msg);
 // Live menus and tables (tests check that they are destroyed).

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -17,6 +18,7 @@
 #include "win32/gdi/gdi.h"
 #include "win32/gdi/paint.h"
 #include "win32/gdi/window_store.h"
+#include "win32/hook.h"
 #include "win32/input_state.h"
 #include "win32/message_queue.h"
 #include "win32/system.h"
@@ -84,6 +86,19 @@ struct KeyText {
   std::u32string chars;
 };
 
+// A key message posted with the key state it brings. The state is applied
+// when the loop takes the message (not when the display's event is read),
+// so GetKeyState while the key is handled (an accelerator's Ctrl) answers
+// as of that key, however far the reading ran ahead of the loop.
+struct KeyMessage {
+  HWND hwnd;
+  UINT message;
+  WPARAM vk;
+  LPARAM lParam;
+  unsigned state;  // the modifiers before the key
+  bool press;
+};
+
 struct Click {
   HWND target = nullptr;
   unsigned button = 0;
@@ -122,6 +137,8 @@ struct TXX11FrontEnd::Impl {
   bool applying = false;      // placing a window as the display asked
   int polling = 0;
   std::deque<KeyText> keyTexts;
+  std::deque<KeyMessage> keyMessages;
+  std::bitset<256> keysDown;  // as read from the display
   Click click;
   POINT lastMove{-1, -1};
   HWND lastMoveTarget = nullptr;
@@ -522,9 +539,8 @@ struct TXX11FrontEnd::Impl {
     const int n = XLookupString(&e, text, sizeof text, &sym, nullptr);
     const int vk = TXVirtualKeyFromKeySym(XLookupKeysym(&e, 0));
     if (!vk) return;
-    const bool repeat = press && GetKeyState(vk) < 0;
-    ApplyModifiers(e.state);
-    TXInputState::SetKeyDown(vk, press);
+    const bool repeat = press && keysDown.test(static_cast<size_t>(vk & 0xFF));
+    keysDown.set(static_cast<size_t>(vk & 0xFF), press);
     const bool alt = (e.state & Mod1Mask) || (vk == VK_MENU && press);
     const bool sys = (alt && !(e.state & ControlMask)) || vk == 0x79 /* F10 */;
     HWND target = GetFocus();
@@ -544,7 +560,41 @@ struct TXX11FrontEnd::Impl {
       keyTexts.push_back(KeyText{target, static_cast<WPARAM>(vk), lp, std::move(chars)});
       if (keyTexts.size() > 64) keyTexts.pop_front();
     }
-    PostMessage(target, msg, static_cast<WPARAM>(vk), lp);
+    const KeyMessage key{target, msg, static_cast<WPARAM>(vk), lp, e.state, press};
+    if (!PostMessage(target, msg, static_cast<WPARAM>(vk), lp)) {
+      ApplyKeyState(key);
+      return;
+    }
+    keyMessages.push_back(key);
+    if (keyMessages.size() > 64) {
+      ApplyKeyState(keyMessages.front());
+      keyMessages.pop_front();
+    }
+  }
+
+  static void ApplyKeyState(const KeyMessage& key) {
+    ApplyModifiers(key.state);
+    TXInputState::SetKeyDown(static_cast<int>(key.vk), key.press);
+  }
+
+  // The loop takes a message: a key of ours brings its state (and that of
+  // any key before it that never came, its window gone).
+  void Retrieved(const MSG& msg) {
+    if (msg.message < WM_KEYDOWN || msg.message > WM_SYSKEYUP) return;
+    for (auto it = keyMessages.begin(); it != keyMessages.end(); ++it) {
+      if (it->hwnd != msg.hwnd || it->message != msg.message || it->vk != msg.wParam || it->lParam != msg.lParam)
+        continue;
+      for (auto k = keyMessages.begin(); k != std::next(it); ++k) ApplyKeyState(*k);
+      keyMessages.erase(keyMessages.begin(), std::next(it));
+      return;
+    }
+  }
+
+  // Keys posted to a window that goes never come: their state counts now.
+  void DropKeysOf(HWND hwnd) {
+    for (const KeyMessage& k : keyMessages)
+      if (k.hwnd == hwnd) ApplyKeyState(k);
+    std::erase_if(keyMessages, [&](const KeyMessage& k) { return k.hwnd == hwnd; });
   }
 
   void Activate(HWND top, bool active) {
@@ -845,12 +895,30 @@ std::unique_ptr<TXX11FrontEnd> TXX11FrontEnd::Open(const char* display, TXString
   return std::unique_ptr<TXX11FrontEnd>(new TXX11FrontEnd(std::move(impl)));
 }
 
+namespace {
+// The installed front end whose key messages bring their state, and the
+// retrieved-message hook that applies it.
+TXX11FrontEnd::Impl* g_keyOwner = nullptr;
+HHOOK g_keyHook = nullptr;
+
+LRESULT ApplyKeyStateOnRetrieval(int code, WPARAM removeFlags, LPARAM lParam) {
+  auto* msg = reinterpret_cast<MSG*>(lParam);
+  if (code == HC_ACTION && (removeFlags & PM_REMOVE) && msg && g_keyOwner) g_keyOwner->Retrieved(*msg);
+  return CallNextHookEx(g_keyHook, code, removeFlags, lParam);
+}
+}  // namespace
+
 TXX11FrontEnd::TXX11FrontEnd(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 
 TXX11FrontEnd::~TXX11FrontEnd() {
   Impl& d = *m_impl;
   if (TXGetDisplayFrontEnd() == this) TXSetDisplayFrontEnd(nullptr);
   if (d.installed) TXWindowStore::Enable(false);
+  if (g_keyOwner == &d) {
+    (void)UnhookWindowsHookEx(g_keyHook);
+    g_keyHook = nullptr;
+    g_keyOwner = nullptr;
+  }
   d.Ungrab();
   for (auto& [hwnd, s] : d.shown) {
     d.FreeCanvas(s.canvas);
@@ -875,6 +943,10 @@ void TXX11FrontEnd::Install() {
   TXGdiSetScreen(w, h, 96, 32);
   TXWindowStore::Enable(true);
   d.installed = true;
+  if (!g_keyOwner) {
+    g_keyHook = SetWindowsHookEx(WH_GETMESSAGE, ApplyKeyStateOnRetrieval, nullptr, 0);
+    if (g_keyHook) g_keyOwner = &d;
+  }
   TXSetDisplayFrontEnd(this);
 }
 
@@ -939,6 +1011,7 @@ void TXX11FrontEnd::WindowDestroyed(HWND hwnd) {
   if (d.lastMoveTarget == hwnd) d.lastMoveTarget = nullptr;
   if (d.click.target == hwnd) d.click = Click{};
   std::erase_if(d.keyTexts, [&](const KeyText& k) { return k.hwnd == hwnd; });
+  d.DropKeysOf(hwnd);
   if (StyleOf(hwnd) & WS_CHILD) {
     HWND parent = GetParent(hwnd);
     if (parent && IsWindowVisible(parent)) d.MarkAll(parent);

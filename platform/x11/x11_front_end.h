@@ -21,7 +21,9 @@
 // WM_MOUSEMOVE; to the capture window when there is one, else the deepest
 // visible window under the pointer; disabled windows get none. Key and
 // button state and the cursor position are the layer's (GetKeyState,
-// GetCursorPos). Focus in and out activate and deactivate the top-level
+// GetCursorPos); a key's state (its own and the modifiers') is applied when
+// the loop takes its message, so a handler sees the state of that key.
+// Focus in and out activate and deactivate the top-level
 // window (WM_ACTIVATE, the focus comes back to where it was); the window
 // manager's close request posts WM_CLOSE; a move or resize by the user
 // moves or resizes the layer's window (WM_MOVE, WM_SIZE). The cursor ids

@@ -32,12 +32,13 @@ struct Seen {
   UINT msg;
   WPARAM wParam;
   LPARAM lParam;
+  bool control;  // GetKeyState(VK_CONTROL) while handled
 };
 std::vector<Seen> g_seen;
 
 // Windows paint themselves in the colour kept in their user data.
 LRESULT PaintingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  g_seen.push_back({h, m, w, l});
+  g_seen.push_back({h, m, w, l, GetKeyState(VK_CONTROL) < 0});
   if (m == WM_PAINT) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(h, &ps);
@@ -279,9 +280,15 @@ TEST_F(X11FrontEndTest, KeysBecomeKeyMessagesAndCharactersOfTheLayout) {
   EXPECT_EQ(LOWORD(Last(top, WM_ACTIVATE)->wParam), WA_ACTIVE);
 
   g_seen.clear();
+  // Typed while the loop does not look: each key is handled with the state
+  // it came with, not the state after the last key read.
   Xdotool("type --delay 30 'aB1'");
   Xdotool("key Return shift+Left ctrl+c");
   ASSERT_TRUE(PumpUntil([&] { return Kinds(top, WM_CHAR, WM_CHAR).size() == 5; }));
+  std::vector<std::pair<WPARAM, bool>> withControl;
+  for (const Seen& s : g_seen)
+    if (s.hwnd == top && s.msg == WM_KEYDOWN && (s.wParam == 'A' || s.wParam == 'C')) withControl.push_back({s.wParam, s.control});
+  EXPECT_EQ(withControl, (std::vector<std::pair<WPARAM, bool>>{{'A', false}, {'C', true}}));
   std::u32string typed;
   for (const Seen& s : g_seen)
     if (s.hwnd == top && s.msg == WM_CHAR) typed.push_back(static_cast<char32_t>(s.wParam));

@@ -112,7 +112,7 @@ bool TXMenuBar::GetTitleRect(int index, RECT* rect) const {
   return true;
 }
 
-void TXMenuBar::Open(int index) {
+void TXMenuBar::Open(int index, bool keyboard) {
   const int n = static_cast<int>(m_menus.size());
   while (index >= 0 && index < n) {
     m_hot = index;
@@ -123,44 +123,62 @@ void TXMenuBar::Open(int index) {
     POINT at{title.left, title.bottom};
     ClientToScreen(m_window, &at);
     const TXPopupMenu& menu = *m_menus[static_cast<size_t>(index)].second;
-    TXPopupList list(TXPopupList::Look::Menu, LooksOf(menu));
+    std::vector<TXMenuItemLook> looks = LooksOf(menu);
+    // From the keyboard the first entry that can be chosen is lit, so that
+    // Enter chooses it at once.
+    int first = -1;
+    for (size_t i = 0; keyboard && first < 0 && i < looks.size(); ++i)
+      if (looks[i].enabled) first = static_cast<int>(i);
+    TXPopupList list(TXPopupList::Look::Menu, std::move(looks));
     list.SetBarNavigation(true);
-    const int row = list.Run(m_window, at);
+    const int row = list.Run(m_window, at, 0, first);
     if (row == TXPopupList::kMovedLeft || row == TXPopupList::kMovedRight) {
       index = ((index + (row == TXPopupList::kMovedLeft ? -1 : 1)) % n + n) % n;
+      keyboard = true;
       continue;
     }
+    // Escape goes back to the lit title; a choice or a dismissal leaves the bar.
     m_open = false;
-    m_hot = -1;
+    m_hot = row == TXPopupList::kEscaped ? index : -1;
     InvalidateRect(m_window, &m_place, FALSE);
     if (row >= 0 && menu.GetItemId(row) != 0) SendMessage(m_window, WM_COMMAND, menu.GetItemId(row), 0);
     return;
   }
-  m_open = false;
+  Leave();
+}
+
+void TXMenuBar::Leave() {
+  if (m_hot < 0 && !m_open) return;
   m_hot = -1;
+  m_open = false;
+  InvalidateRect(m_window, &m_place, FALSE);
 }
 
 bool TXMenuBar::OnPress(POINT client) {
   for (int i = 0; i < static_cast<int>(m_menus.size()); ++i) {
     RECT r{};
     if (GetTitleRect(i, &r) && client.x >= r.left && client.x < r.right && client.y >= r.top && client.y < r.bottom) {
-      Open(i);
+      Open(i, false);
       return true;
     }
   }
   return false;
 }
 
+int TXMenuBar::TitleOf(int key) const {
+  for (size_t i = 0; i < m_menus.size(); ++i)
+    if (TXMnemonicOf(m_menus[i].first) == static_cast<char>(key)) return static_cast<int>(i);
+  return -1;
+}
+
 bool TXMenuBar::OnKey(int key, bool alt) {
   const int n = static_cast<int>(m_menus.size());
   if (n == 0) return false;
   if (alt && key != VK_MENU) {
-    for (int i = 0; i < n; ++i)
-      if (TXMnemonicOf(m_menus[static_cast<size_t>(i)].first) == static_cast<char>(key)) {
-        Open(i);
-        return true;
-      }
-    return false;
+    const int title = TitleOf(key);
+    if (title < 0) return false;
+    Open(title, true);
+    return true;
   }
   if (m_hot < 0) {
     if (key != VK_MENU && key != VK_F1 + 9) return false;  // Alt or F10
@@ -172,26 +190,21 @@ bool TXMenuBar::OnKey(int key, bool alt) {
     case VK_LEFT:
     case VK_RIGHT:
       m_hot = ((m_hot + (key == VK_LEFT ? -1 : 1)) % n + n) % n;
-      break;
+      InvalidateRect(m_window, &m_place, FALSE);
+      return true;
     case VK_DOWN:
     case VK_RETURN:
-      Open(m_hot);
-      break;
+      Open(m_hot, true);
+      return true;
     case VK_ESCAPE:
     case VK_MENU:
     case VK_F1 + 9:
-      m_hot = -1;
-      break;
-    default: {
-      // A title's letter opens it while the bar is lit.
-      for (int i = 0; i < n; ++i)
-        if (TXMnemonicOf(m_menus[static_cast<size_t>(i)].first) == static_cast<char>(key)) {
-          Open(i);
-          return true;
-        }
+      Leave();
       return true;
-    }
+    default:
+      // A title's letter opens it while the bar is lit; other keys are the
+      // bar's too.
+      if (const int title = TitleOf(key); title >= 0) Open(title, true);
+      return true;
   }
-  InvalidateRect(m_window, &m_place, FALSE);
-  return true;
 }

@@ -6,11 +6,13 @@
 //
 // The menu bar (TXMenuBar) keeps which title is lit and opens the title's
 // popup: Alt or F10 lights the first title, Left and Right move (also from
-// an open popup to the next title's), Down or Enter opens, Escape leaves,
-// Alt+letter opens the title with that mnemonic; a click on a title opens
-// it. The chosen command goes to the bar's window as WM_COMMAND, as a
-// window's menu sends it. Accelerators ("&Save\tCtrl+S") are made from
-// the items' texts (TXMenuAccelerators) for TranslateAccelerator.
+// an open popup to the next title's), Down, Enter or a title's letter
+// opens, Escape leaves (from a popup: back to its lit title), Alt+letter
+// opens the title with that mnemonic; a click on a title opens it. A popup
+// opened from the keyboard has its first entry lit. The chosen command
+// goes to the bar's window as WM_COMMAND, as a window's menu sends it.
+// Accelerators ("&Save\tCtrl+S") are made from the items' texts
+// (TXMenuAccelerators) for TranslateAccelerator.
 
 #include <vector>
 
@@ -38,8 +40,13 @@ class TXMenuBar {
 
   void Paint(HDC dc);
   // The window's mouse and key messages: true when the bar took them.
+  // While a title is lit every key is the bar's; unlit, only Alt (VK_MENU,
+  // told when it was pressed and released alone), F10 and, with `alt`, a
+  // title's letter.
   bool OnPress(POINT client);
   bool OnKey(int key, bool alt);
+  // Unlights the bar (the user went elsewhere).
+  void Leave();
   // The lit title (-1: the bar is not active).
   int GetHot() const { return m_hot; }
   bool GetTitleRect(int index, RECT* rect) const;
@@ -47,7 +54,9 @@ class TXMenuBar {
  private:
   // Opens title `index`, following Left and Right into the neighbours;
   // sends the chosen command.
-  void Open(int index);
+  void Open(int index, bool keyboard);
+  // The title whose mnemonic is the key, -1 when none.
+  int TitleOf(int key) const;
   std::vector<TXString> Titles() const;
 
   HWND m_window;

@@ -179,7 +179,7 @@ LRESULT TXPopupList::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
           if (Choosable(m_hot)) End(m_hot);
           return 0;
         case VK_ESCAPE:
-          End(kDismissed);
+          End(m_barNavigation ? kEscaped : kDismissed);
           return 0;
         case VK_MENU:
           End(kDismissed);  // Alt closes a menu as it opened it

@@ -9,7 +9,8 @@
 // item, in a drop-down list a letter moves to the next row beginning with
 // it. The pointer lights the row under it and a release on a row chooses
 // it; a press outside the popup dismisses it. Within a menu bar, Left and
-// Right close the popup with kMovedLeft / kMovedRight.
+// Right close the popup with kMovedLeft / kMovedRight, Escape with
+// kEscaped (back to the bar's lit title).
 //
 //   TXPopupList menu(TXPopupList::Look::Menu, items);
 //   int row = menu.Run(owner, POINT{x, y});     // -1: dismissed
@@ -25,6 +26,7 @@ class TXPopupList {
   static constexpr int kDismissed = -1;
   static constexpr int kMovedLeft = -2;
   static constexpr int kMovedRight = -3;
+  static constexpr int kEscaped = -4;
 
   TXPopupList(Look look, std::vector<TXMenuItemLook> items);
   ~TXPopupList();

@@ -520,16 +520,17 @@ TEST_F(ShowTest, AMenuBarIsWorkedByKeysAndTheMouse) {
   bar.AddMenu("&Edit", &edit);
   g_commands.clear();
   // Alt lights the first title, Right the next, Down opens it; in its popup
-  // Left goes over to the File popup, where Down and Enter choose Open.
+  // Left goes over to the File popup, opened with its first entry lit,
+  // where Down and Enter choose Open.
   std::vector<std::function<void(HWND)>> popups = {
       [](HWND w) { TXInputDriver::Key(w, VK_LEFT); },
       [](HWND w) {
-        TXInputDriver::Key(w, VK_DOWN);
         TXInputDriver::Key(w, VK_DOWN);
         TXInputDriver::Key(w, VK_RETURN);
       },
       [](HWND w) { TXInputDriver::Type(w, "p"); },        // Alt+E's popup: Paste by its letter
       [](HWND w) { TXInputDriver::Key(w, VK_ESCAPE); },  // the clicked title's popup
+      [](HWND w) { TXInputDriver::Key(w, VK_RETURN); },  // F10 and Enter: the first entry, New
   };
   size_t next = 0;
   onShow = [&](HWND w) {
@@ -545,8 +546,15 @@ TEST_F(ShowTest, AMenuBarIsWorkedByKeysAndTheMouse) {
   RECT title{};
   ASSERT_TRUE(bar.GetTitleRect(0, &title));
   EXPECT_TRUE(bar.OnPress(POINT{title.left + 3, title.top + 3}));
+  EXPECT_EQ(bar.GetHot(), 0) << "Escape from a popup goes back to its lit title";
+  EXPECT_TRUE(bar.OnKey(VK_ESCAPE, false));
+  EXPECT_EQ(bar.GetHot(), -1);
+  EXPECT_FALSE(bar.OnKey('F', false)) << "an unlit bar takes no letters";
+  EXPECT_FALSE(bar.OnKey('X', true)) << "no title has that mnemonic";
+  EXPECT_TRUE(bar.OnKey(VK_F1 + 9, false));
+  EXPECT_TRUE(bar.OnKey(VK_RETURN, false));
   EXPECT_FALSE(bar.OnPress(POINT{390, 5}));  // beyond the titles
-  EXPECT_EQ(g_commands, (std::vector<UINT>{57601, 57637}));
+  EXPECT_EQ(g_commands, (std::vector<UINT>{57601, 57637, 57600}));
   EXPECT_EQ(next, popups.size());
   DestroyWindow(host);
 }
