@@ -80,8 +80,8 @@ struct Cell {
 struct Variable {
   std::string name;
   int32_t kind = 1;          // 1 plain, 2 formula
-  std::string formula;
-  std::string placeholders;  // ">" of a 3.1 formula: "distance,length,index," triples
+  std::string formula{};
+  std::string placeholders{};  // ">" of a 3.1 formula: "distance,length,index," triples
   int32_t mark = 0;
 };
 
@@ -93,13 +93,13 @@ struct Usage {
   int32_t sortOrder = 0;
   // A filter: operator 1-9, value and its kind (0 text); 0 none.
   int16_t filterOperator = 0;
-  std::string filterValue;
+  std::string filterValue{};
   int16_t filterKind = 0;
   // Display flag ":" (a break of its own without bit 3).
   bool flagColon = false;
   // An in-list filter: its values (of the kind filterKind), the option word
   // "K" then written as a record of its fields.
-  std::vector<std::string> filterValues;
+  std::vector<std::string> filterValues{};
   // The option word "L" (a record of fields "0"-"6"), and the range and
   // calculation blocks, written when set.
   uint32_t optionL = 0;

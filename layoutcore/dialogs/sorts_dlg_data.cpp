@@ -190,24 +190,24 @@ TXSortDescr* TXSortsDlgData::Append(int axis, TXVariable variable, const TXCalcC
 
 TXSuccess TXSortsDlgData::AddSortIfAllowed(int axis, const TXCalcContext* values) {
   if (!ConfirmRankingRemoval(m_variable, axis)) return TXSuccess::Success();
+  AddQuickSort(axis, values, 0);
+  return TXSuccess::Success();
+}
+
+TXSuccess TXSortsDlgData::AddSort(int axis, const TXCalcContext* values) {
+  AddQuickSort(axis, values, 1);
+  return TXSuccess::Success();
+}
+
+// A measure sorts by its values in the context of its item or entry: a
+// descriptor without that context would order nothing.
+void TXSortsDlgData::AddQuickSort(int axis, const TXCalcContext* values, int direction) {
   std::unique_ptr<TXCalcContext> made;
   if (!values && IsMeasure(m_variable)) {
     made = CurrentContext();
     values = made.get();
   }
-  if (!IsSorted(m_variable, values)) (void)Append(axis, m_variable, values, 0);
-  return TXSuccess::Success();
-}
-
-TXSuccess TXSortsDlgData::AddSort(int axis, const TXCalcContext* values) {
-  std::unique_ptr<TXCalcContext> made;
-  const TXCalcContext* tested = values;
-  if (!values && IsMeasure(m_variable)) {
-    made = CurrentContext();
-    tested = made.get();
-  }
-  if (!IsSorted(m_variable, tested)) (void)Append(axis, m_variable, values, 1);
-  return TXSuccess::Success();
+  if (!IsSorted(m_variable, values)) (void)Append(axis, m_variable, values, direction);
 }
 
 TXSortDescr* TXSortsDlgData::AddCandidateSort(int axis, TXVariable variable, const TXCalcContext* context) {

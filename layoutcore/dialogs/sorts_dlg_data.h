@@ -79,8 +79,8 @@ class TXSortsDlgData {
   // Quick ascending sort on the current variable (after the ranking
   // question) unless it is sorted already; always success.
   TXSuccess AddSortIfAllowed(int axis, const TXCalcContext* values);
-  // Quick descending sort, without the question; a measure's context from
-  // the block serves only the sorted test.
+  // Quick descending sort, without the question; a measure is sorted in
+  // its context from the block, as the ascending one is.
   TXSuccess AddSort(int axis, const TXCalcContext* values);
   // An ascending sort on a chosen candidate; null when the ranking question
   // is refused or the variable is sorted already.
@@ -92,6 +92,8 @@ class TXSortsDlgData {
   TXSuccess Bind(TXBlockFmt* block, TXVariable variable);
   // The block's value context of the current item or entry; null when none.
   std::unique_ptr<TXCalcContext> CurrentContext();
+  // The quick sorts' common part: direction 0 ascending, 1 descending.
+  void AddQuickSort(int axis, const TXCalcContext* values, int direction);
   TXSortDescr* Append(int axis, TXVariable variable, const TXCalcContext* values, int direction);
   bool IsMeasure(TXVariable variable) const;
 

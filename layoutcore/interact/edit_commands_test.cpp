@@ -644,6 +644,31 @@ TEST_F(EditCommandsTest, TheQuickSortByPlaceSortsTheAxisOfTheCaption) {
   }
 }
 
+// On a measure the sort by place orders the rows by the measure, largest
+// first; asked again it adds nothing.
+TEST_F(EditCommandsTest, TheQuickSortByPlaceOnAMeasureOrdersTheRowsByIt) {
+  const auto edit = [&]() -> TXEditCommands& {
+    return *controller->GetRootItemView()->GetCommandHandler()->GetEditCommands();
+  };
+  const auto larger = [](const std::string& a, const std::string& b) { return std::stod(a) > std::stod(b); };
+  const std::vector<std::string> unsorted = Revenues();
+  ASSERT_EQ(unsorted.size(), 6u);
+  ASSERT_FALSE(std::is_sorted(unsorted.begin(), unsorted.end(), larger));
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    ASSERT_TRUE(ClickCell(vars[4], 0));
+    edit().SetSelectionKind(4);
+    EXPECT_EQ(ExpectOneStep(true, [&] { return edit().QuickSortByPlace().Succeeded() ? 1 : 0; }), 1);
+    EXPECT_EQ(table->GetSortList(0)->GetSize(), 1);
+    std::vector<std::string> sorted = Revenues();
+    EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(), larger));
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::string> same = unsorted;
+    std::sort(same.begin(), same.end());
+    EXPECT_EQ(sorted, same);  // the same rows, in another order
+  }
+}
+
 // 35247: a new variable of the clicked cell's, which the cell then shows;
 // a measure taken in its cell's context (Country) computes the same values
 // here. A taken name keeps the dialog open and changes nothing.

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "calcweave/block_descr.h"
@@ -402,10 +403,37 @@ TXBlockItem* TXReportBlockFmt::FindStructureItemOfCell(const TXCellFmt* cell) co
 }
 
 TXSuccess TXReportBlockFmt::InsertBodyCell(TXSectionCapItemFmt* item) {
-  TXSectionFmt* inner = GetInnermostRowSection();
-  TXSectionFmt* column = GetInnermostColumnSection();
-  if (!item || !inner || !column) return TXSuccess::Failure();
-  return AddCellToZone(item, inner->GetHeaderBand(), column->GetHeaderBand(), 0);
+  TXCellPlace place;
+  if (!item || LocateCell(place, item).Failed() || place.rowPart != 2) return TXSuccess::Failure();
+  TXReportZoneAltFmt* source = item->m_pZoneAlt;
+  int position = -1, line = -1;
+  if (!source || source->FindCell(item, position, line).Failed()) return TXSuccess::Failure();
+  // Leaving its place clears the anchors that others take from it; a move
+  // that fails gives them back.
+  std::vector<std::pair<TXSectionCapItemFmt*, bool>> anchored;  // item, vertically
+  for (int l = 0; l < source->GetLineCount(); ++l)
+    for (int p = 0; p < source->GetCellCount(l); ++p)
+      if (TXSectionCapItemFmt* other = source->GetCell(p, l)) {
+        if (other->m_pVerticalRef == item) anchored.emplace_back(other, true);
+        if (other->m_pHorizontalRef == item) anchored.emplace_back(other, false);
+      }
+  const TXModelPoint at = item->m_position;
+  TXSectionCapItemFmt* const vertical = item->m_pVerticalRef;
+  TXSectionCapItemFmt* const horizontal = item->m_pHorizontalRef;
+  if (source->RemoveCellObject(item, 1, 0).Failed()) return TXSuccess::Failure();
+  // Its own anchors belong to the place it leaves: at the end it stands
+  // below everything by its position.
+  item->m_pVerticalRef = item->m_pHorizontalRef = nullptr;
+  if (PlaceItemAtEnd(item, nullptr).Succeeded()) {
+    PropagateChangeLevel(this, kLevelContent);
+    return TXSuccess::Success();
+  }
+  item->m_position = at;
+  item->m_pVerticalRef = vertical;
+  item->m_pHorizontalRef = horizontal;
+  if (source->PutCell(item, position, line).Succeeded()) source->RecomputeCaptions();
+  for (const auto& [other, vertically] : anchored) (vertically ? other->m_pVerticalRef : other->m_pHorizontalRef) = item;
+  return TXSuccess::Failure();
 }
 
 // ---- Level zones.

@@ -293,8 +293,10 @@ class TXReportBlockFmt : public TXBlockFmt {
   TXSuccess Relayout() override;
   // The item of the calculation structure that holds the cell's variable.
   class TXBlockItem* FindStructureItemOfCell(const TXCellFmt* cell) const;
-  // Appends the item to the body zone when it sits in the innermost row
-  // section's band; else failure.
+  // An item of this block in the innermost row section's header band
+  // leaves its place for the end of the body zone (PlaceItemAtEnd, below
+  // the body's cells, its own anchors dropped); any other item, or a block
+  // that cannot place it, fails and changes nothing.
   TXSuccess InsertBodyCell(TXSectionCapItemFmt* item);
 
   // ---- Operations of the report blocks (base answers; derived blocks and

@@ -701,6 +701,69 @@ TEST_F(ReportBlockTest, TableBaseFieldsFollowTheVersionGates) {
   }
 }
 
+// A block of the innermost section's header leaves its place for the end
+// of the body zone, below the body's cells, once; what it anchored and
+// what anchored it let go. Anything else fails and stays as it was, also
+// in a block that cannot place items at its end.
+TEST_F(ReportBlockTest, ABlockOfTheInnermostHeaderGoesToTheEndOfTheBody) {
+  TXFFTableBlockFmt block;
+  ASSERT_TRUE(block.InitStructure(report.get()).Succeeded());
+  TXAxisEntry entry = Entry(country);
+  ASSERT_TRUE(block.AddLevel(0, -1, &entry).Succeeded());
+  TXSectionCapFmt* inner = block.GetInnermostRowSection()->GetHeaderBand();
+  TXSectionCapFmt* column = block.GetColumnHead()->GetHeaderBand();
+  TXReportZoneAltFmt* body = block.GetBodyZone()->GetActiveAlternative();
+  TXSectionCapItemFmt* breakCell = body->GetCell(0, 0);
+  ASSERT_NE(breakCell, nullptr);
+  const auto nestedAt = [&](TXSectionCapFmt* band, TXModelPoint at) {
+    auto* nested = new TXFFTableBlockFmt();
+    EXPECT_TRUE(nested->InitStructure(report.get()).Succeeded());
+    nested->SetPosition(at);
+    EXPECT_TRUE(block.AddCellToZone(nested, band, column, 0).Succeeded());
+    return nested;
+  };
+  TXFFTableBlockFmt* moving = nestedAt(inner, {500, 40});
+  moving->m_pVerticalRef = breakCell;
+  TXCellFmt* below = NewCell(revenue, 800, 300);
+  below->SetPosition({200, 2000});
+  below->m_pVerticalRef = moving;
+  ASSERT_TRUE(block.AddCellToZone(below, inner, column, 0).Succeeded());
+  TXFFTableBlockFmt* outer = nestedAt(block.GetRowHead()->GetHeaderBand(), {700, 60});
+  TXCellFmt stranger;
+
+  block.ClearChangeLevel();
+  for (TXSectionCapItemFmt* refused : {static_cast<TXSectionCapItemFmt*>(nullptr),
+                                       static_cast<TXSectionCapItemFmt*>(outer), static_cast<TXSectionCapItemFmt*>(&stranger)})
+    EXPECT_TRUE(block.InsertBodyCell(refused).Failed());
+  EXPECT_EQ(outer->m_pZoneAlt, HeadAlt(block));
+  EXPECT_EQ(outer->m_position, (TXModelPoint{700, 60}));
+  EXPECT_EQ(block.GetChangeLevel(), TXBlockFmt::kLevelNone);
+
+  ASSERT_TRUE(block.InsertBodyCell(moving).Succeeded());
+  EXPECT_EQ(moving->m_pZoneAlt, body);
+  ASSERT_EQ(body->GetLineCount(), 1);
+  ASSERT_EQ(body->GetCellCount(0), 3);
+  EXPECT_EQ(body->GetCell(0, 0), breakCell);
+  EXPECT_EQ(body->GetCell(1, 0), below);
+  EXPECT_EQ(body->GetCell(2, 0), moving);
+  EXPECT_EQ(moving->m_position, (TXModelPoint{300, 2000 + 300 + 150}));
+  EXPECT_EQ(moving->m_pVerticalRef, nullptr);
+  EXPECT_EQ(below->m_pVerticalRef, nullptr);
+  EXPECT_EQ(block.GetChangeLevel(), TXBlockFmt::kLevelContent);
+
+  GridBlock grid;
+  ASSERT_TRUE(grid.InitChains(data.Dictionary()).Succeeded());
+  TXCellFmt* first = NewCell(revenue, 500, 200);
+  TXCellFmt* second = NewCell(city, 500, 200);
+  ASSERT_TRUE(HeadAlt(grid)->AddCell(first, -1, 0, 1).Succeeded());
+  ASSERT_TRUE(HeadAlt(grid)->AddCell(second, -1, 0, 1).Succeeded());
+  second->m_pVerticalRef = first;
+  EXPECT_TRUE(grid.InsertBodyCell(first).Failed());
+  EXPECT_EQ(HeadAlt(grid)->GetCell(0, 0), first);
+  EXPECT_EQ(HeadAlt(grid)->GetCellCount(0), 2);
+  EXPECT_EQ(second->m_pVerticalRef, first);
+}
+
 TEST_F(ReportBlockTest, ReadingDropsCaptionBandsThatNoZoneUses) {
   GridBlock block;
   ASSERT_TRUE(block.InitChains(data.Dictionary()).Succeeded());

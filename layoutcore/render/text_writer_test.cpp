@@ -89,7 +89,7 @@ TEST(TextWriterTest, SavedFilesAndTheClipboardObject) {
   EXPECT_EQ(bytes.str(), "caf\xC3\xA9\r\n");  // UTF-8 unchanged, no terminator
 
   // Unwritable targets fail and leave nothing behind.
-  for (const std::string bad : {dir + "/missing/t.txt", std::string("/proc/t.txt"), dir + "/"}) {
+  for (const std::string& bad : {dir + "/missing/t.txt", std::string("/proc/t.txt"), dir + "/"}) {
     EXPECT_TRUE(writer.SaveToFile(bad).Failed()) << bad;
     struct stat st{};
     EXPECT_NE(stat(bad.c_str(), &st) == 0 && S_ISREG(st.st_mode), true) << bad;

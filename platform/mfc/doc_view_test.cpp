@@ -9,6 +9,7 @@
 #include "textpool/text_pool.h"
 #include "win32/gdi/surface.h"
 #include "win32/gdi/window_store.h"
+#include "win32/input_driver.h"
 #include "win32/system.h"
 #include "win32/win32.h"
 
@@ -56,6 +57,14 @@ class CReportView : public CView {
     g_log.push_back("view " + std::to_string(id));
     return id == 1;
   }
+  // Presses note whether the view's document window was active by then.
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if ((msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDOWN) && g_pressesOf)
+      g_log.push_back(g_pressesOf->MDIGetActive() == GetParentFrame() ? "press in the active window"
+                                                                      : "press in another window");
+    return CView::WindowProc(msg, wParam, lParam);
+  }
+  static inline CMDIFrameWnd* g_pressesOf = nullptr;
 };
 IMPLEMENT_DYNCREATE(CReportView, CView)
 
@@ -467,6 +476,44 @@ TEST_F(DocViewTest, ARestoredChildFramesItsViewAndShowsWhetherItIsActive) {
   two->GetClientRect(&client);
   EXPECT_EQ(client, mdi);
   TXWindowStore::ResetForTests();
+}
+
+// Presses through the input driver, as a display hands them out: the
+// document window under the press becomes the active one before its view
+// sees the press, whichever button, and a double click too.
+TEST_F(DocViewTest, APressInAViewMakesItsDocumentWindowTheActiveOne) {
+  auto* first = docTemplate->OpenDocumentFile(nullptr);
+  auto* second = docTemplate->OpenDocumentFile(nullptr);
+  ASSERT_TRUE(first && second);
+  CView* views[] = {first->GetView(0), second->GetView(0)};
+  ASSERT_EQ(main->MDIGetActive(), views[1]->GetParentFrame());
+  struct Case {
+    const char* what;
+    int view;
+    void (*press)(HWND, POINT);
+    size_t presses;
+  } cases[] = {
+      {"left press", 0,
+       [](HWND h, POINT p) {
+         TXInputDriver::Press(h, p);
+         TXInputDriver::Release(h, p);
+       },
+       1},
+      {"right click", 1, [](HWND h, POINT p) { TXInputDriver::RightClick(h, p); }, 1},
+      {"double click", 0, [](HWND h, POINT p) { TXInputDriver::DoubleClick(h, p); }, 2},
+  };
+  CReportView::g_pressesOf = main;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_log.clear();
+    c.press(views[c.view]->m_hWnd, POINT{5, 5});
+    MSG m;
+    while (::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&m);
+    EXPECT_EQ(main->MDIGetActive(), views[c.view]->GetParentFrame());
+    EXPECT_EQ(g_log, std::vector<std::string>(c.presses, "press in the active window"));
+  }
+  CReportView::g_pressesOf = nullptr;
+  TXInputDriver::Reset();
 }
 
 }  // namespace

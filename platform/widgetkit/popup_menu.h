@@ -11,7 +11,8 @@
 
 class TXPopupMenu {
  public:
-  enum Flags : UINT { kChecked = 0x8, kDisabled = 0x2 };
+  static constexpr UINT kChecked = 0x8;
+  static constexpr UINT kDisabled = 0x2;
   explicit TXPopupMenu(int menuId = 0) : m_menuId(menuId) {}
 
   void AppendItem(UINT commandId, const TXString& text, UINT flags = 0);

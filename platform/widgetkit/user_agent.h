@@ -81,10 +81,10 @@ struct TXAnswerRecord {
 struct TXScriptedAnswer {
   TXQuestionKind kind = TXQuestionKind::MessageBox;
   int templateId = 0;
-  TXString className;
+  TXString className{};
   int answer = 0;
-  TXString textAnswer;                         // file dialogs: the chosen path
-  std::function<void(TXDialogDriver&)> drive;  // dialogs and sheets
+  TXString textAnswer{};                         // file dialogs: the chosen path
+  std::function<void(TXDialogDriver&)> drive{};  // dialogs and sheets
 };
 
 // A display front end: shows the question and answers it.

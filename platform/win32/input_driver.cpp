@@ -34,6 +34,30 @@ Driver& D() {
   return *d;
 }
 
+// The button-down message a press or double click starts with; 0 for
+// other messages.
+UINT PressOf(UINT message) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      return WM_LBUTTONDOWN;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+      return WM_RBUTTONDOWN;
+    default:
+      return 0;
+  }
+}
+
+// As a display does before it hands out a press: the window and its
+// parents may activate themselves (an MDI child does), told the top-level
+// window, the client part and the press.
+void AskActivation(HWND window, UINT down) {
+  HWND top = window;
+  while ((GetWindowLongPtr(top, GWL_STYLE) & WS_CHILD) && GetParent(top)) top = GetParent(top);
+  (void)SendMessage(window, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELONG(HTCLIENT, down));
+}
+
 LRESULT ApplyOnRetrieval(int code, WPARAM removeFlags, LPARAM lParam) {
   const HHOOK self = D().hook;
   auto* msg = reinterpret_cast<MSG*>(lParam);
@@ -59,6 +83,7 @@ LRESULT ApplyOnRetrieval(int code, WPARAM removeFlags, LPARAM lParam) {
       TXInputState::SetKeyDown(VK_SHIFT, e.shift);
       TXInputState::SetKeyDown(VK_LBUTTON, e.left);
       TXInputState::SetKeyDown(VK_RBUTTON, e.right);
+      if (const UINT down = PressOf(e.message)) AskActivation(e.window, down);
     }
   }
   return CallNextHookEx(self, code, removeFlags, lParam);

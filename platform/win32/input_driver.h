@@ -14,8 +14,11 @@
 //
 // Mouse events carry their MK_ flags in wParam and the client point in
 // lParam; `flags` may add MK_CONTROL and MK_SHIFT, which are held for that
-// event. Keys post WM_KEYDOWN, the character (WM_CHAR) for keys that type
-// one, and WM_KEYUP. The state is applied by a retrieved-message hook of
+// event. A press (left or right, double clicks too) is preceded, as it is
+// handed out, by WM_MOUSEACTIVATE sent to its window, as a display does, so
+// a document window under it becomes the active one. Keys post
+// WM_KEYDOWN, the character (WM_CHAR) for keys that type one, and
+// WM_KEYUP. The state is applied by a retrieved-message hook of
 // the calling thread (hook.h), installed again with every event, so it
 // sees events before any hook installed earlier.
 

@@ -104,7 +104,7 @@ struct MSG {
   WPARAM wParam = 0;
   LPARAM lParam = 0;
   DWORD time = 0;
-  POINT pt;
+  POINT pt{};
 };
 
 // One post and whether it was accepted (see TXPostLog in message_queue.h).
