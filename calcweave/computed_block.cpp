@@ -13,7 +13,6 @@ void TXAxisPosition::CopyFrom(const TXAxisPosition& other) {
   m_nPosition[1] = other.m_nPosition[1];
 }
 
-int32_t TXAxisPosition::Get(int axis) const { return axis == 0 || axis == 1 ? m_nPosition[axis] : -1; }
 
 TXComputedBlock::TXComputedBlock(TXReportCalculator* calculator, TXBlockDescr* block)
     : m_pBlock(block), m_pCalculator(calculator) {}

@@ -33,7 +33,7 @@ class TXAxisPosition : public TXCalcObject {
   TXSuccess Set(int32_t p0, int32_t p1);
   void CopyFrom(const TXAxisPosition& other);
   // The position on axis 0 or 1; -1 for any other axis.
-  int32_t Get(int axis) const;
+  int32_t Get(int axis) const { return axis == 0 || axis == 1 ? m_nPosition[axis] : -1; }
 
  private:
   int32_t m_nPosition[2] = {-1, -1};

@@ -147,6 +147,8 @@ TXSuccess TXValueRoute::Read(int32_t inner0, int32_t inner1, TXTypedValue& value
   for (int i = 0; i < linkCount; ++i) row = links[static_cast<size_t>(i)] ? links[static_cast<size_t>(i)]->GetInteger(row) : -1;
   const TXSuccess ok = column && row < frame->GetRowCount() ? column->GetValue(row, value) : TXSuccess::Failure();
   if (!ok.Succeeded()) value = TXTypedValue::FromError(kTXErrorNoValue);
+  // A table reads its rows in turn: the next one is on its way meanwhile.
+  else if (linkCount == 0) column->Prefetch(row + 1);
   return ok;
 }
 

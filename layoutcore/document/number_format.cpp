@@ -424,7 +424,7 @@ void FormatValue(const void*, const TXTypedValue& value, const TXNumberFormat* f
     case kTXValueError: out = "!ERROR"; return;
     case kTXValueBoolean: out = f.FormatBoolean(value.GetBoolean(), index); break;
     case kTXValueCharacter: out = TXString(1, value.GetCharacter()); return;
-    case kTXValueString: out = TXString(value.GetString()); return;
+    case kTXValueString: out.str().assign(value.GetString()); return;
     case kTXValueLong: out = f.FormatLong(value.GetLong(), index); break;
     case kTXValueULong: out = f.FormatULong(value.GetULong(), index); break;
     case kTXValueDouble: out = f.FormatDouble(value.GetDouble(), index); break;

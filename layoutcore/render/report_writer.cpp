@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "calcweave/computed_block.h"
 #include "fndkit/exact_cast.h"
@@ -132,10 +134,13 @@ int TXReportWriter::EntryDepth(TXBlockLayout* view, bool rows, int index) {
   return index >= 0 && index < static_cast<int>(entries.size()) ? entries[static_cast<size_t>(index)].GetDepth() : 0;
 }
 
+void TXReportWriter::FreeBuffer::operator()(char* p) const { std::free(p); }
+
 TXReportWriter::TXReportWriter(uint32_t formatTag) : m_nFormatTag(formatTag) {
-  m_buffer.reset(new char[kInitialBuffer]);
+  m_buffer.reset(static_cast<char*>(std::malloc(kInitialBuffer)));
+  if (!m_buffer) throw std::bad_alloc();
   m_capacity = kInitialBuffer;
-  m_buffer[0] = '\0';
+  m_buffer.get()[0] = '\0';
 }
 
 TXReportWriter::~TXReportWriter() = default;
@@ -147,14 +152,16 @@ void TXReportWriter::Append(std::string_view text) {
   // the bytes past the text are left as they are until written.
   if (need > m_capacity) {
     const size_t capacity = std::max(need, m_capacity + std::max(kGrowthStep, m_capacity / 2));
-    std::unique_ptr<char[]> grown(new char[capacity]);
-    std::memcpy(grown.get(), m_buffer.get(), m_cursor);
-    m_buffer = std::move(grown);
+    char* grown = static_cast<char*>(std::realloc(m_buffer.get(), capacity));
+    if (!grown) throw std::bad_alloc();
+    (void)m_buffer.release();
+    m_buffer.reset(grown);
     m_capacity = capacity;
   }
-  std::memcpy(m_buffer.get() + m_cursor, text.data(), text.size());
+  char* buffer = m_buffer.get();
+  std::memcpy(buffer + m_cursor, text.data(), text.size());
   m_cursor += text.size();
-  m_buffer[m_cursor] = '\0';
+  buffer[m_cursor] = '\0';
 }
 
 TXRptColor TXReportWriter::BlendPattern(int pattern, const TXRptColor& fore, const TXRptColor& back) {

@@ -194,7 +194,13 @@ class TXReportWriter {
   TXReportBlockFmt* m_pFormatRoot = nullptr;
   CGUIView* m_pOutputView = nullptr;
   const TXCellStyle* m_pDefaultStyle = nullptr;
-  std::unique_ptr<char[]> m_buffer;  // the text and its zero, within m_capacity bytes
+  // The text and its zero, within m_capacity bytes. Grown with realloc:
+  // a large buffer is then moved by the system's page mapping instead of
+  // copied into fresh memory at each step.
+  struct FreeBuffer {
+    void operator()(char* p) const;
+  };
+  std::unique_ptr<char, FreeBuffer> m_buffer;
   size_t m_capacity = 0;
   size_t m_cursor = 0;
   std::vector<std::unique_ptr<TXComputedBlock>> m_pageAccessors;

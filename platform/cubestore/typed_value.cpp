@@ -112,6 +112,11 @@ TXTypedValue TXTypedValue::FromString(std::string_view s) {
   v.m_text.assign(s);
   return v;
 }
+void TXTypedValue::SetString(std::string_view s) {
+  m_kind = kTXValueString;
+  m_u = {};
+  m_text.assign(s);
+}
 TXTypedValue TXTypedValue::FromLong(int32_t x) {
   TXTypedValue v;
   v.m_kind = kTXValueLong;

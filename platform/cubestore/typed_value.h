@@ -94,6 +94,8 @@ class TXTypedValue {
   // Setters replace kind and payload.
   void SetEmpty() { *this = TXTypedValue(); }
   void SetError(uint32_t code) { *this = FromError(code); }
+  // FromString(s), keeping this value's text storage.
+  void SetString(std::string_view s);
 
   // Payload readers. Each answers the payload of its kind and 0 (or an empty
   // text) for a value of another kind.

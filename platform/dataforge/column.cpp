@@ -22,8 +22,10 @@ bool TXColumn::IsInUse() const { return m_frame->GetStore()->IsColumnInUse(m_fra
 int64_t TXColumn::GetRowCount() const { return m_frame->GetRowCount(); }
 
 TXSuccess TXColumn::GetValue(int64_t row, TXTypedValue& out) const {
-  out.SetEmpty();
-  if (row < 0 || row >= GetRowCount()) return TXSuccess::Failure();
+  if (row < 0 || row >= GetRowCount()) {
+    out.SetEmpty();
+    return TXSuccess::Failure();
+  }
   if (m_view) {
     out = TXScriptInterpreter::ViewValue(*m_frame, m_name.str(), row);
     return TXSuccess::Success();
@@ -37,8 +39,13 @@ TXSuccess TXColumn::GetValue(int64_t row, TXTypedValue& out) const {
       return TXSuccess::Success();
     }
   }
-  if (row < m_data.Size()) out = m_data.Get(row);
+  if (row < m_data.Size()) m_data.GetInto(row, out);
+  else out.SetEmpty();
   return TXSuccess::Success();
+}
+
+void TXColumn::Prefetch(int64_t row) const {
+  if (!m_view && row >= 0 && row < m_data.Size()) m_data.Prefetch(row);
 }
 
 TXTypedValue TXColumn::GetValue(int64_t row) const {

@@ -87,6 +87,10 @@ class TXColumn {
   // and failure.
   TXSuccess GetValue(int64_t row, TXTypedValue& out) const;
   TXTypedValue GetValue(int64_t row) const;
+  // Asks the processor to bring the storage of the row's value closer, for a
+  // reader that is about to read it (a table read row after row); no effect
+  // on the column.
+  void Prefetch(int64_t row) const;
   // The value at a row as an integer; -1 when the row is outside the column or
   // its value is not an integer (empty included).
   int64_t GetInteger(int64_t row) const;

@@ -163,6 +163,11 @@ TXTypedValue TXColumnData::Get(int64_t r) const {
   return TXTypedValue();
 }
 
+void TXColumnData::GetInto(int64_t r, TXTypedValue& out) const {
+  if (KindAt(r) == kTXValueString) out.SetString(m_pool->texts[BitsAt(r)]);
+  else out = Get(r);
+}
+
 int64_t TXColumnData::GetInteger(int64_t r) const {
   const uint64_t b = BitsAt(r);
   switch (KindAt(r)) {

@@ -45,6 +45,21 @@ class TXColumnData {
 
   // Row r (0 <= r < Size(), unchecked) as a typed value.
   TXTypedValue Get(int64_t r) const;
+  // out = Get(r), a text written into out's own storage.
+  void GetInto(int64_t r, TXTypedValue& out) const;
+  // A hint that row r (0 <= r < Size()) is read soon: the processor is asked
+  // to fetch the row's text (texts lie in the pool in the order they came,
+  // which a sorted reading visits out of order).
+  void Prefetch(int64_t r) const {
+    if (m_mode != kTXValueString || IsEmptyBit(static_cast<size_t>(r))) return;
+    const std::string* text = &m_pool->texts[static_cast<uint32_t>(m_narrow[static_cast<size_t>(r)])];
+#if defined(__x86_64__)
+    // The compiler drops a __builtin_prefetch of an address read from a deque.
+    asm volatile("prefetcht0 %0" : : "m"(*reinterpret_cast<const char*>(text)));
+#else
+    __builtin_prefetch(text);
+#endif
+  }
   // Row r as an integer: kinds 2, 5, 6 and integral doubles give their value;
   // anything else (empty included) gives -1, the engine's "no row".
   int64_t GetInteger(int64_t r) const;

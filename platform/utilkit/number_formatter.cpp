@@ -2,11 +2,13 @@
 
 #include "utilkit/date_pattern.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 TX_IMPLEMENT_DYNCREATE(TXNumberFormatter, TXFirst)
 
@@ -126,31 +128,39 @@ constexpr uint64_t kPow10U[] = {1ull,
 
 void AppendUnsigned(std::string& s, uint64_t v) {
   char buf[24];
-  int k = 0;
+  size_t k = sizeof buf;
   do {
-    buf[k++] = static_cast<char>('0' + v % 10);
+    buf[--k] = static_cast<char>('0' + v % 10);
     v /= 10;
   } while (v);
-  while (k) s.push_back(buf[--k]);
+  s.append(buf + k, sizeof buf - k);
 }
 
 // Writes sign, prefix, integer digits (grouped), decimals and suffix.
 // `intDigits` has no leading zeros ("0" for zero); `frac` has maxDec digits.
-void Assemble(const TXNumberFormatter::Compiled& c, bool negative, const std::string& intDigits, std::string frac,
+void Assemble(const TXNumberFormatter::Compiled& c, bool negative, std::string_view intDigits, std::string_view frac,
               const std::string* exponent, std::string& out) {
-  while (static_cast<int>(frac.size()) > c.minDec && !frac.empty() && frac.back() == '0') frac.pop_back();
+  // Trailing zeros go down to the least decimals.
+  const size_t last = frac.find_last_not_of('0');
+  const size_t kept = std::max(last == std::string_view::npos ? 0 : last + 1, static_cast<size_t>(std::max(c.minDec, 0)));
+  frac = frac.substr(0, std::min(frac.size(), kept));
   if (negative && !c.prefixHoldsSign) out.push_back('-');
   out += c.prefix;
-  std::string digits = intDigits == "0" ? std::string() : intDigits;
-  if (static_cast<int>(digits.size()) < c.minInt) digits.insert(0, static_cast<size_t>(c.minInt) - digits.size(), '0');
+  std::string_view digits = intDigits == "0" ? std::string_view() : intDigits;
+  std::string padded;
+  if (static_cast<int>(digits.size()) < c.minInt) {
+    padded.assign(static_cast<size_t>(c.minInt) - digits.size(), '0');
+    padded.append(digits);
+    digits = padded;
+  }
   if (c.grouping && digits.size() > 3) {
     char sep = g_thousands.load(std::memory_order_relaxed);
     size_t first = digits.size() % 3;
     if (first == 0) first = 3;
-    out.append(digits, 0, first);
+    out.append(digits.substr(0, first));
     for (size_t i = first; i < digits.size(); i += 3) {
       out.push_back(sep);
-      out.append(digits, i, 3);
+      out.append(digits.substr(i, 3));
     }
   } else {
     out += digits;
@@ -175,7 +185,7 @@ bool SplitMagnitude(double a, int dec, std::string& intDigits, std::string& frac
     if (dec > 0) {
       uint64_t f = v % p;
       frac.assign(static_cast<size_t>(dec), '0');
-      for (int k = dec - 1; k >= 0; --k) {
+      for (int k = dec - 1; k >= 0 && f; --k) {
         frac[static_cast<size_t>(k)] = static_cast<char>('0' + f % 10);
         f /= 10;
       }

@@ -43,6 +43,10 @@ TEST(NumberFormatterTest, NumberPatternTable) {
       {"0.00E+00", 9.999, "1.00E+01"},  // carry into the exponent
       {"\"n/a\"", 5, "n/a"},
       {"0.##########", 0.1, "0.1"},
+      {"0.##########", 90100, "90100"},
+      {"0.0#", 2.0, "2.0"},             // trailing zeros down to the least decimals
+      {"0.####", 1.05, "1.05"},         // zeros inside the decimals stay
+      {"0.0###", 3.0001, "3.0001"},
       {"0", 1e20, "100000000000000000000"},
   };
   for (const auto& c : cases) EXPECT_EQ(Fmt(c.pattern, c.value), c.expected) << c.pattern << " " << c.value;
