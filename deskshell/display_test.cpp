@@ -630,8 +630,8 @@ TEST_F(ProgramEditsOnDisplay, TheWheelScrollsTheViewAndAZoomOutDrawsItAllAnew) {
 // The menu bar from the keyboard: Alt+F opens the File menu, Escape closes
 // it and the program goes on; F10, Down and Enter choose the menu's first
 // entry, Open, whose chooser Escape closes. After a change Ctrl+S saves the
-// document, so Alt+F and X (Exit by its letter) end the program without a
-// question.
+// document, Ctrl+P asks how to print it, and Alt+F and X (Exit by its
+// letter) end the program without a question.
 TEST_F(ProgramEditsOnDisplay, TheMenuBarIsWorkedFromTheKeyboardAndCtrlSSaves) {
   ASSERT_NO_FATAL_FAILURE(StartAndFindPage());
   Xdotool("key alt+f");
@@ -641,13 +641,18 @@ TEST_F(ProgramEditsOnDisplay, TheMenuBarIsWorkedFromTheKeyboardAndCtrlSSaves) {
   Xdotool("key Escape");  // and the title lit no more
   EXPECT_EQ(Ended(1), -1000) << "Escape keeps the program";
 
-  std::set<unsigned long> before = Listed();
-  Xdotool("key F10 Down Return");
-  const std::optional<TXXWindowInfo> chooser =
-      NewWindow(before, [&](const TXXWindowInfo& w) { return !w.overrideRedirect && w.id != main.id; });
-  ASSERT_TRUE(chooser) << "F10, Down and Enter did not choose Open" << Log();
-  Xdotool("key Escape");
-  ASSERT_TRUE(Eventually([&] { return !IsShown(chooser->id); })) << "Escape left the chooser open";
+  // Keys that ask a question in a window of its own, which Escape closes:
+  // whether both happened.
+  auto asksAndEscapeCloses = [&](const std::string& keys) {
+    const std::set<unsigned long> before = Listed();
+    Xdotool("key " + keys);
+    const std::optional<TXXWindowInfo> asking =
+        NewWindow(before, [&](const TXXWindowInfo& w) { return !w.overrideRedirect && w.id != main.id; });
+    if (!asking) return false;
+    Xdotool("key Escape");
+    return Eventually([&] { return !IsShown(asking->id); });
+  };
+  ASSERT_TRUE(asksAndEscapeCloses("F10 Down Return")) << "F10, Down and Enter did not choose Open" << Log();
 
   // The change: a cell cut through its context menu, once the screen shows it.
   const std::string stored = DocumentBytes();
@@ -669,6 +674,7 @@ TEST_F(ProgramEditsOnDisplay, TheMenuBarIsWorkedFromTheKeyboardAndCtrlSSaves) {
   })) << Saved(cut, "keys_cut");
   Xdotool("key ctrl+s");
   EXPECT_TRUE(Eventually([&] { return DocumentBytes() != stored; })) << "Ctrl+S saved nothing" << Log();
+  ASSERT_TRUE(asksAndEscapeCloses("ctrl+p")) << "Ctrl+P did not ask how to print" << Log();
 
   Xdotool("key alt+f");
   ASSERT_TRUE(Eventually([&] { return MenuShown(); }));

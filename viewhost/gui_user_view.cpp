@@ -209,11 +209,23 @@ void CGUIUserView::OnWheel(int delta) {
 }
 
 BOOL CGUIUserView::OnCommand(UINT id) {
+  // Sent to the window or routed from the frame (its menu, its shortcut).
+  if (id == kCmdFilePrint) {
+    (void)::PostMessage(m_hWnd, WM_COMMAND, kCmdPrint, 0);
+    return TRUE;
+  }
   if (m_pCanvas && m_pCanvas->OnCommand(static_cast<uint16_t>(id))) return TRUE;
   return CView::OnCommand(id);
 }
 
 BOOL CGUIUserView::OnUpdateCommand(CCmdUI* ui) {
+  if (ui && ui->m_nID == kCmdFilePrint) {
+    // The state of the print it posts.
+    CCmdUI print(kCmdPrint);
+    const BOOL known = OnUpdateCommand(&print);
+    if (known) ui->Enable(print.m_bEnabled ? TRUE : FALSE);
+    return known;
+  }
   if (m_pCanvas && ui) {
     TXCommandState state(ui->m_nID);
     if (m_pCanvas->OnUpdateCommandStatus(state)) {
@@ -261,12 +273,6 @@ LRESULT CGUIUserView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_DESTROY:
       if (m_pCanvas && m_pCanvas->GetDocView()) m_pCanvas->GetDocView()->UnregisterCanvas(m_pCanvas);
-      break;
-    case WM_COMMAND:
-      if ((wParam & 0xFFFF) == kCmdFilePrint) {
-        (void)::PostMessage(m_hWnd, WM_COMMAND, kCmdPrint, 0);
-        return 0;
-      }
       break;
     case WM_VSCROLL:
     case WM_HSCROLL:

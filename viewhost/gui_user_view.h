@@ -7,7 +7,9 @@
 // Window messages of its own: 5125 (a report asks its views to refresh),
 // 5126 (the deferred update, sent from another thread), 5127 and 5128
 // (the canvas's marshalled operations); command 32793 runs the print
-// preview, the class library's print command (57607) posts command 32794.
+// preview, the class library's print command (57607), sent to the window or
+// routed from the frame's menu and shortcut, posts command 32794 and has
+// its state.
 // WM_VSCROLL and WM_HSCROLL (from the splitter's bars) scroll the canvas:
 // a line by the view's line step, a page by the window's height (width),
 // the thumb to its position times the line step. The mouse wheel (over the

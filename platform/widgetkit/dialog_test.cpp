@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "widgetkit/print_manager.h"
 #include "widgetkit/print_setup_dialog.h"
 #include "widgetkit/widgetkit.h"
 #include "win32/win32.h"
@@ -186,6 +187,29 @@ TEST_F(DialogTest, PrintSetupMarginsKeepTheirTwipsUnlessChanged) {
     EXPECT_EQ(shown, c.shown) << c.margin;
     EXPECT_EQ(values.margins[2], c.stored) << c.margin << " " << c.typed;
     EXPECT_EQ(values.margins[0], 1134) << "the untouched margins";
+  }
+}
+
+// Only a press of OK takes the print dialogs' choice: the focus coming to
+// OK (a shown dialog focuses its default button) leaves them open.
+TEST_F(DialogTest, ThePrintDialogsEndOnlyWhenOkIsPressed) {
+  const struct {
+    const char* what;
+    std::function<void(TXDialogDriver&)> drive;
+    int result;
+  } cases[] = {
+      {"the focus on OK, then Cancel", [](TXDialogDriver& d) { d.Focus(1); d.PressCancel(); }, 2},
+      {"OK pressed", [](TXDialogDriver& d) { d.PressOK(); }, 1},
+  };
+  for (const auto& c : cases) {
+    TXPrintJobChoice choice;
+    choice.folder = "/tmp/printed";
+    TXUserAgent::Get().ScriptDialog(TXPrintDialog::kTemplateId, c.drive);
+    TXPrintDialog print(choice);
+    EXPECT_EQ(print.DoModal(), c.result) << c.what;
+    TXPrintSetupValues values;
+    TXUserAgent::Get().ScriptDialog(TXPrintSetupDialog::kTemplateId, c.drive);
+    EXPECT_EQ(TXRunPrintSetup(values), c.result) << c.what;
   }
 }
 

@@ -64,7 +64,8 @@ BOOL TXPrintDialog::OnInitDialog() {
 }
 
 BOOL TXPrintDialog::OnCommand(WPARAM command) {
-  if ((command & 0xFFFF) != 1) return FALSE;
+  // OK's press; its other notices (focus on a shown dialog's default button) are not.
+  if (LOWORD(command) != 1 || HIWORD(command) != TXNotify::kButton) return FALSE;
   TXPrintJobChoice chosen = m_choice;
   chosen.folder = GetControl(kFolder)->GetText();
   const TXControl* range = GetControl(kPageRange);

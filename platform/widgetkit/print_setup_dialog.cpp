@@ -61,7 +61,8 @@ BOOL TXPrintSetupDialog::OnInitDialog() {
 }
 
 BOOL TXPrintSetupDialog::OnCommand(WPARAM command) {
-  if ((command & 0xFFFF) != 1) return FALSE;
+  // OK's press; its other notices (focus on a shown dialog's default button) are not.
+  if (LOWORD(command) != 1 || HIWORD(command) != TXNotify::kButton) return FALSE;
   TXPrintSetupValues chosen = m_values;
   const int paper = GetControl(kPaper) ? GetControl(kPaper)->GetCurSel() : -1;
   if (paper >= 0 && paper < 5) {
