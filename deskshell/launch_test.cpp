@@ -49,7 +49,7 @@ class LaunchTest : public ShellTest {
       TXDocEngine* doc = app.NewDocument(path, why);
       EXPECT_NE(doc, nullptr) << why.str();
       if (!doc) return path;
-      if (auto* user = dynamic_cast<TXUserDocEngine*>(doc)) EXPECT_GE(user->NewSheet("", "Sheet"), 0);
+      if (auto* user = dynamic_cast<TXUserDocEngine*>(doc)) { EXPECT_GE(user->NewSheet("", "Sheet"), 0); }
       EXPECT_TRUE(doc->Save().Succeeded());
       EXPECT_TRUE(app.CloseDocument(doc, why).Succeeded());
     }
@@ -132,8 +132,8 @@ TEST_F(LaunchTest, EachRunEndsWithItsCodeAndReleasesWhatItGot) {
     (void)BatchClientLog();
     const ProgramRun r = Run(c.args);
     EXPECT_EQ(r.code, c.exitStatus) << r.log;
-    if (*c.stderrHas) EXPECT_NE(r.log.find(c.stderrHas), std::string::npos) << r.log;
-    if (c.exitStatus == 0) EXPECT_EQ(r.log.find("deskshell: 20"), std::string::npos) << r.log;
+    if (*c.stderrHas) { EXPECT_NE(r.log.find(c.stderrHas), std::string::npos) << r.log; }
+    if (c.exitStatus == 0) { EXPECT_EQ(r.log.find("deskshell: 20"), std::string::npos) << r.log; }
     EXPECT_EQ(BatchClientLog(), c.batchClient);
   }
 }
@@ -253,7 +253,7 @@ TEST_F(LaunchTest, ADocumentSentToTheBatchServerRunsFromTheSpool) {
     const ProgramRun run = Program(config, {"-batch", "nightly|" + (root / spooled).string()}, {}, nullptr,
                                    {{"TX_DATA_ROOT", root.string()}, {"TX_PRINTER_DIR", printed.string()}});
     EXPECT_EQ(run.code, c.code) << run.log;
-    if (*c.log) EXPECT_NE(run.log.find(c.log), std::string::npos) << run.log;
+    if (*c.log) { EXPECT_NE(run.log.find(c.log), std::string::npos) << run.log; }
     EXPECT_EQ(fs::is_regular_file(printed / "page-0001.png"), c.withData) << run.log;
     EXPECT_EQ(fs::is_regular_file(printed / "page-0002.png"), c.withData) << run.log;
   }

@@ -479,7 +479,7 @@ TEST_F(MainFrameTest, TheClassIconComesFromARegularIconFileElseFromTheResource) 
     TXIconSource icon;
     ASSERT_TRUE(TXGetIconSource(wc.hIcon, &icon));
     EXPECT_EQ(icon.resourceId, c.resource);
-    if (c.resource == 0) EXPECT_EQ(icon.path, c.file);
+    if (c.resource == 0) { EXPECT_EQ(icon.path, c.file); }
     (void)app->ExitInstance();
     app.reset();
   }

@@ -325,7 +325,7 @@ TEST_F(ConversionTest, SqlFilesUpTo59999BytesAreRead) {
     const std::vector<int> boxes = BoxIds();
     EXPECT_EQ(std::find(boxes.begin(), boxes.end(), 19707) != boxes.end(), !converted) << size;
     TXString why;
-    if (doc) EXPECT_TRUE(app->CloseDocument(doc, why).Succeeded());
+    if (doc) { EXPECT_TRUE(app->CloseDocument(doc, why).Succeeded()); }
   }
 }
 
@@ -600,11 +600,11 @@ TEST_F(ConversionTest, AlertersTakeWhatTheirTemplatesDefine) {
     const TXCellStyle* style = alerter->GetItems().GetAt(0)->GetStyle();
     ASSERT_NE(style, nullptr) << c.what;
     EXPECT_EQ(style->IsDefined(kTXAttrTextColor), c.textColour) << c.what;
-    if (c.textColour) EXPECT_EQ(style->GetTextColor().GetRed(), 0xFF00) << c.what;
+    if (c.textColour) { EXPECT_EQ(style->GetTextColor().GetRed(), 0xFF00) << c.what; }
     EXPECT_EQ(style->IsDefined(kTXAttrFontName), c.fontName) << c.what;
     const TXBorder* top = style->GetBorderGroup()->GetPtrBorder(kTXBorderTop, 0);
     EXPECT_EQ(top && top->IsDefined(), c.top) << c.what;
-    if (c.top && c.border == 0) EXPECT_EQ(top->GetStyle(), 0) << c.what;
+    if (c.top && c.border == 0) { EXPECT_EQ(top->GetStyle(), 0) << c.what; }
     TXString why;
     EXPECT_TRUE(app->CloseDocument(made, why).Succeeded());
   }
@@ -728,7 +728,7 @@ TEST_F(ConversionTest, ChartFilesSetTheirSeriesScalesAndFonts) {
       const TXVariable v = group->GetSerie(0)->GetVariable();
       const auto& [name, formula] = c.variables[static_cast<size_t>(g)];
       EXPECT_EQ(v, dict->FindByName(name)) << c.what << " " << name;
-      if (!formula.empty() && v) EXPECT_EQ(dict->GetEntry(v)->m_formulaText, formula) << c.what;
+      if (!formula.empty() && v) { EXPECT_EQ(dict->GetEntry(v)->m_formulaText, formula) << c.what; }
     }
     TXGraphAxisFormat* values = chart->GetAxis(0, 0);
     ASSERT_NE(values, nullptr);
@@ -886,7 +886,7 @@ TEST_F(ConversionTest, ListsOfValuesGoThroughTheLovEngine) {
     const std::vector<int> boxes = BoxIds();
     EXPECT_EQ(std::find(boxes.begin(), boxes.end(), 19734) != boxes.end(), !c.converted) << c.what;
     TXString why;
-    if (made) EXPECT_TRUE(app->CloseDocument(made, why).Succeeded());
+    if (made) { EXPECT_TRUE(app->CloseDocument(made, why).Succeeded()); }
   }
   // One object's list, its query file found by the caller: the first that
   // converts ends the walk.

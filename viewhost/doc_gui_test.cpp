@@ -85,7 +85,7 @@ class GuiFixture : public DocumentFixture {
     TXString why;
     auto* doc = dynamic_cast<_TXUserDocEngine*>(app->NewDocument((m_home.dir / name).string(), why));
     EXPECT_NE(doc, nullptr) << why.str();
-    if (doc) EXPECT_TRUE(doc->Save().Succeeded()) << doc->GetLastError().str();
+    if (doc) { EXPECT_TRUE(doc->Save().Succeeded()) << doc->GetLastError().str(); }
     return doc;
   }
 
@@ -370,7 +370,7 @@ TEST_F(ShippedGuiFixture, AScriptedSaveAsWritesTheActiveSheetAsRtfAndText) {
     std::stringstream text;
     text << std::ifstream(out).rdbuf();
     EXPECT_NE(text.str().find("Lamps"), std::string::npos) << name << ": " << text.str();
-    if (std::string(name) == "out.rtf") EXPECT_EQ(text.str().rfind("{\\rtf1", 0), 0u);
+    if (std::string(name) == "out.rtf") { EXPECT_EQ(text.str().rfind("{\\rtf1", 0), 0u); }
   }
   EXPECT_TRUE(doc->GetPath().IsEmpty()) << "an export is not the document's file";
   ASSERT_TRUE(app->CloseDocument(doc, why).Succeeded());

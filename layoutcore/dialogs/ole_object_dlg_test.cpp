@@ -149,11 +149,11 @@ TEST_F(PageBackgroundTest, TheObjectDialogChoosesTheReportsObjectAndHowItIsPlace
     EXPECT_EQ(sales.report->GetUserAction(), nullptr) << c.what;
     CTXOleClientItem* after = Root()->GetOleItem();
     ASSERT_EQ(after != nullptr, c.userType != nullptr) << c.what;
-    if (after) EXPECT_EQ(after->GetUserType(), c.userType) << c.what;
+    if (after) { EXPECT_EQ(after->GetUserType(), c.userType) << c.what; }
     EXPECT_EQ(after == before, c.sameObject) << c.what;
     EXPECT_EQ(Root()->GetBackgroundCentred(), c.centred) << c.what;
     EXPECT_EQ(Boxed(21141), c.refused) << c.what;
-    if (c.what == std::string("open runs nothing")) EXPECT_EQ(after->GetVerbLog(), (std::vector<LONG>{-2}));
+    if (c.what == std::string("open runs nothing")) { EXPECT_EQ(after->GetVerbLog(), (std::vector<LONG>{-2})); }
   }
   const std::string none = "No object";
   const std::string png = "PNG Image\r\nPNG Image\r\n";

@@ -92,7 +92,7 @@ class ContentsPageTest : public ::testing::Test {
     EXPECT_TRUE(sheet.BuildPages("Format Table", &target).Succeeded());
     TXUserAgent::Get().ScriptDialogClass("TXFormatSheet", [&](TXDialogDriver& d) {
       for (int i = 0; i < sheet.GetPageCount(); ++i)
-        if (sheet.GetPage(i) == sheet.GetFormatPage(TXFormatPageKind::BlockContents)) EXPECT_TRUE(d.SelectPage(i));
+        if (sheet.GetPage(i) == sheet.GetFormatPage(TXFormatPageKind::BlockContents)) { EXPECT_TRUE(d.SelectPage(i)); }
       drive(d, sheet);
     });
     sales.report->RunUserAction(21069);

@@ -206,7 +206,7 @@ TEST_F(GeneralPageTest, TheSampleTablesCopiesAreSetThroughTheSheet) {
   ASSERT_NE(general, nullptr);
   TXUserAgent::Get().ScriptDialogClass("TXFormatSheet", [&](TXDialogDriver& d) {
     for (int i = 0; i < sheet.GetPageCount(); ++i)
-      if (sheet.GetPage(i) == general) EXPECT_TRUE(d.SelectPage(i));
+      if (sheet.GetPage(i) == general) { EXPECT_TRUE(d.SelectPage(i)); }
     EXPECT_TRUE(d.SetValue(1127, 2));
     EXPECT_TRUE(d.SetText(1131, "10"));
     d.PressOK();

@@ -87,7 +87,7 @@ TEST_F(ChartTargetsTest, APiePointTargetBindsThePointAndKeepsItsRedFill) {
   EXPECT_EQ(fill.GetForeColor(), (TXColor{0xFFFF, 0, 0}));
   EXPECT_EQ(fill.GetStyle(), 2);
   GRAInterior other;
-  if (serie->GetDataPointInterior(1, other) == 1) EXPECT_NE(other.GetForeColor(), (TXColor{0xFFFF, 0, 0}));
+  if (serie->GetDataPointInterior(1, other) == 1) { EXPECT_NE(other.GetForeColor(), (TXColor{0xFFFF, 0, 0})); }
   // The chart's own colouring leaves a custom fill alone.
   ASSERT_TRUE(chart->Compute().Succeeded());
   ASSERT_EQ(serie->GetDataPointInterior(2, fill), 1);

@@ -75,7 +75,7 @@ class GraphChartSheetTest : public ::testing::Test {
     TXGraphBlockFmt* chart = sales.report->BuildChartBlock(list, POINT{150, 4000}, nullptr, nullptr);
     EXPECT_NE(chart, nullptr);
     if (!chart) return nullptr;
-    if (type >= 0) EXPECT_TRUE(sales.report->SetChartType(chart, type).Succeeded());
+    if (type >= 0) { EXPECT_TRUE(sales.report->SetChartType(chart, type).Succeeded()); }
     EXPECT_TRUE(sales.report->SetChartName(chart, name).Succeeded());
     EXPECT_TRUE(sales.report->ShowChartParts(chart, 1, 1).Succeeded());
     EXPECT_TRUE(sales.report->UpdateLayout(nullptr).Succeeded());
@@ -94,7 +94,7 @@ class GraphChartSheetTest : public ::testing::Test {
   // Runs the Format sheet of `target` with the script on its tab `tab`.
   int16_t RunSheet(TXFormatTarget& target, int tab, const std::function<void(TXDialogDriver&)>& script) {
     TXUserAgent::Get().ScriptDialogClass("TXFormatSheet", [&](TXDialogDriver& d) {
-      if (tab > 0) EXPECT_TRUE(d.SelectPage(tab));
+      if (tab > 0) { EXPECT_TRUE(d.SelectPage(tab)); }
       script(d);
       if (!d.IsEnded()) d.PressCancel();
     });

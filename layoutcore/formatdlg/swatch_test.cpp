@@ -152,7 +152,7 @@ TEST(StyledLineTest, CodesDrawTheirWidthsAndDoubleLines) {
     const int centre = c.rows.empty() ? 10 : c.rows[c.rows.size() / 2];
     bool gap = false;
     for (int x = 2; x < 38; ++x) gap |= raster.GetPixel(x, centre) != RGB(0, 0, 0);
-    if (!c.rows.empty()) EXPECT_EQ(gap, c.broken) << c.style;
+    if (!c.rows.empty()) { EXPECT_EQ(gap, c.broken) << c.style; }
   }
   // Vertical double lines sit left and right of the points.
   TXRasterSurface raster(21, 40);

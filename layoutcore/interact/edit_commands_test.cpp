@@ -522,7 +522,7 @@ TEST_F(EditCommandsTest, TheVariablesDialogShowsTheChoiceOrKeepsTheNewVariables)
     }
     EXPECT_EQ(cell->GetVariable(), c.showsHalf ? half : before);
     EXPECT_EQ(cell->GetAlerterCount(), c.showsHalf ? 0 : 1);
-    if (c.defined) EXPECT_NE(named(c.defined), 0u);
+    if (c.defined) { EXPECT_NE(named(c.defined), 0u); }
     if (c.showsHalf) {  // back to Revenue for the next case
       ASSERT_TRUE(ClickCell(half, 0));
       TXUserAgent::Get().Script({TXQuestionKind::OutsideDialog, 0, "TXVariableDialog", static_cast<int>(vars[4]), {}, {}});

@@ -108,7 +108,7 @@ TEST_F(CommandTest, TheTableCarriesOutEachCommandAndAnswersItsResult) {
     TXBusyState::ResetForTests();
     EXPECT_EQ(controller->OnCommand(c.id), c.result) << c.id;
     EXPECT_EQ(TXBusyState::WaitCursorCalls(), (std::vector<int>{0, 1})) << c.id;
-    if (c.probe) EXPECT_EQ(c.probe(*controller), c.expected) << c.id;
+    if (c.probe) { EXPECT_EQ(c.probe(*controller), c.expected) << c.id; }
   }
   EXPECT_TRUE(drill.calls.empty());
 }
@@ -540,7 +540,7 @@ TEST_F(CommandTest, TheZoomDialogsChoiceBecomesTheZoom) {
     TXUserAgent::Get().ScriptDialog(TXZoomDlg::kTemplateId, c.drive);
     EXPECT_EQ(controller->OnCommand(34848), c.result) << c.after;
     EXPECT_EQ(controller->GetZoom(), c.after);
-    if (c.result) EXPECT_EQ(view.GetZoom(), c.after) << "the views show the zoom";
+    if (c.result) { EXPECT_EQ(view.GetZoom(), c.after) << "the views show the zoom"; }
   }
 }
 

@@ -25,7 +25,7 @@ class BreakListTest : public TXEditFixture {
     table = AddTable({1, 2, 4});  // Country, Product, Revenue
     ASSERT_NE(table, nullptr);
     TXAxisEntry country(-1, -1, -1, vars[1]);
-    if (table->GetBreakList(0)->FindVariable(vars[1]) < 0) ASSERT_TRUE(table->AddBreak(1, &country).Succeeded());
+    if (table->GetBreakList(0)->FindVariable(vars[1]) < 0) { ASSERT_TRUE(table->AddBreak(1, &country).Succeeded()); }
     ASSERT_EQ(table->GetBreakList(0)->FindVariable(vars[1]), 1);
     ASSERT_FALSE(Rows().empty());
   }

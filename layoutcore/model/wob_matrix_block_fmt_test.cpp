@@ -266,7 +266,7 @@ TEST_F(CrosstabTest, TheSampleHasACornerColumnPerRowLevelTotalsPerBodyColumnAndA
           x += c->m_nWidth;
         }
       }
-    if (columnBand == xt->GetBodyColumnBand()) EXPECT_EQ(widths, (std::vector<int32_t>{1600, 2500}));
+    if (columnBand == xt->GetBodyColumnBand()) { EXPECT_EQ(widths, (std::vector<int32_t>{1600, 2500})); }
   }
 }
 
@@ -739,7 +739,7 @@ TEST_F(CrosstabTest, HeaderNamesOfOneMeasurePerLineGoIntoARowHeaderColumn) {
   const uint32_t measures[] = {revenue, units,
                                data.dictionary.AddProviderVariable("Cost", kTXRoleMeasure, kTXDataNumber, "DP1")};
   for (int l = 0; l < 3; ++l) {
-    if (l > 0) ASSERT_TRUE(xt->InsertObjectLine(-1).Succeeded());
+    if (l > 0) { ASSERT_TRUE(xt->InsertObjectLine(-1).Succeeded()); }
     ASSERT_TRUE(xt->PutVariableInBody(measures[l], l, 0, false, 0).Succeeded());
   }
   ASSERT_EQ(xt->GetObjectAxisCount(), 3);

@@ -111,7 +111,7 @@ class ReportPages : public TXSampleReportFixture {
   TXReportController* Controller() {
     TXReportController* c = nullptr;
     EXPECT_TRUE(report.CreateController(&c, 0, 1, 0).Succeeded());
-    if (c) EXPECT_TRUE(c->AttachView(&window).Succeeded());
+    if (c) { EXPECT_TRUE(c->AttachView(&window).Succeeded()); }
     return c;
   }
 

@@ -33,7 +33,7 @@ TEST(UserDateTest, TypedDatesAreReadInTheUsersOrderAndKeptAsOneText) {
     TXTime time;
     const bool read = TXParseUserDate(c.typed, date, &time);
     EXPECT_EQ(read, *c.kept != 0) << c.typed;
-    if (read) EXPECT_EQ(TXFormatDateValue(date, &time).str(), c.kept) << c.typed;
+    if (read) { EXPECT_EQ(TXFormatDateValue(date, &time).str(), c.kept) << c.typed; }
   }
 }
 

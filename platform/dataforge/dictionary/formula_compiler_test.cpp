@@ -328,7 +328,7 @@ TEST_F(FormulaCompilerTest, LiteralWriterKeepsTypedValuesValues) {
     TXFormulaInfo info = Compile((TXString("=") + out).c_str());
     ASSERT_EQ(info.m_tree->GetConstants().size(), 1u) << c.typed;
     EXPECT_EQ(info.m_kind, kTXKindConstant);
-    if (c.type == kTXDataText) EXPECT_EQ(info.m_tree->GetConstants()[0].GetString(), c.typed);
+    if (c.type == kTXDataText) { EXPECT_EQ(info.m_tree->GetConstants()[0].GetString(), c.typed); }
     EXPECT_TRUE(read.GetKind() != kTXValueEmpty);
   }
   EXPECT_EQ(TXFindReferencedVariable(dict, "<Revenue>"), 3u);

@@ -45,7 +45,7 @@ TEST(ChartSurface, DrawingCodeOneIsUndoneByTheSameDrawing) {
     device.DrawRectangle(RECT{300, 300, 1200, 1200}, true, false);
     device.DrawHandle(RECT{420, 420, 510, 510});
     device.DrawFocusRect(RECT{60, 60, 600, 600});
-    if (pass == 0) EXPECT_NE(page.raster.GetPixel(30, 30), under) << "black inverts";
+    if (pass == 0) { EXPECT_NE(page.raster.GetPixel(30, 30), under) << "black inverts"; }
   }
   EXPECT_EQ(page.raster.GetPixel(30, 30), under);
   EXPECT_EQ(page.raster.GetPixel(20, 20), under);

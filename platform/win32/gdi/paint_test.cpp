@@ -104,7 +104,7 @@ TEST(PaintTest, TheBackgroundIsErasedWithTheClassBrushWhenAsked) {
     InvalidateRect(w, nullptr, c.erase);
     UpdateWindow(w);
     EXPECT_EQ(surface.GetPixel(30, 20), c.outside) << c.name;
-    if (c.fErase != -1) EXPECT_EQ(told, c.fErase) << c.name;
+    if (c.fErase != -1) { EXPECT_EQ(told, c.fErase) << c.name; }
     RECT after{};
     EXPECT_FALSE(GetUpdateRect(w, &after, FALSE)) << c.name;
     // The request was used up: the next paint without one erases nothing.
