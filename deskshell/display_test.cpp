@@ -682,4 +682,99 @@ TEST_F(ProgramEditsOnDisplay, TheMenuBarIsWorkedFromTheKeyboardAndCtrlSSaves) {
   EXPECT_EQ(Ended(30), 0) << "Exit asked about a document just saved" << Log();
 }
 
+// ---- The document window worked by its caption and buttons.
+
+TEST_F(ProgramEditsOnDisplay, TheDocumentWindowIsRestoredMovedMaximisedAndMinimisedByTheMouse) {
+  ASSERT_NO_FATAL_FAILURE(StartAndFindPage());
+  const POINT maximised = at;
+  const COLORREF sys = GetSysColor(COLOR_ACTIVECAPTION);  // 0x00BBGGRR; the screen's pixels are 0x00RRGGBB
+  const uint32_t captionColour = (GetRValue(sys) << 16) | (GetGValue(sys) << 8) | GetBValue(sys);
+  // The caption above the page: the row of its colour nearest above the
+  // page, right of the page's content; its run ends at the first button.
+  struct Caption {
+    int y = -1, right = -1;
+  };
+  auto caption = [&](const Picture& shot) {
+    Caption c;
+    const int x = at.x + 100;  // right of the title
+    for (int y = at.y - 1; y > 0 && c.y < 0; --y)
+      if (shot.At(x, y) == captionColour) c.y = y;
+    if (c.y < 0) return c;
+    int topRow = c.y;
+    while (topRow > 0 && shot.At(x, topRow - 1) == captionColour) --topRow;
+    c.y = (topRow + c.y) / 2;  // the middle row, through the buttons
+    for (c.right = x; c.right + 1 < shot.width && shot.At(c.right + 1, c.y) == captionColour; ++c.right) {
+    }
+    return c;
+  };
+  auto moved = [&](POINT by) { return [=](POINT p) { return p.x == by.x && p.y == by.y; }; };
+  // A restored window shows the top of the page only: where that shows.
+  RECT top = content;
+  top.bottom = std::min<LONG>(top.bottom, top.top + 150);
+  auto found = [&](const std::function<bool(POINT)>& where, const std::string& what) {
+    Picture shot;
+    std::optional<POINT> p;
+    if (Eventually([&] {
+          shot = Shot(main.id);
+          return (p = FindPage(*page, top, shot)) && where(*p);
+        })) {
+      at = *p;
+      return true;
+    }
+    ADD_FAILURE() << Saved(shot, what);
+    return false;
+  };
+
+  // Maximised, its minimise, restore and close buttons are at the right end
+  // of the menu bar; restore shows it framed, its page further in.
+  Click(POINT{static_cast<int>(main.width) - 25, 10}, 1);
+  ASSERT_TRUE(found([&](POINT p) { return p.x > maximised.x && p.y > maximised.y; }, "caption_restore")) << "not restored";
+  const POINT restored = at;
+  Picture shot = Shot(main.id);
+  Caption bar = caption(shot);
+  ASSERT_GE(bar.y, 0) << "no caption" << Saved(shot, "caption_restored");
+
+  // Dragged by its caption, it moves with the pointer.
+  const POINT grab{at.x + 100, bar.y};
+  Xdotool("mousemove --window " + std::to_string(main.id) + " " + std::to_string(grab.x) + " " +
+          std::to_string(grab.y) + " mousedown 1 mousemove_relative 60 40 mousemove_relative 90 60 mouseup 1");
+  ASSERT_TRUE(found(moved(POINT{restored.x + 150, restored.y + 100}), "caption_drag")) << "the drag did not move it";
+  const POINT dragged = at;
+
+  // A double click on the caption maximises it; restored again it is back
+  // where it was dragged.
+  Xdotool("mousemove --window " + std::to_string(main.id) + " " + std::to_string(grab.x + 150) + " " +
+          std::to_string(bar.y + 100) + " click --repeat 2 --delay 80 1");
+  ASSERT_TRUE(found(moved(maximised), "caption_maximise")) << "the double click did not maximise it";
+  Click(POINT{static_cast<int>(main.width) - 25, 10}, 1);
+  ASSERT_TRUE(found(moved(dragged), "caption_back"));
+
+  // Its minimise button leaves only its caption, at the bottom-left of the
+  // MDI client (above the status bar); a double click there restores it.
+  shot = Shot(main.id);
+  bar = caption(shot);
+  ASSERT_GE(bar.right, 0) << Saved(shot, "caption_dragged");
+  Click(POINT{bar.right + 8, bar.y}, 1);
+  Picture minimised;
+  int stripY = -1;
+  ASSERT_TRUE(Eventually([&] {
+    minimised = Shot(main.id);
+    if (FindPage(*page, top, minimised)) return false;
+    for (int y = minimised.height - 1; y > minimised.height / 2 && stripY < 0; --y)
+      if (minimised.At(20, y) == captionColour && minimised.At(150, y) != captionColour) stripY = y;
+    return stripY > 0;
+  })) << "no minimised caption" << Saved(minimised, "caption_minimised");
+  Xdotool("mousemove --window " + std::to_string(main.id) + " 40 " + std::to_string(stripY) +
+          " click --repeat 2 --delay 80 1");
+  ASSERT_TRUE(found(moved(dragged), "caption_unminimise")) << "the minimised window did not come back";
+
+  // The main window shrinks: the window moves up to keep its caption in
+  // the MDI client, and stays there when the main window grows again.
+  Xdotool("windowsize " + std::to_string(main.id) + " 300 150");
+  ASSERT_TRUE(Eventually([&] { return Shot(main.id).width == 300; }));
+  Xdotool("windowsize " + std::to_string(main.id) + " 1024 768");
+  ASSERT_TRUE(found([&](POINT p) { return p.x == dragged.x && p.y < dragged.y; }, "caption_reach"))
+      << "the window was not kept in reach";
+}
+
 }  // namespace

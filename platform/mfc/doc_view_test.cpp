@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -68,6 +70,9 @@ class CReportView : public CView {
 };
 IMPLEMENT_DYNCREATE(CReportView, CView)
 
+// The system commands and move brackets a document window was sent.
+std::vector<std::string> g_system;
+
 class CReportChild : public CMDIChildWnd {
   DECLARE_DYNCREATE(CReportChild)
  public:
@@ -76,6 +81,15 @@ class CReportChild : public CMDIChildWnd {
   BOOL OnCommand(UINT id) override {
     g_log.push_back("child " + std::to_string(id));
     return id == 3;
+  }
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    static const std::map<WPARAM, const char*> kNames{{SC_MOVE, "move"},         {SC_MINIMIZE, "minimize"},
+                                                      {SC_MAXIMIZE, "maximize"}, {SC_RESTORE, "restore"},
+                                                      {SC_CLOSE, "close"}};
+    if (msg == WM_SYSCOMMAND) g_system.push_back(kNames.count(wParam & 0xFFF0) ? kNames.at(wParam & 0xFFF0) : "?");
+    if (msg == WM_ENTERSIZEMOVE) g_system.push_back("enter");
+    if (msg == WM_EXITSIZEMOVE) g_system.push_back("exit");
+    return CMDIChildWnd::WindowProc(msg, wParam, lParam);
   }
 };
 IMPLEMENT_DYNCREATE(CReportChild, CMDIChildWnd)
@@ -514,6 +528,98 @@ TEST_F(DocViewTest, APressInAViewMakesItsDocumentWindowTheActiveOne) {
   }
   CReportView::g_pressesOf = nullptr;
   TXInputDriver::Reset();
+}
+
+// A document window worked by its caption: dragged it moves (never so far
+// that its caption leaves the MDI client), a double click maximises it, its
+// minimise button leaves its caption along the client's bottom, and a
+// double click there brings it back; the MDI client's new size keeps each
+// reachable. Every step is the system command a window's own handler sees.
+TEST_F(DocViewTest, ItsCaptionMovesMaximisesMinimisesAndRestoresADocumentWindow) {
+  main->MoveWindow(RECT{0, 0, 500, 400});
+  auto* doc = docTemplate->OpenDocumentFile(nullptr);
+  ASSERT_TRUE(doc);
+  CFrameWnd* child = doc->GetView(0)->GetParentFrame();
+  const HWND c = child->m_hWnd;
+  child->MoveWindow(RECT{10, 10, 210, 160});
+  g_system.clear();
+  RECT in{}, area{};
+  ASSERT_TRUE(TXGetFrameInsets(c, &in));
+  ::GetClientRect(main->GetMDIClient(), &area);
+  // Where the child lies in the MDI client, and a screen point on its
+  // caption clear of its buttons.
+  auto place = [&] {
+    RECT r{}, client{};
+    ::GetWindowRect(c, &r);
+    ::GetWindowRect(main->GetMDIClient(), &client);
+    return RECT{r.left - client.left, r.top - client.top, r.right - client.left, r.bottom - client.top};
+  };
+  auto onCaption = [&](int fromLeft = 30) {
+    RECT r{};
+    ::GetWindowRect(c, &r);
+    return POINT{r.left + fromLeft, r.top + in.top / 2};
+  };
+  auto lp = [](POINT p) { return static_cast<LPARAM>(MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y))); };
+  auto release = [&](POINT p) {
+    SetCursorPos(p.x, p.y);
+    ::SendMessage(::GetCapture() ? ::GetCapture() : c, WM_LBUTTONUP, 0, 0);
+  };
+  auto doubleClick = [&](POINT p) {
+    SetCursorPos(p.x, p.y);
+    ::SendMessage(c, WM_NCLBUTTONDOWN, HTCAPTION, lp(p));
+    release(p);
+    ::SendMessage(c, WM_NCLBUTTONDBLCLK, HTCAPTION, lp(p));
+    release(p);
+  };
+
+  // Dragged by 100, 50 it follows the pointer; let go far beyond the
+  // client's corner, it stops where its caption is still inside.
+  const POINT from = onCaption();
+  SetCursorPos(from.x, from.y);
+  ::SendMessage(c, WM_NCLBUTTONDOWN, HTCAPTION, lp(from));
+  EXPECT_EQ(::GetCapture(), c);
+  SetCursorPos(from.x + 100, from.y + 50);
+  ::SendMessage(c, WM_MOUSEMOVE, MK_LBUTTON, 0);
+  EXPECT_EQ(place(), (RECT{110, 60, 310, 210}));
+  release(POINT{from.x + 2000, from.y + 2000});
+  EXPECT_EQ(place(), (RECT{area.right - 40, area.bottom - in.top, area.right - 40 + 200, area.bottom - in.top + 150}));
+  EXPECT_EQ(::GetCapture(), nullptr);
+  EXPECT_EQ(g_system, (std::vector<std::string>{"move", "enter", "exit"}));
+  child->MoveWindow(RECT{10, 10, 210, 160});
+
+  // A double click maximises it.
+  g_system.clear();
+  doubleClick(onCaption());
+  EXPECT_TRUE(::IsZoomed(c));
+  EXPECT_EQ(g_system, (std::vector<std::string>{"move", "enter", "exit", "maximize"}));
+  ::SendMessage(c, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_EQ(place(), (RECT{10, 10, 210, 160}));
+
+  // Its minimise button (the third from the right) leaves its caption,
+  // 160 wide, at the client's bottom-left; its client area is empty.
+  const int button = in.top - in.right - 4;
+  const RECT r = place();
+  ::SendMessage(c, WM_NCLBUTTONDOWN, HTCAPTION, lp(onCaption(r.right - r.left - in.right - 2 - button / 2 - 2 * (button + 2))));
+  ASSERT_TRUE(::IsIconic(c));
+  const int strip = in.top + in.bottom;
+  EXPECT_EQ(place(), (RECT{0, area.bottom - strip, 160, area.bottom}));
+  RECT client{};
+  child->GetClientRect(&client);
+  EXPECT_EQ(client.bottom, 0);
+  // The main window shrinks: the caption stays along the bottom.
+  main->MoveWindow(RECT{0, 0, 400, 300});
+  ::GetClientRect(main->GetMDIClient(), &area);
+  EXPECT_EQ(place(), (RECT{0, area.bottom - strip, 160, area.bottom}));
+  // A double click on it brings it back where it was.
+  doubleClick(onCaption());
+  EXPECT_FALSE(::IsIconic(c));
+  EXPECT_EQ(place(), (RECT{10, 10, 210, 160}));
+
+  // Out of a smaller main window's reach, it is moved back in.
+  child->MoveWindow(RECT{300, 200, 500, 350});
+  main->MoveWindow(RECT{0, 0, 250, 200});
+  ::GetClientRect(main->GetMDIClient(), &area);
+  EXPECT_EQ(place(), (RECT{area.right - 40, area.bottom - in.top, area.right - 40 + 200, area.bottom - in.top + 150}));
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "mfc/mdi_frame_wnd.h"
 
+#include <algorithm>
+
 #include "mfc/document.h"
 #include "mfc/view.h"
 #include "mfc/win_app.h"
 #include "widgetkit/show/classic_style.h"
 #include "widgetkit/show/shown_windows.h"
 #include "win32/gdi/paint.h"
+#include "win32/input_state.h"
 #include "win32/system.h"
 
 IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
@@ -14,15 +17,53 @@ IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
 namespace {
 
 constexpr const char* kClientClass = "MDIClient";
+constexpr const char* kChildButtonsClass = "MDIChildButtons";
+// How much of a document window stays inside the client: its caption's
+// height, and this much of its width.
+constexpr int kReach = 40;
+
+// A child's rectangle in its parent's client coordinates.
+RECT PlaceInParent(HWND child) {
+  RECT r{};
+  ::GetWindowRect(child, &r);
+  POINT corner{r.left, r.top};
+  ::ScreenToClient(::GetParent(child), &corner);
+  return RECT{corner.x, corner.y, corner.x + (r.right - r.left), corner.y + (r.bottom - r.top)};
+}
+
+// Where the top-left corner of `child`'s rectangle `r` may lie in `area`
+// so that its caption can still be reached (grabbed, double-clicked).
+POINT Reachable(HWND child, const RECT& r, const RECT& area) {
+  const int w = r.right - r.left;
+  RECT in{};
+  const int caption = TXGetFrameInsets(child, &in) && in.top ? in.top : TXClassicStyle::CaptionHeight(true);
+  return POINT{std::clamp<LONG>(r.left, std::min<LONG>(0, area.left - (w - kReach)), std::max<LONG>(0, area.right - kReach)),
+               std::clamp<LONG>(r.top, 0, std::max<LONG>(0, area.bottom - caption))};
+}
+
+void MoveChild(HWND child, POINT to) {
+  ::SetWindowPos(child, nullptr, to.x, to.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 // The client shows the application workspace colour where no child covers
-// it, and keeps a maximised child filling it when its size changes.
+// it. When its size changes a maximised child fills it again, a minimised
+// one goes back to its bottom edge and the others are kept reachable.
 LRESULT ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_SIZE) {
-    std::vector<HWND> zoomed;
-    for (HWND c = ::GetWindow(hwnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
-      if (::IsZoomed(c)) zoomed.push_back(c);
-    for (HWND c : zoomed) ::ShowWindow(c, SW_SHOWMAXIMIZED);
+    std::vector<HWND> children;
+    for (HWND c = ::GetWindow(hwnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
+    RECT area{};
+    ::GetClientRect(hwnd, &area);
+    for (HWND c : children) {
+      if (!::IsWindow(c)) continue;
+      const RECT r = PlaceInParent(c);
+      if (::IsZoomed(c))
+        ::ShowWindow(c, SW_SHOWMAXIMIZED);
+      else if (::IsIconic(c))
+        MoveChild(c, POINT{r.left, area.bottom - (r.bottom - r.top)});
+      else if (const POINT to = Reachable(c, r, area); to.x != r.left || to.y != r.top)
+        MoveChild(c, to);
+    }
     return 0;
   }
   if (msg != WM_PAINT) return DefWindowProc(hwnd, msg, wParam, lParam);
@@ -93,6 +134,83 @@ void CMDIFrameWnd::MDIActivate(CWnd* wnd) {
   if (old) old->OnMDIActivate(FALSE, child, old);
   if (child) child->OnMDIActivate(TRUE, child, old);
   OnUpdateFrameTitle(TRUE);
+  PlaceChildButtons();
+}
+
+void CMDIFrameWnd::RecalcLayout(BOOL notify) {
+  CFrameWnd::RecalcLayout(notify);
+  PlaceChildButtons();
+}
+
+// The buttons' look: minimise and restore side by side, close apart, as on
+// a caption of the menu bar row's height.
+namespace {
+std::vector<RECT> ChildButtonRects(const RECT& client) {
+  const RECT caption{client.left - 2, client.top + 1, client.right + 2, client.bottom - 1};
+  return {TXClassicStyle::CaptionButton(caption, 2), TXClassicStyle::CaptionButton(caption, 1),
+          TXClassicStyle::CaptionButton(caption, 0)};
+}
+}  // namespace
+
+LRESULT CMDIFrameWnd::ChildButtonsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* frame = reinterpret_cast<CMDIFrameWnd*>(::GetWindowLongPtr(hwnd, GWLP_USERDATA));
+  RECT client{};
+  ::GetClientRect(hwnd, &client);
+  if (msg == WM_PAINT) {
+    TXShownWindows::Paint(hwnd, [&](HDC dc) {
+      TXClassicStyle::Fill(dc, client, GetSysColor(COLOR_BTNFACE));
+      static constexpr TXClassicStyle::CaptionMark kMarks[] = {
+          TXClassicStyle::CaptionMark::Minimise, TXClassicStyle::CaptionMark::Restore, TXClassicStyle::CaptionMark::Close};
+      const std::vector<RECT> buttons = ChildButtonRects(client);
+      for (size_t i = 0; i < buttons.size(); ++i) TXClassicStyle::PaintCaptionButton(dc, buttons[i], kMarks[i]);
+    });
+    return 0;
+  }
+  if (msg == WM_LBUTTONDOWN && frame && frame->m_pActiveChild) {
+    static constexpr WPARAM kCommands[] = {SC_MINIMIZE, SC_RESTORE, SC_CLOSE};
+    const POINT at{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+    const std::vector<RECT> buttons = ChildButtonRects(client);
+    for (size_t i = 0; i < buttons.size(); ++i)
+      if (Inside(buttons[i], at)) {
+        ::SendMessage(frame->m_pActiveChild->m_hWnd, WM_SYSCOMMAND, kCommands[i], MAKELONG(at.x, at.y));
+        break;
+      }
+    return 0;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+void CMDIFrameWnd::PlaceChildButtons() {
+  if (!m_hWnd) return;
+  HWND row = ::GetDlgItem(m_hWnd, static_cast<int>(AFX_IDW_MENUBAR));
+  const bool wanted = row && ::IsWindowVisible(row) && m_pActiveChild && m_pActiveChild->m_hWnd &&
+                      ::IsZoomed(m_pActiveChild->m_hWnd);
+  if (!wanted) {
+    if (m_hWndChildButtons) ::ShowWindow(m_hWndChildButtons, SW_HIDE);
+    return;
+  }
+  if (!m_hWndChildButtons) {
+    WNDCLASS wc;
+    if (!GetClassInfo(nullptr, kChildButtonsClass, &wc)) {
+      wc = WNDCLASS{};
+      wc.lpfnWndProc = &CMDIFrameWnd::ChildButtonsProc;
+      wc.lpszClassName = kChildButtonsClass;
+      RegisterClass(&wc);
+    }
+    // Made after the row, so it lies above the row's right end.
+    m_hWndChildButtons = CreateWindowEx(0, kChildButtonsClass, "", WS_CHILD, 0, 0, 1, 1, m_hWnd, nullptr, nullptr, nullptr);
+    if (!m_hWndChildButtons) return;
+    ::SetWindowLongPtr(m_hWndChildButtons, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  RECT r{};
+  ::GetWindowRect(row, &r);
+  POINT corner{r.left, r.top};
+  ::ScreenToClient(m_hWnd, &corner);
+  const int height = r.bottom - r.top;
+  const int width = 3 * (height - 6) + 8;
+  ::MoveWindow(m_hWndChildButtons, corner.x + (r.right - r.left) - width, corner.y, width, height, TRUE);
+  ::ShowWindow(m_hWndChildButtons, SW_SHOWNA);
+  ::InvalidateRect(m_hWndChildButtons, nullptr, FALSE);
 }
 
 void CMDIFrameWnd::MDIMaximize(CWnd* child) {
@@ -135,10 +253,12 @@ void CMDIFrameWnd::ChildGone(CMDIChildWnd* child) {
   for (CMDIChildWnd* c : GetChildren())
     if (c != child) next = c;
   m_pActiveChild = nullptr;
-  if (next)
+  if (next) {
     MDIActivate(next);
-  else
+  } else {
     OnUpdateFrameTitle(TRUE);
+    PlaceChildButtons();
+  }
 }
 
 BOOL CMDIChildWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context) {
@@ -189,24 +309,115 @@ void CMDIChildWnd::OnMDIActivate(BOOL activate, CWnd*, CWnd*) {
   if (view) view->OnActivateView(activate, activate ? view : nullptr, activate ? nullptr : view);
 }
 
+void CMDIChildWnd::OnCaption(POINT at, bool doubled) {
+  RECT wr{}, in{};
+  if (!::GetWindowRect(m_hWnd, &wr) || !TXGetFrameInsets(m_hWnd, &in)) return;
+  const bool iconic = ::IsIconic(m_hWnd) != FALSE;
+  const LPARAM point = MAKELONG(static_cast<WORD>(at.x), static_cast<WORD>(at.y));
+  switch (TXClassicStyle::CaptionButtonAt(CaptionIn(wr, in), at, true)) {
+    case 0:
+      ::SendMessage(m_hWnd, WM_SYSCOMMAND, SC_CLOSE, point);
+      return;
+    case 1:
+      ::SendMessage(m_hWnd, WM_SYSCOMMAND, SC_MAXIMIZE, point);
+      return;
+    case 2:
+      ::SendMessage(m_hWnd, WM_SYSCOMMAND, iconic ? SC_RESTORE : SC_MINIMIZE, point);
+      return;
+    default:
+      break;
+  }
+  if (doubled)
+    ::SendMessage(m_hWnd, WM_SYSCOMMAND, iconic ? SC_RESTORE : SC_MAXIMIZE, point);
+  else
+    ::SendMessage(m_hWnd, WM_SYSCOMMAND, SC_MOVE, point);
+}
+
+bool CMDIChildWnd::OnSysCommand(WPARAM command, LPARAM lParam) {
+  switch (command & 0xFFF0) {
+    case SC_MOVE:
+      if (m_bMoving || ::IsZoomed(m_hWnd)) return true;
+      m_bMoving = true;
+      m_moveFrom = POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+      {
+        const RECT r = PlaceInParent(m_hWnd);
+        m_moveStart = POINT{r.left, r.top};
+      }
+      ::SendMessage(m_hWnd, WM_ENTERSIZEMOVE, 0, 0);
+      ::SetCapture(m_hWnd);
+      return true;
+    case SC_MINIMIZE:
+      ShowWindow(SW_MINIMIZE);
+      return true;
+    case SC_MAXIMIZE:
+      MDIMaximize();
+      return true;
+    case SC_RESTORE:
+      MDIRestore();
+      return true;
+    case SC_CLOSE:
+      ::PostMessage(m_hWnd, WM_CLOSE, 0, 0);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CMDIChildWnd::MoveTo(POINT cursor) {
+  RECT r = PlaceInParent(m_hWnd);
+  const POINT want{m_moveStart.x + (cursor.x - m_moveFrom.x), m_moveStart.y + (cursor.y - m_moveFrom.y)};
+  RECT area{};
+  ::GetClientRect(::GetParent(m_hWnd), &area);
+  const POINT to = Reachable(m_hWnd, RECT{want.x, want.y, want.x + (r.right - r.left), want.y + (r.bottom - r.top)}, area);
+  if (to.x != r.left || to.y != r.top) MoveChild(m_hWnd, to);
+}
+
+void CMDIChildWnd::EndMove() {
+  if (!m_bMoving) return;
+  m_bMoving = false;
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  ::SendMessage(m_hWnd, WM_EXITSIZEMOVE, 0, 0);
+}
+
 LRESULT CMDIChildWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   // A press on the child, its frame or any window inside makes it active.
-  if (msg == WM_MOUSEACTIVATE || msg == WM_NCLBUTTONDOWN) {
-    MDIActivate();
-    if (msg == WM_MOUSEACTIVATE) return MA_ACTIVATE;
-    // The caption's close button closes the window, the one beside it
-    // maximises it (lParam: the screen point).
-    RECT wr{}, in{};
-    if (wParam == HTCAPTION && ::GetWindowRect(m_hWnd, &wr) && TXGetFrameInsets(m_hWnd, &in)) {
-      const POINT at{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
-      const RECT close = TXClassicStyle::CaptionCloseButton(CaptionIn(wr, in));
-      const int w = close.right - close.left;
-      if (Inside(close, at))
-        ::PostMessage(m_hWnd, WM_CLOSE, 0, 0);
-      else if (Inside(RECT{close.left - 2 - w, close.top, close.left - 2, close.bottom}, at))
-        MDIMaximize();
+  switch (msg) {
+    case WM_MOUSEACTIVATE:
+      MDIActivate();
+      return MA_ACTIVATE;
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+      MDIActivate();
+      // lParam: the screen point.
+      if (wParam == HTCAPTION)
+        OnCaption(POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))},
+                  msg == WM_NCLBUTTONDBLCLK);
+      return 0;
+    case WM_SYSCOMMAND:
+      if (OnSysCommand(wParam, lParam)) return 0;
+      break;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+      if (!m_bMoving) break;
+      {
+        // The pointer's latest place: the window moves under it meanwhile.
+        POINT cursor{};
+        ::GetCursorPos(&cursor);
+        MoveTo(cursor);
+      }
+      if (msg == WM_LBUTTONUP) EndMove();
+      return 0;
+    case WM_CAPTURECHANGED:
+    case WM_CANCELMODE:
+      EndMove();
+      break;
+    case WM_SIZE: {
+      const LRESULT r = CFrameWnd::WindowProc(msg, wParam, lParam);
+      if (m_pMDIFrame && m_pMDIFrame->MDIGetActive() == this) m_pMDIFrame->PlaceChildButtons();
+      return r;
     }
-    return 0;
+    default:
+      break;
   }
   if (msg == WM_DESTROY && m_pMDIFrame) {
     CMDIFrameWnd* frame = m_pMDIFrame;

@@ -10,6 +10,20 @@
 // A child shown with the default command (-1) takes the state of the child
 // that was active: maximised when that one was.
 //
+// A document window is worked by its caption as on the desktop: a drag
+// moves it (kept where its caption can be reached), a double click
+// maximises it (a minimised one is restored), its buttons close, maximise
+// and minimise it (a minimised window is its caption along the bottom of
+// the MDI client; its minimise button restores it). Each of these is the
+// system command (WM_SYSCOMMAND: SC_MOVE with WM_ENTERSIZEMOVE and
+// WM_EXITSIZEMOVE about the move, SC_MAXIMIZE, SC_MINIMIZE, SC_RESTORE,
+// SC_CLOSE) the child is sent, so a child's own handling sees them. While
+// the active child is maximised its minimise, restore and close buttons sit
+// at the right end of the frame's menu bar row. When the MDI client's size
+// changes, maximised children fill it, minimised ones go back to its
+// bottom edge and the others are moved back so that their captions stay
+// inside.
+//
 //   auto* main = new CMainFrame;               // a CMDIFrameWnd
 //   main->LoadFrame(8500);
 //   template->OpenDocumentFile(nullptr);      // makes a CMDIChildWnd in it
@@ -41,6 +55,12 @@ class CMDIFrameWnd : public CFrameWnd {
 
   CFrameWnd* GetActiveFrame() override;
   CDocument* GetActiveDocument() override;
+  // The frame's layout, then the maximised child's buttons on the menu
+  // bar row.
+  void RecalcLayout(BOOL notify = TRUE) override;
+  // The window of the maximised child's buttons (null until one was
+  // maximised with a menu bar row).
+  HWND GetChildButtons() const { return m_hWndChildButtons; }
 
  protected:
   BOOL RouteInFrame(UINT id, CCmdUI* ui) override;
@@ -48,7 +68,12 @@ class CMDIFrameWnd : public CFrameWnd {
  private:
   friend class CMDIChildWnd;
   void ChildGone(CMDIChildWnd* child);
+  // Shows the buttons beside the menu bar while the active child is
+  // maximised, else hides them.
+  void PlaceChildButtons();
+  static LRESULT ChildButtonsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   HWND m_hWndMDIClient = nullptr;
+  HWND m_hWndChildButtons = nullptr;
   CMDIChildWnd* m_pActiveChild = nullptr;
 };
 
@@ -85,5 +110,15 @@ class CMDIChildWnd : public CFrameWnd {
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  // A press or double click on the caption (the screen point).
+  void OnCaption(POINT at, bool doubled);
+  // The default handling of the system commands; false for others.
+  bool OnSysCommand(WPARAM command, LPARAM lParam);
+  // Following the pointer while the caption is dragged.
+  void MoveTo(POINT cursor);
+  void EndMove();
   CMDIFrameWnd* m_pMDIFrame = nullptr;
+  bool m_bMoving = false;
+  POINT m_moveFrom{};   // the pointer where the drag began (screen)
+  POINT m_moveStart{};  // the window's place then (MDI client)
 };

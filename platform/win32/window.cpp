@@ -119,6 +119,27 @@ SIZE ClientSize(const Window* w) {
               std::max<LONG>(0, w->rect.bottom - w->rect.top - in.top - in.bottom)};
 }
 
+// Where a minimised child goes: a caption bar along the bottom of its
+// parent's client area, in the first place from the left that no other
+// minimised child takes.
+// (`w` not maximised; its parent there.)
+RECT IconicPlace(const Window* w) {
+  const LONG width = 160;
+  const RECT in = Insets(w);
+  const LONG height = std::max<LONG>(in.top + in.bottom, 1);
+  const Window* p = Find(w->parent);
+  const LONG bottom = ClientSize(p).cy;
+  for (int slot = 0;; ++slot) {
+    const LONG left = slot * width;
+    bool taken = false;
+    for (HWND c : p->children) {
+      const Window* s = Find(c);
+      taken = taken || (s && s != w && s->iconic && s->visible && s->rect.left == left && s->rect.bottom == bottom);
+    }
+    if (!taken) return RECT{left, bottom - height, left + width, bottom};
+  }
+}
+
 // The screen place of the window's top-left corner: its rectangle counts
 // from its parent's client area.
 POINT ScreenOrigin(const Window* w) {
@@ -665,6 +686,7 @@ HWND WindowFromPoint(POINT point) {
   }
   while (found) {
     Window* w = Find(found);
+    if (w->iconic) break;  // a minimised window is its caption alone
     HWND deeper = nullptr;
     for (auto c = w->children.rbegin(); c != w->children.rend() && !deeper; ++c)
       if (Window* cw = Find(*c); cw && cw->visible && contains(cw)) deeper = *c;
@@ -690,7 +712,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
         w->visible = false;
         break;
       case SW_SHOWMAXIMIZED: {
-        if (!w->zoomed) w->restoreRect = w->rect;
+        if (!w->zoomed && !w->iconic) w->restoreRect = w->rect;
         w->visible = true;
         w->zoomed = true;
         w->iconic = false;
@@ -705,13 +727,20 @@ BOOL ShowWindow(HWND hwnd, int command) {
       }
       case SW_SHOWMINIMIZED:
       case SW_MINIMIZE:
+        // A captioned child shrinks to its caption along the bottom of its
+        // parent; restored, it comes back where it was.
+        if (!w->iconic && (w->style & WS_CAPTION) == WS_CAPTION && Find(w->parent)) {
+          if (!w->zoomed) w->restoreRect = w->rect;
+          w->zoomed = false;
+          w->rect = IconicPlace(w);
+        }
         w->iconic = true;
         w->visible = command == SW_SHOWMINIMIZED ? true : w->visible;
         sizeKind = SIZE_MINIMIZED;
         break;
       case SW_SHOWNORMAL:
       case SW_RESTORE:
-        if (w->zoomed) w->rect = w->restoreRect;
+        if (w->zoomed || (w->iconic && w->parent)) w->rect = w->restoreRect;
         w->zoomed = false;
         w->iconic = false;
         w->visible = true;
@@ -732,6 +761,9 @@ BOOL ShowWindow(HWND hwnd, int command) {
   if (sizeChanged || sizeKind != SIZE_RESTORED)
     Call(hwnd, WM_SIZE, sizeKind, static_cast<LPARAM>(MAKELONG(static_cast<WORD>(width), static_cast<WORD>(height))));
   if (nowVisible && !wasVisible) InvalidateRect(hwnd, nullptr, TRUE);
+  // Maximised, minimised or restored, a captioned child's frame comes or
+  // goes or changes its size: it is drawn anew.
+  else if (sizeKind != SIZE_RESTORED || sizeChanged) InvalidateRect(hwnd, nullptr, FALSE);
   if (sizeChanged && IsWindow(hwnd)) NotifyPlaced(hwnd);
   if (wasVisible != nowVisible && IsWindow(hwnd)) NotifyShown(hwnd, nowVisible);
   return wasVisible ? TRUE : FALSE;
@@ -880,8 +912,14 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   r.top = std::max(r.top, client.top);
   r.right = std::min(r.right, client.right);
   r.bottom = std::min(r.bottom, client.bottom);
-  if (r.left >= r.right || r.top >= r.bottom) return TRUE;
-  if (w->hasUpdate) {
+  if (r.left >= r.right || r.top >= r.bottom) {
+    // A frame about an empty client area (a minimised child's caption) is
+    // still painted.
+    const RECT in = Insets(w);
+    if (rect || w->hasUpdate || !(in.left || in.top || in.right || in.bottom)) return TRUE;
+    w->update = RECT{0, 0, 0, 0};
+    w->hasUpdate = true;
+  } else if (w->hasUpdate) {
     w->update.left = std::min(w->update.left, r.left);
     w->update.top = std::min(w->update.top, r.top);
     w->update.right = std::max(w->update.right, r.right);

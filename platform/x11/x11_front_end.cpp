@@ -134,6 +134,9 @@ struct TXX11FrontEnd::Impl {
   HCURSOR cursor = nullptr;
   HWND pointerTop = nullptr;  // the top-level window under the pointer
   HWND grabbed = nullptr;     // the capture window the pointer is grabbed for
+  // The window whose caption the left button pressed: until the release it
+  // has the pointer (its move follows it), as the system's move loop does.
+  HWND captionHolder = nullptr;
   bool applying = false;      // placing a window as the display asked
   int polling = 0;
   std::deque<KeyText> keyTexts;
@@ -358,6 +361,7 @@ struct TXX11FrontEnd::Impl {
   // The deepest visible window of `hwnd`'s tree at the screen point.
   HWND TargetAt(HWND hwnd, POINT screen) {
     for (;;) {
+      if (IsIconic(hwnd)) return hwnd;  // a minimised window is its caption alone
       HWND deeper = nullptr;
       for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         RECT r;
@@ -411,6 +415,7 @@ struct TXX11FrontEnd::Impl {
   HWND MouseTarget(HWND top, POINT screen) {
     HWND capture = GetCapture();
     if (capture && Mine(capture)) return capture;
+    if (captionHolder && IsWindow(captionHolder)) return captionHolder;
     HWND target = TargetAt(top, screen);
     if (!IsWindowEnabled(top) || !IsWindowEnabled(target)) return nullptr;
     return target;
@@ -476,6 +481,7 @@ struct TXX11FrontEnd::Impl {
     }
     if (e.button < 1 || e.button > 3) return;
     HWND target = MouseTarget(top, screen);
+    if (!press && e.button == 1) captionHolder = nullptr;
     if (!target) return;
     static constexpr UINT kDown[] = {WM_LBUTTONDOWN, WM_MBUTTONDOWN, WM_RBUTTONDOWN};
     static constexpr UINT kUp[] = {WM_LBUTTONUP, WM_MBUTTONUP, WM_RBUTTONUP};
@@ -488,10 +494,10 @@ struct TXX11FrontEnd::Impl {
       // does) before they see the press.
       (void)SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELONG(HTCLIENT, msg));
       if (!IsWindow(target)) return;
-      if (e.button == 1 && OnFrame(target, screen)) return;
+      if (e.button == 1 && OnFrame(target, e, screen)) return;
       if (!GetCapture()) AskCursor(target, msg);
       if (!IsWindow(target)) return;
-      if (IsDoubleClick(target, e, screen)) msg = kDouble[e.button - 1];
+      if (IsDoubleClick(target, e, screen, false)) msg = kDouble[e.button - 1];
     }
     lastMove = screen;
     lastMoveTarget = target;
@@ -499,8 +505,10 @@ struct TXX11FrontEnd::Impl {
   }
 
   // A press on the frame of a captioned child: WM_NCLBUTTONDOWN with the
-  // part hit (the caption or the border) instead of a client press.
-  bool OnFrame(HWND target, POINT screen) {
+  // part hit (the caption or the border) instead of a client press, or
+  // WM_NCLBUTTONDBLCLK for the second press of a double click (whatever the
+  // class's style, as the system gives it).
+  bool OnFrame(HWND target, const XButtonEvent& e, POINT screen) {
     RECT in{}, client{};
     if (!TXGetFrameInsets(target, &in) || !(in.left | in.top | in.right | in.bottom) || !GetClientRect(target, &client))
       return false;
@@ -508,16 +516,18 @@ struct TXX11FrontEnd::Impl {
     ScreenToClient(target, &p);
     if (p.x >= 0 && p.y >= 0 && p.x < client.right && p.y < client.bottom) return false;
     const bool caption = p.y < 0 && p.y >= -(in.top - in.right) && p.x >= 0 && p.x < client.right;
-    PostMessage(target, WM_NCLBUTTONDOWN, caption ? HTCAPTION : HTBORDER,
+    const UINT msg = IsDoubleClick(target, e, screen, true) ? WM_NCLBUTTONDBLCLK : WM_NCLBUTTONDOWN;
+    if (caption) captionHolder = target;
+    PostMessage(target, msg, caption ? HTCAPTION : HTBORDER,
                 static_cast<LPARAM>(MAKELONG(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y))));
     return true;
   }
 
-  bool IsDoubleClick(HWND target, const XButtonEvent& e, POINT screen) {
+  bool IsDoubleClick(HWND target, const XButtonEvent& e, POINT screen, bool anyClass) {
     char name[256];
     WNDCLASS wc{};
-    const bool wants = GetClassName(target, name, sizeof name) && GetClassInfo(nullptr, name, &wc) &&
-                       (wc.style & CS_DBLCLKS);
+    const bool wants = anyClass || (GetClassName(target, name, sizeof name) && GetClassInfo(nullptr, name, &wc) &&
+                                    (wc.style & CS_DBLCLKS));
     const int dx = GetSystemMetrics(SM_CXDOUBLECLK) / 2, dy = GetSystemMetrics(SM_CYDOUBLECLK) / 2;
     const bool doubled = wants && !click.doubled && click.target == target && click.button == e.button &&
                          e.time - click.time <= GetDoubleClickTime() && std::abs(screen.x - click.at.x) <= dx &&
@@ -1009,6 +1019,7 @@ void TXX11FrontEnd::WindowDestroyed(HWND hwnd) {
   if (!d.OnThread()) return;
   d.Destroy(hwnd);
   if (d.lastMoveTarget == hwnd) d.lastMoveTarget = nullptr;
+  if (d.captionHolder == hwnd) d.captionHolder = nullptr;
   if (d.click.target == hwnd) d.click = Click{};
   std::erase_if(d.keyTexts, [&](const KeyText& k) { return k.hwnd == hwnd; });
   d.DropKeysOf(hwnd);

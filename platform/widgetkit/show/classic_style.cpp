@@ -935,40 +935,69 @@ RECT CaptionCloseButton(const RECT& caption) {
   return RECT{caption.right - 2 - h - 2, caption.top + 2, caption.right - 2, caption.bottom - 2};
 }
 
+RECT CaptionButton(const RECT& caption, int index) {
+  const RECT close = CaptionCloseButton(caption);
+  const int w = close.right - close.left;
+  // The close button stands apart; the two size buttons touch each other.
+  if (index == 0) return close;
+  const int right = close.left - 2 - (index - 1) * w;
+  return RECT{right - w, close.top, right, close.bottom};
+}
+
+int CaptionButtonAt(const RECT& caption, POINT p, bool sizeButtons) {
+  for (int i = 0; i < (sizeButtons ? 3 : 1); ++i) {
+    const RECT b = CaptionButton(caption, i);
+    if (p.x >= b.left && p.x < b.right && p.y >= b.top && p.y < b.bottom) return i;
+  }
+  return -1;
+}
+
+void PaintCaptionButton(HDC dc, const RECT& b, CaptionMark mark) {
+  PaintButtonFace(dc, b, false, false, false);
+  const COLORREF ink = Sys(COLOR_BTNTEXT);
+  const int cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
+  HBRUSH br = CreateSolidBrush(ink);
+  switch (mark) {
+    case CaptionMark::Close:  // a cross
+      for (int k = -3; k <= 3; ++k) {
+        SetPixel(dc, cx + k, cy + k, ink);
+        SetPixel(dc, cx + k + 1, cy + k, ink);
+        SetPixel(dc, cx + k, cy - k, ink);
+        SetPixel(dc, cx + k + 1, cy - k, ink);
+      }
+      break;
+    case CaptionMark::Maximise: {  // a window outline
+      RECT w{b.left + 3, b.top + 2, b.right - 4, b.bottom - 3};
+      FrameRect(dc, &w, br);
+      HLine(dc, w.left, w.right, w.top + 1, ink);
+      break;
+    }
+    case CaptionMark::Restore: {  // two windows, one behind the other
+      const int s = std::max<int>(4, (b.right - b.left) / 2 - 1);
+      RECT back{b.left + 5, b.top + 2, b.left + 5 + s, b.top + 2 + s - 1};
+      RECT front{b.left + 3, b.top + 5, b.left + 3 + s, b.top + 5 + s - 1};
+      FrameRect(dc, &back, br);
+      HLine(dc, back.left, back.right, back.top + 1, ink);
+      Fill(dc, RECT{front.left, front.top, front.right, front.bottom}, Sys(COLOR_BTNFACE));
+      FrameRect(dc, &front, br);
+      HLine(dc, front.left, front.right, front.top + 1, ink);
+      break;
+    }
+    case CaptionMark::Minimise:  // a bar at the bottom
+      HLine(dc, b.left + 4, b.right - 5, b.bottom - 5, ink);
+      HLine(dc, b.left + 4, b.right - 5, b.bottom - 4, ink);
+      break;
+  }
+  DeleteObject(br);
+}
+
 void PaintCaption(HDC dc, const RECT& rect, const TXString& title, bool active, bool sizeButtons, bool small) {
   Fill(dc, rect, active ? Sys(COLOR_ACTIVECAPTION) : Sys(COLOR_INACTIVECAPTION));
-  RECT close = CaptionCloseButton(rect);
-  std::vector<RECT> buttons{close};
-  if (sizeButtons) {
-    const int w = close.right - close.left;
-    buttons.push_back(RECT{close.left - 2 - w, close.top, close.left - 2, close.bottom});
-    buttons.push_back(RECT{close.left - 2 - 2 * w, close.top, close.left - 2 - w, close.bottom});
-  }
-  for (size_t i = 0; i < buttons.size(); ++i) {
-    RECT b = buttons[i];
-    PaintButtonFace(dc, b, false, false, false);
-    const COLORREF mark = Sys(COLOR_BTNTEXT);
-    const int cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
-    if (i == 0) {  // the close cross
-      for (int k = -3; k <= 3; ++k) {
-        SetPixel(dc, cx + k, cy + k, mark);
-        SetPixel(dc, cx + k + 1, cy + k, mark);
-        SetPixel(dc, cx + k, cy - k, mark);
-        SetPixel(dc, cx + k + 1, cy - k, mark);
-      }
-    } else if (i == 1) {  // maximise: a window outline
-      RECT w{b.left + 3, b.top + 2, b.right - 4, b.bottom - 3};
-      HBRUSH br = CreateSolidBrush(mark);
-      FrameRect(dc, &w, br);
-      DeleteObject(br);
-      HLine(dc, w.left, w.right, w.top + 1, mark);
-    } else {  // minimise: a bar at the bottom
-      HLine(dc, b.left + 4, b.right - 5, b.bottom - 5, mark);
-      HLine(dc, b.left + 4, b.right - 5, b.bottom - 4, mark);
-    }
-  }
+  static constexpr CaptionMark kMarks[] = {CaptionMark::Close, CaptionMark::Maximise, CaptionMark::Minimise};
+  const int buttons = sizeButtons ? 3 : 1;
+  for (int i = 0; i < buttons; ++i) PaintCaptionButton(dc, CaptionButton(rect, i), kMarks[i]);
   TXDialogFontScope bold(dc, true);
-  RECT t{rect.left + 4, rect.top, buttons.back().left - 2, rect.bottom};
+  RECT t{rect.left + 4, rect.top, CaptionButton(rect, buttons - 1).left - 2, rect.bottom};
   Text(dc, title, t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, true,
        active ? Sys(COLOR_CAPTIONTEXT) : Sys(COLOR_INACTIVECAPTIONTEXT));
   (void)small;

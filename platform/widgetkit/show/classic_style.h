@@ -166,6 +166,14 @@ void PaintSplitter(HDC dc, const RECT& rect);
 void PaintFrame(HDC dc, RECT* rect, bool thick);
 void PaintCaption(HDC dc, const RECT& rect, const TXString& title, bool active, bool sizeButtons, bool small = false);
 RECT CaptionCloseButton(const RECT& caption);
+// The caption's buttons from the right: 0 close, 1 maximise, 2 minimise;
+// the index of the one at a point (-1: none; only the close button without
+// `sizeButtons`).
+RECT CaptionButton(const RECT& caption, int index);
+int CaptionButtonAt(const RECT& caption, POINT p, bool sizeButtons);
+// One caption button with its mark.
+enum class CaptionMark { Close, Maximise, Restore, Minimise };
+void PaintCaptionButton(HDC dc, const RECT& button, CaptionMark mark);
 int CaptionHeight(bool small = false);
 // An MDI child window's frame and caption in a rectangle of its parent's
 // client area; answers the child's client rectangle.

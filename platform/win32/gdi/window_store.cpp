@@ -65,8 +65,11 @@ void ComposeTree(HWND hwnd, POINT origin, RECT clip, const TXPixelView& out) {
     for (int y = copy.top; y < copy.bottom; ++y)
       std::copy_n(src.Row(y - origin.y) + (copy.left - origin.x), copy.right - copy.left, out.Row(y) + copy.left);
   }
+  if (IsIconic(hwnd)) return;  // a caption: its children are out of sight
   for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-    if (!IsWindowVisible(c) || IsIconic(c)) continue;
+    // A minimised child shows only when it is its caption (a framed one).
+    RECT in{};
+    if (!IsWindowVisible(c) || (IsIconic(c) && (!TXGetFrameInsets(c, &in) || !in.top))) continue;
     RECT cr;
     if (!GetWindowRect(c, &cr)) continue;
     ComposeTree(c, POINT{origin.x + (cr.left - wr.left), origin.y + (cr.top - wr.top)}, area, out);
