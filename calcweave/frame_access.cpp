@@ -145,10 +145,14 @@ int64_t GetSourceRow(TXFrame* frame, int64_t row, TXColumnLookup* lookup) {
 TXSuccess TXValueRoute::Read(int32_t inner0, int32_t inner1, TXTypedValue& value) const {
   int64_t row = start + (innerAxis == 0 ? inner0 : innerAxis == 1 ? inner1 : 0);
   for (int i = 0; i < linkCount; ++i) row = links[static_cast<size_t>(i)] ? links[static_cast<size_t>(i)]->GetInteger(row) : -1;
-  const TXSuccess ok = column && row < frame->GetRowCount() ? column->GetValue(row, value) : TXSuccess::Failure();
+  // Nothing of the route is used once the value is read: a column that
+  // computes its value may read through the calculator, which may drop it.
+  const TXColumn* read = column;
+  const bool direct = linkCount == 0;
+  const TXSuccess ok = read && row < frame->GetRowCount() ? read->GetValue(row, value) : TXSuccess::Failure();
   if (!ok.Succeeded()) value = TXTypedValue::FromError(kTXErrorNoValue);
   // A table reads its rows in turn: the next one is on its way meanwhile.
-  else if (linkCount == 0) column->Prefetch(row + 1);
+  else if (direct) read->Prefetch(row + 1);
   return ok;
 }
 

@@ -246,7 +246,8 @@ TEST_F(BreakCommandsTest, ANewBreakOnCountryMakesASectionPerCountry) {
 }
 
 // The program's road: a report of the REPORT engine that the module loader
-// started keeps one country after the filter command on its table.
+// started keeps one country after the filter command on its table, and an
+// export made before the command does not hold back what the next one reads.
 TEST_F(FilterCommandsTest, AReportOfTheLoadedEngineKeepsTheTickedValue) {
   TXLoadedReport engine;
   auto* loaded = dynamic_cast<_TXReport*>(engine.Get());
@@ -261,6 +262,15 @@ TEST_F(FilterCommandsTest, AReportOfTheLoadedEngineKeepsTheTickedValue) {
   ASSERT_TRUE(loaded->CreateController(&c, 0, 1, 0).Succeeded());
   ASSERT_TRUE(c->AttachView(&window).Succeeded());
   ASSERT_TRUE(loaded->UpdateLayout(nullptr).Succeeded());
+  auto exported = [&] {
+    TXTextWriter text;
+    text.Write(c, c->GetRootItemView());
+    std::set<std::string> shown;
+    for (const auto& row : TXTextRows(text.GetText()))
+      if (!row.empty() && !row[0].empty() && row[0] != "Country") shown.insert(row[0]);
+    return shown;
+  };
+  EXPECT_EQ(exported(), (std::set<std::string>{"France", "Italy", "Norway", "Portugal", "Spain", "Sweden"}));
   std::vector<TXCellFmt*> cells;
   made->CollectCells(cells, false);
   for (TXCellFmt* cell : cells)
@@ -276,12 +286,7 @@ TEST_F(FilterCommandsTest, AReportOfTheLoadedEngineKeepsTheTickedValue) {
   ASSERT_TRUE(commands.Attach(c->GetSelection()).Succeeded());
   EXPECT_TRUE(commands.EditFilter().Succeeded());
   ASSERT_TRUE(loaded->UpdateLayout(nullptr).Succeeded());
-  TXTextWriter text;
-  text.Write(c, c->GetRootItemView());
-  std::set<std::string> shown;
-  for (const auto& row : TXTextRows(text.GetText()))
-    if (!row.empty() && !row[0].empty() && row[0] != "Country") shown.insert(row[0]);
-  EXPECT_EQ(shown, (std::set<std::string>{"Sweden"}));
+  EXPECT_EQ(exported(), (std::set<std::string>{"Sweden"}));
 }
 
 }  // namespace
