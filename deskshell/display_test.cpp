@@ -634,11 +634,16 @@ TEST_F(ProgramEditsOnDisplay, TheWheelScrollsTheViewAndAZoomOutDrawsItAllAnew) {
 // letter) end the program without a question.
 TEST_F(ProgramEditsOnDisplay, TheMenuBarIsWorkedFromTheKeyboardAndCtrlSSaves) {
   ASSERT_NO_FATAL_FAILURE(StartAndFindPage());
+  // The menu bar's File title, lit or not.
+  const Picture unlit = Shot(main.id);
+  auto titleAsUnlit = [&] { return SameBlock(Shot(main.id), 0, 0, unlit, 0, 0, 60, 20); };
   Xdotool("key alt+f");
   ASSERT_TRUE(Eventually([&] { return MenuShown(); })) << "Alt+F opened no menu" << Saved(Shot(main.id), "keys_bar");
   Xdotool("key Escape");
-  ASSERT_TRUE(Eventually([&] { return !MenuShown(); })) << "Escape left the menu open";
-  Xdotool("key Escape");  // and the title lit no more
+  ASSERT_TRUE(Eventually([&] { return !MenuShown() && !titleAsUnlit(); }))
+      << "Escape did not go back to the lit title" << Saved(Shot(main.id), "keys_lit");
+  Xdotool("key Escape");
+  EXPECT_TRUE(Eventually(titleAsUnlit)) << "the second Escape left the title lit";
   EXPECT_EQ(Ended(1), -1000) << "Escape keeps the program";
 
   // Keys that ask a question in a window of its own, which Escape closes:

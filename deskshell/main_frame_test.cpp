@@ -19,6 +19,7 @@
 #include "widgetkit/frame/widgetkit_frame.h"
 #include <fstream>
 
+#include "widgetkit/show/popup_list.h"
 #include "widgetkit/show/shown_windows.h"
 #include "widgetkit/status_object.h"
 #include "win32/hook.h"
@@ -226,10 +227,20 @@ TEST_F(MainFrameTest, TheMenuBarTakesItsKeysAndTheEntriesShortcutsAreTheFramesAc
 
   // Alt+F opens the File menu, lit at its first entry; its letters choose:
   // O is Open, which asks for a file. Escape goes back to the lit title.
+  // Its entries are enabled as the frame answers for their commands: Down
+  // from Open passes over those of a document while there is none.
   TXShownWindows::SetStopWhenIdle(true);
+  std::vector<int> lit;
+  auto litAfterDown = [&lit](HWND w) {
+    TXInputDriver::Key(w, VK_DOWN);
+    TXInputDriver::Then([&lit] { lit.push_back(TXPopupList::Active() ? TXPopupList::Active()->GetHot() : -1); });
+    TXInputDriver::Key(w, VK_ESCAPE);
+  };
   const std::vector<std::function<void(HWND)>> popups = {
       [](HWND w) { TXInputDriver::Type(w, "o"); },
       [](HWND w) { TXInputDriver::Key(w, VK_ESCAPE); },
+      litAfterDown,
+      litAfterDown,
   };
   size_t next = 0;
   TXShownWindows::SetShowHook([&](HWND popup) {
@@ -248,7 +259,12 @@ TEST_F(MainFrameTest, TheMenuBarTakesItsKeysAndTheEntriesShortcutsAreTheFramesAc
   EXPECT_TRUE(translated(frame->m_hWnd, WM_KEYDOWN, VK_DOWN, 0));
   EXPECT_EQ(bar->GetHot(), 0) << "Escape in the popup went back to the title";
   EXPECT_TRUE(translated(frame->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0));
-  EXPECT_EQ(next, popups.size());
+  auto downInTheMenu = [&] {
+    EXPECT_TRUE(translated(frame->m_hWnd, WM_SYSKEYDOWN, 'F', kAlt));
+    EXPECT_TRUE(translated(frame->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0));
+  };
+  downInTheMenu();
+  EXPECT_EQ(lit, (std::vector<int>{6})) << "Exit: Close, Save, Save As and Print need a document";
 
   // Ctrl+O with no document, Ctrl+S in the document's window: the main
   // frame's accelerators send the entries' commands.
@@ -266,6 +282,9 @@ TEST_F(MainFrameTest, TheMenuBarTakesItsKeysAndTheEntriesShortcutsAreTheFramesAc
   EXPECT_FALSE(doc->IsModified());
   EXPECT_TRUE(std::filesystem::exists(dir / "keys.rep"));
   EXPECT_FALSE(translated(frame->MDIGetActive()->m_hWnd, WM_KEYDOWN, 'S', 0)) << "S alone is no shortcut";
+  downInTheMenu();
+  EXPECT_EQ(lit, (std::vector<int>{6, 1})) << "with a document, Close";
+  EXPECT_EQ(next, popups.size());
 }
 
 TEST(MainFrameTrim, ASecondRowMarkInARowCutsTheList) {

@@ -18,6 +18,14 @@ BOOL TXMenuRow::Create(CWnd* frame) {
     return FALSE;
   m_pBar = std::make_unique<TXMenuBar>(m_hWnd, RECT{0, 0, 100, kHeight});
   for (const auto& [title, menu] : m_menus) m_pBar->AddMenu(title, menu);
+  // An entry is enabled as the frame's road answers for its command (one
+  // nobody takes is disabled), as a window's menu is before it opens.
+  if (auto* owner = dynamic_cast<CFrameWnd*>(frame))
+    m_pBar->SetCommandState([owner](UINT command) {
+      CCmdUI state(command);
+      (void)owner->UpdateCmdUI(&state);  // unknown: disabled by the frame
+      return state.m_bEnabled;
+    });
   return TRUE;
 }
 

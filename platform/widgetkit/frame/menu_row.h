@@ -4,7 +4,9 @@
 // first, at the row's height). It paints the titles, opens a title's popup
 // on a click or from the keyboard and posts the chosen command to the frame
 // as WM_COMMAND, as a window's menu does: posted, so a command that closes
-// the frame does not pull the row away under its own handler.
+// the frame does not pull the row away under its own handler. As a popup
+// opens, its entries are enabled as the frame's command road answers for
+// them (a command nobody takes shows disabled).
 //
 // The keys reach it through the frame's PreTranslateMessage, whichever of
 // the frame's windows has the focus (TranslateKey): Alt pressed and released

@@ -124,6 +124,8 @@ void TXMenuBar::Open(int index, bool keyboard) {
     ClientToScreen(m_window, &at);
     const TXPopupMenu& menu = *m_menus[static_cast<size_t>(index)].second;
     std::vector<TXMenuItemLook> looks = LooksOf(menu);
+    for (size_t i = 0; m_enabled && i < looks.size(); ++i)
+      if (looks[i].enabled && !m_enabled(menu.GetItemId(static_cast<int>(i)))) looks[i].enabled = false;
     // From the keyboard the first entry that can be chosen is lit, so that
     // Enter chooses it at once.
     int first = -1;

@@ -14,6 +14,7 @@
 // Accelerators ("&Save\tCtrl+S") are made from the items' texts
 // (TXMenuAccelerators) for TranslateAccelerator.
 
+#include <functional>
 #include <vector>
 
 #include "fndkit/tx_string.h"
@@ -47,6 +48,10 @@ class TXMenuBar {
   bool OnKey(int key, bool alt);
   // Unlights the bar (the user went elsewhere).
   void Leave();
+  // Asked for each entry's command as its popup opens: an entry it answers
+  // false for shows disabled and cannot be chosen. Unset, the menus' own
+  // flags hold.
+  void SetCommandState(std::function<bool(UINT command)> enabled) { m_enabled = std::move(enabled); }
   // The lit title (-1: the bar is not active).
   int GetHot() const { return m_hot; }
   bool GetTitleRect(int index, RECT* rect) const;
@@ -62,6 +67,7 @@ class TXMenuBar {
   HWND m_window;
   RECT m_place;
   std::vector<std::pair<TXString, const TXPopupMenu*>> m_menus;
+  std::function<bool(UINT)> m_enabled;
   int m_hot = -1;
   bool m_open = false;
 };
