@@ -556,14 +556,22 @@ TEST_F(ProgramEditsOnDisplay, TypingInTheFormulaBarAndEnterChangesTheSelectedCel
   Xdotool("type --delay 20 '=<Revenue>*2'");
   Xdotool("key Return");
   // The column shows the doubled revenue on every line; the others stay.
+  // The view is drawn anew on its background, so a shot may catch it
+  // between the erase and the page: wait for the page with the others back.
   Picture changed;
-  ASSERT_TRUE(Eventually([&] {
-    changed = Shot(main.id);
+  auto revenueChanged = [&] {
     return !SameBlock(changed, revenue.x - 40, revenue.y - 8, selected, revenue.x - 40, revenue.y - 8, 90, 16) &&
            !SameBlock(changed, revenue.x - 40, revenue.y + 132, selected, revenue.x - 40, revenue.y + 132, 90, 16);
-  })) << "the cell did not change" << Saved(changed, "edit_changed");
-  EXPECT_TRUE(SameBlock(changed, country.x - 30, country.y - 8, selected, country.x - 30, country.y - 8, 80, 16))
-      << Saved(changed, "edit_changed");
+  };
+  auto othersKept = [&] {
+    return SameBlock(changed, country.x - 30, country.y - 8, selected, country.x - 30, country.y - 8, 80, 16);
+  };
+  const bool settled = Eventually([&] {
+    changed = Shot(main.id);
+    return revenueChanged() && othersKept();
+  });
+  EXPECT_TRUE(revenueChanged()) << "the cell did not change" << Saved(changed, "edit_changed");
+  EXPECT_TRUE(settled && othersKept()) << "the other columns changed" << Saved(changed, "edit_changed");
 }
 
 // ---- Looking at the report: zoom and the mouse wheel.
