@@ -487,6 +487,9 @@ TEST_F(ProgramEditsOnDisplay, ACellsMenuOpensTheFormatSheetAndItsCancelButtonClo
   ASSERT_TRUE(menu) << "no context menu" << Log();
   EXPECT_EQ(menu->x, main.x + cell.x);
   EXPECT_EQ(menu->y, main.y + cell.y);
+  // Its entries are the commands' texts ("Format Cells...", "Apply
+  // Calculation"): wider than five-digit command numbers would make it.
+  EXPECT_GT(menu->width, 100);
   std::vector<int> separators;
   Picture shot;
   ASSERT_TRUE(Eventually([&] {

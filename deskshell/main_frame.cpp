@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "appframe/command.h"
+#include "deskshell/command_texts.h"
 #include "deskshell/formula_bar.h"
 #include "deskshell/preferences_holder.h"
 #include "deskshell/user_app.h"
@@ -83,6 +84,7 @@ void RegisterShellBarResources() {
                   {40839, "&Customize...", "Customizes the tool bars"}};
   for (const auto& c : commands)
     if (TXCommandTable::GetText(c.id, 0).IsEmpty()) TXCommandTable::Register(c.id, {c.menu, c.tip, c.tip});
+  RegisterShellCommandTexts();
 }
 
 bool IsBarCommand(UINT id) {

@@ -24,6 +24,7 @@
 #include "widgetkit/bar_controls.h"
 #include "widgetkit/color_chooser.h"
 #include "widgetkit/command_state.h"
+#include "widgetkit/command_table.h"
 #include "widgetkit/draw/gui_view.h"
 #include "widgetkit/popup_menu.h"
 #include "win32/message_queue.h"
@@ -320,7 +321,7 @@ bool TXGraphSelItem::FillMenu(TXPopupMenu* menu) {
   if (!menu) return false;
   for (uint32_t id : GetMenuEntries(GetPartCommands().fullMenu)) {
     if (id == 0) menu->AppendSeparator();
-    else menu->AppendItem(id, TXString::FromULong(id));
+    else menu->AppendItem(id, TXCommandTable::MenuText(id));
   }
   return true;
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -44,9 +45,11 @@
 #include "layoutcore/render/rtf_writer.h"
 #include "widgetkit/bar_controls.h"
 #include "widgetkit/command_state.h"
+#include "widgetkit/command_table.h"
 #include "widgetkit/data_object.h"
 #include "widgetkit/dialog_driver.h"
 #include "widgetkit/message_box.h"
+#include "widgetkit/popup_menu.h"
 #include "widgetkit/user_agent.h"
 #include "win32/clipboard.h"
 #include "win32/gdi/surface.h"
@@ -370,6 +373,8 @@ TEST_F(EditCommandsTest, SelectionConditionsOfTheItemViews) {
   }
 }
 
+// Its entries show the commands' menu texts from the command table (a
+// command without one shows its number).
 TEST_F(EditCommandsTest, TheTableMenuSendsItsOwnFormatCommand) {
   ASSERT_TRUE(ClickCell(vars[4], 0));
   TXCommandState state(35104);
@@ -379,13 +384,28 @@ TEST_F(EditCommandsTest, TheTableMenuSendsItsOwnFormatCommand) {
   auto* view = dynamic_cast<TXElementView*>(controller->GetSelection()->GetCurrentHitItem());
   ASSERT_NE(view, nullptr);
   controller->GetSelection()->Clear();
+  TXCommandTable::Register(34922, {"Format &Table...", "Format Table", ""});
+  TXCommandTable::Register(40801, {"Cu&t", "Cut", ""});
+  struct Texts : TXUserAgentFrontEnd {
+    std::map<UINT, std::string> shown;
+    int Ask(const TXQuestion& q, TXDialogDriver*, TXString*) override {
+      for (int i = 0; q.menu && i < q.menu->GetItemCount(); ++i) shown[q.menu->GetItemId(i)] = q.menu->GetItemText(i).str();
+      return 0;
+    }
+  } texts;
+  TXUserAgent::Get().SetFrontEnd(&texts);
   EXPECT_EQ(view->ShowContextMenu(POINT{0, 0}), 1);
+  TXUserAgent::Get().SetFrontEnd(nullptr);
+  TXCommandTable::ResetForTests();
   const auto log = TXUserAgent::Get().GetLog();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].question.kind, TXQuestionKind::PopupMenu);
   const std::vector<int>& offered = log[0].question.choices;
   EXPECT_NE(std::find(offered.begin(), offered.end(), 34922), offered.end());
   EXPECT_EQ(std::find(offered.begin(), offered.end(), 34844), offered.end());
+  EXPECT_EQ(texts.shown[34922], "Format &Table...") << "the substituted command's own text";
+  EXPECT_EQ(texts.shown[40801], "Cu&t");
+  EXPECT_EQ(texts.shown[40803], "40803") << "no text registered";
 }
 
 // A crosstab's menu sends its own format command (34844) where the

@@ -31,6 +31,7 @@
 #include "layoutcore/render/page_cap_layout.h"
 #include "widgetkit/bar_controls.h"
 #include "widgetkit/command_state.h"
+#include "widgetkit/command_table.h"
 #include "widgetkit/popup_menu.h"
 #include "win32/input_state.h"
 
@@ -133,7 +134,7 @@ int TXElementView::ShowCommandMenu(const std::vector<uint32_t>& entries, POINT a
     const uint32_t shown = state.GetEffectiveId();
     UINT flags = state.m_bEnabled ? 0 : TXPopupMenu::kDisabled;
     if (state.m_nChecked == 1) flags |= TXPopupMenu::kChecked;
-    menu.AppendItem(shown, TXString::FromULong(shown), flags);
+    menu.AppendItem(shown, TXCommandTable::MenuText(shown), flags);
   }
   // A context menu opens at the pointer: `at` is a point of the view, not
   // of the screen.

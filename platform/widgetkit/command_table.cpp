@@ -31,6 +31,11 @@ TXString TXCommandTable::GetText(UINT id, int kind) {
   return it == t.commands.end() ? TXString() : it->second[static_cast<size_t>(kind)];
 }
 
+TXString TXCommandTable::MenuText(UINT id) {
+  TXString text = GetText(id, 0);
+  return text.IsEmpty() ? TXString::FromULong(id) : text;
+}
+
 void TXCommandTable::ResetForTests() {
   Table& t = TheTable();
   std::lock_guard lock(t.mu);

@@ -20,6 +20,9 @@ class TXCommandTable {
   static void Register(UINT id, const std::array<TXString, kKinds>& texts);
   // Empty for an unknown command or a kind outside 0..2.
   static TXString GetText(UINT id, int kind);
+  // What a menu shows for the command: its menu text (kind 0), else its
+  // number, so that an entry is never blank.
+  static TXString MenuText(UINT id);
   // Forgets every command (TXWidgetKit::ResetForTests calls it).
   static void ResetForTests();
 };
