@@ -423,6 +423,11 @@ void TXCellFmt::FormatComputed(const TXTypedValue& value, const TXCellStyle* sty
                                TXColor& colour, int& colourFlag) const {
   const TXNumberFormatContext* context = Get_GblNumberFormatContext();
   if (!context) return;
+  // A text shows as it is under any format: none is looked up for it.
+  if (value.GetKind() == kTXValueString) {
+    FormatValue(context, value, nullptr, text, colour, colourFlag);
+    return;
+  }
   TXReportInterface* report = GetReport();
   const TXNumberFormatIndex index = style ? style->GetNumberFormat() : TXNumberFormatIndex();
   FormatValueByIndex(context, value, index, report ? report->GetNumberFormatList() : nullptr, text, colour,
