@@ -600,7 +600,7 @@ TEST_F(ProgramEditsOnDisplay, TheWheelScrollsTheViewAndAZoomOutDrawsItAllAnew) {
     ASSERT_TRUE(Eventually([&] { return !IsShown(list->id); }));
   };
   // At 400 % the page is larger than the window: the wheel scrolls it by
-  // three lines of 20 pixels a notch, down and back up.
+  // three lines a notch (a line of 300 twips: 80 pixels), down and back up.
   ASSERT_NO_FATAL_FAILURE(zoomTo(6));
   const RECT view{at.x, at.y, at.x + 600, at.y + 400};
   Picture zoomed;
@@ -616,10 +616,23 @@ TEST_F(ProgramEditsOnDisplay, TheWheelScrollsTheViewAndAZoomOutDrawsItAllAnew) {
   Picture scrolled;
   EXPECT_TRUE(Eventually([&] {
     scrolled = Shot(main.id);
-    return SameBlock(zoomed, view.left, view.top + 60, scrolled, view.left, view.top, 500, 300);
-  })) << "a notch down moves the page up by 60 pixels\n" << Saved(scrolled, "wheel_down");
-  Xdotool("click 4");
-  EXPECT_TRUE(Eventually([&] { return Shot(main.id).pixels == zoomed.pixels; })) << "a notch up moves it back";
+    return SameBlock(zoomed, view.left, view.top + 240, scrolled, view.left, view.top, 500, 150);
+  })) << "a notch down moves the page up by 240 pixels\n" << Saved(scrolled, "wheel_down");
+  // The scroll bar's up arrow (the first black mark down the bar's middle)
+  // steps back one line.
+  const int barX = static_cast<int>(main.width) - 8;
+  int arrowY = -1;
+  for (int y = at.y - 20; y < at.y + 40 && arrowY < 0; ++y)
+    if (scrolled.At(barX, y) == 0x000000u) arrowY = y;
+  ASSERT_GE(arrowY, 0) << Saved(scrolled, "wheel_bar");
+  Click(POINT{barX, arrowY + 1}, 1);
+  EXPECT_TRUE(Eventually([&] {
+    scrolled = Shot(main.id);
+    return SameBlock(zoomed, view.left, view.top + 160, scrolled, view.left, view.top, 500, 150);
+  })) << "the arrow steps back 80 pixels\n" << Saved(scrolled, "arrow_up");
+  Xdotool("mousemove --window " + std::to_string(main.id) + " " + std::to_string(inside.x) + " " +
+          std::to_string(inside.y) + " click 4");
+  EXPECT_TRUE(Eventually([&] { return Shot(main.id).pixels == zoomed.pixels; })) << "a notch up moves it back to the top";
 
   // Zoomed out to 50 %, the page is a small picture at the corner and
   // nothing of the 400 % picture is left beside or below it.

@@ -14,7 +14,7 @@
 // a line by the view's line step, a page by the window's height (width),
 // the thumb to its position times the line step. The mouse wheel (over the
 // canvas or the view) scrolls up or down by three lines a notch (a line:
-// the line step, at least 20 pixels).
+// the line step, at least 20 pixels; the report canvas's step is a row).
 
 #include "mfc/view.h"
 

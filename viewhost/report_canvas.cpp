@@ -30,7 +30,12 @@ std::string TXMakeDrawableText(std::string_view text) {
   return out;
 }
 
-TXReportCanvas::TXReportCanvas(_TXUserDocGUI* gui) : TXCanvasWindow(0), m_pGUI(gui) { SetMapping(1, 1000, 1000); }
+TXReportCanvas::TXReportCanvas(_TXUserDocGUI* gui) : TXCanvasWindow(0), m_pGUI(gui) {
+  SetMapping(1, 1000, 1000);
+  // A scroll line is a report row's height (a 20-pixel row at 100 %): the
+  // scroll bars' arrows, the wheel and autoscroll step by it.
+  GetView().SetScrollSteps(kScrollLine, kScrollLine);
+}
 
 TXReportCanvas::~TXReportCanvas() {
   ReleasePrintControllers();

@@ -48,6 +48,8 @@ class TXReportCanvas : public TXCanvasWindow {
   static constexpr UINT kMsgSetExtent = 5128;
   static constexpr uint16_t kCmdRecomputeAfter1 = 40797;
   static constexpr uint16_t kCmdRecomputeAfter2 = 40799;
+  // The view's scroll line, in twips.
+  static constexpr int kScrollLine = 300;
 
   explicit TXReportCanvas(_TXUserDocGUI* gui);
   // Detaches from the tool and its document view; releases the print job.
