@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "deskshell/job_testing.h"
+#include "export_readers.h"
+#include "gif_testing.h"
 
 namespace {
 
@@ -25,6 +27,17 @@ namespace fs = std::filesystem;
 std::string Read(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// The rows that hold a text: an empty line of the text export, an RTF
+// spacer row and an HTML row of empty cells show nothing alike.
+Rows WithText(Rows rows) {
+  std::erase_if(rows, [](const std::vector<std::string>& row) {
+    return std::all_of(row.begin(), row.end(), [](const std::string& c) { return c.empty(); });
+  });
+  return rows;
 }
 
 // Runs a document tool over the sample data, its output dropped; with
@@ -74,7 +87,7 @@ class ExportSheets : public ::testing::Test {
 TEST_F(ExportSheets, TheSampleSheetsExportAsTheirGoldenTextsWithRtfAndHtmlBeside) {
   ASSERT_EQ(WaitForExit(StartSampleJob(dir / "samples", dir / "out")), 0);
   ASSERT_EQ(RunExport(dir / "out" / "sample.rep", dir / "out", dir / "samples" / "logo.bmp", dir / "samples"), 0);
-  for (const std::string sheet : {"Sales", "By region", "Orders"}) {
+  for (const std::string sheet : {"Sales", "By region", "Orders", "Charts", "From template"}) {
     SCOPED_TRACE(sheet);
     const std::string text = Read(dir / "out" / (sheet + ".txt"));
     if (sheet == "Orders") {
@@ -82,8 +95,9 @@ TEST_F(ExportSheets, TheSampleSheetsExportAsTheirGoldenTextsWithRtfAndHtmlBeside
       // Its title is the document's name: a keyword call, compiled again
       // once the reopened report registers the keywords.
       EXPECT_EQ(text.substr(0, text.find('\r')), "sample.rep");
+    } else if (sheet != "Charts" && sheet != "From template") {
+      EXPECT_EQ(text, Read(source / "deskshell" / "testdata" / (sheet + ".txt")));
     }
-    else EXPECT_EQ(text, Read(source / "deskshell" / "testdata" / (sheet + ".txt")));
     if (sheet == "By region") {
       // Each region's total line sums its rows of samples/sales.tsv per
       // quarter (Revenue, Units): North Q1 12500+8300, 250+83 and Q2
@@ -107,15 +121,41 @@ TEST_F(ExportSheets, TheSampleSheetsExportAsTheirGoldenTextsWithRtfAndHtmlBeside
     EXPECT_EQ(rtf.back(), '}');
     const std::string html = Read(dir / "out" / sheet / (sheet + ".html"));
     EXPECT_EQ(html.rfind("<HTML>\n<HEAD>\n<TITLE>" + sheet + "</TITLE>\n", 0), 0u);
+    // A reader of the RTF and of the HTML finds the text export's rows,
+    // cells and texts, the markup balanced; in the HTML the title picture
+    // is a picture, not its file's name.
+    const Rows rows = WithText(TXTextRows(text));
+    const export_testing::RtfRead rtfRead = export_testing::ReadRtf(rtf);
+    EXPECT_TRUE(rtfRead.balanced);
+    Rows rtfRows;
+    for (const export_testing::RtfRead::Row& row : rtfRead.rows) {
+      EXPECT_EQ(row.cellx, static_cast<int>(row.cells.size()));
+      rtfRows.push_back(row.cells);
+    }
+    EXPECT_EQ(WithText(rtfRows), rows);
+    const export_testing::HtmlRead htmlRead = export_testing::ReadHtml(html);
+    EXPECT_TRUE(htmlRead.wellFormed);
+    Rows shown = rows;
+    std::erase(shown, std::vector<std::string>{"../samples/logo.bmp"});
+    EXPECT_EQ(htmlRead.rows, shown);
     // Every picture named is a GIF beside the page; names start at 0000001.
     const std::regex image("<IMG SRC =\"([bg][0-9]{7})\\.gif\">");
     int pictures = 0;
     for (auto it = std::sregex_iterator(html.begin(), html.end(), image); it != std::sregex_iterator(); ++it) {
       const fs::path gif = dir / "out" / sheet / ((*it)[1].str() + ".gif");
-      EXPECT_EQ(Read(gif).rfind("GIF89a", 0), 0u) << gif;
+      const std::string bytes = Read(gif);
+      const gif_testing::Decoded decoded = gif_testing::Decode(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+      EXPECT_TRUE(decoded.ok) << gif;
+      EXPECT_EQ(decoded.indices.size(), static_cast<size_t>(decoded.width) * static_cast<size_t>(decoded.height));
+      // The title picture's cell, 1500 x 600 twips, at 96 dpi.
+      if (sheet == "Sales") {
+        EXPECT_EQ(std::vector<int>({decoded.width, decoded.height}), std::vector<int>({100, 40}));
+      }
       EXPECT_EQ((*it)[1].str().substr(1), std::string(6, '0') + std::to_string(++pictures));
+      EXPECT_EQ((*it)[1].str()[0], sheet == "Charts" ? 'g' : 'b');
     }
-    EXPECT_EQ(pictures, sheet == "Sales" ? 1 : 0);  // the title picture
+    // The title picture; the four charts.
+    EXPECT_EQ(pictures, sheet == "Sales" ? 1 : sheet == "Charts" ? 4 : 0);
   }
 }
 

@@ -11,7 +11,7 @@
 #include <set>
 
 #include "cubestore/typed_value.h"
-#include "layoutaid/gif_testing.h"
+#include "gif_testing.h"
 #include "layoutcore/document/number_format_context.h"
 #include "layoutcore/document/process_registries.h"
 #include "layoutcore/render/picture_window.h"
@@ -19,8 +19,12 @@
 #include "layoutcore/render/text_writer.h"
 #include "widgetkit/draw/image.h"
 #include "win32/gdi/bitmap_file.h"
+#include "export_readers.h"
 
 namespace {
+
+using export_testing::HtmlRead;
+using export_testing::ReadHtml;
 
 std::string HtmlOf(TXWriterFixture& f, const TXHtmlOptions& options, int refresh = 0) {
   TXHtmlWriter writer(::testing::TempDir(), options, 1, refresh);
@@ -116,125 +120,6 @@ TEST(HtmlWriterTest, SizesVotesAndOwnHtml) {
   EXPECT_EQ(plain.find("TEXT="), std::string::npos);
 }
 
-// The elements and attributes of an HTML text, checked for nesting: TABLE,
-// TR, TD close in order; B, I, U, STRIKE close inside their TD; FONT is
-// ended by its TD. Collects the texts of each TD per TR.
-struct HtmlRead {
-  bool wellFormed = true;
-  std::set<std::string> elements, attributes;
-  std::vector<std::vector<std::string>> rows;  // innermost table rows with text cells
-};
-
-std::string Unescape(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size();) {
-    if (s[i] != '&') {
-      out += s[i++];
-      continue;
-    }
-    const size_t end = s.find(';', i);
-    const std::string entity = s.substr(i + 1, end - i - 1);
-    i = end + 1;
-    if (entity == "lt") out += '<';
-    else if (entity == "gt") out += '>';
-    else if (entity == "amp") out += '&';
-    else if (entity == "quot") out += '"';
-    else if (entity == "nbsp") out += "";
-    else if (entity[0] == '#') {
-      const uint32_t cp = static_cast<uint32_t>(std::stoul(entity.substr(1)));
-      if (cp < 0x80) out += static_cast<char>(cp);
-      else if (cp < 0x800) out += {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
-      else if (cp < 0x10000)
-        out += {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
-                static_cast<char>(0x80 | (cp & 0x3F))};
-      else
-        out += {static_cast<char>(0xF0 | (cp >> 18)), static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
-                static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
-    }
-  }
-  return out;
-}
-
-HtmlRead ReadHtml(const std::string& s) {
-  HtmlRead r;
-  std::vector<std::string> open;
-  std::vector<std::vector<std::string>> rowStack;
-  std::string text;
-  bool inCell = false, cellHasTable = false;
-  for (size_t i = 0; i < s.size();) {
-    if (s[i] != '<') {
-      text += s[i++];
-      continue;
-    }
-    const size_t end = s.find('>', i);
-    if (end == std::string::npos) {
-      r.wellFormed = false;
-      break;
-    }
-    std::string tag = s.substr(i + 1, end - i - 1);
-    i = end + 1;
-    const bool closing = !tag.empty() && tag[0] == '/';
-    if (closing) tag = tag.substr(1);
-    // Name, then attributes (name=value, values quoted or bare).
-    size_t p = 0;
-    std::string name;
-    while (p < tag.size() && tag[p] != ' ') name += tag[p++];
-    r.elements.insert(name);
-    while (p < tag.size()) {
-      while (p < tag.size() && tag[p] == ' ') ++p;
-      std::string attribute;
-      while (p < tag.size() && tag[p] != '=' && tag[p] != ' ') attribute += tag[p++];
-      if (!attribute.empty()) r.attributes.insert(attribute);
-      if (p < tag.size() && tag[p] == '=') {
-        ++p;
-        while (p < tag.size() && tag[p] == ' ') ++p;
-        if (p < tag.size() && tag[p] == '"') {
-          const size_t q = tag.find('"', p + 1);
-          if (q == std::string::npos) r.wellFormed = false;
-          p = q == std::string::npos ? tag.size() : q + 1;
-        } else {
-          while (p < tag.size() && tag[p] != ' ') ++p;
-        }
-      }
-    }
-    if (name == "META" || name == "IMG") continue;
-    if (!closing) {
-      if (name == "TABLE" && inCell) cellHasTable = true;
-      if (name == "TD") {
-        inCell = true;
-        cellHasTable = false;
-        text.clear();
-      }
-      if (name == "TR") rowStack.emplace_back();
-      open.push_back(name);
-      continue;
-    }
-    // FONT has no end tag of its own: the TD ends it.
-    if (name == "TD")
-      while (!open.empty() && open.back() == "FONT") open.pop_back();
-    if (open.empty() || open.back() != name) {
-      r.wellFormed = false;
-      continue;
-    }
-    open.pop_back();
-    if (name == "TD") {
-      std::string t = text;
-      while (!t.empty() && (t.back() == '\n' || t.back() == ' ')) t.pop_back();
-      while (!t.empty() && (t.front() == '\n' || t.front() == ' ')) t.erase(0, 1);
-      if (!cellHasTable && !rowStack.empty()) rowStack.back().push_back(Unescape(t));
-      inCell = false;
-      text.clear();
-    }
-    if (name == "TR" && !rowStack.empty()) {
-      const std::vector<std::string> row = rowStack.back();
-      rowStack.pop_back();
-      if (!std::all_of(row.begin(), row.end(), [](const std::string& c) { return c.empty(); })) r.rows.push_back(row);
-    }
-  }
-  if (!open.empty()) r.wellFormed = false;
-  return r;
-}
-
 std::vector<std::vector<std::string>> TextRows(TXWriterFixture& f) {
   TXTextWriter text;
   text.Write(&f.controller, &f.root);
@@ -249,7 +134,12 @@ TEST(HtmlWriterTest, AReaderFindsTheTextExportAndHostileTextsMakeNoElements) {
   TXTestTable::Put(table.Alt(header), TXTestTextCell("\"><img src=x onerror=f()>"), 0);
   TXTestTable::Put(table.Alt(table.rows[1]->GetHeaderBand()), TXTestTextCell("&amp;"), 0);
   TXTestTable::Put(table.Alt(table.rows[1]->GetHeaderBand()), TXTestTextCell("caf\xC3\xA9"), 0);
-  TXTestTable::Put(table.Alt(table.rows[0]->GetFooterBand()), TXTestTextCell("total"), 0);
+  // B, I, U and STRIKE close over the FONT opened after them.
+  TXCellStyle* total = TXTestTable::Put(table.Alt(table.rows[0]->GetFooterBand()), TXTestTextCell("total"), 0)
+                           ->GetCellStyle();
+  total->SetTextFontBold(true);
+  total->SetTextFontItalic(true);
+  total->SetTextFontStrikeOut(true);
   f.AddFreeCell(f.Page(0), TXTestTextCell("Title"), 0, 0);
   f.AddTable(f.Page(1), table);
   const std::vector<std::vector<std::string>> expected = TextRows(f);

@@ -27,6 +27,7 @@
 #include "layoutcore/render/block_layout.h"
 #include "layoutcore/render/ff_table_layout_base.h"
 #include "layoutcore/render/span_list.h"
+#include "export_readers.h"  // TXTextRows
 
 // A free-standing cell on a page (item kind 1).
 class TXTestFreeCell : public TXViewItem {
@@ -92,22 +93,6 @@ inline TXCellFmt* TXTestEmptyCell(int width = 1000) {
   TXCellFmt* cell = TXTestTextCell("", width);
   cell->GetValueCreator()->SetType(TXValueCreator::kEmpty);
   return cell;
-}
-
-// The rows of a text export and their tab-separated fields.
-inline std::vector<std::vector<std::string>> TXTextRows(std::string_view t) {
-  std::vector<std::vector<std::string>> rows;
-  for (size_t at = 0; at < t.size();) {
-    const size_t end = t.find("\r\n", at);
-    std::vector<std::string> fields;
-    size_t p = at;
-    for (size_t tab; (tab = t.find('\t', p)) != std::string::npos && tab < end; p = tab + 1)
-      fields.emplace_back(t.substr(p, tab - p));
-    fields.emplace_back(t.substr(p, end - p));
-    rows.push_back(fields);
-    at = end + 2;
-  }
-  return rows;
 }
 
 class TXWriterFixture {

@@ -8,8 +8,12 @@
 #include "layoutaid/border_group.h"
 #include "layoutcore/render/report_writer_testing.h"
 #include "layoutcore/render/text_writer.h"
+#include "export_readers.h"
 
 namespace {
+
+using export_testing::ReadRtf;
+using export_testing::RtfRead;
 
 std::string RtfOf(TXWriterFixture& f) {
   TXRtfWriter writer;
@@ -21,93 +25,6 @@ const std::string kHead =
     "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl;\\red0\\green0\\blue0;\\red255\\green255\\blue255;}";
 const std::string kSpacer =
     "\\trowd\\trgaph30\\trleft-30\\trrh300\\pard\\intbl\\cellx3200\\plain \\ql \\cf0 \\f0 \\fs20 \\cell\\pard\\intbl\\row";
-
-// What a reader of the output sees: balanced groups, and per table row its
-// \cellx count and cell texts (Unicode escapes decoded to UTF-8).
-struct RtfRead {
-  bool balanced = true;
-  struct Row {
-    int cellx = 0;
-    std::vector<std::string> cells;
-  };
-  std::vector<Row> rows;
-};
-
-void PutUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-RtfRead ReadRtf(const std::string& s) {
-  RtfRead r;
-  int depth = 0, tableDepth = -1;  // inside \fonttbl or \colortbl
-  RtfRead::Row row;
-  std::string cell;
-  uint32_t high = 0;
-  for (size_t i = 0; i < s.size();) {
-    const char c = s[i];
-    if (c == '{') {
-      ++depth;
-      ++i;
-    } else if (c == '}') {
-      if (depth == tableDepth) tableDepth = -1;
-      if (--depth < 0) r.balanced = false;
-      ++i;
-    } else if (c == '\\') {
-      ++i;
-      if (i < s.size() && !std::isalpha(static_cast<unsigned char>(s[i]))) {
-        cell += s[i++];  // \\ \{ \}
-        continue;
-      }
-      std::string word;
-      while (i < s.size() && std::isalpha(static_cast<unsigned char>(s[i]))) word += s[i++];
-      std::string number;
-      while (i < s.size() && (s[i] == '-' || std::isdigit(static_cast<unsigned char>(s[i])))) number += s[i++];
-      if (i < s.size() && s[i] == ' ') ++i;
-      if (word == "fonttbl" || word == "colortbl") tableDepth = depth;
-      if (word == "u") {
-        if (i < s.size() && s[i] == '?') ++i;
-        uint32_t unit = static_cast<uint16_t>(std::stoi(number));
-        if (unit >= 0xD800 && unit < 0xDC00) {
-          high = unit;
-        } else if (unit >= 0xDC00 && unit < 0xE000 && high) {
-          PutUtf8(cell, 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
-          high = 0;
-        } else {
-          PutUtf8(cell, unit);
-        }
-      }
-      if (word == "cellx") ++row.cellx;
-      if (word == "cell") {
-        row.cells.push_back(cell);
-        cell.clear();
-      }
-      if (word == "row") {
-        r.rows.push_back(row);
-        row = {};
-      }
-      if (word == "trowd") cell.clear();
-    } else {
-      if (tableDepth < 0) cell += c;
-      ++i;
-    }
-  }
-  if (depth != 0) r.balanced = false;
-  return r;
-}
 
 TEST(RtfWriterTest, GoldenBytesOfSmallViews) {
   {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "layoutaid/gif.h"
-#include "layoutaid/gif_testing.h"
+#include "gif_testing.h"
 #include "win32/gdi/gdi.h"
 
 namespace {
