@@ -18,6 +18,7 @@
 #include "layoutcore/model/block_fmt.h"
 #include "layoutcore/model/report_page.h"
 #include "layoutcore/render/element_view.h"
+#include "layoutcore/render/element_view_testing.h"
 #include "layoutcore/render/ff_table_layout_base.h"
 #include "layoutcore/render/page_cap_layout.h"
 #include "layoutcore/render/span_list.h"
@@ -28,7 +29,7 @@ namespace {
 
 // An element view that logs what the drawing sequence asks of it; its
 // content is a black rectangle in its own coordinates.
-class LogView : public TXElementView {
+class LogView : public TXStubElementView {
  public:
   std::vector<std::string>* log = nullptr;
   bool failLayout = false, failContent = false;
@@ -55,13 +56,6 @@ class LogView : public TXElementView {
     Log("update " + std::to_string(level));
     return TXSuccess::Success();
   }
-  TXSuccess MeasureContent(SIZE, SIZE*, void*, int) override { return TXSuccess::Failure(); }
-  TXSuccess ResetSize() override { return TXSuccess::Failure(); }
-  TXSuccess InvalidateLayout() override { return TXSuccess::Success(); }
-  TXSuccess DrawOutlineBar(CGUIView*, const RECT&, int, int) override { return TXSuccess::Failure(); }
-  int OutlineBarPress(int, int, CGUIView*, POINT, int) override { return 0; }
-  int OutlineBarDrag(int, int, CGUIView*, POINT, POINT, POINT, int) override { return 0; }
-  int OutlineBarRelease(int, int, CGUIView*, POINT, POINT, int) override { return 0; }
 
  protected:
   TXPageCapFmt* GetPageCaptionFormat(int axis, bool trailing) const override {

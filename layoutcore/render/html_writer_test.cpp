@@ -14,9 +14,11 @@
 #include "gif_testing.h"
 #include "layoutcore/document/number_format_context.h"
 #include "layoutcore/document/process_registries.h"
+#include "layoutcore/render/element_view_testing.h"
 #include "layoutcore/render/picture_window.h"
 #include "layoutcore/render/report_writer_testing.h"
 #include "layoutcore/render/text_writer.h"
+#include "widgetkit/draw/gui_view.h"
 #include "widgetkit/draw/image.h"
 #include "win32/gdi/bitmap_file.h"
 #include "export_readers.h"
@@ -213,6 +215,28 @@ class HtmlPictureTest : public ::testing::Test {
     cell->GetCellStyle()->SetNumberFormat(TXNumberFormatIndex(23, true));
     return cell;
   }
+  // A GIF's pixels as 0xRRGGBB, top row first, and its size; none when it
+  // does not decode.
+  std::vector<uint32_t> GifPixels(const std::string& file, int* width, int* height) const {
+    std::ifstream in(dir / file, std::ios::binary);
+    const gif_testing::Decoded gif = gif_testing::Decode(std::vector<uint8_t>{std::istreambuf_iterator<char>(in), {}});
+    *width = gif.width;
+    *height = gif.height;
+    std::vector<uint32_t> pixels;
+    if (gif.ok)
+      for (uint8_t index : gif.indices) pixels.push_back(gif.palette[index]);
+    return pixels;
+  }
+  // What a picture window renders of (0, 0, w, h) twips into a pixels
+  // rectangle of that size, as the writer asks it; none without an image.
+  static std::vector<uint32_t> WindowPixels(TXPictureWindow& window, int w, int h, RECT pixelsRect) {
+    std::unique_ptr<TXImage> image(
+        window.RenderToImage(RECT{0, 0, std::max(w, 150), std::max(h, 150)}, pixelsRect, 1, 32));
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    if (image) (void)TXGetBitmapPixels(image->GetBitmap(), &pixels, &width, &height);
+    return pixels;
+  }
   TXNumberFormatContext formats;
   TXNumberFormatContext* previous = nullptr;
   std::filesystem::path dir;
@@ -236,23 +260,16 @@ TEST_F(HtmlPictureTest, PictureCellsBecomeGifsOfTheirWindowsPixels) {
     int width, height;
   } expects[] = {{"b0000001.gif", cell.get(), 100, 10}, {"b0000002.gif", second.get(), 200, 40}};
   for (const Expect& e : expects) {
-    std::ifstream in(dir / e.file, std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    const gif_testing::Decoded gif = gif_testing::Decode(bytes);
-    ASSERT_TRUE(gif.ok) << e.file;
-    EXPECT_EQ(gif.width, e.width);
-    EXPECT_EQ(gif.height, e.height);
+    int w = 0, h = 0;
+    const std::vector<uint32_t> decoded = GifPixels(e.file, &w, &h);
+    ASSERT_FALSE(decoded.empty()) << e.file;
+    EXPECT_EQ(w, e.width);
+    EXPECT_EQ(h, e.height);
     // The same window rendered again gives the same pixels.
     TXCellPictureWindow window(e.cell, &accessor, 0, 0, nullptr);
-    std::unique_ptr<TXImage> image(window.RenderToImage(RECT{0, 0, std::max(e.cell->GetWidth(), 150),
-                                                             std::max(e.cell->GetHeight(), 150)},
-                                                        RECT{0, 0, e.width, e.height}, 1, 32));
-    ASSERT_TRUE(image);
-    std::vector<uint32_t> pixels;
-    int w = 0, h = 0;
-    ASSERT_TRUE(TXGetBitmapPixels(image->GetBitmap(), &pixels, &w, &h));
-    std::vector<uint32_t> decoded;
-    for (uint8_t index : gif.indices) decoded.push_back(gif.palette[index]);
+    const std::vector<uint32_t> pixels =
+        WindowPixels(window, e.cell->GetWidth(), e.cell->GetHeight(), RECT{0, 0, e.width, e.height});
+    ASSERT_FALSE(pixels.empty());
     EXPECT_EQ(decoded, pixels) << e.file;
     EXPECT_EQ(pixels.front(), 0xFF0000u);  // the picture's top-left quarter
     EXPECT_EQ(pixels.back(), 0xFFFFFFu);
@@ -261,6 +278,57 @@ TEST_F(HtmlPictureTest, PictureCellsBecomeGifsOfTheirWindowsPixels) {
   TXHtmlWriter plain(dir.string(), TXHtmlOptions{});
   plain.WriteCell(cell.get(), &accessor, 0, 0, running, nullptr, -1, -1, nullptr);
   EXPECT_EQ(std::string(plain.GetText()), "<TD>&nbsp;</TD>");
+}
+
+// A chart view as the writer sees one: its content is red on its left half
+// and blue on its right, in its own coordinates.
+class TwoColourChart : public TXStubElementView {
+ public:
+  TXSuccess DrawContent(CGUIView* surface, const RECT&) override {
+    surface->SetPattern(2);
+    surface->SetColors(RGB(255, 0, 0), RGB(255, 0, 0));
+    surface->FillRect(RECT{0, 0, GetWidth() / 2, GetHeight()});
+    surface->SetColors(RGB(0, 0, 255), RGB(0, 0, 255));
+    surface->FillRect(RECT{GetWidth() / 2, 0, GetWidth(), GetHeight()});
+    return TXSuccess::Success();
+  }
+};
+
+TEST_F(HtmlPictureTest, ChartsBecomeGifsOfTheirWindowsPixelsAndShareTheCounterWithCells) {
+  TwoColourChart chart;
+  chart.SetPosition(700, 400);
+  chart.SetWidth(3000);
+  chart.SetHeight(1500);
+  std::unique_ptr<TXCellFmt> cell(PictureCell(1500, 600));
+  TXComputedBlock accessor;
+  TXHtmlWriter writer(dir.string(), TXHtmlOptions{.pictures = 1});
+  int32_t running = 0;
+  writer.WriteChart(&chart);
+  writer.WriteCell(cell.get(), &accessor, 0, 0, running, nullptr, -1, -1, nullptr);
+  EXPECT_EQ(std::string(writer.GetText()),
+            "<TABLE BORDER=0><TR><TD> <IMG SRC =\"g0000001.gif\"></TD></TR></TABLE>\n"
+            "<TD><TABLE BORDER=0><TR><TD> <IMG SRC =\"b0000002.gif\"></TD></TR></TABLE>\n</TD>");
+  // The chart is back where it was.
+  EXPECT_EQ(std::vector<int>({chart.GetX(), chart.GetY()}), std::vector<int>({400, 700}));
+
+  int w = 0, h = 0;
+  const std::vector<uint32_t> decoded = GifPixels("g0000001.gif", &w, &h);
+  ASSERT_FALSE(decoded.empty());
+  EXPECT_EQ(std::vector<int>({w, h}), std::vector<int>({200, 100}));  // at 96 dpi
+  // The chart's own window rendering it at its origin gives the same pixels.
+  chart.SetPosition(0, 0);
+  const TXRptColor none;
+  TXChartPictureWindow window(&chart, &none, 0);
+  const std::vector<uint32_t> pixels = WindowPixels(window, 3000, 1500, RECT{0, 0, 200, 100});
+  ASSERT_FALSE(pixels.empty());
+  EXPECT_EQ(decoded, pixels);
+  EXPECT_EQ(pixels.front(), 0xFF0000u);
+  EXPECT_EQ(pixels.back(), 0x0000FFu);
+
+  // Without the pictures option a chart writes nothing.
+  TXHtmlWriter plain(dir.string(), TXHtmlOptions{});
+  plain.WriteChart(&chart);
+  EXPECT_EQ(std::string(plain.GetText()), "");
 }
 
 TEST_F(HtmlPictureTest, OwnHtmlPassesOnlyFromConstantTexts) {
