@@ -770,10 +770,29 @@ TEST_F(ProgramEditsOnDisplay, TheDocumentWindowIsRestoredMovedMaximisedAndMinimi
   ASSERT_TRUE(found(moved(POINT{restored.x + 150, restored.y + 100}), "caption_drag")) << "the drag did not move it";
   const POINT dragged = at;
 
+  // Its right border dragged by 100 pixels widens it by as much: the
+  // caption's last pixel moves with it.
+  auto captionEnd = [&](const Picture& p, const Caption& c) {
+    int end = -1;
+    for (int x = c.right; x < std::min(p.width, c.right + 100); ++x)
+      if (p.At(x, c.y) == captionColour) end = x;
+    return end;
+  };
+  shot = Shot(main.id);
+  bar = caption(shot);
+  const int end = captionEnd(shot, bar);
+  ASSERT_GT(end, 0) << Saved(shot, "border_before");
+  Xdotool("mousemove --window " + std::to_string(main.id) + " " + std::to_string(end + 2) + " " +
+          std::to_string(bar.y + 40) + " mousedown 1 mousemove_relative 40 0 mousemove_relative 60 0 mouseup 1");
+  EXPECT_TRUE(Eventually([&] {
+    shot = Shot(main.id);
+    return captionEnd(shot, caption(shot)) == end + 100;
+  })) << "the border did not size it" << Saved(shot, "border_after");
+
   // A double click on the caption maximises it; restored again it is back
   // where it was dragged.
   Xdotool("mousemove --window " + std::to_string(main.id) + " " + std::to_string(grab.x + 150) + " " +
-          std::to_string(bar.y + 100) + " click --repeat 2 --delay 80 1");
+          std::to_string(bar.y) + " click --repeat 2 --delay 80 1");
   ASSERT_TRUE(found(moved(maximised), "caption_maximise")) << "the double click did not maximise it";
   Click(POINT{static_cast<int>(main.width) - 25, 10}, 1);
   ASSERT_TRUE(found(moved(dragged), "caption_back"));

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "win32/gdi/surface.h"
 #include "win32/gdi/window_store.h"
 #include "win32/input_driver.h"
+#include "win32/input_state.h"
 #include "win32/system.h"
 #include "win32/win32.h"
 
@@ -85,7 +85,7 @@ class CReportChild : public CMDIChildWnd {
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
     static const std::map<WPARAM, const char*> kNames{{SC_MOVE, "move"},         {SC_MINIMIZE, "minimize"},
                                                       {SC_MAXIMIZE, "maximize"}, {SC_RESTORE, "restore"},
-                                                      {SC_CLOSE, "close"}};
+                                                      {SC_CLOSE, "close"},         {SC_SIZE, "size"}};
     if (msg == WM_SYSCOMMAND) g_system.push_back(kNames.count(wParam & 0xFFF0) ? kNames.at(wParam & 0xFFF0) : "?");
     if (msg == WM_ENTERSIZEMOVE) g_system.push_back("enter");
     if (msg == WM_EXITSIZEMOVE) g_system.push_back("exit");
@@ -160,6 +160,11 @@ class DocViewTest : public ::testing::Test {
     TXTextPool::ResetForTests();
   }
   HWND mainHwnd() const { return main ? main->m_hWnd : nullptr; }
+  // A new document's window (null when it cannot be opened).
+  CFrameWnd* OpenDocumentWindow() {
+    CDocument* doc = docTemplate->OpenDocumentFile(nullptr);
+    return doc && doc->GetViewCount() > 0 ? doc->GetView(0)->GetParentFrame() : nullptr;
+  }
   TXString Title(CWnd* w) const { return w->GetWindowText(); }
 
   std::unique_ptr<CTestApp> app;
@@ -537,9 +542,8 @@ TEST_F(DocViewTest, APressInAViewMakesItsDocumentWindowTheActiveOne) {
 // reachable. Every step is the system command a window's own handler sees.
 TEST_F(DocViewTest, ItsCaptionMovesMaximisesMinimisesAndRestoresADocumentWindow) {
   main->MoveWindow(RECT{0, 0, 500, 400});
-  auto* doc = docTemplate->OpenDocumentFile(nullptr);
-  ASSERT_TRUE(doc);
-  CFrameWnd* child = doc->GetView(0)->GetParentFrame();
+  CFrameWnd* child = OpenDocumentWindow();
+  ASSERT_TRUE(child);
   const HWND c = child->m_hWnd;
   child->MoveWindow(RECT{10, 10, 210, 160});
   g_system.clear();
@@ -620,6 +624,52 @@ TEST_F(DocViewTest, ItsCaptionMovesMaximisesMinimisesAndRestoresADocumentWindow)
   main->MoveWindow(RECT{0, 0, 250, 200});
   ::GetClientRect(main->GetMDIClient(), &area);
   EXPECT_EQ(place(), (RECT{area.right - 40, area.bottom - in.top, area.right - 40 + 200, area.bottom - in.top + 150}));
+}
+
+// Its border sizes it: the side or corner under the press follows the
+// pointer (shown by the sizing cursor), never below a caption's size nor
+// above the MDI client's top.
+TEST_F(DocViewTest, ItsBorderSizesADocumentWindowBySideOrCorner) {
+  main->MoveWindow(RECT{0, 0, 600, 500});
+  CFrameWnd* child = OpenDocumentWindow();
+  ASSERT_TRUE(child);
+  const HWND c = child->m_hWnd;
+  RECT in{};
+  struct Case {
+    const char* what;
+    int x, y;  // the press, from the window's corner (negative: from the right or bottom edge)
+    int dx, dy;
+    RECT after;  // in the MDI client
+    UINT_PTR cursor;
+  };
+  const Case cases[] = {
+      {"right side", -2, 60, 50, 30, {50, 40, 300, 190}, IDC_SIZEWE},
+      {"bottom side", 100, -2, 30, 40, {50, 40, 250, 230}, IDC_SIZENS},
+      {"bottom-right corner", -2, -2, 30, 20, {50, 40, 280, 210}, IDC_SIZENWSE},
+      {"left side, past the least width", 1, 60, 500, 0, {90, 40, 250, 190}, IDC_SIZEWE},
+      {"top-left corner, above the client", 1, 1, -10, -100, {40, 0, 250, 190}, IDC_SIZENWSE},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    child->MoveWindow(RECT{50, 40, 250, 190});
+    ASSERT_TRUE(TXGetFrameInsets(c, &in));
+    RECT r{}, client{};
+    ::GetWindowRect(c, &r);
+    ::GetWindowRect(main->GetMDIClient(), &client);
+    const POINT at{k.x < 0 ? r.right + k.x : r.left + k.x, k.y < 0 ? r.bottom + k.y : r.top + k.y};
+    SetCursorPos(at.x, at.y);
+    ::SendMessage(c, WM_SETCURSOR, reinterpret_cast<WPARAM>(c), MAKELONG(HTBORDER, WM_MOUSEMOVE));
+    bool system = true;
+    EXPECT_EQ(TXInputState::CursorId(GetCursor(), &system), k.cursor);
+    g_system.clear();
+    ::SendMessage(c, WM_NCLBUTTONDOWN, HTBORDER, MAKELONG(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+    SetCursorPos(at.x + k.dx, at.y + k.dy);
+    ::SendMessage(c, WM_LBUTTONUP, 0, 0);
+    ::GetWindowRect(c, &r);
+    EXPECT_EQ((RECT{r.left - client.left, r.top - client.top, r.right - client.left, r.bottom - client.top}), k.after);
+    EXPECT_EQ(g_system, (std::vector<std::string>{"size", "enter", "exit"}));
+    EXPECT_EQ(::GetCapture(), nullptr);
+  }
 }
 
 }  // namespace

@@ -21,6 +21,10 @@ constexpr const char* kChildButtonsClass = "MDIChildButtons";
 // How much of a document window stays inside the client: its caption's
 // height, and this much of its width.
 constexpr int kReach = 40;
+// A minimised document window's width, the least a window is sized to.
+constexpr int kIconicWidth = 160;
+// How far from a corner a press on the border sizes the corner.
+constexpr int kCornerZone = 16;
 
 // A child's rectangle in its parent's client coordinates.
 RECT PlaceInParent(HWND child) {
@@ -333,18 +337,32 @@ void CMDIChildWnd::OnCaption(POINT at, bool doubled) {
     ::SendMessage(m_hWnd, WM_SYSCOMMAND, SC_MOVE, point);
 }
 
+int CMDIChildWnd::BorderEdgeAt(POINT p) const {
+  RECT wr{}, in{};
+  if (!::GetWindowRect(m_hWnd, &wr) || !TXGetFrameInsets(m_hWnd, &in) || !in.top) return 0;
+  bool left = p.x < wr.left + in.left, right = p.x >= wr.right - in.right;
+  bool top = p.y < wr.top + in.bottom, bottom = p.y >= wr.bottom - in.bottom;
+  // Near a corner a side sizes the corner.
+  if (left || right) {
+    top = top || p.y < wr.top + kCornerZone;
+    bottom = bottom || p.y >= wr.bottom - kCornerZone;
+  }
+  if (top || bottom) {
+    left = left || p.x < wr.left + kCornerZone;
+    right = right || p.x >= wr.right - kCornerZone;
+  }
+  if (top) return left ? WMSZ_TOPLEFT : right ? WMSZ_TOPRIGHT : WMSZ_TOP;
+  if (bottom) return left ? WMSZ_BOTTOMLEFT : right ? WMSZ_BOTTOMRIGHT : WMSZ_BOTTOM;
+  return left ? WMSZ_LEFT : right ? WMSZ_RIGHT : 0;
+}
+
 bool CMDIChildWnd::OnSysCommand(WPARAM command, LPARAM lParam) {
   switch (command & 0xFFF0) {
     case SC_MOVE:
-      if (m_bMoving || ::IsZoomed(m_hWnd)) return true;
-      m_bMoving = true;
-      m_moveFrom = POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
-      {
-        const RECT r = PlaceInParent(m_hWnd);
-        m_moveStart = POINT{r.left, r.top};
-      }
-      ::SendMessage(m_hWnd, WM_ENTERSIZEMOVE, 0, 0);
-      ::SetCapture(m_hWnd);
+      if (!::IsZoomed(m_hWnd)) BeginDrag(lParam, 0);
+      return true;
+    case SC_SIZE:
+      if (!::IsZoomed(m_hWnd) && !::IsIconic(m_hWnd) && (command & 0xF)) BeginDrag(lParam, static_cast<int>(command & 0xF));
       return true;
     case SC_MINIMIZE:
       ShowWindow(SW_MINIMIZE);
@@ -363,18 +381,45 @@ bool CMDIChildWnd::OnSysCommand(WPARAM command, LPARAM lParam) {
   }
 }
 
-void CMDIChildWnd::MoveTo(POINT cursor) {
-  RECT r = PlaceInParent(m_hWnd);
-  const POINT want{m_moveStart.x + (cursor.x - m_moveFrom.x), m_moveStart.y + (cursor.y - m_moveFrom.y)};
-  RECT area{};
-  ::GetClientRect(::GetParent(m_hWnd), &area);
-  const POINT to = Reachable(m_hWnd, RECT{want.x, want.y, want.x + (r.right - r.left), want.y + (r.bottom - r.top)}, area);
-  if (to.x != r.left || to.y != r.top) MoveChild(m_hWnd, to);
+void CMDIChildWnd::BeginDrag(LPARAM screenPoint, int edge) {
+  if (m_bDragging) return;
+  m_bDragging = true;
+  m_nDragEdge = edge;
+  m_dragFrom = POINT{static_cast<int16_t>(LOWORD(screenPoint)), static_cast<int16_t>(HIWORD(screenPoint))};
+  m_dragStart = PlaceInParent(m_hWnd);
+  ::SendMessage(m_hWnd, WM_ENTERSIZEMOVE, 0, 0);
+  ::SetCapture(m_hWnd);
 }
 
-void CMDIChildWnd::EndMove() {
-  if (!m_bMoving) return;
-  m_bMoving = false;
+void CMDIChildWnd::DragTo(POINT cursor) {
+  const RECT now = PlaceInParent(m_hWnd);
+  const int dx = cursor.x - m_dragFrom.x, dy = cursor.y - m_dragFrom.y;
+  RECT area{};
+  ::GetClientRect(::GetParent(m_hWnd), &area);
+  const RECT& s = m_dragStart;
+  if (!m_nDragEdge) {
+    const POINT to = Reachable(m_hWnd, RECT{s.left + dx, s.top + dy, s.right + dx, s.bottom + dy}, area);
+    if (to.x != now.left || to.y != now.top) MoveChild(m_hWnd, to);
+    return;
+  }
+  // The sides the edge names follow the pointer, down to the least size
+  // (a minimised window's: its caption) and never above the client's top.
+  RECT in{};
+  (void)TXGetFrameInsets(m_hWnd, &in);
+  const LONG least = in.top + in.bottom, leastWidth = kIconicWidth;
+  const int e = m_nDragEdge;
+  RECT r = s;
+  if (e == WMSZ_LEFT || e == WMSZ_TOPLEFT || e == WMSZ_BOTTOMLEFT) r.left = std::min<LONG>(s.left + dx, s.right - leastWidth);
+  if (e == WMSZ_RIGHT || e == WMSZ_TOPRIGHT || e == WMSZ_BOTTOMRIGHT) r.right = std::max<LONG>(s.right + dx, s.left + leastWidth);
+  if (e == WMSZ_TOP || e == WMSZ_TOPLEFT || e == WMSZ_TOPRIGHT) r.top = std::clamp<LONG>(s.top + dy, std::min<LONG>(0, s.top), s.bottom - least);
+  if (e == WMSZ_BOTTOM || e == WMSZ_BOTTOMLEFT || e == WMSZ_BOTTOMRIGHT) r.bottom = std::max<LONG>(s.bottom + dy, s.top + least);
+  if (r.left != now.left || r.top != now.top || r.right != now.right || r.bottom != now.bottom)
+    ::SetWindowPos(m_hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CMDIChildWnd::EndDrag() {
+  if (!m_bDragging) return;
+  m_bDragging = false;
   if (::GetCapture() == m_hWnd) ::ReleaseCapture();
   ::SendMessage(m_hWnd, WM_EXITSIZEMOVE, 0, 0);
 }
@@ -392,24 +437,38 @@ LRESULT CMDIChildWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam == HTCAPTION)
         OnCaption(POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))},
                   msg == WM_NCLBUTTONDBLCLK);
+      if (wParam == HTBORDER && msg == WM_NCLBUTTONDOWN)
+        if (const int edge = BorderEdgeAt(POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))}))
+          ::SendMessage(m_hWnd, WM_SYSCOMMAND, SC_SIZE | static_cast<WPARAM>(edge), lParam);
       return 0;
+    case WM_SETCURSOR:
+      // Over the border: the cursor of the side or corner it would size.
+      if (LOWORD(lParam) == HTBORDER && !::IsZoomed(m_hWnd) && !::IsIconic(m_hWnd)) {
+        POINT at{};
+        ::GetCursorPos(&at);
+        static constexpr UINT_PTR kCursors[] = {IDC_ARROW,    IDC_SIZEWE,   IDC_SIZEWE,   IDC_SIZENS,  IDC_SIZENWSE,
+                                                IDC_SIZENESW, IDC_SIZENS,   IDC_SIZENESW, IDC_SIZENWSE};
+        ::SetCursor(::LoadCursor(nullptr, MAKEINTRESOURCE(kCursors[BorderEdgeAt(at)])));
+        return TRUE;
+      }
+      break;
     case WM_SYSCOMMAND:
       if (OnSysCommand(wParam, lParam)) return 0;
       break;
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
-      if (!m_bMoving) break;
+      if (!m_bDragging) break;
       {
         // The pointer's latest place: the window moves under it meanwhile.
         POINT cursor{};
         ::GetCursorPos(&cursor);
-        MoveTo(cursor);
+        DragTo(cursor);
       }
-      if (msg == WM_LBUTTONUP) EndMove();
+      if (msg == WM_LBUTTONUP) EndDrag();
       return 0;
     case WM_CAPTURECHANGED:
     case WM_CANCELMODE:
-      EndMove();
+      EndDrag();
       break;
     case WM_SIZE: {
       const LRESULT r = CFrameWnd::WindowProc(msg, wParam, lParam);

@@ -10,13 +10,15 @@
 // A child shown with the default command (-1) takes the state of the child
 // that was active: maximised when that one was.
 //
-// A document window is worked by its caption as on the desktop: a drag
-// moves it (kept where its caption can be reached), a double click
+// A document window is worked by its caption and border as on the
+// desktop: a drag on the caption moves it (kept where its caption can be
+// reached), a drag on the border sizes it (the side or corner under the
+// pointer, showing the sizing cursor there), a double click
 // maximises it (a minimised one is restored), its buttons close, maximise
 // and minimise it (a minimised window is its caption along the bottom of
 // the MDI client; its minimise button restores it). Each of these is the
-// system command (WM_SYSCOMMAND: SC_MOVE with WM_ENTERSIZEMOVE and
-// WM_EXITSIZEMOVE about the move, SC_MAXIMIZE, SC_MINIMIZE, SC_RESTORE,
+// system command (WM_SYSCOMMAND: SC_MOVE and SC_SIZE with WM_ENTERSIZEMOVE
+// and WM_EXITSIZEMOVE about the drag, SC_MAXIMIZE, SC_MINIMIZE, SC_RESTORE,
 // SC_CLOSE) the child is sent, so a child's own handling sees them. While
 // the active child is maximised its minimise, restore and close buttons sit
 // at the right end of the frame's menu bar row. When the MDI client's size
@@ -112,13 +114,18 @@ class CMDIChildWnd : public CFrameWnd {
  private:
   // A press or double click on the caption (the screen point).
   void OnCaption(POINT at, bool doubled);
+  // The side or corner of the border at a screen point (WMSZ_LEFT ..
+  // WMSZ_BOTTOMRIGHT; 0 off the border).
+  int BorderEdgeAt(POINT at) const;
   // The default handling of the system commands; false for others.
   bool OnSysCommand(WPARAM command, LPARAM lParam);
-  // Following the pointer while the caption is dragged.
-  void MoveTo(POINT cursor);
-  void EndMove();
+  // Following the pointer while the caption or the border is dragged.
+  void BeginDrag(LPARAM screenPoint, int edge);
+  void DragTo(POINT cursor);
+  void EndDrag();
   CMDIFrameWnd* m_pMDIFrame = nullptr;
-  bool m_bMoving = false;
-  POINT m_moveFrom{};   // the pointer where the drag began (screen)
-  POINT m_moveStart{};  // the window's place then (MDI client)
+  bool m_bDragging = false;
+  int m_nDragEdge = 0;  // 0: moving; else the border's side or corner that sizes
+  POINT m_dragFrom{};   // the pointer where the drag began (screen)
+  RECT m_dragStart{};   // the window's place then (MDI client)
 };

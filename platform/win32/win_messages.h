@@ -250,6 +250,9 @@ inline constexpr WPARAM MK_MBUTTON = 0x0010;
 // System commands (WM_SYSCOMMAND's wParam masked with 0xFFF0).
 inline constexpr WPARAM SC_SIZE = 0xF000;
 inline constexpr WPARAM SC_MOVE = 0xF010;
+// The side or corner SC_SIZE sizes (its low four bits).
+inline constexpr int WMSZ_LEFT = 1, WMSZ_RIGHT = 2, WMSZ_TOP = 3, WMSZ_TOPLEFT = 4, WMSZ_TOPRIGHT = 5, WMSZ_BOTTOM = 6,
+                     WMSZ_BOTTOMLEFT = 7, WMSZ_BOTTOMRIGHT = 8;
 inline constexpr WPARAM SC_MINIMIZE = 0xF020;
 inline constexpr WPARAM SC_MAXIMIZE = 0xF030;
 inline constexpr WPARAM SC_CLOSE = 0xF060;

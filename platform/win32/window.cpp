@@ -216,6 +216,12 @@ BOOL Place(HWND hwnd, int x, int y, int cx, int cy, UINT flags) {
   if (sized)
     Call(hwnd, WM_SIZE, SIZE_RESTORED,
          static_cast<LPARAM>(MAKELONG(static_cast<WORD>(newW), static_cast<WORD>(newH))));
+  // A frame of a new size (a sized document window's caption and border) is
+  // drawn anew.
+  if (sized && IsWindow(hwnd)) {
+    RECT in{};
+    if (TXGetFrameInsets(hwnd, &in) && (in.left || in.top || in.right || in.bottom)) InvalidateRect(hwnd, nullptr, FALSE);
+  }
   if ((moved || sized) && IsWindow(hwnd)) NotifyPlaced(hwnd);
   if (show) ShowWindow(hwnd, SW_SHOWNA);
   if (hide) ShowWindow(hwnd, SW_HIDE);

@@ -134,9 +134,10 @@ struct TXX11FrontEnd::Impl {
   HCURSOR cursor = nullptr;
   HWND pointerTop = nullptr;  // the top-level window under the pointer
   HWND grabbed = nullptr;     // the capture window the pointer is grabbed for
-  // The window whose caption the left button pressed: until the release it
-  // has the pointer (its move follows it), as the system's move loop does.
-  HWND captionHolder = nullptr;
+  // The window whose frame (caption or border) the left button pressed:
+  // until the release it has the pointer (its move or sizing follows it),
+  // as the system's move loop does.
+  HWND frameHolder = nullptr;
   bool applying = false;      // placing a window as the display asked
   int polling = 0;
   std::deque<KeyText> keyTexts;
@@ -415,7 +416,7 @@ struct TXX11FrontEnd::Impl {
   HWND MouseTarget(HWND top, POINT screen) {
     HWND capture = GetCapture();
     if (capture && Mine(capture)) return capture;
-    if (captionHolder && IsWindow(captionHolder)) return captionHolder;
+    if (frameHolder && IsWindow(frameHolder)) return frameHolder;
     HWND target = TargetAt(top, screen);
     if (!IsWindowEnabled(top) || !IsWindowEnabled(target)) return nullptr;
     return target;
@@ -429,8 +430,8 @@ struct TXX11FrontEnd::Impl {
 
   // WM_SETCURSOR to the window and, while unanswered, its parents; the
   // class cursor (else the arrow) when nobody set one.
-  void AskCursor(HWND target, UINT mouseMsg) {
-    const LPARAM lp = static_cast<LPARAM>(MAKELONG(HTCLIENT, static_cast<WORD>(mouseMsg)));
+  void AskCursor(HWND target, UINT mouseMsg, WORD hit = HTCLIENT) {
+    const LPARAM lp = static_cast<LPARAM>(MAKELONG(hit, static_cast<WORD>(mouseMsg)));
     for (HWND w = target; w; w = (StyleOf(w) & WS_CHILD) ? GetParent(w) : nullptr)
       if (SendMessage(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), lp)) return;
     if (!IsWindow(target)) return;
@@ -454,7 +455,7 @@ struct TXX11FrontEnd::Impl {
     HWND target = MouseTarget(top, screen);
     if (!GetCapture()) txwin32::PointerOver(target ? TargetAt(top, screen) : nullptr);
     if (!target) return;
-    if (!GetCapture()) AskCursor(target, WM_MOUSEMOVE);
+    if (!GetCapture()) AskCursor(target, WM_MOUSEMOVE, FramePart(target, screen));
     if (!IsWindow(target)) return;
     if (target == lastMoveTarget && screen.x == lastMove.x && screen.y == lastMove.y) return;
     lastMove = screen;
@@ -481,7 +482,7 @@ struct TXX11FrontEnd::Impl {
     }
     if (e.button < 1 || e.button > 3) return;
     HWND target = MouseTarget(top, screen);
-    if (!press && e.button == 1) captionHolder = nullptr;
+    if (!press && e.button == 1) frameHolder = nullptr;
     if (!target) return;
     static constexpr UINT kDown[] = {WM_LBUTTONDOWN, WM_MBUTTONDOWN, WM_RBUTTONDOWN};
     static constexpr UINT kUp[] = {WM_LBUTTONUP, WM_MBUTTONUP, WM_RBUTTONUP};
@@ -509,18 +510,26 @@ struct TXX11FrontEnd::Impl {
   // WM_NCLBUTTONDBLCLK for the second press of a double click (whatever the
   // class's style, as the system gives it).
   bool OnFrame(HWND target, const XButtonEvent& e, POINT screen) {
-    RECT in{}, client{};
-    if (!TXGetFrameInsets(target, &in) || !(in.left | in.top | in.right | in.bottom) || !GetClientRect(target, &client))
-      return false;
-    POINT p = screen;
-    ScreenToClient(target, &p);
-    if (p.x >= 0 && p.y >= 0 && p.x < client.right && p.y < client.bottom) return false;
-    const bool caption = p.y < 0 && p.y >= -(in.top - in.right) && p.x >= 0 && p.x < client.right;
+    const WORD part = FramePart(target, screen);
+    if (part == HTCLIENT) return false;
+    const bool caption = part == HTCAPTION;
     const UINT msg = IsDoubleClick(target, e, screen, true) ? WM_NCLBUTTONDBLCLK : WM_NCLBUTTONDOWN;
-    if (caption) captionHolder = target;
-    PostMessage(target, msg, caption ? HTCAPTION : HTBORDER,
+    frameHolder = target;
+    PostMessage(target, msg, part,
                 static_cast<LPARAM>(MAKELONG(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y))));
     return true;
+  }
+
+  // The part of a captioned child at a screen point: its caption, the rest
+  // of its frame (the border), or else its client area.
+  static WORD FramePart(HWND target, POINT screen) {
+    RECT in{}, client{};
+    if (!TXGetFrameInsets(target, &in) || !(in.left | in.top | in.right | in.bottom) || !GetClientRect(target, &client))
+      return HTCLIENT;
+    POINT p = screen;
+    ScreenToClient(target, &p);
+    if (p.x >= 0 && p.y >= 0 && p.x < client.right && p.y < client.bottom) return HTCLIENT;
+    return p.y < 0 && p.y >= -(in.top - in.right) && p.x >= 0 && p.x < client.right ? HTCAPTION : HTBORDER;
   }
 
   bool IsDoubleClick(HWND target, const XButtonEvent& e, POINT screen, bool anyClass) {
@@ -1019,7 +1028,7 @@ void TXX11FrontEnd::WindowDestroyed(HWND hwnd) {
   if (!d.OnThread()) return;
   d.Destroy(hwnd);
   if (d.lastMoveTarget == hwnd) d.lastMoveTarget = nullptr;
-  if (d.captionHolder == hwnd) d.captionHolder = nullptr;
+  if (d.frameHolder == hwnd) d.frameHolder = nullptr;
   if (d.click.target == hwnd) d.click = Click{};
   std::erase_if(d.keyTexts, [&](const KeyText& k) { return k.hwnd == hwnd; });
   d.DropKeysOf(hwnd);
