@@ -33,6 +33,19 @@ namespace {
 
 std::string Num(long long v) { return std::to_string(v); }
 
+// A cell's own HTML is written as it is only when the report's author
+// wrote it: a constant text, or a formula that reads no variable. A text
+// that comes from data (a variable, an alerter's formula) is escaped.
+bool AuthorsText(const TXCellFmt* cell, const TXAlerterItemInfo& alerterResult) {
+  const TXValueCreator* source = cell->GetValueCreator();
+  if (!source || alerterResult.GetVariable() != 0) return false;
+  if (source->GetType() == TXValueCreator::kConstantText) return true;
+  if (source->GetType() != TXValueCreator::kVariableValue) return false;
+  const TXVariableEntry* entry = cell->ResolveVariable();
+  // A formula of constants alone compiles to a report constant.
+  return entry && entry->GetExpression() && (entry->IsConstant() || entry->IsFormula()) && entry->m_dependsOn.empty();
+}
+
 // `word` and the number after it, without a temporary text.
 void PutNumber(std::string& out, std::string_view word, long long v) {
   char digits[24];
@@ -374,12 +387,11 @@ void TXHtmlWriter::WriteCell(TXCellFmt* cell, const TXComputedBlock* accessor, i
   TXString text;
   GetCellText(cell, accessor, row, column, effective.result, effective.alerterStyle.get(), text);
   Append(markup->open);
-  // Only a constant text carries HTML of its own; data is always escaped.
-  const bool constant = cell->GetValueCreator() && cell->GetValueCreator()->GetType() == TXValueCreator::kConstantText &&
-                        effective.result.GetVariable() == 0;
+  const std::string& shown = text.str();
+  const bool own = !shown.empty() && shown[0] == '<' && AuthorsText(cell, effective.result);
   std::string& out = m_cell;
   out.clear();
-  EscapeText(text.str(), constant, out);
+  EscapeText(shown, own, out);
   out += markup->close;
   Append(out);
 }

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "cubestore/typed_value.h"
+#include "dataforge/dictionary/variable_dictionnary.h"
 #include "gif_testing.h"
 #include "layoutcore/document/number_format_context.h"
 #include "layoutcore/document/process_registries.h"
@@ -341,13 +342,30 @@ TEST_F(HtmlPictureTest, OwnHtmlPassesOnlyFromConstantTexts) {
   std::unique_ptr<TXCellFmt> data(TXTestTextCell(""));
   data->GetValueCreator()->SetType(TXValueCreator::kVariableValue);
   data->GetValueCreator()->Bind(0xFFFFFFFFu, nullptr);  // a variable held without a dictionary
+  // Cells showing formulas: one that reads no variable, one that reads a
+  // data variable.
+  TXVariableDictionnary dictionary;
+  (void)dictionary.AddProviderVariable("Name", kTXRoleDimension, kTXDataText, "DP1");
+  TXFormulaError err;
+  const TXVariable fixed = dictionary.CreateFormulaVariable("=\"" + own + "\"", "Fixed", err);
+  const TXVariable named = dictionary.CreateFormulaVariable("=<Name>", "Named", err);
+  ASSERT_NE(fixed, kTXNoVariable);
+  ASSERT_NE(named, kTXNoVariable);
+  auto formulaCell = [&](TXVariable v) {
+    auto cell = std::make_unique<TXCellFmt>();
+    (void)cell->Init(&dictionary);
+    (void)cell->SetVariable(v, false);
+    return cell;
+  };
+  std::unique_ptr<TXCellFmt> fixedCell = formulaCell(fixed), namedCell = formulaCell(named);
   TXComputedBlock accessor;
   TXHtmlWriter writer(dir.string(), TXHtmlOptions{});
   int32_t running = 0;
-  writer.WriteCell(constant.get(), &accessor, 0, 0, running, nullptr, -1, -1, nullptr);
-  writer.WriteCell(data.get(), &accessor, 0, 0, running, nullptr, -1, -1, nullptr);
-  EXPECT_EQ(std::string(writer.GetText()),
-            "<TD>\n" + own + "</TD>\n<TD>\n&lt;!begin&gt;&lt;b&gt;bold&lt;/b&gt;&lt;!end&gt;</TD>\n");
+  const std::string escaped = "&lt;!begin&gt;&lt;b&gt;bold&lt;/b&gt;&lt;!end&gt;";
+  for (TXCellFmt* cell : {constant.get(), data.get(), fixedCell.get(), namedCell.get()})
+    writer.WriteCell(cell, &accessor, 0, 0, running, nullptr, -1, -1, nullptr);
+  EXPECT_EQ(std::string(writer.GetText()), "<TD>\n" + own + "</TD>\n<TD>\n" + escaped + "</TD>\n<TD>\n" + own +
+                                               "</TD>\n<TD>\n" + escaped + "</TD>\n");
   TXCellFmt::ResetForTests();
 }
 
