@@ -624,6 +624,17 @@ TEST_F(DocViewTest, ItsCaptionMovesMaximisesMinimisesAndRestoresADocumentWindow)
   main->MoveWindow(RECT{0, 0, 250, 200});
   ::GetClientRect(main->GetMDIClient(), &area);
   EXPECT_EQ(place(), (RECT{area.right - 40, area.bottom - in.top, area.right - 40 + 200, area.bottom - in.top + 150}));
+
+  // Minimised, the active window hands the activation to the latest other
+  // one that is not minimised; the last one left keeps it.
+  CFrameWnd* second = OpenDocumentWindow();
+  ASSERT_TRUE(second);
+  static_cast<CMDIChildWnd*>(second)->MDIRestore();
+  ASSERT_EQ(main->MDIGetActive(), second);
+  ::SendMessage(second->m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_EQ(main->MDIGetActive(), child);
+  ::SendMessage(c, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_EQ(main->MDIGetActive(), child);
 }
 
 // Its border sizes it: the side or corner under the press follows the

@@ -366,6 +366,13 @@ bool CMDIChildWnd::OnSysCommand(WPARAM command, LPARAM lParam) {
       return true;
     case SC_MINIMIZE:
       ShowWindow(SW_MINIMIZE);
+      // The latest other window that is not minimised takes over.
+      if (m_pMDIFrame && m_pMDIFrame->MDIGetActive() == this) {
+        CMDIChildWnd* next = nullptr;
+        for (CMDIChildWnd* c : m_pMDIFrame->GetChildren())
+          if (c != this && c->m_hWnd && !::IsIconic(c->m_hWnd)) next = c;
+        if (next) m_pMDIFrame->MDIActivate(next);
+      }
       return true;
     case SC_MAXIMIZE:
       MDIMaximize();
