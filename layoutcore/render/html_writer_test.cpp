@@ -123,6 +123,31 @@ TEST(HtmlWriterTest, SizesVotesAndOwnHtml) {
   EXPECT_EQ(plain.find("TEXT="), std::string::npos);
 }
 
+TEST(HtmlWriterTest, TableColoursAndFaceNames) {
+  const TXHtmlOptions colours{.colors = 1, .fontAttributes = 1};
+  // A table without cells has nothing to vote: black.
+  {
+    TXWriterFixture f;
+    TXTestTable table;
+    f.AddTable(f.Page(0), table);
+    EXPECT_NE(HtmlOf(f, colours).find("<TABLE BGCOLOR=#000000 BORDER=0"), std::string::npos);
+  }
+  // A white cell in a white table gets no BGCOLOR; a white free cell does.
+  // A font name is escaped inside its attribute.
+  TXWriterFixture f;
+  SmallTable table;
+  f.AddTable(f.Page(0), table);
+  TXCellFmt* free = TXTestTextCell("free");
+  free->GetCellStyle()->SetTextFontName("A\"><img src=x onerror=f()>");
+  f.AddFreeCell(f.Page(1), free, 0, 0);
+  const std::string html = HtmlOf(f, colours);
+  EXPECT_NE(html.find("<TABLE BGCOLOR=#ffffff BORDER=0"), std::string::npos) << html;
+  EXPECT_NE(html.find("<TD>\n<B><FONT SIZE=3 FACE=\"Arial\">A</B></TD>"), std::string::npos) << html;
+  EXPECT_NE(html.find("<TD BGCOLOR=#ffffff>\n<FONT SIZE=3 FACE=\"A&quot;&gt;&lt;img src=x onerror=f()&gt;\">free</TD>"),
+            std::string::npos)
+      << html;
+}
+
 std::vector<std::vector<std::string>> TextRows(TXWriterFixture& f) {
   TXTextWriter text;
   text.Write(&f.controller, &f.root);
