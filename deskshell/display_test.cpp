@@ -444,6 +444,15 @@ class ProgramEditsOnDisplay : public ProgramOnDisplay {
     Xdotool("mousemove --window " + std::to_string(main.id) + " " + std::to_string(p.x) + " " + std::to_string(p.y) +
             " click " + std::to_string(button));
   }
+  // Clicks the cell and waits for its selection marks; the screen then.
+  void Select(POINT cell, Picture* selected) const {
+    const Picture unselected = Shot(main.id);
+    Click(cell, 1);
+    ASSERT_TRUE(Eventually([&] {
+      *selected = Shot(main.id);
+      return !SameBlock(*selected, cell.x - 38, cell.y - 14, unselected, cell.x - 38, cell.y - 14, 100, 28);
+    })) << "no selection marks appeared";
+  }
   void ClickOnScreen(POINT p) const {
     Xdotool("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click 1");
   }
@@ -577,6 +586,38 @@ TEST_F(ProgramEditsOnDisplay, TypingInTheFormulaBarAndEnterChangesTheSelectedCel
   EXPECT_TRUE(settled && othersKept()) << "the other columns changed" << Saved(changed, "edit_changed");
 }
 
+// Drag and drop with the mouse: the selected cell of the first column,
+// pressed and dragged with Ctrl held onto the Revenue cell of its line,
+// is copied there: the Revenue column shows the first column's texts on
+// every line, and closing asks to save the change.
+TEST_F(ProgramEditsOnDisplay, ASelectedCellDraggedWithCtrlOntoAnotherIsCopiedThere) {
+  ASSERT_NO_FATAL_FAILURE(StartAndFindPage());
+  const POINT cell{at.x + 40, at.y + 30};
+  const POINT revenue{at.x + 380, at.y + 30};
+  Picture selected;
+  ASSERT_NO_FATAL_FAILURE(Select(cell, &selected));
+  auto revenueAs = [&](const Picture& p, const Picture& q, int line) {
+    return SameBlock(p, revenue.x - 40, revenue.y - 8 + line, q, revenue.x - 40, revenue.y - 8 + line, 90, 16);
+  };
+  Xdotool("mousemove --window " + std::to_string(main.id) + " " + std::to_string(cell.x) + " " +
+          std::to_string(cell.y) + " mousedown 1 sleep 0.3 mousemove_relative 12 0 sleep 0.3 mousemove --window " +
+          std::to_string(main.id) + " " + std::to_string(revenue.x) + " " + std::to_string(revenue.y) +
+          " sleep 0.3 keydown ctrl sleep 0.3 mousemove_relative 1 0 sleep 0.3 mouseup 1 keyup ctrl");
+  Picture dropped;
+  EXPECT_TRUE(Eventually([&] {
+    dropped = Shot(main.id);
+    return !revenueAs(dropped, selected, 0) && !revenueAs(dropped, selected, 132);
+  })) << "the Revenue column did not change" << Saved(dropped, "drag_dropped") << Log();
+
+  const std::set<unsigned long> before = Listed();
+  RequestClose(main.id);
+  std::optional<TXXWindowInfo> question =
+      NewWindow(before, [&](const TXXWindowInfo& w) { return !w.overrideRedirect && w.id != main.id; });
+  ASSERT_TRUE(question) << "closing asked nothing: the drop changed nothing" << Log();
+  Xdotool("key n");
+  EXPECT_EQ(Ended(30), 0) << Log();
+}
+
 // ---- Looking at the report: zoom and the mouse wheel.
 
 TEST_F(ProgramEditsOnDisplay, TheWheelScrollsTheViewAndAZoomOutDrawsItAllAnew) {
@@ -686,13 +727,8 @@ TEST_F(ProgramEditsOnDisplay, TheMenuBarIsWorkedFromTheKeyboardAndCtrlSSaves) {
   // The change: a cell cut through its context menu, once the screen shows it.
   const std::string stored = DocumentBytes();
   const POINT cell{at.x + 40, at.y + 30};
-  const Picture unselected = Shot(main.id);
-  Click(cell, 1);
   Picture selected;
-  ASSERT_TRUE(Eventually([&] {
-    selected = Shot(main.id);
-    return !SameBlock(selected, cell.x - 38, cell.y - 14, unselected, cell.x - 38, cell.y - 14, 100, 28);
-  })) << "no selection marks appeared";
+  ASSERT_NO_FATAL_FAILURE(Select(cell, &selected));
   Click(cell, 3);
   ASSERT_TRUE(Eventually([&] { return MenuShown(); })) << "no context menu";
   Xdotool("key Down Return");

@@ -69,6 +69,8 @@ bool TXReportCanvas::HandleHostMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   return false;
 }
 
+TXDropTarget* TXReportCanvas::GetDropTarget() { return m_pTool ? m_pTool->GetDropTarget(&GetView()) : nullptr; }
+
 bool TXReportCanvas::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   result = 0;
   return (msg == kMsgRepaint || msg == kMsgSetExtent) && HandleHostMessage(msg, wParam, lParam);

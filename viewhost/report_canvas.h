@@ -95,6 +95,8 @@ class TXReportCanvas : public TXCanvasWindow {
   bool OnCommand(uint16_t command) override;
   bool OnUpdateCommandStatus(TXCommandState& state) override;
   bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  // Drags over the window go to the tool's drop target, busy or not.
+  TXDropTarget* GetDropTarget() override;
 
   // The tool's report (for the recompute requests).
   void SetToolReport(TXReportInterface* report) { m_pToolReport = report; }

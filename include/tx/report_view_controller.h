@@ -24,6 +24,7 @@
 
 class CGUIView;
 class TXCommandState;
+class TXDropTarget;
 struct TXKeyState;
 
 class TXReportViewController {
@@ -60,6 +61,11 @@ class TXReportViewController {
   virtual int OnDoubleClick(CGUIView* surface, POINT point, const TXKeyState& keys) = 0;
   virtual int OnMouseMove(CGUIView* surface, POINT point) = 0;
   virtual int OnRightButtonDown(CGUIView* surface, POINT point, const TXKeyState& keys) = 0;
+
+  // The drop target of a surface's window: the drags over the window reach
+  // this controller (the report's drop sessions). Kept while the surface is
+  // attached; null for a surface not attached.
+  virtual TXDropTarget* GetDropTarget(CGUIView* surface) = 0;
 
   // 1 when the command was carried out / answered for.
   virtual int OnCommand(uint32_t command) = 0;

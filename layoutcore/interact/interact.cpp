@@ -3,6 +3,7 @@
 #include "layoutcore/interact/item_view.h"
 #include "layoutcore/interact/page_grid.h"
 #include "layoutcore/interact/report_controller.h"
+#include "layoutcore/interact/report_drop_target.h"
 #include "layoutcore/interact/selection_controller.h"
 
 #include <algorithm>
@@ -41,6 +42,14 @@ bool TXReportController::DetachView(CGUIView* view) {
   auto it = std::find(m_views.begin(), m_views.end(), view);
   if (it == m_views.end()) return false;
   m_views.erase(it);
+  m_dropTargets.erase(view);
   return true;
+}
+
+TXDropTarget* TXReportController::GetDropTarget(CGUIView* surface) {
+  if (std::find(m_views.begin(), m_views.end(), surface) == m_views.end()) return nullptr;
+  std::unique_ptr<TXDropTarget>& target = m_dropTargets[surface];
+  if (!target) target = std::make_unique<TXReportDropTarget>(this, surface);
+  return target.get();
 }
 

@@ -19,6 +19,7 @@
 // The input half (mouse, drag and drop, commands) comes with the interaction
 // work; the selection calls the layout makes are its business.
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -208,6 +209,7 @@ class TXReportController : public TXFirst, public TXReportViewController {
   int OnDrop(CGUIView* view, const TXDataObject* data, int effect);
   int OnDrop(CGUIView* view, const TXDataObject* data, POINT point, int effect);
   int OnDragScroll() { return 0; }
+  TXDropTarget* GetDropTarget(CGUIView* surface) override;
 
   // The display windows (drawing surfaces, not owned) that show the
   // controller, in the order they were attached. Attaching one twice keeps
@@ -348,6 +350,7 @@ class TXReportController : public TXFirst, public TXReportViewController {
   TXDragDropPart m_dragDropPart;
   std::unique_ptr<TXPageGrid> m_pPageGrid;
   std::vector<CGUIView*> m_views;
+  std::map<CGUIView*, std::unique_ptr<TXDropTarget>> m_dropTargets;  // of attached views
   std::unique_ptr<TXUndoList> m_pUndo;
   std::vector<CGUIView*> m_horizontalPanes;  // not owned
   std::vector<CGUIView*> m_verticalPanes;    // not owned

@@ -1,8 +1,11 @@
 #pragma once
 // Drag and drop: drop targets registered per window, and a drag loop that
-// runs a test's script of drag-over, leave and drop steps instead of
-// following a mouse. Without a script the drag ends at once with no drop
-// (DROPEFFECT_NONE), as when the user lets go outside every target.
+// follows the mouse of a display (front_end.h) or runs a test's script of
+// drag-over, leave and drop steps. On a display the drag goes where the
+// pointer goes, Ctrl and Shift held as the keys say, until the button is
+// let go (a drop) or Escape or another button cancels it. Headless and
+// without a script the drag ends at once with no drop (DROPEFFECT_NONE),
+// as when the user lets go outside every target.
 //
 //   TXDragDrop::RegisterDropTarget(canvas, &target);
 //   TXDragDrop::ScriptDrag({{TXDragStep::Over, canvas, {10, 10}},
@@ -54,12 +57,17 @@ class TXDragDrop {
   // Runs the drag; answers the effect of the drop, DROPEFFECT_NONE when
   // nothing was dropped.
   static DWORD DoDragDrop(const TXDataObject& data, DWORD allowedEffects);
+  // Called on a press of the left button: whether the mouse, held down,
+  // goes further than the drag distance (SM_CXDRAG, SM_CYDRAG) before it is
+  // let go. The release, another press or a key ends it (false) and stays
+  // queued for the window. Always false without a display.
+  static bool DetectDrag();
   static void ResetForTests();
 };
 
 // The drag-and-drop part of a view: it runs the drag of the data a press
-// offers. A drag starts from a press only while the drag loop has steps to
-// follow (the mouse never moves far enough by itself here).
+// offers. A drag starts from a press when the drag loop has steps to
+// follow or, on a display, when the mouse moves far enough (DetectDrag).
 class TXDragDropPart {
  public:
   virtual ~TXDragDropPart() = default;

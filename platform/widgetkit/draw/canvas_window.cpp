@@ -38,6 +38,7 @@ bool TXCanvasWindow::Create(HWND parent, const RECT& rect, UINT id) {
   SetWindowLongPtr(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtr(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TXCanvasWindow::WindowProc));
   m_view.SetWindow(w);
+  (void)TXDragDrop::RegisterDropTarget(w, &m_dropPart);
   return true;
 }
 
@@ -45,6 +46,7 @@ void TXCanvasWindow::DestroyWindow() {
   if (!m_hWnd) return;
   HWND w = m_hWnd;
   m_hWnd = nullptr;
+  (void)TXDragDrop::RevokeDropTarget(w);
   SetWindowLongPtr(w, GWLP_USERDATA, 0);
   m_view.SetWindow(nullptr);
   if (IsWindow(w)) ::DestroyWindow(w);
@@ -84,10 +86,30 @@ void TXCanvasWindow::InvalidateBase(const RECT* rect) { m_view.Invalidate(rect);
 
 void TXCanvasWindow::SetExtentBase(SIZE extent) { m_view.SetScrollSize(extent); }
 
+DWORD TXCanvasWindow::DropPart::OnDragEnter(HWND window, const TXDataObject& data, DWORD keys, POINT point) {
+  TXDropTarget* t = m_canvas.GetDropTarget();
+  return t ? t->OnDragEnter(window, data, keys, point) : DROPEFFECT_NONE;
+}
+
+DWORD TXCanvasWindow::DropPart::OnDragOver(HWND window, const TXDataObject& data, DWORD keys, POINT point) {
+  TXDropTarget* t = m_canvas.GetDropTarget();
+  return t ? t->OnDragOver(window, data, keys, point) : DROPEFFECT_NONE;
+}
+
+void TXCanvasWindow::DropPart::OnDragLeave(HWND window) {
+  if (TXDropTarget* t = m_canvas.GetDropTarget()) t->OnDragLeave(window);
+}
+
+DWORD TXCanvasWindow::DropPart::OnDrop(HWND window, const TXDataObject& data, DWORD effect, POINT point) {
+  TXDropTarget* t = m_canvas.GetDropTarget();
+  return t ? t->OnDrop(window, data, effect, point) : DROPEFFECT_NONE;
+}
+
 LRESULT TXCanvasWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* canvas = reinterpret_cast<TXCanvasWindow*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
   if (!canvas) return DefWindowProc(hwnd, msg, wParam, lParam);
   if (msg == WM_NCDESTROY) {
+    (void)TXDragDrop::RevokeDropTarget(hwnd);
     canvas->m_hWnd = nullptr;
     canvas->m_view.SetWindow(nullptr);
     return DefWindowProc(hwnd, msg, wParam, lParam);

@@ -24,12 +24,16 @@
 // test or a printer attaches a surface of its own (GetView().AttachSurface)
 // and calls Paint directly.
 //
+// Drag and drop: the window is a drop target (drag_drop.h) whose events go
+// to the target GetDropTarget names at each event (none by default).
+//
 // A canvas can live without a window (a print job's canvas): then only its
 // surface exists.
 
 #include <cstdint>
 #include <functional>
 
+#include "widgetkit/drag_drop.h"
 #include "widgetkit/draw/gui_view.h"
 #include "widgetkit/key_state.h"
 #include "win32/win_types.h"
@@ -109,6 +113,8 @@ class TXCanvasWindow {
   // to (none: nothing is handled).
   void SetDefaultCommandHandler(std::function<bool(uint16_t)> handler) { m_default = std::move(handler); }
   bool DefaultCommand(uint16_t command) const { return m_default && m_default(command); }
+  // Where the drags over the window go; null refuses them.
+  virtual TXDropTarget* GetDropTarget() { return nullptr; }
   // Messages the base does not take; answer true when handled.
   virtual bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     (void)msg, (void)wParam, (void)lParam, (void)result;
@@ -124,6 +130,19 @@ class TXCanvasWindow {
   void SetExtentBase(SIZE extent);
 
  private:
+  // The window's registered target: hands each event to GetDropTarget's.
+  class DropPart : public TXDropTarget {
+   public:
+    explicit DropPart(TXCanvasWindow& canvas) : m_canvas(canvas) {}
+    DWORD OnDragEnter(HWND window, const TXDataObject& data, DWORD keys, POINT point) override;
+    DWORD OnDragOver(HWND window, const TXDataObject& data, DWORD keys, POINT point) override;
+    void OnDragLeave(HWND window) override;
+    DWORD OnDrop(HWND window, const TXDataObject& data, DWORD effect, POINT point) override;
+
+   private:
+    TXCanvasWindow& m_canvas;
+  };
+
   static LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -137,4 +156,5 @@ class TXCanvasWindow {
   bool m_bPressed = false;
   POINT m_press{0, 0};
   POINT m_previous{0, 0};
+  DropPart m_dropPart{*this};
 };
