@@ -30,6 +30,7 @@
 #include "layoutcore/model/report_zone_fmt_list.h"
 #include "layoutcore/model/section_fmt.h"
 #include "layoutcore/model/value_creator.h"
+#include "layoutcore/render/report_writer.h"
 #include "mfc/document.h"
 #include "textpool/text_pool.h"
 #include "tx/archive_versions.h"
@@ -224,6 +225,28 @@ TEST_F(CellFmtTest, AlerterReplacementAndItsFallback) {
   EXPECT_EQ(Display(*cell, textual, alerter), TXString("7"));
   alerter.SetVariable(9999);  // unknown: the text is left as it was
   EXPECT_EQ(Display(*cell, textual, alerter), TXString("unchanged"));
+}
+
+// The writers' text of a cell (every export writes it): an empty cell
+// shows something only when an alerter's result carries a replacing
+// formula, and then that formula's result.
+TEST_F(CellFmtTest, TheWritersShowAnEmptyCellOnlyThroughAnAlertersReplacingFormula) {
+  ASSERT_TRUE(cell->ClearContent().Succeeded());
+  ASSERT_EQ(cell->GetValueCreator()->GetType(), TXValueCreator::kEmpty);
+  values[country] = TXTypedValue::FromString("Alert");
+  TXAlerterItemInfo replacing;
+  replacing.SetVariable(country);
+  TXComputedBlock accessor;
+  struct Case {
+    const char* name;
+    TXAlerterItemInfo result;
+    const char* text;
+  } cases[] = {{"no alerter", TXAlerterItemInfo(), ""}, {"a replacing formula", replacing, "Alert"}};
+  for (const Case& c : cases) {
+    TXString text = "unchanged";
+    TXReportWriter::GetCellText(cell, &accessor, 0, 0, c.result, nullptr, text);
+    EXPECT_EQ(text, TXString(c.text)) << c.name;
+  }
 }
 
 TEST_F(CellFmtTest, FormulaTexts) {
