@@ -204,6 +204,26 @@ TEST_F(X11FrontEndTest, PresentsOnlyWhatWasDrawn) {
   EXPECT_EQ(area.top, 20);
   EXPECT_EQ(area.right, 30);
   EXPECT_EQ(area.bottom, 40);
+
+  // Another program draws over part of the window and has the server send
+  // an expose for it: the window paints that part again and it shows.
+  ASSERT_TRUE(PumpUntil([&] { return !TXWindowStore::TakeDrawn(top, &area); }));
+  Display* other = XOpenDisplay(m_server.Display().c_str());
+  ASSERT_TRUE(other);
+  const Window xid = m_display->XWindowOf(top);
+  GC gc = XCreateGC(other, xid, 0, nullptr);
+  XSetForeground(other, gc, BlackPixel(other, DefaultScreen(other)));
+  XFillRectangle(other, xid, gc, 40, 30, 50, 40);
+  XSync(other, False);
+  TXRasterSurface shot(1, 1);
+  ASSERT_TRUE(TXXScreenshot(m_server.Display(), xid, &shot));
+  EXPECT_EQ(shot.GetPixel(60, 50), RGB(0, 0, 0)) << "the other program drew";
+  g_seen.clear();
+  XClearArea(other, xid, 40, 30, 50, 40, True);
+  XFreeGC(other, gc);
+  XCloseDisplay(other);
+  EXPECT_TRUE(Shows(top, {60, 50}, RGB(255, 255, 0))) << "the exposed part is shown again";
+  EXPECT_TRUE(Last(top, WM_PAINT)) << "the window painted it";
 }
 
 TEST_F(X11FrontEndTest, PopupsWithoutCaptionArePlacedByTheProgram) {

@@ -22,6 +22,7 @@
 #include "widgetkit/show/popup_list.h"
 #include "widgetkit/show/shown_windows.h"
 #include "widgetkit/tab_window.h"
+#include "widgetkit/tree_items.h"
 #include "widgetkit/widgetkit.h"
 #include "win32/gdi/gdi.h"
 #include "win32/gdi/paint.h"
@@ -748,6 +749,95 @@ TEST_F(ShowTest, TickBoxesOfRowsAreTickedByClicksAndSpace) {
                                            {1300, TXNotify::kCheckState, 0},
                                            {1301, TXNotify::kCheckState, 1}}));
   EXPECT_EQ(d.states, (std::vector<int>{1, 0, 1, 0, 1, 0}));
+}
+
+// A tree, a spin field and a slider worked by the pointer.
+class PartsDialog : public TXDialog {
+ public:
+  PartsDialog() : TXDialog(nullptr, 31005) {}
+  BOOL OnInitDialog() override {
+    TXTreeItems& tree = *GetControl(1400)->GetTree();
+    const TXTreeItem body = tree.InsertItem("Body", 0, 0, kTXTreeRoot, kTXTreeLast);
+    for (const char* t : {"Revenue", "Units"}) (void)tree.InsertItem(t, 0, 0, body, kTXTreeLast);
+    TXControl* spin = GetControl(1401);
+    spin->SetRange(0, 10);
+    spin->SetStep(1);
+    spin->SetValue(3);
+    GetControl(1402)->SetRange(0, 100);
+    return TRUE;
+  }
+  void OnDestroy() override {
+    TXTreeItems& tree = *GetControl(1400)->GetTree();
+    chosen = tree.GetItemText(tree.GetSelection());
+    spin = GetControl(1401)->GetValue();
+    slider = GetControl(1402)->GetValue();
+  }
+  TXString chosen;
+  double spin = -1, slider = -1;
+};
+
+// A click on the tree's +/- box unfolds it (its children painted below),
+// a click on a child's text chooses it (painted in the highlight); the
+// spin buttons step the value; the slider's thumb follows a drag.
+TEST_F(ShowTest, ATreeASpinFieldAndASliderAreWorkedByThePointer) {
+  TXDialogTemplates::Register({31005,
+                               "Parts",
+                               {{1400, TXControlKind::Tree, ""}, {1401, TXControlKind::Spin, ""},
+                                {1402, TXControlKind::Slider, ""}}});
+  UseDisplay();
+  PartsDialog d;
+  int childInk = -1, childLit = -1, foldedInk = -1;
+  std::unique_ptr<TXRasterSurface> shot;
+  onShow = [&](HWND w) {
+    HDC dc = GetDC(nullptr);
+    int h = 0;
+    {
+      TXDialogFontScope font(dc);
+      h = TXClassicStyle::RowHeight(dc);
+    }
+    ReleaseDC(nullptr, dc);
+    RECT tree{}, spin{}, slider{};
+    TXDialogWindow::FromWindow(w)->GetControlRect(1400, &tree);
+    TXDialogWindow::FromWindow(w)->GetControlRect(1401, &spin);
+    TXDialogWindow::FromWindow(w)->GetControlRect(1402, &slider);
+    auto row = [&](int i) { return RECT{tree.left + 2, tree.top + 2 + i * h, tree.right - 2, tree.top + 2 + (i + 1) * h}; };
+    RECT all{};
+    GetWindowRect(w, &all);
+    shot = std::make_unique<TXRasterSurface>(all.right - all.left, all.bottom - all.top);
+    const RECT child = row(1);
+    Snapshot(w, shot.get());
+    foldedInk = CountColour(*shot, child, GetSysColor(COLOR_WINDOWTEXT));
+    const RECT box = TXClassicStyle::TreeExpander(row(0), 0);
+    ClickAt(w, POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2});
+    TXInputDriver::Then([&, w, child] {
+      Snapshot(w, shot.get());
+      childInk = CountColour(*shot, child, GetSysColor(COLOR_WINDOWTEXT));
+    });
+    ClickAt(w, POINT{TXClassicStyle::TreeExpander(child, 1).right + 20, (child.top + child.bottom) / 2});
+    TXInputDriver::Then([&, w, child] {
+      Snapshot(w, shot.get());
+      childLit = CountColour(*shot, child, GetSysColor(COLOR_HIGHLIGHT));
+    });
+    RECT up{}, down{};
+    TXClassicStyle::SpinButtons(spin, &up, &down);
+    const POINT upAt{(up.left + up.right) / 2, (up.top + up.bottom) / 2};
+    ClickAt(w, upAt);
+    ClickAt(w, upAt);
+    ClickAt(w, POINT{(down.left + down.right) / 2, (down.top + down.bottom) / 2});
+    const RECT channel = TXClassicStyle::SliderChannel(slider);
+    const int y = (slider.top + slider.bottom) / 2, width = channel.right - channel.left;
+    TXInputDriver::Press(w, POINT{channel.left + width / 4, y});
+    TXInputDriver::Move(w, POINT{channel.left + width * 3 / 4, y}, MK_LBUTTON);
+    TXInputDriver::Release(w, POINT{channel.left + width * 3 / 4, y});
+    TXInputDriver::Key(w, VK_ESCAPE);
+  };
+  d.DoModal();
+  EXPECT_EQ(foldedInk, 0) << "folded, the child's row is empty";
+  EXPECT_GT(childInk, 20) << "unfolded, the child's text is painted";
+  EXPECT_GT(childLit, 100) << "the chosen child is highlighted";
+  EXPECT_EQ(d.chosen, TXString("Revenue"));
+  EXPECT_EQ(d.spin, 4);
+  EXPECT_NEAR(d.slider, 75, 3);
 }
 
 TEST_F(ShowTest, TheProgressWindowShowsOnlyWithADisplayAndTakesStop) {
