@@ -226,6 +226,28 @@ TEST_F(X11FrontEndTest, PresentsOnlyWhatWasDrawn) {
   EXPECT_TRUE(Last(top, WM_PAINT)) << "the window painted it";
 }
 
+// A move and a resize made outside the program (a window manager's, here
+// xdotool's) reach the window as WM_MOVE and WM_SIZE with the new place
+// and client size, and the grown part is painted.
+TEST_F(X11FrontEndTest, AMoveOrResizeFromOutsideReachesTheWindow) {
+  HWND top = Make(nullptr, RGB(0, 128, 0), {0, 0, 200, 100});
+  ShowWindow(top, SW_SHOW);
+  ASSERT_TRUE(Shows(top, {5, 5}, RGB(0, 128, 0)));
+  g_seen.clear();
+  const std::string id = std::to_string(m_display->XWindowOf(top));
+  Xdotool("windowmove " + id + " 40 30");
+  ASSERT_TRUE(PumpUntil([&] { return Last(top, WM_MOVE) != nullptr; })) << "no WM_MOVE";
+  RECT r{};
+  GetWindowRect(top, &r);
+  EXPECT_EQ(r.left, 40);
+  EXPECT_EQ(r.top, 30);
+  Xdotool("windowsize " + id + " 320 180");
+  ASSERT_TRUE(PumpUntil([&] { return Last(top, WM_SIZE) != nullptr; })) << "no WM_SIZE";
+  EXPECT_EQ(LOWORD(Last(top, WM_SIZE)->lParam), 320);
+  EXPECT_EQ(HIWORD(Last(top, WM_SIZE)->lParam), 180);
+  EXPECT_TRUE(Shows(top, {310, 170}, RGB(0, 128, 0))) << "the grown part is painted";
+}
+
 TEST_F(X11FrontEndTest, PopupsWithoutCaptionArePlacedByTheProgram) {
   HWND owner = Make(nullptr, RGB(0, 0, 0), {0, 0, 300, 200}, WS_VISIBLE | WS_OVERLAPPEDWINDOW);
   HWND menu = Make(nullptr, RGB(255, 255, 255), {40, 50, 140, 150}, WS_POPUP);
