@@ -453,6 +453,31 @@ std::string LayerClipboard(const char* format) {
   return out;
 }
 
+// Another program taking the keyboard focus deactivates the window and
+// takes the focus from its child; a click back activates it and gives the
+// focus back to that child.
+TEST_F(X11FrontEndTest, TheFocusLeavesForAnotherProgramAndComesBackToTheChildThatHadIt) {
+  HWND top = nullptr, child = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ShowTopWithChild(&top, &child));
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == top; }));
+  SetFocus(child);
+  OtherProgram other(m_server.Display());
+  ASSERT_TRUE(other.dpy());
+  g_seen.clear();
+  other.Focus();
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() != top; })) << "still active";
+  ASSERT_TRUE(Last(top, WM_ACTIVATE));
+  EXPECT_EQ(LOWORD(Last(top, WM_ACTIVATE)->wParam), WA_INACTIVE);
+  EXPECT_TRUE(Last(child, WM_KILLFOCUS));
+  EXPECT_EQ(GetFocus(), nullptr);
+
+  g_seen.clear();
+  Xdotool("mousemove --window " + std::to_string(m_display->XWindowOf(top)) + " 10 10 click 1");
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == top; })) << "not active again";
+  EXPECT_EQ(GetFocus(), child);
+  EXPECT_TRUE(Last(child, WM_SETFOCUS));
+}
+
 TEST_F(X11FrontEndTest, TheClipboardTextIsSharedWithOtherPrograms) {
   HWND top = Make(nullptr, RGB(255, 255, 255), {0, 0, 100, 100});
   ShowWindow(top, SW_SHOW);
