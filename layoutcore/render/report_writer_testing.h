@@ -36,15 +36,17 @@ class TXTestFreeCell : public TXViewItem {
   int GetItemKind() const override { return 1; }
 };
 
-// A table block: row chain head (header, footer) + `rowSections` more, one
-// column section; its zones are reached by row and column band.
+// A table block: row chain head (header, footer) + `extraRowSections` more,
+// column chain head + `extraColumnSections` more (header bands only); its
+// zones are reached by row and column band.
 struct TXTestTable {
   std::unique_ptr<TXReportBlockFmt> owned;  // until placed in a report's zone
   TXReportBlockFmt* block = nullptr;
-  std::vector<TXSectionFmt*> rows;  // head first
-  TXSectionFmt* column = nullptr;
+  std::vector<TXSectionFmt*> rows;     // head first
+  std::vector<TXSectionFmt*> columns;  // head first
+  TXSectionFmt* column = nullptr;      // the column head
 
-  explicit TXTestTable(int blockKind = TXBlockFmt::kTable, int extraRowSections = 0) {
+  explicit TXTestTable(int blockKind = TXBlockFmt::kTable, int extraRowSections = 0, int extraColumnSections = 0) {
     owned = std::make_unique<TXReportBlockFmt>(blockKind);
     block = owned.get();
     (void)block->InitChains(nullptr);
@@ -58,10 +60,27 @@ struct TXTestTable {
       rows.push_back(s);
     }
     column = block->GetColumnHead();
+    columns.push_back(column);
+    for (int i = 0; i < extraColumnSections; ++i) {
+      auto* s = new TXSectionFmt();
+      (void)s->Init(block, 0, block->GetZoneList(), 1, 0);
+      (void)columns.back()->InsertAfter(s);
+      columns.push_back(s);
+    }
     for (TXSectionFmt* s : rows)
       for (TXSectionCapFmt* band : {s->GetHeaderBand(), s->GetFooterBand()})
         if (band) band->SetLineSize(0, 200);
-    column->GetHeaderBand()->SetLineSize(0, 3000);
+    for (TXSectionFmt* s : columns) s->GetHeaderBand()->SetLineSize(0, 3000);
+  }
+  // Drops the zone of a band pair, as a block whose zone list lacks it.
+  void RemoveZone(TXSectionCapFmt* rowBand, TXSectionCapFmt* columnBand) const {
+    TXReportZoneFmtList* zones = block->GetZoneList();
+    const TXReportZoneFmt* zone = zones->Find(rowBand, columnBand);
+    for (int i = 0; i < zones->GetCount(); ++i) {
+      if (zones->GetAt(i) != zone) continue;
+      (void)zones->RemoveAt(i);
+      return;
+    }
   }
   TXReportZoneAltFmt* Alt(TXSectionCapFmt* rowBand, TXSectionCapFmt* columnBand = nullptr) const {
     TXReportZoneFmt* z = block->GetZoneList()->Find(rowBand, columnBand ? columnBand : column->GetHeaderBand());
@@ -140,9 +159,10 @@ class TXWriterFixture {
     (void)page->AddItem(item);
     return item;
   }
-  // Lays a table out and places it on the page; its block goes into the
-  // report's first zone, where the prepass finds it.
-  TXWOBTableLayout* AddTable(TXReportPage* page, TXTestTable& table, bool laidOut = true) {
+  // Lays a table out (a crosstab in a crosstab's layout) and places it on
+  // the page; its block goes into the report's first zone, where the
+  // prepass finds it.
+  TXBlockLayout* AddTable(TXReportPage* page, TXTestTable& table, bool laidOut = true) {
     if (table.owned) {
       TXReportZoneAltFmt* alt =
           rootModel.GetZoneList()
@@ -150,7 +170,9 @@ class TXWriterFixture {
               ->GetActiveAlternative();
       (void)alt->PutCell(table.owned.release(), -1, 0);
     }
-    auto* view = new TXWOBTableLayout();
+    TXBlockLayout* view = table.block->GetBlockKind() == TXBlockFmt::kCrosstab
+                              ? static_cast<TXBlockLayout*>(new TXWOBMatrixLayout())
+                              : new TXWOBTableLayout();
     (void)view->Init(table.block, &root);
     SIZE size{};
     (void)view->ComputeSize(&size, nullptr);

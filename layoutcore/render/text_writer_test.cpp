@@ -67,11 +67,47 @@ TEST(TextWriterTest, EmptyReportsLinesAndLayoutUndone) {
   (void)header->AddLine(-1);
   TXTestTable::Put(header, TXTestTextCell("only"), 1);
   f.controller.SetDisplayMode(2);
-  TXWOBTableLayout* view = f.AddTable(f.Page(0), table, false);
+  TXBlockLayout* view = f.AddTable(f.Page(0), table, false);
   ASSERT_FALSE(view->IsLaidOut());
   EXPECT_EQ(TextOf(f), "only\r\n");
   EXPECT_FALSE(view->IsLaidOut());
   EXPECT_EQ(f.controller.GetOutputMode(), 0);
+}
+
+// A crosstab's row entry is written line by line over the lines of its
+// first column zone: a missing first zone drops the entry's rows, whatever
+// the other zones hold.
+TEST(TextWriterTest, CrosstabRowsFollowTheFirstColumnZone) {
+  struct Case {
+    const char* name;
+    int removeRow = -1, removeColumn = -1;  // the zone dropped (row band, column section)
+    bool secondLine = false;                // (detail, second column) gets a line the first zone lacks
+    const char* text;
+  } cases[] = {
+      {"every zone", -1, -1, false, "h1\th2\r\nd1\td2\r\nf1\tf2\r\n"},
+      {"no first zone for the detail", 1, 0, false, "h1\th2\r\nf1\tf2\r\n"},
+      {"no first zone for the header", 0, 0, false, "d1\td2\r\nf1\tf2\r\n"},
+      {"no first zone for the footer", 2, 0, false, "h1\th2\r\nd1\td2\r\n"},
+      {"no second zone for the detail", 1, 1, false, "h1\th2\r\nd1\r\nf1\tf2\r\n"},
+      {"a line only the second zone has", -1, -1, true, "h1\th2\r\nd1\td2\r\nf1\tf2\r\n"},
+  };
+  for (const Case& c : cases) {
+    TXWriterFixture f;
+    TXTestTable cross(TXBlockFmt::kCrosstab, 1, 1);
+    const std::vector<std::pair<TXSectionCapFmt*, std::string>> rowBands = {
+        {cross.rows[0]->GetHeaderBand(), "h"}, {cross.rows[1]->GetHeaderBand(), "d"}, {cross.rows[0]->GetFooterBand(), "f"}};
+    for (const auto& [band, name] : rowBands)
+      for (size_t k = 0; k < cross.columns.size(); ++k)
+        TXTestTable::Put(cross.Alt(band, cross.columns[k]->GetHeaderBand()), TXTestTextCell(name + std::to_string(k + 1)), 0);
+    if (c.secondLine)
+      TXTestTable::Put(cross.Alt(rowBands[1].first, cross.columns[1]->GetHeaderBand()), TXTestTextCell("d2+"), 1);
+    if (c.removeRow >= 0)
+      cross.RemoveZone(rowBands[static_cast<size_t>(c.removeRow)].first,
+                       cross.columns[static_cast<size_t>(c.removeColumn)]->GetHeaderBand());
+    TXBlockLayout* view = f.AddTable(f.Page(0), cross);
+    ASSERT_GE(view->GetColumnEntries().size(), 2u) << c.name;
+    EXPECT_EQ(TextOf(f), c.text) << c.name;
+  }
 }
 
 TEST(TextWriterTest, SavedFilesAndTheClipboardObject) {
