@@ -21,6 +21,7 @@
 #include "layoutcore/interact/report_controller.h"
 #include "layoutcore/interact/selection_controller.h"
 #include "textpool/text_pool.h"
+#include "tx/context_menus.h"
 #include "widgetkit/bar_controls.h"
 #include "widgetkit/color_chooser.h"
 #include "widgetkit/command_state.h"
@@ -109,10 +110,7 @@ TXColor ToColor(const TXRptColor& c) { return TXColor{c.GetRed(), c.GetGreen(), 
 }  // namespace
 
 const std::vector<uint32_t>& TXGraphSelItem::GetMenuEntries(bool full) {
-  static const std::vector<uint32_t> kFull = {34813, 0,     35129, 35131, 35130, 35133, 0,     35101, 0,
-                                              35231, 34890, 35134, 0,     35234, 35236, 0,     35105};
-  static const std::vector<uint32_t> kShort = {34813, 0, 35101, 0, 35231, 34890, 35134, 0, 35105};
-  return full ? kFull : kShort;
+  return full ? TXContextMenus::kChartPart : TXContextMenus::kChartPartShort;
 }
 
 int TXGraphSelItem::FindRanking(const TXGraphBlockFmt& block, uint32_t variable, int* axis) {

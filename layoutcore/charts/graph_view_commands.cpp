@@ -9,6 +9,7 @@
 #include "layoutcore/charts/graph_sel_item.h"
 #include "layoutcore/charts/graph_view.h"
 #include "layoutcore/model/report_block_fmt.h"
+#include "tx/context_menus.h"
 #include "tx/report_interface.h"
 #include "utilkit/ptr_array.h"
 #include "widgetkit/command_state.h"
@@ -85,8 +86,6 @@ struct Substitute {
 };
 const Substitute kSubstitutes[] = {{20501, 20507}, {20503, 20506}, {35104, 35068}, {35234, 34912}, {35236, 34914}};
 
-constexpr uint32_t kSeparator = 0;
-
 }  // namespace
 
 int TXGraphView::OnCommand(uint32_t id) {
@@ -146,8 +145,7 @@ int TXGraphView::ShowContextMenu(POINT at) {
   if (TXGraphSelItem* part = GetSelectedPart(); part && part->FillMenu(&filled)) {
     for (int i = 0; i < filled.GetItemCount(); ++i) entries.push_back(filled.GetItemId(i));  // 0: a separator
   } else {
-    entries = {40801, 40803, 40805, 34813, kSeparator, 35129, 35131, 35130, kSeparator, 35068, kSeparator,
-               35231, 34890, kSeparator, 34912, 34914, kSeparator, 35105};
+    entries = TXContextMenus::kChart;
   }
   return ShowCommandMenu(entries, at);
 }

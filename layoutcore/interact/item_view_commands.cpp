@@ -29,6 +29,7 @@
 #include "layoutcore/render/block_layout.h"
 #include "layoutcore/render/ff_table_layout_base.h"
 #include "layoutcore/render/page_cap_layout.h"
+#include "tx/context_menus.h"
 #include "widgetkit/bar_controls.h"
 #include "widgetkit/command_state.h"
 #include "widgetkit/command_table.h"
@@ -446,14 +447,8 @@ int TXBlockLayout::ShowContextMenu(POINT at) {
   const std::vector<TXFirst*>& objects = h->GetSelectedObjects();
   const bool none = std::none_of(objects.begin(), objects.end(), [](TXFirst* o) { return o != nullptr; });
   if (none || IsInSelection())
-    return ShowCommandMenu({40801, 40803, 40805, 34813, kSeparator, 35104, kSeparator, 34912, 34914, kSeparator, 35105},
-                           at);
-  std::vector<uint32_t> entries = {40801, 40803, 40805, kSeparator, 40809, 34813, kSeparator};
-  if (h->IsSingleKind7()) entries.push_back(57872);
-  for (uint32_t id : {34905u, kSeparator, 34880u, kSeparator, 35233u, 35235u, 35234u, 35236u, 35255u, kSeparator, 35244u,
-                      34916u, kSeparator, 35105u})
-    entries.push_back(id);
-  return ShowCommandMenu(entries, at);
+    return ShowCommandMenu(TXContextMenus::kBlockWhole, at);
+  return ShowCommandMenu(TXContextMenus::Entries(TXContextMenus::kBlockCells, h->IsSingleKind7()), at);
 }
 
 int TXWOBMatrixLayout::OnUpdateCommand(uint32_t command, void* record) {
@@ -576,17 +571,13 @@ int TXFFTableLayoutBase::ShowContextMenu(POINT at) {
   if (!h) return 0;
   const std::vector<TXFirst*>& objects = h->GetSelectedObjects();
   const bool anyObject = std::any_of(objects.begin(), objects.end(), [](TXFirst* o) { return o != nullptr; });
-  if (!anyObject) return ShowCommandMenu({40805, 34813, kSeparator, 34768, kSeparator, 34912, 34914, 35253}, at);
+  if (!anyObject) return ShowCommandMenu(TXContextMenus::kFreeFormEmpty, at);
   if (objects.size() == 1 && AsBlock(objects[0]))
     if (auto* view = dynamic_cast<TXElementView*>(h->GetSelection()->GetCurrentHitItem()); view && view != this)
       return view->ShowContextMenu(at);
-  if (objects.size() == 1) {
-    std::vector<uint32_t> entries = {40801, 40803, 40805, kSeparator, 40809, 34813, kSeparator};
-    if (h->IsSingleKind7()) entries.push_back(57872);
-    for (uint32_t id : {35240u, kSeparator, 35244u, 34916u}) entries.push_back(id);
-    return ShowCommandMenu(entries, at);
-  }
-  return ShowCommandMenu({40801, 40803, 40805, kSeparator, 40809, 34813, kSeparator, 35240, 34984}, at);
+  if (objects.size() == 1)
+    return ShowCommandMenu(TXContextMenus::Entries(TXContextMenus::kFreeFormOne, h->IsSingleKind7()), at);
+  return ShowCommandMenu(TXContextMenus::kFreeFormMany, at);
 }
 
 // A nested block selected alone takes the free-form table's commands.
@@ -672,9 +663,6 @@ int TXPageCapLayout::ShowContextMenu(POINT at) {
   TXSelectionCommandHandler* h = GetCommandHandler();
   if (!h) return 0;
   const std::vector<TXFirst*>& objects = h->GetSelectedObjects();
-  if (objects.size() == 1 && !objects[0]) return ShowCommandMenu({40805, kSeparator, 34768}, at);
-  std::vector<uint32_t> entries = {40801, 40803, 40805, kSeparator, 40809, 34813, kSeparator};
-  if (h->IsSingleKind7()) entries.push_back(57872);
-  for (uint32_t id : {35240u, kSeparator, 35244u, 34916u}) entries.push_back(id);
-  return ShowCommandMenu(entries, at);
+  if (objects.size() == 1 && !objects[0]) return ShowCommandMenu(TXContextMenus::kCaptionEmpty, at);
+  return ShowCommandMenu(TXContextMenus::Entries(TXContextMenus::kFreeFormOne, h->IsSingleKind7()), at);
 }
