@@ -683,4 +683,70 @@ TEST_F(DocViewTest, ItsBorderSizesADocumentWindowBySideOrCorner) {
   }
 }
 
+// Escape while its caption or border is dragged puts the document window
+// back where it was and ends the drag, whether the key goes to its view
+// (through the pump's pre-translation, as the program's loop runs it) or to
+// the window itself; the pointer moving on then leaves it there.
+TEST_F(DocViewTest, EscapeCancelsADragOfADocumentWindow) {
+  main->MoveWindow(RECT{0, 0, 600, 500});
+  CFrameWnd* child = OpenDocumentWindow();
+  ASSERT_TRUE(child);
+  const HWND c = child->m_hWnd;
+  const HWND view = child->GetActiveView()->m_hWnd;
+  RECT in{};
+  ASSERT_TRUE(TXGetFrameInsets(c, &in));
+  struct Case {
+    const char* what;
+    UINT hit;
+    int x, y;  // the press, from the window's corner (negative: from the right edge)
+    bool keyToChild;
+    const char* command;
+  };
+  const Case cases[] = {
+      {"caption, key to the view", HTCAPTION, 30, in.top / 2, false, "move"},
+      {"caption, key to the window", HTCAPTION, 30, in.top / 2, true, "move"},
+      {"right border", HTBORDER, -2, 60, false, "size"},
+  };
+  const RECT start{50, 40, 250, 190};
+  auto place = [&] {
+    RECT r{}, client{};
+    ::GetWindowRect(c, &r);
+    ::GetWindowRect(main->GetMDIClient(), &client);
+    return RECT{r.left - client.left, r.top - client.top, r.right - client.left, r.bottom - client.top};
+  };
+  auto pump = [&] {
+    MSG m;
+    while (::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+      if (!app->PreTranslateMessage(&m)) {
+        ::TranslateMessage(&m);
+        ::DispatchMessage(&m);
+      }
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    child->MoveWindow(start);
+    ::SetFocus(k.keyToChild ? c : view);
+    RECT r{};
+    ::GetWindowRect(c, &r);
+    const POINT at{k.x < 0 ? r.right + k.x : r.left + k.x, r.top + k.y};
+    SetCursorPos(at.x, at.y);
+    g_system.clear();
+    ::SendMessage(c, WM_NCLBUTTONDOWN, k.hit, MAKELONG(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+    SetCursorPos(at.x + 40, at.y + 30);
+    ::SendMessage(c, WM_MOUSEMOVE, MK_LBUTTON, 0);
+    ASSERT_NE(place(), start) << "the drag follows the pointer";
+    TXInputDriver::Key(::GetFocus(), VK_ESCAPE);
+    pump();
+    EXPECT_EQ(place(), start);
+    EXPECT_EQ(::GetCapture(), nullptr);
+    EXPECT_EQ(g_system, (std::vector<std::string>{k.command, "enter", "exit"}));
+    EXPECT_EQ(::GetFocus(), k.keyToChild ? c : view);
+    SetCursorPos(at.x + 80, at.y + 60);
+    ::SendMessage(c, WM_MOUSEMOVE, MK_LBUTTON, 0);
+    ::SendMessage(c, WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(place(), start);
+  }
+  TXInputDriver::Reset();
+}
+
 }  // namespace

@@ -431,6 +431,21 @@ void CMDIChildWnd::EndDrag() {
   ::SendMessage(m_hWnd, WM_EXITSIZEMOVE, 0, 0);
 }
 
+void CMDIChildWnd::CancelDrag() {
+  if (!m_bDragging) return;
+  const RECT& s = m_dragStart;
+  ::SetWindowPos(m_hWnd, nullptr, s.left, s.top, s.right - s.left, s.bottom - s.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  EndDrag();
+}
+
+BOOL CMDIChildWnd::PreTranslateMessage(MSG* msg) {
+  if (m_bDragging && msg && msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) {
+    CancelDrag();
+    return TRUE;
+  }
+  return CFrameWnd::PreTranslateMessage(msg);
+}
+
 LRESULT CMDIChildWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   // A press on the child, its frame or any window inside makes it active.
   switch (msg) {
@@ -472,6 +487,11 @@ LRESULT CMDIChildWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         DragTo(cursor);
       }
       if (msg == WM_LBUTTONUP) EndDrag();
+      return 0;
+    case WM_KEYDOWN:
+      // The child itself has the focus (no view took it).
+      if (!m_bDragging || wParam != VK_ESCAPE) break;
+      CancelDrag();
       return 0;
     case WM_CAPTURECHANGED:
     case WM_CANCELMODE:

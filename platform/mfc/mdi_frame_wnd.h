@@ -19,7 +19,8 @@
 // the MDI client; its minimise button restores it). Each of these is the
 // system command (WM_SYSCOMMAND: SC_MOVE and SC_SIZE with WM_ENTERSIZEMOVE
 // and WM_EXITSIZEMOVE about the drag, SC_MAXIMIZE, SC_MINIMIZE, SC_RESTORE,
-// SC_CLOSE) the child is sent, so a child's own handling sees them. While
+// SC_CLOSE) the child is sent, so a child's own handling sees them. Escape
+// during a drag puts the window back where it was and ends the drag. While
 // the active child is maximised its minimise, restore and close buttons sit
 // at the right end of the frame's menu bar row. When the MDI client's size
 // changes, maximised children fill it, minimised ones go back to its
@@ -110,6 +111,9 @@ class CMDIChildWnd : public CFrameWnd {
   void MDIDestroy() { DestroyWindow(); }
 
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  // While the caption or the border is dragged, Escape (to whichever of
+  // its windows has the focus) cancels the drag.
+  BOOL PreTranslateMessage(MSG* msg) override;
 
  private:
   // A press or double click on the caption (the screen point).
@@ -123,6 +127,8 @@ class CMDIChildWnd : public CFrameWnd {
   void BeginDrag(LPARAM screenPoint, int edge);
   void DragTo(POINT cursor);
   void EndDrag();
+  // Back to where the drag began, then EndDrag.
+  void CancelDrag();
   CMDIFrameWnd* m_pMDIFrame = nullptr;
   bool m_bDragging = false;
   int m_nDragEdge = 0;  // 0: moving; else the border's side or corner that sizes
