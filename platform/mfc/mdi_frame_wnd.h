@@ -61,9 +61,6 @@ class CMDIFrameWnd : public CFrameWnd {
   // The frame's layout, then the maximised child's buttons on the menu
   // bar row.
   void RecalcLayout(BOOL notify = TRUE) override;
-  // The window of the maximised child's buttons (null until one was
-  // maximised with a menu bar row).
-  HWND GetChildButtons() const { return m_hWndChildButtons; }
 
  protected:
   BOOL RouteInFrame(UINT id, CCmdUI* ui) override;
